@@ -277,7 +277,9 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
         auto resolved = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
         resolve_indents(resolved, para, env);
         // A line above or below the text takes its width and its distance from the text out of
-        // the room the paragraph's spacing leaves.
+        // the room the paragraph's spacing leaves: the line is drawn that distance above (below)
+        // the text, and without its room it is drawn over the neighbouring paragraph's text
+        // wherever the spacing between the two is smaller than that distance.
         resolved.spaceBefore += line_room(resolved, true);
         resolved.spaceAfter += line_room(resolved, false);
         out.rp = shared_para_props(std::move(resolved));
