@@ -168,7 +168,6 @@ struct PlainBytes {
     std::size_t held_chars = 0, held_para_records = 0, held_labels = 0, held_issues = 0, held_rare = 0, held_rest = 0;
     std::unordered_set<const doc::resolve::ResolvedChar*> chars;
     std::unordered_set<const doc::resolve::ResolvedPara*> paras;
-    std::unordered_set<const layout::para::Label*> label_records;
 
     void add(const layout::para::ParaLayout& pl) {
         using namespace layout::para;
@@ -188,12 +187,12 @@ struct PlainBytes {
         held_para_records += sizeof(pl.rp);
         if (paras.insert(&*pl.rp).second) held_para_records += sizeof(doc::resolve::ResolvedPara) + rp_heap;
         labels += sizeof(std::optional<Label>);
-        held_labels += sizeof(LabelRef);
+        held_labels += sizeof(pl.label);
         if (pl.label) {
             const std::size_t heap = pl.label->text.capacity() + pl.label->glyphs.size() * sizeof(Glyph) +
                                      pl.label->runs.size() * sizeof(LabelRun);
             labels += heap;
-            if (label_records.insert(pl.label.get()).second) held_labels += sizeof(Label) + heap;
+            held_labels += heap;
         }
         issues += sizeof(std::vector<int>) + pl.issues.size() * sizeof(std::tuple<std::size_t, std::size_t, bool>);
         held_issues += sizeof(MarkList) + pl.issues.heap_bytes();
@@ -201,7 +200,7 @@ struct PlainBytes {
         held_rare += sizeof(void*) + (pl.has_extras() ? sizeof(ParaExtras) : 0);
         rest += sizeof(PlainLayout) - sizeof(doc::resolve::ResolvedPara) - sizeof(std::optional<Label>) -
                 sizeof(PlainRare) - sizeof(std::vector<int>);
-        held_rest += sizeof(ParaLayout) - sizeof(pl.rp) - sizeof(LabelRef) - sizeof(MarkList) - sizeof(void*);
+        held_rest += sizeof(ParaLayout) - sizeof(pl.rp) - sizeof(pl.label) - sizeof(MarkList) - sizeof(void*);
     }
 };
 

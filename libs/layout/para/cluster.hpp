@@ -2,6 +2,10 @@
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
 // the compact forms their chunks keep them in (`ChunkList`): a cluster in about 1, 2, 3.5, 8 or 12
 // bytes and a glyph in 1, 2 or 4 when their values fit, each whole when they do not.
+//
+// As lists of whole records (a cluster's offsets in 64 bits), the clusters of the 5,228 pages of
+// bench's 5,000-page document took 148.4 KiB a page where the chunks take 3.8, and the glyphs 31.8
+// where they take 2.5: five times the whole process's peak of 32.5 KiB a page, and once more.
 #include <algorithm>
 #include <array>
 #include <bit>

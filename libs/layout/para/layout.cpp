@@ -408,7 +408,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     clusters = std::move(b.clusters);
     if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);
     if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
-    out.text_len = std::uint32_t(text.size());
+    out.text_len = text.size();
 
     // 6. Character grid.
     if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(clusters, glyphs, out.styles, text, env.grid);
