@@ -506,7 +506,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 pen += static_cast<float>(g.x_advance) * k * hs;
             }
             char32_t first = next_char(shaped, s).cp;
-            Cluster& cl = clusters.emplace_back();  // built in place: a copy of 56 bytes stalls
+            Cluster& cl = clusters.emplace_back();  // built in place: a copy of 48 bytes stalls
             cl.kind = first == 0x20 || first == 0x3000 ? ClKind::Space : first == 0xAD ? ClKind::Marker : ClKind::Text;
             cl.adv = pen + P->spacing;
             cl.g0 = g0;

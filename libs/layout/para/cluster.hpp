@@ -61,13 +61,13 @@ struct Cluster {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
     float adv = 0;
+    ClKind kind;
     std::uint32_t style = 0;
     std::uint32_t g0 = 0;
     std::uint32_t g1 = 0;
+    bool break_after = false;
     float obj_h = 0;
     float obj_d = 0;
-    ClKind kind;
-    bool break_after = false;
     bool dot = false;
 };
 
