@@ -392,7 +392,8 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
                 w += b.clusters[k].adv;
                 b.clusters[k].adv = 0;
             }
-            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s, w};
+            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
+            out.extras_mut().drop_cap_w = w;
             pos = *drop_end;
         }
         shape_span(b, text, pos, end, rc,

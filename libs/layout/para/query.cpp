@@ -32,9 +32,9 @@ std::size_t list_bytes(const ChunkList<S>& v) {
 }  // namespace
 
 bool ParaExtras::empty() const {
-    return notes.empty() && !drop_cap && hyph_after.empty() && bidi_levels.empty() && maths.empty() && rubies.empty() &&
-           displays.empty() && left_out.empty() && shown.empty() && enclosures.empty() && pos_tabs.empty() &&
-           clears.empty();
+    return notes.empty() && !drop_cap && drop_cap_w == 0 && hyph_after.empty() && bidi_levels.empty() &&
+           maths.empty() && rubies.empty() && displays.empty() && left_out.empty() && shown.empty() &&
+           enclosures.empty() && pos_tabs.empty() && clears.empty();
 }
 
 MarkList::MarkList(std::span<const Issue> marks) {

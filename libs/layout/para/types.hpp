@@ -442,7 +442,6 @@ struct DropCap {
     std::size_t clusters = 0;
     std::uint8_t lines = 0;
     float room = 0;
-    float width = 0;  // of the letters
 };
 
 // A cluster made by atomic shaping: its index, the text it shows and, per glyph, the byte
@@ -600,6 +599,7 @@ const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 struct ParaExtras {
     SideList<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
     doc::Box<DropCap> drop_cap;
+    float drop_cap_w = 0;  // the width of the drop cap's letters
     SideList<std::uint32_t> hyph_after;
     SideList<std::uint8_t> bidi_levels;                                      // per byte; empty: all 0
     SideList<std::pair<std::size_t, base::Shared<math::MathLayout>>> maths;  // by object index
@@ -632,7 +632,7 @@ struct ParaLayout {
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
 
     // The width of the drop cap's letters, 0 without one.
-    float drop_cap_w() const { return extras_ && extras_->drop_cap ? extras_->drop_cap->width : 0.0f; }
+    float drop_cap_w() const { return extras_ ? extras_->drop_cap_w : 0.0f; }
 
     // The rarely used lists: empty ones when the paragraph has none of them.
     const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
