@@ -400,6 +400,11 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
                    [&](std::size_t at) { object_clusters(b, out, para, object_index(at), at, run.props, rc); });
     }
 
+    // 6. Character grid.
+    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(b.clusters, b.glyphs, b.styles, text, env.grid);
+    // 7. Break opportunities.
+    set_break_flags(b.clusters, out.extras().left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
+
     // 8. List label; its clusters and glyphs leave the paragraph again, so it is shaped here
     // with the same builder (its styles are shared with the text's).
     if (env.label) build_label(b, out, para, *env.label, mark_style);
@@ -410,11 +415,6 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);
     if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
     out.text_len = text.size();
-
-    // 6. Character grid.
-    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(clusters, glyphs, out.styles, text, env.grid);
-    // 7. Break opportunities.
-    set_break_flags(clusters, out.extras().left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
     // 9. Proofing.
     if (env.proofing)
         if (auto marks = marks_of(paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar));

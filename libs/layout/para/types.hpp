@@ -257,7 +257,7 @@ struct Line {
     std::size_t extras_bytes() const;
 
     // The x stretches covered by clusters a..b (clamped to the line), left to right; `clusters`
-    // are the paragraph's.
+    // are the paragraph's, whose advances give the inner edges a compacted line lets go (`LineXs`).
     std::vector<std::pair<float, float>> spans(const ClusterList& clusters, std::size_t a, std::size_t b) const;
 
 private:
