@@ -5,7 +5,8 @@
 //
 // As lists of whole records (a cluster's offsets in 64 bits), the clusters of the 5,228 pages of
 // bench's 5,000-page document took 148.4 KiB a page where the chunks take 3.8, and the glyphs 31.8
-// where they take 2.5: five times the whole process's peak of 32.5 KiB a page, and once more.
+// where they take 2.5: four and a half times the whole process's peak of 33.0 KiB a page, and
+// that peak once more.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -56,7 +57,8 @@ struct ClKind {
     bool is_break() const { return tag == LineBreak || tag == PageBreak || tag == ColumnBreak; }
 };
 
-// Offsets of 32 bits: a paragraph's text stays below 4 GiB.
+// Offsets of 32 bits: a paragraph's text stays below 4 GiB. In 64 bits they took the peak of
+// laying out a paragraph of four million characters from 530.6 MB to 561.3 MB (5.8 %).
 struct Cluster {
     std::uint32_t start = 0;
     std::uint32_t end = 0;

@@ -73,7 +73,7 @@ static_assert(sizeof(StyleRun) <= 56, "a style record grew: a long document's pa
 // holds no allocation.
 // Each layout with a list and character records of its own, the style runs of the 5,228 pages of
 // bench's 5,000-page document took 15.8 KiB a page where the shared lists and records take 0.5:
-// half the whole process's peak of 32.5 KiB a page.
+// half the whole process's peak of 33.0 KiB a page.
 class StyleList {
 public:
     using value_type = StyleRun;
@@ -164,8 +164,8 @@ struct LineExtras {
 // every edge.
 //
 // The edges such a line keeps and the line's rarely used lists (`Line::extras`) share one
-// allocation, made when the first of them is set: most lines have neither, and a line is 64
-// bytes instead of 72. Setting the edges leaves the lists as they are.
+// allocation, made when the first of them is set: most lines have neither, and a line is 80
+// bytes instead of 88. Setting the edges leaves the lists as they are.
 //
 // Every edge in a list of each line's own, with the three lists beside it in the line, took the
 // lines of the 5,228 pages of bench's 5,000-page document 17.4 KiB a page where these take 2.4:
@@ -225,12 +225,10 @@ struct Line {
     float drop = 0;  // the baseline below the line's top as its metrics gave it
     float left = 0;
     float right = 0;
-    // Cluster and byte offsets within the paragraph, in 32 bits: a paragraph's text stays far
-    // below 4 GiB.
-    std::uint32_t c0 = 0;
-    std::uint32_t c1 = 0;
-    std::uint32_t start = 0;
-    std::uint32_t stop = 0;
+    std::size_t c0 = 0;
+    std::size_t c1 = 0;
+    std::size_t start = 0;
+    std::size_t stop = 0;
     // The members below reuse the edges' tail padding; the edges hold the line's rarely used
     // lists as well.
     [[no_unique_address]] LineXs xs;
@@ -264,7 +262,7 @@ private:
     inline static constinit const LineExtras kNoExtras{};  // made at compile time: read without a guard
 };
 
-static_assert(sizeof(Line) <= 64, "a line record grew: the layout of long documents keeps hundreds of thousands");
+static_assert(sizeof(Line) <= 80, "a line record grew: the layout of long documents keeps hundreds of thousands");
 
 // A paragraph's lines, read and written like a `std::vector<Line>`: their number and room are
 // kept in the one allocation with them, so that the layout holds a pointer where a vector takes
@@ -470,7 +468,7 @@ static_assert(sizeof(Issue) == 8, "a proofing mark grew: a long document of unkn
 // A paragraph's proofing marks in order, in one allocation with their number, in the smallest of
 // three forms that holds them (as a list of (start, end, grammar) records with 64-bit offsets,
 // the marks of bench's 5,000-page document took 7.8 KiB a page where these take 0.9: a quarter
-// of the whole process's peak of 34.0 KiB a page with the marks shown). Dense, 2 bytes a mark: where every mark spans less than 128 bytes
+// of the whole process's peak of 34.2 KiB a page with the marks shown). Dense, 2 bytes a mark: where every mark spans less than 128 bytes
 // and, in each group of 16, starts at most 255 bytes after the one before it starts (a word the
 // dictionary lacks, a few words after the last, or a grammar mark over it), each group's first
 // start in 32 bits and per mark the step from the one before's start in 8 bits, its length in 7
@@ -583,7 +581,7 @@ struct ClearingBreak {
 // out lately that resolve to equal ones: the record is larger than the layout of a short
 // paragraph, and most paragraphs of a document resolve alike. A record in each layout took 15.6
 // KiB a page of bench's 5,000-page document where the shared ones take 0.1: half the whole
-// process's peak of 32.5 KiB a page.
+// process's peak of 33.0 KiB a page.
 base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp);
 // The room a paragraph's line above (`top`) or below takes: its width and its distance from the
 // text, 0 without a line. The laid-out paragraph's spacing holds it; it is not shared with the
@@ -595,7 +593,7 @@ const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 
 // The lists few paragraphs have, held in one allocation made when the first of them is set. In
 // the layout's own record they took 3.6 KiB a page of bench's 5,000-page document where this
-// takes 0.1: a ninth of the whole process's peak of 32.5 KiB a page.
+// takes 0.1: a ninth of the whole process's peak of 33.0 KiB a page.
 struct ParaExtras {
     SideList<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
     doc::Box<DropCap> drop_cap;
