@@ -67,9 +67,8 @@ Session& form_session(bool protect = true) {
 
 void BM_CheckBefore(benchmark::State& state) {
     Session& s = session(true);
-    const CommandSpec* command = s.registry->get("text.insert");
     const Json args{{"text", "a"}};
-    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::check_before(s, *command, args));
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::check_before(s, "text.insert", args));
 }
 BENCHMARK(BM_CheckBefore)->Unit(benchmark::kMicrosecond);
 
@@ -130,9 +129,8 @@ BENCHMARK(BM_Type1000Unprotected)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FormsCheckBefore(benchmark::State& state) {
     Session& s = form_session();
-    const CommandSpec* command = s.registry->get("text.insert");
     const Json args{{"text", "a"}};
-    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::check_before(s, *command, args));
+    for (auto _ : state) benchmark::DoNotOptimize(cmd::protect::check_before(s, "text.insert", args));
 }
 BENCHMARK(BM_FormsCheckBefore)->Unit(benchmark::kMicrosecond);
 

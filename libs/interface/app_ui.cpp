@@ -353,8 +353,9 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
         if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
-        if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
-        widgets::command_menu(app, "##cmdMenu", id);
+        widgets::Response response;
+        response.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+        widgets::command_menu(app, response, id);
         ImGui::PopID();
         icons::paint(dl, widgets::command_icon(id), p.x + 5, p.y + 4, 16.0f, enabled ? t.icon : t.text_disabled,
                      enabled ? t.accent : t.text_disabled);
@@ -477,7 +478,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const std::optional<AutoSaveBlock> why = app.autosave_block();
     const std::optional<std::string> block = why ? std::optional(why->reason()) : std::nullopt;
     const bool blocked = block.has_value();
-    const bool on = app.session->autosave && !blocked;
+    const bool on = app.session->autosave_enabled && !blocked;
     fonts::push(fonts::Family::proportional, 11.5f);
     std::string label = i18n::t(std::string("AutoSave"));
     ImVec2 ls = ImGui::CalcTextSize(label.c_str());

@@ -455,7 +455,7 @@ TEST(FileBrowserProgram, CopiesOfAnEncryptedDocumentAreEncryptedOrSayTheyAreNot)
 
     const Json made = p.call("file.saveTemplate", {{"path", (shots.dir / "pay").string()}});
     ASSERT_EQ(made["ok"], true) << made.dump();
-    EXPECT_EQ(made["result"]["encrypted"], true) << made.dump();
+    EXPECT_EQ(made["result"], (Json{{"path", (shots.dir / "pay.dotx").string()}})) << made.dump();
     const std::string dotx = file_bytes(shots.dir / "pay.dotx");
     EXPECT_FALSE(dotx.starts_with("PK")) << "a readable package";
     EXPECT_EQ(dotx.find("Salary"), std::string::npos);

@@ -35,7 +35,8 @@ std::string strip_objects(std::string_view text) {
 
 // A change of formatting made to runs one after another: runs that shared their formatting
 // share it changed, each of the first few records met changed once, so that formatting a
-// paragraph of a great many runs holds no copy of its formatting per run.
+// paragraph of a great many runs holds no copy of its formatting per run (a paragraph of two
+// million runs taking a format held some 1.4 GB of copies otherwise).
 class SharedChange {
 public:
     explicit SharedChange(FunctionRef<void(CharProps&)> change) : change_(change) {}
@@ -65,7 +66,9 @@ Paragraph::Paragraph() : rev(draw_stamp()) {}
 namespace {
 // The room a text grows by when it is full: a sixteenth, not twofold, since the copy that an
 // edit of a shared paragraph makes (an undo step keeps the one before) would otherwise hold twice
-// its text.
+// its text. A copy keeps that room, so that the key typed into it does not copy the text again:
+// a character typed into the middle of a shared paragraph of 4,000,000 characters took 2.6 ms
+// without it, 2.1-2.2 ms with it (bench_long_paragraph, BM_UndoStepPerCharacter).
 std::size_t room_to_grow(std::size_t size) { return size / 16 + 16; }
 }  // namespace
 
@@ -274,6 +277,8 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
     if (lo == hi) return {};
     // When both ends fall on run boundaries no run is cut: the runs change where they are,
     // without building the list anew (the usual case when whole paragraphs are formatted).
+    // Building it anew every time made italicising 1,000 paragraphs of three runs take 480 us
+    // instead of 415 (bench_edit, BM_FormatRange).
     bool cuts = false;
     {
         std::size_t s = 0;
@@ -320,6 +325,8 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
 }
 
 void Paragraph::append(Paragraph&& other) {
+    // Runs that fall short of this paragraph's text (a text set directly, as readers do) would
+    // otherwise give its last bytes the other paragraph's formatting.
     normalize();
     text += other.text;
     runs.insert(runs.end(), std::make_move_iterator(other.runs.begin()), std::make_move_iterator(other.runs.end()));

@@ -34,7 +34,9 @@ bool is_ascii(std::string_view text, std::size_t from, std::size_t to) {
 }
 
 // A grapheme boundary (UAX #29) that also keeps stacked consonants and their dependent signs
-// together.
+// together: for an offset that the grapheme step gave, what `cluster::is_cluster_boundary` says.
+// That function segments the whole text on every call; the caret's step looks only at the
+// characters it passes, so a move in a long paragraph costs no more than one in a short one.
 bool caret_stop(std::string_view text, std::size_t p) {
     if (p == 0 || p >= text.size()) return true;
     return !cluster::is_stacker(char_before(text, p)) && !cluster::is_dependent_sign(char_at(text, p));

@@ -107,7 +107,9 @@ Level bullet_level(std::uint8_t index, char32_t ch);
 std::vector<Level> levels_for(ListKind kind);
 
 // The lists are shared between copies of the numbering (an undo step holds the same lists as the
-// document until one of them changes): copying costs three pointers.
+// document until one of them changes): copying costs three pointers. Held by value, every undo
+// step and rollback snapshot copied them whole: some 350 KB a copy for a document with many
+// lists, 70 MB over 200 undo steps.
 struct Numbering {
     CowVec<AbstractNum> abstracts;
     CowVec<Num> nums;

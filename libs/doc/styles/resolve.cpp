@@ -205,8 +205,12 @@ std::pair<props::ParaProps, props::CharProps> StyleSheet::para_style_props_over(
 ResolvedPara StyleSheet::resolve_para_in(const props::ParaProps& own, const props::ParaProps* extra) const {
     const std::string_view style = own.style ? std::string_view(*own.style) : std::string_view("Normal");
     props::ParaProps layer = defaultPara;
-    // The `style` members of the layers never reach the result, so the extra layer and the
-    // paragraph's own record are laid over as they are.
+    // The layers are laid over as they are, not as copies with their `style` cleared, and the
+    // style chain's paragraph records straight onto the layer rather than through
+    // `para_style_props_over` with a character layer to throw away: the `style` members never
+    // reach the result, so it is the same, and those copies made resolution a third slower
+    // (bench_styles: 46-49 ms instead of 34-35 for the paragraphs, 129-131 instead of 96-99 with
+    // their runs).
     if (extra) layer.overlay(*extra);
     for (const Style* s : chain_in_place(style))
         if (s->kind == StyleKind::paragraph) resolve::overlay_merging_tabs(layer, s->para);
@@ -226,6 +230,8 @@ ResolvedPara StyleSheet::resolve_para_in(const props::ParaProps& own, const prop
 ResolvedChar StyleSheet::resolve_char_in(std::optional<std::string_view> para_style, const props::CharProps* extra,
                                          const props::CharProps& own) const {
     props::CharProps layer = defaultChr;
+    // As in `resolve_para_in`: the same result without copying the layers, and without laying
+    // the paragraph styles' paragraph records over a layer nobody reads.
     if (extra) layer.overlay(*extra);
     for (const Style* s : chain_in_place(para_style.value_or("Normal")))
         if (s->kind == StyleKind::paragraph) layer.overlay(s->chr);

@@ -254,6 +254,30 @@ TEST(Paragraph, SplitAndAppend) {
     EXPECT_EQ(keep.runs.size(), 1u);
 }
 
+// A paragraph whose text was set without runs covering all of it (as a reader fills one) keeps
+// its own formatting for its own text when another paragraph is appended.
+TEST(Paragraph, AppendKeepsOwnTextInOwnFormattingWhenRunsFallShort) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> runs;  // bold runs of the receiving paragraph
+    };
+    const Case cases[] = {{"no runs", {}}, {"runs short of the text", {2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Paragraph p;
+        p.text = "abcd";
+        p.mark = bold();
+        for (auto len : c.runs) p.runs.push_back({len, bold()});
+        p.append(Paragraph::with_text("xy", {}));
+        EXPECT_EQ(p.text, "abcdxy");
+        ASSERT_TRUE(well_formed(p));
+        ASSERT_EQ(p.runs.size(), 2u);
+        EXPECT_EQ(p.runs[0].len, 4u);
+        EXPECT_EQ(p.runs[0].props, bold());
+        EXPECT_EQ(p.runs[1].props, CharProps{});
+    }
+}
+
 TEST(Paragraph, SplitInsideHyperlinkDropsLinkAndStyle) {
     struct Case {
         std::optional<std::string> link;

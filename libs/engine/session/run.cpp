@@ -109,7 +109,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     // 4. Protection.
     bool region_check = false;
     if (changes) {
-        auto r = QW_TRY(cmd::protect::check_before(*this, *command, args));
+        auto r = QW_TRY(cmd::protect::check_before(*this, command->id, args));
         region_check = r;
         if (doc.settings.protection && *doc.settings.protection == "trackedChanges") doc.settings.trackChanges = true;
     }

@@ -223,7 +223,7 @@ TEST(Protection, WhatItAllowsFollowsFromTheCommandId) {
         d.settings.protection = mode;
         d.settings.protectFormatting = formatting;
         Session s{std::move(d)};
-        return cmd::protect::check_before(s, r, args);
+        return cmd::protect::check_before(s, r.id, args);
     };
     auto refusal = [](const std::expected<bool, CmdError>& r) {
         return r ? std::string() : std::string(r.error().message());

@@ -58,8 +58,7 @@ TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNo
     load("Secret terms");
     run("file.encrypt", {{"password", "pw"}});
     const json saved = run("file.saveTemplate", {{"path", (dir / "sealed").string()}});
-    EXPECT_EQ(saved["encrypted"], true);
-    EXPECT_FALSE(saved.contains("notKept")) << saved;
+    EXPECT_EQ(saved, (json{{"path", (dir / "sealed.dotx").string()}}));
     const std::string bytes = quirewell::testing::file_bytes(dir / "sealed.dotx");
     EXPECT_TRUE(crypto::is_encrypted(bytes));
     EXPECT_EQ(bytes.find("Secret terms"), std::string::npos);
@@ -77,7 +76,7 @@ TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNo
     // Without a password both are plain files and nothing is said.
     run("file.encrypt", {{"password", nullptr}});
     const json open = run("file.saveTemplate", {{"path", (dir / "open.dotx").string()}});
-    EXPECT_EQ(open["encrypted"], false);
+    EXPECT_EQ(open, (json{{"path", (dir / "open.dotx").string()}}));
     EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "open.dotx")));
     EXPECT_TRUE(io::open_path(dir / "open.dotx"));
     EXPECT_FALSE(run("file.exportPdf", {{"path", (dir / "open.pdf").string()}}).contains("notKept"));
@@ -157,7 +156,7 @@ TEST_F(ToolsCommands, ADocumentFromATemplateIsNew) {
 }
 
 TEST_F(ToolsCommands, SwitchesAndViews) {
-    EXPECT_FALSE(s.autosave) << "off until the user switches it on";
+    EXPECT_FALSE(s.autosave_enabled) << "off until the user switches it on";
     EXPECT_EQ(run("file.autosave"), (json{{"value", true}}));
     EXPECT_EQ(run("file.autosave", {{"value", "yes"}}), (json{{"value", false}}));  // not a bool: toggles
     EXPECT_EQ(run("file.autosave", {{"value", true}}), (json{{"value", true}}));

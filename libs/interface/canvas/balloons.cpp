@@ -348,7 +348,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& 
             add_all(listed(cards.deleted, [&] {
                 ChangeCards::Cards out;
                 for (const auto& dl : review::deletion_balloons(s.doc))
-                    out.emplace_back(dl.start, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.text});
+                    out.emplace_back(dl.pos, Balloon{std::nullopt, dl.author, i18n::t("Deleted") + ": " + dl.text});
                 return out;
             }));
     }

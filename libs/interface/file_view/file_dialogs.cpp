@@ -148,7 +148,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             if (r) {
                 ui.backstage = false;
                 canvas_focus_request = true;
-                if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave = true;
+                if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave_enabled = true;
             }
             return r;
         }
@@ -165,7 +165,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         // A failed save has told why through the command entry (its notice names the file).
         if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
         if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {
-            if (done) session->autosave = true;
+            if (done) session->autosave_enabled = true;
             return Json{{"saved", done}};
         }
         auto& then = std::get<after_save::ThenRun>(save->then);

@@ -555,7 +555,7 @@ TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
-    app.session->autosave = true;
+    app.session->autosave_enabled = true;
     app.session->path = "/nonexistent-folder/report.docx";
     app.user_saved_path = app.session->path;
     app.session->dirty = true;
@@ -597,11 +597,11 @@ TEST(Arrivals, TheSessionsStatusReachesTheStatusLineAfterTheNextCommand) {
 TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
-    EXPECT_FALSE(app.session->autosave) << "off when the program starts";
+    EXPECT_FALSE(app.session->autosave_enabled) << "off when the program starts";
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
-    EXPECT_FALSE(app.session->autosave) << "a save does not switch it on";
+    EXPECT_FALSE(app.session->autosave_enabled) << "a save does not switch it on";
     const auto written = [&] {
         auto back = engine::io::open_path(path);
         return back ? back->story_text(doc::StoryRef::Body(), false) : std::string("(unreadable)");
@@ -616,7 +616,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
     EXPECT_EQ(written(), "kept") << "an experiment the user did not save";
     EXPECT_TRUE(app.session->dirty);
     ASSERT_TRUE(app.run("file.autosave", Json::object()));
-    EXPECT_TRUE(app.session->autosave);
+    EXPECT_TRUE(app.session->autosave_enabled);
     idle_tick();
     EXPECT_EQ(written(), "trying kept");
     EXPECT_FALSE(app.session->dirty);
@@ -657,7 +657,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
 TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
-    app.session->autosave = true;
+    app.session->autosave_enabled = true;
     const std::string path = (folder / "report.odt").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
@@ -685,7 +685,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
     const std::string never_saved = "Save the document to turn on AutoSave";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), Services{}, nullptr);
     ASSERT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason), never_saved);
-    ASSERT_FALSE(app.session->autosave) << "off when the program starts";
+    ASSERT_FALSE(app.session->autosave_enabled) << "off when the program starts";
     struct Step {
         Json args;
         std::optional<bool> value;  // the reply's value; none: the block's reason
@@ -701,7 +701,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
                 ASSERT_FALSE(r) << s.args.dump() << ": " << r->dump();
                 EXPECT_EQ(r.error().message(), never_saved) << s.args.dump();
             }
-            EXPECT_EQ(app.session->autosave, s.after) << s.args.dump();
+            EXPECT_EQ(app.session->autosave_enabled, s.after) << s.args.dump();
         }
     };
     check({{Json::object(), std::nullopt, false},
@@ -709,7 +709,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
            {Json{{"value", "on"}}, std::nullopt, false},
            {Json{{"value", false}}, false, false}});
     // On but blocked (switched on for a document that is gone) counts as off.
-    app.session->autosave = true;
+    app.session->autosave_enabled = true;
     check({{Json::object(), std::nullopt, true},
            {Json{{"value", false}}, false, false},
            {Json{{"value", true}}, std::nullopt, false}});

@@ -60,11 +60,6 @@ void run_clicked(WidgetContext& ctx, std::string_view id, const Json& args) {
     if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
 }
 
-void context_menu(WidgetContext& ctx, const Response& r, std::string_view id) {
-    if (r.secondary) ImGui::OpenPopup("##command_menu");
-    command_menu(ctx, "##command_menu", id);
-}
-
 std::string one_line(std::string_view label) {
     std::string s(label);
     std::replace(s.begin(), s.end(), '\n', ' ');
@@ -181,7 +176,7 @@ Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view 
         label_line(dl, lines[i], fonts::Family::proportional, kLabelSize, enabled ? t.text : t.text_disabled,
                    opens_menu && i + 1 == lines.size(), cx, r.rect.y + 36 + 13 * static_cast<float>(i));
     tooltip(ctx, r.hovered, one_line(shown), id);
-    context_menu(ctx, r, id);
+    command_menu(ctx, r, id);
     if (r.clicked && !opens_menu && enabled) run_clicked(ctx, id, args);
     ImGui::PopID();
     return r;
@@ -217,7 +212,7 @@ Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::str
         fonts::pop();
     }
     tooltip(ctx, r.hovered, title, id);
-    context_menu(ctx, r, id);
+    command_menu(ctx, r, id);
     if (r.clicked && enabled) run_clicked(ctx, id, args);
     ImGui::PopID();
     return r;

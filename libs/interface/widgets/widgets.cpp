@@ -597,8 +597,9 @@ void split(WidgetContext& ctx, std::string_view icon, const std::string& label, 
     icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
 
     tooltip(ctx, main_hovered && !arrow_hovered, title, id);
-    if (right) ImGui::OpenPopup("##command_menu");
-    command_menu(ctx, "##command_menu", id);
+    Response response;
+    response.secondary = right;
+    command_menu(ctx, response, id);
     if (clicked) {
         (void)ctx.run(id, args);
         if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
@@ -627,8 +628,9 @@ void customize_menu(WidgetContext& ctx, const char* popup_id) {
     ImGui::EndPopup();
 }
 
-void command_menu(WidgetContext& ctx, const char* popup_id, std::string_view id) {
-    if (!ImGui::BeginPopup(popup_id)) return;
+void command_menu(WidgetContext& ctx, const Response& response, std::string_view id) {
+    if (response.secondary) ImGui::OpenPopup("##command_menu");
+    if (!ImGui::BeginPopup("##command_menu")) return;
     a11y::note_menu("");
     const bool registered = ctx.session.registry->get(id) != nullptr;
     const auto qat = ctx.session.ribbon.effective_qat();

@@ -18,6 +18,8 @@ namespace quirewell::interface {
 
 namespace widgets {
 
+struct Response;
+
 // A part of the window disabled as the toolkit disables one, and drawn faded by the toolkit's
 // disabled opacity, what is drawn by hand on the window's draw list included (the toolkit's own
 // look reaches only its own widgets). While `on` is false it changes nothing.
@@ -191,11 +193,11 @@ void split(WidgetContext& ctx, std::string_view icon, const std::string& label, 
 // The popup `popup_id` (opened by the caller) with "Customize the Ribbon…" and "Customize Quick
 // Access Toolbar…".
 void customize_menu(WidgetContext& ctx, const char* popup_id);
-// The popup `popup_id` (opened by the caller) of a command button: "Remove from Quick Access
-// Toolbar" for a command on the toolbar, else "Add to Quick Access Toolbar" for a registered
-// command (an interface id gets neither), then a separator for a registered command, then the
-// two customisation items.
-void command_menu(WidgetContext& ctx, const char* popup_id, std::string_view id);
+// The right-click menu of a command control, opened by a secondary click on `response`:
+// "Remove from Quick Access Toolbar" for a command on the toolbar, else "Add to Quick Access
+// Toolbar" for a registered command (an interface id gets neither), then a separator for a
+// registered command, then the two customisation items.
+void command_menu(WidgetContext& ctx, const Response& response, std::string_view command);
 
 }  // namespace widgets
 }  // namespace quirewell::interface

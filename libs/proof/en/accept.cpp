@@ -1,7 +1,9 @@
 // English word acceptance: the built-in list, the supplement list, the common words, the user's
 // words and a few inflection and prefix rules that reduce a word to a listed base form.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "proof/chars.hpp"
@@ -28,15 +30,20 @@ constexpr SuffixRule kSuffixRules[] = {
     {"ily", {"y"}, 1, false},   {"er", {"", "e"}, 2, true}, {"est", {"", "e"}, 2, true}, {"ness", {""}, 1, false}};
 constexpr std::string_view kPrefixes[] = {"un", "re", "non", "pre", "over", "under", "co", "mis"};
 
+// Looked up for every word the word list lacks, misspellings and foreign words included: a set
+// made once, as a walk along the list cost a tenth of laying out a page of such words.
 bool common_word(std::string_view w) {
-    std::string_view rest = kCommonWords;
-    while (!rest.empty()) {
-        const std::size_t sp = rest.find(' ');
-        if (rest.substr(0, sp) == w) return true;
-        if (sp == std::string_view::npos) break;
-        rest.remove_prefix(sp + 1);
-    }
-    return false;
+    static const std::unordered_set<std::string_view> words = [] {
+        std::unordered_set<std::string_view> set;
+        for (std::string_view rest = kCommonWords; !rest.empty();) {
+            const std::size_t sp = rest.find(' ');
+            set.insert(rest.substr(0, sp));
+            if (sp == std::string_view::npos) break;
+            rest.remove_prefix(sp + 1);
+        }
+        return set;
+    }();
+    return words.contains(w);
 }
 
 bool listed(std::string_view w) { return Dictionary::en_us().get(w).has_value() || extra_words().contains(w); }
@@ -84,7 +91,42 @@ bool known_core(std::string_view w) {
     return false;
 }
 
+namespace {
+
+bool check_word(std::string_view word, ProofOptions options);
+
+// A document's words come again and again, and a word the list lacks tries every inflection and
+// prefix rule before it fails: each thread keeps the answers it gave while the user's words stay
+// the same (a generation the user dictionary advances), at most 4,096 at a time.
+struct Answers {
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::unordered_map<std::string, bool> known;
+};
+
+}  // namespace
+
 bool is_correct_with(std::string_view word, ProofOptions options) {
+    thread_local Answers answers;
+    const std::uint64_t generation = DICTIONARY_GENERATION.load();
+    if (answers.generation != generation) {
+        answers.known.clear();
+        answers.generation = generation;
+    }
+    std::string key;
+    key.reserve(word.size() + 1);
+    key.push_back(static_cast<char>('0' + (options.ignore_uppercase ? 1 : 0) + (options.ignore_numbers ? 2 : 0) +
+                                    (options.ignore_internet ? 4 : 0)));
+    key.append(word);
+    if (const auto it = answers.known.find(key); it != answers.known.end()) return it->second;
+    const bool correct = check_word(word, options);
+    if (answers.known.size() >= 4096) answers.known.clear();
+    answers.known.emplace(std::move(key), correct);
+    return correct;
+}
+
+namespace {
+
+bool check_word(std::string_view word, ProofOptions options) {
     const std::string_view trimmed = trim_for_options(word);
     if (accepted_by_options(trimmed, options.ignore_uppercase, options.ignore_numbers)) return true;
     bool non_ascii = false, ascii_letter = false;
@@ -109,5 +151,7 @@ bool is_correct_with(std::string_view word, ProofOptions options) {
     }
     return false;
 }
+
+}  // namespace
 
 }  // namespace quirewell::proof::en

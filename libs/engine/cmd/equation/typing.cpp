@@ -53,11 +53,8 @@ constexpr std::size_t kMaxTyped = 10'000;
 // build-up only when it stayed inside them.
 std::expected<void, CmdError> build_up_on_move(Session& s, const doc::Pos& at, doc::math::Row nodes,
                                                const MathPos& caret, const Json& args) {
-    const CommandSpec* move = s.registry->get("equation.move");
-    if (!move) return {};
-    CommandSpec as_change = *move;
-    as_change.changes = true;
-    const auto allowed = protect::check_before(s, as_change, args);
+    if (!s.registry->get("equation.move")) return {};
+    const auto allowed = protect::check_before(s, "equation.move", args);
     if (!allowed) return {};
     const doc::Document before = s.doc;
     const std::size_t steps = s.undo_stack.size();

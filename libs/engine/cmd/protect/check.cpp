@@ -71,10 +71,9 @@ bool limits_formatting(std::string_view id) {
            id.starts_with("styles.delete");
 }
 
-std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args) {
+std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args) {
     const doc::Settings& settings = s.doc.settings;
     if (!settings.protection) return false;
-    const std::string_view id = command.id;
     if (always_allowed(id)) return false;
     auto refuse = [&](std::string_view why) {
         return std::unexpected(CmdError::not_available(std::string(id) + std::string(why)));

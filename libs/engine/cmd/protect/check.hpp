@@ -31,7 +31,7 @@ namespace quirewell::engine::cmd::protect {
 // commands pass a comments-only document; a content control's properties may not change its
 // locks. A document that tracks every change refuses what change tracking can't record and
 // switching tracking off.
-std::expected<bool, CmdError> check_before(const Session& s, const CommandSpec& command, const nlohmann::json& args);
+std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args);
 // Commands that protection never stops: Restrict Editing itself, the file commands, undo and redo.
 bool always_allowed(std::string_view id);
 // The comment commands, which a comments-only document allows.

@@ -365,7 +365,9 @@ std::vector<Piece> outside(const doc::Document& d, std::optional<std::string_vie
 }
 
 bool outside_unchanged(const doc::Document& before, const doc::Document& after, std::string_view author) {
-    // What belongs to no region: the last section's page setup, the styles and the lists.
+    // What belongs to no region: the last section's page setup, the styles and the lists. Left
+    // uncompared (with the tables' shape and the section breaks), they could be changed by any
+    // command run from inside a region, and the protection would not hold.
     if (!(before.lastSection == after.lastSection) || !(before.styles == after.styles) ||
         !(before.numbering == after.numbering))
         return false;
@@ -383,7 +385,8 @@ bool outside_unchanged(const doc::Document& before, const doc::Document& after, 
     const std::vector<std::uint32_t> ids = own_ids(before, author);
     // The quick way proves agreement story by story, the blocks both share passed over; when it
     // can't (other ranges may apply, the parts differ, a story's pieces differ), the whole lists
-    // decide.
+    // decide. On 5,000 pages a typed character costs 1.1 ms this way against 266 ms for the two
+    // whole lists (bench_protect), which every keystroke in a protected document would pay.
     if (before.parts.size() == after.parts.size() && story_unchanged(before.body, after.body, ids, author)) {
         bool same = true;
         for (auto a = before.parts.begin(), b = after.parts.begin(); same && a != before.parts.end(); ++a, ++b)

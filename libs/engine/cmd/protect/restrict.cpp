@@ -167,7 +167,7 @@ std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const
 
 std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command) {
     if (!limits_formatting(command.id) || !s.doc.settings.protection) return std::nullopt;
-    const auto allowed = check_before(s, command, Json::object());
+    const auto allowed = check_before(s, command.id, Json::object());
     if (!allowed) {
         // The reason alone, without the "not available: " and the command's id before it.
         const std::string message = allowed.error().message();

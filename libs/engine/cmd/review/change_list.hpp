@@ -59,7 +59,7 @@ std::vector<FormatBalloon> format_changes(const doc::Document& d, std::vector<Ch
 
 // A tracked deletion as its margin balloon shows it.
 struct DeletionBalloon {
-    doc::Pos start;
+    doc::Pos pos;  // where the deleted text stood
     std::string author;
     std::string text;  // the deleted text
     friend bool operator==(const DeletionBalloon&, const DeletionBalloon&) = default;

@@ -205,7 +205,9 @@ std::vector<review::Change> review::changes(const Session& s) {
             out.push_back({at0, text_end, fmt_revisions::para_diff(p->props), p->props->fmtChange->rev, "format"});
         // An insertion and a deletion on the same text are two changes, the insertion first (text
         // inserted and then deleted or moved away again); either is left to the row around it when
-        // it is part of that row's own insertion or deletion.
+        // it is part of that row's own insertion or deletion. Listed as the insertion alone, the
+        // deletion would be lost to the list: a move's source made of inserted text would get no
+        // margin entry and no pairing with its destination.
         const bool in_table = path.size() >= 4;
         auto listed = [&](const std::optional<uint32_t>& mark, bool inserted) {
             return mark && !(in_table && covering_row(d, story, path, inserted, mark));

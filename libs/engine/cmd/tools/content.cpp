@@ -27,7 +27,9 @@ namespace {
 CmdError model_error(const doc::DocError& e) { return CmdError::from(e); }
 
 // The section of the caret: in the main text the one that holds the caret's top-level block; in
-// a header or footer the section it is being edited for.
+// a header or footer the section it is being edited for. There the caret's first path index is
+// the header's own block index: read as a body block it names an unrelated section, mostly the
+// first, whose header Link to Previous would then drop.
 doc::section::SectionProps& caret_section(Session& s) {
     if (const auto edited = page::edited_section(s))
         if (const auto sections = s.doc.sections(); *edited < sections.size())
@@ -56,17 +58,17 @@ CmdResult quick_parts(Session& s, const Json& args) {
         if (start == end) return std::unexpected(CmdError::bad_params("select the content to save"));
         doc::edit::Fragment part = s.doc.copy_range(start, end);
         drop_own_note_mark(s.doc, start.story, part);
-        s.quick_parts[std::string(*name)] = std::move(part);
+        s.quick_part_store[std::string(*name)] = std::move(part);
     }
-    if (auto name = p::str(args, "delete")) s.quick_parts.erase(std::string(*name));
+    if (auto name = p::str(args, "delete")) s.quick_part_store.erase(std::string(*name));
     if (auto name = p::str(args, "insert")) {
-        const auto it = s.quick_parts.find(std::string(*name));
-        if (it == s.quick_parts.end())
+        const auto it = s.quick_part_store.find(std::string(*name));
+        if (it == s.quick_part_store.end())
             return std::unexpected(CmdError::bad_params("no Quick Part `" + std::string(*name) + "`"));
         QW_TRY(paste::insert(s, it->second));
     }
     Json names = Json::array();
-    for (const auto& [name, fragment] : s.quick_parts) names.push_back(name);
+    for (const auto& [name, fragment] : s.quick_part_store) names.push_back(name);
     return Json{{"parts", std::move(names)}};
 }
 

@@ -28,20 +28,20 @@ CmdResult protect_document(Session& s, const Json& args) {
 
 CmdResult versions(Session& s, const Json& args) {
     if (auto label = p::str(args, "save")) {
-        s.versions.push_back(SavedVersion{std::string(*label), now_iso(), s.doc});
-        if (s.versions.size() > kMaxVersions) s.versions.erase(s.versions.begin());
+        s.version_list.push_back(SavedVersion{std::string(*label), now_iso(), s.doc});
+        if (s.version_list.size() > kMaxVersions) s.version_list.erase(s.version_list.begin());
     }
     if (auto index = p::u64(args, "restore")) {
-        if (*index >= s.versions.size()) return std::unexpected(CmdError::bad_params("no such version"));
+        if (*index >= s.version_list.size()) return std::unexpected(CmdError::bad_params("no such version"));
         s.checkpoint("Restore Version");
-        s.doc = s.versions[static_cast<std::size_t>(*index)].document;
+        s.doc = s.version_list[static_cast<std::size_t>(*index)].document;
         ++s.edit_generation;
         s.dirty = true;
         s.clamp_selection();
     }
     std::vector<versions::Entry> entries;
-    entries.reserve(s.versions.size());
-    for (const auto& v : s.versions) entries.push_back({v.label, v.date});
+    entries.reserve(s.version_list.size());
+    for (const auto& v : s.version_list) entries.push_back({v.label, v.date});
     return versions::listing(entries);
 }
 
@@ -58,7 +58,8 @@ bool is_thumbnail_root(std::string_view line) {
 
 // A document made from a template is a new document: its own author, creation time and revision
 // count come with its first save, and the template's page picture is not its picture. What the
-// template says of its contents (title, subject, keywords, description, category) stays.
+// template says of its contents (title, subject, keywords, description, category) stays. Taken
+// whole, the template's author, dates and picture would be saved as the new document's own.
 void make_new(doc::Document& d, const std::string& author) {
     doc::CoreProps core;
     core.title = std::move(d.core.title);
@@ -92,6 +93,7 @@ void make_new(doc::Document& d, const std::string& author) {
 
 CmdResult new_from_template(Session& s, const Json& args) {
     const std::string path(QW_TRY(p::req_str(args, "path")));
+    // Put in place of a document with unsaved changes, the new one would lose them unasked.
     QW_TRY(may_replace_document(s, args));
     auto opened = io::open_path(path);
     if (!opened) return std::unexpected(CmdError::plain(opened.error().message()));
@@ -111,12 +113,12 @@ CmdResult save_template(Session& s, const Json& args) {
     if (s.password) password = s.password->view();
     if (auto r = io::save_path_with(path, s.doc, password, SaveOptions{}); !r)
         return std::unexpected(CmdError::plain(r.error().message()));
-    return Json{{"encrypted", password.has_value()}, {"path", path}};
+    return Json{{"path", path}};
 }
 
 CmdResult autosave(Session& s, const Json& args) {
-    s.autosave = p::bool_(args, "value").value_or(!s.autosave);
-    return Json{{"value", s.autosave}};
+    s.autosave_enabled = p::bool_(args, "value").value_or(!s.autosave_enabled);
+    return Json{{"value", s.autosave_enabled}};
 }
 
 CmdResult compatibility(Session& s, const Json&) {

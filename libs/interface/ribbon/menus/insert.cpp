@@ -139,7 +139,7 @@ void page_number_items(ribbon::RibbonContext& ctx) {
 }
 
 void quick_parts_items(ribbon::RibbonContext& ctx) {
-    for (const auto& [name, content] : ctx.session.quick_parts) {
+    for (const auto& [name, content] : ctx.session.quick_part_store) {
         (void)content;
         const Json args{{"insert", name}};
         if (menus::plain(ctx, name, "insert.quickParts", args)) {
