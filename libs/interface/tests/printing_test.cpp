@@ -735,9 +735,9 @@ TEST(PrintPage, CollateStaysUsableWhileAJobIsSubmitted) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(true, false, 1);
+    shell.app.print.copies = 2;
     shell.printers_found();
     shell.listen();
-    shell.app.print.copies = 2;
     ASSERT_TRUE(shell.app.run("ui.printSubmit", Json::object()));
     ASSERT_EQ(shell.jobs.size(), 1u);
     ASSERT_TRUE(shell.app.print.job) << "the job is still with the spooler's worker";
