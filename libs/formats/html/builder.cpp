@@ -65,7 +65,10 @@ std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
 
 std::optional<double> number(std::string_view s) {
     s = trim(s);
-    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.starts_with('+')) {
+        s.remove_prefix(1);
+        if (s.starts_with('-')) return std::nullopt;
+    }
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
@@ -87,7 +90,11 @@ std::optional<std::uint64_t> unsigned_number(std::string_view s) {
 std::optional<std::int64_t> signed_int(std::string_view s) {
     s = trim(s);
     std::int64_t v = 0;
-    if (s.starts_with('+')) s.remove_prefix(1);
+    // One sign at most: "+" is skipped here, "-" is read with the digits.
+    if (s.starts_with('+')) {
+        s.remove_prefix(1);
+        if (s.starts_with('-')) return std::nullopt;
+    }
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < INT32_MIN || v > INT32_MAX || s.empty())
         return std::nullopt;
@@ -279,7 +286,8 @@ std::optional<float> css_len_pt(std::string_view text) {
     }
     if (!done)
         if (auto n = number(t)) v = *n * 0.75;
-    if (!v || !std::isfinite(*v)) return std::nullopt;
+    // A length finite as a double may still overflow the float it is given as.
+    if (!v || !std::isfinite(static_cast<float>(*v))) return std::nullopt;
     return static_cast<float>(*v);
 }
 
@@ -374,8 +382,8 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
             auto a = attr(attrs, name);
             if (!a) return std::nullopt;
             std::string_view v = trim(*a);
-            while (v.ends_with("px")) v = trim(v.substr(0, v.size() - 2));
-            if (auto n = number(v)) return static_cast<float>(*n * 0.75);
+            while (v.ends_with("px")) v.remove_suffix(2);
+            if (auto n = number(trim(v))) return static_cast<float>(*n * 0.75);
             return std::nullopt;
         };
         std::optional<float> w = length("width"), h = length("height");

@@ -308,6 +308,48 @@ TEST(HtmlReader, FormattingFromTagsAttributesAndStyles) {
     EXPECT_EQ(meta.author, "X Y");
 }
 
+// The numbers of attributes and style lengths: one sign at most, trailing "px" of a picture's
+// size attribute cut before the white space is trimmed, and a length too large for its float no
+// length at all.
+TEST(HtmlReader, AttributeNumbersAndLengths) {
+    EXPECT_EQ(blocks("<font size='+-3'>a</font><font size=' -1 '>b</font><font size=0>c</font><font size=x>d</font>"),
+              V{"P:aZ75(bc)d"});
+    EXPECT_EQ(css_len_pt("1e39pt"), std::nullopt);
+    EXPECT_EQ(css_len_pt("1e39"), std::nullopt);
+    EXPECT_EQ(css_len_pt("+-2pt"), std::nullopt);
+    EXPECT_EQ(css_len_pt(" 12 PT "), 12.0f);
+
+    // A picture of 10 by 10 pixels: 7.5 by 7.5 points when no size is given.
+    const std::string png =
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "pictures" / "grey-10x10.png");
+    ASSERT_FALSE(png.empty());
+    const ImageResolver resolve = [&](std::string_view source) -> std::optional<SharedBytes> {
+        if (source != "p.png") return std::nullopt;
+        return SharedBytes(std::vector<std::uint8_t>(png.begin(), png.end()));
+    };
+    const struct {
+        std::string_view attrs;
+        float width, height;
+    } cases[] = {
+        {"width='100px' height=50 style='width:2in'", 144, 37.5f},
+        {"width=40", 30, 30},
+        {"width='40px px'", 7.5f, 7.5f},
+        {"width=40 style='width:1e39pt'", 30, 30},
+        {"width='+-40'", 7.5f, 7.5f},
+        // What the page says of the width stands, "!important" and all.
+        {"style='width:2in !important'", 144, 144},
+    };
+    for (const auto& c : cases) {
+        const Flow f = parse_with("<img src=' p.png ' " + std::string(c.attrs) + ">", resolve);
+        ASSERT_EQ(f.blocks.size(), 1u) << c.attrs;
+        ASSERT_EQ(f.blocks[0].para()->inlines.size(), 1u) << c.attrs;
+        const auto* img = std::get_if<Img>(&f.blocks[0].para()->inlines[0]);
+        ASSERT_TRUE(img) << c.attrs;
+        EXPECT_FLOAT_EQ(img->width, c.width) << c.attrs;
+        EXPECT_FLOAT_EQ(img->height, c.height) << c.attrs;
+    }
+}
+
 TEST(HtmlReader, OurOwnOutputReadsBack) {
     Flow f;
     Para h;
