@@ -137,6 +137,7 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
                 }
                 continue;
             }
+            // A table element too deep to build a table bounds these searches too (`is_table`).
             std::optional<std::size_t> found;
             for (std::size_t i = b.open.size(); i-- > 0;) {
                 const El& el = b.open[i];

@@ -7,6 +7,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "formats/html/builder.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
@@ -347,6 +348,36 @@ TEST(HtmlReader, AttributeNumbersAndLengths) {
         ASSERT_TRUE(img) << c.attrs;
         EXPECT_FLOAT_EQ(img->width, c.width) << c.attrs;
         EXPECT_FLOAT_EQ(img->height, c.height) << c.attrs;
+    }
+}
+
+// A border is declared by a table's bare or positive border attribute, or by a border style
+// without a zero width, none or hidden; a cell's border attribute counts for nothing.
+TEST(HtmlReader, BorderDeclarations) {
+    const struct {
+        Attrs attrs;
+        bool table, border;
+    } cases[] = {
+        {{{"border", ""}}, true, true},
+        {{{"border", " +2 "}}, true, true},
+        {{{"border", "0"}}, true, false},
+        {{{"border", "-"}}, true, false},
+        {{{"border", "1"}}, false, false},
+        {{{"border", "0"}, {"style", "border-left: 1px solid"}}, true, true},
+        {{{"style", "color:red;BORDER : 1px solid #000"}}, false, true},
+        {{{"style", "border: none"}}, false, false},
+        {{{"style", "border-top:0"}}, false, false},
+        {{{"style", "border:1px hidden"}}, false, false},
+        {{{"style", "border:"}}, false, false},
+        {{{"style", "border:thin solid !important"}}, false, true},
+        {{{"style", "border: !important"}}, false, false},
+        {{{"style", "outline:1px solid"}}, false, false},
+        {{}, true, false},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [n, v] : c.attrs) shown += n + "=" + v + " ";
+        EXPECT_EQ(declares_border(c.attrs, c.table), c.border) << shown << c.table;
     }
 }
 
