@@ -78,25 +78,25 @@ std::optional<Tok> Lexer::next() {
         const std::size_t lt = rest.find('<');
         const std::string_view text = rest.substr(0, lt);
         pos_ += text.size();
-        return Tok(unescape(text));
+        return Tok(Text{unescape(text)});
     }
     const char second = rest.size() > 1 ? rest[1] : '\0';
     if (second == '!' && rest.starts_with("<!--")) {
         const std::size_t close = rest.find("-->", 4);
         pos_ = close == std::string_view::npos ? src_.size() : pos_ + close + 3;
-        return Tok(std::string());
+        return Tok(Text{});
     }
     if (second == '!' || second == '?') {
         const std::size_t gt = rest.find('>', 1);
         pos_ = gt == std::string_view::npos ? src_.size() : pos_ + gt + 1;
-        return Tok(std::string());
+        return Tok(Text{});
     }
     if (second == '/') {
         std::size_t n = 2;
         while (n < rest.size() && name_char(rest[n])) ++n;
         if (n == 2) {
             pos_ += 2;
-            return Tok(std::string("</"));
+            return Tok(Text{"</"});
         }
         std::string name = base::ascii_lower(rest.substr(2, n - 2));
         skip_past(">");
@@ -104,7 +104,7 @@ std::optional<Tok> Lexer::next() {
     }
     if (rest.size() == 1 || !base::is_ascii_letter(rest[1])) {
         pos_ += 1;
-        return Tok(std::string("<"));
+        return Tok(Text{"<"});
     }
     StartTag tag;
     std::size_t i = 1;

@@ -119,8 +119,8 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
             return {};
         }
         if (tokens++ >= kMaxTokens) break;
-        if (auto* s = std::get_if<std::string>(&*tok)) {
-            text_token(b, *s);
+        if (auto* s = std::get_if<Text>(&*tok)) {
+            text_token(b, s->text);
             continue;
         }
         if (auto* e = std::get_if<EndTag>(&*tok)) {

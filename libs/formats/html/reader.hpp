@@ -23,6 +23,11 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 // Gives the bytes of a picture the document names by a source that is not a data URI.
 using ImageResolver = std::function<std::optional<model::SharedBytes>(std::string_view)>;
 
+// Character data, references decoded; empty for comments, declarations and processing
+// instructions.
+struct Text {
+    std::string text;
+};
 struct StartTag {
     std::string name;
     Attrs attrs;
@@ -31,7 +36,7 @@ struct StartTag {
 struct EndTag {
     std::string name;
 };
-using Tok = std::variant<std::string, StartTag, EndTag>;
+using Tok = std::variant<Text, StartTag, EndTag>;
 
 class Lexer {
 public:

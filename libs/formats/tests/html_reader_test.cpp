@@ -71,8 +71,8 @@ TEST(HtmlLexer, TokensAndReferences) {
     EXPECT_FALSE(img.self_closing);
     EXPECT_EQ(img.attrs[0].second, "a/");
     EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "div");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), "x<y");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), "</");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "x<y");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "</");
     EXPECT_FALSE(lx.next());
 
     EXPECT_EQ(unescape("&amp;lt; &; &amp &NBSP; &#65;&#x41;&#X41;&#+65; &#-65; &#; &#x; &#4294967296;"),
@@ -86,13 +86,13 @@ TEST(HtmlLexer, TokensAndReferences) {
     Lexer l2(tag);
     EXPECT_EQ(std::get<StartTag>(*l2.next()).attrs.size(), 64u);
     Lexer l3("<!-->x-->y<![CDATA[a>b]]>< 1<");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "y");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "b]]>");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), " 1");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "y");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "b]]>");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "<");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, " 1");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "<");
 }
 
 TEST(HtmlLexer, TagNames) {
@@ -112,8 +112,8 @@ TEST(HtmlLexer, TagNames) {
         }
     }
     Lexer lx("</ p>x");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), "</");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), " p>x");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "</");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, " p>x");
 }
 
 TEST(HtmlReader, DecodingAndTitle) {
@@ -218,7 +218,7 @@ TEST(HtmlReader, ListsAndTables) {
         if (!c.covered) y = &c;
     ASSERT_TRUE(y);
     EXPECT_EQ(y->shading, (Rgb{255, 0, 0}));
-    EXPECT_FALSE(std::get<Text>(y->blocks[0].para()->inlines[0]).fmt.background)
+    EXPECT_FALSE(std::get<model::Text>(y->blocks[0].para()->inlines[0]).fmt.background)
         << "the cell's shading, not a highlight";
     EXPECT_FALSE(parse("<table><tr><td style='border:1px solid #000'>x</table>").blocks[0].table()->borderless);
     EXPECT_EQ(blocks("<table><tr></tr><tr><td>a</td></tr><tr></tr></table>"), V{"T[a]"});
