@@ -38,16 +38,15 @@ struct EndTag {
 };
 using Tok = std::variant<Text, StartTag, EndTag>;
 
-class Lexer {
-public:
-    explicit Lexer(std::string_view src) : src_(src) {}
+// The tokenizer over the whole decoded input `src`; `pos` is where the next token starts: it only
+// moves forward and always rests on a character boundary.
+struct Lexer {
+    std::string_view src;
+    std::size_t pos = 0;
+
+    explicit Lexer(std::string_view text) : src(text) {}
     std::optional<Tok> next();
     void skip_past(std::string_view text);
-    std::size_t pos() const { return pos_; }
-
-private:
-    std::string_view src_;
-    std::size_t pos_ = 0;
 };
 
 std::string unescape(std::string_view text);

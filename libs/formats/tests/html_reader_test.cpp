@@ -116,6 +116,31 @@ TEST(HtmlLexer, TagNames) {
     EXPECT_EQ(std::get<Text>(*lx.next()).text, " p>x");
 }
 
+// Skipping finds its text in any letter case and rests just past it, or at the end; an end tag
+// runs to the first ">" after it, or takes the rest of the input.
+TEST(HtmlLexer, SkippingAndEndTags) {
+    const struct {
+        std::string_view src, skip;
+        std::size_t pos;
+    } skips[] = {{"ab</STYLE>c", "</style", 9},
+                 {"ab</style>c", "</STYLE", 9},
+                 {"a>b>", ">", 2},
+                 {"ab</styl", "</style", 8},
+                 {"abc", "", 3}};
+    for (const auto& c : skips) {
+        Lexer lx(c.src);
+        lx.skip_past(c.skip);
+        EXPECT_EQ(lx.pos, c.pos) << c.src << " " << c.skip;
+    }
+    Lexer lx("x</P class='a>b'>y</p x");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "x");
+    EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "p");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "b'>y");
+    EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "p");
+    EXPECT_EQ(lx.pos, lx.src.size());
+    EXPECT_FALSE(lx.next());
+}
+
 TEST(HtmlReader, DecodingAndTitle) {
     EXPECT_EQ(decode("\xEF\xBB\xBFh\xC3\xA9"), "h\xC3\xA9");
     EXPECT_EQ(decode("plain h\xC3\xA9"), "plain h\xC3\xA9");
