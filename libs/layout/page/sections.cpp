@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "base/siphash.hpp"
@@ -819,7 +820,15 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
                                                                           const std::vector<Page>& pages,
                                                                           const SectionList& sections) {
     std::map<std::string, std::pair<std::uint32_t, NumFormat>> out;
-    std::map<doc::Path, std::vector<std::pair<std::string, std::size_t>>> pending;
+    // A pending bookmark: its name, its offset, and the line found for it in a paragraph layout
+    // (that layout's identity and the line index), so that the other pieces of the same layout
+    // look its line up once.
+    struct Pending {
+        std::string name;
+        std::size_t off = 0;
+        std::optional<std::pair<const para::ParaLayout*, std::size_t>> line;
+    };
+    std::map<doc::Path, std::vector<Pending>> pending;
     std::set<std::string> seen;
     std::vector<doc::Path> paths;
     doc::Path prefix;
@@ -833,7 +842,7 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
             if (obj < p->objects.size())
                 if (const auto* b = p->objects[obj].as<doc::para::obj::BookmarkStart>();
                     b && seen.insert(b->name).second)
-                    pending[path].emplace_back(b->name, off);
+                    pending[path].push_back({b->name, off, std::nullopt});
             ++obj;
             off += 2;
         }
@@ -847,20 +856,25 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
             auto pe = pending.find(l->path);
             if (pe == pending.end()) continue;
             auto& list = pe->second;
-            std::erase_if(list, [&](const auto& bm) {
-                std::size_t line = 0;
-                const auto& lines = l->para->lines;
-                for (std::size_t n = 0; n < lines.size(); ++n) {
-                    line = n;
-                    if (n + 1 == lines.size() || bm.second < lines[n + 1].start) break;
-                    auto e = lines[n].end;
-                    if ((e == para::LineEnd::LineBreak || e == para::LineEnd::PageBreak ||
-                         e == para::LineEnd::ColumnBreak) &&
-                        bm.second < lines[n].stop)
-                        break;
+            const para::ParaLayout* layout = &*l->para;
+            std::erase_if(list, [&](Pending& bm) {
+                if (!bm.line || bm.line->first != layout) {
+                    std::size_t line = 0;
+                    const auto& lines = layout->lines;
+                    for (std::size_t n = 0; n < lines.size(); ++n) {
+                        line = n;
+                        if (n + 1 == lines.size() || bm.off < lines[n + 1].start) break;
+                        auto e = lines[n].end;
+                        if ((e == para::LineEnd::LineBreak || e == para::LineEnd::PageBreak ||
+                             e == para::LineEnd::ColumnBreak) &&
+                            bm.off < lines[n].stop)
+                            break;
+                    }
+                    bm.line = std::pair(layout, line);
                 }
+                const std::size_t line = bm.line->second;
                 if (line < l->l0 || line >= l->l1) return false;
-                out[bm.first] = {pg.number, fmt};
+                out[bm.name] = {pg.number, fmt};
                 return true;
             });
             if (list.empty()) pending.erase(pe);
