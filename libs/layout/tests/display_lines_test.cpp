@@ -193,6 +193,9 @@ TEST_F(DisplayLines, CharacterBordersMergeIntoBoxes) {
     auto lines_out = all<Line>(boxed);
     ASSERT_EQ(lines_out.size(), 4u) << "three clusters with equal borders give one box";
     EXPECT_FLOAT_EQ(lines_out[0]->width, 0.25f);
+    // A border of style none (taking away a style's border) draws no box at all.
+    c.border = doc::props::Border{doc::props::BorderStyle::none, 1, std::nullopt, 0};
+    EXPECT_TRUE(all<Line>(draw(doc::para::Paragraph::with_text("abc", c))).empty());
 }
 
 TEST_F(DisplayLines, FormattingMarks) {
