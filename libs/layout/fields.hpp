@@ -46,7 +46,8 @@ struct FieldCtx {
     // The hash of the texts the paragraph's STYLEREF fields show from the position (1 for
     // none); 0 without a position.
     std::uint64_t styleref_key(const doc::para::Paragraph& p) const;
-    // The hash of the title, author and file name (what TITLE, AUTHOR and FILENAME show).
+    // The hash of the title, author and file name (what TITLE, AUTHOR and FILENAME show), which
+    // keys the paragraphs showing them: without it the cache would keep showing an old title.
     std::uint64_t props_key() const;
     // A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
     std::string note_mark(std::uint32_t id, doc::NumFormat fmt) const;
