@@ -199,14 +199,14 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
         return ctx.doc.note_options(*sec.second, true).pos == NotePos::sectEnd;
     });
     EndnotesLeft::List endnotes;
-    for (const auto& [id, n] : ctx.fields.notes) {
+    for (const auto& [id, n] : *ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
             endnotes.emplace_back(id, at_section_ends ? n.section_index : 0);
     }
     std::stable_sort(endnotes.begin(), endnotes.end(), [&](const auto& a, const auto& b) {
-        const auto& na = ctx.fields.notes.at(a.first);
-        const auto& nb = ctx.fields.notes.at(b.first);
+        const auto& na = ctx.fields.notes->at(a.first);
+        const auto& nb = ctx.fields.notes->at(b.first);
         return std::tie(na.ordinal, a.first, a.second) < std::tie(nb.ordinal, b.first, b.second);
     });
     if (!endnotes.empty()) endnotes_.list = std::make_shared<const EndnotesLeft::List>(std::move(endnotes));
@@ -816,10 +816,8 @@ bool parts_use_pageref(const doc::Document& d) {
 }
 
 // The page of every bookmark of the body, by the page piece holding its offset.
-std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const doc::Document& d,
-                                                                          const std::vector<Page>& pages,
-                                                                          const SectionList& sections) {
-    std::map<std::string, std::pair<std::uint32_t, NumFormat>> out;
+BookmarkPages bookmark_pages(const doc::Document& d, const std::vector<Page>& pages, const SectionList& sections) {
+    BookmarkPages out;
     // A pending bookmark: its name, its offset, and the line found for it in a paragraph layout
     // (that layout's identity and the line index), so that the other pieces of the same layout
     // look its line up once.
@@ -906,7 +904,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
         ctx_.fields.bookmarks = bookmark_pages(d, pages, sections_);
-        ctx_.fields.bookmarks_hash = marks_key(ctx_.fields.bookmarks);
+        ctx_.fields.bookmarks_hash = marks_key(*ctx_.fields.bookmarks);
     }
     // The body's style index, when some header or footer asks it.
     std::shared_ptr<const StyleIndex> style_index;

@@ -19,8 +19,8 @@ TEST(PageFields, TextOnAPage) {
     ctx.page_count = 12;
     ctx.section = 3;
     ctx.section_pages = 1;
-    ctx.title = "The title";
-    ctx.bookmarks["here"] = {5, NumFormat::upperLetter};
+    ctx.title = std::string("The title");
+    ctx.bookmarks = BookmarkPages{{"here", {5, NumFormat::upperLetter}}};
     struct Case {
         const char* instr;
         const char* stored;
