@@ -144,6 +144,8 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                     out.push_back(std::move(pl));
                 }
             } else if (!ink) {
+                // A filled drawing without an outline fills its open paths too: unfilled they
+                // would paint nothing, and the drawing would not show at all.
                 if (fill || fp.closed) out.push_back(as_path(fp, fill, std::nullopt));
             }
         }
