@@ -642,9 +642,9 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
         const doc::para::InlineObject* o =
             c.p && cl.kind.object < c.p->objects.size() ? &c.p->objects[cl.kind.object] : nullptr;
         auto pos = cl_pos(c, ln, k);
-        float x = c.px + (pos ? pos->first : 0.0f);
+        if (!pos || !o) continue;
+        const float x = c.px + pos->first;
         Rect r = inline_rect(o, x, baseline - object_shift(c.pl, cl), cl.adv, cl.obj_h);
-        if (!o) continue;
         namespace obj = doc::para::obj;
         if (!c.objects && !o->is<obj::Equation>()) continue;
         if (o->is<obj::Image>() || o->is<obj::Shape>() || o->is<obj::Group>()) {

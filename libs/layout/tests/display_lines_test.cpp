@@ -330,6 +330,27 @@ TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
     EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
 }
 
+// A cluster without a place on its line (its visual order holds fewer clusters than the line)
+// draws no object: it is skipped, not drawn at the line's start.
+TEST_F(DisplayLines, AnObjectClusterWithoutAPlaceIsSkipped) {
+    auto p = test::para10("a");
+    doc::para::obj::Image im;
+    im.media = "pic.png";
+    im.w = 20;
+    im.h = 30;
+    ASSERT_TRUE(p.insert_object(1, im, props(10)));
+    d.body = {doc::Block(p)};
+    auto pl = para::layout_para(p, env_of(d, 300));
+    ASSERT_EQ(pl.lines.size(), 1u);
+    for (bool placed : {true, false}) {
+        auto copy = pl;
+        if (!placed) copy.lines[0].extras_mut().vis = {para::VisCl{0, 5, 0}};  // the letter only
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), copy, 0, 10, 20, 1, copy.lines.size(), opt, out);
+        EXPECT_EQ(all<Image>(out).size(), placed ? 1u : 0u) << placed;
+    }
+}
+
 // A picture in a lowered run is drawn that far below the baseline of the text beside it.
 TEST_F(DisplayLines, PictureInALoweredRunHangsBelowTheBaseline) {
     auto p = test::para10("ab");
