@@ -92,6 +92,9 @@ ShapedPiece shape_piece(const FontFace& face, std::string_view text, std::span<c
 // Whether shaping this face in pieces can pay: it has no AAT tables (their shaping does not
 // report looks across a boundary), with `kerning` no legacy kerning table in use (it leaves every
 // boundary open), and of the pieces `shape_piece` shaped so far in it, most were closed.
+// Pieces are what paragraph layout's cache of shaped words keeps: laying out every paragraph of
+// bug65649.docx again takes 8.6 ms with them and 13.1 ms shaping each text whole (bench_layout,
+// LayOutEveryParagraph); with the cache emptied first, 14.0 ms against 13.1.
 bool shapes_in_pieces(const FontFace& face, bool kerning);
 
 }  // namespace quirewell::fonts
