@@ -5,7 +5,9 @@
 // The mapping is called once for every character before it goes to the shaper and gives the
 // character to shape in its place; clusters stay those of the characters as given.
 // `language` is the text's BCP 47 tag ("sr", "tr-TR", "zh-Hans"): it picks the face's localized
-// forms; empty sets none (the shaper then takes the process locale's).
+// forms; empty sets none (the shaper then takes the process locale's). Setting no language at all
+// would give Serbian italic Cyrillic Russian forms, Turkish text the fi ligature that loses the
+// dot of its i, and Japanese ideographs Chinese forms, as the machine's locale happens to ask.
 //
 //   auto glyphs = shape(*face, "office", {}, same_char);   // "ffi" ligature: one glyph, cluster 1
 //   auto caps = shape(*face, "abc", {}, [](char32_t c) { return char32_t(u_toupper(c)); });
