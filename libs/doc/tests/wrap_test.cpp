@@ -339,8 +339,7 @@ TEST(AlphaOutline, HullOfTheRowsOpaqueExtents) {
     for (const Case& c : cases) {
         const std::uint32_t rows = static_cast<std::uint32_t>(c.grid.size());
         const std::uint32_t cols = static_cast<std::uint32_t>(std::strlen(c.grid[0]));
-        const auto got =
-            alpha_outline(cols, rows, [&](std::size_t x, std::size_t y) { return c.grid[y][x] == '#'; });
+        const auto got = alpha_outline(cols, rows, [&](std::size_t x, std::size_t y) { return c.grid[y][x] == '#'; });
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
         if (!got) continue;
         ASSERT_EQ(got->size(), c.want->size()) << c.name;
