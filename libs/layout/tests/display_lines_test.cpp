@@ -330,15 +330,20 @@ TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
     EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
 }
 
+// A picture of 20 by 30 pt.
+doc::para::obj::Image picture(const char* media) {
+    doc::para::obj::Image im;
+    im.media = media;
+    im.w = 20;
+    im.h = 30;
+    return im;
+}
+
 // A cluster without a place on its line (its visual order holds fewer clusters than the line)
 // draws no object: it is skipped, not drawn at the line's start.
 TEST_F(DisplayLines, AnObjectClusterWithoutAPlaceIsSkipped) {
     auto p = test::para10("a");
-    doc::para::obj::Image im;
-    im.media = "pic.png";
-    im.w = 20;
-    im.h = 30;
-    ASSERT_TRUE(p.insert_object(1, im, props(10)));
+    ASSERT_TRUE(p.insert_object(1, picture("pic.png"), props(10)));
     d.body = {doc::Block(p)};
     auto pl = para::layout_para(p, env_of(d, 300));
     ASSERT_EQ(pl.lines.size(), 1u);
@@ -354,13 +359,9 @@ TEST_F(DisplayLines, AnObjectClusterWithoutAPlaceIsSkipped) {
 // A picture in a lowered run is drawn that far below the baseline of the text beside it.
 TEST_F(DisplayLines, PictureInALoweredRunHangsBelowTheBaseline) {
     auto p = test::para10("ab");
-    doc::para::obj::Image im;
-    im.media = "eq.wmf";
-    im.w = 20;
-    im.h = 30;
     auto run = props(10);
     run.position = -14;
-    ASSERT_TRUE(p.insert_object(1, im, run));
+    ASSERT_TRUE(p.insert_object(1, picture("eq.wmf"), run));
     auto out = draw(p);
     auto images = all<Image>(out);
     auto glyphs = all<Glyphs>(out);
