@@ -514,6 +514,8 @@ std::vector<std::pair<std::size_t, std::size_t>> comment_ranges(const Ctx& c) {
         const auto* o = c.p->object_at(at);
         if (const auto* s = o ? o->as<doc::para::obj::CommentStart>() : nullptr) {
             if (open == none) open = at;
+            // At most 256 starts are kept: a paragraph of a million comment marks would
+            // otherwise hold as many.
             if (starts.size() < 256) starts.emplace_back(s->id, at);
         } else if (const auto* e = o ? o->as<doc::para::obj::CommentEnd>() : nullptr) {
             std::size_t from = open;
