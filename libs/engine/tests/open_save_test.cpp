@@ -492,6 +492,41 @@ TEST_F(OpenSave, OpenFromDataAndEmptyFiles) {
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "");
 }
 
+// "data" is read as base64 the way every command argument is: white space and "=" wherever they
+// stand are skipped, and an incomplete last group is dropped; any other character is refused.
+TEST_F(OpenSave, OpenFromDataReadsBase64AsCommandArguments) {
+    const struct {
+        const char* data;
+        const char* text;  // the opened body, or null when the data is refused
+    } cases[] = {
+        {"aGVsbG8=", "hello"},   {"aGVs\r\nbG8=", "hello"}, {"aGV sbG8", "hello"}, {"aGVs=bG8=", "hello"},
+        {"aGVsbG8gd", "hello "}, {"aGk_\taGk-", "hi?hi>"},  {"aGVs!bG8", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto r = s.run("file.open", json{{"path", "given.txt"}, {"data", c.data}});
+        if (!c.text) {
+            ASSERT_FALSE(r) << c.data;
+            EXPECT_EQ(r.error().message(), "bad parameters: bad base64");
+            continue;
+        }
+        ASSERT_TRUE(r) << c.data << ": " << r.error().message();
+        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), c.text) << c.data;
+    }
+
+    // A package sent as MIME base64, in lines of 76 characters, opens as the file does.
+    const fs::path file = fs::path(quirewell::testing::testdata_dir()) / "docx-encrypted/example_password.docx";
+    const std::string encoded = xml::base64::encode(quirewell::testing::file_bytes(file));
+    std::string wrapped;
+    for (std::size_t i = 0; i < encoded.size(); i += 76) wrapped += encoded.substr(i, 76) + "\r\n";
+    auto r = s.run("file.open", json{{"path", "named.docx"}, {"data", wrapped}, {"password", "Password1234_"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["encrypted"], true);
+    const std::string body = s.doc.story_text(doc::StoryRef::Body(), false);
+    ASSERT_TRUE(s.run("file.open", json{{"path", file.string()}, {"password", "Password1234_"}}));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), body);
+    EXPECT_FALSE(body.empty());
+}
+
 TEST_F(OpenSave, SaveArgumentRules) {
     EXPECT_EQ(*s.run("file.save", json::object()), json({{"saved", false}}));
     EXPECT_EQ(s.ui_requests.back().get(), json({{"open", "saveAs"}}));
