@@ -16,6 +16,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/save.hpp"
 #include "engine/session.hpp"
@@ -650,6 +651,36 @@ TEST_F(OpenSave, RenameAndEncrypt) {
 }  // namespace
 
 namespace {
+
+// The export choices: "markup" when a boolean, else the Print Markup preference; comments only
+// with markup and while the markup options show comments; word 2003 only for "format" spelt
+// exactly "wordml2003".
+TEST_F(OpenSave, ExportChoices) {
+    const struct {
+        json args;
+        bool preference, comments_shown;
+        bool markup, comments, wordml2003;
+    } cases[] = {
+        {json::object(), false, true, false, false, false},
+        {json::object(), true, true, true, true, false},
+        {json::object(), true, false, true, false, false},
+        {{{"markup", true}}, false, true, true, true, false},
+        {{{"markup", false}}, true, true, false, false, false},
+        {{{"markup", "yes"}}, true, true, true, true, false},
+        {{{"format", "wordml2003"}}, false, true, false, false, true},
+        {{{"format", "WordML2003"}}, false, true, false, false, false},
+        {json(7), true, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.dump() + (c.preference ? " preference" : "") + (c.comments_shown ? " comments" : ""));
+        s.prefs.printMarkup = c.preference;
+        s.prefs.markup.comments = c.comments_shown;
+        const cmd::file::ExportOptions o = cmd::file::export_options(s, c.args);
+        EXPECT_EQ(o.markup, c.markup);
+        EXPECT_EQ(o.comments, c.comments);
+        EXPECT_EQ(o.wordml2003, c.wordml2003);
+    }
+}
 
 TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
     std::string text;

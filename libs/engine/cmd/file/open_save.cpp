@@ -565,7 +565,7 @@ CmdResult export_png(Session& s, const Json& args) {
     const ExportOptions options = export_options(s, args);
     // The markup choice sets only the comment balloons beside the page: the page itself shows
     // its tracked changes either way, in the default markup colours.
-    layout::DocLayout laid = io::export_layout(s.doc, options.markup && options.markup_options.comments, true);
+    layout::DocLayout laid = io::export_layout(s.doc, options.comments, true);
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, true);
     QW_TRY(io::write_file(path, image.png));
