@@ -38,13 +38,13 @@ std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t 
 CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args);
 
 // A print to PDF as `Session::print_pdf` makes it, taken out of the session: the request, the
-// markup switch, the layout for print when one is at hand (else the options to lay the document
+// markup and comments switches, the layout for print when one is at hand (else the options to lay the document
 // out with), where the selection starts and ends, and the services that lay out, plan and write.
 // It holds nothing of the session, so it may be written on any thread while the session goes on.
 struct PdfPrint {
     nlohmann::json args;
     bool markup = false;
-    bool wordml2003 = false;
+    bool comments = false;
     std::shared_ptr<const layout::DocLayout> laid;
     LayoutOptions layout_options;
     doc::Pos start, end;
