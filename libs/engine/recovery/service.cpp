@@ -130,7 +130,10 @@ std::expected<std::shared_ptr<Recovery>, CmdError> Recovery::start(fs::path root
 }
 
 Recovery::~Recovery() {
-    // The worker finishes the job it is on (a copy being written stays whole) and ends.
+    // The worker finishes the job it is on (a copy being written stays whole) and ends. It is
+    // waited for, not left running on its own: it reports that job and calls the wake-up callback
+    // once more, and the host's callback reaches into a window that, at the program's end, is
+    // gone by then (a crash on the way out).
     if (jobs_) jobs_->close();
     if (worker_.joinable()) worker_.join();
 }
