@@ -65,7 +65,8 @@ using PlanCheck = std::function<std::expected<void, CmdError>(const PrintPlan&)>
 std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
                                                                        std::shared_ptr<pdf::Progress> progress = {},
                                                                        const PlanCheck& check = {});
-// As `write_print`, the file going to `path` as it is put together, never held whole, through
+// As `write_print`, the file going to `path` as it is put together, never held whole (held whole,
+// a 5,000-page document's PDF raises the peak memory by 10 %, see `io::write_file_made`), through
 // the safe save that replaces a file only once it is complete: the file's size and the plan. The
 // errors are those of `write_print`, and those of `io::write_file` for the file.
 std::expected<std::pair<std::size_t, PrintPlan>, CmdError> write_print_to(const std::filesystem::path& path,
