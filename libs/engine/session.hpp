@@ -200,7 +200,10 @@ public:
     std::vector<uint32_t> created_hf;    // the headers and footers made while editing them, in order
     std::vector<SharedUndo> undo_stack;  // oldest first, at most 500 steps and `max_history_bytes`
     std::vector<SharedUndo> redo_stack;
-    // What the undo steps but the newest may hold of their own; the oldest go past it.
+    // What the undo steps but the newest may hold of their own; the oldest go past it. A step holds
+    // a whole copy of a long paragraph it changed in a table cell, a picture or a table: 500
+    // one-character steps in a paragraph of 1 MiB in a cell peak at 524 MiB held without it, at
+    // 141 MiB with it (120 steps kept).
     std::size_t max_history_bytes = std::size_t{128} << 20;
     std::string citation_style;
     MergeState merge;
@@ -317,7 +320,7 @@ public:
     uint64_t package_measures = 0;
     std::map<std::string, Steps> macro_store;
     std::map<std::string, doc::edit::Fragment> quick_part_store;
-    std::vector<SavedVersion> version_list;
+    std::vector<SavedVersion> version_list;  // oldest first, at most 50; kept when the document is replaced
     KeyMap& keymap;
     std::size_t go_back_cursor = 0;
     bool dirty = false;

@@ -74,9 +74,8 @@ bool detect_direction(const doc::Document& d, const doc::para::Paragraph& p) {
 
 }  // namespace
 
-std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list, Guards guards,
-                                          const doc::props::CharProps* given) {
-    doc::props::CharProps props = given ? *given : s.typing_props_at();
+std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list, Guards guards) {
+    doc::props::CharProps props = s.typing_props_at();
     if (s.selection.is_caret()) s.selection = Selection::caret(s.doc.past_field_ends(s.selection.focus));
     if (guards == Guards::check) {
         auto prepared = QW_TRY(controls::prepare_edit(s));

@@ -18,9 +18,6 @@ enum class RevisionKind : std::uint8_t;
 namespace quirewell::doc::para {
 struct Paragraph;
 }
-namespace quirewell::doc::props {
-struct CharProps;
-}
 namespace quirewell::engine {
 class Session;
 }
@@ -38,15 +35,17 @@ bool has_next_para(const Session& s, doc::StoryRef story, const doc::Path& path)
 std::expected<bool, CmdError> remove_empty_para(Session& s, doc::StoryRef story, const doc::Path& path);
 
 // Whether the content-control guards still have to look at an edit, or the caller has looked
-// at all of its edits at once (Replace All).
+// at all of its edits at once (Replace All). Looking at each of them again walks the story once
+// per edit: a tracked Replace All of 80,000 matches in as many paragraphs takes 1.6 s so against
+// 0.29 s (20,000: 0.25 s against 0.08 s).
 enum class Guards : std::uint8_t { check, checked };
 
 // Puts text at the selection as typed text: replaces the selection, takes the typing
 // properties, breaks paragraphs at U+000D and U+2029 (leaving an empty list item's list when
 // `leave_list` is on), turns U+000B into a line break and records insertions while changes
-// are tracked. Given `props`, the text takes them in place of the typing properties.
+// are tracked.
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
-                                          Guards guards = Guards::check, const doc::props::CharProps* props = nullptr);
+                                          Guards guards = Guards::check);
 // A footnote's or endnote's own mark: the reference in the note's text (at its head) that shows
 // the note's number. Nothing for any other story. The mark belongs to the note: deleting text
 // leaves it where it is, and copies of the note's text come without it (a copy holding it would

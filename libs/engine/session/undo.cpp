@@ -6,6 +6,12 @@
 // so that it can be put in place as it is; the one under it is made whole, against the document it
 // then stands next to, when the newest is taken off. The history keeps at most 500 steps and as
 // many bytes of their own as the session allows, dropping the oldest first.
+//
+// Whole-paragraph steps alone would make every step past a keystroke in a long paragraph hold a
+// copy of it: bench_typing_memory's TypeIntoParagraphOf100k/1/1000 (a step per character) peaks
+// at 87 MiB held so against 38 MiB with the differences (+127 %, 58 KiB a character against 7),
+// and a paragraph of 4 MiB, the longest a document may hold, would take 2 GiB at 500 steps.
+// bug65649.docx, whose paragraphs are short, is the same either way (96 MiB).
 #include <algorithm>
 #include <cstring>
 

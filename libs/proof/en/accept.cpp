@@ -1,7 +1,9 @@
 // English word acceptance: the built-in list, the supplement list, the common words, the user's
 // words and a few inflection and prefix rules that reduce a word to a listed base form.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "proof/chars.hpp"
@@ -89,7 +91,42 @@ bool known_core(std::string_view w) {
     return false;
 }
 
+namespace {
+
+bool check_word(std::string_view word, ProofOptions options);
+
+// A document's words come again and again, and a word the list lacks tries every inflection and
+// prefix rule before it fails: each thread keeps the answers it gave while the user's words stay
+// the same (a generation the user dictionary advances), at most 4,096 at a time.
+struct Answers {
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::unordered_map<std::string, bool> known;
+};
+
+}  // namespace
+
 bool is_correct_with(std::string_view word, ProofOptions options) {
+    thread_local Answers answers;
+    const std::uint64_t generation = DICTIONARY_GENERATION.load();
+    if (answers.generation != generation) {
+        answers.known.clear();
+        answers.generation = generation;
+    }
+    std::string key;
+    key.reserve(word.size() + 1);
+    key.push_back(static_cast<char>('0' + (options.ignore_uppercase ? 1 : 0) + (options.ignore_numbers ? 2 : 0) +
+                                    (options.ignore_internet ? 4 : 0)));
+    key.append(word);
+    if (const auto it = answers.known.find(key); it != answers.known.end()) return it->second;
+    const bool correct = check_word(word, options);
+    if (answers.known.size() >= 4096) answers.known.clear();
+    answers.known.emplace(std::move(key), correct);
+    return correct;
+}
+
+namespace {
+
+bool check_word(std::string_view word, ProofOptions options) {
     const std::string_view trimmed = trim_for_options(word);
     if (accepted_by_options(trimmed, options.ignore_uppercase, options.ignore_numbers)) return true;
     bool non_ascii = false, ascii_letter = false;
@@ -114,5 +151,7 @@ bool is_correct_with(std::string_view word, ProofOptions options) {
     }
     return false;
 }
+
+}  // namespace
 
 }  // namespace quirewell::proof::en

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "proof/dictionaries.hpp"
+#include "proof/english.hpp"
 
 namespace quirewell::proof {
 namespace {
@@ -62,6 +63,25 @@ TEST_F(UserDictionary, SetsAndGeneration) {
     EXPECT_TRUE(in_user_dictionary("ignored"));
     EXPECT_EQ(user_dictionary(), std::vector<std::string>{"colour"});
     EXPECT_TRUE(remove_zuva("COLOUR"));
+}
+
+// English spelling answers again at once for a word it has seen, yet a word the user adds or
+// removes, or other proofing options, give the answer they call for at the next look.
+TEST_F(UserDictionary, SpellingFollowsTheUsersWordsAndTheOptionsAfterAWordWasChecked) {
+    EXPECT_FALSE(en::is_correct_with("Quirewellian", {}));
+    EXPECT_FALSE(en::is_correct_with("Quirewellian", {}));
+    add_zuva("quirewellian");
+    EXPECT_TRUE(en::is_correct_with("Quirewellian", {}));
+    ASSERT_TRUE(remove_zuva("quirewellian"));
+    EXPECT_FALSE(en::is_correct_with("Quirewellian", {}));
+    ignore_zuva("Quirewellian");
+    EXPECT_TRUE(en::is_correct_with("Quirewellian", {}));
+
+    EXPECT_FALSE(en::is_correct_with("QZXWV", {}));
+    EXPECT_TRUE(en::is_correct_with("QZXWV", {.ignore_uppercase = true}));
+    EXPECT_FALSE(en::is_correct_with("QZXWV", {}));
+    EXPECT_FALSE(en::is_correct_with("qzx42", {.ignore_uppercase = true}));
+    EXPECT_TRUE(en::is_correct_with("qzx42", {.ignore_numbers = true}));
 }
 
 TEST_F(UserDictionary, ReadsFilesLeniently) {

@@ -194,7 +194,7 @@ CmdResult change_case(Session& s, const Json& args) {
         const auto next = convert_chars(it.chars, mode, it.from == 0 || mode == "title");
         const auto groups = case_groups(*p, it.chars, next);
         if (groups.empty()) continue;
-        std::vector<bool> tracked;
+        std::vector<format::Tracked> tracked;
         for (const auto& g : groups) tracked.push_back(format::tracked(s.doc, *p, g.start, s.author));
         uint32_t del_rev = 0, ins_rev = 0;
         if (std::find(tracked.begin(), tracked.end(), true) != tracked.end()) {

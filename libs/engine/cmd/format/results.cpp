@@ -20,8 +20,8 @@ std::string format::case_text(const std::vector<std::pair<std::size_t, char32_t>
     return out;
 }
 
-bool format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
-                     std::string_view author) {
+format::Tracked format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
+                                std::string_view author) {
     const doc::props::CharProps* props = &doc::para::props_of_byte(p, start);
     bool own = props->ins && *props->ins < d.revisions.size() && d.revisions[*props->ins].author == author;
     return d.settings.trackChanges && !own;

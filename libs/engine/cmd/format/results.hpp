@@ -26,9 +26,11 @@ nlohmann::json face_entries(const std::vector<std::pair<std::string, std::string
 namespace format {
 // The characters of (byte offset, character) pairs joined in list order.
 std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars);
-// Whether replacing text from `start` is recorded as a tracked change: the document tracks
-// changes and the text is not the author's own insertion.
-bool tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
+// Whether a replacement of changed case is recorded as a tracked change.
+using Tracked = bool;
+// That decision for replacing text from `start`: the document tracks changes and the text is not
+// the author's own insertion.
+Tracked tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
 }  // namespace format
 
 namespace styles {
