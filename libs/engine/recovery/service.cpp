@@ -30,7 +30,9 @@ namespace {
 // block being read, what changed), which each copy takes again from what the one before freed.
 // Freed, that memory would stay with this thread's part of the allocator for good, so it is given
 // back to the system once no copy has come for a while: not between the copies of a run of
-// edits, for giving it back stalls the other threads' allocations for some milliseconds.
+// edits, for giving it back stalls the other threads' allocations for some milliseconds. Kept, it
+// held the program at 132 MiB instead of 120 MiB (10 %) half a minute after 1,000 characters were
+// typed into bug65649 (bench_program BM_TypingResidentMemory, with and without the giving back).
 constexpr auto kGiveBackAfter = kCopyInterval + std::chrono::seconds(2);
 
 void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr<base::Channel<Event>>& events,
