@@ -101,7 +101,7 @@ TEST_F(ContentControls, AControlAtACaretShowsItsPlaceholderInPlaceholderFormatti
     EXPECT_EQ(s.doc.control_text(r[0]), "Type here.");
     EXPECT_EQ(r[0].control.kind.gallery, "Quick Parts");
     EXPECT_EQ(r[0].control.kind.category, "General");
-    EXPECT_TRUE(r[0].control.kind.unique);
+    EXPECT_FALSE(r[0].control.kind.unique);
     EXPECT_TRUE(r[0].control.kind.list);
 }
 
@@ -249,6 +249,13 @@ TEST_F(ContentControls, PropertiesChangeLocksPlaceholderSymbolsAndFormat) {
     d = run("developer.properties", {{"control", "c"}, {"uncheckedSymbol", "o"}});
     EXPECT_EQ(s.doc.control_text(controls().front()), "o");
     EXPECT_EQ(d["uncheckedSymbol"], "o");
+    // Only symbol members given as text rewrite the box; one of another type is ignored.
+    ASSERT_TRUE(s.doc.insert_text(controls().front().content_start(), "z", doc::props::CharProps{}));
+    run("developer.properties", {{"control", "c"}, {"checkedSymbol", 7}, {"uncheckedSymbol", nullptr}});
+    EXPECT_EQ(s.doc.control_text(controls().front()), "zo");
+    run("developer.properties", {{"control", "c"}, {"checkedSymbol", "\t"}});
+    EXPECT_EQ(s.doc.control_text(controls().front()), "o");
+    EXPECT_EQ(only().kind.checkedChar, U'\u2612');
 
     load("");
     run("developer.datePicker", {{"tag", "d"}, {"date", "2024-03-05"}});

@@ -8,6 +8,7 @@
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/run_at.hpp"
+#include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session/view_state.hpp"
 
@@ -164,6 +165,19 @@ TEST_F(ControlValues, DesignModeFlipsOrTakesTheValue) {
 
 namespace quirewell::engine {
 namespace {
+
+TEST(ControlDates, AChosenDateIsShownThroughThePatternAtMidnight) {
+    struct Case {
+        const char* pattern;
+        int32_t year, month, day;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{"M/d/yyyy", 2024, 3, 5, "3/5/2024"}, Case{"dddd, MMMM d, yyyy", 2024, 3, 5, "Tuesday, March 5, 2024"},
+          Case{"h:mm am/pm", 2024, 3, 5, "12:00 AM"}, Case{"dd.MM.yy", 1970, 1, 1, "01.01.70"},
+          Case{"ddd d MMM yyyy", 1600, 2, 29, "Tue 29 Feb 1600"}})
+        EXPECT_EQ(cmd::controls::format_date_value(c.pattern, c.year, c.month, c.day), c.shown) << c.pattern;
+}
 
 TEST_F(ControlValues, DatesAreStoredAndShownThroughThePattern) {
     doc::control::ContentControl date{ControlKind(ControlKind::date)};

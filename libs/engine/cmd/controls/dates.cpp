@@ -1,6 +1,7 @@
 #include "engine/cmd/controls/dates.hpp"
 
 #include "base/white_space.hpp"
+#include "engine/cmd/insert/date_format.hpp"
 
 namespace quirewell::engine::cmd::controls {
 
@@ -36,6 +37,10 @@ std::optional<ParsedDate> parse_date(std::string_view text) {
     const int32_t days = *month == 2 && leap ? 29 : kDays[*month - 1];
     if (*day < 1 || *day > days) return std::nullopt;
     return ParsedDate{*year, *month, *day};
+}
+
+std::string format_date_value(std::string_view pattern, int32_t year, int32_t month, int32_t day) {
+    return insert::format_date_parts(pattern, year, month, day, 0, 0, 0, insert::days_from_civil(year, month, day));
 }
 
 }  // namespace quirewell::engine::cmd::controls

@@ -16,7 +16,6 @@
 #include "doc/model/run_at.hpp"
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/controls/guard.hpp"
-#include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -123,12 +122,10 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         control.kind.multiLine = false;
         break;
     case ControlKind::Type::gallery:
-        // A gallery control offers the gallery's list of building blocks; one that held a single
-        // block would offer no choice.
         control.kind.list = true;
         control.kind.gallery = "Quick Parts";
         control.kind.category = "General";
-        control.kind.unique = true;
+        control.kind.unique = false;
         break;
     case ControlKind::Type::checkBox:
         if (args.is_object())
@@ -195,8 +192,7 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
         date = parse_date(*d);
         if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
         control.kind.fullDate = iso_full_date(*date);
-        content = insert::format_date_parts(control.kind.format, date->year, date->month, date->day, 0, 0, 0,
-                                            insert::days_from_civil(date->year, date->month, date->day));
+        content = format_date_value(control.kind.format, date->year, date->month, date->day);
     } else {
         content = placeholder_text(control);
         content_props = placeholder_props(s, base);

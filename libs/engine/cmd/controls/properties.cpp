@@ -13,7 +13,6 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/controls/insert.hpp"
 #include "engine/cmd/controls/values.hpp"
-#include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/tools/listings.hpp"
@@ -42,11 +41,6 @@ std::optional<char32_t> symbol_of(std::string_view text) {
     const char32_t c = d.cp;
     if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xFFFC) return std::nullopt;
     return c;
-}
-
-std::string shown_date(const std::string& pattern, const ParsedDate& d) {
-    return insert::format_date_parts(pattern, d.year, d.month, d.day, 0, 0, 0,
-                                     insert::days_from_civil(d.year, d.month, d.day));
 }
 
 void write_record(Session& s, const doc::Pos& start, ContentControl record) {
@@ -148,7 +142,7 @@ CmdResult properties(Session& s, const Json& args) {
             if (auto sym = symbol_of(*t)) k.checkedChar = *sym;
         if (const auto t = p::str(args, "uncheckedSymbol"))
             if (auto sym = symbol_of(*t)) k.uncheckedChar = *sym;
-        if (args.contains("checkedSymbol") || args.contains("uncheckedSymbol"))
+        if (p::str(args, "checkedSymbol") || p::str(args, "uncheckedSymbol"))
             replacement = base::utf8::encode(k.checked ? k.checkedChar : k.uncheckedChar);
         break;
     case ControlKind::Type::comboBox:
@@ -160,7 +154,8 @@ CmdResult properties(Session& s, const Json& args) {
             std::string cleaned = clean_text(*t);
             if (cleaned.find_first_not_of(" \t\r\n\f\v") != std::string::npos) {
                 k.format = std::move(cleaned);
-                if (auto d = parse_date(k.fullDate); d && !c.showingPlaceholder) replacement = shown_date(k.format, *d);
+                if (auto d = parse_date(k.fullDate); d && !c.showingPlaceholder)
+                    replacement = format_date_value(k.format, d->year, d->month, d->day);
             }
         }
         break;

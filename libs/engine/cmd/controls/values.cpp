@@ -13,7 +13,6 @@
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
-#include "engine/cmd/insert/date_format.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -130,6 +129,8 @@ CmdResult choose_item(Session& s, const Json& args) {
     QW_TRY(editable(s, r));
     const std::size_t i = QW_TRY(entry_of(r.control.kind.items, args));
     const doc::control::ListItem item = r.control.kind.items[i];
+    // An entry read with an empty display text would leave the control blank once chosen: it puts
+    // its value in, as the list shows it.
     const std::string& shown = shown_text(item);
     const doc::Pos end = QW_TRY(set_content(s, r, shown, content_base(s, r)));
     const std::string value = item.value.empty() ? item.display : item.value;
@@ -149,9 +150,10 @@ CmdResult set_date(Session& s, const Json& args) {
     const auto given = p::str(args, "date");
     const auto date = given ? parse_date(*given) : std::nullopt;
     if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
+    // A date control read without a pattern would show the chosen date as empty text: such a
+    // control shows it through the default pattern.
     const std::string pattern = r.control.kind.format.empty() ? "M/d/yyyy" : r.control.kind.format;
-    const std::string text = insert::format_date_parts(pattern, date->year, date->month, date->day, 0, 0, 0,
-                                                       insert::days_from_civil(date->year, date->month, date->day));
+    const std::string text = format_date_value(pattern, date->year, date->month, date->day);
     const doc::Pos end = QW_TRY(set_content(s, r, text, content_base(s, r)));
     char iso[16];
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
