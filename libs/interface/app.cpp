@@ -33,6 +33,7 @@
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -1665,7 +1666,7 @@ void ZuvaApp::take_delivered() {
     for (auto& [name, bytes] : take(services.delivered_files)) {
         const std::string lower = base::ascii_lower(name);
         const bool asked = std::exchange(recipients_pending, false);
-        const bool workbook = arrivals::is_spreadsheet_name(lower);
+        const bool workbook = engine::cmd::mailings::is_spreadsheet_name(lower);
         const bool recipient_text = (lower.size() >= 4 && (lower.ends_with(".csv") || lower.ends_with(".tsv"))) ||
                                     (asked && lower.ends_with(".txt"));
         if (!workbook && !recipient_text) recipients_pending = asked;

@@ -5,21 +5,11 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/cmd/mailings/recipients.hpp"
 #include "fonts/user.hpp"
 #include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface::arrivals {
-
-namespace {
-
-bool ends_with_any(std::string_view name, std::initializer_list<std::string_view> extensions) {
-    const std::string lower = base::ascii_lower(name);
-    for (std::string_view e : extensions)
-        if (lower.size() > e.size() + 1 && lower.ends_with(e) && lower[lower.size() - e.size() - 1] == '.') return true;
-    return false;
-}
-
-}  // namespace
 
 bool same_path(const std::string& a, const std::string& b) {
     if (a == b) return true;
@@ -43,8 +33,6 @@ bool is_picture_name(std::string_view name) {
     return false;
 }
 
-bool is_spreadsheet_name(std::string_view name) { return ends_with_any(name, {"xlsx", "xlsm", "xls", "ods"}); }
-
 bool keeps_everything(std::string_view path) {
     // The extension of the file's own name: a folder's dot, or a name that is all extension
     // (".docx"), gives none.
@@ -60,7 +48,7 @@ bool keeps_everything(std::string_view path) {
 
 Command dropped_file(const std::string& path) {
     if (is_picture_name(path)) return {"insert.picture", {{"path", path}}};
-    if (is_spreadsheet_name(path)) return {"mailings.recipients", {{"path", path}}};
+    if (engine::cmd::mailings::is_spreadsheet_name(path)) return {"mailings.recipients", {{"path", path}}};
     if (fonts::user::is_font_file_name(path)) return {"font.add", {{"path", path}}};
     return {"file.open", {{"path", path}}};
 }

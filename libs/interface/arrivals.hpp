@@ -13,8 +13,6 @@ namespace quirewell::interface::arrivals {
 
 // A picture file's name: .png, .jpg, .gif, .bmp, .wmf, .emf, .jpeg or .webp, in any ASCII case.
 bool is_picture_name(std::string_view name);
-// A workbook: .xlsx, .xlsm, .xls or .ods, in any ASCII case.
-bool is_spreadsheet_name(std::string_view name);
 // Whether the path's file name is of a format that keeps every document feature: its extension
 // (after the last ".", in any ASCII case) is docx, docm, dotx, dotm, json or xml, those a save
 // makes the document's own file. A name whose only "." is its first character has no extension.

@@ -10,6 +10,7 @@
 
 #include "command_fixture.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/mailings/recipients.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::engine {
@@ -136,6 +137,34 @@ TEST_F(RecipientWorkbooks, RefusalsPassThrough) {
          "not a valid spreadsheet package (invalid Zip archive: Could not find EOCD)"},
     };
     for (const Case& c : cases) EXPECT_EQ(fails("mailings.recipients", c.args), c.error) << c.args.dump();
+}
+
+TEST(RecipientFileNames, TheExtensionOfTheLastComponentDecides) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> extension;
+        bool workbook;
+    };
+    const Case cases[] = {
+        {"/home/u/List.CSV", "csv", false},  {"/home/u/List.XLSX", "xlsx", true}, {"old.Xls", "xls", true},
+        {"a/b.ods", "ods", true},            {"book.xlsm", "xlsm", true},         {"/home/u/.csv", std::nullopt, false},
+        {"/tmp/.xlsx", std::nullopt, false}, {"..", std::nullopt, false},         {"dir.xlsx/list", std::nullopt, false},
+        {"a.tar.xls", "xls", true},          {"xlsx", std::nullopt, false},       {"list.xlsx.txt", "txt", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cmd::mailings::extension(c.path), c.extension) << c.path;
+        EXPECT_EQ(cmd::mailings::is_spreadsheet_name(c.path), c.workbook) << c.path;
+    }
+}
+
+TEST_F(RecipientWorkbooks, OnlyASpreadsheetNamedWebPageIsRefused) {
+    const std::string page = "<html>Name,City</html>\nAda,Paris\n";
+    const std::string data = cmd::insert::base64_encode({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+    EXPECT_EQ(fails("mailings.recipients", {{"data", data}, {"path", "/tmp/List.XLS"}}),
+              "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save it "
+              "as .xlsx or .csv and select it again");
+    // A name that is only an extension is not a workbook's: the text is read as a list.
+    EXPECT_EQ(run("mailings.recipients", {{"data", data}, {"path", "/tmp/.xls"}})["records"], 1);
 }
 
 }  // namespace recipient_workbooks_tests

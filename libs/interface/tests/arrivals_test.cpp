@@ -43,6 +43,7 @@ TEST(Arrivals, DroppedFilesGoWhereTheirNamesSay) {
         {"/tmp/chart.emf", "insert.picture"},
         {"/tmp/List.XLSX", "mailings.recipients"},
         {"/tmp/old.xls", "mailings.recipients"},
+        {"/tmp/.xlsx", "file.open"},
         {"/tmp/Face.ttf", "font.add"},
         {"/tmp/letter.csv", "file.open"},
         {"/tmp/report.docx", "file.open"},

@@ -33,14 +33,6 @@ CmdError too_many_cells() {
 }
 CmdError too_large(std::string_view what) { return CmdError::plain(std::string(what) + " is larger than 64 MB"); }
 
-bool spreadsheet_name(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0 || name == "..") return false;
-    return formats::sheet::is_extension(name.substr(dot + 1));
-}
-
 // A sheet's number from 1: a positive whole number, also when written with a fraction part ("2.0").
 std::optional<std::uint64_t> sheet_number(const Json& v) {
     if (v.is_number_unsigned())
@@ -144,6 +136,19 @@ bool holds(const FilterRule& rule, std::size_t column, const std::vector<std::st
 }
 
 }  // namespace
+
+std::optional<std::string> extension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..") return std::nullopt;
+    return base::ascii_lower(name.substr(dot + 1));
+}
+
+bool is_spreadsheet_name(std::string_view name) {
+    const auto ext = extension(name);
+    return ext && formats::sheet::is_extension(*ext);
+}
 
 std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
     const std::size_t lf = text.find('\n');
@@ -387,7 +392,7 @@ CmdResult recipients(Session& s, const Json& args) {
             } else {
                 return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
             }
-            if (formats::sheet::detect(bytes) || (spreadsheet_name(name) && !formats::txt::is_text(bytes))) {
+            if (formats::sheet::detect(bytes) || (is_spreadsheet_name(name) && !formats::txt::is_text(bytes))) {
                 std::vector<std::string> choose;
                 auto rows = QW_TRY(sheet_table(bytes, args, choose));
                 if (!choose.empty()) return Json{{"sheets", std::move(choose)}, {"chooseSheet", true}};
@@ -397,7 +402,7 @@ CmdResult recipients(Session& s, const Json& args) {
                 auto decoded = QW_TRY(decode(bytes, args));
                 text = std::move(decoded);
             }
-            if (!sheet_rows && spreadsheet_name(name) && base::trim_white_space_start(text).starts_with("<"))
+            if (!sheet_rows && is_spreadsheet_name(name) && base::trim_white_space_start(text).starts_with("<"))
                 return std::unexpected(CmdError::plain(
                     "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save "
                     "it as .xlsx or .csv and select it again"));

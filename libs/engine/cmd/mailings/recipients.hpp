@@ -3,6 +3,7 @@
 // a filter and sort keys select, and the commands that load, filter and sort it.
 #include <cstddef>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,12 @@ inline constexpr std::size_t kMaxSortKeys = 8;
 // A list is read only up to 64 MiB, and holds at most 10,000,000 cells (fields × records).
 inline constexpr std::size_t kMaxListBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxCells = 10000000;
+
+// The extension of the path's last component, ASCII lower-cased; none when no full stop follows
+// its first character (".csv" has none) or the component is "..".
+std::optional<std::string> extension(std::string_view path);
+// Whether the name's extension is a workbook's the spreadsheet reader takes: xls, ods, xlsx, xlsm.
+bool is_spreadsheet_name(std::string_view name);
 
 // Delimited text as rows of cells (the delimiter chosen from the first line; quotes; blank
 // rows dropped; at most 100,001 rows; reading stops past 10,000,000 cells).
