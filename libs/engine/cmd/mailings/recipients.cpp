@@ -45,9 +45,10 @@ std::optional<std::uint64_t> sheet_number(const Json& v) {
     return static_cast<std::uint64_t>(d);
 }
 
-// The rows of a workbook's sheet (`sheet`: a name, or a number from 1), and the sheet's name. With
-// several sheets and none named, nothing is read and `choose` gets the sheet names.
-std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_view bytes, const Json& args,
+// The rows of a workbook's sheet (`sheet`: a name, or a number from 1), and the sheet's name as the
+// workbook spells it (null when no name of the workbook is the one given). With several sheets and
+// none named, nothing is read and `choose` gets the sheet names.
+std::expected<std::pair<Rows, Json>, CmdError> sheet_table(std::string_view bytes, const Json& args,
                                                                   std::vector<std::string>& choose) {
     formats::sheet::SheetSel sel = formats::sheet::SheetIndex{0};
     const auto sheet = args.find("sheet");
@@ -56,7 +57,7 @@ std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_vi
         if (!names) return std::unexpected(CmdError::plain(names.error()));
         if (names->size() > 1) {
             choose = std::move(*names);
-            return std::pair<Rows, std::string>();
+            return std::pair<Rows, Json>();
         }
     } else if (sheet->is_string()) {
         sel = formats::sheet::SheetName{sheet->get<std::string>()};
@@ -68,8 +69,8 @@ std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_vi
     auto read = formats::sheet::read_rows(bytes, sel);
     if (!read) return std::unexpected(CmdError::plain(read.error()));
     const auto chosen = formats::sheet::resolve(read->names, sel);
-    if (!chosen || *chosen >= read->names.size()) return std::unexpected(CmdError::plain("no such sheet"));
-    return std::pair(std::move(read->rows), std::move(read->names[*chosen]));
+    Json name = chosen && *chosen < read->names.size() ? Json(std::move(read->names[*chosen])) : Json(nullptr);
+    return std::pair(std::move(read->rows), std::move(name));
 }
 
 // Text bytes as UTF-8: in the encoding "encoding" names, else in the one the bytes show (a
@@ -363,7 +364,7 @@ CmdResult recipients(Session& s, const Json& args) {
     };
     std::vector<std::string> fields;
     Rows records;
-    std::optional<std::string> sheet_name;  // the workbook sheet read
+    std::optional<Json> sheet_name;  // the workbook sheet read: its name, or null
     if (const Json* rows = member("rows"); rows && rows->is_array()) {
         auto table = QW_TRY(table_from_rows(args));
         fields = std::move(table.first);
