@@ -328,8 +328,8 @@ public:
     bool join_previous = false;
     // AutoSave writes every edit into the document's file: off until the user switches it on.
     bool autosave_enabled = false;
-    bool equation_latex = false;
-    bool equation_normal_text = false;
+    bool math_latex_input = false;
+    bool math_normal_text = false;
     bool column_mode = false;
 
     // ---- lifecycle and preferences ----

@@ -637,7 +637,7 @@ void smart_art_design(Flow& f) {
 
 void equation(Flow& f) {
     engine::Session& session = f.ctx.session;
-    const bool latex = session.equation_latex;
+    const bool latex = session.math_latex_input;
     // A button whose face is a typeset equation, noted as the menu button it is.
     auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
@@ -658,7 +658,7 @@ void equation(Flow& f) {
         });
         f.stack([&] {
             f.small("case", "Normal Text", "Type normal (non-math) text in the equation", "equation.normalText",
-                    Json::object(), session.equation_normal_text);
+                    Json::object(), session.math_normal_text);
         });
     });
     widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {

@@ -6,7 +6,7 @@ namespace quirewell::engine::cmd::equation {
 
 // Opening, leaving, reading and replacing the equation at the caret.
 CmdResult edit(Session& s, const Json& args);
-CmdResult leave(Session& s, const Json& args);
+CmdResult exit(Session& s, const Json& args);
 CmdResult enter(Session& s, const Json& args);
 CmdResult get(Session& s, const Json& args);
 CmdResult set(Session& s, const Json& args);

@@ -32,7 +32,7 @@ std::string_view trimmed(std::string_view text) {
 }
 
 // Puts the nodes at the selection as a new equation and starts editing it, unless "edit" is false.
-CmdResult insert_as_equation(Session& s, doc::math::Row nodes, const Json& args) {
+CmdResult insert_nodes_as_equation(Session& s, doc::math::Row nodes, const Json& args) {
     s.math.reset();
     doc::props::CharProps props = s.typing_props_at();
     if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
@@ -63,15 +63,15 @@ CmdResult insert_as_equation(Session& s, doc::math::Row nodes, const Json& args)
 
 CmdResult insert(Session& s, const Json& args) {
     const std::string selected = s.selection.is_caret() ? std::string() : s.selected_text();
-    if (auto nodes = nodes_from(args)) return insert_as_equation(s, std::move(*nodes), args);
+    if (auto nodes = nodes_from(args)) return insert_nodes_as_equation(s, std::move(*nodes), args);
     if (p::str(args, "id") || p::str(args, "builtin")) return std::unexpected(CmdError::bad_params("unknown equation"));
-    return insert_as_equation(s, doc::math_linear::parse(trimmed(selected)), args);
+    return insert_nodes_as_equation(s, doc::math_linear::parse(trimmed(selected)), args);
 }
 
 CmdResult insert_structure(Session& s, const Json& args) {
     auto nodes = nodes_from(args);
     if (!nodes) return std::unexpected(CmdError::bad_params("give an id, linear or latex"));
-    if (!s.math) return insert_as_equation(s, std::move(*nodes), Json::object());
+    if (!s.math) return insert_nodes_as_equation(s, std::move(*nodes), Json::object());
     Opened o = QW_TRY(open_edited(s));
     const MathPos caret = to_pos(s.math->caret);
     if (o.eq->math.linear) {
@@ -86,9 +86,9 @@ CmdResult insert_structure(Session& s, const Json& args) {
 
 CmdResult insert_symbol(Session& s, const Json& args) {
     const std::string_view chars = QW_TRY(p::req_str(args, "char"));
-    if (!s.math) return insert_as_equation(s, doc::math_linear::parse(chars), Json::object());
+    if (!s.math) return insert_nodes_as_equation(s, doc::math_linear::parse(chars), Json::object());
     Opened o = QW_TRY(open_edited(s));
-    set_caret(s, me::insert_text(o.nodes(), to_pos(s.math->caret), chars, s.equation_normal_text));
+    set_caret(s, me::insert_text(o.nodes(), to_pos(s.math->caret), chars, s.math_normal_text));
     if (o.eq->math.linear) mark_literal(o.nodes());
     o.refresh();
     return result(s);

@@ -12,7 +12,7 @@ std::vector<CommandSpec> specs() {
         {"equation.edit", "Edit Equation", "Equation", "", R"~({"pos"?: {"path": [[node, child]…], "off": n}})~",
          equation::near_equation, equation::edit, false},
         {"equation.exit", "Leave Equation", "Equation", "", R"~({"before"?: bool})~", equation::editing,
-         equation::leave, false},
+         equation::exit, false},
         {"equation.type", "Type in Equation", "Equation", "", R"~({"text": string})~", equation::editing,
          equation::type_text, true},
         {"equation.insertStructure", "Insert Structure", "Equation › Structures", "",
