@@ -53,7 +53,7 @@ void Session::clamp_selection() {
         const doc::para::InlineObject* o = p ? p->object_at(static_cast<std::size_t>(math->at.off)) : nullptr;
         if (const auto* eq = o ? o->as<doc::para::obj::Equation>() : nullptr) {
             namespace eqn = cmd::equation;
-            math->caret = eqn::to_caret(doc::math_edit::clamp(eqn::nodes_of(*eq), eqn::to_pos(math->caret)));
+            math->caret = doc::math_edit::clamp(eqn::nodes_of(*eq), math->caret);
         } else {
             math.reset();
         }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/eq/math_pos.hpp"
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 
@@ -57,17 +58,10 @@ struct Widened {
     friend bool operator==(const Widened&, const Widened&) = default;
 };
 
-// The caret inside the equation tree: a path of (node, child) steps and an offset.
-struct MathCaret {
-    std::vector<std::pair<uint32_t, uint32_t>> path;
-    uint32_t off = 0;
-    friend bool operator==(const MathCaret&, const MathCaret&) = default;
-};
-
 // Present while an equation is being edited.
 struct MathEdit {
-    doc::Pos at;  // the equation's placeholder character
-    MathCaret caret;
+    doc::Pos at;                    // the equation's placeholder character
+    doc::math_edit::MathPos caret;  // the math caret in the equation's node tree
     friend bool operator==(const MathEdit&, const MathEdit&) = default;
 };
 

@@ -192,12 +192,12 @@ TEST_F(EquationCommands, EditPlacesTheCaretClampedOrAtTheEnd) {
     load("");
     run("insert.equation", json{{"linear", "ab/c"}, {"edit", false}});
     run("equation.edit", json{{"pos", {{"path", {{0, 0}}}, {"off", 99}}}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{{0, 0}}, 2}));  // the end of the numerator
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{{0, 0}}, 2}));  // the end of the numerator
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
     run("equation.edit", json{{"pos", {{"path", "x"}, {"off", 0}}}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 1}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 1}));
     run("equation.edit", json{{"pos", {{"path", json::array()}}}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 1}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 1}));
 }
 
 TEST_F(EquationCommands, ExitGoesAfterTheEquationUnlessBeforeIsTrue) {
@@ -266,7 +266,7 @@ TEST_F(EquationCommands, TypingBuildsUpAtSpacesTabsAndRelations) {
     start_empty();
     type("a/b ");
     ASSERT_NE(top<doc::math::Frac>(edited()), nullptr);
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 1}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 1}));
 }
 
 TEST_F(EquationCommands, TypedTextMergesIntoOneTypingStep) {
@@ -313,7 +313,7 @@ TEST_F(EquationCommands, MovingLeavesAtTheEndsAndRefusesUnknownDirections) {
     run("insert.equation", json{{"linear", "x"}});  // the caret after the x
     EXPECT_EQ(fails("equation.move", json{{"dir", "Left"}}), "bad parameters: unknown direction Left");
     run("equation.move", json{{"dir", "up"}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 1}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 1}));
     run("equation.move");  // right, past the end
     EXPECT_FALSE(s.math);
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 3)));
@@ -327,13 +327,13 @@ TEST_F(EquationCommands, MovingLeavesAtTheEndsAndRefusesUnknownDirections) {
 TEST_F(EquationCommands, MovingThroughAStructure) {
     load("");
     run("insert.equation", json{{"id", "frac.stacked"}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{{0, 0}}, 0}));  // in the empty numerator
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{{0, 0}}, 0}));  // in the empty numerator
     run("equation.move", json{{"dir", "down"}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{{0, 1}}, 0}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{{0, 1}}, 0}));
     run("equation.move", json{{"dir", "prev"}});
-    EXPECT_EQ(s.math->caret, (MathCaret{{{0, 0}}, 0}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{{0, 0}}, 0}));
     run("equation.move", json{{"dir", "end"}});  // the numerator is empty: on to the end of the equation
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 1}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 1}));
     EXPECT_TRUE(s.undo_stack.size() == 1u);  // moving changed nothing
 }
 
@@ -374,7 +374,7 @@ TEST_F(EquationCommands, MovingBuildsUpOnlyWhereTheProtectionAllowsChanges) {
     run("equation.move", json{{"dir", "left"}});
     EXPECT_EQ(s.doc, before);
     EXPECT_TRUE(s.undo_stack.empty());
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 5}));  // it moved all the same
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 5}));  // it moved all the same
 
     pending("trackedChanges");
     run("equation.move", json{{"dir", "left"}});
@@ -614,7 +614,7 @@ TEST_F(EquationCommands, ConvertingAllCountsEveryEquation) {
     run("insert.equation", json{{"linear", "z"}});
     run("equation.convert", json{{"to", "linear"}});
     EXPECT_EQ(run("equation.convert", json{{"to", "linear"}, {"all", true}}), (json{{"converted", 3}}));
-    EXPECT_EQ(s.math->caret, (MathCaret{{}, 0}));
+    EXPECT_EQ(s.math->caret, (doc::math_edit::MathPos{{}, 0}));
     for (const Equation* e : {eq_at(0), eq_at(3), eq_at(0, 1)}) {
         ASSERT_NE(e, nullptr);
         EXPECT_TRUE(e->math.linear);

@@ -146,10 +146,18 @@ TEST(RecipientFileNames, TheExtensionOfTheLastComponentDecides) {
         bool workbook;
     };
     const Case cases[] = {
-        {"/home/u/List.CSV", "csv", false},  {"/home/u/List.XLSX", "xlsx", true}, {"old.Xls", "xls", true},
-        {"a/b.ods", "ods", true},            {"book.xlsm", "xlsm", true},         {"/home/u/.csv", std::nullopt, false},
-        {"/tmp/.xlsx", std::nullopt, false}, {"..", std::nullopt, false},         {"dir.xlsx/list", std::nullopt, false},
-        {"a.tar.xls", "xls", true},          {"xlsx", std::nullopt, false},       {"list.xlsx.txt", "txt", false},
+        {"/home/u/List.CSV", "csv", false},
+        {"/home/u/List.XLSX", "xlsx", true},
+        {"old.Xls", "xls", true},
+        {"a/b.ods", "ods", true},
+        {"book.xlsm", "xlsm", true},
+        {"/home/u/.csv", std::nullopt, false},
+        {"/tmp/.xlsx", std::nullopt, false},
+        {"..", std::nullopt, false},
+        {"dir.xlsx/list", std::nullopt, false},
+        {"a.tar.xls", "xls", true},
+        {"xlsx", std::nullopt, false},
+        {"list.xlsx.txt", "txt", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cmd::mailings::extension(c.path), c.extension) << c.path;
@@ -159,7 +167,8 @@ TEST(RecipientFileNames, TheExtensionOfTheLastComponentDecides) {
 
 TEST_F(RecipientWorkbooks, OnlyASpreadsheetNamedWebPageIsRefused) {
     const std::string page = "<html>Name,City</html>\nAda,Paris\n";
-    const std::string data = cmd::insert::base64_encode({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
+    const std::string data =
+        cmd::insert::base64_encode({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()});
     EXPECT_EQ(fails("mailings.recipients", {{"data", data}, {"path", "/tmp/List.XLS"}}),
               "this spreadsheet file is a web page (HTML), not a workbook; open it in a spreadsheet program, save it "
               "as .xlsx or .csv and select it again");

@@ -257,7 +257,7 @@ uint64_t caret_key(const engine::Session& s) {
     // Inside an equation the caret moves within one character of the text: the inspection text
     // of its place in the equation.
     if (s.math) {
-        inspect::append(bytes, engine::cmd::equation::to_pos(s.math->caret));
+        inspect::append(bytes, s.math->caret);
         bytes.push_back('\xFF');
     }
     return base::siphash13({}, bytes);

@@ -1588,7 +1588,7 @@ TEST(EquationCaret, TheCaretStandsAtTheSlotOfTheEquationsCaretPosition) {
     ASSERT_TRUE(text_caret);
     float last_x = -1;
     for (uint32_t off = 0; off <= 3; ++off) {
-        s.math = engine::MathEdit{at, engine::MathCaret{{}, off}};
+        s.math = engine::MathEdit{at, doc::math_edit::MathPos{{}, off}};
         const auto c = canvas::caret_box(s, *laid);
         const layout::math::Slot* slot = geom->math->slot({}, off);
         ASSERT_TRUE(c && slot) << off;
@@ -1601,7 +1601,7 @@ TEST(EquationCaret, TheCaretStandsAtTheSlotOfTheEquationsCaretPosition) {
         EXPECT_GT(c->x, last_x) << "left to right through the row";
         last_x = c->x;
     }
-    s.math = engine::MathEdit{at, engine::MathCaret{{{0, 0}}, 0}};
+    s.math = engine::MathEdit{at, doc::math_edit::MathPos{{{0, 0}}, 0}};
     auto c = canvas::caret_box(s, *laid);
     ASSERT_TRUE(c);
     EXPECT_FLOAT_EQ(c->x, text_caret->x) << "a row the equation does not have: the text caret";

@@ -1,8 +1,5 @@
 #include "engine/cmd/equation/editing.hpp"
 
-#include <algorithm>
-#include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -23,10 +20,6 @@ namespace quirewell::engine::cmd::equation {
 
 namespace {
 
-uint32_t narrow(std::size_t v) {
-    return static_cast<uint32_t>(std::min<std::size_t>(v, std::numeric_limits<uint32_t>::max()));
-}
-
 std::optional<std::size_t> whole_number(const Json& v) {
     if (v.is_number_unsigned()) return static_cast<std::size_t>(v.get<uint64_t>());
     if (v.is_number_integer() && v.get<int64_t>() >= 0) return static_cast<std::size_t>(v.get<int64_t>());
@@ -39,20 +32,6 @@ bool holds_equation(const doc::para::Paragraph* p, uint64_t off) {
 }
 
 }  // namespace
-
-MathPos to_pos(const MathCaret& caret) {
-    MathPos pos;
-    for (const auto& [node, child] : caret.path) pos.path.emplace_back(node, child);
-    pos.off = caret.off;
-    return pos;
-}
-
-MathCaret to_caret(const MathPos& pos) {
-    MathCaret caret;
-    for (const auto& [node, child] : pos.path) caret.path.emplace_back(narrow(node), narrow(child));
-    caret.off = narrow(pos.off);
-    return caret;
-}
 
 std::optional<MathPos> read_math_pos(const Json& value) {
     if (!value.is_object()) return std::nullopt;
@@ -108,7 +87,7 @@ Json result(const Session& s) {
     return Json{{"display", eq ? eq->display : false},
                 {"editing", true},
                 {"linear", eq ? eq->linear : std::string()},
-                {"pos", math_pos_json(to_pos(s.math->caret))}};
+                {"pos", math_pos_json(s.math->caret)}};
 }
 
 std::optional<doc::math::Row> nodes_from(const Json& args) {
@@ -166,7 +145,7 @@ std::expected<Opened, CmdError> open_near(Session& s) {
 }
 
 void set_caret(Session& s, const MathPos& pos) {
-    if (s.math) s.math->caret = to_caret(pos);
+    if (s.math) s.math->caret = pos;
 }
 
 void mark_literal(doc::math::Row& nodes) {
@@ -187,7 +166,7 @@ CmdResult edit(Session& s, const Json& args) {
     if (const Json* given = p::member(args, "pos")) pos = read_math_pos(*given);
     if (!pos) pos = MathPos{{}, doc::math_edit::units(nodes)};
     s.selection = Selection::caret(*at);
-    s.math = MathEdit{*at, to_caret(doc::math_edit::clamp(nodes, *pos))};
+    s.math = MathEdit{*at, doc::math_edit::clamp(nodes, *pos)};
     return result(s);
 }
 
@@ -205,7 +184,7 @@ CmdResult enter(Session& s, const Json&) {
     const MathEdit edit = QW_TRY(current(s));
     Opened o = QW_TRY(open(s, edit.at));
     doc::math::Row& nodes = o.nodes();
-    MathPos caret = to_pos(edit.caret);
+    MathPos caret = edit.caret;
     bool applied = false;
     if (!o.eq->math.linear) {
         if (auto c = doc::math_edit::autocorrect(nodes, caret)) caret = *c, applied = true;
@@ -239,7 +218,7 @@ CmdResult get(Session& s, const Json&) {
                 {"latex", doc::math_latex::to_latex(nodes_of(*eq))},
                 {"linear", eq->linear},
                 {"linearForm", eq->math.linear},
-                {"pos", s.math ? math_pos_json(to_pos(s.math->caret)) : Json(nullptr)}};
+                {"pos", s.math ? math_pos_json(s.math->caret) : Json(nullptr)}};
 }
 
 CmdResult set(Session& s, const Json& args) {

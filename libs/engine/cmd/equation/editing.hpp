@@ -25,9 +25,6 @@ namespace quirewell::engine::cmd::equation {
 using doc::math_edit::MathPos;
 using Equation = doc::para::obj::Equation;
 
-// The session's caret and the model's caret, one into the other (steps beyond 32 bits saturate).
-MathPos to_pos(const MathCaret& caret);
-MathCaret to_caret(const MathPos& pos);
 // {"path": [[node, child], …], "off": n}; none when a member is missing or of another type.
 std::optional<MathPos> read_math_pos(const Json& value);
 

@@ -55,7 +55,7 @@ CmdResult insert_nodes_as_equation(Session& s, doc::math::Row nodes, const Json&
         return sel_result(s);
     }
     s.selection = Selection::caret(at);
-    s.math = MathEdit{at, to_caret(caret)};
+    s.math = MathEdit{at, caret};
     return result(s);
 }
 
@@ -73,7 +73,7 @@ CmdResult insert_structure(Session& s, const Json& args) {
     if (!nodes) return std::unexpected(CmdError::bad_params("give an id, linear or latex"));
     if (!s.math) return insert_nodes_as_equation(s, std::move(*nodes), Json::object());
     Opened o = QW_TRY(open_edited(s));
-    const MathPos caret = to_pos(s.math->caret);
+    const MathPos caret = s.math->caret;
     if (o.eq->math.linear) {
         set_caret(s, me::insert_text(o.nodes(), caret, doc::math::to_linear(*nodes), false));
         mark_literal(o.nodes());
@@ -88,7 +88,7 @@ CmdResult insert_symbol(Session& s, const Json& args) {
     const std::string_view chars = QW_TRY(p::req_str(args, "char"));
     if (!s.math) return insert_nodes_as_equation(s, doc::math_linear::parse(chars), Json::object());
     Opened o = QW_TRY(open_edited(s));
-    set_caret(s, me::insert_text(o.nodes(), to_pos(s.math->caret), chars, s.math_normal_text));
+    set_caret(s, me::insert_text(o.nodes(), s.math->caret, chars, s.math_normal_text));
     if (o.eq->math.linear) mark_literal(o.nodes());
     o.refresh();
     return result(s);
@@ -98,7 +98,7 @@ CmdResult structure_actions(Session& s, const Json&) {
     const MathEdit edit = QW_TRY(current(s));
     const Equation* eq = equation_at(s, edit.at);
     if (!eq) return fail("no equation there");
-    return Json{{"actions", structure_action_list(me::structure_actions(nodes_of(*eq), to_pos(edit.caret)))}};
+    return Json{{"actions", structure_action_list(me::structure_actions(nodes_of(*eq), edit.caret))}};
 }
 
 CmdResult structure(Session& s, const Json& args) {
@@ -106,7 +106,7 @@ CmdResult structure(Session& s, const Json& args) {
     const MathEdit edit = QW_TRY(current(s));
     const Equation* eq = equation_at(s, edit.at);
     if (!eq) return fail("no equation there");
-    const MathPos caret = to_pos(edit.caret);
+    const MathPos caret = edit.caret;
     const auto not_here = [&] { return std::unexpected(CmdError::bad_params(action + " doesn't apply here")); };
     std::optional<std::size_t> level;
     if (auto given = p::u64(args, "level")) level = static_cast<std::size_t>(*given);

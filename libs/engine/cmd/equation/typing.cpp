@@ -82,7 +82,7 @@ CmdResult type_text(Session& s, const Json& args) {
     const MathEdit edit = QW_TRY(current(s));
     Opened o = QW_TRY(open(s, edit.at));
     doc::math::Row& nodes = o.nodes();
-    MathPos caret = to_pos(edit.caret);
+    MathPos caret = edit.caret;
     if (o.eq->math.linear) {
         caret = me::insert_text(nodes, caret, text, false);
         mark_literal(nodes);
@@ -130,7 +130,7 @@ CmdResult move_caret(Session& s, const Json& args) {
     if (!eq->math.linear && !s.math_normal_text) {
         const doc::math::Row stored = nodes_of(*eq);
         doc::math::Row nodes = stored;
-        MathPos caret = to_pos(edit.caret);
+        MathPos caret = edit.caret;
         bool applied = false;
         if (auto c = me::autocorrect(nodes, caret)) caret = *c, applied = true;
         if (auto c = me::build_up(nodes, caret, s.math_latex_input)) caret = *c, applied = true;
@@ -141,7 +141,7 @@ CmdResult move_caret(Session& s, const Json& args) {
     eq = equation_at(s, edit.at);
     if (!eq) return fail("no equation there");
     const doc::math::Row nodes = nodes_of(*eq);
-    const MathPos caret = to_pos(edit.caret);
+    const MathPos caret = edit.caret;
     std::optional<MathPos> to;
     if (dir == "left" || dir == "right") {
         to = dir == "left" ? me::move_left(nodes, caret) : me::move_right(nodes, caret);
@@ -171,7 +171,7 @@ CmdResult delete_(Session& s, bool backward) {
         return sel_result(s);
     }
     Opened o = QW_TRY(open(s, edit.at));
-    const MathPos caret = to_pos(edit.caret);
+    const MathPos caret = edit.caret;
     set_caret(s, backward ? me::delete_back(o.nodes(), caret) : me::delete_forward(o.nodes(), caret));
     o.refresh();
     return result(s);

@@ -49,7 +49,7 @@ std::optional<std::uint64_t> sheet_number(const Json& v) {
 // workbook spells it (null when no name of the workbook is the one given). With several sheets and
 // none named, nothing is read and `choose` gets the sheet names.
 std::expected<std::pair<Rows, Json>, CmdError> sheet_table(std::string_view bytes, const Json& args,
-                                                                  std::vector<std::string>& choose) {
+                                                           std::vector<std::string>& choose) {
     formats::sheet::SheetSel sel = formats::sheet::SheetIndex{0};
     const auto sheet = args.find("sheet");
     if (sheet == args.end() || sheet->is_null()) {
