@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <compare>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/mailings/merge_tables.hpp"
@@ -66,7 +68,7 @@ TEST(MatchColumn, FirstMatchingColumnWins) {
 }
 
 TEST(MergeRules, ReportedForms) {
-    std::vector<FilterRule> rules{{"City", FilterOp::contains, "ber", false}, {"Age", FilterOp::greater, "30", true}};
+    std::vector<FilterRule> rules{{"City", "ber", false, FilterOp::contains}, {"Age", "30", true, FilterOp::greater}};
     EXPECT_EQ(rules_json(rules).dump(), R"([{"field":"City","join":"and","op":"contains","value":"ber"},)"
                                         R"({"field":"Age","join":"or","op":"greater","value":"30"}])");
     EXPECT_EQ(sort_json({{"Name", true}}).dump(), R"([{"descending":true,"field":"Name"}])");
@@ -122,22 +124,31 @@ TEST(MergeRules, RowTextsAndDelimiter) {
 }
 
 TEST(MergeRules, CellsCompare) {
-    EXPECT_LT(compare_cells("9", "10"), 0);
-    EXPECT_EQ(compare_cells(" Berlin ", "berlin"), 0);
-    EXPECT_GT(compare_cells("b", "A"), 0);
-    EXPECT_LT(compare_cells("10", "apple"), 0);
-    EXPECT_EQ(compare_cells(" 7 ", "7.0"), 0);
-    EXPECT_LT(compare_cells("-1.5e2", "+3"), 0);
-    // Only decimal numbers are numbers: hexadecimal and the non-finite words compare as text,
-    // after every number.
-    EXPECT_GT(compare_cells("0x1", "5"), 0);
-    EXPECT_GT(compare_cells("0x1", "0a"), 0);
-    EXPECT_GT(compare_cells("inf", "1e308"), 0);
-    EXPECT_GT(compare_cells("NaN", "5"), 0);
-    // Numbers are in the total order, so a negative zero is less than a zero and not equal to it.
-    EXPECT_LT(compare_cells("-0", "0"), 0);
-    EXPECT_GT(compare_cells("0.0", "-0.0"), 0);
-    EXPECT_EQ(compare_cells("-0", " -0.0 "), 0);
+    using O = std::weak_ordering;
+    struct Case {
+        const char* a;
+        const char* b;
+        O order;
+    };
+    const Case cases[] = {
+        {"9", "10", O::less},
+        {" Berlin ", "berlin", O::equivalent},
+        {"b", "A", O::greater},
+        {"10", "apple", O::less},
+        {" 7 ", "7.0", O::equivalent},
+        {"-1.5e2", "+3", O::less},
+        // Only finite decimal numbers are numbers: hexadecimal and the non-finite words compare as
+        // text, after every number.
+        {"0x1", "5", O::greater},
+        {"0x1", "0a", O::greater},
+        {"inf", "1e308", O::greater},
+        {"NaN", "5", O::greater},
+        // Numbers are in the total order, so a negative zero is less than a zero and not equal to it.
+        {"-0", "0", O::less},
+        {"0.0", "-0.0", O::greater},
+        {"-0", " -0.0 ", O::equivalent},
+    };
+    for (const Case& c : cases) EXPECT_EQ(compare_cells(c.a, c.b), c.order) << c.a << " against " << c.b;
 }
 
 }  // namespace

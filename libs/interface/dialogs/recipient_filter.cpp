@@ -68,7 +68,7 @@ RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
 std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> RecipientFilter::engine() const {
     std::vector<mailings::FilterRule> out_rules;
     for (const FilterRow& r : rules)
-        if (!r.field.empty()) out_rules.push_back({r.field, r.op, r.value, r.or_});
+        if (!r.field.empty()) out_rules.push_back({r.field, r.value, r.or_, r.op});
     std::vector<mailings::SortKey> keys;
     for (const auto& [field, descending] : sort)
         if (!field.empty()) keys.push_back({field, descending});

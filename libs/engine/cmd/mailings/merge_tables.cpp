@@ -127,17 +127,19 @@ std::optional<double> as_number(std::string_view text) {
 
 }  // namespace
 
-int compare_cells(std::string_view a, std::string_view b) {
+std::weak_ordering compare_cells(std::string_view a, std::string_view b) {
     auto x = as_number(a), y = as_number(b);
     if (x && y) {
-        if (*x != *y) return *x < *y ? -1 : 1;
+        if (*x != *y) return *x < *y ? std::weak_ordering::less : std::weak_ordering::greater;
         // Numbers in the total order: -0 before +0.
         const bool nx = std::signbit(*x), ny = std::signbit(*y);
-        return nx == ny ? 0 : (nx ? -1 : 1);
+        if (nx == ny) return std::weak_ordering::equivalent;
+        return nx ? std::weak_ordering::less : std::weak_ordering::greater;
     }
-    if (x || y) return x ? -1 : 1;  // numbers before texts
-    std::string p = unicode::to_lower(base::trim_white_space(a)), q = unicode::to_lower(base::trim_white_space(b));
-    return p < q ? -1 : (p > q ? 1 : 0);
+    if (x || y) return x ? std::weak_ordering::less : std::weak_ordering::greater;  // numbers before texts
+    const std::string p = unicode::to_lower(base::trim_white_space(a));
+    const std::string q = unicode::to_lower(base::trim_white_space(b));
+    return p <=> q;
 }
 
 std::optional<std::size_t> column_of(const std::vector<std::string>& fields, std::string_view name) {
@@ -193,7 +195,7 @@ void order_records(std::vector<std::size_t>& indexes, const std::vector<std::vec
     };
     std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t a, std::size_t b) {
         for (const auto& [col, desc] : resolved) {
-            int c = compare_cells(text(a, col), text(b, col));
+            const std::weak_ordering c = compare_cells(text(a, col), text(b, col));
             if (c != 0) return desc ? c > 0 : c < 0;
         }
         return false;

@@ -2,6 +2,7 @@
 // Mail merge: the comparison of a recipient filter rule, the label sheets, the column matcher,
 // and the reporting, reading and ordering rules of filter rules and sort keys.
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -38,9 +39,9 @@ std::optional<FilterOp> parse_filter_op(std::string_view text);
 
 struct FilterRule {
     std::string field;
-    FilterOp op = FilterOp::equal;
     std::string value;
     bool or_ = false;  // joined to the rule before it by Or instead of And (ignored on the first rule)
+    FilterOp op = FilterOp::equal;
     friend bool operator==(const FilterRule&, const FilterRule&) = default;
 };
 
@@ -85,7 +86,7 @@ std::optional<std::string> match_column(const std::vector<std::string>& columns,
 // The shown text of a cell value: null empty, a string unchanged, anything else its compact JSON text.
 std::string cell(const Json& value);
 // Compares two field texts: as numbers when both read as numbers, else as trimmed lower-case text.
-int compare_cells(std::string_view a, std::string_view b);
+std::weak_ordering compare_cells(std::string_view a, std::string_view b);
 // The first field equal to the trimmed name, ASCII case aside; or the unknown-field error.
 std::expected<std::string, CmdError> known_field(const std::vector<std::string>& fields, std::string_view name);
 

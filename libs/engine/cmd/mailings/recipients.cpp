@@ -108,7 +108,7 @@ void store(Session& s, std::vector<std::string> fields, Rows records) {
 bool holds(const FilterRule& rule, std::size_t column, const std::vector<std::string>& record) {
     static const std::string empty;
     const std::string& cell_text = column < record.size() ? record[column] : empty;
-    const int c = compare_cells(cell_text, rule.value);
+    const std::weak_ordering c = compare_cells(cell_text, rule.value);
     switch (rule.op) {
     case FilterOp::equal:
         return c == 0;
@@ -319,7 +319,7 @@ std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<s
         }
         const auto v = element.find("value");
         auto field = QW_TRY(known_field(fields, element["field"].get_ref<const std::string&>()));
-        out.push_back({field, *op, v == element.end() ? std::string() : cell(*v), join_or});
+        out.push_back({field, v == element.end() ? std::string() : cell(*v), join_or, *op});
     }
     return out;
 }
