@@ -17,7 +17,6 @@ class Registry;
 struct CommandSpec;
 struct Services;
 struct CaretBox;
-struct MergeState;
 struct Selection;
 struct ViewState;
 struct KeyMap;
@@ -30,6 +29,9 @@ struct PrintPlan;
 
 namespace recovery {
 class Recovery;
+}
+namespace cmd::mailings {
+struct MergeState;
 }
 
 }  // namespace quirewell::engine

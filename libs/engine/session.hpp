@@ -123,18 +123,22 @@ struct PendingMove {
     std::string author = {};
 };
 
+namespace cmd::mailings {
+
 // Mail merge: the recipient table, its filter and order, and the preview.
 struct MergeState {
     std::string kind;
     std::vector<std::string> fields;
-    std::vector<std::vector<std::string>> all;
     std::vector<std::vector<std::string>> records;  // the rows of `all` that pass the filter, in sort order
-    std::vector<cmd::mailings::FilterRule> rules;
-    std::vector<cmd::mailings::SortKey> sort;
+    std::vector<std::vector<std::string>> all;      // every record, in the order loaded
+    std::vector<FilterRule> rules;
+    std::vector<SortKey> sort;
     std::size_t current = 0;
     bool preview = false;
     bool highlight = false;  // merge fields highlighted on screen
 };
+
+}  // namespace cmd::mailings
 
 struct SavedVersion {
     std::string label;
@@ -206,7 +210,7 @@ public:
     // 141 MiB with it (120 steps kept).
     std::size_t max_history_bytes = std::size_t{128} << 20;
     std::string citation_style;
-    MergeState merge;
+    cmd::mailings::MergeState merge;
     std::vector<JsonBox> ui_requests;
     Prefs& prefs;
     geom::Region default_region;

@@ -73,7 +73,7 @@ TEST_F(RecipientWorkbooks, EveryKindReadsBySheetNameOrNumber) {
 }
 
 // The records that merge, as the values of one column.
-std::vector<std::string> column_of_records(const engine::MergeState& merge, std::size_t column) {
+std::vector<std::string> column_of_records(const engine::cmd::mailings::MergeState& merge, std::size_t column) {
     std::vector<std::string> out;
     for (const auto& record : merge.records) out.push_back(record.at(column));
     return out;

@@ -55,7 +55,7 @@ void two_way(const char* id, const char* key, int index, float width, bool& seco
 
 }  // namespace
 
-RecipientFilter RecipientFilter::from_session(const engine::MergeState& merge) {
+RecipientFilter RecipientFilter::from_session(const engine::cmd::mailings::MergeState& merge) {
     RecipientFilter out;
     for (std::size_t i = 0; i < merge.sort.size() && i < out.sort.size(); ++i)
         out.sort[i] = {merge.sort[i].field, merge.sort[i].descending};

@@ -33,7 +33,7 @@ struct RecipientFilter {
     std::vector<FilterRow> rules;
     std::array<std::pair<std::string, bool>, 3> sort{};  // field (empty: unused) and descending
 
-    static RecipientFilter from_session(const engine::MergeState& merge);
+    static RecipientFilter from_session(const engine::cmd::mailings::MergeState& merge);
     // The conditions and slots that name a field, as the engine's rules and keys, in order.
     std::pair<std::vector<engine::cmd::mailings::FilterRule>, std::vector<engine::cmd::mailings::SortKey>> engine()
         const;

@@ -133,7 +133,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
 
 RecipientListForm RecipientListForm::open(const dialogs::DialogContext& ctx, bool new_list) {
     RecipientListForm f;
-    const engine::MergeState& merge = ctx.session.merge;
+    const engine::cmd::mailings::MergeState& merge = ctx.session.merge;
     if (!new_list && !merge.fields.empty()) {
         f.fields = merge.fields;
         f.rows = merge.all;

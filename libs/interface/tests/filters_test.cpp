@@ -156,7 +156,7 @@ namespace {
 using nlohmann::json;
 
 TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
-    engine::MergeState merge;
+    engine::cmd::mailings::MergeState merge;
     merge.fields = {" City ", "", "Name"};
     EXPECT_EQ(dialogs::offered_fields(merge.fields), (std::vector<std::string>{"City", "Name"}));
     EXPECT_FALSE(dialogs::RecipientFilter::from_session(merge).open);
@@ -190,7 +190,7 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
 }
 
 TEST(RecipientFilter, ASessionWithMoreThanThreeSortKeysShowsAndSendsTheFirstThree) {
-    engine::MergeState merge;
+    engine::cmd::mailings::MergeState merge;
     for (const char* f : {"A", "B", "C", "D", "E"}) merge.sort.push_back({f, false});
     const dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
     EXPECT_TRUE(form.open);
