@@ -34,21 +34,21 @@ TEST(EquationGallery, TablesHoldTheirCounts) {
     const std::size_t counts[] = {72, 54, 44, 117, 61, 42, 104, 25};
     ASSERT_EQ(symbol_sets().size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(base::utf8::count_chars(symbol_sets()[i].chars), counts[i]);
-    ASSERT_EQ(ready_made().size(), 14u);
+    ASSERT_EQ(BUILTIN_EQUATIONS.size(), 14u);
     auto count_fa = [](std::string_view s) {
         std::size_t n = 0;
         for (std::size_t p = s.find("\u2061"); p != std::string_view::npos; p = s.find("\u2061", p + 1)) ++n;
         return n;
     };
-    EXPECT_EQ(count_fa(ready_made()[6].linear), 1u);   // derivative: lim
-    EXPECT_EQ(count_fa(ready_made()[11].linear), 4u);  // trig2: four cosines
-    EXPECT_EQ(count_fa(ready_made()[0].linear), 0u);
+    EXPECT_EQ(count_fa(BUILTIN_EQUATIONS[6].linear), 1u);   // derivative: lim
+    EXPECT_EQ(count_fa(BUILTIN_EQUATIONS[11].linear), 4u);  // trig2: four cosines
+    EXPECT_EQ(count_fa(BUILTIN_EQUATIONS[0].linear), 0u);
 }
 
 // The function applied in the derivative is the limit as a whole, h → 0 below "lim": its
 // argument is the difference quotient alone.
 TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
-    const TemplateText& derivative = ready_made()[6];
+    const TemplateText& derivative = BUILTIN_EQUATIONS[6];
     ASSERT_EQ(derivative.id, "derivative");
     EXPECT_NE(derivative.linear.find("\u252C(h\u21920)\u2061\u3016"), std::string_view::npos);
     const doc::math::Row nodes = doc::math_linear::parse(derivative.linear);

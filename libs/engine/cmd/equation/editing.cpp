@@ -98,7 +98,7 @@ std::optional<doc::math::Row> nodes_from(const Json& args) {
         return template_nodes(*t);
     }
     if (auto name = p::str(args, "builtin")) {
-        for (const TemplateText& b : ready_made())
+        for (const TemplateText& b : BUILTIN_EQUATIONS)
             if (b.id == *name) return doc::math_linear::parse(b.linear);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "engine/cmd/equation/gallery.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include <nlohmann/json.hpp>
 
@@ -109,26 +110,23 @@ const std::vector<SymbolSet>& symbol_sets() {
     return sets;
 }
 
-const std::vector<TemplateText>& ready_made() {
-    static const std::vector<TemplateText> equations = {
-        {"pythagoras", "Sides of a right triangle", "a^2+b^2=c^2"},
-        {"area", "Circle area from its radius", "A=πr^2"},
-        {"quadratic", "Roots of ax²+bx+c", "x=(−b±√(b^2−4ac))/2a"},
-        {"binomial", "Binomial expansion of (x+a)ⁿ", "(x+a)^n=∑_(k=0)^n▒〖(n¦k) x^k a^(n−k)〗"},
-        {"expansion", "Power series of (1+x)ⁿ", "(1+x)^n=1+nx/1!+(n(n−1)x^2)/2!+⋯"},
-        {"euler", "Euler's identity", "e^(iπ)+1=0"},
-        {"derivative", "Derivative as a limit", "f'(x)=lim┬(h→0)\u2061〖(f(x+h)−f(x))/h〗"},
-        {"taylor", "Exponential series", "e^x=1+x/1!+x^2/2!+x^3/3!+⋯,  −∞<x<∞"},
-        {"gaussian", "Integral of e^(−x²)", "∫_(−∞)^∞▒e^(−x^2) dx=√π"},
-        {"fourier", "Sine and cosine series of f(x)",
-         "f(x)=a_0+∑_(n=1)^∞▒〖(a_n cos\u2061〖nπx/L〗+b_n sin\u2061〖nπx/L〗)〗"},
-        {"trig1", "Sum or difference of sines", "sin\u2061α±sin\u2061β=2 sin\u2061〖1/2(α±β)〗 cos\u2061〖1/2(α∓β)〗"},
-        {"trig2", "Sum of cosines", "cos\u2061α+cos\u2061β=2 cos\u2061〖1/2(α+β)〗 cos\u2061〖1/2(α−β)〗"},
-        {"normal", "Normal probability density", "f(x)=1/(σ√(2π)) e^(−(x−μ)^2/(2σ^2))"},
-        {"bayes", "Bayes' rule", "P(A|B)=(P(B|A)P(A))/P(B)"},
-    };
-    return equations;
-}
+const std::array<TemplateText, 14> BUILTIN_EQUATIONS = {{
+    {"pythagoras", "Sides of a right triangle", "a^2+b^2=c^2"},
+    {"area", "Circle area from its radius", "A=πr^2"},
+    {"quadratic", "Roots of ax²+bx+c", "x=(−b±√(b^2−4ac))/2a"},
+    {"binomial", "Binomial expansion of (x+a)ⁿ", "(x+a)^n=∑_(k=0)^n▒〖(n¦k) x^k a^(n−k)〗"},
+    {"expansion", "Power series of (1+x)ⁿ", "(1+x)^n=1+nx/1!+(n(n−1)x^2)/2!+⋯"},
+    {"euler", "Euler's identity", "e^(iπ)+1=0"},
+    {"derivative", "Derivative as a limit", "f'(x)=lim┬(h→0)\u2061〖(f(x+h)−f(x))/h〗"},
+    {"taylor", "Exponential series", "e^x=1+x/1!+x^2/2!+x^3/3!+⋯,  −∞<x<∞"},
+    {"gaussian", "Integral of e^(−x²)", "∫_(−∞)^∞▒e^(−x^2) dx=√π"},
+    {"fourier", "Sine and cosine series of f(x)",
+     "f(x)=a_0+∑_(n=1)^∞▒〖(a_n cos\u2061〖nπx/L〗+b_n sin\u2061〖nπx/L〗)〗"},
+    {"trig1", "Sum or difference of sines", "sin\u2061α±sin\u2061β=2 sin\u2061〖1/2(α±β)〗 cos\u2061〖1/2(α∓β)〗"},
+    {"trig2", "Sum of cosines", "cos\u2061α+cos\u2061β=2 cos\u2061〖1/2(α+β)〗 cos\u2061〖1/2(α−β)〗"},
+    {"normal", "Normal probability density", "f(x)=1/(σ√(2π)) e^(−(x−μ)^2/(2σ^2))"},
+    {"bayes", "Bayes' rule", "P(A|B)=(P(B|A)P(A))/P(B)"},
+}};
 
 namespace {
 nlohmann::json template_json(const TemplateText& t) { return {{"id", t.id}, {"label", t.label}, {"linear", t.linear}}; }
@@ -153,7 +151,7 @@ nlohmann::json gallery_listing(TemplateLookup lookup) {
     nlohmann::json symbols = nlohmann::json::array();
     for (const auto& s : symbol_sets()) symbols.push_back({{"name", s.name}, {"chars", s.chars}});
     nlohmann::json builtins = nlohmann::json::array();
-    for (const auto& t : ready_made()) builtins.push_back(template_json(t));
+    for (const auto& t : BUILTIN_EQUATIONS) builtins.push_back(template_json(t));
     return {{"structures", std::move(structures)}, {"symbols", std::move(symbols)}, {"builtins", std::move(builtins)}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The equation galleries as listed for scripts and the interface: structure galleries with
 // their sections of templates, the symbol sets, and the ready-made equations.
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,8 @@ struct TemplateText {
 
 const std::vector<Gallery>& structure_galleries();
 const std::vector<SymbolSet>& symbol_sets();
-const std::vector<TemplateText>& ready_made();
+// The ready-made equations `insert.equation` takes by name and the gallery lists, in order.
+extern const std::array<TemplateText, 14> BUILTIN_EQUATIONS;
 
 // The structure templates by id, as the equation commands define them.
 using TemplateLookup = const TemplateText* (*)(std::string_view id);

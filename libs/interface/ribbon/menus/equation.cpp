@@ -94,7 +94,7 @@ void equation_justify_items(ribbon::RibbonContext& ctx) {
 void equation_builtin_items(ribbon::RibbonContext& ctx) {
     scroll_area("##builtin_equations", 360, 560, [&] {
         equation_tab::section_heading(ctx, "Built-In");
-        for (const auto& t : engine::cmd::equation::ready_made()) {
+        for (const auto& t : engine::cmd::equation::BUILTIN_EQUATIONS) {
             const std::string label = i18n::t(t.label);
             if (fonts::want(label) && ctx.host) ctx.host->request_repaint();  // "ⁿ" and the like come later
             fonts::push(fonts::Family::semibold, 11.5f);
