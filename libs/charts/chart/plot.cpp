@@ -24,7 +24,7 @@ using doc::props::Rgb;
 
 namespace {
 
-// Label text is estimated (text_estimate.hpp); lines are 1.3 × the size apart.
+// Label text is estimated (text_width.hpp); lines are 1.3 × the size apart.
 constexpr float kLineHeight = 1.3f;
 constexpr float kLabelGap = 4;
 constexpr float kUnderGap = 2;
