@@ -495,7 +495,7 @@ struct Box {
 void text(std::vector<GraphicItem>& out, Box b, std::string s, TextAlign align, bool bold, float size) {
     TextItem t;
     t.rect = {b.x, b.y, b.w, b.h};
-    t.text = std::move(s);
+    t.text = spaced_controls(s);
     t.size = size;
     t.color = kTextColor;
     t.bold = bold;

@@ -314,20 +314,40 @@ TEST(ChartFrame, LegendNamesClipByTheirWidth) {
     EXPECT_NEAR(swatches[0].rect[0], 6 + 188 - (15 * 9 * 0.55f + 11), 1e-3);
 }
 
-TEST(ChartFrame, PieLegendNamesAreTheCategoryLabelsAsStored) {
-    // Category labels keep the text the part stores, untrimmed, and the legend draws each one so.
-    const std::string cats[] = {" North", "South ", "Q1\tSales", "East\nWest"};
+TEST(ChartFrame, CategoryLabelsAreDrawnAsStoredWithControlsAsSpaces) {
+    // A pie's legend shows each category label as stored, untrimmed; a column chart wraps it
+    // into words under its band. A control character is drawn as a space in both.
+    struct Case {
+        std::string stored;  // as the part writes it
+        std::string legend;  // as a pie's legend draws it
+        std::string axis;    // as a column chart's category axis draws it
+    };
+    const Case cases[] = {
+        {" North", " North", "North"},
+        {"South ", "South ", "South"},
+        {"Q1&#9;Sales", "Q1 Sales", "Q1 Sales"},
+        {"A&#x81;B", "A B", "A B"},
+    };
     std::string lit = "<c:cat><c:strLit><c:ptCount val=\"4\"/>";
     for (std::size_t i = 0; i < 4; ++i)
-        lit += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + cats[i] + "</c:v></c:pt>";
+        lit += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + cases[i].stored + "</c:v></c:pt>";
     lit += "</c:strLit></c:cat>";
-    auto items = drawn(
-        R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea><c:pieChart>)" +
-            frame_series({"1", "2", "3", "4"}, "", lit) +
-            R"(</c:pieChart></c:plotArea><c:legend><c:legendPos val="r"/></c:legend></c:chart></c:chartSpace>)",
-        400, 300);
-    auto names = texts_of(items);
-    for (const auto& c : cats) EXPECT_NE(std::find(names.begin(), names.end(), c), names.end()) << c;
+    for (const std::string kind : {"c:pieChart", "c:barChart"}) {
+        SCOPED_TRACE(kind);
+        const bool pie = kind == "c:pieChart";
+        auto items = drawn(
+            R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea><)" +
+                kind + ">" + frame_series({"1", "2", "3", "4"}, "", lit) + "</" + kind + ">" +
+                (pie ? "" : "<c:catAx/><c:valAx/>") +
+                (pie ? R"(</c:plotArea><c:legend><c:legendPos val="r"/></c:legend>)" : "</c:plotArea>") +
+                "</c:chart></c:chartSpace>",
+            600, 300);
+        auto names = texts_of(items);
+        for (const auto& c : cases) {
+            const std::string& shown = pie ? c.legend : c.axis;
+            EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << c.stored;
+        }
+    }
 }
 
 TEST(ChartFrame, LegendRowsAboveOrBelowThePlot) {
