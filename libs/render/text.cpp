@@ -41,7 +41,7 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
             bool drawn = false;
             if (colour)
                 if (auto d = color_glyph::drawable(ref, g.glyph_id, false, size * scale)) {
-                    painter.colour_glyph(*d, gt, {0, 0, 0}, upm, 1);
+                    painter.colour_glyph(*d, gt, {0, 0, 0, 1}, upm, 1);
                     drawn = true;
                 }
             if (!drawn) painter.fill_outline(face.glyph_outline(g.glyph_id), gt, {0, 0, 0}, 1);
