@@ -19,6 +19,7 @@
 #include "docx/read/read.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
+#include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
 
@@ -135,6 +136,41 @@ void display_lists(benchmark::State& state) {
     state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(display_lists)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page background under a caret in the middle of each page, as the canvas asks for it after
+// an edit (`background_at`), beside the same point looked up in the page's whole display list.
+void caret_background(benchmark::State& state, bool whole) {
+    const Laid* l = laid();
+    if (!l || l->layout.pages.empty()) {
+        state.SkipWithError("bug65649.docx did not lay out");
+        return;
+    }
+    const render::RenderOptions options;
+    std::size_t n = 0;
+    for (auto _ : state)
+        for (const auto& page : l->layout.pages) {
+            const float x = page.w / 2, y = page.h / 2;
+            const auto colour =
+                whole ? render::background_of(layout::display::page_display(l->doc, page, options.display),
+                                              options.paper, options, x, y)
+                      : render::background_at(l->doc, page, options, x, y);
+            benchmark::DoNotOptimize(colour);
+            ++n;
+        }
+    state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    // Points down the middle of every page where the two lookups would disagree (none expected).
+    std::size_t differing = 0;
+    for (const auto& page : l->layout.pages)
+        for (int k = 1; k < 20; ++k) {
+            const float x = page.w / 2, y = page.h * float(k) / 20;
+            differing += render::background_at(l->doc, page, options, x, y) !=
+                         render::background_of(layout::display::page_display(l->doc, page, options.display),
+                                               options.paper, options, x, y);
+        }
+    state.counters["differing"] = double(differing);
+}
+BENCHMARK_CAPTURE(caret_background, near_lines, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(caret_background, whole_page, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // pdftoppm over the reference PDF of the same document at the same resolutions.
 void pdftoppm(benchmark::State& state) {
