@@ -934,11 +934,11 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
                 const bool clipped = enter_clip(b->clip);
                 const Pixmap& p = *vec->pixmaps[b->item];
                 double pw = std::max<double>(p.width, 1), ph = std::max<double>(p.height, 1);
-                pixmap_brush(
-                    p, Affine::translate(b->x0, b->y0) * Affine::scale((b->x1 - b->x0) / pw, (b->y1 - b->y0) / ph),
-                    CAIRO_EXTEND_PAD);
+                const auto& [bx0, by0, bx1, by1] = b->rect;
+                pixmap_brush(p, Affine::translate(bx0, by0) * Affine::scale((bx1 - bx0) / pw, (by1 - by0) / ph),
+                             CAIRO_EXTEND_PAD);
                 cairo_new_path(cr);
-                rect(b->x0, b->y0, b->x1, b->y1);
+                rect(bx0, by0, bx1, by1);
                 cairo_fill(cr);
                 if (clipped) cairo_restore(cr);
                 continue;
