@@ -678,6 +678,8 @@ void Painter::Impl::line(const ld::Line& l, const Affine& t) {
     case ld::LineStyle::dashed: {
         round_stroke(w);
         double dash[2] = {l.style == ld::LineStyle::dotted ? w : 4 * w, 2 * w};
+        // Dashes of no length would put the drawing context in an error state, losing everything
+        // drawn after them: a line of no width is stroked solid.
         if (w > 0 && std::isfinite(w)) cairo_set_dash(cr, dash, 2, 0);
         cairo_move_to(cr, l.x0, l.y0);
         cairo_line_to(cr, l.x1, l.y1);
