@@ -7,6 +7,7 @@
 #include "doc/model/document.hpp"
 #include "fonts/face.hpp"
 #include "fonts/shape.hpp"
+#include "layout/forward.hpp"
 #include "render/draw.hpp"
 #include "render/options.hpp"
 
@@ -24,7 +25,7 @@ std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, st
 // The watermark centred on the paper (page width less the markup column), half its width or
 // half its diagonal wide, at most 200 pt high; light (alpha 89/255) when it is semi-transparent,
 // else at alpha 204/255.
-void draw_watermark(Painter& painter, const doc::Watermark& watermark, float page_width, float page_height,
-                    float markup_width, const Affine& view, const RenderOptions& options);
+void draw_watermark(Painter& painter, const doc::Watermark& watermark, const layout::Page& page, const Affine& view,
+                    const RenderOptions& options);
 
 }  // namespace quirewell::render
