@@ -119,14 +119,15 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
             }
         }
     }
-    feeder.join();
-    ran.input_error = std::move(input_error);
-    ran.input_aborted = aborted;
+    // Both outputs read to their ends: the program is waited for, then the feeding thread joined.
     while (::waitpid(pid, &ran.status, 0) < 0) {
         if (errno == EINTR) continue;
         ran.wait_error = std::strerror(errno);
         break;
     }
+    feeder.join();
+    ran.input_error = std::move(input_error);
+    ran.input_aborted = aborted;
     return ran;
 }
 

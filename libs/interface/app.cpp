@@ -1763,7 +1763,7 @@ void ZuvaApp::poll_printing() {
         print_reported.reset();
         return;
     }
-    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
+    if (print_reported && *print_reported == *now) return;
     print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||

@@ -138,12 +138,18 @@ std::vector<Printer> printers_parsed(std::string_view status, std::optional<std:
     return out;
 }
 
+StatusCommand lpstat_with(std::vector<std::string> arguments) {
+    StatusCommand command{{"lpstat"}, {"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"}};
+    for (std::string& a : arguments) command.argv.push_back(std::move(a));
+    return command;
+}
+
 std::vector<Printer> printers() {
-    const std::string lpstat = "lpstat";
-    const std::vector<std::string> env{"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"};
-    auto ran = quirewell::base::run_program({lpstat, "-p", "-d"}, {}, env);
+    const StatusCommand listing = lpstat_with({"-p", "-d"});
+    auto ran = quirewell::base::run_program(listing.argv, {}, listing.env);
     if (!ran || !ran->wait_error.empty() || !ran->feeder_error.empty()) return {};
-    auto names = quirewell::base::run_program({lpstat, "-e"}, {}, env);
+    const StatusCommand further = lpstat_with({"-e"});
+    auto names = quirewell::base::run_program(further.argv, {}, further.env);
     const std::string status = quirewell::base::utf8::sanitize(ran->out);
     if (!names || !names->wait_error.empty() || !names->feeder_error.empty())
         return printers_parsed(status, std::nullopt);

@@ -45,6 +45,14 @@ std::expected<std::string, Error> submit_with_progress(std::string_view pdf, con
 // The receipt in the output of `lp`: trimmed, without a trailing "(0 file(s))".
 std::string job_message(std::string_view out);
 
+// A status command: `lpstat` with `arguments` (each one argument), run in the caller's
+// environment with LC_ALL and LANG set to "C" and SOFTWARE to "Tolvane".
+struct StatusCommand {
+    std::vector<std::string> argv;  // "lpstat", then the arguments
+    std::vector<std::string> env;   // the variables set over the caller's ("NAME=value")
+};
+StatusCommand lpstat_with(std::vector<std::string> arguments);
+
 // The printers `lpstat -p -d` lists in the C locale, the default one marked, then the further
 // destinations of `lpstat -e`; empty when the status command cannot run.
 std::vector<Printer> printers();
