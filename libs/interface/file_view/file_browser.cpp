@@ -94,9 +94,6 @@ bool text_field(const char* id, std::string& text, float width, bool* changed = 
 }  // namespace
 
 void FileBrowser::navigate(const fs::path& to) {
-    entries.clear();
-    truncated = false;
-    listing_error.reset();
     selected.reset();
     message = std::monostate{};
     folder = to;
@@ -106,9 +103,11 @@ void FileBrowser::navigate(const fs::path& to) {
     std::error_code ec;
     fs::directory_iterator it(to, ec);
     if (ec) {
-        listing_error = ec.message();
+        listing = ec.message();
         return;
     }
+    std::vector<Entry> entries;
+    bool truncated = false;
     std::size_t read = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
@@ -131,13 +130,13 @@ void FileBrowser::navigate(const fs::path& to) {
             truncated = true;
             break;
         }
-        entries.push_back({std::move(name), is_dir, std::move(leaf)});
+        entries.push_back({std::move(name), to / leaf, is_dir});
     }
     // Folders first, then by the lower-cased name; entries alike in that keep the listing's order.
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) keys.emplace_back(doc::unicode::to_lower(entries[i].name), i);
-    std::stable_sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+    std::stable_sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
         const bool fa = entries[a.second].folder, fb = entries[b.second].folder;
         if (fa != fb) return fa;
         return a.first < b.first;
@@ -145,7 +144,7 @@ void FileBrowser::navigate(const fs::path& to) {
     std::vector<Entry> sorted;
     sorted.reserve(entries.size());
     for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
-    entries = std::move(sorted);
+    listing = Listing{std::move(sorted), truncated};
 }
 
 std::optional<fs::path> FileBrowser::activate() {
@@ -157,11 +156,12 @@ std::optional<fs::path> FileBrowser::activate() {
     // A name as the list shows it stands for that entry, whose own name may not be UTF-8.
     std::optional<fs::path> target;
     const std::string_view typed = base::trim_white_space(file_name);
-    for (const Entry& e : entries)
-        if (!typed.empty() && e.name == typed) {
-            target = folder / e.leaf;
-            break;
-        }
+    if (const Listing* shown = std::get_if<Listing>(&listing))
+        for (const Entry& e : shown->entries)
+            if (!typed.empty() && e.name == typed) {
+                target = e.path;
+                break;
+            }
     if (!target) target = resolve(folder, file_name);
     if (!target) return std::nullopt;
     if (is_folder(*target)) {
@@ -195,10 +195,12 @@ std::string FileBrowser::message_text(bool* danger) const {
     if (const auto* exists = std::get_if<Exists>(&message))
         return i18n::fmt(i18n::t("{name} already exists. Choose Save again to replace it."),
                          {{"name", base::utf8::sanitize(exists->path.filename().native())}});
-    if (listing_error) return i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", *listing_error}});
+    if (const std::string* error = std::get_if<std::string>(&listing))
+        return i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", *error}});
     if (danger) *danger = false;
-    if (truncated)
-        return i18n::fmt(i18n::t("Showing the first {count} items."), {{"count", std::to_string(entries.size())}});
+    if (const Listing& shown = std::get<Listing>(listing); shown.truncated)
+        return i18n::fmt(i18n::t("Showing the first {count} items."),
+                         {{"count", std::to_string(shown.entries.size())}});
     return {};
 }
 
@@ -241,14 +243,13 @@ bool same_path(const fs::path& a, const fs::path& b) {
     return parts(a) == parts(b);
 }
 
-void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::size_t first, std::size_t last,
-                RowState& state) {
+void entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state) {
     if (first > last || last > entries.size()) return;
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (std::size_t i = first; i < last; ++i) {
         const Entry& e = entries[i];
-        const fs::path path = folder / e.leaf;
+        const fs::path& path = e.path;
         ImGui::PushID(static_cast<int>(i));
         const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
         // A row acts on the press: the second press of a double click opens or accepts at once,
@@ -349,19 +350,19 @@ std::optional<Outcome> show(FileBrowser& b) {
     const bool list_shown = ImGui::BeginChild("##entries", ImVec2(kColumnWidth, kListHeight + 4), true);
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
-    if (list_shown && !b.listing_error) {
+    if (const Listing* shown = std::get_if<Listing>(&b.listing); list_shown && shown) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, 0));
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(b.entries.size()), kRowHeight);
+        clipper.Begin(static_cast<int>(shown->entries.size()), kRowHeight);
         while (clipper.Step())
-            entry_rows(b.folder, b.entries, static_cast<std::size_t>(clipper.DisplayStart),
+            entry_rows(shown->entries, static_cast<std::size_t>(clipper.DisplayStart),
                        static_cast<std::size_t>(clipper.DisplayEnd), rows);
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
     bool activate = false;
     if (rows.chosen) {
-        b.selected = b.folder / rows.chosen->leaf;
+        b.selected = rows.chosen->path;
         if (!rows.chosen->folder) b.file_name = rows.chosen->name;
         b.message = std::monostate{};
         activate = rows.accept;
