@@ -60,25 +60,30 @@ std::string job_message(std::string_view out) {
     return receipt;
 }
 
-std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job) {
-    std::vector<std::string> argv{"lp"};
-    for (std::string& arg : lp_args(job)) argv.push_back(std::move(arg));
-    auto ran = quirewell::base::run_program(argv, pdf, {}, "print job");
-    if (!ran) return std::unexpected("the print spooler is not available: " + ran.error().message());
-    if (!ran->feeder_error.empty())
-        return std::unexpected("the print job could not be sent to the spooler: " + ran->feeder_error);
-    if (!ran->wait_error.empty()) return std::unexpected("the print spooler is not available: " + ran->wait_error);
+std::expected<std::string, Error> submit_via(quirewell::base::Child lp, std::string_view pdf) {
+    const quirewell::base::Ran ran = quirewell::base::exchange(lp, pdf, "print job");
+    if (!ran.feeder_error.empty())
+        return std::unexpected("the print job could not be sent to the spooler: " + ran.feeder_error);
+    if (!ran.wait_error.empty()) return std::unexpected("the print spooler is not available: " + ran.wait_error);
     // The spooler's own verdict first: one that gave up reading says why in its answer.
-    if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0) {
-        std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran->err)));
+    if (!WIFEXITED(ran.status) || WEXITSTATUS(ran.status) != 0) {
+        std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran.err)));
         if (why.empty()) return std::unexpected(std::string("the print job was refused"));
         return std::unexpected(why);
     }
-    if (ran->input_aborted) return std::unexpected(std::string("the print job could not be sent to the spooler"));
+    if (ran.input_aborted) return std::unexpected(std::string("the print job could not be sent to the spooler"));
     // Accepted, but not the whole document went in: a job that would print cut short.
-    if (!ran->input_error.empty())
-        return std::unexpected("the print job could not be sent to the spooler: " + ran->input_error);
-    return job_message(quirewell::base::utf8::sanitize(ran->out));
+    if (!ran.input_error.empty())
+        return std::unexpected("the print job could not be sent to the spooler: " + ran.input_error);
+    return job_message(quirewell::base::utf8::sanitize(ran.out));
+}
+
+std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job) {
+    std::vector<std::string> argv{"lp"};
+    for (std::string& arg : lp_args(job)) argv.push_back(std::move(arg));
+    auto lp = quirewell::base::start_program(argv);
+    if (!lp) return std::unexpected("the print spooler is not available: " + lp.error().message());
+    return submit_via(*lp, pdf);
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/process.hpp"
 #include "tolvane/print/error.hpp"
 
 namespace tolvane::print {
@@ -41,6 +42,10 @@ std::vector<std::string> lp_args(const Job& job);
 // refused", the spooler's own complaint, or "the print job could not be sent to the spooler…").
 // The document goes in from a thread of its own ("print job") while the answer is read.
 std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job);
+
+// The exchange with a started `lp`: the PDF written to it from the "print job" thread while its
+// answer is read, then its verdict: the receipt, or why the job failed.
+std::expected<std::string, Error> submit_via(quirewell::base::Child lp, std::string_view pdf);
 
 // The receipt in the output of `lp`: trimmed, without a trailing "(0 file(s))".
 std::string job_message(std::string_view out);
