@@ -304,25 +304,16 @@ bool confirm_button(dialogs::RightToLeft& row, const std::string& label) {
 
 }  // namespace
 
-std::optional<Outcome> show(FileBrowser& b) {
-    const theme::Tokens& t = theme::Tokens::get();
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float left = ImGui::GetCursorPosX();
-    // The column's width, whatever its rows hold.
-    ImGui::Dummy(ImVec2(kColumnWidth, 0));
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - style.ItemSpacing.y);
-    if (b.fallback) {
-        ImGui::PushTextWrapPos(left + kColumnWidth);
-        ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
-        ImGui::TextWrapped(
-            "%s", i18n::t("The system file dialog isn't available, so Velmarrow Dore shows its own. To get the system "
-                          "dialog, install a file chooser portal (such as xdg-desktop-portal-gtk) or zenity.")
-                      .c_str());
-        ImGui::PopStyleColor();
-        ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
-    }
-    // Toolbar and location.
+namespace {
+
+std::array<float, 4> drawn_box() {
+    const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
+    return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
+}
+
+// The toolbar: Up one level, Home folder and the location field filling the rest of the column's
+// row; true when Enter finished the location field in this frame.
+bool toolbar(FileBrowser& b, float left) {
     const bool has_parent = b.folder.has_parent_path() && b.folder.parent_path() != b.folder;
     if (icon_button("up", "chevronUp", i18n::t("Up one level"), has_parent)) b.navigate(b.folder.parent_path());
     ImGui::SameLine();
@@ -332,14 +323,17 @@ std::optional<Outcome> show(FileBrowser& b) {
     std::string location = b.location;
     const float location_width = std::max(left + kColumnWidth - ImGui::GetCursorPosX(), 1.0f);
     const bool location_enter = text_field("##location", location, location_width);
-    if (location_enter) {
-        b.location = location;
+    b.location = location;
+    if (location_enter)
         if (auto to = resolve(b.folder, location)) b.navigate(*to);
-    } else {
-        b.location = location;
-    }
-    // The listing, in a field-like frame: only its visible rows are built.
-    ImGui::Dummy(ImVec2(0, 4 - style.ItemSpacing.y));
+    return location_enter;
+}
+
+// The list frame: the listing's rows in a field-like frame, only the visible ones built; what
+// they reported.
+RowState list_frame(FileBrowser& b) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiStyle& style = ImGui::GetStyle();
     RowState rows;
     rows.selected = b.selected;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, t.field.packed());
@@ -360,33 +354,16 @@ std::optional<Outcome> show(FileBrowser& b) {
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
-    bool activate = false;
-    if (rows.chosen) {
-        b.selected = rows.chosen->path;
-        if (!rows.chosen->folder) b.file_name = rows.chosen->name;
-        b.message = std::monostate{};
-        activate = rows.accept;
-    }
-    if (rows.open_next) b.navigate(*rows.open_next);
-    // The message line.
-    bool danger = false;
-    if (const std::string line = b.message_text(&danger); !line.empty()) {
-        ImGui::PushTextWrapPos(left + kColumnWidth);
-        ImGui::PushStyleColor(ImGuiCol_Text, (danger ? t.red : t.text_muted).packed());
-        ImGui::TextWrapped("%s", line.c_str());
-        ImGui::PopStyleColor();
-        ImGui::PopTextWrapPos();
-    }
-    // Name and type.
-    ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    return rows;
+}
+
+// The file-name row: the label, the name field and the type box; true while the type list is
+// open.
+bool name_row(FileBrowser& b, float left) {
     const std::string name_label = i18n::t("File name:");
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(name_label.c_str());
     ImGui::SameLine();
-    auto drawn_box = [] {
-        const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
-        return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
-    };
     const float name_width = std::max(left + kColumnWidth - ImGui::GetCursorPosX() - 170, 120.0f);
     if (b.focus_name) {
         ImGui::SetKeyboardFocusHere();
@@ -419,24 +396,76 @@ std::optional<Outcome> show(FileBrowser& b) {
         }
         widgets::combo_end();
     }
-    // The keys, then the buttons from the right: Cancel, and Save or Open as the primary one.
+    return type_list_open;
+}
+
+// The buttons row from the right: Cancel, and Save or Open as the primary one.
+void buttons_row(FileBrowser& b, BodyAsks& asks) {
+    dialogs::RightToLeft row;
+    if (row.button(i18n::t("Cancel"))) asks.cancel = true;
+    b.cancel_box = drawn_box();
+    if (confirm_button(row, b.saving() ? i18n::t("Save") : i18n::t("Open"))) asks.activate = true;
+    b.accept_box = drawn_box();
+}
+
+}  // namespace
+
+BodyAsks body(FileBrowser& b) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float left = ImGui::GetCursorPosX();
+    BodyAsks asks;
+    // The column's width, whatever its rows hold.
+    ImGui::Dummy(ImVec2(kColumnWidth, 0));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - style.ItemSpacing.y);
+    if (b.fallback) {
+        ImGui::PushTextWrapPos(left + kColumnWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
+        ImGui::TextWrapped(
+            "%s", i18n::t("The system file dialog isn't available, so Velmarrow Dore shows its own. To get the system "
+                          "dialog, install a file chooser portal (such as xdg-desktop-portal-gtk) or zenity.")
+                      .c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    }
+    const bool location_enter = toolbar(b, left);
+    ImGui::Dummy(ImVec2(0, 4 - style.ItemSpacing.y));
+    const RowState rows = list_frame(b);
+    if (rows.chosen) {
+        b.selected = rows.chosen->path;
+        if (!rows.chosen->folder) b.file_name = rows.chosen->name;
+        b.message = std::monostate{};
+        asks.activate = rows.accept;
+    }
+    if (rows.open_next) b.navigate(*rows.open_next);
+    // The message line.
+    bool danger = false;
+    if (const std::string line = b.message_text(&danger); !line.empty()) {
+        ImGui::PushTextWrapPos(left + kColumnWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, (danger ? t.red : t.text_muted).packed());
+        ImGui::TextWrapped("%s", line.c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    const bool type_list_open = name_row(b, left);
+    // The keys: Escape cancels, Enter activates unless it finished the location field.
     ImGui::Dummy(ImVec2(0, 8 - style.ItemSpacing.y));
-    bool cancel = false;
     if (!type_list_open) {
-        cancel = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+        asks.cancel = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
         if (!location_enter && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)))
-            activate = true;
+            asks.activate = true;
     }
-    {
-        dialogs::RightToLeft row;
-        if (row.button(i18n::t("Cancel"))) cancel = true;
-        b.cancel_box = drawn_box();
-        if (confirm_button(row, b.saving() ? i18n::t("Save") : i18n::t("Open"))) activate = true;
-        b.accept_box = drawn_box();
-    }
-    if (cancel) return Outcome{std::nullopt};
-    if (activate) {
+    buttons_row(b, asks);
+    return asks;
+}
+
+std::optional<Outcome> show(FileBrowser& b) {
+    const BodyAsks asks = body(b);
+    if (asks.cancel) return Outcome{std::nullopt};
+    if (asks.activate) {
         if (auto picked = b.activate()) return Outcome{*picked};
         // The browser stays (a folder opened, a message shown): typing goes on in the name field,
         // which Enter made let go.

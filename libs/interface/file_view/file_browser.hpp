@@ -117,6 +117,14 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 // the name cut at the row's end. Nothing is drawn when the range leaves the entries.
 void entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state);
 
+// What one frame of the body asked for: a cancel (wins), an activation, or neither.
+struct BodyAsks {
+    bool cancel = false;
+    bool activate = false;
+};
+// The body in the current window, from its four pieces: the toolbar, the list frame, the
+// file-name row and the buttons row, with the fallback note and the message line.
+BodyAsks body(FileBrowser& browser);
 // Draws the browser's body into the current window; the outcome once the user picks or cancels.
 std::optional<Outcome> show(FileBrowser& browser);
 
