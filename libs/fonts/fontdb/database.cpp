@@ -31,11 +31,6 @@ std::vector<FacePtr> build_faces(const FontBytes& bytes, std::vector<Found> foun
     return out;
 }
 
-std::vector<Found> capped(std::vector<Found> found) {
-    if (found.size() > user::kMaxFacesPerFile) found.resize(user::kMaxFacesPerFile);
-    return found;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> system_font_dirs() {
@@ -95,10 +90,9 @@ uint32_t FontDb::catalog_generation() const { return s_->catalog_generation.load
 namespace {
 
 FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, std::string_view style) {
-    // The family as written; a name in other letter case is found through the legacy family.
     std::vector<const FacePtr*> cands;
     for (const auto& f : faces)
-        if (f->family == family) cands.push_back(&f);
+        if (ascii_iequal(f->family, family)) cands.push_back(&f);
     if (cands.empty())
         for (const auto& f : faces)
             if (ascii_iequal(f->legacy, family)) cands.push_back(&f);
@@ -218,19 +212,18 @@ bool FontDb::has_family(std::string_view name) {
     return english_family(name).has_value();
 }
 
-// A localized name stands for its family only as written: byte for byte, case included.
 std::optional<std::string> FontDb::english_family(std::string_view name) {
     {
         std::shared_lock lock(s_->faces_lock);
         for (const auto& f : s_->faces)
             for (const auto& l : f->local_names)
-                if (l.name == name) return l.family;
+                if (ascii_iequal(l.name, name)) return l.family;
     }
     ensure_catalog();
     std::shared_lock lock(s_->catalog_lock);
     for (const auto& e : s_->catalog)
         for (const auto& l : e.local_names)
-            if (l.name == name) return l.family;
+            if (ascii_iequal(l.name, name)) return l.family;
     return std::nullopt;
 }
 
@@ -294,7 +287,7 @@ size_t FontDb::add_document_fonts(std::vector<FontBytes> files) { return add_fac
 size_t FontDb::add_faces_of(std::vector<FontBytes> files, bool embedded) {
     std::vector<std::shared_ptr<FontFace>> built;
     for (auto& file : files)
-        for (auto& r : capped(enumerate_faces(file, fonts::face_count(file)))) {
+        for (auto& r : enumerate_faces(file, fonts::face_count(file))) {
             auto f = make_face(file, r.index, r.family, r.style, r.legacy, r.variations);
             if (!f) continue;
             f->local_names = std::move(r.local_names);

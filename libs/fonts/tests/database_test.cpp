@@ -355,9 +355,10 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
         {"Source Serif 4", "Semibold", "Source Serif 4 / Semibold"},
         {"Source Serif 4", "SemiBold", "Source Serif 4 / Semibold"},
         {"Source Serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
-        // A family in other letter case is known only by the legacy names, which keep the four
-        // basic styles together: the nearest of them.
-        {"source serif 4", "Semi-Bold", "Source Serif 4 / Bold"},
+        // Family names compare without ASCII case: every style of the family is a candidate,
+        // not only the four basic styles its legacy name keeps together.
+        {"source serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
+        {"SOURCE SANS 3", "Semibold", "Source Sans 3 / Semibold"},
         {"source serif 4", "Italic", "Source Serif 4 / Italic"},
         {"Source Sans 3", "Black", "Source Sans 3 / Bold"},
         {"Inter", "Italic", "Inter / Regular"},
@@ -371,10 +372,11 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
     EXPECT_TRUE(db->has_family("BIZ UD明朝"));
     EXPECT_EQ(db->english_family("BIZ UD明朝"), "BIZ UDMincho");
     EXPECT_FALSE(db->has_family("No Such Family"));
-    // A localized name matches as written, its letters' case included.
-    EXPECT_EQ(db->english_family("biz ud明朝"), std::nullopt);
-    EXPECT_FALSE(db->has_family("Biz UD明朝"));
-    EXPECT_EQ(label(db->face("biz ud明朝", "Regular")), "Source Sans 3 / Regular");
+    // A localized name compares without ASCII case, like every font name.
+    EXPECT_EQ(db->english_family("biz ud明朝"), "BIZ UDMincho");
+    EXPECT_TRUE(db->has_family("Biz UD明朝"));
+    EXPECT_EQ(label(db->face("biz ud明朝", "Regular")), "BIZ UDMincho / Regular");
+    EXPECT_EQ(db->english_family("BIZ UD明"), std::nullopt);
 }
 
 TEST(FontDb, InstancesFromStyleAxisValues) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
+#include "fonts/fontdb.hpp"
 #include "fonts/name_table.hpp"
 #include "fonts/names.hpp"
 
@@ -266,6 +267,25 @@ TEST(Names, EveryNamedInstanceIsAFace) {
     const auto faces = quirewell::fonts::detail::font_faces(*font, 0);
     ASSERT_EQ(faces.size(), 300u);
     EXPECT_EQ(faces[299].variations, (std::vector<Variation>{{make_tag("wght"), 399}}));
+}
+
+// The 256-face limit of user fonts does not apply to the files the database adds itself (a
+// family from the catalogue, a document's fonts): every face listed is added.
+TEST(Names, AddedFilesKeepEveryListedFace) {
+    std::vector<Rec> names = {{3, 1, 0x0409, 1, u"Foo"}};
+    std::vector<std::pair<uint16_t, float>> instances;
+    for (int i = 0; i < 300; ++i) {
+        names.push_back({3, 1, 0x0409, uint16_t(256 + i), u"W" + std::u16string(1, char16_t(0x4E00 + i))});
+        instances.push_back({uint16_t(256 + i), 100.0f + float(i)});
+    }
+    auto data = FontBytes::from_vector(
+        make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}}));
+    const size_t listed = enumerate_faces(data, face_count(data)).size();
+    ASSERT_GT(listed, 256u);
+    auto db = FontDb::with_font_dirs({});
+    const size_t before = db->face_count();
+    EXPECT_EQ(db->add_fonts({data}), listed);
+    EXPECT_EQ(db->face_count(), before + listed);
 }
 
 TEST(Names, FaceCountsOfDamagedData) {
