@@ -49,7 +49,8 @@ std::vector<char32_t> ui_uncovered_cjk(std::span<const std::string_view> texts,
     std::vector<char32_t> list(chars.begin(), chars.end());
     std::vector<bool> covered(list.size(), false);
     for (const TolvaneFont* f : fonts) {
-        auto font = sfnt::Font::open(f->data().bytes(), f->index());
+        // A collection's face 0; every compiled-in row is a single font.
+        auto font = sfnt::Font::open(f->data, 0);
         if (!font) continue;
         auto glyphs = detail::cmap_glyphs(*font, list);
         for (size_t i = 0; i < glyphs.size(); ++i)

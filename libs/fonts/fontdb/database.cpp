@@ -54,10 +54,8 @@ FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<St
     auto rows = japanese_document_fonts();
     for (const TolvaneFont* r : chinese_fonts()) rows.push_back(r);
     for (const TolvaneFont* r : rows) {
-        const FontBytes& bytes = r->data();
-        auto font = sfnt::Font::open(bytes.bytes(), r->index());
-        if (!font) continue;
-        for (auto& f : build_faces(bytes, detail::font_faces(*font, r->index()))) s_->faces.push_back(f);
+        FontBytes bytes = FontBytes::from_static(r->data);
+        for (auto& f : build_faces(bytes, enumerate_faces(bytes, fonts::face_count(bytes)))) s_->faces.push_back(f);
     }
 }
 

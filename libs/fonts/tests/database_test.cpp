@@ -35,14 +35,15 @@ TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Shippori Mincho Regular", "BIZ UDPGothic Regular", "BIZ UDPGothic Bold",
                                               "BIZ UDMincho Regular", "Noto Sans CJK SC Regular"}));
     for (const auto& row : compiled_fonts()) {
-        EXPECT_FALSE(row.data().empty()) << row.family;
+        const FontBytes bytes = FontBytes::from_static(row.data);
+        EXPECT_FALSE(bytes.empty()) << row.family;
         // Each row is a single font: TrueType outlines, or CFF ones for the Chinese face.
-        EXPECT_EQ(face_count(row.data()), 1u) << row.family;
+        EXPECT_EQ(face_count(bytes), 1u) << row.family;
         const std::string_view magic = row.family == "Noto Sans CJK SC" ? "OTTO" : std::string_view("\0\1\0\0", 4);
-        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(row.linked.data()), 4), magic) << row.family;
-        auto faces = enumerate_faces(row.data(), face_count(row.data()));
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(row.data.data()), 4), magic) << row.family;
+        auto faces = enumerate_faces(bytes, face_count(bytes));
         bool found = false;
-        for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == row.index();
+        for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == 0;
         EXPECT_TRUE(found) << row.family << " " << row.style;
     }
 }
