@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <atomic>
 #include <limits>
+#include <random>
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
@@ -43,6 +45,30 @@ std::vector<std::filesystem::path> system_font_dirs() {
         dirs.push_back(std::filesystem::path(home) / ".local/share/fonts");
     if (home && *home) dirs.push_back(std::filesystem::path(home) / ".fonts");
     return dirs;
+}
+
+HashSeed HashSeed::random() {
+    // One draw from the system per process (a draw costs some 20 µs, four maps a database); each
+    // seed after it is that key stepped on and scrambled.
+    static const HashSeed key = [] {
+        std::random_device device;
+        auto word = [&] { return (uint64_t(device()) << 32) ^ uint64_t(device()); };
+        return HashSeed{word(), word()};
+    }();
+    static std::atomic<uint64_t> count{0};
+    auto scramble = [](uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    const uint64_t n = count.fetch_add(1) + 1;
+    return {scramble(key.k0 + n * 0x9e3779b97f4a7c15ULL), scramble(key.k1 + n * 0x9e3779b97f4a7c15ULL)};
+}
+
+FontDb::State::State() : outlines(0, PairHash{HashSeed::random()}) {
+    fallback_cache.entries = decltype(fallback_cache.entries)(0, FallbackKeyHash{HashSeed::random()});
+    ea_fallback_cache.entries = decltype(ea_fallback_cache.entries)(0, EaKeyHash{HashSeed::random()});
+    coverage_index.tried_chars = decltype(coverage_index.tried_chars)(0, CharHash{HashSeed::random()});
 }
 
 FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<State>()) {
@@ -321,14 +347,14 @@ std::shared_ptr<const GlyphPath> FontDb::outline(const FontFace& face, uint32_t 
 
 void FontDb::fonts_changed() {
     {
-        std::unique_lock lock(s_->fallback_lock_cache);
+        std::unique_lock lock(s_->fallback_cache_lock);
         s_->fallback_cache.entries.clear();
     }
     {
         // A removal and an addition leave the number of loaded faces as it was, so that count
         // alone would keep answers naming a face that is gone: the run cache is emptied here and
         // keyed on the generation too.
-        std::unique_lock lock(s_->ea_lock);
+        std::unique_lock lock(s_->ea_fallback_cache_lock);
         s_->ea_fallback_cache.entries.clear();
         s_->ea_fallback_cache.total_chars = 0;
     }
