@@ -52,6 +52,9 @@ TEST(Names, LegacyFamily) {
     EXPECT_EQ(legacy_family("Inter", "Medium Italic"), "Inter Medium");
     EXPECT_EQ(legacy_family("Inter", "Light {wght:300}"), "Inter Light");
     EXPECT_EQ(legacy_family("Inter", "REGULAR"), "Inter");
+    // Words part at any Unicode white space (here an ideographic space and a no-break space).
+    EXPECT_EQ(legacy_family("Foo", "Bold\u3000Italic"), "Foo");
+    EXPECT_EQ(legacy_family("Foo", " Semi\u00A0Bold "), "Foo Semi");
 }
 
 TEST(Names, LanguageMatches) {
