@@ -122,10 +122,10 @@ public:
     // The recorded list, or nothing when the limit overflowed or pushes and pops do not nest.
     std::optional<std::vector<ColorOp>> finish() &&;
 
-    std::vector<ColorOp> ops;                      // in call order
-    std::vector<Rgba> palette;                     // the face's first CPAL palette
-    std::function<GlyphPath(uint32_t)> outline;    // font units, y pointing down
-    bool overflow = false;                         // the operation limit refused an operation
+    std::vector<ColorOp> ops;                    // in call order
+    std::vector<Rgba> palette;                   // the face's first CPAL palette
+    std::function<GlyphPath(uint32_t)> outline;  // font units, y pointing down
+    bool overflow = false;                       // the operation limit refused an operation
 
 private:
     bool room();

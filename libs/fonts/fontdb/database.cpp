@@ -1,9 +1,9 @@
 // The database: construction, loaded faces, lookups by family and style, the outline cache.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <atomic>
 #include <limits>
 #include <random>
 

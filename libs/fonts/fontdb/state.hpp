@@ -70,8 +70,8 @@ struct EaKeyHash {
     size_t operator()(const EaKey& k) const noexcept {
         base::SipHasher13 h(base::SipKey{seed.k0, seed.k1});
         h.write(k.chars.data(), k.chars.size() * sizeof(char32_t));
-        const uint8_t tail[6] = {uint8_t(k.exclude), uint8_t(k.exclude >> 8), uint8_t(k.exclude >> 16),
-                                 uint8_t(k.exclude >> 24), uint8_t(k.bold), uint8_t(k.italic)};
+        const uint8_t tail[6] = {uint8_t(k.exclude),       uint8_t(k.exclude >> 8), uint8_t(k.exclude >> 16),
+                                 uint8_t(k.exclude >> 24), uint8_t(k.bold),         uint8_t(k.italic)};
         h.write(tail, sizeof tail);
         return size_t(h.finish());
     }

@@ -37,8 +37,8 @@ struct OwnUserFonts {
         put("XDG_DATA_HOME", old_data);
     }
     void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 };
 
