@@ -1857,13 +1857,9 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (m == "ui.clickText") {
         auto x = number(p, "x"), y = number(p, "y");
         if (!x || !y) return fail("missing x/y");
-        uint64_t page = count(p, "page").value_or(0);
-        if (page >= canvas.page_rects.size()) return fail("page not on screen");
-        const ScreenRect& r = canvas.page_rects[page];
-        float ps = canvas.last_scale;
-        if (auto laid = session->view_layout(); laid && page < laid->pages.size() && laid->pages[page].w > 0)
-            ps = r.w / laid->pages[page].w;
-        float sx = r.x + *x * ps, sy = r.y + *y * ps;
+        const auto at = canvas::page_to_screen(*this, count(p, "page").value_or(0), *x, *y);
+        if (!at) return fail("page not on screen");
+        const auto [sx, sy] = *at;
         if (queue(click_events(Button::primary, count(p, "count").value_or(1), mods(p), sx, sy)))
             reply(control::ok(Json{{"queued", true}, {"screen", Json::array({sx, sy})}}));
         return;

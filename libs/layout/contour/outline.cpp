@@ -31,7 +31,7 @@ std::uint32_t to_px(float frac, std::uint32_t n) {
 }  // namespace
 
 std::size_t PictureKeyHash::operator()(const PictureKey& k) const {
-    base::SipHasher13 h;
+    base::SipHasher13 h(key);
     h.write(k.name);
     const void* addr = &k.bytes.get();
     h.write(&addr, sizeof addr);
