@@ -255,16 +255,20 @@ TEST(Names, UnreadableLanguageTagIsTheEmptyTag) {
     EXPECT_EQ(faces[0].local_names, (std::vector<LocalName>{{"", "Bar", "Foo"}, {"fr", "Baz", "Foo"}}));
 }
 
-// Every named instance of a variable font is a face, however many the font has.
-TEST(Names, EveryNamedInstanceIsAFace) {
+// A variable font "Foo" of 300 named instances, each of its own style name and weight.
+std::vector<uint8_t> many_instances_font() {
     std::vector<Rec> names = {{3, 1, 0x0409, 1, u"Foo"}};
     std::vector<std::pair<uint16_t, float>> instances;
     for (int i = 0; i < 300; ++i) {
         names.push_back({3, 1, 0x0409, uint16_t(256 + i), u"W" + std::u16string(1, char16_t(0x4E00 + i))});
         instances.push_back({uint16_t(256 + i), 100.0f + float(i)});
     }
-    auto bytes =
-        make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}});
+    return make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}});
+}
+
+// Every named instance of a variable font is a face, however many the font has.
+TEST(Names, EveryNamedInstanceIsAFace) {
+    auto bytes = many_instances_font();
     auto font = quirewell::fonts::sfnt::Font::open(bytes, 0);
     ASSERT_TRUE(font);
     const auto faces = quirewell::fonts::detail::font_faces(*font, 0);
@@ -275,14 +279,7 @@ TEST(Names, EveryNamedInstanceIsAFace) {
 // The 256-face limit of user fonts does not apply to the files the database adds itself (a
 // family from the catalogue, a document's fonts): every face listed is added.
 TEST(Names, AddedFilesKeepEveryListedFace) {
-    std::vector<Rec> names = {{3, 1, 0x0409, 1, u"Foo"}};
-    std::vector<std::pair<uint16_t, float>> instances;
-    for (int i = 0; i < 300; ++i) {
-        names.push_back({3, 1, 0x0409, uint16_t(256 + i), u"W" + std::u16string(1, char16_t(0x4E00 + i))});
-        instances.push_back({uint16_t(256 + i), 100.0f + float(i)});
-    }
-    auto data = FontBytes::from_vector(
-        make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}}));
+    auto data = FontBytes::from_vector(many_instances_font());
     const size_t listed = enumerate_faces(data, face_count(data)).size();
     ASSERT_GT(listed, 256u);
     auto db = FontDb::with_font_dirs({});
