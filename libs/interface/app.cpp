@@ -1127,7 +1127,7 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
     const engine::cmd::file::ExportOptions exported = engine::cmd::file::export_options(*session, args);
     engine::SaveOptions options;
     options.markup = exported.markup;
-    options.comments = exported.markup && exported.markup_options.comments;
+    options.comments = exported.comments;
     options.wordml2003 = exported.wordml2003;
     auto bytes = engine::io::save_bytes_with(name, session->doc, password, options);
     if (!bytes) return std::unexpected(bytes.error().message());

@@ -61,7 +61,10 @@ struct KeyUseHash {
 // The style text of the last pass and what it was written from: a sheet holding the very same
 // style list (which nothing changes while it is shared) with equal other members, equal lists,
 // the same default tab and footnote format give that text again without writing it, nor hashing
-// it: `hashed` is the fingerprint's hasher once the text went in.
+// it: `hashed` is the fingerprint's hasher once the text went in. Writing and hashing the text on
+// every pass makes a key typed in the 600-page document of bench/gen_docx_pages.py cost 1.9 ms
+// instead of 0.21 (page_layout_bench, TypingInMixedDocument), and one in the 540 pages of
+// RelayoutAfterTyping 0.27 ms instead of 0.23.
 struct StyleText {
     doc::styles::StyleSheet styles;
     doc::numbering::Numbering numbering;

@@ -101,8 +101,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     ctx.fields.notes = number_notes(ctx, body, note_pages);
     {
         base::SipHasher13 h;
-        put(h, ctx.fields.notes.size(), 8);
-        for (const auto& [id, n] : ctx.fields.notes) {
+        put(h, ctx.fields.notes->size(), 8);
+        for (const auto& [id, n] : *ctx.fields.notes) {
             put(h, id, 4);
             put(h, n.number, 4);
             put(h, std::uint64_t(n.format.value), 8);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "base/siphash.hpp"
@@ -200,14 +201,14 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
         return ctx.doc.note_options(*sec.second, true).pos == NotePos::sectEnd;
     });
     EndnotesLeft::List endnotes;
-    for (const auto& [id, n] : ctx.fields.notes) {
+    for (const auto& [id, n] : *ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
             endnotes.emplace_back(id, at_section_ends ? n.section_index : 0);
     }
     std::stable_sort(endnotes.begin(), endnotes.end(), [&](const auto& a, const auto& b) {
-        const auto& na = ctx.fields.notes.at(a.first);
-        const auto& nb = ctx.fields.notes.at(b.first);
+        const auto& na = ctx.fields.notes->at(a.first);
+        const auto& nb = ctx.fields.notes->at(b.first);
         return std::tie(na.ordinal, a.first, a.second) < std::tie(nb.ordinal, b.first, b.second);
     });
     if (!endnotes.empty()) endnotes_.list = std::make_shared<const EndnotesLeft::List>(std::move(endnotes));
@@ -836,12 +837,11 @@ bool parts_use_pageref(const doc::Document& d) {
 }
 
 // The page of every bookmark of the body, by the page piece holding its offset.
-std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const doc::Document& d,
-                                                                          const std::vector<Page>& pages,
-                                                                          const SectionList& sections) {
-    std::map<std::string, std::pair<std::uint32_t, NumFormat>> out;
-    // A bookmark waiting for its page: its name, its placeholder's offset and the line of a
-    // paragraph layout that holds it, found once for each layout met.
+BookmarkPages bookmark_pages(const doc::Document& d, const std::vector<Page>& pages, const SectionList& sections) {
+    BookmarkPages out;
+    // A pending bookmark: its name, its offset, and the line found for it in a paragraph layout
+    // (that layout's identity and the line index), so that the other pieces of the same layout
+    // look its line up once.
     struct Pending {
         std::string name;
         std::size_t off = 0;
@@ -861,7 +861,7 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
             if (obj < p->objects.size())
                 if (const auto* b = p->objects[obj].as<doc::para::obj::BookmarkStart>();
                     b && seen.insert(b->name).second)
-                    pending[path].push_back(Pending{b->name, off, std::nullopt});
+                    pending[path].push_back({b->name, off, std::nullopt});
             ++obj;
             off += 2;
         }
@@ -875,8 +875,8 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
             auto pe = pending.find(l->path);
             if (pe == pending.end()) continue;
             auto& list = pe->second;
+            const para::ParaLayout* layout = &*l->para;
             std::erase_if(list, [&](Pending& bm) {
-                const para::ParaLayout* layout = &*l->para;
                 if (!bm.line || bm.line->first != layout) {
                     std::size_t line = 0;
                     const auto& lines = layout->lines;
@@ -925,7 +925,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
         ctx_.fields.bookmarks = bookmark_pages(d, pages, sections_);
-        ctx_.fields.bookmarks_hash = marks_key(ctx_.fields.bookmarks);
+        ctx_.fields.bookmarks_hash = marks_key(*ctx_.fields.bookmarks);
     }
     // The body's style index, when some header or footer asks it.
     std::shared_ptr<const StyleIndex> style_index;
