@@ -376,9 +376,10 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
                   shape.attr("id").value_or("").starts_with("PowerPlusWaterMarkObject");
     if (!placed) return std::nullopt;
     auto str = tp->attr("string");
-    if (!str || std::string(base::trim_white_space(*str)).empty()) return std::nullopt;
+    if (!str) return std::nullopt;
     doc::Watermark wm;
     wm.text = cut_chars(*str, 200);
+    if (base::trim_white_space(wm.text).empty()) return std::nullopt;
     wm.font = "Aptos";
     if (std::string font = path_font(*tp); !font.empty()) wm.font = std::move(font);
     auto fc = shape.attr("fillcolor");
@@ -1393,7 +1394,8 @@ std::optional<InlineObject> Reader::read_object(StoryCtx& ctx, const El& el, con
     const El& source = alternate_el ? *alternate_el : el;
     if (out)
         if (auto* img = out->as<obj::Image>()) {
-            // A preview shape without a size of its own shows the object at its original size.
+            // A preview shape without a size of its own shows the object at its original size:
+            // sized from the VML style alone, such an object would be 0 by 0 and never be seen.
             auto original = [&](std::string_view name, float& side) {
                 if (side > 0) return;
                 auto v = el.attr(name);
