@@ -1382,12 +1382,12 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
     return InlineObject(std::move(s));
 }
 
-std::optional<InlineObject> Reader::read_object(StoryCtx& ctx, const El& el, const Rels& rels) {
-    auto out = read_vml(ctx.box_depth, ctx.header, el, rels);
+std::optional<InlineObject> Reader::read_object(std::uint32_t depth, bool header, const El& el, const Rels& rels) {
+    auto out = read_vml(depth, header, el, rels);
     if (!out) {
         const El* drawing = el.child("w:drawing");
         if (!drawing) return std::nullopt;
-        out = read_drawing(ctx, *drawing, rels);
+        out = read_drawing(depth, *drawing, rels);
     }
     // An object that is the one choice of alternate content is kept with its fallback (a Strict
     // original gives the object again as a drawing with its embedding, for readers without VML).
