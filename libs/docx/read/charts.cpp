@@ -165,10 +165,8 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
                 g.items = charts::chart::chart_items(*tree, pc.theme_colors, w, h);
             } else {
                 Rels drawing_rels = pkg.rels(*part);
-                charts::diagram::PictureResolver resolve = [this, &drawing_rels](std::string_view id) {
-                    return media_for(drawing_rels, id);
-                };
-                g.items = charts::diagram::diagram_items(*tree, pc.theme_colors, resolve, w, h, &g.gradients);
+                g.items = charts::diagram::diagram_items(*tree, pc.theme_colors, diagram_drawing(drawing_rels), w, h,
+                                                         &g.gradients);
             }
         }
         std::uint64_t cost = 0;
@@ -197,6 +195,10 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
     InlineObject out(std::move(o));
     out.set_alt_text(descr);
     return out;
+}
+
+charts::diagram::PictureResolver Reader::diagram_drawing(const Rels& drawing_rels) {
+    return [this, &drawing_rels](std::string_view id) { return media_for(drawing_rels, id); };
 }
 
 bool Reader::is_ink_part(const Rels& rels, std::optional<std::string_view> id, const Rel** found) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -428,6 +429,9 @@ public:
     // Whether the package's extended properties name such a producer; looked up once.
     bool chart_switches_off();
     std::optional<bool> chart_switches_off_;
+    // The picture resolver of a diagram's drawing part: the media of the part's relationships
+    // (`drawing_rels`, which must outlive the resolver).
+    std::function<std::optional<std::string>(std::string_view)> diagram_drawing(const Rels& drawing_rels);
     // Whether the relationship names an internal custom XML part holding ink.
     bool is_ink_part(const Rels& rels, std::optional<std::string_view> id, const Rel** found);
     // Ink drawn in alternate content, with its fallback picture.
