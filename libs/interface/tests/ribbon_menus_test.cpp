@@ -903,6 +903,20 @@ TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
         frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
     EXPECT_EQ(menu["items"][0]["args"], (Json{{"outline", nullptr}}));
     EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
+
+    // The object itself selected in the body speaks for its text as well; a caret on either
+    // side of it selects nothing, and the outline is that of the body's text, which has none.
+    const doc::StoryRef art = app.session->selection.focus.story;
+    ASSERT_FALSE(art.body);
+    const std::optional<doc::Pos> after = app.session->doc.text_box_anchor(art.id);
+    ASSERT_TRUE(after && after->off >= 3);
+    const doc::Pos before{after->story, after->path, after->off - 3};
+    app.session->selection = engine::Selection{before, *after};
+    EXPECT_TRUE(wordart_menus::current_outline(app));
+    for (const doc::Pos& caret : {before, *after}) {
+        app.session->selection = engine::Selection::caret(caret);
+        EXPECT_FALSE(wordart_menus::current_outline(app)) << caret.off;
+    }
 }
 
 TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {

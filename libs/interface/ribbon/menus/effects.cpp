@@ -14,7 +14,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/char_props.hpp"
-#include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -285,11 +285,11 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
 
 std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx) {
     const engine::Session& s = ctx.session;
-    // One selected object with a text of its own speaks for that text, else the caret's story.
+    // The one object the selection covers, when it has a text of its own, speaks for that text;
+    // else the story of the selection (a caret beside an object is in the story around it).
     doc::StoryRef story = s.selection.focus.story;
-    const auto picked = engine::cmd::objects::selected_all(s, 2);
-    if (picked.size() == 1)
-        if (const auto* shape = picked.front().second.as<doc::para::obj::Shape>(); shape && shape->story)
+    if (const auto picked = engine::cmd::objects::object_selection(s))
+        if (const auto* shape = picked->second.as<doc::para::obj::Shape>(); shape && shape->story)
             story = doc::StoryRef::Part(*shape->story);
     const doc::Pos start = s.doc.start_of(story);
     const auto* p = s.doc.para(start.story, start.path);
