@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <imgui.h>
@@ -830,9 +831,9 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
     }
 }
 
-// A warp preview draws three guide curves: the top and bottom edges in the accent and the middle
-// line in the accent at half strength, and nothing else in the accent.
-TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
+// A warp preview draws its guide lines: the top and bottom edges in the accent, the middle line
+// in the accent at half strength and the five cross lines at 60 %, and nothing else in the accent.
+TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesMiddleLineAndCrossLines) {
     std::vector<ImDrawVert> vertices;
     const Json menu = frame_drawn(wordart_menus::transform_menu, vertices);
     ASSERT_EQ(menu["items"].size(), 13u);
@@ -842,7 +843,32 @@ TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
     for (const ImDrawVert& v : vertices)
         if ((v.col & ~IM_COL32_A_MASK) == rgb) alphas.insert(v.col >> IM_COL32_A_SHIFT);
     alphas.erase(0);  // the soft fringe of the lines
-    EXPECT_EQ(alphas, (std::set<unsigned>{128, 255}));
+    EXPECT_EQ(alphas, (std::set<unsigned>{128, 153, 255}));
+}
+
+// A cell whose key names no preset is its frame alone; a known key paints inside the frame.
+TEST_F(RibbonMenus, AGalleryCellWithAnUnknownKeyShowsItsFrameOnly) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::vector<doc::props::Rgb>& colours = app.session->doc.settings.themeColors;
+    const struct {
+        wordart_menus::CellItem item;
+        bool painted;
+    } cases[] = {
+        {wordart_menus::StyleItem{"solid", colours}, true},
+        {wordart_menus::StyleItem{"nosuchstyle", colours}, false},
+        {wordart_menus::WarpItem{"textArchUp", t.accent}, true},
+        {wordart_menus::WarpItem{"textNoSuchWarp", t.accent}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<ImDrawVert> vertices;
+        frame_drawn([&](ZuvaApp&) { wordart_menus::cell("Label", c.item, 46, 36); }, vertices);
+        std::size_t inside = 0;
+        for (const ImDrawVert& v : vertices)
+            if (v.col != t.field.packed() && v.col != t.border.packed() && v.col != t.hover.packed() &&
+                (v.col >> IM_COL32_A_SHIFT) != 0)
+                ++inside;
+        EXPECT_EQ(inside > 0, c.painted) << std::visit([](const auto& i) { return i.key; }, c.item);
+    }
 }
 
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {

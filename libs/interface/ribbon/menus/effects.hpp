@@ -7,13 +7,31 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "doc/drawing/wordart.hpp"
 #include "doc/props/color.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::wordart_menus {
+
+// What a cell of the two galleries shows: a ZuvaArt style's letter "A" in the preset's look
+// (from the theme colours), or the guide lines of a text box bent by a warp (in `line`).
+struct StyleItem {
+    std::string_view key;
+    const std::vector<doc::props::Rgb>& theme;
+};
+struct WarpItem {
+    std::string_view key;
+    theme::Rgba line;
+};
+using CellItem = std::variant<StyleItem, WarpItem>;
+// One `w` × `h` cell at the cursor: the hover or surface fill, a border inside its edge, the
+// item painted 3 inside, and the translated `label` as hover text. An unknown key leaves the
+// cell empty. True when clicked.
+bool cell(const char* label, const CellItem& item, float w, float h);
 
 // The eight ZuvaArt presets in a grid four to a row (cells 40 × 36), each a letter painted in the
 // preset's fill, outline, shadow, glow and reflection; a click runs `id` with {"style": preset}.
