@@ -67,6 +67,7 @@ std::optional<Texture> Previews::get_or(ImGuiContext& context, std::string_view 
     const Texture made{host_->create_texture(image->width, image->height, image->rgba.data()), image->width,
                        image->height};
     if (made.id == 0) return std::nullopt;
+    host_->name_texture(made.id, std::string(key));
     textures_.emplace(std::string(key), made);
     return made;
 }

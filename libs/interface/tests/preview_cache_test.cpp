@@ -51,6 +51,7 @@ TEST(Previews, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
     const auto first = cache.get_or(at_frame(1), "style:1:Normal", make);
     ASSERT_TRUE(first);
     EXPECT_EQ(made, 1);
+    EXPECT_EQ(host.names[first->id], "style:1:Normal") << "the texture is named by its key";
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(cache.get_or(at_frame(1), "k" + std::to_string(i), make));
     EXPECT_FALSE(cache.get_or(at_frame(1), "tenth", make)) << "nine pictures a frame";
     EXPECT_EQ(host.repaints, 1) << "and a repaint to go on";
