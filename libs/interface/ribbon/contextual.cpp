@@ -34,6 +34,7 @@
 #include "interface/previews/galleries.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"
+#include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -515,7 +516,10 @@ void shape_format(Flow& f) {
         f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "", zuva_art_style_items);
         f.stack([&] {
             f.small_menu("textFill", "Text Fill", "Text Fill", "", zuva_art_fill_items);
-            f.small_menu("textOutline", "Text Outline", "Text Outline", "", zuva_art_outline_items);
+            f.small_menu("textOutline", "Text Outline", "Text Outline", "",
+                         [outline = wordart_menus::current_outline(ctx)](ribbon::RibbonContext& a) {
+                             zuva_art_outline_items(a, outline);
+                         });
             f.small_menu("transform", "Text Effects", "Text Effects", "", zuva_art_effects_items);
         });
     });
