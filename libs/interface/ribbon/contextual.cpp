@@ -627,19 +627,24 @@ void smart_art_design(Flow& f) {
     });
 }
 
-void equation(Flow& f) {
+}  // namespace quirewell::interface::ribbon::tabs
+
+namespace quirewell::interface::equation_tab {
+
+using namespace ribbon;  // the tab layout and the menu fillers of the ribbon
+
+void show(ribbon::Flow& f) {
     engine::Session& session = f.ctx.session;
     const bool latex = session.equation_latex;
     // A button whose face is a typeset equation, noted as the menu button it is.
     auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
-        equation_tab::math_menu_button(f.ctx, face, label, menu);
+        math_menu_button(f.ctx, face, label, menu);
         f.note("largeMenu", id, label, false, true);
         f.took();
     };
     widgets::group(f, "Tools", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
-        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery",
-                    [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
+        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery", builtin_menu);
         f.stack([&] {
             f.small("equation", "Unicode", "Type equations in the linear format (UnicodeMath)", "equation.inputFormat",
                     Json{{"format", "unicode"}}, !latex);
@@ -655,7 +660,7 @@ void equation(Flow& f) {
     });
     widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
-        equation_tab::symbols(f.ctx);
+        symbols(f.ctx);
         f.took();
     });
     widgets::group(f, "Structures", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
@@ -674,7 +679,7 @@ void equation(Flow& f) {
         for (const auto& [face, label, key] : kinds) {
             ImGui::PushID(key);
             math_button(face, label, "equation.insertStructure",
-                        [id = key](ribbon::RibbonContext& a) { equation_structure_items(a, id); });
+                        [id = key](ribbon::RibbonContext& a) { structure_menu(a, id); });
             ImGui::PopID();
         }
     });
@@ -714,6 +719,10 @@ void equation(Flow& f) {
         });
     });
 }
+
+}  // namespace quirewell::interface::equation_tab
+
+namespace quirewell::interface::ribbon::tabs {
 
 void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups) {
     const engine::Registry& registry = *f.ctx.session.registry;
@@ -761,7 +770,7 @@ bool dispatch(Flow& f, const std::string& name) {
     };
     if (name == "Equation" && f.ctx.session.math) {
         f.tab = name;
-        equation(f);
+        equation_tab::show(f);
         return true;
     }
     for (const auto& [tab, fn] : kTabs)

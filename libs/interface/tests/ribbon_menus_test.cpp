@@ -35,6 +35,7 @@
 #include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
+#include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -726,7 +727,7 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     EXPECT_EQ(justify["items"][2]["args"], (Json{{"jc", "center"}}));
     EXPECT_EQ(justify["items"][3]["args"], (Json{{"jc", "centerGroup"}}));
 
-    const Json brackets = frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "bracket"); });
+    const Json brackets = frame([](ZuvaApp& a) { equation_tab::structure_menu(a, "bracket"); });
     std::vector<float> first, common;
     std::string section;
     for (const Json& i : brackets["items"]) {
@@ -738,12 +739,17 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     }
     EXPECT_EQ(first, std::vector<float>(12, 60.0f));
     EXPECT_EQ(common, std::vector<float>(3, 158.0f));
-    EXPECT_TRUE(frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "nothing"); })["items"].empty());
+    EXPECT_TRUE(frame([](ZuvaApp& a) { equation_tab::structure_menu(a, "nothing"); })["items"].empty());
 
-    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
+    const Json builtins = frame([](ZuvaApp& a) { equation_tab::builtin_menu(a); });
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
-    EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+    // Insert New Equation is a plain button, with no chord beside it.
+    const Json& insert_new = builtins["items"].back();
+    EXPECT_EQ(insert_new["label"], "Insert New Equation");
+    EXPECT_EQ(insert_new["kind"], "button");
+    EXPECT_FALSE(insert_new.contains("shortcut")) << insert_new.dump();
+    EXPECT_EQ(insert_new["args"], Json::object());
 }
 
 // A Built-In equation tile stands under its description and shows no tooltip; a structure tile
@@ -763,8 +769,8 @@ TEST_F(RibbonMenus, OnlyStructureTilesShowATooltip) {
         const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
         return tip && tip->Active ? std::string("tooltip") : std::string("none");
     };
-    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_builtin_items(a); }), "none");
-    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_structure_items(a, "fraction"); }), "tooltip");
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { equation_tab::builtin_menu(a); }), "none");
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { equation_tab::structure_menu(a, "fraction"); }), "tooltip");
 }
 
 TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {
