@@ -930,7 +930,10 @@ TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
     run("insert.zuvaArt", Json{{"text", "Art"}, {"style", "outlined"}});
     const auto outline = wordart_menus::current_outline(app);
     ASSERT_TRUE(outline) << "the selected ZuvaArt's text carries the preset's outline";
-    EXPECT_TRUE(outline->color);
+    const auto preset = doc::wordart::art_style("outlined", app.session->doc.settings.themeColors);
+    ASSERT_TRUE(preset && preset->outline && preset->outline->color);
+    EXPECT_EQ(outline->first, *preset->outline->color);
+    EXPECT_EQ(outline->second, preset->outline->width);
     const Json menu =
         frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
     EXPECT_EQ(menu["items"][0]["args"], (Json{{"outline", nullptr}}));
@@ -964,12 +967,8 @@ TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {
         {std::numeric_limits<float>::infinity(), nullptr},
     };
     for (const auto& c : cases) {
-        std::optional<doc::wordart::TextOutline> outline;
-        if (c.width) {
-            outline.emplace();
-            outline->color = doc::props::Rgb{1, 2, 3};
-            outline->width = *c.width;
-        }
+        std::optional<wordart_menus::CurrentOutline> outline;
+        if (c.width) outline.emplace(doc::props::Rgb{1, 2, 3}, *c.width);
         const Json menu =
             frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
         std::size_t cells = 0;

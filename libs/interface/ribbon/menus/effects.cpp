@@ -291,7 +291,7 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
     ImGui::PopStyleVar();
 }
 
-std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx) {
+std::optional<CurrentOutline> current_outline(const ribbon::RibbonContext& ctx) {
     const engine::Session& s = ctx.session;
     // The one object the selection covers, when it has a text of its own, speaks for that text;
     // else the story of the selection (a caret beside an object is in the story around it).
@@ -304,20 +304,20 @@ std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonCon
     if (!p) return std::nullopt;
     const doc::props::CharProps& props = p->runs.empty() ? *p->mark : *p->runs.front().props;
     if (!props.textEffects || !props.textEffects->outline || !props.textEffects->outline->color) return std::nullopt;
-    return props.textEffects->outline;
+    return CurrentOutline{*props.textEffects->outline->color, props.textEffects->outline->width};
 }
 
 void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
-                  const std::optional<doc::wordart::TextOutline>& outline) {
+                  const std::optional<CurrentOutline>& outline) {
     mi_text(ctx, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
     mi_text(ctx, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
     // The width in effect, or 0.75 points without an outline; a width that is no number goes as null.
-    const Json width = !outline ? Json(0.75) : std::isfinite(outline->width) ? Json(outline->width) : Json(nullptr);
+    const Json width = !outline ? Json(0.75) : std::isfinite(outline->second) ? Json(outline->second) : Json(nullptr);
     command_grid(ctx, theme_colors, "format.textEffects", [&width](const std::string& c) {
         return Json{{"outline", {{"color", c}, {"width", width}}}};
     });
     menus::separator(ctx);
-    const std::string colour = outline && outline->color ? outline->color->hex() : std::string("000000");
+    const std::string colour = outline ? outline->first.hex() : std::string("000000");
     menus::submenu(ctx, "Weight", [&] {
         for (double w : kWeights)
             mi_text(ctx, i18n::t(points_label(w)), "format.textEffects",

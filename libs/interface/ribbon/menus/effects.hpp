@@ -44,13 +44,15 @@ void transform_menu(ribbon::RibbonContext& ctx);
 std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
 // "Automatic", "No Fill", the colour grid and the four gradients for the text fill.
 void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors);
+// A text outline in effect: its colour and its width in points.
+using CurrentOutline = std::pair<doc::props::Rgb, float>;
 // The text outline (colour and width) of the first run of the one selected object's text, else of
-// the caret's story; none when it has no stroke.
-std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx);
+// the selection's story; none when it has no coloured outline.
+std::optional<CurrentOutline> current_outline(const ribbon::RibbonContext& ctx);
 // "Automatic", "No Outline", the colour grid (keeping the current width, 0.75 when none), a
 // separator and the "Weight" sub-menu.
 void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
-                  const std::optional<doc::wordart::TextOutline>& outline);
+                  const std::optional<CurrentOutline>& outline);
 // The sub-menus "Shadow", "Glow" and "Reflection" of ZuvaArt text, and "Transform" when `transform`.
 void effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
 

@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "doc/drawing/wordart.hpp"
 #include "doc/props/color.hpp"
 #include "engine/forward.hpp"
 #include "engine/session/view_state.hpp"
@@ -105,7 +104,8 @@ void drawing_canvas_items(ribbon::RibbonContext& ctx);
 void zuva_art_style_items(ribbon::RibbonContext& ctx);
 void zuva_art_fill_items(ribbon::RibbonContext& ctx);
 // The Text Outline menu, given the outline the group read when it drew the button.
-void zuva_art_outline_items(ribbon::RibbonContext& ctx, const std::optional<doc::wordart::TextOutline>& outline);
+void zuva_art_outline_items(ribbon::RibbonContext& ctx,
+                            const std::optional<std::pair<doc::props::Rgb, float>>& outline);
 void zuva_art_effects_items(ribbon::RibbonContext& ctx);
 
 // ---- Draw ----

@@ -71,7 +71,7 @@ void zuva_art_fill_items(ribbon::RibbonContext& ctx) {
     wordart_menus::fill_menu(ctx, ctx.session.doc.settings.themeColors);
 }
 
-void zuva_art_outline_items(ribbon::RibbonContext& ctx, const std::optional<doc::wordart::TextOutline>& outline) {
+void zuva_art_outline_items(ribbon::RibbonContext& ctx, const std::optional<wordart_menus::CurrentOutline>& outline) {
     wordart_menus::outline_menu(ctx, ctx.session.doc.settings.themeColors, outline);
 }
 
