@@ -75,7 +75,8 @@ TEST(Previews, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
     EXPECT_TRUE(host.textures.empty());
 }
 
-// Emptying the cache destroys the textures it held: after 1,000 pictures at most 401 are alive.
+// Emptying the cache destroys the textures it held once the frame is over: after 1,000 pictures
+// at most 401 are alive.
 TEST(Previews, EmptyingDestroysEveryTextureItHeld) {
     const ToolkitContext toolkit;
     TextureHost host;
@@ -97,7 +98,9 @@ TEST(Previews, EmptyingDestroysEveryTextureItHeld) {
     EXPECT_EQ(cache.size(), 401u);
     ASSERT_TRUE(cache.get_or(at_frame(9999), "one more", pixel));
     EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(host.textures.size(), 1u);
+    EXPECT_EQ(host.textures.size(), 402u) << "pictures drawn earlier in the frame keep their textures";
+    ASSERT_TRUE(cache.get_or(at_frame(10000), "one more", pixel));
+    EXPECT_EQ(host.textures.size(), 1u) << "the next frame destroys them";
 }
 
 TEST(Previews, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
