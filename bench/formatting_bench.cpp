@@ -1,6 +1,6 @@
 // Formatting commands over a whole generated 500-page document (4,000 paragraphs of about 60
 // words, eight to a page) through Session::run: bold, a paragraph style and numbering applied
-// to a selection spanning everything. Each iteration is one command with its undo step; the
+// to a selection spanning everything, and the formatting state of that selection. Each iteration is one command with its undo step; the
 // goal is at most 20 ms a command. peak_rss_mb is the process's peak resident memory (it grows
 // with the number of iterations, each of which keeps an undo step of the whole document);
 // held_mb_per_command is the heap that one command's undo step keeps.
@@ -58,6 +58,11 @@ void run_whole(benchmark::State& state, const char* id, const nlohmann::json& ar
 
 void BM_BoldWholeDocument(benchmark::State& state) { run_whole(state, "format.bold", nlohmann::json::object()); }
 BENCHMARK(BM_BoldWholeDocument)->Unit(benchmark::kMillisecond);
+
+// The formatting state of the whole document, as the Home tab asks for it: the effective
+// formatting of the first 10,000 or so runs, read only (no undo step).
+void BM_StateWholeDocument(benchmark::State& state) { run_whole(state, "format.state", nlohmann::json::object()); }
+BENCHMARK(BM_StateWholeDocument)->Unit(benchmark::kMillisecond);
 
 void BM_StyleWholeDocument(benchmark::State& state) {
     run_whole(state, "para.style", nlohmann::json{{"style", "Quote"}});

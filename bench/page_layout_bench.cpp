@@ -17,8 +17,11 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +104,106 @@ std::size_t held(const doc::PathIndices& v) {
     return v.capacity() > doc::PathIndices::kInline ? v.capacity() * sizeof(std::uint32_t) : 0;
 }
 
+// A cluster, a line and a paragraph layout as plain records: every member a value or a list of
+// its own, offsets and counts in 64 bits, nothing shared between layouts.
+struct PlainCluster {
+    std::size_t start, end;
+    float adv;
+    layout::para::ClKind kind;
+    std::uint32_t style, g0, g1;
+    bool break_after;
+    float obj_h, obj_d;
+    bool dot;
+};
+struct PlainLine {
+    float top, height, baseline;
+    std::size_t c0, c1;
+    std::vector<float> xs;
+    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;
+    layout::para::LineEnd end;
+    std::size_t start, stop;
+    float left, right;
+    std::optional<std::tuple<std::uint32_t, std::uint32_t, float>> hyphen;
+    bool beside;
+    std::vector<layout::para::VisCl> vis;
+    bool rtl;
+};
+// The rarely used lists and values of a plain layout record.
+struct PlainRare {
+    std::vector<std::pair<std::size_t, std::uint32_t>> notes;
+    std::optional<std::tuple<std::size_t, std::uint8_t, float>> drop_cap;
+    std::vector<std::uint32_t> hyph_after;
+    std::vector<std::uint8_t> bidi_levels;
+    float drop_cap_w;
+    std::vector<std::pair<std::size_t, base::Shared<layout::math::MathLayout>>> maths;
+    std::vector<layout::para::RubyLayout> rubies;
+    std::vector<std::pair<std::size_t, doc::math::MathJc>> displays;
+    std::vector<layout::para::ByteRange> left_out;
+    std::vector<std::tuple<std::size_t, std::string, std::vector<layout::para::ByteRange>>> shown;
+    std::vector<std::pair<std::size_t, layout::para::Enclosed>> enclosures;
+};
+struct PlainLayout {
+    doc::resolve::ResolvedPara rp;
+    std::vector<layout::para::StyleRun> styles;
+    std::vector<layout::para::Glyph> glyphs;
+    std::vector<PlainCluster> clusters;
+    std::vector<PlainLine> lines;
+    std::optional<layout::para::Label> label;
+    float height;
+    std::size_t text_len;
+    bool has_page_fields;
+    std::vector<std::tuple<std::size_t, std::size_t, bool>> issues;
+    PlainRare rare;
+};
+
+// What the same layouts would hold as plain records, beside what holds those parts now (`held`),
+// by the part each packed, boxed or shared form stands for: clusters, glyphs, lines with their
+// edges and lists, style runs (a list and a resolved character record for each run of each
+// layout), the resolved paragraph record of each layout, its label, its proofing marks, its
+// rarely used lists and values (their elements left out: the same either way), and the rest of
+// the record.
+struct PlainBytes {
+    std::size_t clusters = 0, glyphs = 0, lines = 0, styles = 0, para_records = 0, labels = 0, issues = 0, rare = 0,
+                rest = 0;
+    std::size_t held_chars = 0, held_para_records = 0, held_labels = 0, held_issues = 0, held_rare = 0, held_rest = 0;
+    std::unordered_set<const doc::resolve::ResolvedChar*> chars;
+    std::unordered_set<const doc::resolve::ResolvedPara*> paras;
+
+    void add(const layout::para::ParaLayout& pl) {
+        using namespace layout::para;
+        clusters += pl.clusters.size() * sizeof(PlainCluster);
+        glyphs += pl.glyphs.size() * sizeof(Glyph);
+        lines += pl.lines.size() * sizeof(PlainLine);
+        for (std::size_t i = 0; i < pl.lines.size(); ++i) {
+            const Line& l = pl.lines[i];
+            lines += l.xs.size() * sizeof(float) + l.extras().leaders.size() * sizeof(l.extras().leaders[0]) +
+                     l.extras().vis.size() * sizeof(VisCl);
+        }
+        styles += pl.styles.size() * (sizeof(StyleRun) + sizeof(doc::resolve::ResolvedChar));
+        for (const StyleRun& r : pl.styles)
+            if (chars.insert(&*r.rc).second) held_chars += sizeof(doc::resolve::ResolvedChar);
+        const std::size_t rp_heap = pl.rp->tabs.capacity() * sizeof(pl.rp->tabs[0]) + pl.rp->style.capacity();
+        para_records += sizeof(doc::resolve::ResolvedPara) + rp_heap;
+        held_para_records += sizeof(pl.rp);
+        if (paras.insert(&*pl.rp).second) held_para_records += sizeof(doc::resolve::ResolvedPara) + rp_heap;
+        labels += sizeof(std::optional<Label>);
+        held_labels += sizeof(pl.label);
+        if (pl.label) {
+            const std::size_t heap = pl.label->text.capacity() + pl.label->glyphs.size() * sizeof(Glyph) +
+                                     pl.label->runs.size() * sizeof(LabelRun);
+            labels += heap;
+            held_labels += heap;
+        }
+        issues += sizeof(std::vector<int>) + pl.issues.size() * sizeof(std::tuple<std::size_t, std::size_t, bool>);
+        held_issues += sizeof(MarkList) + pl.issues.heap_bytes();
+        rare += sizeof(PlainRare);
+        held_rare += sizeof(void*) + (pl.has_extras() ? sizeof(ParaExtras) : 0);
+        rest += sizeof(PlainLayout) - sizeof(doc::resolve::ResolvedPara) - sizeof(std::optional<Label>) -
+                sizeof(PlainRare) - sizeof(std::vector<int>);
+        held_rest += sizeof(ParaLayout) - sizeof(pl.rp) - sizeof(pl.label) - sizeof(MarkList) - sizeof(void*);
+    }
+};
+
 // What the laid-out paragraphs hold, by part (each layout counted once however many pieces
 // show it).
 struct ParaBytes {
@@ -108,10 +211,12 @@ struct ParaBytes {
     std::unordered_set<const layout::para::ParaLayout*> seen;
     std::unordered_set<const doc::resolve::ResolvedPara*> records;
     std::unordered_set<const layout::para::StyleRun*> style_lists;  // each shared list once
+    PlainBytes plain;
 
     void add(const layout::para::ParaLayout& pl) {
         if (!seen.insert(&pl).second) return;
         ++layouts;
+        plain.add(pl);
         clusters += held(pl.clusters);
         glyphs += held(pl.glyphs);
         lines += held(pl.lines);
@@ -214,6 +319,25 @@ void MemoryPerPage(benchmark::State& state) {
         c["p_styles"] = per_page(double(paras.styles));
         c["p_record"] = per_page(double(paras.record));
         c["p_other"] = per_page(double(paras.other));
+        // The plain records' parts beside what holds those parts now.
+        const PlainBytes& pb = paras.plain;
+        for (auto [name, v] :
+             std::initializer_list<std::pair<const char*, std::size_t>>{{"plain_clusters", pb.clusters},
+                                                                        {"plain_glyphs", pb.glyphs},
+                                                                        {"plain_lines", pb.lines},
+                                                                        {"plain_styles", pb.styles},
+                                                                        {"held_char_records", pb.held_chars},
+                                                                        {"plain_para_records", pb.para_records},
+                                                                        {"held_para_records", pb.held_para_records},
+                                                                        {"plain_labels", pb.labels},
+                                                                        {"held_labels", pb.held_labels},
+                                                                        {"plain_issues", pb.issues},
+                                                                        {"held_issues", pb.held_issues},
+                                                                        {"plain_rare", pb.rare},
+                                                                        {"held_rare", pb.held_rare},
+                                                                        {"plain_rest", pb.rest},
+                                                                        {"held_rest", pb.held_rest}})
+            c[name] = per_page(double(v));
         c["page_records_kib"] = per_page(double(pages.total()));
         c["pr_items"] = per_page(double(pages.lists + pages.items));
         c["pr_paths"] = per_page(double(pages.paths));

@@ -136,6 +136,43 @@ void LayOutExport(benchmark::State& state) {
 }
 BENCHMARK(LayOutExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same as the file commands write it: the file handed on as it is put together, its
+// finished streams waiting in the folder it goes to, never held whole (what file.exportPdf and
+// file.printPdf do), beside LayOutExport, which holds the whole file in memory.
+void LayOutExportToFile(benchmark::State& state) {
+    auto doc = quirewell::docx::read::read(slurp(file()));
+    if (!doc) {
+        state.SkipWithError("the document could not be read");
+        return;
+    }
+    char folder[] = "/tmp/qw-pdf-bench-XXXXXX";
+    if (!::mkdtemp(folder)) {
+        state.SkipWithError("no folder for the file");
+        return;
+    }
+    const std::string path = std::string(folder) + "/out.pdf";
+    quirewell::pdf::PdfOptions o;
+    o.tagged = true;
+    o.spill_folder = folder;
+    for (auto _ : state) {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::size_t size = 0;
+        auto done = quirewell::pdf::export_(*doc, o, [&](std::string_view bytes) {
+            size += bytes.size();
+            return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        });
+        std::fclose(out);
+        if (!done) {
+            state.SkipWithError(done.error().message().c_str());
+            break;
+        }
+        state.counters["pdf_bytes"] = static_cast<double>(size);
+    }
+    std::remove(path.c_str());
+    ::rmdir(folder);
+}
+BENCHMARK(LayOutExportToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The PDF writing alone, of a document laid out once.
 void ExportLaidOut(benchmark::State& state) {
     auto doc = quirewell::docx::read::read(slurp(file()));

@@ -115,6 +115,18 @@ void CheckEnglishParagraph(benchmark::State& state) {
 }
 BENCHMARK(CheckEnglishParagraph)->Unit(benchmark::kMillisecond);
 
+// Words the English list lacks (a Latin placeholder text proofed as English, as a document in a
+// language without a dictionary of its own is): each tries every inflection and prefix rule.
+void CheckUnlistedWordsParagraph(benchmark::State& state) {
+    const std::string text = paragraph(
+        "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
+        "et dolore magna aliqua ut enim ad minim veniam quis nostrud exercitation ullamco laboris nisi",
+        1000);
+    (void)proof::check_text_with("warm up", {}, {}, true);
+    for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, {}, {}, true));
+}
+BENCHMARK(CheckUnlistedWordsParagraph)->Unit(benchmark::kMillisecond);
+
 void CheckItalianParagraph(benchmark::State& state) {
     const std::string text = paragraph(
         "la casa della nonna era piena di libri antichi e di fotografie che raccontavano storie di viaggi "

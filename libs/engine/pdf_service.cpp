@@ -28,6 +28,7 @@ decltype(PrintService::write_pdf) pdf_page_writer() {
         options.pages = o.pages;
         options.tagged = o.single_copy;
         options.markup = o.markup;
+        options.comments = o.comments;
         options.compress = true;
         options.progress = o.progress;
         options.spill_folder = o.spill_folder;

@@ -175,7 +175,7 @@ struct PrintPlan {
 struct PdfOptions {
     std::vector<std::size_t> pages;
     bool markup = false;
-    bool wordml2003 = false;
+    bool comments = false;                    // comments in balloons: only with markup
     bool single_copy = true;                  // the plan's copies are below 2
     std::shared_ptr<pdf::Progress> progress;  // the pages as they are written, and a wish to stop
     // When set, the file goes to it in order as it is put together, a piece at a time, and the

@@ -1127,7 +1127,7 @@ std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const J
     const engine::cmd::file::ExportOptions exported = engine::cmd::file::export_options(*session, args);
     engine::SaveOptions options;
     options.markup = exported.markup;
-    options.comments = exported.markup && exported.markup_options.comments;
+    options.comments = exported.comments;
     options.wordml2003 = exported.wordml2003;
     auto bytes = engine::io::save_bytes_with(name, session->doc, password, options);
     if (!bytes) return std::unexpected(bytes.error().message());
@@ -1763,7 +1763,7 @@ void ZuvaApp::poll_printing() {
         print_reported.reset();
         return;
     }
-    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
+    if (print_reported && *print_reported == *now) return;
     print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
@@ -1857,13 +1857,9 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (m == "ui.clickText") {
         auto x = number(p, "x"), y = number(p, "y");
         if (!x || !y) return fail("missing x/y");
-        uint64_t page = count(p, "page").value_or(0);
-        if (page >= canvas.page_rects.size()) return fail("page not on screen");
-        const ScreenRect& r = canvas.page_rects[page];
-        float ps = canvas.last_scale;
-        if (auto laid = session->view_layout(); laid && page < laid->pages.size() && laid->pages[page].w > 0)
-            ps = r.w / laid->pages[page].w;
-        float sx = r.x + *x * ps, sy = r.y + *y * ps;
+        const auto at = canvas::page_to_screen(*this, count(p, "page").value_or(0), *x, *y);
+        if (!at) return fail("page not on screen");
+        const auto [sx, sy] = *at;
         if (queue(click_events(Button::primary, count(p, "count").value_or(1), mods(p), sx, sy)))
             reply(control::ok(Json{{"queued", true}, {"screen", Json::array({sx, sy})}}));
         return;
@@ -2277,7 +2273,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["fileBrowser"] = nullptr;
     if (file_browser.browser) {
         Json entries = Json::array();
-        for (const auto& e : file_browser.browser->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
+        if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser.browser->listing))
+            for (const auto& e : shown->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
         const std::string message = file_browser.browser->message_text();
         out["fileBrowser"] = {{"saving", file_browser.browser->saving()},
                               {"fallback", file_browser.browser->fallback},

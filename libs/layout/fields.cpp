@@ -106,15 +106,15 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
                 (piece.size() == 1 || !alphanumeric_at(piece.substr(1))))
                 return {std::string(result), false};
         }
-        auto it = ctx.bookmarks.find(std::string(mark));
-        if (it == ctx.bookmarks.end()) return {std::string(result), false};
+        auto it = ctx.bookmarks->find(std::string(mark));
+        if (it == ctx.bookmarks->end()) return {std::string(result), false};
         return {f.value_or(it->second.second).format(it->second.first), true};
     }
     if (name == "STYLEREF" && ctx.styleref && ctx.styleref->first)
         return {ctx.styleref->first->eval(instr, ctx.styleref->second), true};
-    if (name == "TITLE" && result.empty()) return {ctx.title, false};
-    if (name == "AUTHOR" && result.empty()) return {ctx.author, false};
-    if (name == "FILENAME" && result.empty()) return {ctx.file_name, false};
+    if (name == "TITLE" && result.empty()) return {*ctx.title, false};
+    if (name == "AUTHOR" && result.empty()) return {*ctx.author, false};
+    if (name == "FILENAME" && result.empty()) return {*ctx.file_name, false};
     return {std::string(result), false};
 }
 
@@ -134,7 +134,7 @@ std::uint64_t FieldCtx::styleref_key(const doc::para::Paragraph& p) const {
 
 std::uint64_t FieldCtx::props_key() const {
     base::SipHasher13 h;
-    for (const std::string* s : {&title, &author, &file_name}) {
+    for (const std::string* s : {&*title, &*author, &*file_name}) {
         h.write(*s);
         const char ff = char(0xFF);
         h.write(std::string_view(&ff, 1));
@@ -142,7 +142,7 @@ std::uint64_t FieldCtx::props_key() const {
     return h.finish();
 }
 
-std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks) {
+std::uint64_t marks_key(const BookmarkPages& bookmarks) {
     if (bookmarks.empty()) return 0;
     base::SipHasher13 h;
     auto put = [&](std::uint64_t v, int bytes) {
@@ -161,8 +161,8 @@ std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc
 }
 
 std::string FieldCtx::note_mark(std::uint32_t id, doc::NumFormat fmt) const {
-    auto it = notes.find(id);
-    if (it == notes.end()) return fmt.format(1);
+    auto it = notes->find(id);
+    if (it == notes->end()) return fmt.format(1);
     return it->second.format.format(it->second.number);
 }
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/shared.hpp"
 #include "doc/text/num_format.hpp"
 #include "layout/styleref.hpp"
 
@@ -24,29 +25,34 @@ struct NoteNum {
     doc::NumFormat format{doc::NumFormat::decimal};
 };
 
+// The bookmark page table: bookmark name to (page number, page number format).
+using BookmarkPages = std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>;
+
 struct FieldCtx {
+    // While headers and footers are laid out: the body's style index and the page's position.
+    std::optional<std::pair<std::shared_ptr<const StyleIndex>, StylePos>> styleref;
+    // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
+    std::vector<std::pair<std::size_t, std::uint32_t>> page_starts;
+    // The numbers of the pass's notes, and the document's title, author and file name: shared
+    // read-only values for the whole pass.
+    base::Shared<std::map<std::uint32_t, NoteNum>> notes;
+    base::Shared<std::string> title;
+    base::Shared<std::string> author;
+    base::Shared<std::string> file_name;
+    // PAGEREF targets and their hash (0 while no PAGEREF field needs them).
+    base::Shared<BookmarkPages> bookmarks;
+    std::uint64_t bookmarks_hash = 0;
     std::uint32_t page = 1;
     std::uint32_t page_count = 1;
     std::uint32_t section_pages = 1;
     std::uint32_t section = 1;  // 1-based
     doc::NumFormat page_format{doc::NumFormat::decimal};
-    std::string title;
-    std::string author;
-    std::string file_name;
-    // PAGEREF targets: bookmark name to (page number, page number format), and their hash (0
-    // while no PAGEREF field needs them).
-    std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>> bookmarks;
-    std::uint64_t bookmarks_hash = 0;
-    // (byte offset, page number) of the current paragraph's pieces, ascending by offset.
-    std::vector<std::pair<std::size_t, std::uint32_t>> page_starts;
-    std::map<std::uint32_t, NoteNum> notes;
-    // While headers and footers are laid out: the body's style index and the page's position.
-    std::optional<std::pair<std::shared_ptr<const StyleIndex>, StylePos>> styleref;
 
     // The hash of the texts the paragraph's STYLEREF fields show from the position (1 for
     // none); 0 without a position.
     std::uint64_t styleref_key(const doc::para::Paragraph& p) const;
-    // The hash of the title, author and file name (what TITLE, AUTHOR and FILENAME show).
+    // The hash of the title, author and file name (what TITLE, AUTHOR and FILENAME show), which
+    // keys the paragraphs showing them: without it the cache would keep showing an old title.
     std::uint64_t props_key() const;
     // A note's number in the section's note format, or 1 in `fmt` when the note is not numbered.
     std::string note_mark(std::uint32_t id, doc::NumFormat fmt) const;
@@ -68,6 +74,6 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
                                            std::uint32_t page);
 // The hash of the bookmark pages: their number, then per bookmark in name order its name, the
 // byte 0xFF, its page number and its page number format; 0 for no bookmarks.
-std::uint64_t marks_key(const std::map<std::string, std::pair<std::uint32_t, doc::NumFormat>>& bookmarks);
+std::uint64_t marks_key(const BookmarkPages& bookmarks);
 
 }  // namespace quirewell::layout

@@ -151,14 +151,14 @@ StylePos StyleIndex::page_at(const std::vector<Placed>& items, std::size_t first
             std::size_t k = found->second;
             span = span ? std::pair(std::min(span->first, k), std::max(span->second, k)) : std::pair(k, k);
         }
-    if (span) return StylePos{StylePos::Kind::Span, span->first, span->second};
+    if (span) return StylePos{.kind = StylePos::Kind::Span, .first = span->first, .last = span->second};
     std::size_t next = entries.size();
     for (std::size_t k = 0; k < entries.size(); ++k)
         if (!entries[k].path.empty() && entries[k].path.ix[0] >= first_block) {
             next = k;
             break;
         }
-    return StylePos{StylePos::Kind::Between, next, 0};
+    return StylePos{.kind = StylePos::Kind::Between, .next = next};
 }
 
 StyleRefArgs parse(std::string_view code) {
@@ -284,14 +284,14 @@ std::string StyleIndex::eval(std::string_view code, const StylePos& pos) const {
         break;
     }
     case StylePos::Kind::Between: {
-        std::size_t next = std::min(pos.first, count);
+        std::size_t next = std::min(pos.next, count);
         for (std::size_t k = next; k-- > 0;) order.emplace_back(k, false);
-        for (std::size_t k = pos.first; k < count; ++k) order.emplace_back(k, true);
+        for (std::size_t k = pos.next; k < count; ++k) order.emplace_back(k, true);
         break;
     }
     case StylePos::Kind::At: {
-        for (std::size_t k = std::min(pos.first, count - 1) + 1; k-- > 0;) order.emplace_back(k, false);
-        for (std::size_t k = pos.first + 1; k < count; ++k) order.emplace_back(k, true);
+        for (std::size_t k = std::min(pos.index, count - 1) + 1; k-- > 0;) order.emplace_back(k, false);
+        for (std::size_t k = pos.index + 1; k < count; ++k) order.emplace_back(k, true);
         break;
     }
     }

@@ -27,12 +27,14 @@ namespace quirewell::layout {
 struct Placed;
 
 // Where a search starts: between entries (a page without indexed paragraphs, `next` being the
-// first entry at or after its first block), the span of entries placed on a page, or the entry
-// of the field's own paragraph.
+// first entry at or after its first block), the span of entries from `first` to `last` placed
+// on a page, or the entry `index` of the field's own paragraph. Each kind reads its own members.
 struct StylePos {
     enum class Kind : std::uint8_t { Between, Span, At } kind = Kind::Between;
-    std::size_t first = 0;  // Between: next; Span: first; At: the entry
-    std::size_t last = 0;   // Span: last
+    std::size_t next = 0;   // Between
+    std::size_t first = 0;  // Span
+    std::size_t last = 0;   // Span
+    std::size_t index = 0;  // At
     bool operator==(const StylePos&) const = default;
 };
 

@@ -209,20 +209,20 @@ std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std:
     return std::nullopt;
 }
 
-std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
-                                                      doc::FunctionRef<bool(std::uint32_t, std::uint32_t)> solid) {
-    columns = std::clamp<std::uint32_t>(columns, 1, 1024);
-    rows = std::clamp<std::uint32_t>(rows, 1, 1024);
+std::optional<std::vector<geom::Point>> alpha_outline(std::size_t columns, std::size_t rows,
+                                                      doc::FunctionRef<bool(std::size_t, std::size_t)> solid) {
+    columns = std::clamp<std::size_t>(columns, 1, 1024);
+    rows = std::clamp<std::size_t>(rows, 1, 1024);
     std::vector<BoxPoint> corners;
     bool any = false, all_full = true;
-    for (std::uint32_t r = 0; r < rows; ++r) {
-        std::uint32_t left = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::size_t left = 0;
         while (left < columns && !solid(left, r)) ++left;
         if (left == columns) {
             all_full = false;
             continue;
         }
-        std::uint32_t right = columns - 1;
+        std::size_t right = columns - 1;
         while (right > left && !solid(right, r)) --right;
         any = true;
         if (left != 0 || right != columns - 1) all_full = false;

@@ -72,7 +72,7 @@ std::optional<std::vector<geom::Point>> shape_outline(para::ShapeKind kind, std:
 // is asked with column and row): the convex hull of each row's span from its leftmost to its
 // rightmost solid cell, reduced to at most 64 vertices, as fractions of the grid. Nothing when
 // no cell is solid, when every row is solid at both ends, or when fewer than 3 vertices remain.
-std::optional<std::vector<geom::Point>> alpha_outline(std::uint32_t columns, std::uint32_t rows,
-                                                      doc::FunctionRef<bool(std::uint32_t, std::uint32_t)> solid);
+std::optional<std::vector<geom::Point>> alpha_outline(std::size_t columns, std::size_t rows,
+                                                      doc::FunctionRef<bool(std::size_t, std::size_t)> solid);
 
 }  // namespace quirewell::doc::wrap

@@ -339,8 +339,7 @@ TEST(AlphaOutline, HullOfTheRowsOpaqueExtents) {
     for (const Case& c : cases) {
         const std::uint32_t rows = static_cast<std::uint32_t>(c.grid.size());
         const std::uint32_t cols = static_cast<std::uint32_t>(std::strlen(c.grid[0]));
-        const auto got =
-            alpha_outline(cols, rows, [&](std::uint32_t x, std::uint32_t y) { return c.grid[y][x] == '#'; });
+        const auto got = alpha_outline(cols, rows, [&](std::size_t x, std::size_t y) { return c.grid[y][x] == '#'; });
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.name;
         if (!got) continue;
         ASSERT_EQ(got->size(), c.want->size()) << c.name;
@@ -351,20 +350,26 @@ TEST(AlphaOutline, HullOfTheRowsOpaqueExtents) {
     }
 }
 
-// Sizes outside 1 to 1,024 are brought into that range, and cells beyond it are never asked.
+// Sizes outside 1 to 1,024 are brought into that range, and cells beyond it are never asked;
+// counts past 32 bits are clamped too, not wrapped.
 TEST(AlphaOutline, GridSizesAreClamped) {
-    std::uint32_t widest = 0, deepest = 0;
-    const auto got = alpha_outline(5000, 0, [&](std::uint32_t x, std::uint32_t y) {
-        widest = std::max(widest, x);
-        deepest = std::max(deepest, y);
-        return x == 10;
-    });
-    EXPECT_EQ(widest, 1023u);
-    EXPECT_EQ(deepest, 0u);
-    ASSERT_TRUE(got);
-    for (const auto& p : *got) {
-        EXPECT_TRUE(p.x == 10.0f / 1024 || p.x == 11.0f / 1024) << p.x;
-        EXPECT_TRUE(p.y == 0 || p.y == 1) << p.y;
+    struct Case {
+        std::size_t columns, rows;
+    };
+    for (const Case& c : {Case{5000, 0}, Case{(std::size_t{1} << 32) + 5, 0}, Case{std::size_t{1} << 32, 0}}) {
+        std::size_t widest = 0, deepest = 0;
+        const auto got = alpha_outline(c.columns, c.rows, [&](std::size_t x, std::size_t y) {
+            widest = std::max(widest, x);
+            deepest = std::max(deepest, y);
+            return x == 10;
+        });
+        EXPECT_EQ(widest, 1023u) << c.columns;
+        EXPECT_EQ(deepest, 0u) << c.columns;
+        ASSERT_TRUE(got) << c.columns;
+        for (const auto& p : *got) {
+            EXPECT_TRUE(p.x == 10.0f / 1024 || p.x == 11.0f / 1024) << p.x;
+            EXPECT_TRUE(p.y == 0 || p.y == 1) << p.y;
+        }
     }
 }
 

@@ -175,6 +175,8 @@ std::expected<void, CmdError> write_made(const fs::path& destination,
     if (int err = fsync_retry(tmp.fd)) return sys(err);
     int fd = tmp.fd;
     tmp.fd = -1;
+    // A network file system may tell only here that what was written did not reach the server:
+    // taken for success, the old file would be replaced by one that is not all there.
     if (::close(fd) != 0 && errno != EINTR) return sys(errno);
     if (int err = inject(fault, Step::rename)) return sys(err);
     if (::rename(tmp.path.c_str(), destination.c_str()) != 0) return sys(errno);

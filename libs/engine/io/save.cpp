@@ -245,7 +245,9 @@ std::expected<void, CmdError> replace_made(const fs::path& path, const file_acce
 }
 
 // A PDF goes to its file as it is put together: a long document's file is never held whole
-// beside its layout. The export's own failure names no file, as when the bytes are made first.
+// beside its layout. Made whole first, the PDF of a 5,000-page document (10.8 MB) raised the
+// export's peak memory from 173 MiB to 191 MiB, 10 % (bench_pdf LayOutExportToFile against
+// LayOutExport). The export's own failure names no file, as when the bytes are made first.
 std::expected<void, CmdError> save_pdf(const fs::path& path, const file_access::Checked& checked,
                                        const doc::Document& document, const SaveOptions& options) {
     return replace_made(path, checked,

@@ -163,7 +163,7 @@ std::expected<PdfPrint, CmdError> take_print(const Session& s, const nlohmann::j
     if (!out.laid && (lay_out || !le.lay_out || !le.new_cache)) return cannot_print();
     out.args = args;
     out.markup = options.markup;
-    out.wordml2003 = options.wordml2003;
+    out.comments = options.comments;
     out.layout_options = s.export_layout_options(options.markup);
     std::tie(out.start, out.end) = s.selection.ordered();
     out.caret_page = s.caret_page;
@@ -196,7 +196,7 @@ std::expected<Planned, CmdError> planned(const doc::Document& doc, const PdfPrin
 }
 
 PdfOptions pdf_options(const PdfPrint& print, const PrintPlan& plan, std::shared_ptr<pdf::Progress> progress) {
-    return PdfOptions{plan.order, print.markup, print.wordml2003, plan.copies < 2, std::move(progress), {}, {}};
+    return PdfOptions{plan.order, print.markup, print.comments, plan.copies < 2, std::move(progress), {}, {}};
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ std::expected<PrintPlan, CmdError> plan(const nlohmann::json& args, std::size_t 
 CmdResult print_pdf_to_file(Session& s, const nlohmann::json& args);
 
 // A print to PDF as `Session::print_pdf` makes it, taken out of the session: the request, the
-// markup switch, the layout for print when one is at hand (else the options to lay the document
+// markup and comments switches, the layout for print when one is at hand (else the options to lay the document
 // out with), where the selection starts and ends, and the services that lay out, plan and write.
 // It holds nothing of the session, so it may be written on any thread while the session goes on.
 struct PdfPrint {
     nlohmann::json args;
     bool markup = false;
-    bool wordml2003 = false;
+    bool comments = false;
     std::shared_ptr<const layout::DocLayout> laid;
     LayoutOptions layout_options;
     doc::Pos start, end;
@@ -65,7 +65,8 @@ using PlanCheck = std::function<std::expected<void, CmdError>(const PrintPlan&)>
 std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
                                                                        std::shared_ptr<pdf::Progress> progress = {},
                                                                        const PlanCheck& check = {});
-// As `write_print`, the file going to `path` as it is put together, never held whole, through
+// As `write_print`, the file going to `path` as it is put together, never held whole (held whole,
+// a 5,000-page document's PDF raises the peak memory by 10 %, see `io::write_file_made`), through
 // the safe save that replaces a file only once it is complete: the file's size and the plan. The
 // errors are those of `write_print`, and those of `io::write_file` for the file.
 std::expected<std::pair<std::size_t, PrintPlan>, CmdError> write_print_to(const std::filesystem::path& path,

@@ -46,10 +46,7 @@ void sort_newest_first(std::vector<std::filesystem::path>& paths) {
     });
 }
 
-std::vector<RecoveryInfo> inventory(const std::vector<Entry>& entries_by_id) {
-    std::vector<RecoveryInfo> out;
-    out.reserve(entries_by_id.size());
-    for (const auto& e : entries_by_id) out.push_back(RecoveryInfo{e.id, e.name, e.saved_at});
+std::vector<RecoveryInfo> inventory(std::vector<RecoveryInfo> out) {
     std::stable_sort(out.begin(), out.end(), [](const RecoveryInfo& a, const RecoveryInfo& b) {
         if (a.savedAt != b.savedAt) return a.savedAt > b.savedAt;
         return a.id < b.id;

@@ -21,20 +21,19 @@ nlohmann::json info_json(const RecoveryInfo& info);
 
 namespace desktop {
 
-// A record as the store keeps it: id, document name, save time and a fourth text.
+// One listed record: its description, as read from the listed snapshot file or as last written,
+// and the path of that file.
 struct Entry {
-    std::string id;
-    std::string name;
-    std::string saved_at;
-    std::string extra;
+    RecoveryInfo info;
+    std::filesystem::path path;
 };
 
 // The generation of a snapshot file "snapshot-<n>.json", or none.
 std::optional<uint64_t> generation(const std::filesystem::path& path);
 // Sorts snapshot paths newest generation first; paths without one last, in their order.
 void sort_newest_first(std::vector<std::filesystem::path>& paths);
-// The listed records, newest save time first, equal times by id.
-std::vector<RecoveryInfo> inventory(const std::vector<Entry>& entries_by_id);
+// The descriptions sorted as the interface lists them: newest save time first, equal times by id.
+std::vector<RecoveryInfo> inventory(std::vector<RecoveryInfo> infos);
 // 32 lower-case hexadecimal digits from 16 bytes of the system's entropy source.
 std::expected<std::string, CmdError> new_id();
 // The id text of 16 bytes.

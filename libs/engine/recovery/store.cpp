@@ -385,7 +385,7 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
     remove_pending.keep = true;
     if (int err = sync_dir(folder)) return std::unexpected(sys(err));
-    listing_[id] = StoreEntry{snapshot.info, final_path};
+    listing_[id] = Entry{snapshot.info, final_path};
 
     auto now = QW_TRY(files(folder));
     for (const auto& old : now) {
@@ -435,7 +435,7 @@ std::expected<void, CmdError> Store::discard(const std::string& id) {
 
 std::expected<void, CmdError> Store::scan() {
     auto dirs = QW_TRY(directories(root_));
-    std::map<std::string, StoreEntry> fresh;
+    std::map<std::string, Entry> fresh;
     bool unreadable = false;
     for (const auto& folder : dirs) {
         const std::string id = folder.filename().native();
@@ -466,7 +466,7 @@ std::expected<void, CmdError> Store::scan() {
                 unreadable = true;
                 continue;
             }
-            fresh[id] = StoreEntry{snapshot->info, f};
+            fresh[id] = Entry{snapshot->info, f};
             break;
         }
         auto left = QW_TRY(files(folder));
@@ -509,9 +509,10 @@ void Store::remove_abandoned_partials() {
 }
 
 std::vector<RecoveryInfo> Store::inventory() const {
-    std::vector<Entry> entries;
-    for (const auto& [id, e] : listing_) entries.push_back(Entry{e.info.id, e.info.name, e.info.savedAt, {}});
-    return desktop::inventory(entries);
+    std::vector<RecoveryInfo> infos;
+    infos.reserve(listing_.size());
+    for (const auto& [id, e] : listing_) infos.push_back(e.info);
+    return desktop::inventory(std::move(infos));
 }
 
 }  // namespace quirewell::engine::recovery::desktop

@@ -57,17 +57,12 @@ private:
     int fd_;
 };
 
-struct StoreEntry {
-    docjson::RecoveryInfo info;
-    std::filesystem::path path;  // the listed snapshot file
-};
-
 class Store {
 public:
     explicit Store(std::filesystem::path root) : root_(std::move(root)) {}
 
     const std::filesystem::path& root() const { return root_; }
-    const std::map<std::string, StoreEntry>& listing() const { return listing_; }
+    const std::map<std::string, Entry>& listing() const { return listing_; }
 
     // Rebuilds the listing from disk: for every record no other process holds, pending files are
     // removed and the newest snapshot that reads back and matches its folder is listed; records
@@ -99,7 +94,7 @@ private:
     std::expected<void, CmdError> write_into(docjson::Snapshot& snapshot, const std::filesystem::path& folder);
 
     std::filesystem::path root_;
-    std::map<std::string, StoreEntry> listing_;
+    std::map<std::string, Entry> listing_;
     std::map<std::string, LockFile> held_;
 };
 

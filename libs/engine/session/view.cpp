@@ -53,14 +53,7 @@ LayoutOptions Session::layout_options() const {
     o.width = read ? view.readColumnSize.first : view.webWidth;
     o.read_height = read ? view.readColumnSize.second : 0.0f;
     if (read) o.read_line_spacing = view.readLineSpacing;
-    if (o.mode == ViewMode::outline) {
-        OutlineView ov;
-        for (const auto& [index, hash] : view.outline.collapsed) ov.collapsed.insert(index);
-        ov.level = view.outline.showLevel;
-        ov.first_line_only = view.outline.firstLineOnly;
-        ov.hide_formatting = view.outline.hideFormatting;
-        o.outline = std::move(ov);
-    }
+    if (o.mode == ViewMode::outline) o.outline = view.outline.view();
     const MarkupOptions& m = prefs.markup;
     o.proofing = ProofOptions{prefs.markGrammar, prefs.ignoreUppercase, prefs.ignoreNumbers, prefs.ignoreInternet};
     o.hidden_text = view.marks || prefs.marks.hidden;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json_util.hpp"
+#include "engine/services.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -55,6 +56,15 @@ OrderedJson OutlineState::to_json() const {
     o["firstLineOnly"] = firstLineOnly;
     o["hideFormatting"] = hideFormatting;
     return o;
+}
+
+OutlineView OutlineState::view() const {
+    OutlineView v;
+    for (const auto& [index, hash] : collapsed) v.collapsed.insert(index);
+    v.level = showLevel;
+    v.first_line_only = firstLineOnly;
+    v.hide_formatting = hideFormatting;
+    return v;
 }
 
 // Members by name, as the interface's forms list theirs.

@@ -17,6 +17,8 @@
 
 namespace quirewell::engine {
 
+struct OutlineView;
+
 // The outline view: collapsed headings (block index and text hash), the shown level and two switches.
 struct OutlineState {
     std::vector<std::pair<std::size_t, uint64_t>> collapsed;
@@ -24,6 +26,8 @@ struct OutlineState {
     bool firstLineOnly = false;
     bool hideFormatting = false;
     OrderedJson to_json() const;
+    // What layout takes of it: the collapsed indexes, the shown level and the two switches.
+    OutlineView view() const;
     friend bool operator==(const OutlineState&, const OutlineState&) = default;
 };
 

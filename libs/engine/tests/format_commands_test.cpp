@@ -262,7 +262,7 @@ TEST_F(FormatCommands, SizesAndSteps) {
     for (const Step& c : {Step{10, 1, 10.5f}, Step{11, 1, 12}, Step{12, 1, 14}, Step{72, 1, 80}, Step{75, 1, 80},
                           Step{1635, 1, 1638}, Step{1638, 1, 1638}, Step{14, -1, 12}, Step{8, -1, 1}, Step{1, -1, 1},
                           Step{100, -1, 72}, Step{10.5f, -1, 10}})
-        EXPECT_EQ(cmd::format::step_size(c.base, c.dir), c.want) << c.base << " " << c.dir;
+        EXPECT_EQ(cmd::format::step_from(c.base, c.dir), c.want) << c.base << " " << c.dir;
 
     // One new size for the whole selection, from its first run.
     load("abcd");

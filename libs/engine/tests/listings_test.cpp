@@ -37,10 +37,10 @@ TEST(RecoveryListing, SnapshotGenerations) {
 }
 
 TEST(RecoveryListing, InventoryAndIds) {
-    std::vector<recovery::desktop::Entry> by_id{{"a1", "One", "2024-01-01T10:00:00Z", "x"},
-                                                {"b2", "Two", "2024-03-01T10:00:00Z", "x"},
-                                                {"c3", "Three", "2024-01-01T10:00:00Z", "x"},
-                                                {"d4", "Four", "2024-01-01T10:00:00", "x"}};
+    std::vector<recovery::RecoveryInfo> by_id{{"a1", "One", "2024-01-01T10:00:00Z"},
+                                              {"b2", "Two", "2024-03-01T10:00:00Z"},
+                                              {"c3", "Three", "2024-01-01T10:00:00Z"},
+                                              {"d4", "Four", "2024-01-01T10:00:00"}};
     auto inv = recovery::desktop::inventory(by_id);
     ASSERT_EQ(inv.size(), 4u);
     EXPECT_EQ(inv[0].id, "b2");

@@ -16,6 +16,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/save.hpp"
 #include "engine/session.hpp"
@@ -492,6 +493,41 @@ TEST_F(OpenSave, OpenFromDataAndEmptyFiles) {
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "");
 }
 
+// "data" is read as base64 the way every command argument is: white space and "=" wherever they
+// stand are skipped, and an incomplete last group is dropped; any other character is refused.
+TEST_F(OpenSave, OpenFromDataReadsBase64AsCommandArguments) {
+    const struct {
+        const char* data;
+        const char* text;  // the opened body, or null when the data is refused
+    } cases[] = {
+        {"aGVsbG8=", "hello"},   {"aGVs\r\nbG8=", "hello"}, {"aGV sbG8", "hello"}, {"aGVs=bG8=", "hello"},
+        {"aGVsbG8gd", "hello "}, {"aGk_\taGk-", "hi?hi>"},  {"aGVs!bG8", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto r = s.run("file.open", json{{"path", "given.txt"}, {"data", c.data}});
+        if (!c.text) {
+            ASSERT_FALSE(r) << c.data;
+            EXPECT_EQ(r.error().message(), "bad parameters: bad base64");
+            continue;
+        }
+        ASSERT_TRUE(r) << c.data << ": " << r.error().message();
+        EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), c.text) << c.data;
+    }
+
+    // A package sent as MIME base64, in lines of 76 characters, opens as the file does.
+    const fs::path file = fs::path(quirewell::testing::testdata_dir()) / "docx-encrypted/example_password.docx";
+    const std::string encoded = xml::base64::encode(quirewell::testing::file_bytes(file));
+    std::string wrapped;
+    for (std::size_t i = 0; i < encoded.size(); i += 76) wrapped += encoded.substr(i, 76) + "\r\n";
+    auto r = s.run("file.open", json{{"path", "named.docx"}, {"data", wrapped}, {"password", "Password1234_"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["encrypted"], true);
+    const std::string body = s.doc.story_text(doc::StoryRef::Body(), false);
+    ASSERT_TRUE(s.run("file.open", json{{"path", file.string()}, {"password", "Password1234_"}}));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), body);
+    EXPECT_FALSE(body.empty());
+}
+
 TEST_F(OpenSave, SaveArgumentRules) {
     EXPECT_EQ(*s.run("file.save", json::object()), json({{"saved", false}}));
     EXPECT_EQ(s.ui_requests.back().get(), json({{"open", "saveAs"}}));
@@ -615,6 +651,36 @@ TEST_F(OpenSave, RenameAndEncrypt) {
 }  // namespace
 
 namespace {
+
+// The export choices: "markup" when a boolean, else the Print Markup preference; comments only
+// with markup and while the markup options show comments; word 2003 only for "format" spelt
+// exactly "wordml2003".
+TEST_F(OpenSave, ExportChoices) {
+    const struct {
+        json args;
+        bool preference, comments_shown;
+        bool markup, comments, wordml2003;
+    } cases[] = {
+        {json::object(), false, true, false, false, false},
+        {json::object(), true, true, true, true, false},
+        {json::object(), true, false, true, false, false},
+        {{{"markup", true}}, false, true, true, true, false},
+        {{{"markup", false}}, true, true, false, false, false},
+        {{{"markup", "yes"}}, true, true, true, true, false},
+        {{{"format", "wordml2003"}}, false, true, false, false, true},
+        {{{"format", "WordML2003"}}, false, true, false, false, false},
+        {json(7), true, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.dump() + (c.preference ? " preference" : "") + (c.comments_shown ? " comments" : ""));
+        s.prefs.printMarkup = c.preference;
+        s.prefs.markup.comments = c.comments_shown;
+        const cmd::file::ExportOptions o = cmd::file::export_options(s, c.args);
+        EXPECT_EQ(o.markup, c.markup);
+        EXPECT_EQ(o.comments, c.comments);
+        EXPECT_EQ(o.wordml2003, c.wordml2003);
+    }
+}
 
 TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
     std::string text;

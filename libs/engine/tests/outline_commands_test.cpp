@@ -97,6 +97,8 @@ TEST_F(Outline, ExpandAndCollapseLevelByLevel) {
     EXPECT_EQ(state()["showLevel"], 0);
     EXPECT_EQ(state()["collapsed"], (json{0}));
     EXPECT_EQ(state()["shown"], (json{0, 3}));
+    run("outline.showLevel", json{{"level", 3.0000001}});
+    EXPECT_EQ(state()["showLevel"], 3);
     run("outline.showLevel", json{{"level", "ALL"}});
     EXPECT_EQ(state()["collapsed"], json::array());
     EXPECT_EQ(fails("outline.showLevel", json{{"level", 10}}), "bad parameters: `level` must be 1\u20139 or \"all\"");
@@ -148,7 +150,10 @@ TEST_F(Outline, LevelsSelectionAndSwitches) {
     EXPECT_EQ(state()["levels"][0], 3);
     run("outline.level", json{{"level", "BODY"}});
     EXPECT_EQ(state()["levels"][0], 10);
-    for (const json& bad : {json(0), json(10), json(2.5), json("body "), json(true)})
+    // A level is read as a 32-bit float: a number that narrows to a whole one is that level.
+    run("outline.level", json{{"level", 2.00000001}});
+    EXPECT_EQ(state()["levels"][0], 2);
+    for (const json& bad : {json(0), json(10), json(2.5), json(1e300), json("body "), json(true)})
         EXPECT_EQ(fails("outline.level", json{{"level", bad}}),
                   "bad parameters: `level` must be 1\u20139 or \"body\": {\"level\": 1-9 | \"body\"}")
             << bad.dump();

@@ -570,12 +570,13 @@ TEST_F(ParaCommands, RestartingNumberingWalksOnToTheEndOfTheList) {
 }
 
 // The level of a list item: the integer part of the number, at most 8, 0 for what is not a
-// positive number; a paragraph outside a list keeps its properties.
+// positive number (one too large for a 32-bit float counts as none); a paragraph outside a list
+// keeps its properties.
 TEST_F(ParaCommands, ListLevels) {
     load("a\nb");
     caret(0);
     run("para.numbering");
-    const std::pair<json, int> cases[] = {{2.9, 2}, {12, 8}, {1e39, 8}, {-3, 0}, {"4", 0}, {nullptr, 0}};
+    const std::pair<json, int> cases[] = {{2.9, 2}, {12, 8}, {3e38, 8}, {1e39, 0}, {-3, 0}, {"4", 0}, {nullptr, 0}};
     for (const auto& [level, want] : cases) {
         run("para.listLevel", json{{"level", level}});
         EXPECT_EQ(props(0).numbering->level, want) << level;

@@ -439,6 +439,45 @@ TEST(PrintPdf, AJobIsWhatExportGives) {
     std::filesystem::remove_all(dir);
 }
 
+// The PDF writer of a print gets the markup switch and the comments switch of the export
+// choices: comments only with markup and while the markup options show them.
+TEST(PrintPdf, TheWriterGetsTheMarkupAndCommentsSwitches) {
+    char tmpl[] = "/tmp/qwprintXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::optional<PdfOptions> seen;
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = [&seen, inner = pdf_page_writer()](const doc::Document& d, const layout::DocLayout& laid,
+                                                             const PdfOptions& o) {
+        seen = o;
+        return inner(d, laid, o);
+    };
+    Session s{doc::Document::from_text("One page"), std::move(svc)};
+    const struct {
+        json markup;
+        bool comments_shown;
+        bool markup_seen, comments_seen;
+    } cases[] = {
+        {true, true, true, true},
+        {true, false, true, false},
+        {false, true, false, false},
+        {nullptr, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup.dump() + (c.comments_shown ? " comments" : ""));
+        s.prefs.markup.comments = c.comments_shown;
+        json args{{"path", dir + "/job"}};
+        if (!c.markup.is_null()) args["markup"] = c.markup;
+        seen.reset();
+        ASSERT_TRUE(s.run("file.printPdf", args));
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->markup, c.markup_seen);
+        EXPECT_EQ(seen->comments, c.comments_seen);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // A PDF saved with a layout for print given (the Print page's preview, while it holds one) is
 // the very file saving lays out for, for every test document; the layout is written as given.
 TEST(PrintPdf, ASaveWritesTheLayoutForPrintItIsGiven) {

@@ -26,38 +26,8 @@ constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxDeclarations = 64;
 constexpr float kFontSizes[7] = {7.5f, 10, 12, 13.5f, 18, 24, 36};
 
-struct KindOf {
-    ElKind kind;
-    std::uint8_t level = 0;
-    bool numbered = false;
-    bool closes_p = false;
-};
-
 bool in(std::string_view tag, std::initializer_list<std::string_view> tags) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
-}
-
-std::optional<KindOf> block_kind(std::string_view t) {
-    if (in(t, {"p", "div", "nav", "dl", "dt", "dd", "main", "form", "aside", "header", "footer", "figure", "center",
-               "address", "article", "section", "fieldset"}))
-        return KindOf{ElKind::Block, 0, false, true};
-    if (in(t, {"body", "html", "thead", "tbody", "tfoot", "caption", "legend", "hgroup", "details", "summary",
-               "figcaption"}))
-        return KindOf{ElKind::Block};
-    if (t.size() == 2 && t[0] == 'h' && t[1] >= '1' && t[1] <= '6')
-        return KindOf{ElKind::Heading, static_cast<std::uint8_t>(t[1] - '0'), false, true};
-    if (t == "blockquote") return KindOf{ElKind::Quote, 0, false, true};
-    if (t == "pre") return KindOf{ElKind::Pre, 0, false, true};
-    if (in(t, {"xmp", "listing", "plaintext"})) return KindOf{ElKind::Pre};
-    if (t == "ul") return KindOf{ElKind::List, 0, false, true};
-    if (t == "ol") return KindOf{ElKind::List, 0, true, true};
-    if (t == "dir" || t == "menu") return KindOf{ElKind::List};
-    if (t == "li") return KindOf{ElKind::Item, 0, false, true};
-    if (t == "table") return KindOf{ElKind::Table, 0, false, true};
-    if (t == "tr") return KindOf{ElKind::Row};
-    if (t == "td" || t == "th") return KindOf{ElKind::Cell};
-    if (t == "head") return KindOf{ElKind::Head};
-    return std::nullopt;
 }
 
 std::string lower(std::string_view s) { return base::ascii_lower(s); }
@@ -65,7 +35,10 @@ std::string_view trim(std::string_view s) { return base::trim_white_space(s); }
 
 std::optional<double> number(std::string_view s) {
     s = trim(s);
-    if (s.starts_with('+')) s.remove_prefix(1);
+    if (s.starts_with('+')) {
+        s.remove_prefix(1);
+        if (s.starts_with('-')) return std::nullopt;
+    }
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
@@ -87,7 +60,11 @@ std::optional<std::uint64_t> unsigned_number(std::string_view s) {
 std::optional<std::int64_t> signed_int(std::string_view s) {
     s = trim(s);
     std::int64_t v = 0;
-    if (s.starts_with('+')) s.remove_prefix(1);
+    // One sign at most: "+" is skipped here, "-" is read with the digits.
+    if (s.starts_with('+')) {
+        s.remove_prefix(1);
+        if (s.starts_with('-')) return std::nullopt;
+    }
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size() || v < INT32_MIN || v > INT32_MAX || s.empty())
         return std::nullopt;
@@ -117,27 +94,6 @@ std::vector<Declaration> declarations(std::string_view style, std::size_t limit)
         at = semi + 1;
     }
     return out;
-}
-
-bool declares_border(const Attrs& attrs, bool table) {
-    if (table)
-        if (auto b = attr(attrs, "border")) {
-            const std::string_view v = trim(*b);
-            if (v.empty()) return true;
-            if (auto n = unsigned_number(v); n && *n > 0) return true;
-        }
-    auto style = attr(attrs, "style");
-    if (!style) return false;
-    for (const auto& d : declarations(*style, SIZE_MAX)) {
-        if (!in(d.name, {"border", "border-top", "border-right", "border-bottom", "border-left"})) continue;
-        const std::string v = lower(trim(d.value));
-        if (v.empty()) continue;
-        bool none = false;
-        for (auto w : base::white_space_words(v))
-            if (in(w, {"0", "0px", "0pt", "none", "hidden"})) none = true;
-        if (!none) return true;
-    }
-    return false;
 }
 
 void apply_declarations(El& el, std::string_view style);
@@ -251,6 +207,52 @@ std::uint32_t span_of(const Attrs& attrs, std::string_view name, std::uint32_t c
 
 }  // namespace
 
+std::optional<KindOf> block_kind(std::string_view t) {
+    if (in(t, {"p", "div", "nav", "dl", "dt", "dd", "main", "form", "aside", "header", "footer", "figure", "center",
+               "address", "article", "section", "fieldset"}))
+        return KindOf{ElKind::Block, 0, false, true};
+    if (in(t, {"body", "html", "thead", "tbody", "tfoot", "caption", "legend", "hgroup", "details", "summary",
+               "figcaption"}))
+        return KindOf{ElKind::Block};
+    if (t.size() == 2 && t[0] == 'h' && t[1] >= '1' && t[1] <= '6')
+        return KindOf{ElKind::Heading, static_cast<std::uint8_t>(t[1] - '0'), false, true};
+    if (t == "blockquote") return KindOf{ElKind::Quote, 0, false, true};
+    if (t == "pre") return KindOf{ElKind::Pre, 0, false, true};
+    if (in(t, {"xmp", "listing", "plaintext"})) return KindOf{ElKind::Pre};
+    if (t == "ul") return KindOf{ElKind::List, 0, false, true};
+    if (t == "ol") return KindOf{ElKind::List, 0, true, true};
+    if (t == "dir" || t == "menu") return KindOf{ElKind::List};
+    if (t == "li") return KindOf{ElKind::Item, 0, false, true};
+    if (t == "table") return KindOf{ElKind::Table, 0, false, true};
+    if (t == "tr") return KindOf{ElKind::Row};
+    if (t == "td" || t == "th") return KindOf{ElKind::Cell};
+    if (t == "head") return KindOf{ElKind::Head};
+    return std::nullopt;
+}
+
+bool declares_border(const Attrs& attrs, bool table) {
+    if (table)
+        if (auto b = attr(attrs, "border")) {
+            const std::string_view v = trim(*b);
+            if (v.empty()) return true;
+            if (auto n = unsigned_number(v); n && *n > 0) return true;
+        }
+    auto style = attr(attrs, "style");
+    if (!style) return false;
+    // "!important" is cut as from every declaration: a border marked so is a border, and one of
+    // nothing but the mark declares none (as browsers read it).
+    for (const auto& d : declarations(*style, SIZE_MAX)) {
+        if (!in(d.name, {"border", "border-top", "border-right", "border-bottom", "border-left"})) continue;
+        const std::string v = lower(trim(d.value));
+        if (v.empty()) continue;
+        bool none = false;
+        for (auto w : base::white_space_words(v))
+            if (in(w, {"0", "0px", "0pt", "none", "hidden"})) none = true;
+        if (!none) return true;
+    }
+    return false;
+}
+
 std::optional<float> css_len_pt(std::string_view text) {
     const std::string t = lower(trim(text));
     struct Unit {
@@ -279,7 +281,8 @@ std::optional<float> css_len_pt(std::string_view text) {
     }
     if (!done)
         if (auto n = number(t)) v = *n * 0.75;
-    if (!v || !std::isfinite(*v)) return std::nullopt;
+    // A length finite as a double may still overflow the float it is given as.
+    if (!v || !std::isfinite(static_cast<float>(*v))) return std::nullopt;
     return static_cast<float>(*v);
 }
 
@@ -374,11 +377,12 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
             auto a = attr(attrs, name);
             if (!a) return std::nullopt;
             std::string_view v = trim(*a);
-            while (v.ends_with("px")) v = trim(v.substr(0, v.size() - 2));
-            if (auto n = number(v)) return static_cast<float>(*n * 0.75);
+            while (v.ends_with("px")) v.remove_suffix(2);
+            if (auto n = number(trim(v))) return static_cast<float>(*n * 0.75);
             return std::nullopt;
         };
         std::optional<float> w = length("width"), h = length("height");
+        // A size marked "!important" is still the size the page gives the picture.
         if (auto style = attr(attrs, "style"))
             for (const auto& d : declarations(*style, SIZE_MAX)) {
                 if (d.name == "width")
@@ -419,7 +423,8 @@ void Builder::start(const std::string& name, const Attrs& attrs, bool self_closi
     KindOf k = bk.value_or(KindOf{ElKind::Inline});
     if (k.kind == ElKind::Table && tables.size() >= kMaxTables) k.kind = ElKind::Block;
     // Rows and cells belong to the innermost table element; one that opened as a plain block
-    // (too deep) or none at all makes them plain blocks too.
+    // (too deep) or none at all makes them plain blocks too. Demoting them whenever eight tables
+    // are being built would make the eighth table's own rows plain blocks, and that table vanish.
     if (k.kind == ElKind::Row || k.kind == ElKind::Cell) {
         const auto table = std::find_if(open.rbegin(), open.rend(), is_table);
         if (tables.empty() || table == open.rend() || table->kind != ElKind::Table) k.kind = ElKind::Block;

@@ -26,7 +26,23 @@ struct El {
     std::optional<doc::props::Align> align;
 };
 
-// A table element, also one nested too deep to build a table: implied end tags stop at it.
+// What a tag opens: its kind (with a heading's level and a list's numbering) and whether it first
+// closes an open p element; nothing for an inline element.
+struct KindOf {
+    ElKind kind;
+    std::uint8_t level = 0;
+    bool numbered = false;
+    bool closes_p = false;
+};
+std::optional<KindOf> block_kind(std::string_view tag);
+
+// Whether an element's attributes declare a visible border; `table` for a table element, whose
+// border attribute counts too.
+bool declares_border(const Attrs& attrs, bool table);
+
+// A table element, also one nested too deep to build a table: implied and matched end tags stop
+// at it. Stopping only at tables being built would let a too-deep table's cell and row tags close
+// the enclosing table's cell and row, taking the rest of that table out of the cell it stands in.
 inline bool is_table(const El& e) { return e.kind == ElKind::Table || e.tag == "table"; }
 
 struct TableB {

@@ -50,61 +50,61 @@ std::optional<std::string> attr(const Attrs& attrs, std::string_view name) {
 
 void Lexer::skip_past(std::string_view text) {
     if (text.empty()) {
-        pos_ = src_.size();
+        pos = src.size();
         return;
     }
     const std::string want = base::ascii_lower(text);
     if (std::none_of(want.begin(), want.end(), [](char c) { return base::is_ascii_letter(c); })) {
-        const std::size_t at = src_.find(want, pos_);
-        pos_ = at == std::string_view::npos ? src_.size() : at + want.size();
+        const std::size_t at = src.find(want, pos);
+        pos = at == std::string_view::npos ? src.size() : at + want.size();
         return;
     }
-    for (std::size_t i = pos_; i + want.size() <= src_.size(); ++i) {
+    for (std::size_t i = pos; i + want.size() <= src.size(); ++i) {
         bool match = true;
         for (std::size_t k = 0; k < want.size() && match; ++k)
-            match = static_cast<char>(std::tolower(static_cast<unsigned char>(src_[i + k]))) == want[k];
+            match = static_cast<char>(std::tolower(static_cast<unsigned char>(src[i + k]))) == want[k];
         if (match) {
-            pos_ = i + want.size();
+            pos = i + want.size();
             return;
         }
     }
-    pos_ = src_.size();
+    pos = src.size();
 }
 
 std::optional<Tok> Lexer::next() {
-    if (pos_ >= src_.size()) return std::nullopt;
-    const std::string_view rest = src_.substr(pos_);
+    if (pos >= src.size()) return std::nullopt;
+    const std::string_view rest = src.substr(pos);
     if (rest.front() != '<') {
         const std::size_t lt = rest.find('<');
         const std::string_view text = rest.substr(0, lt);
-        pos_ += text.size();
-        return Tok(unescape(text));
+        pos += text.size();
+        return Tok(Text{unescape(text)});
     }
     const char second = rest.size() > 1 ? rest[1] : '\0';
     if (second == '!' && rest.starts_with("<!--")) {
         const std::size_t close = rest.find("-->", 4);
-        pos_ = close == std::string_view::npos ? src_.size() : pos_ + close + 3;
-        return Tok(std::string());
+        pos = close == std::string_view::npos ? src.size() : pos + close + 3;
+        return Tok(Text{});
     }
     if (second == '!' || second == '?') {
         const std::size_t gt = rest.find('>', 1);
-        pos_ = gt == std::string_view::npos ? src_.size() : pos_ + gt + 1;
-        return Tok(std::string());
+        pos = gt == std::string_view::npos ? src.size() : pos + gt + 1;
+        return Tok(Text{});
     }
     if (second == '/') {
         std::size_t n = 2;
         while (n < rest.size() && name_char(rest[n])) ++n;
         if (n == 2) {
-            pos_ += 2;
-            return Tok(std::string("</"));
+            pos += 2;
+            return Tok(Text{"</"});
         }
         std::string name = base::ascii_lower(rest.substr(2, n - 2));
         skip_past(">");
         return Tok(EndTag{std::move(name)});
     }
     if (rest.size() == 1 || !base::is_ascii_letter(rest[1])) {
-        pos_ += 1;
-        return Tok(std::string("<"));
+        pos += 1;
+        return Tok(Text{"<"});
     }
     StartTag tag;
     std::size_t i = 1;
@@ -112,7 +112,7 @@ std::optional<Tok> Lexer::next() {
     tag.name = base::ascii_lower(rest.substr(1, i - 1));
     for (;;) {
         if (i >= rest.size()) {
-            pos_ = src_.size();
+            pos = src.size();
             return Tok(std::move(tag));
         }
         const char c = rest[i];
@@ -122,7 +122,7 @@ std::optional<Tok> Lexer::next() {
         }
         if (c == '/' && i + 1 < rest.size() && rest[i + 1] == '>') {
             tag.self_closing = true;
-            pos_ += i + 2;
+            pos += i + 2;
             return Tok(std::move(tag));
         }
         if (c == '/') {
@@ -130,7 +130,7 @@ std::optional<Tok> Lexer::next() {
             continue;
         }
         if (c == '>') {
-            pos_ += i + 1;
+            pos += i + 1;
             return Tok(std::move(tag));
         }
         std::size_t e = i;

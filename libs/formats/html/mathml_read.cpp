@@ -538,8 +538,8 @@ El collect(html::Lexer& lexer, const html::StartTag& tag) {
             }
             break;
         }
-        if (auto* text = std::get_if<std::string>(&*tok)) {
-            if (!text->empty()) open.back().children.push_back(Item{std::move(*text)});
+        if (auto* text = std::get_if<html::Text>(&*tok)) {
+            if (!text->text.empty()) open.back().children.push_back(Item{std::move(text->text)});
         } else if (auto* s = std::get_if<html::StartTag>(&*tok)) {
             El e{std::move(s->name), std::move(s->attrs), {}};
             if (s->self_closing || open.size() >= kMaxOpen)

@@ -119,8 +119,8 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
             return {};
         }
         if (tokens++ >= kMaxTokens) break;
-        if (auto* s = std::get_if<std::string>(&*tok)) {
-            text_token(b, *s);
+        if (auto* s = std::get_if<Text>(&*tok)) {
+            text_token(b, s->text);
             continue;
         }
         if (auto* e = std::get_if<EndTag>(&*tok)) {
@@ -137,6 +137,7 @@ model::Flow parse_with(std::string_view text, const ImageResolver& resolve_image
                 }
                 continue;
             }
+            // A table element too deep to build a table bounds these searches too (`is_table`).
             std::optional<std::size_t> found;
             for (std::size_t i = b.open.size(); i-- > 0;) {
                 const El& el = b.open[i];

@@ -23,6 +23,11 @@ using Attrs = std::vector<std::pair<std::string, std::string>>;
 // Gives the bytes of a picture the document names by a source that is not a data URI.
 using ImageResolver = std::function<std::optional<model::SharedBytes>(std::string_view)>;
 
+// Character data, references decoded; empty for comments, declarations and processing
+// instructions.
+struct Text {
+    std::string text;
+};
 struct StartTag {
     std::string name;
     Attrs attrs;
@@ -31,18 +36,17 @@ struct StartTag {
 struct EndTag {
     std::string name;
 };
-using Tok = std::variant<std::string, StartTag, EndTag>;
+using Tok = std::variant<Text, StartTag, EndTag>;
 
-class Lexer {
-public:
-    explicit Lexer(std::string_view src) : src_(src) {}
+// The tokenizer over the whole decoded input `src`; `pos` is where the next token starts: it only
+// moves forward and always rests on a character boundary.
+struct Lexer {
+    std::string_view src;
+    std::size_t pos = 0;
+
+    explicit Lexer(std::string_view text) : src(text) {}
     std::optional<Tok> next();
     void skip_past(std::string_view text);
-    std::size_t pos() const { return pos_; }
-
-private:
-    std::string_view src_;
-    std::size_t pos_ = 0;
 };
 
 std::string unescape(std::string_view text);

@@ -258,6 +258,8 @@ std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes
         } else if (const auto* n = std::get_if<model::Note>(&in)) {
             out += note_mark(*n, notes);
         } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
+            // The end of a bookmark's text writes nothing: a second anchor of the same id would
+            // read back as a second bookmark.
             if (b->edge != model::Bookmark::Edge::end) out += "<a id=\"" + esc(b->name) + "\"></a>";
         } else if (const auto* a = std::get_if<model::Graphic>(&in)) {
             out += "<img alt=\"" + esc(a->alt) + "\">";

@@ -7,6 +7,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
+#include "formats/html/builder.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
@@ -70,8 +71,8 @@ TEST(HtmlLexer, TokensAndReferences) {
     EXPECT_FALSE(img.self_closing);
     EXPECT_EQ(img.attrs[0].second, "a/");
     EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "div");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), "x<y");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), "</");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "x<y");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "</");
     EXPECT_FALSE(lx.next());
 
     EXPECT_EQ(unescape("&amp;lt; &; &amp &NBSP; &#65;&#x41;&#X41;&#+65; &#-65; &#; &#x; &#4294967296;"),
@@ -85,13 +86,13 @@ TEST(HtmlLexer, TokensAndReferences) {
     Lexer l2(tag);
     EXPECT_EQ(std::get<StartTag>(*l2.next()).attrs.size(), 64u);
     Lexer l3("<!-->x-->y<![CDATA[a>b]]>< 1<");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "y");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "b]]>");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), " 1");
-    EXPECT_EQ(std::get<std::string>(*l3.next()), "<");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "y");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "b]]>");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "<");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, " 1");
+    EXPECT_EQ(std::get<Text>(*l3.next()).text, "<");
 }
 
 TEST(HtmlLexer, TagNames) {
@@ -111,8 +112,33 @@ TEST(HtmlLexer, TagNames) {
         }
     }
     Lexer lx("</ p>x");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), "</");
-    EXPECT_EQ(std::get<std::string>(*lx.next()), " p>x");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "</");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, " p>x");
+}
+
+// Skipping finds its text in any letter case and rests just past it, or at the end; an end tag
+// runs to the first ">" after it, or takes the rest of the input.
+TEST(HtmlLexer, SkippingAndEndTags) {
+    const struct {
+        std::string_view src, skip;
+        std::size_t pos;
+    } skips[] = {{"ab</STYLE>c", "</style", 9},
+                 {"ab</style>c", "</STYLE", 9},
+                 {"a>b>", ">", 2},
+                 {"ab</styl", "</style", 8},
+                 {"abc", "", 3}};
+    for (const auto& c : skips) {
+        Lexer lx(c.src);
+        lx.skip_past(c.skip);
+        EXPECT_EQ(lx.pos, c.pos) << c.src << " " << c.skip;
+    }
+    Lexer lx("x</P class='a>b'>y</p x");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "x");
+    EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "p");
+    EXPECT_EQ(std::get<Text>(*lx.next()).text, "b'>y");
+    EXPECT_EQ(std::get<EndTag>(*lx.next()).name, "p");
+    EXPECT_EQ(lx.pos, lx.src.size());
+    EXPECT_FALSE(lx.next());
 }
 
 TEST(HtmlReader, DecodingAndTitle) {
@@ -217,7 +243,7 @@ TEST(HtmlReader, ListsAndTables) {
         if (!c.covered) y = &c;
     ASSERT_TRUE(y);
     EXPECT_EQ(y->shading, (Rgb{255, 0, 0}));
-    EXPECT_FALSE(std::get<Text>(y->blocks[0].para()->inlines[0]).fmt.background)
+    EXPECT_FALSE(std::get<model::Text>(y->blocks[0].para()->inlines[0]).fmt.background)
         << "the cell's shading, not a highlight";
     EXPECT_FALSE(parse("<table><tr><td style='border:1px solid #000'>x</table>").blocks[0].table()->borderless);
     EXPECT_EQ(blocks("<table><tr></tr><tr><td>a</td></tr><tr></tr></table>"), V{"T[a]"});
@@ -306,6 +332,78 @@ TEST(HtmlReader, FormattingFromTagsAttributesAndStyles) {
     EXPECT_EQ(css_len_pt("2rem"), 24.0f);
     auto meta = parse("<meta name='Author' content='X Y'><meta name=' author' content=z>").meta;
     EXPECT_EQ(meta.author, "X Y");
+}
+
+// The numbers of attributes and style lengths: one sign at most, trailing "px" of a picture's
+// size attribute cut before the white space is trimmed, and a length too large for its float no
+// length at all.
+TEST(HtmlReader, AttributeNumbersAndLengths) {
+    EXPECT_EQ(blocks("<font size='+-3'>a</font><font size=' -1 '>b</font><font size=0>c</font><font size=x>d</font>"),
+              V{"P:aZ75(bc)d"});
+    EXPECT_EQ(css_len_pt("1e39pt"), std::nullopt);
+    EXPECT_EQ(css_len_pt("1e39"), std::nullopt);
+    EXPECT_EQ(css_len_pt("+-2pt"), std::nullopt);
+    EXPECT_EQ(css_len_pt(" 12 PT "), 12.0f);
+
+    // A picture of 10 by 10 pixels: 7.5 by 7.5 points when no size is given.
+    const std::string png =
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "pictures" / "grey-10x10.png");
+    ASSERT_FALSE(png.empty());
+    const ImageResolver resolve = [&](std::string_view source) -> std::optional<SharedBytes> {
+        if (source != "p.png") return std::nullopt;
+        return SharedBytes(std::vector<std::uint8_t>(png.begin(), png.end()));
+    };
+    const struct {
+        std::string_view attrs;
+        float width, height;
+    } cases[] = {
+        {"width='100px' height=50 style='width:2in'", 144, 37.5f},
+        {"width=40", 30, 30},
+        {"width='40px px'", 7.5f, 7.5f},
+        {"width=40 style='width:1e39pt'", 30, 30},
+        {"width='+-40'", 7.5f, 7.5f},
+        // What the page says of the width stands, "!important" and all.
+        {"style='width:2in !important'", 144, 144},
+    };
+    for (const auto& c : cases) {
+        const Flow f = parse_with("<img src=' p.png ' " + std::string(c.attrs) + ">", resolve);
+        ASSERT_EQ(f.blocks.size(), 1u) << c.attrs;
+        ASSERT_EQ(f.blocks[0].para()->inlines.size(), 1u) << c.attrs;
+        const auto* img = std::get_if<Img>(&f.blocks[0].para()->inlines[0]);
+        ASSERT_TRUE(img) << c.attrs;
+        EXPECT_FLOAT_EQ(img->width, c.width) << c.attrs;
+        EXPECT_FLOAT_EQ(img->height, c.height) << c.attrs;
+    }
+}
+
+// A border is declared by a table's bare or positive border attribute, or by a border style
+// without a zero width, none or hidden; a cell's border attribute counts for nothing.
+TEST(HtmlReader, BorderDeclarations) {
+    const struct {
+        Attrs attrs;
+        bool table, border;
+    } cases[] = {
+        {{{"border", ""}}, true, true},
+        {{{"border", " +2 "}}, true, true},
+        {{{"border", "0"}}, true, false},
+        {{{"border", "-"}}, true, false},
+        {{{"border", "1"}}, false, false},
+        {{{"border", "0"}, {"style", "border-left: 1px solid"}}, true, true},
+        {{{"style", "color:red;BORDER : 1px solid #000"}}, false, true},
+        {{{"style", "border: none"}}, false, false},
+        {{{"style", "border-top:0"}}, false, false},
+        {{{"style", "border:1px hidden"}}, false, false},
+        {{{"style", "border:"}}, false, false},
+        {{{"style", "border:thin solid !important"}}, false, true},
+        {{{"style", "border: !important"}}, false, false},
+        {{{"style", "outline:1px solid"}}, false, false},
+        {{}, true, false},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [n, v] : c.attrs) shown += n + "=" + v + " ";
+        EXPECT_EQ(declares_border(c.attrs, c.table), c.border) << shown << c.table;
+    }
 }
 
 TEST(HtmlReader, OurOwnOutputReadsBack) {

@@ -95,22 +95,24 @@ TEST(HtmlWriter, InlinesAndTables) {
     Fmt f;
     f.bold = f.italic = f.underline = true;
     f.color = Rgb{255, 0, 0};
-    EXPECT_EQ(inlines_html({Text{"x", f}}), "<strong><em><u><span style=\"color:#FF0000\">x</span></u></em></strong>");
+    EXPECT_EQ(inlines_html({model::Text{"x", f}}),
+              "<strong><em><u><span style=\"color:#FF0000\">x</span></u></em></strong>");
     Fmt font;
     font.font = "A'B Sans";
     font.size = 10.5f;
-    EXPECT_EQ(inlines_html({Text{"y", font}}), "<span style=\"font-size:10.5pt;font-family:'AB Sans'\">y</span>");
-    EXPECT_EQ(inlines_html({Text{"a\tb", {}}}), "a<span style=\"white-space:pre\">\t</span>b");
-    EXPECT_EQ(inlines_html({Text{"x\n y   z", {}}}), "x<br>&nbsp;y &nbsp;&nbsp;z");
+    EXPECT_EQ(inlines_html({model::Text{"y", font}}),
+              "<span style=\"font-size:10.5pt;font-family:'AB Sans'\">y</span>");
+    EXPECT_EQ(inlines_html({model::Text{"a\tb", {}}}), "a<span style=\"white-space:pre\">\t</span>b");
+    EXPECT_EQ(inlines_html({model::Text{"x\n y   z", {}}}), "x<br>&nbsp;y &nbsp;&nbsp;z");
     for (std::string_view bad : {"javascript:alert(1)", "//host/x"}) {
         Fmt l;
         l.link = std::string(bad);
-        EXPECT_EQ(inlines_html({Text{"t", l}}), "t") << bad;
+        EXPECT_EQ(inlines_html({model::Text{"t", l}}), "t") << bad;
     }
     for (std::string_view good : {"HTTP://a", "mailto:a@b", "#frag"}) {
         Fmt l;
         l.link = std::string(good);
-        EXPECT_EQ(inlines_html({Text{"t", l}}), "<a href=\"" + std::string(good) + "\">t</a>") << good;
+        EXPECT_EQ(inlines_html({model::Text{"t", l}}), "<a href=\"" + std::string(good) + "\">t</a>") << good;
     }
     Img img;
     img.format = "png";

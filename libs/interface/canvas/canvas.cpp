@@ -299,11 +299,6 @@ bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid)
 
 namespace {
 
-// The view settings the page images are drawn with.
-PageView page_view(const engine::Session& s, const layout::DocLayout& laid) {
-    return canvas::page_view(s, caret_outside_body(s, laid));
-}
-
 bool animations_on(const CanvasContext& ctx) {
     return ctx.ui.animations == Animations::on ||
            (ctx.ui.animations == Animations::system && ctx.system_animations.value_or(true));
@@ -362,37 +357,6 @@ std::optional<ScreenRect> to_screen(const CanvasState& c, const layout::DocLayou
     const ScreenRect& p = c.page_rects[page];
     const float s = page_scale(p, laid, page, c.last_scale);
     return ScreenRect{p.x + s * r.x, p.y + s * r.y, s * r.w, s * r.h};
-}
-
-// Whether the caret is black (else white) at a point of a page: the page background under it, as
-// the page image draws it, decides; the answer is kept until the point, layout or view change.
-bool caret_is_black(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, float x, float y) {
-    if (page >= laid.pages.size()) return true;
-    engine::Session& s = ctx.session;
-    const PageView view = page_view(s, laid);
-    std::string bytes;
-    auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
-    const void* identity = &laid;
-    const uint64_t page64 = page;
-    put(&identity, sizeof identity);
-    put(&page64, 8);
-    put(&x, 4);
-    put(&y, 4);
-    const uint8_t flags[] = {view.dark,
-                             view.display.show_all,
-                             view.display.markup,
-                             view.display.dim_body,
-                             view.display.dim_header_footer,
-                             view.display.hide_ink};
-    put(flags, sizeof flags);
-    put(&s.edit_generation, 8);
-    const uint64_t key = base::siphash13({}, bytes);
-    CanvasState& c = ctx.canvas;
-    if (c.caret_black && c.caret_black->first == key) return c.caret_black->second;
-    const doc::props::Rgb bg = render::background_at(s.doc, laid.pages[page], render_options(view), x, y);
-    const bool black = black_caret_on(bg.r, bg.g, bg.b);
-    c.caret_black = std::make_pair(key, black);
-    return black;
 }
 
 // What of the view the page decorations need, once a frame.
@@ -486,7 +450,7 @@ void page_decorations(ImDrawList* dl, const theme::Tokens& t, const engine::Sess
 
 // The selection, the find matches and the caret over the page images.
 void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayout& laid, const Geometry& g,
-              ImVec2 origin, bool focused) {
+              ImVec2 origin, bool focused, uint64_t view_key, bool caret_in_header_footer) {
     engine::Session& s = ctx.session;
     CanvasState& c = ctx.canvas;
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -544,7 +508,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
         if (shown && look.opacity > 0) {
             theme::Rgba faded = ink;
             faded.a = static_cast<uint8_t>(std::min(255.0f, std::round(255 * look.opacity)));
-            const caret_glide::Rect& r = look.rect;
+            const caret_glide::Rect& r = look.line;
             dl->AddLine(ImVec2(r.min_x, r.min_y), ImVec2(r.max_x, r.max_y), col(faded), 1.5f);
         }
         if (!focused || !ctx.host) return;
@@ -556,7 +520,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
         }
     };
     auto ink_at = [&](std::size_t page, float x, float y) {
-        return caret_is_black(ctx, laid, page, x, y) ? theme::Rgba{0, 0, 0, 255} : theme::Rgba{255, 255, 255, 255};
+        return caret_color_at(ctx, laid, page, view_key, caret_in_header_footer, x, y);
     };
     // The equation being edited: a faint grey frame around it and the caret in its slot, whatever
     // the document's selection; the text caret and the input method's text are not drawn then.
@@ -659,31 +623,31 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     const engine::Session& s = ctx.session;
     CaretGlide glide = state();
     // Off: the hard blink, the caret where it is.
-    if (!(ctx.ui.caretAnimation && animations_on(ctx) && glide.glide_time > 0)) {
+    if (!(ctx.ui.caretAnimation && animations_on(ctx) && theme::animation_time() > 0 && glide.glide_time > 0)) {
         glide.reset();
         memory::set(state_id(), glide);
         return Look{caret, visible_phase ? 1.0f : 0.0f, false};
     }
     const ImGuiIO& io = ImGui::GetIO();
     FrameInput in;
-    in.caret = {caret.min_x - origin.x, caret.min_y - origin.y, caret.max_x - origin.x, caret.max_y - origin.y};
+    in.caret_line = {caret.min_x - origin.x, caret.min_y - origin.y, caret.max_x - origin.x, caret.max_y - origin.y};
     const ScreenRect v = c.viewport_rect.value_or(ScreenRect{});
     in.clip = {v.x - origin.x, v.y - origin.y, v.x + v.w - origin.x, v.y + v.h - origin.y};
     in.caret_key = caret_key(s);
     in.context_key = context_key(s, g);
     in.time = ImGui::GetTime();
-    in.frame = c.frame_number;
+    in.frame_number = c.frame_number;
     in.blink_time = blink_ms / 1000.0;
     in.shown = shown;
     in.keyboard = keyboard_activity(ctx.frame_events);
     in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
     Look out = glide.frame(in);
     memory::set(state_id(), glide);
-    if (glide.gliding)
-        out.rect = {out.rect.min_x + origin.x, out.rect.min_y + origin.y, out.rect.max_x + origin.x,
-                    out.rect.max_y + origin.y};
+    if (glide.glide_active)
+        out.line = {out.line.min_x + origin.x, out.line.min_y + origin.y, out.line.max_x + origin.x,
+                    out.line.max_y + origin.y};
     else
-        out.rect = caret;
+        out.line = caret;
     if (out.animating && ctx.host)
         ctx.host->request_repaint(0);
     else if (shown && blink_ms >= kBlink && std::fmod(blink_ms / 1000.0, kBlink / 1000.0) < glide.glide_time &&
@@ -1117,6 +1081,27 @@ std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout
     return s.services.layout.caret_on(laid, s.sel_ends().focus, s.caret_page);
 }
 
+std::optional<std::pair<float, float>> page_to_screen(const CanvasContext& ctx, std::size_t page, float x, float y) {
+    const CanvasState& c = ctx.canvas;
+    if (page >= c.page_rects.size()) return std::nullopt;
+    const ScreenRect& r = c.page_rects[page];
+    const auto laid = ctx.session.view_layout();
+    const float ps = laid ? page_scale(r, *laid, page, c.last_scale) : c.last_scale;
+    return std::make_pair(r.x + x * ps, r.y + y * ps);
+}
+
+bool in_text_box(const CanvasContext& ctx) {
+    return part_kind(ctx.session.doc, ctx.session.selection.focus.story) == doc::PartKind::textBox;
+}
+
+std::optional<doc::StoryRef> text_box_host(const CanvasContext& ctx, const layout::DocLayout& laid) {
+    if (!in_text_box(ctx)) return std::nullopt;
+    const engine::Session& s = ctx.session;
+    const auto host = layout::hit::text_box(laid, s.selection.focus.story.id, s.caret_page);
+    if (!host) return std::nullopt;
+    return host->story;
+}
+
 std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
     engine::Session& s = ctx.session;
     // Until a frame has placed the pages of the document open now, the pages placed are another
@@ -1148,6 +1133,30 @@ bool black_caret_on(uint8_t r, uint8_t g, uint8_t b) {
     };
     const double luminance = 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
     return (luminance + 0.05) * (luminance + 0.05) >= 0.0525;
+}
+
+theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, uint64_t tag,
+                           bool caret_in_header_footer, float x, float y) {
+    std::string bytes;
+    auto put = [&](const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); };
+    const void* identity = &laid;
+    const uint64_t page64 = page;
+    put(&identity, sizeof identity);
+    put(&page64, 8);
+    put(&x, 4);
+    put(&y, 4);
+    put(&tag, 8);
+    const uint64_t key = base::siphash13({}, bytes);
+    CanvasState& c = ctx.canvas;
+    if (c.caret_color && c.caret_color->first == key) return c.caret_color->second;
+    constexpr theme::Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
+    if (page >= laid.pages.size()) return black;
+    const engine::Session& s = ctx.session;
+    const doc::props::Rgb bg = render::background_at(
+        s.doc, laid.pages[page], render_options(canvas::page_view(s, caret_in_header_footer)), x, y);
+    const theme::Rgba colour = black_caret_on(bg.r, bg.g, bg.b) ? black : white;
+    c.caret_color = std::make_pair(key, colour);
+    return colour;
 }
 
 float wheel_step(float scale) {
@@ -1803,7 +1812,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // from the pages it covers.)
     const bool floating = markup_width(ctx) <= 0 && floating_comment(ctx);
     if (!floating) balloons(ctx, dl, *laid, g.scale, area);
-    overlays(ctx, t, *laid, g, origin, focused);
+    overlays(ctx, t, *laid, g, origin, focused, pass.view_key, outside_body);
     objects::paint(ctx, dl, t, *laid, c.page_rects, g.scale);
     ink::paint(ctx, dl, t, *laid, g.scale);
     table_pen::paint(ctx, dl, t, *laid, g.scale);

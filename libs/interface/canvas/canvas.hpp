@@ -71,6 +71,17 @@ std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, fl
 // A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
 float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);
 
+// A page point on the screen, by the page's rectangle of the last frame and its scale (the
+// canvas's scale of the last frame for a page the current layout lacks); none for a page that
+// has no rectangle.
+std::optional<std::pair<float, float>> page_to_screen(const CanvasContext& ctx, std::size_t page, float x, float y);
+
+// Whether the caret's story is a text box's part.
+bool in_text_box(const CanvasContext& ctx);
+// The story holding the text box the caret is in (the placed box found on the caret's page
+// first, then on the others in page order); none outside a text box or when it is not placed.
+std::optional<doc::StoryRef> text_box_host(const CanvasContext& ctx, const layout::DocLayout& laid);
+
 struct PagePoint {
     std::size_t page = 0;
     float x = 0, y = 0;  // page points
@@ -107,6 +118,13 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
 // Whether a black caret stands out more than a white one on a background of these sRGB
 // channels (by the contrast ratio of their relative luminances).
 bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
+
+// The caret's colour at a point of a page (page points): opaque black or opaque white, whichever
+// stands out more on the page background under it as the page image draws it (for the caret in a
+// header or footer or not). The answer is kept until the layout, the page, the point or the tag
+// (the view-options key of the page images) change; a page the layout lacks gives black.
+theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, uint64_t tag,
+                           bool caret_in_header_footer, float x, float y);
 
 // Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
 // drawn dimmed, else the headers and footers are.

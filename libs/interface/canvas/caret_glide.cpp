@@ -74,36 +74,37 @@ CaretGlide CaretGlide::created() {
 }
 
 void CaretGlide::reset() {
-    gliding = false;
-    fading = false;
-    caret_rect.reset();
-    drawn_rect.reset();
-    opacity = 0;
+    glide_active = false;
+    fade_active = false;
+    last_caret_line.reset();
+    last_drawn_line.reset();
+    last_opacity = 0;
 }
 
 Look CaretGlide::frame(const FrameInput& in) {
-    const Rect& l = in.caret;
+    const Rect& l = in.caret_line;
     const double g = glide_time;
-    const bool consecutive = in.frame - last_frame < 2;
-    const float a0 = caret_rect && consecutive ? opacity : 0.0f;
-    const uint64_t old_caret_key = position_key, old_context_key = second_key;
-    const auto [old_keyboard, old_pointer] = last_flags;
-    position_key = in.caret_key;
-    second_key = in.context_key;
-    last_frame = in.frame;
-    last_flags = {in.keyboard, in.pointer};
+    const bool consecutive = in.frame_number - last_frame_number < 2;
+    const float a0 = last_caret_line && consecutive ? last_opacity : 0.0f;
+    const uint64_t old_caret_key = last_caret_key, old_context_key = last_context_key;
+    const bool old_keyboard = last_keyboard, old_pointer = last_pointer;
+    last_caret_key = in.caret_key;
+    last_context_key = in.context_key;
+    last_frame_number = in.frame_number;
+    last_keyboard = in.keyboard;
+    last_pointer = in.pointer;
 
     if (!finite(l) || !std::isfinite(in.time) || !in.shown) {
         reset();
         return Look{l, 0.0f, false};
     }
     if (g <= 0) {
-        gliding = fading = false;
-        opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
-                  : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
-                                                                          : 0.0f;
-        caret_rect = drawn_rect = l;
-        return Look{l, opacity, false};
+        glide_active = fade_active = false;
+        last_opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
+                       : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
+                                                                               : 0.0f;
+        last_caret_line = last_drawn_line = l;
+        return Look{l, last_opacity, false};
     }
     const bool keyboard = in.keyboard || (consecutive && old_keyboard);
     const bool pointer = in.pointer || (consecutive && old_pointer);
@@ -111,16 +112,16 @@ Look CaretGlide::frame(const FrameInput& in) {
     const bool same_caret = in.caret_key == old_caret_key;
 
     std::optional<Rect> reference;
-    if (same_context && gliding) {
-        reference = to;
+    if (same_context && glide_active) {
+        reference = glide_to;
     } else {
-        gliding = false;
-        if (caret_rect && consecutive) reference = caret_rect;
+        glide_active = false;
+        if (last_caret_line && consecutive) reference = last_caret_line;
     }
     auto start_fade = [&] {
-        fading = true;
+        fade_active = true;
         fade_start = in.time;
-        fade_from = a0;
+        fade_start_opacity = a0;
     };
     bool moving = false;  // go on with the glide step
     if (reference) {
@@ -130,23 +131,23 @@ Look CaretGlide::frame(const FrameInput& in) {
         if (same_caret || d < 0.5f) {
             moving = true;
         } else if (!keyboard && !pointer) {
-            gliding = fading = false;
+            glide_active = fade_active = false;
         } else {
             start_fade();
             const bool glide = same_context && keyboard && !pointer && near_clip(f, in.clip) && near_clip(l, in.clip);
-            from = f;
-            to = l;
+            glide_from = f;
+            glide_to = l;
             glide_start = in.time;
-            gliding = glide;
+            glide_active = glide;
             moving = true;
         }
     } else if (!same_caret) {
         if (!keyboard && !pointer) {
-            gliding = fading = false;
+            glide_active = fade_active = false;
         } else {
             start_fade();
-            gliding = false;
-            to = l;
+            glide_active = false;
+            glide_to = l;
             glide_start = in.time;
             moving = true;
         }
@@ -156,9 +157,9 @@ Look CaretGlide::frame(const FrameInput& in) {
         const double q = (in.time - fade_start) / g;
         if (q >= 0 && q < 1) {
             animating = true;
-            return static_cast<float>(fade_from + (1.0 - fade_from) * q);
+            return static_cast<float>(fade_start_opacity + (1.0 - fade_start_opacity) * q);
         }
-        fading = false;
+        fade_active = false;
         return 1.0f;
     };
 
@@ -166,36 +167,39 @@ Look CaretGlide::frame(const FrameInput& in) {
     float shown_opacity = 1;
     bool animating = false;
     bool glided = false;
-    if (moving && gliding) {
-        if (!(to == l)) {
-            const float dx = l.min_x - to.min_x, dy = l.min_y - to.min_y;
-            from = Rect{from.min_x + dx, from.min_y + dy, from.max_x + dx, from.max_y + dy};
-            to = l;
+    if (moving && glide_active) {
+        if (!(glide_to == l)) {
+            const float dx = l.min_x - glide_to.min_x, dy = l.min_y - glide_to.min_y;
+            glide_from =
+                Rect{glide_from.min_x + dx, glide_from.min_y + dy, glide_from.max_x + dx, glide_from.max_y + dy};
+            glide_to = l;
         }
         const float p = static_cast<float>((in.time - glide_start) / g);
         if (!(p < 0 || p >= 1)) {
             const float e = std::isfinite(p) ? 3.0f * std::pow(p, 2.0f / 3.0f) - 2.0f * p : 1.0f;
-            v = Rect{from.min_x + e * (to.min_x - from.min_x), from.min_y + e * (to.min_y - from.min_y),
-                     from.max_x + e * (to.max_x - from.max_x), from.max_y + e * (to.max_y - from.max_y)};
+            v = Rect{glide_from.min_x + e * (glide_to.min_x - glide_from.min_x),
+                     glide_from.min_y + e * (glide_to.min_y - glide_from.min_y),
+                     glide_from.max_x + e * (glide_to.max_x - glide_from.max_x),
+                     glide_from.max_y + e * (glide_to.max_y - glide_from.max_y)};
             animating = true;
-            shown_opacity = fading ? fade_now(animating) : 1.0f;
+            shown_opacity = fade_active ? fade_now(animating) : 1.0f;
             glided = true;
         } else {
-            gliding = false;
+            glide_active = false;
         }
     }
     if (!glided) {
         v = l;
-        if (fading)
+        if (fade_active)
             shown_opacity = fade_now(animating);
         else
             shown_opacity = blink(in.blink_time, g);
     }
     if (!std::isfinite(shown_opacity)) shown_opacity = 1;
-    opacity = std::clamp(shown_opacity, 0.0f, 1.0f);
-    caret_rect = l;
-    drawn_rect = v;
-    return Look{v, opacity, animating};
+    last_opacity = std::clamp(shown_opacity, 0.0f, 1.0f);
+    last_caret_line = l;
+    last_drawn_line = v;
+    return Look{v, last_opacity, animating};
 }
 
 }  // namespace quirewell::interface::canvas::caret_glide

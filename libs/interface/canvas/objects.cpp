@@ -119,11 +119,8 @@ std::optional<Active> active(const canvas::CanvasContext& ctx, const layout::Doc
 }
 
 doc::StoryRef context_story(const canvas::CanvasContext& ctx, const layout::DocLayout& laid) {
-    const engine::Session& s = ctx.session;
-    const doc::StoryRef story = s.selection.focus.story;
-    if (part_kind(s.doc, story) == doc::PartKind::textBox)
-        if (auto h = layout::hit::text_box(laid, story.id, caret_page(ctx))) return h->story;
-    return story;
+    if (auto host = canvas::text_box_host(ctx, laid)) return *host;
+    return ctx.session.selection.focus.story;
 }
 
 bool movable(const canvas::CanvasContext& ctx, const ObjectHit& hit) {

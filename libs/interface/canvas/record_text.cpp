@@ -883,7 +883,7 @@ void append(std::string& o, const layout::para::ParaLayout& p) {
         .with("lines", [&] { indexed(o, p.lines.size(), [&](std::size_t i) { line(o, p, i); }); })
         .with("label", [&] { optional(o, bool(p.label), [&] { put(o, *p.label); }); })
         .f("height", p.height)
-        .f("text_len", std::size_t(p.text_len))
+        .f("text_len", p.text_len)
         .f("has_page_fields", p.has_page_fields)
         .with("notes", [&] { list(o, x.notes, [&](const auto& n) { put(o, n); }); })
         .with("issues",

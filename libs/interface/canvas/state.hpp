@@ -17,6 +17,7 @@
 #include "interface/a11y/tree.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/page_keys.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 #include "interface/widgets/scroll.hpp"
@@ -310,7 +311,7 @@ struct CanvasState {
     a11y::A11yCache a11y;
 
     // ---- caret ----
-    std::optional<std::pair<uint64_t, bool>> caret_black;  // where it was last sampled, and whether black
+    std::optional<std::pair<uint64_t, theme::Rgba>> caret_color;  // where it was last sampled, and the colour
     uint64_t frame_number = 0;
 
     // ---- page images ----

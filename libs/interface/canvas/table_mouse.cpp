@@ -114,7 +114,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         const float x = (io.MousePos.x - r.x) / *s, y = (io.MousePos.y - r.y) / *s, reach = kReachPx / *s;
         auto target = mouse::target_at(laid, ctx.session.doc, ctx.session.selection.focus.story, *page, x, y, reach);
         if (!target) return false;
-        TableMouseDrag d{std::move(*target), *page, x, y, x, y, x, y, reach, io.MouseDoubleClicked[0]};
+        TableMouseDrag d{std::move(*target), *page, x, y, x, y, x, y, reach};
         const Kind kind = d.target.spot.kind;
         if (kind == Kind::InsertRow || kind == Kind::InsertColumn) {
             report(ctx, ctx.run("table.insertAt", args_of(d, false)));
@@ -154,7 +154,9 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         c.table_drag = std::move(d);
         return true;
     }
-    if (kind == Kind::SelectCell && d->double_click) report(ctx, ctx.run("table.selectRow", Json::object()));
+    // The release of a press that the pointer counted as the second of a double click.
+    if (kind == Kind::SelectCell && io.MouseClickedLastCount[0] == 2)
+        report(ctx, ctx.run("table.selectRow", Json::object()));
     return true;
 }
 

@@ -23,7 +23,6 @@ struct TableMouseDrag {
     float now_x = 0, now_y = 0;
     float sent_x = 0, sent_y = 0;  // the drag end last sent with table.selectAt
     float reach = 3;
-    bool double_click = false;  // the press was the second of a double click
 };
 
 // Whether the table aids react: no other tool or drag is at work.

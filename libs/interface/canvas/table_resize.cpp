@@ -257,7 +257,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         if (planned != plan.heights.end()) shift += planned->second - (row.bottom - row.top);
         bottoms.push_back(row.bottom + shift);
     }
-    const float left = g.borders.front() + plan.left_shift.value_or(0.0f);
+    const float left = g.borders.front();
     float right = g.borders.back();
     if (plan.grid_widths) {
         right = left;

@@ -150,7 +150,7 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     ImGui::Dummy(ImVec2(0, 6));
     // The copies row: the count, held to 1 to 999, then, from two copies on (as the count stands
     // after this frame's edit), whether they are collated. With a spooler the count is the
-    // printer panel's, which the row edits too; the check box waits while a job is submitted.
+    // printer panel's, which the row edits too.
     if (!spooler) heading("Copies");
     dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
     dialogs::mark_item("print.copies");
@@ -158,11 +158,8 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     if (spooler) ctx.printers.copies = s.copies;
     if (s.copies >= 2) {
         ImGui::SameLine();
-        const bool busy = spooler && ctx.printers.job != nullptr;
-        if (busy) ImGui::BeginDisabled();
         widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
-        dialogs::mark_item("print.collate", !busy);
-        if (busy) ImGui::EndDisabled();
+        dialogs::mark_item("print.collate");
     }
     heading("Pages");
     a11y::label_next(i18n::t("Pages"));  // the range box is known by its heading

@@ -284,8 +284,9 @@ void table_style_gallery(ribbon::RibbonContext& ctx) {
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& x, const Entry& y) { return !x.builtin && y.builtin; });
     const float width = std::min(420.0f, static_cast<float>(entries.size()) * (58 + 1) + 2);
+    // A scroll area that scrolls sideways only, the wheel's sideways turns too.
     ImGui::BeginChild("table_styles_gallery", ImVec2(std::max(64.0f, width), 64), false,
-                      ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+                      ImGuiWindowFlags_HorizontalScrollbar);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     for (const Entry& e : entries) {
         const bool clicked = table_style_tile(ctx, e.id);

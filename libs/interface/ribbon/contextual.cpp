@@ -39,6 +39,7 @@
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
@@ -71,6 +72,19 @@ std::pair<float, float> first_size(const engine::Session& s) {
         object->v);
 }
 
+}  // namespace
+
+float shown_rotation(float degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    float r = std::fmod(degrees, 360.0f);
+    if (r < 0) r += 360;
+    // A whole number of turns backwards leaves -0, which would read "-0°".
+    if (!(r > 0 && r < 360)) return 0;
+    return r;
+}
+
+namespace {
+
 // Runs a box's command for a change; a change made while the box is dragged past the drag's
 // first frame joins the undo step before it, so that one drag is one step.
 void run_box_change(ribbon::RibbonContext& ctx, bool dragging, std::string_view id, const Json& args) {
@@ -97,14 +111,22 @@ void size_field(Flow& f, const char* label, const char* id, float value, float l
 void rotation_field(Flow& f) {
     const auto object = first_object(f.ctx.session);
     const doc::para::Float* placed = object ? object->float_() : nullptr;
-    float degrees = placed && std::isfinite(placed->rot) ? std::fmod(placed->rot, 360.0f) : 0.0f;
-    if (degrees < 0) degrees += 360;
-    if (!(degrees >= 0 && degrees < 360)) degrees = 0;
+    const float degrees = placed ? shown_rotation(placed->rot) : 0.0f;
     f.label("Rotation:");
     f.gap(4);
+    // The toolkit's number field: at most one decimal and the degree sign, the number with the
+    // region's decimal separator as the ribbon's other boxes show theirs.
+    widgets::NumberField field;
+    field.speed = 1;
+    field.min = -360;
+    field.max = 360;
+    field.decimals = {0, 1};
+    field.suffix = "\u00B0";
+    field.formatter = [separator = options::DECIMAL](double value, widgets::DecimalRange decimals) {
+        return widgets::with_decimal(widgets::format_in_range(value, decimals), separator);
+    };
     bool dragging = false;
-    const char* format = std::floor(degrees) == degrees ? "%.0f\u00B0" : "%.1f\u00B0";
-    if (auto v = f.drag("##rotation", degrees, 56, 1, -360, 360, format, &dragging))
+    if (auto v = f.number("##rotation", degrees, 56, field, &dragging))
         run_box_change(f.ctx, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
 }
 
@@ -330,27 +352,18 @@ void table_design(Flow& f) {
             {{"bandedRows", look.bandedRows}, {"bandedColumns", look.bandedColumns}}};
         const char* labels[3][2] = {
             {"Header Row", "First Column"}, {"Total Row", "Last Column"}, {"Banded Rows", "Banded Columns"}};
-        // The grid "look" of two columns and three rows, drawn row by row, the body's item spacing
-        // (2 × 2) between its cells: the second column starts past the widest box of the first.
-        fonts::push(fonts::Family::proportional, 11.5f);
-        float first_column = 0;
-        for (const auto& row : labels)
-            first_column = std::max(first_column, 15.5f + 4 + ImGui::CalcTextSize(i18n::t(row[0]).c_str()).x);
-        fonts::pop();
-        ImGui::PushID("look");
-        f.stack([&] {
+        // The toolkit's grid "look": two columns and three rows, filled row by row, the body's item
+        // spacing (2 × 2) between its cells; each row as high as its check boxes (11.5-point text
+        // and 2 points of padding above and below).
+        constexpr float kSpacing = 2, kCheckHeight = 11.5f + 2 * 2;
+        f.grid("look", 2, kSpacing, kSpacing, kCheckHeight, [&] {
             for (int r = 0; r < 3; ++r)
-                f.row(
-                    [&] {
-                        for (int col = 0; col < 2; ++col) {
-                            if (col > 0) f.gap(first_column - ImGui::GetItemRectSize().x + Flow::kRowSpacing - 1);
-                            if (auto now = f.check(labels[r][col], rows[r][col].second))
-                                (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
-                        }
-                    },
-                    r < 2 ? 2.0f : 0.0f, 0);
+                for (int col = 0; col < 2; ++col) {
+                    f.cell();
+                    if (auto now = f.check(labels[r][col], rows[r][col].second))
+                        (void)ctx.run("table.look", Json{{rows[r][col].first, *now}});
+                }
         });
-        ImGui::PopID();
     });
     widgets::group(f, "Table Styles", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
@@ -416,16 +429,15 @@ void table_layout(Flow& f) {
             {"center", "Align Center"},           {"centerRight", "Align Center Right"},
             {"bottomLeft", "Align Bottom Left"},  {"bottomCenter", "Align Bottom Center"},
             {"bottomRight", "Align Bottom Right"}};
-        f.stack([&] {
-            for (int r = 0; r < 3; ++r)
-                f.row([&] {
-                    for (int col = 0; col < 3; ++col) {
-                        const auto& [value, tip] = cells[r * 3 + col];
-                        ImGui::PushID(value);
-                        f.small("cellAlign", std::nullopt, tip, "table.cellAlign", Json{{"value", value}});
-                        ImGui::PopID();
-                    }
-                });
+        // The toolkit's grid "cellalign": three columns of small buttons 1 apart, the three rows
+        // touching, a new row after every third button.
+        f.grid("cellalign", 3, 1, 0, 22, [&] {
+            for (const auto& [value, tip] : cells) {
+                f.cell();
+                ImGui::PushID(value);
+                f.small("cellAlign", std::nullopt, tip, "table.cellAlign", Json{{"value", value}});
+                ImGui::PopID();
+            }
         });
         f.large("textDirection", "Text\nDirection", "table.textDirection");
         f.large("cellMargins", "Cell\nMargins", "table.cellMargins");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include <imgui.h>
@@ -105,6 +106,7 @@ void Flow::advance_rect(float x0, float y0, float x1, float y1) {
     Frame& f = frames_.back();
     if (f.in_grid) {
         f.x = 1;  // the cell holds a control
+        f.far_x = std::max(f.far_x, x1);
         return;
     }
     f.far_x = std::max(f.far_x, x1);
@@ -215,24 +217,31 @@ void Flow::grid(const char* id, int columns, float across, float down, float lea
     // toolkit pads no outer edge of a table without borders); the room below a row is part of
     // the row's least height, so the first row starts at the grid's top.
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(across / 2, 0));
-    // As wide as its columns, not the width left in the row.
-    if (!ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX)) {
+    // As wide as its columns, not the width left in the row: where the row runs past the body's
+    // visible right edge (a narrow window) that width is none, and the toolkit would squeeze the
+    // columns into it.
+    constexpr float kUnbounded = 1e6f;
+    if (!ImGui::BeginTable(id, columns, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_NoHostExtendX,
+                           ImVec2(kUnbounded, 0))) {
         ImGui::PopStyleVar();
         return;
     }
     Frame cells;
     cells.in_grid = true;
+    cells.far_x = -std::numeric_limits<float>::infinity();
     cells.columns = std::max(columns, 1);
     cells.row_height = least + down;
     frames_.push_back(cells);
     body();
+    const float right = frames_.back().far_x;
     frames_.pop_back();
     ImGui::EndTable();
     ImGui::PopStyleVar();
-    // The toolkit keeps half the room across after the last column and the room below the last
-    // row inside the table; the grid ends at its last cells.
+    // The toolkit keeps the room below the last row inside the table; the grid ends at its last
+    // row and at the right end of its widest cell of the last column (the table's own right edge
+    // is clipped to the visible part of the body, none where the grid lies beyond it).
     const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
-    advance_rect(mn.x, mn.y, mx.x - across / 2, mx.y - down);
+    advance_rect(mn.x, mn.y, std::isfinite(right) ? right : mn.x, mx.y - down);
 }
 
 void Flow::cell() {
@@ -414,13 +423,17 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
 
 std::optional<float> Flow::length(const char* id, float value, float width, float speed, float min, float max,
                                   geom::Unit unit, bool* dragging, float height) {
-    at();
     widgets::NumberField field;
     field.speed = speed;
     field.min = min;
     field.max = max;
     field.decimals = {0, 2};
-    field = options::MeasureExt::measure(std::move(field), unit);
+    return number(id, value, width, options::MeasureExt::measure(std::move(field), unit), dragging, height);
+}
+
+std::optional<float> Flow::number(const char* id, float value, float width, const widgets::NumberField& field,
+                                  bool* dragging, float height) {
+    at();
     float v = value;
     ImGui::SetNextItemWidth(width);
     ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, box_padding(height));

@@ -20,6 +20,7 @@
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/number_field.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -94,6 +95,11 @@ public:
     // high.
     std::optional<float> length(const char* id, float value, float width, float speed, float min, float max,
                                 geom::Unit unit, bool* dragging = nullptr, float height = 0);
+
+    // The toolkit's number field `field` over `value`, `width` wide: the new value when changed
+    // this frame; `dragging` and `height` as for `drag`.
+    std::optional<float> number(const char* id, float value, float width, const widgets::NumberField& field,
+                                bool* dragging = nullptr, float height = 0);
 
     // The cursor for a control the caller draws itself, and the end of that control.
     ImVec2 place();

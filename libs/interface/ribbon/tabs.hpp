@@ -38,6 +38,10 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group = false);
 std::string outline_level_label(int level);
 int caret_outline_level(const ribbon::RibbonContext& ctx);
 
+// The angle the Rotation field shows for an object turned by `degrees`: within 0 to 360, 0 for
+// a whole number of turns and for an angle that is not finite.
+float shown_rotation(float degrees);
+
 // Draws the tab `name` (any name it does not know draws Home); true when it knew the name.
 bool dispatch(Flow& f, const std::string& name);
 

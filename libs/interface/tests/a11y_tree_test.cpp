@@ -242,7 +242,7 @@ TEST(AccessibilityTree, EdgeCases) {
                  pl.rp.make_mut().outlineLevel = 1;
                  pl.rp.make_mut().numbering = doc::props::NumRef{3, 0};
                  pl.label = layout::para::Label{};
-                 pl.label.mut().text = "1.1\t";
+                 pl.label->text = "1.1\t";
              });
          },
          [](const Fake& f) { EXPECT_EQ(shape(f.build()), "heading@2[list marker'1.1\t' text run'Intro\n']"); }},
@@ -252,7 +252,7 @@ TEST(AccessibilityTree, EdgeCases) {
                  if (i == 2) return;
                  pl.rp.make_mut().numbering = doc::props::NumRef{5, i == 1 ? std::uint8_t(1) : std::uint8_t(0)};
                  pl.label = layout::para::Label{};
-                 pl.label.mut().text = "\xEF\x82\xB7";  // U+F0B7, a symbol font's bullet
+                 pl.label->text = "\xEF\x82\xB7";  // U+F0B7, a symbol font's bullet
              });
          },
          [](const Fake& f) {
@@ -267,7 +267,7 @@ TEST(AccessibilityTree, EdgeCases) {
                  pl.rp.make_mut().numbering = doc::props::NumRef{5, 0};
                  pl.label = layout::para::Label{};
                  // a tab, a no-break space and an ideographic space; then a number between spaces
-                 pl.label.mut().text = i == 0 ? "\t\u00A0\u3000" : " 2.\u00A0";
+                 pl.label->text = i == 0 ? "\t\u00A0\u3000" : " 2.\u00A0";
              });
          },
          [](const Fake& f) {

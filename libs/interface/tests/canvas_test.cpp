@@ -25,6 +25,7 @@
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_resize.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "layout/display/page.hpp"
@@ -80,12 +81,12 @@ struct GlideRun {
     canvas::caret_glide::Look step(float x, double time, uint64_t key, bool keyboard, bool pointer = false,
                                    uint64_t context = 1) {
         FrameInput in;
-        in.caret = {x, 100, x, 120};
+        in.caret_line = {x, 100, x, 120};
         in.clip = {0, 0, 800, 600};
         in.caret_key = key;
         in.context_key = context;
         in.time = time;
-        in.frame = ++frame;
+        in.frame_number = ++frame;
         in.blink_time = 0.0;
         in.shown = true;
         in.keyboard = keyboard;
@@ -100,12 +101,12 @@ TEST(CaretGlide, TypingGlidesWithTheEasedCurve) {
     r.step(10, -0.05, 1, false);
     auto start = r.step(110, 0.0, 2, true);
     EXPECT_TRUE(start.animating);
-    EXPECT_FLOAT_EQ(start.rect.min_x, 10);
+    EXPECT_FLOAT_EQ(start.line.min_x, 10);
     auto mid = r.step(110, 0.05, 2, false);
-    EXPECT_NEAR(mid.rect.min_x, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
+    EXPECT_NEAR(mid.line.min_x, 10 + 100 * (3 * std::pow(0.5, 2.0 / 3.0) - 1), 0.01);
     EXPECT_TRUE(mid.animating);
     auto end = r.step(110, 0.1, 2, false);
-    EXPECT_FLOAT_EQ(end.rect.min_x, 110);
+    EXPECT_FLOAT_EQ(end.line.min_x, 110);
     EXPECT_FLOAT_EQ(end.opacity, 1.0f);
 }
 
@@ -114,31 +115,63 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         auto click = r.step(110, 0.01, 2, false, true);
-        EXPECT_FLOAT_EQ(click.rect.min_x, 110) << "a pointer move jumps";
-        EXPECT_FALSE(r.g.gliding);
+        EXPECT_FLOAT_EQ(click.line.min_x, 110) << "a pointer move jumps";
+        EXPECT_FALSE(r.g.glide_active);
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
-        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).rect.min_x, 10.4f) << "less than half a point";
+        EXPECT_FLOAT_EQ(r.step(10.4f, 0.01, 2, true).line.min_x, 10.4f) << "less than half a point";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
-        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).rect.min_x, 2000) << "far outside the view";
+        EXPECT_FLOAT_EQ(r.step(2000, 0.01, 2, true).line.min_x, 2000) << "far outside the view";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.step(110, 0.01, 2, true);
-        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).rect.min_x, 110) << "a zoom ends the glide";
+        EXPECT_FLOAT_EQ(r.step(110, 0.02, 2, false, false, 7).line.min_x, 110) << "a zoom ends the glide";
     }
     {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.g.frame(FrameInput{});  // a frame without a caret
-        EXPECT_FALSE(r.g.caret_rect);
+        EXPECT_FALSE(r.g.last_caret_line);
     }
+}
+
+// The glide and the soft blink need the caret animation, the interface's animations and the
+// toolkit's animation time: without any of them the caret stands where it is and blinks hard,
+// hidden in the second half of its blink (where the soft blink would still be fading out).
+TEST(CaretGlide, WithoutAnyOfItsSwitchesTheCaretBlinksHard) {
+    const ToolkitContext toolkit;
+    struct Case {
+        bool caret_animation;
+        Animations animations;
+        bool toolkit_animates;
+        float opacity;
+    };
+    const float soft = canvas::caret_glide::blink(0.6, canvas::caret_glide::glide_secs());
+    ASSERT_GT(soft, 0.0f);
+    ASSERT_LT(soft, 1.0f);
+    for (const Case c : {Case{true, Animations::on, true, soft}, Case{false, Animations::on, true, 0},
+                         Case{true, Animations::off, true, 0}, Case{true, Animations::on, false, 0}}) {
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
+        app.ui.caretAnimation = c.caret_animation;
+        app.ui.animations = c.animations;
+        theme::apply_animations(c.toolkit_animates);
+        const canvas::caret_glide::Rect caret{10, 100, 10, 120};
+        canvas::caret_glide::Look look;
+        frame_with(false, [&] {
+            look = canvas::caret_glide::look(app, canvas::Geometry{}, caret, true, ImVec2(0, 0), 600, false);
+        });
+        EXPECT_NEAR(look.opacity, c.opacity, 1e-4) << c.caret_animation << int(c.animations) << c.toolkit_animates;
+        EXPECT_EQ(look.line, caret);
+        EXPECT_FALSE(look.animating);
+    }
+    theme::apply_animations(true);
 }
 
 // What a frame's events tell the glide: key presses, text and input-method text are typing; a key

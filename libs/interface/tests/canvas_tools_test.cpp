@@ -31,6 +31,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/ink.hpp"
+#include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/canvas/table_ruler.hpp"
@@ -635,6 +636,73 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
             });
         EXPECT_FALSE(t.app->canvas.resize_drag);
         EXPECT_EQ(t.app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
+    }
+}
+
+// The caret's colour is sampled from the page background once for a layout, page, point and tag
+// (the view-options key of the page images): the same four give the kept colour, another tag
+// samples again, and a page the layout lacks gives black.
+TEST(CanvasCaret, TheCaretColourIsKeptForItsLayoutPagePointAndTag) {
+    auto app = app_with(doc::Document::from_text("ab"), true);
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid && !laid->pages.empty());
+    constexpr theme::Rgba black{0, 0, 0, 255}, white{255, 255, 255, 255};
+    EXPECT_EQ(canvas::caret_color_at(*app, *laid, 0, 1, false, 100, 100), black) << "a white page";
+    app->session->doc.settings.pageColor = doc::props::Rgb{0x20, 0x20, 0x20};
+    EXPECT_EQ(canvas::caret_color_at(*app, *laid, 0, 1, false, 100, 100), black) << "kept";
+    EXPECT_EQ(canvas::caret_color_at(*app, *laid, 0, 2, false, 100, 100), white) << "another tag: a dark page";
+    EXPECT_EQ(canvas::caret_color_at(*app, *laid, 0, 2, false, 100, 100.5f), white) << "another point";
+    EXPECT_EQ(canvas::caret_color_at(*app, *laid, laid->pages.size(), 3, false, 100, 100), black) << "no such page";
+}
+
+// A page point lands on the screen by its page's rectangle of the last frame and that page's own
+// scale; a page the layout no longer has uses the canvas's scale, one without a rectangle none.
+TEST(CanvasCoordinates, PagePointsMapByTheirPagesRectangleAndScale) {
+    auto app = app_with(doc::Document::from_text("ab"), true);
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid && laid->pages.size() == 1);
+    const float w = laid->pages[0].w;
+    app->canvas.last_scale = 3;
+    app->canvas.page_rects = {ScreenRect{100, 50, w * 2, 10}, ScreenRect{400, 60, 10, 10}};
+    struct Case {
+        std::size_t page;
+        std::optional<std::pair<float, float>> at;
+    };
+    for (const Case& c : {Case{0, std::make_pair(100 + 2 * 10.0f, 50 + 2 * 20.0f)},
+                          Case{1, std::make_pair(400 + 3 * 10.0f, 60 + 3 * 20.0f)}, Case{2, std::nullopt}})
+        EXPECT_EQ(canvas::page_to_screen(*app, c.page, 10, 20), c.at) << "page " << c.page;
+}
+
+// Presses in a cell's selection strip select the cell; when the pointer counts the press as the
+// second of a double click, its release selects the cell's whole row. A single click, and the
+// third click of a triple click, leave the one cell selected.
+TEST(TableAids, ADoubleClickInACellStripSelectsTheRow) {
+    for (const int clicks : {1, 2, 3}) {
+        const ToolkitContext toolkit;  // no clicks counted before
+        LaidTable t = laid_table(2, 3);
+        ASSERT_EQ(t.row.size(), 3u) << "laid out, the first row's three cells";
+        const layout::Page& page = t.laid->pages[0];
+        t.app->canvas.page_rects = {ScreenRect{0, 0, page.w, page.h}};  // one pixel a point
+        const table_ruler::CellRect& cell = t.row[1];
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(cell.x + 5.5f, cell.y + cell.h / 2);  // past the border's reach
+        for (int click = 0; click < clicks; ++click)
+            for (const bool down : {true, false}) {
+                io.MouseDown[0] = down;
+                frame_with(false, [&] { EXPECT_TRUE(table_mouse::pointer(*t.app, true, *t.laid, 1.0f)); });
+            }
+        EXPECT_FALSE(t.app->canvas.table_drag) << "each release ends its gesture";
+        const auto range = t.app->session->cell_range();
+        ASSERT_TRUE(range) << clicks << " clicks";
+        EXPECT_EQ(range->first_row, 0u);
+        EXPECT_EQ(range->last_row, 0u);
+        if (clicks == 2) {
+            EXPECT_EQ(range->first_col, 0u) << "the whole row";
+            EXPECT_EQ(range->last_col, 2u);
+        } else {
+            EXPECT_EQ(range->first_col, 1u) << clicks << " clicks: the one cell";
+            EXPECT_EQ(range->last_col, 1u);
+        }
     }
 }
 

@@ -728,6 +728,31 @@ TEST(PrintPage, CollateShowsInTheFrameTheCountReachesTwo) {
     EXPECT_TRUE(collate) << "shown in the frame the count became 5";
 }
 
+// While the spooler's printer panel is busy with a job (and greyed by its own rule), the
+// copies row's "Collate copies" stays a check box the user can change: the job took its collate
+// setting when it was submitted.
+TEST(PrintPage, CollateStaysUsableWhileAJobIsSubmitted) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(true, false, 1);
+    shell.app.print.copies = 2;
+    shell.printers_found();
+    shell.listen();
+    ASSERT_TRUE(shell.app.run("ui.printSubmit", Json::object()));
+    ASSERT_EQ(shell.jobs.size(), 1u);
+    ASSERT_TRUE(shell.app.print.job) << "the job is still with the spooler's worker";
+    std::optional<bool> collate_disabled;
+    for (int i = 0; i < 3; ++i) {
+        collate_disabled.reset();
+        shell.page_frame([&](const a11y::Node& node) {
+            if (node.role == a11y::Role::check_box && node.label == "Collate copies") collate_disabled = node.disabled;
+        });
+    }
+    ASSERT_TRUE(collate_disabled) << "two copies show the check box";
+    EXPECT_FALSE(*collate_disabled);
+    EXPECT_TRUE(dialogs::drawn_items()["print.collate"]["enabled"].get<bool>()) << dialogs::drawn_items().dump();
+}
+
 // The preview's page is outlined in the theme's strong border colour (#C8C8C8 in the light
 // theme), not the faint one of panels.
 TEST(PrintPage, ThePreviewPageHasTheStrongBorder) {

@@ -173,7 +173,8 @@ TEST(InspectionText, AParagraphLayoutWritesEveryFieldAndEveryChange) {
          }},
         {"a drop cap",
          [](auto& q) {
-             q.extras_mut().drop_cap.emplace(layout::para::DropCap{1, 3, 2, 20});
+             q.extras_mut().drop_cap.emplace(layout::para::DropCap{1, 3, 2});
+             q.extras_mut().drop_cap_w = 20;
          }},
         {"a hyphenation point", [](auto& q) { q.extras_mut().hyph_after.push_back(1); }},
         {"bidi levels",

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,6 +91,42 @@ TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
     EXPECT_EQ(group[1].id, "table.shading");
     EXPECT_EQ(group[1].rect.x, group[0].rect.x) << "one column";
     EXPECT_EQ(group[1].rect.y, group[0].rect.y + group[0].rect.h) << "Shading right under Styles";
+}
+
+// The table styles gallery is a scroll area at most 420 wide that scrolls sideways only: the
+// built-in styles run past its right edge, and a sideways turn of the wheel over it brings the
+// later tiles in. An upright turn leaves it where it is.
+TEST_F(RibbonGroups, TheTableStylesGalleryScrollsSidewaysWithTheWheel) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    auto tiles = [&](ImVec2 at) {
+        std::vector<ScreenRect> out;
+        for (const auto& c : frame("Table Design", at))
+            if (c.group == "Table Styles" && c.kind == "galleryTile") out.push_back(c.rect);
+        return out;
+    };
+    (void)tiles(ImVec2(-100, -100));  // the toolkit's grids take their widths in the first frame
+    const std::vector<ScreenRect> before = tiles(ImVec2(-100, -100));
+    ASSERT_GE(before.size(), 8u) << "more tiles than 420 points hold";
+    const ImVec2 over(before[0].x + 10, before[0].y + 10);
+    (void)tiles(over);
+    ImGuiIO& io = ImGui::GetIO();
+    const struct {
+        float wheel_x, wheel_y;
+        bool moves;
+    } turns[] = {{0, -1, false}, {-1, 0, true}};
+    // What shows of the first tile: the area clips it at its left edge once it scrolls.
+    for (const auto& turn : turns) {
+        const float shown = tiles(over)[0].w;
+        io.MouseWheel = turn.wheel_y;
+        io.MouseWheelH = turn.wheel_x;
+        (void)tiles(over);
+        io.MouseWheel = io.MouseWheelH = 0;
+        const float now = tiles(over)[0].w;
+        if (turn.moves)
+            EXPECT_LT(now, shown) << "the first tile slides out, the later ones come in";
+        else
+            EXPECT_EQ(now, shown) << "an upright turn";
+    }
 }
 
 // The Insert tab's Text group: two columns of small controls next to Text Box. A column's
@@ -180,6 +217,19 @@ TEST_F(RibbonGroups, TheShapeSizeBoxesStandInOneRowOneApart) {
     EXPECT_FLOAT_EQ(h.y, w.y) << "one row";
     EXPECT_FLOAT_EQ(h.x - (w.x + w.w), 1 + 20 + 1) << "the field, 1, the H: box, 1";
     EXPECT_GT(rotation.y, w.y + w.h);
+}
+
+// The Rotation field shows an object's angle within one turn: -90 degrees as 270, 720 as 0, a
+// whole turn backwards as 0 (not "-0"), an angle that is no number as 0.
+TEST(RotationField, ShowsTheAngleWithinOneTurn) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> cases[] = {{-90, 270}, {720, 0},        {359.5f, 359.5f},   {360, 0}, {-360, 0},
+                                             {30, 30},   {-0.5f, 359.5f}, {std::nanf(""), 0}, {inf, 0}, {-inf, 0}};
+    for (const auto& [turned, shown] : cases) {
+        const float got = ribbon::tabs::shown_rotation(turned);
+        EXPECT_EQ(got, shown) << turned;
+        EXPECT_FALSE(std::signbit(got)) << turned;
+    }
 }
 
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
@@ -327,7 +377,7 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
     }
 }
 
-// Table Style Options is a grid of two columns and three rows, drawn row by row, the body's 2 × 2
+// Table Style Options is a grid of two columns and three rows, filled row by row, the body's 2 × 2
 // item spacing between its cells: Header Row, Total Row, Banded Rows on the left, the columns'
 // boxes beside them.
 TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
@@ -349,7 +399,8 @@ TEST_F(RibbonGroups, TheTableStyleOptionsStandInAGridOfTwoColumns) {
         }
     }
     for (std::size_t i = 0; i < 6; i += 2) EXPECT_FLOAT_EQ(boxes[i + 1].rect.y, boxes[i].rect.y) << "one row";
-    EXPECT_FLOAT_EQ(boxes[1].rect.x, left_right + 2);
+    // The toolkit's table starts its columns on whole points.
+    EXPECT_NEAR(boxes[1].rect.x, left_right + 2, 0.5f);
 }
 
 // The Cell Size boxes are a column of two rows, Height over Width, each a label box 48 × 18 and
@@ -483,6 +534,47 @@ TEST_F(RibbonGroups, TheLayoutParagraphGridIsTheToolkitsTable) {
     EXPECT_FLOAT_EQ(grid->Columns[1].WorkMinX, left.x);
     EXPECT_FLOAT_EQ(grid->Columns[3].WorkMinX, before.x);
     EXPECT_FLOAT_EQ(grid->OuterRect.GetHeight(), 3 * (20 + 1.5f));
+}
+
+// The toolkit table that holds the point (x, y) after the last frame, if any.
+const ImGuiTable* table_at(float x, float y) {
+    const ImGuiTable* found = nullptr;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    for (int i = 0; i < g.Tables.GetMapSize(); ++i)
+        if (const ImGuiTable* t = g.Tables.TryGetMapData(i); t && t->OuterRect.Contains(ImVec2(x, y))) found = t;
+    return found;
+}
+
+// The table tabs' grids are toolkit tables filled row by row: Table Style Options two columns
+// of check boxes in three rows, the Alignment buttons three columns in three rows. Each holds
+// all of its group's controls of that kind, in reading order.
+TEST_F(RibbonGroups, TheTableTabsGridsAreTheToolkitsTables) {
+    ASSERT_TRUE(app.session->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+    const struct {
+        const char *tab, *group, *kind;
+        int columns;
+    } grids[] = {{"Table Design", "Table Style Options", "check", 2}, {"Table Layout", "Alignment", "small", 3}};
+    for (const auto& c : grids) {
+        SCOPED_TRACE(c.group);
+        frame(c.tab);
+        std::vector<ScreenRect> cells;
+        for (const auto& control : frame(c.tab))
+            if (control.group == c.group && control.kind == c.kind) cells.push_back(control.rect);
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(3 * c.columns));
+        const ImGuiTable* grid = table_at(cells[0].x + 1, cells[0].y + 1);
+        ASSERT_TRUE(grid) << "no table holds the controls";
+        EXPECT_EQ(grid->ColumnsCount, c.columns);
+        EXPECT_EQ(grid->CurrentRow + 1, 3) << "rows drawn";
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const ImVec2 centre(cells[i].x + cells[i].w / 2, cells[i].y + cells[i].h / 2);
+            EXPECT_TRUE(grid->OuterRect.Contains(centre)) << i;
+            const int column = static_cast<int>(i) % c.columns;
+            EXPECT_FLOAT_EQ(cells[i].x, grid->Columns[column].WorkMinX) << i;
+            if (column > 0) {
+                EXPECT_FLOAT_EQ(cells[i].y, cells[i - 1].y) << i << " shares its row";
+            }
+        }
+    }
 }
 
 // A group's dialog launcher stands in the title band, its centre 6 left of the group's right edge

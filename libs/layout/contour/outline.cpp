@@ -31,7 +31,7 @@ std::uint32_t to_px(float frac, std::uint32_t n) {
 }  // namespace
 
 std::size_t PictureKeyHash::operator()(const PictureKey& k) const {
-    base::SipHasher13 h;
+    base::SipHasher13 h(key);
     h.write(k.name);
     const void* addr = &k.bytes.get();
     h.write(&addr, sizeof addr);
@@ -58,9 +58,10 @@ std::optional<Outline> picture_outline(std::span<const std::uint8_t> bytes, cons
     std::uint32_t step = std::max<std::uint32_t>(1, (std::max(cw, ch) + 47) / 48);
     std::uint32_t cols = (cw + step - 1) / step, rows = (ch + step - 1) / step;
     std::uint32_t s = std::max<std::uint32_t>(1, step / 8);
-    auto solid = [&](std::uint32_t i, std::uint32_t rr) {
-        std::uint32_t px0 = x0 + step * i, px1 = std::min(x0 + step * (i + 1), x1);
-        std::uint32_t py0 = y0 + step * rr, py1 = std::min(y0 + step * (rr + 1), y1);
+    auto solid = [&](std::size_t i, std::size_t rr) {
+        const auto at = [&](std::uint32_t from, std::size_t n) { return std::uint32_t(from + step * n); };
+        std::uint32_t px0 = at(x0, i), px1 = std::min(at(x0, i + 1), x1);
+        std::uint32_t py0 = at(y0, rr), py1 = std::min(at(y0, rr + 1), y1);
         for (std::uint32_t y = py0; y < py1; y += s)
             for (std::uint32_t x = px0; x < px1; x += s)
                 if (x < W && y < H && img->px[(std::size_t(y) * W + x) * 4 + 3] >= 128) return true;

@@ -16,6 +16,7 @@
 
 #include "doc/model/document.hpp"
 #include "geom/geometry.hpp"
+#include "layout/table_key.hpp"
 
 namespace quirewell::layout::contour {
 
@@ -34,6 +35,7 @@ struct PictureKey {
 };
 
 struct PictureKeyHash {
+    base::SipKey key = fresh_table_key();
     std::size_t operator()(const PictureKey& k) const;
 };
 

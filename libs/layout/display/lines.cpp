@@ -484,6 +484,8 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
         float l = c.px + pos->first, r = c.px + pos->second;
         if (auto bg = background_of(*rc)) c.out.push_back(Fill{clean({l, top, r - l, height}), c.opacity, *bg, true});
         const auto& b = rc->border;
+        // A border of style none (one that takes away a style's border) draws no box: boxing it
+        // in solid lines would show a border the text has not got.
         if (open && b && same_border(*open, *b)) {
             bx0 = std::min(bx0, l), bx1 = std::max(bx1, r);
         } else {
@@ -502,7 +504,8 @@ std::vector<std::pair<std::size_t, std::size_t>> comment_ranges(const Ctx& c) {
     constexpr std::size_t none = std::string::npos;
     std::size_t open = none;  // where the comment being read started
     // Where each comment that starts in this paragraph starts: a reply's range starts with its
-    // thread's and ends after it, its end then comes after the range was closed.
+    // thread's and ends after it, its end then comes after the range was closed. Shading from the
+    // paragraph's start to such an end would mark text that no comment covers.
     std::vector<std::pair<std::uint32_t, std::size_t>> starts;
     const std::string& text = c.p->text;
     for (std::size_t i = 0; i < text.size();) {
@@ -511,6 +514,8 @@ std::vector<std::pair<std::size_t, std::size_t>> comment_ranges(const Ctx& c) {
         const auto* o = c.p->object_at(at);
         if (const auto* s = o ? o->as<doc::para::obj::CommentStart>() : nullptr) {
             if (open == none) open = at;
+            // At most 256 starts are kept: a paragraph of a million comment marks would
+            // otherwise hold as many.
             if (starts.size() < 256) starts.emplace_back(s->id, at);
         } else if (const auto* e = o ? o->as<doc::para::obj::CommentEnd>() : nullptr) {
             std::size_t from = open;
@@ -639,9 +644,9 @@ void objects(const Ctx& c, const PLine& ln, float baseline) {
         const doc::para::InlineObject* o =
             c.p && cl.kind.object < c.p->objects.size() ? &c.p->objects[cl.kind.object] : nullptr;
         auto pos = cl_pos(c, ln, k);
-        float x = c.px + (pos ? pos->first : 0.0f);
+        if (!pos || !o) continue;
+        const float x = c.px + pos->first;
         Rect r = inline_rect(o, x, baseline - object_shift(c.pl, cl), cl.adv, cl.obj_h);
-        if (!o) continue;
         namespace obj = doc::para::obj;
         if (!c.objects && !o->is<obj::Equation>()) continue;
         if (o->is<obj::Image>() || o->is<obj::Shape>() || o->is<obj::Group>()) {
@@ -947,7 +952,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
     // The room of the line lists that the last call on this thread left (a call for a text box
-    // inside finds them taken and makes its own).
+    // inside finds them taken and makes its own). Making them afresh for every call costs about
+    // 8 % of the display lists' time (bug65649.docx: 19.5 ms a pass over its pages against 18).
     thread_local std::vector<float> kept_xs;
     thread_local std::vector<Cluster> kept_cls;
     thread_local std::vector<para::Glyph> kept_gls;

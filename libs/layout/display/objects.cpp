@@ -144,6 +144,8 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                     out.push_back(std::move(pl));
                 }
             } else if (!ink) {
+                // A filled drawing without an outline fills its open paths too: unfilled they
+                // would paint nothing, and the drawing would not show at all.
                 if (fill || fp.closed) out.push_back(as_path(fp, fill, std::nullopt));
             }
         }
@@ -280,9 +282,12 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
             auto resolved = fontsvc::resolve(t->font && !t->font->empty() ? std::string_view(*t->font) : default_font,
                                              t->bold, false);
             // The resolved face draws the characters it has; a run of characters it lacks is drawn
-            // in a face that has them, as the text of paragraphs is. Right-to-left text is put in
-            // visual order: pieces of one face and one embedding level, shaped in their direction
-            // and shown in the order of their levels.
+            // in a face that has them, as the text of paragraphs is: in the resolved face alone they
+            // would all show its missing glyph (a chart's Chinese labels as boxes). Right-to-left
+            // text is put in visual order: pieces of one face and one embedding level, shaped in
+            // their direction and shown in the order of their levels; laid out left to right in
+            // text order, a Hebrew or Arabic label would read backwards. Such pieces name their
+            // characters (ranges), so that the text copied from the page reads in its own order.
             struct Piece {
                 fontsvc::FaceRef face;
                 bool synth_bold;

@@ -190,13 +190,6 @@ Step visual_step(const DocLayout& laid, const doc::Pos& pos, bool left, std::siz
     return LineEdge{ln.start, ln.stop, f->line + 1 == pl.lines.size(), ln.rtl};
 }
 
-std::optional<bool> line_reordered(const DocLayout& laid, const doc::Pos& pos, std::size_t hint) {
-    auto f = piece_of(laid, pos, hint);
-    if (!f) return std::nullopt;
-    const auto& pl = *f->piece->para;
-    return pl.rp->bidi || !pl.lines[f->line].extras().vis.empty();
-}
-
 std::vector<LineHit> page_lines(const Page& page, doc::StoryRef story) {
     std::vector<LineHit> out;
     auto scan = [&](const std::vector<Placed>& list) {

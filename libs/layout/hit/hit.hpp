@@ -89,10 +89,6 @@ std::optional<std::pair<doc::Pos, doc::Pos>> line_bounds(const DocLayout& laid, 
 std::optional<std::tuple<doc::Pos, doc::Pos, bool>> line_span(const DocLayout& laid, const doc::Pos& pos,
                                                               std::size_t hint_page);
 Step visual_step(const DocLayout& laid, const doc::Pos& pos, bool left, std::size_t hint_page);
-// Whether the line holding the position shows its text in another order than the text's (it holds
-// right-to-left text, or its paragraph runs right to left); none when the position is not laid out.
-// Costs what finding the line costs, whatever the length of the paragraph.
-std::optional<bool> line_reordered(const DocLayout& laid, const doc::Pos& pos, std::size_t hint_page);
 // A caret move one line up (dir < 0) or down: the new position and the goal x.
 std::optional<std::pair<doc::Pos, float>> vertical(const DocLayout& laid, const doc::Pos& pos, bool has_goal,
                                                    std::int32_t dir, std::size_t hint_page, float goal_x);

@@ -45,18 +45,7 @@ std::vector<bool> hidden(const std::vector<std::uint8_t>& levels, const OutlineV
 }
 
 OutlinePass::OutlinePass(const doc::Blocks& blocks, const doc::Document& d, OutlineView v)
-    : levels(outline::levels(blocks, d)), hidden(outline::hidden(levels, v)), view(std::move(v)) {
-    depths.reserve(levels.size());
-    std::uint8_t heading = 0;
-    for (std::uint8_t l : levels) {
-        if (l < kBody) {
-            depths.push_back(static_cast<std::uint8_t>(l - 1));
-            heading = l;
-        } else {
-            depths.push_back(heading);
-        }
-    }
-}
+    : levels(outline::levels(blocks, d)), hidden(outline::hidden(levels, v)), view(std::move(v)) {}
 
 doc::props::CharProps plain_chars(const doc::props::CharProps& c) {
     doc::props::CharProps out;

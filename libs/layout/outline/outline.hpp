@@ -20,10 +20,8 @@ struct OutlinePass {
     std::vector<std::uint8_t> levels;
     std::vector<bool> hidden;
     OutlineView view;
-    // How many indent steps each block is shown in: a heading one less than its level, body
-    // text the level of the nearest heading before it (0 before the first heading).
-    std::vector<std::uint8_t> depths;
 
+    // `levels` over the blocks, then `hidden` over those levels.
     OutlinePass(const doc::Blocks& blocks, const doc::Document& d, OutlineView view);
 };
 

@@ -106,7 +106,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 r.y = float_table_y(pf, f, y, H);
                 r.w = W;
                 r.h = H;
-                r = clear_of_float_tables(r, f, rects, shift, 0);
+                r = clear_of_float_tables(r, f, rects, shift);
                 Rect grown = float_table_box(r, f);
                 wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
                 rects.push_back(grown);
@@ -142,6 +142,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             if (i + 1 == blocks.size()) last_top = kNoTop;
             continue;
         }
+        // A paragraph that shows nothing joins the next one, rather than leave an empty line.
         if (i + 1 < blocks.size() && ctx.folds_away(*p, cell)) continue;
         auto label = ctx.label_of(*p);
         const para::LabelIn* lab = label ? &*label : nullptr;
@@ -158,7 +159,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             float fw = frame_width(fr, *pl);
             if (std::fabs(fw - width) > 0.01f) pl = again({}, fw);
             if (joins_frame_run(run ? &*run : nullptr, fr, i, wraps) && run->slot < rects.size()) {
-                // An equal frame right before: this paragraph goes into it, under the others.
+                // An equal frame right before: this paragraph goes into it, under the others. In a
+                // frame of its own at the same place, each would be drawn over the one before.
                 const float x = run->rect.x, top = extend_frame_run(*run, i, fw, pl->height, wraps);
                 push_para(out.items, story, doc::Path(path), pl, x, top, fw, 0, pl->lines.size());
                 rects[run->slot] = run->rect;

@@ -58,7 +58,7 @@ std::vector<float> NoteBox::cuts() const {
 }
 
 std::pair<NoteBox, NoteBox> NoteBox::split(float at) const {
-    NoteBox head{{}, id, at, cont}, tail{{}, id, 0, true};
+    NoteBox head{{}, id, at, kind}, tail{{}, id, 0, 1};
     float a = std::isfinite(at) ? at : 0.0f;
     for (const auto& it : items) {
         auto [top, bottom] = v_span(it);
@@ -67,6 +67,8 @@ std::pair<NoteBox, NoteBox> NoteBox::split(float at) const {
         } else if (top >= at - 0.01f) {
             tail.items.push_back(it);
         } else if (const auto* l = it.get<placed::Lines>(); l && l->turn == TextDirection::horizontal) {
+            // Only unturned pieces are cut by their lines: the lines of a turned piece stand side
+            // by side, so cutting by line bottoms would drop text at random; it goes whole below.
             const auto& lines = l->para->lines;
             std::size_t k = l->l0;
             while (k < l->l1 && l->y + lines[k].top - lines[l->l0].top + lines[k].height <= at + 0.01f) ++k;
@@ -135,7 +137,7 @@ PageBuilder PageBuilder::without_pages() {
 
 float PageBuilder::note_area() const {
     if (page_notes.empty()) return 0;
-    const auto& sep = page_notes.front().cont ? seps->continuation : seps->separator;
+    const auto& sep = page_notes.front().kind == 1 ? seps->continuation : seps->separator;
     float h = sep ? sep->height : 12.0f;
     for (const auto& n : page_notes) h += n.height;
     return h;
@@ -186,14 +188,14 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
         // room now rather than at the end of the pass.
         pages.back().items.trim();
     }
-    beneath = next_beneath;
+    beneath = notes_beneath;
     wraps.clear();
     float_tables.clear();
     para_starts.clear();
     if (sect->lineNumbers && sect->lineNumbers->restart == doc::section::LineNumberRestart::page) line_no = 0;
-    if (restart) {
-        number = *restart;
-        restart.reset();
+    if (restart_pending) {
+        number = restart_number;
+        restart_pending = false;
     } else if (!pages.empty() || number > 0) {
         number = number == 0xFFFFFFFFu ? number : number + 1;
     } else {
@@ -203,7 +205,10 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
     float bottom = ph - sect->marginBottom;
     float limit = std::max(foot_top, top + 36);
     if (std::isnan(foot_top)) limit = top + 36;
-    if (!std::isnan(limit)) bottom = std::min(bottom, limit);
+    if (std::isnan(bottom))
+        bottom = limit;
+    else if (!std::isnan(limit))
+        bottom = std::min(bottom, limit);
     Page p;
     if (!continuous) {
         p.items = page_border_rules(*sect);
@@ -246,7 +251,7 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
 void PageBuilder::flush_notes() {
     if (page_notes.empty() || pages.empty()) return;
     Page& pg = pages.back();
-    bool cont = page_notes.front().cont;
+    bool cont = page_notes.front().kind == 1;
     const auto& sep = cont ? seps->continuation : seps->separator;
     float sep_h = sep ? sep->height : 12.0f;
     float total = sep_h;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <random>
+#include <string_view>
 
 #include "base/siphash.hpp"
 #include "layout/page/header_memo.hpp"
@@ -15,13 +17,36 @@ void mix(std::size_t& h, std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h 
 
 }  // namespace
 
-std::size_t KeyHash::operator()(const Key& k) const noexcept {
+std::uint64_t key_hash(const Key& k) noexcept {
     std::size_t h = k.stamp;
     mix(h, k.width_bits);
     mix(h, k.exclusions);
     mix(h, k.context);
     mix(h, k.eq_base);
     return h;
+}
+
+std::size_t KeyHash::operator()(const Key& k) const noexcept {
+    unsigned char b[32];
+    auto put = [&](std::size_t at, std::uint64_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + std::size_t(i)] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    put(0, k.stamp, 8);
+    put(8, k.context, 8);
+    put(16, k.exclusions, 8);
+    put(24, k.width_bits, 4);
+    put(28, k.eq_base, 4);
+    return base::siphash13(key, std::string_view(reinterpret_cast<const char*>(b), sizeof b));
+}
+
+base::SipKey fresh_table_key() {
+    thread_local base::SipKey next = [] {
+        std::random_device rd;
+        return base::SipKey{(std::uint64_t(rd()) << 32) | rd(), (std::uint64_t(rd()) << 32) | rd()};
+    }();
+    base::SipKey k = next;
+    ++next.k0;
+    return k;
 }
 
 LayoutCache::LayoutCache() = default;

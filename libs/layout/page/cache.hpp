@@ -17,6 +17,7 @@
 #include "doc/model/document.hpp"
 #include "layout/contour/outline.hpp"
 #include "layout/forward.hpp"
+#include "layout/table_key.hpp"
 
 namespace quirewell::layout {
 
@@ -35,16 +36,21 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
+// The hasher of the cache's tables, keyed afresh for each table (`fresh_table_key`).
 struct KeyHash {
+    base::SipKey key = fresh_table_key();
     std::size_t operator()(const Key& k) const noexcept;
 };
+
+// The one fixed hash of a key, the same in every table and pass.
+std::uint64_t key_hash(const Key& k) noexcept;
 
 // What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
 // the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
 struct KeyUse {
     std::uint64_t stamp = 0;
     std::uint64_t hash = 0;
-    static KeyUse of(const Key& k) { return {k.stamp, KeyHash{}(k)}; }
+    static KeyUse of(const Key& k) { return {k.stamp, key_hash(k)}; }
     bool operator==(const KeyUse&) const = default;
 };
 
@@ -55,7 +61,10 @@ struct KeyUseHash {
 // The style text of the last pass and what it was written from: a sheet holding the very same
 // style list (which nothing changes while it is shared) with equal other members, equal lists,
 // the same default tab and footnote format give that text again without writing it, nor hashing
-// it: `hashed` is the fingerprint's hasher once the text went in.
+// it: `hashed` is the fingerprint's hasher once the text went in. Writing and hashing the text on
+// every pass makes a key typed in the 600-page document of bench/gen_docx_pages.py cost 1.9 ms
+// instead of 0.21 (page_layout_bench, TypingInMixedDocument), and one in the 540 pages of
+// RelayoutAfterTyping 0.27 ms instead of 0.23.
 struct StyleText {
     doc::styles::StyleSheet styles;
     doc::numbering::Numbering numbering;
@@ -105,7 +114,8 @@ struct LayoutCache {
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
     // The keys the current pass used, as met (a key may come more than once) until
-    // `settle_used` sorts them and leaves each once; emptied when the pass ends.
+    // `settle_used` sorts them and leaves each once; a complete pass leaves them so, and the next
+    // pass empties them.
     std::vector<KeyUse> used;
     std::uint64_t fingerprint = 0;
     std::shared_ptr<const StyleText> style_text;  // that of the last pass

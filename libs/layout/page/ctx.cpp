@@ -305,8 +305,8 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     return laid;
 }
 
-std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width,
-                                           const para::LabelIn* label) {
+std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
+                                           const para::LabelIn* label, float width, MeasureFn measure) {
     // Measuring numbers no equations.
     const std::uint32_t eq0 = eq;
     auto [key, base] = para_key(p, cell, {}, label, width);
@@ -332,31 +332,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     if (tabs) broken = para::lines_of(s, e);
     const para::ParaLayout& pl = broken ? *broken : s.layout;
     counters = std::move(saved);
-    float run = 0, line = 0, pending = 0, widest_run = 0, widest_line = 0;
-    auto mx = [](float a, float b) { return std::isnan(b) ? a : std::max(a, b); };
-    for (const auto& c : pl.clusters) {
-        float w = std::isfinite(c.adv) ? std::clamp(c.adv, 0.0f, 100000.0f) : 0.0f;
-        if (c.kind.is_break()) {
-            widest_run = mx(widest_run, run);
-            widest_line = mx(widest_line, line);
-            run = line = pending = 0;
-        } else if (c.kind == para::ClKind::Space) {
-            widest_run = mx(widest_run, run);
-            pending += w;
-            run = 0;
-        } else {
-            run += w;
-            line += pending + w;
-            pending = 0;
-            if (c.break_after) {
-                widest_run = mx(widest_run, run);
-                run = 0;
-            }
-        }
-    }
-    float indents =
-        std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f) + std::max(pl.rp->indentFirst, 0.0f);
-    std::pair<float, float> out{mx(widest_run, run) + indents, mx(widest_line, line) + indents};
+    std::pair<float, float> out = measure(pl);
     if (p.objects.empty()) {
         Key k0 = key;
         k0.width_bits = 0;

@@ -314,13 +314,12 @@ Rect float_table_box(const Rect& r, const doc::props::TableFloat& fl) {
             std::max(finite_or_zero(r.h + dt + db), 0.0f)};
 }
 
+// (`cell_shift`, the first cell's margin the table's x already holds, stays as it is: the table
+// moves down only.)
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
-                           float cell_shift, float ref_left) {
+                           [[maybe_unused]] float cell_shift) {
     if (others.empty() || fl.overlap) return rect;
-    float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]);
-    float entry_x = rect.x;
-    bool pull_left =
-        cell_shift == 0 && !fl.hAlign && fl.x >= 0 && (fl.hRel == Anchor::column || fl.hRel == Anchor::margin);
+    float dt = dist(fl.dist[1]);
     auto meets = [](const Rect& a, const Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
@@ -337,7 +336,6 @@ Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const st
         for (std::size_t i = first + 1; i < others.size(); ++i)
             if (meets(others[i], box)) bottom = std::max(bottom, others[i].y + others[i].h);
         rect.y = bottom + dt;
-        if (pull_left) rect.x = std::max(entry_x, ref_left + dl);
     }
     return rect;
 }

@@ -70,10 +70,9 @@ float extend_frame_run(FrameRun& run, std::size_t index, float width, float heig
 // The page x of a floating table in the flow.
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width, float cell_shift);
 // Moves a floating table's rectangle down until its box (with its distances from text) meets
-// none of the other floating tables' boxes, unless the table may overlap them; `ref_left` is
-// the left edge of the area the table is positioned against.
+// none of the other floating tables' boxes (at most 64 moves), unless the table may overlap them.
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
-                           float cell_shift, float ref_left);
+                           float cell_shift);
 // The y of a floating table `height` high in a box whose flow stands at `y`: against the page or
 // its margin only when the box knows its page (`frame`); without one such a table stands at `y`.
 float float_table_y(const std::optional<PageFrame>& frame, const doc::props::TableFloat& fl, float y, float height);

@@ -90,7 +90,7 @@ std::optional<NoteBox> note_box(Ctx& ctx, PageBuilder& b, std::uint32_t id) {
     auto it = ctx.doc.parts.find(id);
     if (it == ctx.doc.parts.end() || it->second.kind != doc::PartKind::footnote) return std::nullopt;
     Boxed box = layout_box(ctx, doc::StoryRef::Part(id), it->second.blocks, {}, text_width(*b.sect), 0);
-    return NoteBox{std::move(box.items), id, box.height, false};
+    return NoteBox{std::move(box.items), id, box.height, 0};
 }
 
 // Places lines l0..e of the layout as one piece in the current column.
@@ -473,6 +473,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     std::optional<para::LabelIn> label = given ? std::move(*given) : ctx.label_of(p);
     const para::LabelIn* lab = label ? &*label : nullptr;
     const auto& resolved = ctx.resolved(p);
+    // A framed paragraph stands where its frame puts it, as box layout places one: placed as
+    // text of the flow, it would show in the column where the frame does not stand.
     if (resolved.frame) {
         place_framed(ctx, b, p, index, top, lab, e0);
         return;
@@ -549,6 +551,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             const auto* f = o.template as<doc::para::obj::Field>();
             return f && field_name(f->instr) == "PAGE";
         });
+        // Every round places a piece or moves on; the guard only bounds a round that would not.
         std::size_t guard = 0;
         int continuations = 0;
         // The floating objects anchored before this offset stand on an earlier page already (the
@@ -641,6 +644,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                         auto known = [&](const std::vector<NoteBox>& v) {
                             return std::any_of(v.begin(), v.end(), [&](const NoteBox& nb) { return nb.id == id; });
                         };
+                        // A note referenced twice in one line is boxed once: twice, it would take
+                        // its room twice and be drawn twice at the foot of the page.
                         if (known(b.page_notes) || known(pending) || known(fresh)) continue;
                         if (auto nb = note_box(ctx, b, id)) fresh.push_back(std::move(*nb));
                     }
@@ -817,6 +822,8 @@ void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index,
     // A paragraph placed in an earlier pass of these styles and options did not fold away, or
     // was the last block then (a block added after it leaves no record of it).
     const PlacedPara* m = placed_before(ctx, p, index);
+    // A paragraph that shows nothing (all hidden or deleted text, its mark too) joins the next
+    // one: laid out, it would leave an empty line where nothing of it shows.
     if (!m && index + 1 < ctx.doc.body.size() && ctx.folds_away(p, nullptr)) return;
     if (!b.continuous && std::binary_search(ctx.break_paras.begin(), ctx.break_paras.end(), index)) {
         float y = b.y, lowest = b.lowest, limit = b.content_limit;

@@ -175,7 +175,7 @@ StoryInputs HeaderMemo::inputs(std::uint32_t id, const FieldCtx& fields, std::ui
     if (n.props) in.props = fields.props_key();
     if (n.notes) {
         base::SipHasher13 h;
-        for (const auto& [note, num] : fields.notes) {
+        for (const auto& [note, num] : *fields.notes) {
             put_u64(h, note);
             put_u64(h, num.number);
             put_u64(h, num.format.value);

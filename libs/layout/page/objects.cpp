@@ -139,6 +139,8 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
                 float cx = !line.extras().vis.empty()
                                ? (i < line.extras().vis.size() ? line.extras().vis[i].x : 0.0f)
                                : (i < line.xs.size() ? line.xs.at(i, pl.clusters, line.c0) : 0.0f);
+                // Raised or lowered with its run, as the display list draws it: on the bare baseline
+                // the object's frame (selection, handles) would stand off the picture drawn.
                 float baseline = line.baseline - pl.lines[l0].top + y0 - display::object_shift(pl, cl);
                 r = display::inline_rect(&o, cx + x0, baseline, cl.adv, cl.obj_h);
             } else if (auto it = rects.find(k); it != rects.end()) {

@@ -10,12 +10,12 @@
 namespace quirewell::layout {
 
 void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, std::size_t index,
-                        const outline::OutlinePass& pass) {
+                        const outline::OutlinePass& pass, std::uint8_t depth) {
     // Hidden paragraphs still take their list numbers.
     auto label = ctx.label_of(p);
     if (index < pass.hidden.size() && pass.hidden[index]) return;
     std::uint8_t level = index < pass.levels.size() ? pass.levels[index] : outline::kBody;
-    float indent = 21.6f * float(index < pass.depths.size() ? pass.depths[index] : 0);
+    float indent = 21.6f * float(depth);
     float x0 = b.column_x(), w = b.column_width();
     float x = x0 + indent + 16, width = std::max(w - indent - 16, 72.0f);
     doc::para::Paragraph shown = outline::outline_para(ctx.doc, p, pass.view.hide_formatting);
@@ -39,8 +39,6 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p,
     b.commit(behind, items);
     if (count > 0) b.y = y + lines[count - 1].top + lines[count - 1].height - lines[0].top;
     b.y += std::max(pl->rp->spaceAfter, 0.0f);
-    if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
-    b.prev.reset();
 }
 
 }  // namespace quirewell::layout

@@ -94,14 +94,15 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     }
     cache.used.clear();
     if (cache.table_rows) cache.table_rows->begin_pass();
+    const std::uint64_t misses = cache.misses;
     Ctx ctx(d, cache, o);
     const SectionList& sections = body.sections;
     // 3-4. Note numbering.
     ctx.fields.notes = number_notes(ctx, body, note_pages);
     {
         base::SipHasher13 h;
-        put(h, ctx.fields.notes.size(), 8);
-        for (const auto& [id, n] : ctx.fields.notes) {
+        put(h, ctx.fields.notes->size(), 8);
+        for (const auto& [id, n] : *ctx.fields.notes) {
             put(h, id, 4);
             put(h, n.number, 4);
             put(h, std::uint64_t(n.format.value), 8);
@@ -306,7 +307,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         sorted(kept);
         cache.prune(kept);
     }
-    std::vector<KeyUse>().swap(cache.used);
+    // The used keys stay, each once, until the next pass empties them.
+    cache.used.shrink_to_fit();
     // 17. Paragraph index.
     out.index.build(out.pages, memo_before, *memo);
     if (memo_before == memo.get()) memo->sweep();
@@ -315,6 +317,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     else
         cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
+    out.layouts = cache.misses - misses - walk.balancing_share();
     out.cut = cut;
     out.unsettled = unsettled;
     // 18. Margin balloons.

@@ -68,7 +68,7 @@ struct NoteBox {
     std::vector<Placed> items;
     std::uint32_t id = 0;
     float height = 0;
-    bool cont = false;
+    std::uint8_t kind = 0;  // 0: a note as first laid out; 1: the continued rest of a split note
 
     // The heights at which the box may be cut: the bottoms of its own lines, ascending.
     std::vector<float> cuts() const;
@@ -100,18 +100,23 @@ struct PrevPara {
 
 // The linked text boxes met in a pass: the chains, where each box stands in its chain, and the
 // items of each box of the chains laid out so far.
-struct TextBoxChains {
+struct Chains {
     std::vector<std::vector<std::uint32_t>> chains;
     std::unordered_map<std::uint32_t, std::pair<std::size_t, std::size_t>> index;
     std::unordered_map<std::size_t, std::vector<std::vector<Placed>>> laid;
     bool built = false;
+
+    // Fills `chains` and `index` from the document's links, once a pass.
+    void build(const doc::Document& d);
 };
 
 // What placing an unchanged body paragraph took from paragraph layout, when the paragraph has
 // no objects and was placed whole in its column: the layout with the inputs of its key that can
 // differ from one placement to the next (list label, width, grid), and the height the keep rules
 // asked of the paragraphs after it. A later pass places the paragraph at another height from
-// these, without looking the layout up again, while they are the same.
+// these, without looking the layout up again, while they are the same. (Placed afresh instead,
+// a typed character that moves every page break of a 628-page document costs 1.99 ms a layout
+// instead of 1.41 ms: bench_page_layout TypingThatMovesEveryPageBreak, +41 %.)
 // A long document records one a body block, in 56 bytes: the width and grid, the same for the
 // blocks of a section, are held once in the record's list of them (`PlacedParas`); the label is
 // held as the hash of what it puts into the key, as the key holds it; the keys after, which most
@@ -189,12 +194,14 @@ public:
     doc::BoxBudget budget;
     std::uint64_t boxes = 0;  // text boxes laid out
     std::unordered_map<std::uint32_t, SharedPara> line_numbers;
-    TextBoxChains chains;
+    Chains chains;
     // While a header or footer shown in a later section is laid out: the text width of the
     // section that defines it, which its tables are laid out against.
     std::optional<float> inherited_width;
     // Paragraphs without objects shaped for measuring, until they are laid out at their width
-    // (under their key with width and exclusions 0).
+    // (under their key with width and exclusions 0). Only the measured pair is kept otherwise:
+    // a table cell's paragraph would then be shaped again when laid out at its column's width,
+    // and a fresh 1,000-row table take 31-33 ms instead of 22-23 ms (bench_table_edit, +40 %).
     std::unordered_map<Key, para::Shaped, KeyHash> shaped;
     // Edited paragraphs and what they were in the last pass: a paragraph whose earlier form was
     // laid out under the same key but that stamp is laid out again from that layout.
@@ -216,8 +223,10 @@ public:
                                            float width);
     // The (minimum, maximum) content widths of a paragraph, cached; `label` (none for no label)
     // gives a list paragraph its level's indents.
-    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width,
-                                          const para::LabelIn* label = nullptr);
+    // `measure` gives the pair of a paragraph laid out afresh (`table::para_content`).
+    using MeasureFn = std::pair<float, float> (*)(const para::ParaLayout&);
+    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
+                                          const para::LabelIn* label, float width, MeasureFn measure);
     // Whether a paragraph shows nothing and takes no room: its mark and every run are hidden text
     // (hidden text not shown) or deletions that take no room. The caller checks that another
     // block follows in the story, which the mark then joins.
@@ -289,11 +298,18 @@ public:
     std::vector<NoteBox> carried;
     std::vector<WrapArea> wraps;
     std::vector<Rect> float_tables;
+    // Where the paragraphs placed on the current page begin in its list (emptied by each page).
+    // The flow keeps no list for every block of the body of where its items begin: nothing reads
+    // it, and the builder is copied into every page's checkpoint and every balancing snapshot,
+    // which would copy a list growing with the body: at 5,000 pages of some ten blocks each, an
+    // average 25,000 entries in each of 5,000 checkpoints, about 1 GB (computed).
     std::vector<std::size_t> para_starts;
     std::vector<std::size_t> appended;  // per page: items put in front of its list (behind the text)
     // Shared: the same for every page of a section, and copied into every checkpoint.
     std::shared_ptr<const NoteSeps> seps = no_note_seps();
-    std::optional<std::uint32_t> restart;
+    // A page-number restart for the next page.
+    bool restart_pending = false;
+    std::uint32_t restart_number = 0;
     const SectionProps* sect;
     std::size_t section = 0;
     std::size_t column = 0;
@@ -308,7 +324,10 @@ public:
     float lowest = 0;      // the highest piece bottom
     float foot_top = kMaxF;
     bool continuous = false;
-    bool next_beneath = false;
+    bool notes_beneath = false;  // footnotes of the current section go beneath the text
+    // The page's own `notes_beneath`, taken when it starts: a section sets `notes_beneath` before
+    // the page the section before it ended on is closed, whose notes would then go where the
+    // next section asks.
     bool beneath = false;
     // The flow's state between blocks.
     std::optional<PrevPara> prev;
@@ -355,6 +374,22 @@ public:
     float text_bottom() const;
 };
 
+// A restore point of the pass: the builder without its pages, how far its pages had come (their
+// number, the last page's body items and its `appended` count) and the pass state that laying
+// out again must start from.
+struct Snap {
+    PageBuilder state;
+    std::size_t pages = 0;
+    std::size_t items = 0;
+    std::size_t appended = 0;
+    doc::numbering::Counters counters;
+    std::uint64_t boxes = 0;  // the text boxes laid out by then
+    std::uint32_t eq = 0;
+    std::uint32_t field_page = 0;
+
+    static Snap take(PageBuilder& builder, const Ctx& context);
+};
+
 // Appends a paragraph piece with its shading and borders; `objects_placed` when the caller
 // places the piece's inline objects as items of their own (`place_objects`), so that the lines
 // do not draw them too and a picture in the text is drawn once, not twice.
@@ -376,9 +411,10 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
-// A body paragraph in the outline view.
+// A body paragraph in the outline view, shown `depth` indent steps in: a heading one less than its
+// level, body text the level of the nearest heading before it (0 before the first heading).
 void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index,
-                        const outline::OutlinePass& pass);
+                        const outline::OutlinePass& pass, std::uint8_t depth);
 
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);

@@ -137,7 +137,8 @@ struct Clip {
     std::vector<Placed> items;
 };
 
-// One piece of a table cell.
+// One piece of a table cell. `covered` stands with `clip` rather than after `rect`: there, its
+// padding would widen every page item (`Placed`) from 72 to 80 bytes.
 struct Cell {
     Rect rect;
     doc::Path table;
@@ -414,6 +415,9 @@ struct DocLayout {
     // Every body paragraph with a piece on a page's body list: see `pieces`.
     BodyIndex index;
     double ms = 0;
+    // The paragraph layouts the pass made (laid out or measured afresh), less those of its
+    // balancing trials.
+    std::uint64_t layouts = 0;
     std::uint64_t boxes = 0;
     // Stopped before the end of the document (`LayoutWatch`): the first pages only.
     bool cut = false;

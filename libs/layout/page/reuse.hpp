@@ -124,7 +124,7 @@ struct KeptBuilder {
     std::size_t column = 0;
     std::size_t first_item = 0;
     std::size_t para_start = 0;  // the one paragraph start of the page when `starts` is 1
-    std::optional<std::uint32_t> restart;
+    std::uint32_t restart_number = 0;
     float y = 0;
     float col_top = 0;
     float content_limit = 0;
@@ -137,7 +137,8 @@ struct KeptBuilder {
     std::uint8_t columns = 0;  // columns: none, the one in `first_column`, or those in `rare`
     std::uint8_t starts = 0;   // paragraph starts: none, the one in `para_start`, or those in `rare`
     bool continuous = false;
-    bool next_beneath = false;
+    bool restart_pending = false;
+    bool notes_beneath = false;
     bool beneath = false;
     bool page_break_flag = false;
     bool next_starts_page = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <set>
 
 #include "base/siphash.hpp"
@@ -133,6 +134,8 @@ float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
     auto it = ctx.doc.parts.find(*header);
     if (it == ctx.doc.parts.end()) return s.marginTop;
     bool saved = std::exchange(ctx.body_text, false);
+    // The list counters are put back: a numbered list in a header measured here would otherwise
+    // shift the numbers of the body's lists.
     auto counters = ctx.counters;
     // Laid out as on the page, so that objects anchored to the page wrap the header's text as
     // they will there.
@@ -198,14 +201,14 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
         return ctx.doc.note_options(*sec.second, true).pos == NotePos::sectEnd;
     });
     EndnotesLeft::List endnotes;
-    for (const auto& [id, n] : ctx.fields.notes) {
+    for (const auto& [id, n] : *ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
             endnotes.emplace_back(id, at_section_ends ? n.section_index : 0);
     }
     std::stable_sort(endnotes.begin(), endnotes.end(), [&](const auto& a, const auto& b) {
-        const auto& na = ctx.fields.notes.at(a.first);
-        const auto& nb = ctx.fields.notes.at(b.first);
+        const auto& na = ctx.fields.notes->at(a.first);
+        const auto& nb = ctx.fields.notes->at(b.first);
         return std::tie(na.ordinal, a.first, a.second) < std::tie(nb.ordinal, b.first, b.second);
     });
     if (!endnotes.empty()) endnotes_.list = std::make_shared<const EndnotesLeft::List>(std::move(endnotes));
@@ -246,7 +249,8 @@ std::optional<float> SectionWalk::inherited_width(std::size_t s, std::uint32_t i
 }
 
 // Headers and footers are measured for the body's limits and later drawn on their pages with the
-// same inputs: the section's document grid and the width they inherit.
+// same inputs: the section's document grid and the width they inherit. (With the grid of whichever
+// section the walk stands in, a header would be measured and drawn on another section's grid.)
 float SectionWalk::body_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> header) {
     auto saved = std::exchange(ctx_.inherited_width, header ? inherited_width(s, *header, false) : std::nullopt);
     auto grid = std::exchange(ctx_.grid, para::Grid::of(ctx_.doc, geometry));
@@ -306,7 +310,7 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
         auto part = ctx_.doc.parts.find(id);
         if (part == ctx_.doc.parts.end()) continue;
         Boxed box = layout_box(ctx_, doc::StoryRef::Part(id), part->second.blocks, {}, b_.column_width(), 0);
-        NoteBox n{std::move(box.items), id, box.height, false};
+        NoteBox n{std::move(box.items), id, box.height, 0};
         while (true) {
             float space = b_.content_limit - b_.y + 0.01f;
             // Every try counts a step, the one that places the note whole too.
@@ -321,6 +325,8 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
             for (float c : cuts)
                 if (c <= space) cut = c;
             if (!cut && b_.at_column_top() && !cuts.empty()) cut = cuts.front();
+            // A new page begins at the section's later-page top: at the column top, the rest of a
+            // note would begin part-way down the next page where a continuous section began on this.
             if (cut) {
                 auto [head, tail] = n.split(*cut);
                 put(head);
@@ -336,18 +342,19 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
     }
 }
 
-SectionWalk::Snap SectionWalk::take(std::size_t block) {
-    return Snap{b_.without_pages(),
-                b_.pages.size(),
-                b_.pages.empty() ? 0 : b_.pages.back().items.size(),
-                b_.appended.empty() ? 0 : b_.appended.back(),
-                ctx_.counters,
-                ctx_.eq,
-                ctx_.fields.page,
-                block};
+Snap Snap::take(PageBuilder& builder, const Ctx& context) {
+    return Snap{builder.without_pages(),
+                builder.pages.size(),
+                builder.pages.empty() ? 0 : builder.pages.back().items.size(),
+                builder.appended.empty() ? 0 : builder.appended.back(),
+                context.counters,
+                context.boxes,
+                context.eq,
+                context.fields.page};
 }
 
-bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h) {
+bool SectionWalk::trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top,
+                        float h) {
     auto pages = std::move(b_.pages);
     auto appended = std::move(b_.appended);
     pages.resize(std::min(pages.size(), snap.pages));
@@ -355,22 +362,24 @@ bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, flo
     if (!pages.empty() && !appended.empty()) {
         // Items put in front since the snapshot are the first ones of the list.
         auto& items = pages.back().items;
-        std::size_t added = std::min(appended.back() > snap.front ? appended.back() - snap.front : 0, items.size());
+        std::size_t added =
+            std::min(appended.back() > snap.appended ? appended.back() - snap.appended : 0, items.size());
         if (added > 0) items.erase(items.begin(), items.begin() + std::ptrdiff_t(added));
-        appended.back() = snap.front;
+        appended.back() = snap.appended;
     }
     if (!pages.empty() && pages.back().items.size() > snap.items) pages.back().items.resize(snap.items);
     b_ = snap.state;
     b_.pages = std::move(pages);
     b_.appended = std::move(appended);
     ctx_.counters = snap.counters;
+    ctx_.boxes = snap.boxes;
     ctx_.eq = snap.eq;
     ctx_.fields.page = snap.field_page;
     b_.cap = std::pair(page, h);
     b_.content_limit = b_.body_bottom - b_.note_area();
     if (b_.pages.size() == page + 1 && !std::isnan(h)) b_.content_limit = std::min(b_.content_limit, b_.col_top + h);
     const auto& body = ctx_.doc.body;
-    for (std::size_t k = snap.block; k < end && k < body.size(); ++k) {
+    for (std::size_t k = from; k < end && k < body.size(); ++k) {
         if (const auto* t = body[k]->table())
             place_table(ctx_, b_, *t, k, top);
         else if (const auto* p = body[k]->para())
@@ -382,7 +391,7 @@ bool SectionWalk::trial(const Snap& snap, std::size_t end, std::size_t page, flo
     return b_.pages.size() == page + 1 && b_.lowest <= S + h + 0.5f;
 }
 
-void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
+void SectionWalk::balance(const Snap& snap, std::size_t from, std::size_t end, float top) {
     if (b_.pages.empty()) return;
     std::size_t last = b_.pages.size() - 1;
     if (b_.forced_column_page == last) return;
@@ -398,7 +407,9 @@ void SectionWalk::balance(const Snap& snap, std::size_t end, float top) {
     float lo = std::max(used / columns - 1, 0.0f), hi;
     std::optional<std::pair<float, bool>> last_trial;
     auto run = [&](float h) {
-        bool ok = trial(snap, end, last, S, top, h);
+        const std::uint64_t made = ctx_.cache.misses;
+        bool ok = trial(snap, from, end, last, S, top, h);
+        balancing_share_ += ctx_.cache.misses - made;
         last_trial = std::pair(h, ok);
         return ok;
     };
@@ -622,6 +633,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     }
     std::optional<outline::OutlinePass> outline;
     if (o.mode == ViewMode::outline) outline.emplace(d.body, d, o.outline.value_or(OutlineView{}));
+    std::uint8_t heading_before = 0;  // the level of the last heading the walk met
     if (resumed) {
         start = resumed->second;
         if (start > 0) {
@@ -644,11 +656,14 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.sect = &s;
         b_.section = i;
         auto fn = d.note_options(own, false);
-        b_.next_beneath = fn.pos == NotePos::beneathText;
+        b_.notes_beneath = fn.pos == NotePos::beneathText;
         auto en = d.note_options(own, true);
         note_separators(s);
         float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
         if (!cont && unturned_[i]) {
+            // A vertical section's header and footer stand beside its turned text: the body top of
+            // its unturned geometry took the header in already, and a footer measured against the
+            // unturned page height would cut the lines short at a side margin.
             top_later = top_first = s.marginTop;
         } else if (!cont) {
             auto hs = effective(i, false), fs = effective(i, true);
@@ -709,7 +724,10 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     b_.sect = &s;
                     b_.section = i;
                 }
-                if (r) b_.restart = *r;
+                if (r) {
+                    b_.restart_pending = true;
+                    b_.restart_number = *r;
+                }
                 b_.foot_top = foot_first;
                 b_.new_page(top_first, first_block);
             }
@@ -720,8 +738,9 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         }
         bool balancing = !cont && b_.columns.size() >= 2 && s.valign == doc::section::PageVAlign::top &&
                          i + 1 < sections_.size() && sections_[i + 1].second->start == SectionStart::continuous;
-        std::optional<Snap> held;
-        if (balancing) held = take(first_block);
+        // The restore point of the balancing and the block it was taken before.
+        std::optional<std::pair<Snap, std::size_t>> held;
+        if (balancing) held.emplace(Snap::take(b_, ctx_), first_block);
         for (std::size_t k = again ? resumed->first : first_block; k <= last && k < d.body.size(); ++k) {
             if (const LayoutWatch* w = ctx_.cache.watch) {
                 if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);
@@ -749,21 +768,24 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 while (settled_ < cps.size() && cps[settled_].pages + 2 <= b_.pages.size())
                     cps[settled_++].settle(b_.pages, b_.appended);
             }
-            std::optional<Snap> fresh;
-            if (balancing) fresh = take(k);
+            std::optional<std::pair<Snap, std::size_t>> fresh;
+            if (balancing) fresh.emplace(Snap::take(b_, ctx_), k);
             const auto& blk = *d.body[k];
             if (const auto* t = blk.table()) {
                 if (!outline || k >= outline->hidden.size() || !outline->hidden[k])
                     place_table(ctx_, b_, *t, k, top_later);
             } else if (const auto* p = blk.para()) {
-                if (outline)
-                    place_outline_para(ctx_, b_, *p, k, *outline);
-                else
+                if (outline) {
+                    const std::uint8_t level = k < outline->levels.size() ? outline->levels[k] : outline::kBody;
+                    const std::uint8_t depth = level < outline::kBody ? std::uint8_t(level - 1) : heading_before;
+                    if (level < outline::kBody) heading_before = level;
+                    place_outline_para(ctx_, b_, *p, k, *outline, depth);
+                } else
                     place_para(ctx_, b_, *p, k, top_later);
             }
-            if (fresh && b_.pages.size() != fresh->pages) held = std::move(fresh);
+            if (fresh && b_.pages.size() != fresh->first.pages) held = std::move(fresh);
         }
-        if (held) balance(*held, std::min(last + 1, d.body.size()), top_later);
+        if (held) balance(held->first, held->second, std::min(last + 1, d.body.size()), top_later);
         if (en.pos == NotePos::sectEnd && !b_.pages.empty()) {
             std::vector<std::uint32_t> ids;
             for (; !endnotes_.empty() && endnotes_.front().second <= i; ++endnotes_.placed)
@@ -815,11 +837,17 @@ bool parts_use_pageref(const doc::Document& d) {
 }
 
 // The page of every bookmark of the body, by the page piece holding its offset.
-std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const doc::Document& d,
-                                                                          const std::vector<Page>& pages,
-                                                                          const SectionList& sections) {
-    std::map<std::string, std::pair<std::uint32_t, NumFormat>> out;
-    std::map<doc::Path, std::vector<std::pair<std::string, std::size_t>>> pending;
+BookmarkPages bookmark_pages(const doc::Document& d, const std::vector<Page>& pages, const SectionList& sections) {
+    BookmarkPages out;
+    // A pending bookmark: its name, its offset, and the line found for it in a paragraph layout
+    // (that layout's identity and the line index), so that the other pieces of the same layout
+    // look its line up once.
+    struct Pending {
+        std::string name;
+        std::size_t off = 0;
+        std::optional<std::pair<const para::ParaLayout*, std::size_t>> line;
+    };
+    std::map<doc::Path, std::vector<Pending>> pending;
     std::set<std::string> seen;
     std::vector<doc::Path> paths;
     doc::Path prefix;
@@ -833,7 +861,7 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
             if (obj < p->objects.size())
                 if (const auto* b = p->objects[obj].as<doc::para::obj::BookmarkStart>();
                     b && seen.insert(b->name).second)
-                    pending[path].emplace_back(b->name, off);
+                    pending[path].push_back({b->name, off, std::nullopt});
             ++obj;
             off += 2;
         }
@@ -847,20 +875,25 @@ std::map<std::string, std::pair<std::uint32_t, NumFormat>> bookmark_pages(const 
             auto pe = pending.find(l->path);
             if (pe == pending.end()) continue;
             auto& list = pe->second;
-            std::erase_if(list, [&](const auto& bm) {
-                std::size_t line = 0;
-                const auto& lines = l->para->lines;
-                for (std::size_t n = 0; n < lines.size(); ++n) {
-                    line = n;
-                    if (n + 1 == lines.size() || bm.second < lines[n + 1].start) break;
-                    auto e = lines[n].end;
-                    if ((e == para::LineEnd::LineBreak || e == para::LineEnd::PageBreak ||
-                         e == para::LineEnd::ColumnBreak) &&
-                        bm.second < lines[n].stop)
-                        break;
+            const para::ParaLayout* layout = &*l->para;
+            std::erase_if(list, [&](Pending& bm) {
+                if (!bm.line || bm.line->first != layout) {
+                    std::size_t line = 0;
+                    const auto& lines = layout->lines;
+                    for (std::size_t n = 0; n < lines.size(); ++n) {
+                        line = n;
+                        if (n + 1 == lines.size() || bm.off < lines[n + 1].start) break;
+                        auto e = lines[n].end;
+                        if ((e == para::LineEnd::LineBreak || e == para::LineEnd::PageBreak ||
+                             e == para::LineEnd::ColumnBreak) &&
+                            bm.off < lines[n].stop)
+                            break;
+                    }
+                    bm.line = std::pair(layout, line);
                 }
+                const std::size_t line = bm.line->second;
                 if (line < l->l0 || line >= l->l1) return false;
-                out[bm.first] = {pg.number, fmt};
+                out[bm.name] = {pg.number, fmt};
                 return true;
             });
             if (list.empty()) pending.erase(pe);
@@ -892,7 +925,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     const auto& d = ctx_.doc;
     if (parts_use_pageref(d)) {
         ctx_.fields.bookmarks = bookmark_pages(d, pages, sections_);
-        ctx_.fields.bookmarks_hash = marks_key(ctx_.fields.bookmarks);
+        ctx_.fields.bookmarks_hash = marks_key(*ctx_.fields.bookmarks);
     }
     // The body's style index, when some header or footer asks it.
     std::shared_ptr<const StyleIndex> style_index;
@@ -988,6 +1021,8 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
                 }
             }
             const std::uint64_t boxes = ctx_.boxes;
+            // Each page's story is laid out from the same list counters: counted on from page to
+            // page, a numbered header would show another number on every page.
             auto box_at = [&](const PageFrame* frame) {
                 auto saved_counters = ctx_.counters;
                 auto saved = std::exchange(ctx_.inherited_width, inherited);

@@ -40,6 +40,8 @@ struct BodyNote {
 // What every pass of a layout reads of the body as a whole, gathered in one walk: the sections
 // (each with its last block) and the note references. The walk of the next layout visits only
 // the blocks an edit replaced, and those holding text boxes (whose stories may change apart).
+// (Walking every block for the note numbers of each layout instead, a typed character costs
+// 0.65 ms a layout of 540 pages instead of 0.26 ms: bench_page_layout RelayoutAfterTyping.)
 struct BodyOutline {
     SectionList sections;
     std::vector<BodyNote> notes;
@@ -102,6 +104,8 @@ public:
     std::vector<Checkpoint>& checkpoints();
     // The number of cache keys of the stretches taken over from the previous pass.
     std::size_t reused_keys() const { return reused_keys_; }
+    // The paragraph layouts the balancing trials made.
+    std::uint64_t balancing_share() const { return balancing_share_; }
     // Whether `run` stopped before the end of the body, as the cache's watch asked.
     bool cut() const { return cut_; }
     bool record = true;
@@ -125,23 +129,11 @@ private:
     void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index, float top);
     void note_separators(const SectionProps& s);
 
-    // A restore point of the builder and the pass state before a block.
-    struct Snap {
-        PageBuilder state;
-        std::size_t pages = 0;
-        std::size_t items = 0;
-        std::size_t front = 0;  // items put in front of the last page's list by then
-        doc::numbering::Counters counters;
-        std::uint32_t eq = 0;
-        std::uint32_t field_page = 0;
-        std::size_t block = 0;
-    };
-    Snap take(std::size_t block);
-    // Lays blocks snap.block..end out again on the last page with columns at most h high;
-    // whether everything fitted on that page.
-    bool trial(const Snap& snap, std::size_t end, std::size_t page, float S, float top, float h);
+    // Lays blocks from..end out again on the last page from the restore point, with columns at
+    // most h high; whether everything fitted on that page.
+    bool trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top, float h);
     // Balances the columns of the section's last page.
-    void balance(const Snap& snap, std::size_t end, float top);
+    void balance(const Snap& snap, std::size_t from, std::size_t end, float top);
     // The flow's state before block k of section i.
     Checkpoint checkpoint(std::size_t k, std::size_t i);
     // Restores the record's last checkpoint before the change; its block and section.
@@ -175,6 +167,7 @@ private:
     std::vector<Checkpoint>* old_ = nullptr;
     std::size_t kept_ = 0;
     std::size_t reused_keys_ = 0;
+    std::uint64_t balancing_share_ = 0;
     // The cache keys of the open stretch, which go into its checkpoint once it ends.
     std::vector<KeyUse> stretch_;
     // The checkpoints of this pass before this one are settled (`Checkpoint::settle`).

@@ -12,7 +12,8 @@ namespace quirewell::layout {
 namespace {
 
 // Where the fills of a table's rows go on the page being filled: beneath everything the table
-// put on that page.
+// put on that page. Appended after the rows above, a white cell fill would cover the edge that a
+// neighbour above draws on their common side.
 struct Under {
     std::size_t page = 0;
     std::size_t at = 0;
@@ -27,9 +28,10 @@ void place_piece(PageBuilder& b, const table::RowLayout& row, float x, Under& un
     if (!std::isnan(b.y)) b.lowest = std::max(b.lowest, b.y);
 }
 
-// Reserves the footnotes the items reference at the foot of the page.
-void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
-    if (b.continuous) return;
+// Reserves the footnotes the items reference at the foot of the page; gives the growth of the
+// note area and the column bottom it leaves.
+std::pair<float, float> table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
+    if (b.continuous) return {0.0f, b.content_limit};
     std::vector<std::uint32_t> ids;
     for (const auto& it : items) {
         const auto* l = it.get<placed::Lines>();
@@ -45,25 +47,20 @@ void table_notes(Ctx& ctx, PageBuilder& b, const std::vector<Placed>& items) {
             ids.push_back(id);
         }
     }
-    if (ids.empty()) return;
+    if (ids.empty()) return {0.0f, b.content_limit};
     float before = b.note_area();
     for (std::uint32_t id : ids) {
         auto part = ctx.doc.parts.find(id);
         if (part == ctx.doc.parts.end() || part->second.kind != doc::PartKind::footnote) continue;
         Boxed box = layout_box(ctx, doc::StoryRef::Part(id), part->second.blocks, {}, text_width(*b.sect), 0);
-        b.page_notes.push_back(NoteBox{std::move(box.items), id, box.height, false});
+        b.page_notes.push_back(NoteBox{std::move(box.items), id, box.height, 0});
     }
-    b.content_limit -= b.note_area() - before;
+    const float growth = b.note_area() - before;
+    b.content_limit -= growth;
+    return {growth, b.content_limit};
 }
 
 using base::finite_or_zero;
-
-// The left edge of the area a floating table's offset is measured from.
-float float_ref_left(const PageBuilder& b, const doc::props::TableFloat& fl) {
-    float G = b.sect->marginLeft + b.sect->gutter;
-    if (fl.hRel == doc::para::Anchor::column) return b.column_x();
-    return G;
-}
 
 // The rectangle of a floating table of size W × H placed from the cursor of the flow.
 Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float W, float H,
@@ -94,7 +91,7 @@ Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bo
             y = base;
         }
     Rect r{finite_or_zero(x), finite_or_zero(y), W, H};
-    return clear_of_float_tables(r, fl, b.float_tables, shift, float_ref_left(b, fl));
+    return clear_of_float_tables(r, fl, b.float_tables, shift);
 }
 
 // A floating table at its own position: the cursor stays, the table becomes a wrap area.

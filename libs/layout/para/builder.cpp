@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <random>
 
 #include <unicode/uchar.h>
 
@@ -34,7 +35,8 @@ bool is_complex(char32_t c) { return c >= 0x0590 && doc::in_ranges(c, kComplex);
 bool is_ea(char32_t c) { return c >= 0x2E80 && kinsoku::is_east_asian(c); }
 // Symbols and punctuation Latin and East Asian text share (quotation marks, dashes, ellipsis,
 // middle dot, signs, arrows, box drawing…): a run hinted as East Asian sets them in its East
-// Asian face.
+// Asian face, as the file asks; taken from the Latin face they stand half-width among the
+// East Asian text the document shows them in.
 bool is_shared_with_ea(char32_t c) {
     return c == 0xA7 || c == 0xA8 || c == 0xB0 || c == 0xB1 || c == 0xB4 || c == 0xB6 || c == 0xB7 || c == 0xD7 ||
            c == 0xF7 || (c >= 0x2010 && c <= 0x2044) || (c >= 0x2100 && c <= 0x27BF);
@@ -114,6 +116,25 @@ struct Segment {
 };
 
 }  // namespace
+
+namespace {
+
+std::uint64_t random_seed() {
+    std::random_device device;
+    return std::uint64_t(device()) << 32 ^ device();
+}
+
+const std::uint64_t kStyleKeySeed = random_seed();
+
+}  // namespace
+
+std::size_t StyleKeyHash::operator()(std::uint64_t key) const noexcept {
+    // The finaliser of SplitMix64 over the seeded key.
+    std::uint64_t x = key ^ kStyleKeySeed;
+    x = (x ^ x >> 30) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ x >> 27) * 0x94D049BB133111EBu;
+    return static_cast<std::size_t>(x ^ x >> 31);
+}
 
 char32_t SymbolRun::show(char32_t c) const {
     if (own) {
@@ -204,7 +225,7 @@ std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> fa
     hash_opt(h, r.del);
     hash_pod(h, r.hidden);
     std::uint64_t key = h.finish();
-    auto& list = style_index_[key];
+    auto& list = style_index[key];
     std::size_t looked = 0;
     for (auto it = list.rbegin(); it != list.rend() && looked < 64; ++it, ++looked) {
         auto [idx, sm] = *it;
@@ -288,6 +309,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 c.cp != 0xAD)
                 need.push_back(c.cp);
         ea_fallback_used = ea_fallback_used || !need.empty();
+        // The stand-in for a missing Gothic (sans) face is a Gothic one: the first face with the
+        // characters is as often a Mincho (serif) one, which shows a sans-serif text as serif.
         if (!need.empty())
             ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic,
                                                            fontsvc::gothic_design(r.fontEa ? *r.fontEa : r.font));
@@ -436,7 +459,11 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             if (cap) return first_upper(c);
             return c;
         };
-        // Text set in the East Asian face takes the East Asian language when the run has one.
+        // Text is shaped in its run's language (the East Asian one in the East Asian face): a
+        // text shaped without one takes the shaper's default, the language of the machine's
+        // locale, and so shows another language's forms of its letters (Serbian italic, Turkish
+        // dotted i, Japanese and Chinese forms of one ideograph) that change from one machine
+        // to another.
         std::string_view lang = P->lang ? std::string_view(*P->lang) : std::string_view();
         const bool in_ea_face =
             seg.key.face && !seg.key.complex &&
@@ -479,7 +506,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 pen += static_cast<float>(g.x_advance) * k * hs;
             }
             char32_t first = next_char(shaped, s).cp;
-            Cluster& cl = clusters.emplace_back();  // built in place: a copy of 56 bytes stalls
+            Cluster& cl = clusters.emplace_back();  // built in place: a copy of 48 bytes stalls
             cl.kind = first == 0x20 || first == 0x3000 ? ClKind::Space : first == 0xAD ? ClKind::Marker : ClKind::Text;
             cl.adv = pen + P->spacing;
             cl.g0 = g0;
@@ -550,13 +577,16 @@ void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t
             std::any_of(glyph_styles.begin(), glyph_styles.end(), [&](std::uint32_t gs) { return gs != out.style; });
     } else {
         // Glyphs from other faces (fallback for characters the first face lacks) make the line
-        // as tall as they need.
+        // as tall as they need: counted at 0, a field result or note mark in a taller face
+        // would reach into the line above.
         for (std::uint32_t gs : glyph_styles)
             if (gs < styles.size()) {
                 out.obj_h = std::max(out.obj_h, styles[gs].ascent);
                 out.obj_d = std::max(out.obj_d, styles[gs].descent);
             }
     }
+    // Each glyph keeps the style it was shaped in where faces mix: a glyph id is a face's own,
+    // and drawn in the first face a fallback face's glyph shows another character.
     if (!mixed) glyph_styles.clear();
     shown.push_back({clusters.size(), std::string(text), std::move(ranges), std::move(glyph_styles)});
     out.kind = ClKind::Text;

@@ -72,6 +72,12 @@ void push_caps(const doc::resolve::ResolvedChar& rc, char32_t c, std::string& ou
 // The family to ask font selection for: a serif font the system lacks becomes "Cambria".
 std::string lookup_family(std::span<const std::string> roman_fonts, std::string_view name);
 
+// The hasher of the style keys: seeded at random once per process, so that which keys share a
+// bucket differs from one run to the next.
+struct StyleKeyHash {
+    std::size_t operator()(std::uint64_t key) const noexcept;
+};
+
 class Builder {
 public:
     explicit Builder(const ParaEnv& env) : env(env) {}
@@ -82,6 +88,8 @@ public:
     std::vector<std::uint8_t> bidi_levels;
     std::vector<Shown> shown;
     const ParaEnv& env;
+    // The registered styles by style key: (style index, small capitals), in the order added.
+    std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, bool>>, StyleKeyHash> style_index;
     // Some text took an East Asian fallback face, which depends on every character of the text
     // shaped with it.
     bool ea_fallback_used = false;
@@ -119,7 +127,6 @@ private:
     };
     std::vector<Face> faces_;
     std::vector<Recent> recent_;
-    std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, bool>>> style_index_;
     fontsvc::ShapedText shaped_;  // the last segment's shaping, kept for its buffers
 };
 

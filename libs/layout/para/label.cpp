@@ -117,41 +117,4 @@ void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, 
     out.label = std::move(lb);
 }
 
-namespace {
-
-std::uint32_t label_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-
-bool same_glyph(const Glyph& a, const Glyph& b) {
-    return a.gid == b.gid && label_bits(a.dx) == label_bits(b.dx) && label_bits(a.dy) == label_bits(b.dy);
-}
-
-bool same_label(const Label& a, const Label& b) {
-    auto same_run = [](const LabelRun& x, const LabelRun& y) {
-        return x.style == y.style && x.glyphs == y.glyphs && x.text == y.text;
-    };
-    return a.text == b.text && label_bits(a.ascent) == label_bits(b.ascent) && a.style == b.style &&
-           label_bits(a.x) == label_bits(b.x) && label_bits(a.width) == label_bits(b.width) &&
-           a.glyphs.size() == b.glyphs.size() &&
-           std::equal(a.glyphs.begin(), a.glyphs.end(), b.glyphs.begin(), same_glyph) &&
-           a.runs.size() == b.runs.size() && std::equal(a.runs.begin(), a.runs.end(), b.runs.begin(), same_run);
-}
-
-}  // namespace
-
-void LabelRef::share() {
-    if (!c_) return;
-    const Label& l = *c_;
-    std::size_t h = std::hash<std::string>{}(l.text) ^ std::size_t(label_bits(l.x)) << 1 ^ l.glyphs.size() << 40;
-    // The labels met lately on this thread, in sets chosen by the hash, the most recent first.
-    constexpr std::size_t kSets = 16, kWays = 4;
-    thread_local std::array<std::array<LabelRef, kWays>, kSets> recent;
-    auto& set = recent[(h ^ h >> 32) % kSets];
-    std::size_t at = 0;
-    while (at < kWays && set[at] && !same_label(*set[at], l)) ++at;
-    LabelRef found = at < kWays && set[at] ? std::move(set[at]) : *this;
-    for (std::size_t i = std::min(at, kWays - 1); i > 0; --i) set[i] = std::move(set[i - 1]);
-    set[0] = found;
-    *this = std::move(found);
-}
-
 }  // namespace quirewell::layout::para

@@ -277,7 +277,9 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
         auto resolved = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
         resolve_indents(resolved, para, env);
         // A line above or below the text takes its width and its distance from the text out of
-        // the room the paragraph's spacing leaves.
+        // the room the paragraph's spacing leaves: the line is drawn that distance above (below)
+        // the text, and without its room it is drawn over the neighbouring paragraph's text
+        // wherever the spacing between the two is smaller than that distance.
         resolved.spaceBefore += line_room(resolved, true);
         resolved.spaceAfter += line_room(resolved, false);
         out.rp = shared_para_props(std::move(resolved));
@@ -390,12 +392,18 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
                 w += b.clusters[k].adv;
                 b.clusters[k].adv = 0;
             }
-            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s, w};
+            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
+            out.extras_mut().drop_cap_w = w;
             pos = *drop_end;
         }
         shape_span(b, text, pos, end, rc,
                    [&](std::size_t at) { object_clusters(b, out, para, object_index(at), at, run.props, rc); });
     }
+
+    // 6. Character grid.
+    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(b.clusters, b.glyphs, b.styles, text, env.grid);
+    // 7. Break opportunities.
+    set_break_flags(b.clusters, out.extras().left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
 
     // 8. List label; its clusters and glyphs leave the paragraph again, so it is shaped here
     // with the same builder (its styles are shared with the text's).
@@ -406,12 +414,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     clusters = std::move(b.clusters);
     if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);
     if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
-    out.text_len = std::uint32_t(text.size());
-
-    // 6. Character grid.
-    if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(clusters, glyphs, out.styles, text, env.grid);
-    // 7. Break opportunities.
-    set_break_flags(clusters, out.extras().left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
+    out.text_len = text.size();
     // 9. Proofing.
     if (env.proofing)
         if (auto marks = marks_of(paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar));

@@ -358,7 +358,7 @@ Stop LineBreaker::next_stop(float x) const {
 }
 
 void LineBreaker::place_label() {
-    Label& lb = pl_.label.mut();
+    Label& lb = *pl_.label;
     const float S = left_;
     int align = level_ ? static_cast<int>(level_->align) : 0;
     // The level's alignment: left/start, centre, right/end.
@@ -671,7 +671,7 @@ void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::
         for (std::size_t i = from; i < xs.size(); ++i) xs[i] += sh;
     };
     auto move_label = [&](float sh) {
-        if (first_line_ && !has_tab && pl_.label) pl_.label.mut().x += sh;
+        if (first_line_ && !has_tab && pl_.label) pl_.label->x += sh;
     };
     for (const auto& [ck, jc] : pl_.extras().displays) {
         if (ck < s || ck >= e) continue;
@@ -1015,7 +1015,7 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
     } while (pl_.lines.size() <= kMaxLines);
     place_drop_cap();
     if (from_start && rp_.bidi && pl_.label) {
-        Label& lb = pl_.label.mut();
+        Label& lb = *pl_.label;
         lb.x = W_ - lb.x - lb.width;
     }
     pl_.height = y_;
@@ -1056,7 +1056,6 @@ void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, c
     pl.lines.clear();
     LineBreaker(pl, env, mark_style, level, unpacked).run();
     if (!unpacked) compact_lines(pl);
-    if (pl.label) pl.label.share();
 }
 
 std::optional<std::size_t> rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env,
@@ -1076,7 +1075,6 @@ std::optional<std::size_t> rebreak_lines(ParaLayout& pl, const ParaLayout& befor
     // only those broken here are compacted.
     const std::size_t to = std::min(breaker.taken_from(), pl.lines.size());
     for (std::size_t i = from; i < to; ++i) pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
-    if (pl.label) pl.label.share();
     return breaker.unsettled();
 }
 

@@ -215,7 +215,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     if (const auto* im = o.as<obj::Image>()) return drawing(b, out, start, index, rc, im->w, im->h, im->float_);
     if (const auto* g = o.as<obj::Graphic>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);
     if (const auto* s = o.as<obj::Shape>()) {
-        // A horizontal rule spans its share of the width the lines have.
+        // A horizontal rule spans its share of the width the lines have: the width the file
+        // stores for it is commonly 0, which would leave a 1 pt stub where a line is drawn across.
         float w = s->w;
         if (s->extra.rulePct) w = std::max(available_width(b, out), 18.0f) * std::min(*s->extra.rulePct, 100.0f) / 100;
         return drawing(b, out, start, index, rc, w, s->h, s->float_);
@@ -229,8 +230,10 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             return;
         }
         // A legacy check box shows its box, at the size its data gives, and a drop-down the
-        // entry chosen; a text box shows its result as any field does. The box is a control
-        // the height of its text: a face that lends it the glyph does not make its line taller.
+        // entry chosen; a text box shows its result as any field does (a check box has no result
+        // text, so shown as a field it would vanish from the page, checked or not). The box is a
+        // control the height of its text: a face that lends it the glyph does not make its line
+        // taller.
         if (!f->form.empty())
             if (auto data = doc::form::read(*f); data && data->kind != doc::form::FormKind::text) {
                 ResolvedChar r = *rc;
@@ -245,7 +248,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             if (at <= start) page = p;
         auto [shown, depends] = field_text_on(f->instr, f->result, fields, page);
         if (depends) out.has_page_fields = true;
-        // A reference with `\h` is a link to its bookmark, as an entry of a contents table is.
+        // A reference with `\h` is a link to its bookmark, as an entry of a contents table is:
+        // the file asks for the link, and shown as plain text the reference could not be followed.
         if (auto link = field_link(f->instr); link && !rc->link) {
             ResolvedChar r = *rc;
             r.link = std::move(link);

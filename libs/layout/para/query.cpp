@@ -32,9 +32,9 @@ std::size_t list_bytes(const ChunkList<S>& v) {
 }  // namespace
 
 bool ParaExtras::empty() const {
-    return notes.empty() && !drop_cap && hyph_after.empty() && bidi_levels.empty() && maths.empty() && rubies.empty() &&
-           displays.empty() && left_out.empty() && shown.empty() && enclosures.empty() && pos_tabs.empty() &&
-           clears.empty();
+    return notes.empty() && !drop_cap && drop_cap_w == 0 && hyph_after.empty() && bidi_levels.empty() &&
+           maths.empty() && rubies.empty() && displays.empty() && left_out.empty() && shown.empty() &&
+           enclosures.empty() && pos_tabs.empty() && clears.empty();
 }
 
 MarkList::MarkList(std::span<const Issue> marks) {
@@ -100,7 +100,12 @@ std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t
 
 std::size_t ParaLayout::bytes() const {
     std::size_t n = sizeof(ParaLayout) + styles.heap_bytes() + list_bytes(glyphs) + list_bytes(clusters) +
-                    lines.heap_bytes() + (label ? sizeof(Label) : 0) + issues.heap_bytes();
+                    lines.heap_bytes() + issues.heap_bytes();
+    if (label) {
+        n += label->text.capacity() + label->glyphs.capacity() * sizeof(Glyph) +
+             label->runs.capacity() * sizeof(LabelRun);
+        for (const LabelRun& r : label->runs) n += r.text.capacity();
+    }
     if (extras_) {
         const ParaExtras& e = *extras_;
         n += sizeof(ParaExtras) + list_bytes(e.notes) + list_bytes(e.hyph_after) + list_bytes(e.bidi_levels) +

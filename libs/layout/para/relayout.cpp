@@ -262,7 +262,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     else
         out.styles = std::move(styles);
     out.label = before.label;
-    out.text_len = std::uint32_t(text.size());
+    out.text_len = text.size();
     if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
     const std::uint32_t g_w0 = *k_w0 < oc.size() ? oc[*k_w0].g0 : static_cast<std::uint32_t>(before.glyphs.size());
     const std::uint32_t g_w1 = *k_w1 < oc.size() ? oc[*k_w1].g0 : static_cast<std::uint32_t>(before.glyphs.size());

@@ -9,6 +9,34 @@
 #include "layout/table/memo.hpp"
 
 namespace quirewell::layout::table {
+
+std::pair<float, float> para_content(const para::ParaLayout& pl) {
+    float run = 0, line = 0, pending = 0, widest_run = 0, widest_line = 0;
+    auto mx = [](float a, float b) { return std::isnan(b) ? a : std::max(a, b); };
+    for (const auto& c : pl.clusters) {
+        float w = std::isfinite(c.adv) ? std::clamp(c.adv, 0.0f, 100000.0f) : 0.0f;
+        if (c.kind.is_break()) {
+            widest_run = mx(widest_run, run);
+            widest_line = mx(widest_line, line);
+            run = line = pending = 0;
+        } else if (c.kind == para::ClKind::Space) {
+            widest_run = mx(widest_run, run);
+            pending += w;
+            run = 0;
+        } else {
+            run += w;
+            line += pending + w;
+            pending = 0;
+            if (c.break_after) {
+                widest_run = mx(widest_run, run);
+                run = 0;
+            }
+        }
+    }
+    float indents =
+        std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f) + std::max(pl.rp->indentFirst, 0.0f);
+    return {mx(widest_run, run) + indents, mx(widest_line, line) + indents};
+}
 namespace {
 
 using doc::props::Border;
@@ -178,6 +206,8 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
 std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                                          const Flags& f) {
     if (cell.props->shading) return cell.props->shading;
+    // A cell its file marks as unshaded takes no fill from its table style's regions either:
+    // the style's fills would paint cells the file leaves clear.
     if (!style || cell.props->noShading) return std::nullopt;
     const auto& p = style->parts;
     if (f.header && p.headerFill) return p.headerFill;
@@ -364,7 +394,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                 std::optional<doc::props::NumRef> ref = p->props->numbering;
                 if (!ref) ref = ctx.resolved(*p).numbering;
                 if (auto level = level_of(ctx.doc, ref)) blank = para::LabelIn{std::string(), std::move(*level)};
-                q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
+                q = ctx.para_measured(*p, layer ? &*layer : nullptr, blank ? &*blank : nullptr, 100000, para_content);
             } else if (const auto* nt = blk->table(); nt && depth < limits::kMeasuredTableDepth) {
                 // The nested table asks for its preferred width: its own, else its grid's when it
                 // asks for a width; a table that is not fixed also for its content.
@@ -760,7 +790,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         }
         bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
             if (cl.props->vmerge == doc::props::VMerge::continue_) return true;
-            if (!cl.props->hideMark || cl.blocks.empty()) return false;
+            if (!cl.props->hideMark || cl.props->textDirection != TextDirection::horizontal || cl.blocks.empty())
+                return false;
             const auto* p = cl.blocks.back()->para();
             return p && p->text.empty();
         });

@@ -83,6 +83,10 @@ float first_cell_left_margin(const Ctx& ctx, const doc::table::Table& table);
 // None for no numbering, list 0, or a list or level that does not exist.
 std::optional<doc::numbering::Level> list_level(const doc::Document& d, const doc::para::Paragraph& p);
 
+// The narrowest width a laid-out paragraph takes without overflowing (its widest unbreakable run)
+// and the width it takes on unlimited lines (its widest hard line), both with its indents.
+std::pair<float, float> para_content(const para::ParaLayout& pl);
+
 // The (minimum, maximum) content width of each grid column (at least one), for the table
 // commands: cells laid out directly at a great width, at most 4,000 paragraphs per table.
 std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& d, const doc::table::Table& table);

@@ -193,6 +193,9 @@ TEST_F(DisplayLines, CharacterBordersMergeIntoBoxes) {
     auto lines_out = all<Line>(boxed);
     ASSERT_EQ(lines_out.size(), 4u) << "three clusters with equal borders give one box";
     EXPECT_FLOAT_EQ(lines_out[0]->width, 0.25f);
+    // A border of style none (taking away a style's border) draws no box at all.
+    c.border = doc::props::Border{doc::props::BorderStyle::none, 1, std::nullopt, 0};
+    EXPECT_TRUE(all<Line>(draw(doc::para::Paragraph::with_text("abc", c))).empty());
 }
 
 TEST_F(DisplayLines, FormattingMarks) {
@@ -327,16 +330,38 @@ TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
     EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
 }
 
+// A picture of 20 by 30 pt.
+doc::para::obj::Image picture(const char* media) {
+    doc::para::obj::Image im;
+    im.media = media;
+    im.w = 20;
+    im.h = 30;
+    return im;
+}
+
+// A cluster without a place on its line (its visual order holds fewer clusters than the line)
+// draws no object: it is skipped, not drawn at the line's start.
+TEST_F(DisplayLines, AnObjectClusterWithoutAPlaceIsSkipped) {
+    auto p = test::para10("a");
+    ASSERT_TRUE(p.insert_object(1, picture("pic.png"), props(10)));
+    d.body = {doc::Block(p)};
+    auto pl = para::layout_para(p, env_of(d, 300));
+    ASSERT_EQ(pl.lines.size(), 1u);
+    for (bool placed : {true, false}) {
+        auto copy = pl;
+        if (!placed) copy.lines[0].extras_mut().vis = {para::VisCl{0, 5, 0}};  // the letter only
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), copy, 0, 10, 20, 1, copy.lines.size(), opt, out);
+        EXPECT_EQ(all<Image>(out).size(), placed ? 1u : 0u) << placed;
+    }
+}
+
 // A picture in a lowered run is drawn that far below the baseline of the text beside it.
 TEST_F(DisplayLines, PictureInALoweredRunHangsBelowTheBaseline) {
     auto p = test::para10("ab");
-    doc::para::obj::Image im;
-    im.media = "eq.wmf";
-    im.w = 20;
-    im.h = 30;
     auto run = props(10);
     run.position = -14;
-    ASSERT_TRUE(p.insert_object(1, im, run));
+    ASSERT_TRUE(p.insert_object(1, picture("eq.wmf"), run));
     auto out = draw(p);
     auto images = all<Image>(out);
     auto glyphs = all<Glyphs>(out);

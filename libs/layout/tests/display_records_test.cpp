@@ -270,6 +270,58 @@ TEST(DisplayGradient, ShapesCarryTheirGradient) {
     EXPECT_FALSE(std::get_if<Path>(&out[1]) && std::get_if<Path>(&out[1])->gradient);
 }
 
+// A free-form drawing's paths: stroked ones as paths when closed or filled, else as lines at the
+// drawing's opacity; an open path is filled only when the drawing has no outline (else it would
+// paint nothing); ink is left out when ink is hidden.
+TEST(DisplayFreeform, PathsByFillStrokeAndInk) {
+    using K = doc::para::ShapeKind;
+    struct Case {
+        bool closed;
+        std::optional<Rgb> fill, stroke;
+        bool ink, hide_ink;
+        const char* want;  // "" nothing, "line", "path", "filled path"
+    };
+    const Rgb red{200, 0, 0}, black{0, 0, 0};
+    const Case cases[] = {
+        {false, std::nullopt, black, false, false, "line"},
+        {true, red, black, false, false, "filled path"},
+        {false, red, black, false, false, "path"},
+        {false, red, std::nullopt, false, false, "filled path"},
+        {true, std::nullopt, std::nullopt, false, false, "path"},
+        {false, std::nullopt, std::nullopt, false, false, ""},
+        {false, std::nullopt, black, true, false, "line"},
+        {true, red, black, true, false, "line"},
+        {false, std::nullopt, black, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        doc::freeform::Freeform ff;
+        ff.w = 10, ff.h = 10, ff.alpha = 0.5f;
+        ff.paths = {{{{0, 0}, {10, 0}, {10, 10}}, c.closed}};
+        if (c.ink) ff.ink = doc::freeform::InkTool{};
+        DrawList out;
+        shape_draws({0, 0, 10, 10}, K::freeform, c.fill, c.stroke, {}, &ff, 0.1f, nullptr, c.hide_ink, out);
+        const std::string what = std::string(c.want) + (c.closed ? " closed" : " open");
+        if (*c.want == 0) {
+            EXPECT_TRUE(out.empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 1u) << what;
+        if (std::string_view(c.want) == "line") {
+            const auto* l = std::get_if<Polyline>(&out[0]);
+            ASSERT_TRUE(l) << what;
+            EXPECT_FLOAT_EQ(l->opacity, 0.5f) << what;
+            EXPECT_FLOAT_EQ(l->width, 0.25f) << what;
+            EXPECT_EQ(l->points.size(), c.closed ? 4u : 3u) << what;
+            continue;
+        }
+        const auto* p = std::get_if<Path>(&out[0]);
+        ASSERT_TRUE(p) << what;
+        EXPECT_EQ(p->fill.has_value(), std::string_view(c.want) == "filled path") << what;
+        EXPECT_EQ(p->stroke, c.stroke) << what;
+        EXPECT_EQ(std::holds_alternative<doc::graphic::PathClose>(p->segs.back()), c.closed) << what;
+    }
+}
+
 // The first shape command of a list, inside groups too.
 const Shape* first_shape(const DrawList& list) {
     for (const auto& d : list) {

@@ -76,17 +76,33 @@ TEST(FlowHelpers, FloatingTablesMoveClearOfEachOther) {
     doc::props::TableFloat fl;
     fl.dist = {0, 6, 0, 0};
     const Rect first{72, 100, 200, 50};
-    Rect moved = clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0, 72);
+    Rect moved = clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0);
     EXPECT_FLOAT_EQ(moved.y, 150 + 6) << "the first one's bottom plus its own top distance";
     fl.overlap = true;
-    EXPECT_FLOAT_EQ(clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0, 72).y, 100);
+    EXPECT_FLOAT_EQ(clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0).y, 100);
     // Others reaching ever lower, each move clearing one of them: the table stops after 64.
     fl.overlap = false;
     fl.dist = {0, 0, 0, 0};
     std::vector<Rect> stairs;
     for (int i = 0; i < 100; ++i) stairs.push_back({72, 100 + 10.0f * float(i), 200, 10.5f});
-    Rect stopped = clear_of_float_tables({72, 100, 200, 5}, fl, stairs, 0, 72);
+    Rect stopped = clear_of_float_tables({72, 100, 200, 5}, fl, stairs, 0);
     EXPECT_NEAR(stopped.y, 100 + 10.0f * 64 + 0.5f, 0.01);
+    // Moving clear goes down only: the table keeps its x whatever its distances from text and
+    // the area it is measured from.
+    struct Case {
+        doc::para::Anchor h;
+        float x, left;
+    } cases[] = {
+        {doc::para::Anchor::column, 0, 10}, {doc::para::Anchor::margin, 4, 18}, {doc::para::Anchor::page, 0, 9}};
+    for (const auto& c : cases) {
+        doc::props::TableFloat g;
+        g.hRel = c.h;
+        g.x = c.x;
+        g.dist = {c.left, 0, 0, 0};
+        const Rect r = clear_of_float_tables({72 + c.x, 100, 200, 50}, g, {first}, 0);
+        EXPECT_FLOAT_EQ(r.y, 150) << int(c.h);
+        EXPECT_FLOAT_EQ(r.x, 72 + c.x) << int(c.h);
+    }
 }
 
 TEST(FlowHelpers, ParagraphPiecesCarryShadingAndBorders) {
@@ -143,8 +159,8 @@ TEST(FlowHelpers, NoteBoxesCutBelowTheirOwnLinesOnly) {
 
     auto [head, tail] = box.split(40);
     EXPECT_FLOAT_EQ(head.height, 40);
-    EXPECT_FALSE(head.cont);
-    EXPECT_TRUE(tail.cont);
+    EXPECT_EQ(head.kind, 0);
+    EXPECT_EQ(tail.kind, 1);
     EXPECT_EQ(tail.id, note);
     ASSERT_EQ(head.items.size(), 3u) << "the fill's upper part, the first paragraph, the picture";
     EXPECT_FLOAT_EQ(head.items[0].get<placed::Fill>()->rect.h, 40);
@@ -159,10 +175,10 @@ TEST(FlowHelpers, NoteBoxesCutBelowTheirOwnLinesOnly) {
     EXPECT_FLOAT_EQ(tail.height, 60);
 
     // A cut through a paragraph: its lines above the cut stay, the rest goes on from the top.
-    auto [upper, rest] = NoteBox{{own(four, 0)}, note, 40, true}.split(20);
+    auto [upper, rest] = NoteBox{{own(four, 0)}, note, 40, 1}.split(20);
     ASSERT_EQ(upper.items.size(), 1u);
     EXPECT_EQ(upper.items[0].get<placed::Lines>()->l1, 2u);
-    EXPECT_TRUE(upper.cont) << "a continued note stays continued";
+    EXPECT_EQ(upper.kind, 1) << "a continued note stays continued";
     ASSERT_EQ(rest.items.size(), 1u);
     const auto* lower = rest.items[0].get<placed::Lines>();
     EXPECT_EQ(lower->l0, 2u);

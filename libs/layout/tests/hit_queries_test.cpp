@@ -82,16 +82,11 @@ TEST(HitQueries, LineBoundsEndBeforeAManualBreakAndSpansReachTheNextLine) {
     EXPECT_EQ(std::get<Pos>(step).off, 1u);
 }
 
-// A paragraph of 200 lines over several pages whose last line ends in a Hebrew word: the lines
-// before it show their text in its own order, that line does not; a right-to-left paragraph is
-// reordered on every line. Each line is found among the 200 by its offsets.
-TEST(HitQueries, LinesShownInAnotherOrderThanTheText) {
-    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";
-    const std::string text = many_lines(200) + " " + hebrew;
+// A paragraph of 200 lines over several pages: each line is found among the 200 by its offsets.
+TEST(HitQueries, EachOfManyLinesIsFoundByItsOffsets) {
+    const std::string text = many_lines(200);
     Document d;
-    auto rtl = flat10("abc");
-    rtl.props.mut().bidi = true;
-    d.body = {doc::para_block(flat10(text)), doc::para_block(std::move(rtl))};
+    d.body = {doc::para_block(flat10(text))};
     LayoutCache cache;
     DocLayout laid = layout(d, cache, {});
     ASSERT_GE(laid.pages.size(), 3u);
@@ -102,13 +97,7 @@ TEST(HitQueries, LinesShownInAnotherOrderThanTheText) {
         ASSERT_TRUE(bounds);
         EXPECT_EQ(bounds->first.off, start);
         EXPECT_EQ(bounds->second.off, start + 4 + std::to_string(row).size()) << "before the break";
-        EXPECT_EQ(hit::line_reordered(laid, at(0, start + 2), 0), false);
     }
-    const std::size_t last = text.rfind("row 199");
-    EXPECT_EQ(hit::line_reordered(laid, at(0, last), 0), true) << "the line with the Hebrew word";
-    EXPECT_EQ(hit::line_reordered(laid, at(0, text.size()), 0), true);
-    EXPECT_EQ(hit::line_reordered(laid, at(1, 1), 0), true) << "a right-to-left paragraph";
-    EXPECT_EQ(hit::line_reordered(laid, at(5, 0), 0), std::nullopt) << "no such paragraph";
 }
 
 TEST(HitQueries, ZonesAroundTheBodyAndMovesAcrossPages) {

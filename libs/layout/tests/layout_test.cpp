@@ -293,7 +293,7 @@ TEST(LayoutPara, ParagraphsInEqualStylesShareOneListOfThem) {
     EXPECT_EQ(para::StyleList(std::vector<para::StyleRun>{}).size(), 0u);
 }
 
-TEST(LayoutPara, ListItemsWithEqualLabelsShareOne) {
+TEST(LayoutPara, EachListItemHoldsItsOwnLabel) {
     doc::Document d;
     static LabelIn bullet{"\xE2\x80\xA2", level36()};
     static LabelIn second{"2.", level36()};
@@ -302,16 +302,19 @@ TEST(LayoutPara, ListItemsWithEqualLabelsShareOne) {
     const auto a = layout_para(para10("first item"), env);
     const auto b = layout_para(para10("another item of the list"), env);
     ASSERT_TRUE(a.label);
-    EXPECT_EQ(a.label.get(), b.label.get());
+    ASSERT_TRUE(b.label);
+    EXPECT_NE(&*a.label, &*b.label);
+    EXPECT_EQ(a.label->text, b.label->text);
+    EXPECT_EQ(a.label->x, b.label->x);
+    EXPECT_EQ(a.label->width, b.label->width);
     env.label = &second;
     const auto c = layout_para(para10("first item"), env);
     ASSERT_TRUE(c.label);
-    EXPECT_NE(a.label.get(), c.label.get());
     EXPECT_EQ(c.label->text, "2.");
-    // Writing to a shared label changes a copy; the others keep theirs.
+    // A copy of a layout holds a copy of its label: writing to it leaves the others as they are.
     para::ParaLayout moved = b;
     const float x = a.label->x;
-    moved.label.mut().x = x + 10;
+    moved.label->x = x + 10;
     EXPECT_EQ(a.label->x, x);
     EXPECT_EQ(b.label->x, x);
     EXPECT_EQ(moved.label->x, x + 10);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "layout/page/pass.hpp"
+#include "layout/table/table.hpp"
 #include "support.hpp"
 
 namespace quirewell::layout::test {
@@ -30,7 +31,7 @@ TEST(MeasuredWidth, LongestRunAndWidestHardLine) {
         LayoutCache cache;
         LayoutOptions options;
         Ctx ctx(d, cache, options);
-        const auto [mn, mx] = ctx.para_measured(para10(c.text), nullptr, 100000);
+        const auto [mn, mx] = ctx.para_measured(para10(c.text), nullptr, nullptr, 100000, table::para_content);
         EXPECT_NEAR(mn, c.min, 0.01) << c.text;
         EXPECT_NEAR(mx, c.max, 0.01) << c.text;
     }
@@ -45,14 +46,14 @@ TEST(MeasuredWidth, PositiveIndentsWidenBoth) {
     p.props.mut().indentLeft = 36;
     p.props.mut().indentRight = -10;
     p.props.mut().indentFirst = -18;  // a hanging first line adds nothing
-    const auto [mn, mx] = ctx.para_measured(p, nullptr, 100000);
+    const auto [mn, mx] = ctx.para_measured(p, nullptr, nullptr, 100000, table::para_content);
     EXPECT_NEAR(mn, 15 + 36, 0.01);
     EXPECT_NEAR(mx, 32.5 + 36, 0.01);
 
     p.props.mut().indentFirst = 9;
     LayoutCache cache2;
     Ctx ctx2(d, cache2, options);
-    const auto [mn2, mx2] = ctx2.para_measured(p, nullptr, 100000);
+    const auto [mn2, mx2] = ctx2.para_measured(p, nullptr, nullptr, 100000, table::para_content);
     EXPECT_NEAR(mn2, 15 + 45, 0.01);
     EXPECT_NEAR(mx2, 32.5 + 45, 0.01);
 }
@@ -63,9 +64,9 @@ TEST(MeasuredWidth, TheSameParagraphIsLaidOutOncePerWidth) {
     LayoutOptions options;
     Ctx ctx(d, cache, options);
     const auto p = para10("abc def");
-    const auto first = ctx.para_measured(p, nullptr, 100000);
+    const auto first = ctx.para_measured(p, nullptr, nullptr, 100000, table::para_content);
     const auto misses = cache.misses;
-    const auto second = ctx.para_measured(p, nullptr, 100000);
+    const auto second = ctx.para_measured(p, nullptr, nullptr, 100000, table::para_content);
     EXPECT_EQ(first, second);
     EXPECT_EQ(cache.misses, misses) << "the second measure is a hit";
     EXPECT_EQ(cache.hits, 1u);

@@ -19,8 +19,8 @@ TEST(PageFields, TextOnAPage) {
     ctx.page_count = 12;
     ctx.section = 3;
     ctx.section_pages = 1;
-    ctx.title = "The title";
-    ctx.bookmarks["here"] = {5, NumFormat::upperLetter};
+    ctx.title = std::string("The title");
+    ctx.bookmarks = BookmarkPages{{"here", {5, NumFormat::upperLetter}}};
     struct Case {
         const char* instr;
         const char* stored;
@@ -64,8 +64,8 @@ TEST(PageFields, TextOnAPage) {
     doc::Document d;
     d.body = {doc::para_block(para10("Heading text"))};
     doc::unshare(d.body[0]).para()->props.mut().style = "Heading1";
-    ctx.styleref =
-        std::pair(std::make_shared<const StyleIndex>(StyleIndex::build(d)), StylePos{StylePos::Kind::At, 0, 0});
+    ctx.styleref = std::pair(std::make_shared<const StyleIndex>(StyleIndex::build(d)),
+                             StylePos{.kind = StylePos::Kind::At, .index = 0});
     auto [heading, dep] = field_text_on("STYLEREF 1", "old", ctx, 4);
     EXPECT_EQ(heading, "Heading text");
     EXPECT_TRUE(dep);

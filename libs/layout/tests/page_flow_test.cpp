@@ -16,6 +16,7 @@
 #include "doc/styles/numbering.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/page/pass.hpp"
 #include "support.hpp"
 
 namespace quirewell::layout::test {
@@ -106,6 +107,34 @@ TEST(PageFlow, ColumnSeparatorsAndTheSmallestBody) {
     const Rect body = lay(tight).pages.at(0).body;
     EXPECT_FLOAT_EQ(body.w, 18);
     EXPECT_FLOAT_EQ(body.h, 36);
+}
+
+// A page's body ends at the smaller of (page height - bottom margin) and the footer's top (at
+// least 36 below the body top); a candidate that is not a number is left out.
+TEST(PageFlow, ABodyBottomThatIsNotANumberIsLeftOut) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float page_h, foot_top;
+        float bottom;  // the body's bottom
+    } cases[] = {
+        {"the bottom margin", 792, 730, 720},
+        {"the footer's top", 792, 700, 700},
+        {"at least 36 below the top", 792, 80, 108},
+        {"a page height that is not a number", nan, 700, 700},
+        {"a footer top that is not a number", 792, nan, 108},
+    };
+    for (const Case& c : cases) {
+        doc::section::SectionProps sect;
+        sect.pageH = c.page_h;
+        PageBuilder b(&sect, false);
+        b.foot_top = c.foot_top;
+        b.new_page(72, 0);
+        ASSERT_EQ(b.pages.size(), 1u) << c.what;
+        EXPECT_FLOAT_EQ(b.body_bottom, c.bottom) << c.what;
+        EXPECT_FLOAT_EQ(b.content_limit, c.bottom) << c.what;
+        EXPECT_FLOAT_EQ(b.pages[0].body.h, c.bottom - 72) << c.what;
+    }
 }
 
 TEST(PageFlow, EmptyBodyStillGivesOnePage) {
@@ -656,6 +685,26 @@ Document balanced_doc(int behind) {
     Document d = doc_of(ps);
     d.lastSection.start = doc::section::SectionStart::continuous;
     return d;
+}
+
+// A layout counts the paragraph layouts its pass made: every paragraph of a first layout, none
+// when the cache holds them all already (a balancing trial's own layouts are left out).
+TEST(PageFlow, ALayoutCountsTheParagraphLayoutsItsPassMade) {
+    const Document d = doc_of({line("one"), line("two"), line("three"), line("four")});
+    LayoutCache cache;
+    const DocLayout first = layout(d, cache, {});
+    EXPECT_EQ(first.layouts, 4u);
+    EXPECT_EQ(first.layouts, cache.misses);
+    // The keys the pass used stay in the cache, each once, until the next pass.
+    EXPECT_EQ(cache.used.size(), 4u);
+    const DocLayout again = layout(d, cache, {});
+    EXPECT_EQ(again.layouts, 0u) << "every paragraph came from the cache";
+    // Balanced columns: the section's 31 paragraphs and the one after it, each laid out once.
+    const Document cols = balanced_doc(-1);
+    LayoutCache c2;
+    const DocLayout balanced = layout(cols, c2, {});
+    EXPECT_GE(balanced.layouts, 32u);
+    EXPECT_LE(balanced.layouts, c2.misses);
 }
 
 // Columns are balanced only before a continuous section, in the print view, when the section has

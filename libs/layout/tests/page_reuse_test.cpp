@@ -787,6 +787,28 @@ TEST(PageReuse, PruningKeepsTheUsedKeysOnlyOnceTheCacheOutgrowsThem) {
     }
 }
 
+// Every table of the cache hashes its keys with keys of its own: keys that collide in one table
+// do not in the next. The hash a pass notes of a used key is the same for every table.
+TEST(PageReuse, EachCacheTableHashesWithItsOwnKeys) {
+    LayoutCache a, b;
+    const Key k{12, 7, 3, 0x42a00000u, 0};
+    std::size_t differ = 0;
+    for (std::uint64_t stamp = 1; stamp <= 16; ++stamp) {
+        Key s = k;
+        s.stamp = stamp;
+        differ += a.paragraphs.hash_function()(s) != b.paragraphs.hash_function()(s);
+        differ += a.paragraphs.hash_function()(s) != a.sizes.hash_function()(s);
+        EXPECT_EQ(a.paragraphs.hash_function()(s), a.paragraphs.hash_function()(s));
+        EXPECT_EQ(KeyUse::of(s), KeyUse::of(s));
+    }
+    EXPECT_EQ(differ, 32u);
+    contour::PictureKey picture{"media/image1.png", doc::Bytes(std::vector<std::uint8_t>{1, 2, 3}), 3, {}};
+    EXPECT_NE(a.outlines.entries.hash_function()(picture), b.outlines.entries.hash_function()(picture));
+    a.paragraphs[k] = base::Shared<para::ParaLayout>();
+    b.paragraphs = a.paragraphs;
+    EXPECT_TRUE(b.paragraphs.contains(k)) << "a copied table finds its keys";
+}
+
 // Framed paragraphs among the text (at the margin where they stand, and on the page, two of them
 // sharing one frame): typing before them or into them, and changing one, lays out as a fresh
 // layout does.
@@ -977,7 +999,8 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.section = 1;
         b.column = 1;
         b.first_item = 3;
-        b.restart = 5;
+        b.restart_pending = true;
+        b.restart_number = 5;
         b.y = 100;
         b.col_top = 72;
         b.content_limit = 700;
@@ -987,13 +1010,13 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.foot_top = 730;
         b.number = 4;
         b.line_no = 17;
-        b.continuous = b.next_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
+        b.continuous = b.notes_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
         b.para_starts = {4};
         if (rare) {
             b.cap = std::pair(std::size_t{1}, 250.0f);
             b.columns = {{0, 200}, {220, 200}};
-            b.page_notes.push_back(NoteBox{{}, 7, 30, false});
-            b.carried.push_back(NoteBox{{}, 8, 20, true});
+            b.page_notes.push_back(NoteBox{{}, 7, 30, 0});
+            b.carried.push_back(NoteBox{{}, 8, 20, 1});
             b.wraps.push_back(WrapArea{Rect{10, 20, 30, 40}, nullptr, true, doc::para::WrapText::left});
             b.float_tables.push_back(Rect{1, 2, 3, 4});
             b.para_starts = {4, 9};
@@ -1030,11 +1053,11 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
             {"a column's width", [](PageBuilder& n) { n.columns.front().second -= 1; }},
             {"the notes waiting",
              [](PageBuilder& n) {
-                 n.page_notes.push_back(NoteBox{{}, 1, 5, false});
+                 n.page_notes.push_back(NoteBox{{}, 1, 5, 0});
              }},
             {"the notes carried",
              [](PageBuilder& n) {
-                 n.carried.push_back(NoteBox{{}, 2, 5, true});
+                 n.carried.push_back(NoteBox{{}, 2, 5, 1});
              }},
             {"the wrap areas",
              [](PageBuilder& n) {
@@ -1044,7 +1067,8 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
              [](PageBuilder& n) {
                  n.float_tables.push_back(Rect{5, 5, 5, 5});
              }},
-            {"the restart", [](PageBuilder& n) { n.restart.reset(); }},
+            {"the restart pending", [](PageBuilder& n) { n.restart_pending = false; }},
+            {"the restart number", [](PageBuilder& n) { n.restart_number = 6; }},
             {"the section", [](PageBuilder& n) { n.section = 2; }},
             {"the column", [](PageBuilder& n) { n.column = 0; }},
             {"the first item", [](PageBuilder& n) { n.first_item = 2; }},
@@ -1058,7 +1082,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
             {"the lowest piece", [](PageBuilder& n) { n.lowest = 311; }},
             {"the footer top", [](PageBuilder& n) { n.foot_top = 731; }},
             {"continuous", [](PageBuilder& n) { n.continuous = false; }},
-            {"the next notes beneath the text", [](PageBuilder& n) { n.next_beneath = false; }},
+            {"the next notes beneath the text", [](PageBuilder& n) { n.notes_beneath = false; }},
             {"notes beneath the text", [](PageBuilder& n) { n.beneath = false; }},
             {"the paragraph before", [](PageBuilder& n) { n.prev->after = 7; }},
             {"the page break flag", [](PageBuilder& n) { n.page_break_flag = false; }},

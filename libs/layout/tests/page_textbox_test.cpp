@@ -282,5 +282,37 @@ TEST(PageTextBoxes, StackedTextStandsOneCharacterALine) {
     EXPECT_EQ(shown_text, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
 }
 
+// The layout counts the text boxes its pages show: those laid out again while the columns of a
+// section are balanced count once, as on a page whose columns are not balanced.
+TEST(PageTextBoxes, BoxesAreCountedOnceWhenColumnsAreBalanced) {
+    struct Case {
+        const char* what;
+        std::uint32_t columns;
+        doc::section::SectionStart next;
+    } cases[] = {
+        {"balanced before a continuous section", 2, doc::section::SectionStart::continuous},
+        {"two columns, not balanced", 2, doc::section::SectionStart::nextPage},
+        {"one column", 1, doc::section::SectionStart::continuous},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        std::uint32_t box = d.add_part(doc::PartKind::textBox, {doc::para_block(lines(2))});
+        d.parts[box].body.autoFit = true;
+        std::vector<doc::SharedBlock> body;
+        for (int i = 0; i < 20; ++i) body.push_back(doc::para_block(i == 5 ? anchor(box_shape(box, 40)) : lines(1)));
+        Paragraph end = flat10("");
+        end.section = doc::section::SectionProps{};
+        end.section->columns.count = c.columns;
+        body.push_back(doc::para_block(end));
+        body.push_back(doc::para_block(flat10("after")));
+        d.body = body;
+        d.lastSection.start = c.next;
+        LayoutCache cache;
+        DocLayout laid = layout(d, cache, {});
+        EXPECT_EQ(laid.boxes, 1u) << c.what;
+        EXPECT_EQ(shown(laid, box).size(), 1u) << c.what;
+    }
+}
+
 }  // namespace page_textbox_test
 }  // namespace quirewell::layout::test

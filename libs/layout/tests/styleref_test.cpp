@@ -69,19 +69,19 @@ TEST(StyleRef, SearchesThePageThenBeforeThenAfter) {
         std::string shown;
     };
     const Case cases[] = {
-        {"STYLEREF \"Heading 1\"", {Kind::Span, 1, 3}, "One"},
-        {"STYLEREF \"Heading 1\" \\l", {Kind::Span, 1, 3}, "Two"},
-        {"STYLEREF heading1", {Kind::Span, 4, 5}, "Two"},  // by id, nearest before
-        {"STYLEREF 1", {Kind::Span, 0, 0}, "One"},         // none before: first after
-        {"STYLEREF 1 \\p", {Kind::Span, 0, 0}, "below"},
-        {"STYLEREF 1 \\p", {Kind::Span, 4, 5}, "above"},
-        {"STYLEREF 1 \\n \\p", {Kind::Span, 4, 5}, "2 above"},  // unnumbered: its ordinal
-        {"STYLEREF 1", {Kind::Between, 2, 0}, "One"},
-        {"STYLEREF 1", {Kind::At, 3, 0}, "Two"},
-        {"STYLEREF 0", {Kind::Span, 1, 3}, kMessage},
-        {"STYLEREF 10", {Kind::Span, 1, 3}, kMessage},
-        {"STYLEREF Nothing", {Kind::Span, 1, 3}, kMessage},
-        {"STYLEREF Title", {Kind::Span, 1, 3}, kMessage},
+        {"STYLEREF \"Heading 1\"", {.kind = Kind::Span, .first = 1, .last = 3}, "One"},
+        {"STYLEREF \"Heading 1\" \\l", {.kind = Kind::Span, .first = 1, .last = 3}, "Two"},
+        {"STYLEREF heading1", {.kind = Kind::Span, .first = 4, .last = 5}, "Two"},  // by id, nearest before
+        {"STYLEREF 1", {.kind = Kind::Span, .first = 0, .last = 0}, "One"},         // none before: first after
+        {"STYLEREF 1 \\p", {.kind = Kind::Span, .first = 0, .last = 0}, "below"},
+        {"STYLEREF 1 \\p", {.kind = Kind::Span, .first = 4, .last = 5}, "above"},
+        {"STYLEREF 1 \\n \\p", {.kind = Kind::Span, .first = 4, .last = 5}, "2 above"},  // unnumbered: its ordinal
+        {"STYLEREF 1", {.kind = Kind::Between, .next = 2}, "One"},
+        {"STYLEREF 1", {.kind = Kind::At, .index = 3}, "Two"},
+        {"STYLEREF 0", {.kind = Kind::Span, .first = 1, .last = 3}, kMessage},
+        {"STYLEREF 10", {.kind = Kind::Span, .first = 1, .last = 3}, kMessage},
+        {"STYLEREF Nothing", {.kind = Kind::Span, .first = 1, .last = 3}, kMessage},
+        {"STYLEREF Title", {.kind = Kind::Span, .first = 1, .last = 3}, kMessage},
     };
     for (const auto& c : cases) EXPECT_EQ(index.eval(c.code, c.pos), c.shown) << c.code;
 }
@@ -107,7 +107,7 @@ TEST(StyleRef, ListNumbersInTheirForms) {
     item("e", 2);
     item("f", 2);
     auto index = StyleIndex::build(d);
-    StylePos at_c{Kind::At, 2, 0}, at_f{Kind::At, 5, 0}, at_a{Kind::At, 0, 0};
+    StylePos at_c{.kind = Kind::At, .index = 2}, at_f{.kind = Kind::At, .index = 5}, at_a{.kind = Kind::At, .index = 0};
     EXPECT_EQ(index.eval("STYLEREF 1 \\n", at_c), "1.2");
     EXPECT_EQ(index.eval("STYLEREF 1 \\n", at_f), "c)");
     EXPECT_EQ(index.eval("STYLEREF 1 \\w", at_f), "1.2.c)");
@@ -126,8 +126,8 @@ TEST(StyleRef, CharacterStylesGiveTheirRunText) {
     p.runs.push_back(q.runs.front());
     d.body.push_back(doc::para_block(std::move(p)));
     auto index = StyleIndex::build(d);
-    EXPECT_EQ(index.eval("STYLEREF Strong", {Kind::At, 0, 0}), "bold words");
-    EXPECT_EQ(index.eval("STYLEREF Emphasis", {Kind::At, 0, 0}), kMessage);
+    EXPECT_EQ(index.eval("STYLEREF Strong", {.kind = Kind::At, .index = 0}), "bold words");
+    EXPECT_EQ(index.eval("STYLEREF Emphasis", {.kind = Kind::At, .index = 0}), kMessage);
 }
 
 TEST(StyleRef, RunningHeadsFollowThePagesHeadings) {

@@ -47,18 +47,6 @@ std::pair<float, float> geometry(const Settings& s, float w, float h) {
     return {std::max(W, 12.0f), H};
 }
 
-void build(Ctx& ctx) {
-    auto& c = ctx.chains;
-    if (c.built) return;
-    c.built = true;
-    bool any =
-        std::any_of(ctx.doc.parts.begin(), ctx.doc.parts.end(), [](const auto& e) { return e.second.body.next; });
-    if (!any) return;
-    c.chains = ctx.doc.text_box_chains();
-    for (std::size_t i = 0; i < c.chains.size(); ++i)
-        for (std::size_t j = 0; j < c.chains[i].size(); ++j) c.index.emplace(c.chains[i][j], std::pair{i, j});
-}
-
 const doc::Blocks& blocks_of(const doc::Document& d, std::uint32_t id) {
     static const doc::Blocks kNone;
     auto it = d.parts.find(id);
@@ -190,7 +178,7 @@ std::optional<std::pair<doc::Path, std::size_t>> resume_point(const std::vector<
 }  // namespace
 
 std::uint32_t shown_story(Ctx& ctx, std::uint32_t id) {
-    build(ctx);
+    ctx.chains.build(ctx.doc);
     auto it = ctx.chains.index.find(id);
     if (it == ctx.chains.index.end() || it->second.first >= ctx.chains.chains.size() ||
         ctx.chains.chains[it->second.first].empty())
@@ -243,7 +231,7 @@ float unwrapped_width(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, doc
 }  // namespace
 
 std::vector<Placed> box_items(Ctx& ctx, std::uint32_t id, const Rect& rect, std::size_t depth) {
-    build(ctx);
+    ctx.chains.build(ctx.doc);
     Settings s = settings_of(ctx.doc, id);
     std::vector<Placed> items;
     auto at = ctx.chains.index.find(id);
@@ -324,3 +312,17 @@ std::vector<Placed> box_items(Ctx& ctx, std::uint32_t id, const Rect& rect, std:
 }
 
 }  // namespace quirewell::layout::textbox
+
+namespace quirewell::layout {
+
+void Chains::build(const doc::Document& d) {
+    if (built) return;
+    built = true;
+    bool any = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
+    if (!any) return;
+    chains = d.text_box_chains();
+    for (std::size_t i = 0; i < chains.size(); ++i)
+        for (std::size_t j = 0; j < chains[i].size(); ++j) index.emplace(chains[i][j], std::pair{i, j});
+}
+
+}  // namespace quirewell::layout

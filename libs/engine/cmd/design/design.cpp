@@ -249,6 +249,8 @@ CmdResult page_borders(Session& s, const Json& a) {
         for (std::size_t end : ends) s.doc.section_mut(end).pageBorders = result;
     } else {
         const auto& path = s.selection.focus.path;
+        // Outside the body (a header, a note, a text box) the focus's block index counts blocks of
+        // that story, which would pick an unrelated section: the first section is taken instead.
         const std::size_t block = path.empty() || s.selection.focus.story != doc::StoryRef::Body() ? 0 : path.ix[0];
         s.doc.section_mut(block).pageBorders = result;
     }

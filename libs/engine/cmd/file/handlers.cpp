@@ -15,7 +15,7 @@ namespace quirewell::engine::cmd::file {
 ExportOptions export_options(const Session& s, const Json& args) {
     ExportOptions o;
     o.markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
-    o.markup_options = s.prefs.markup;
+    o.comments = o.markup && s.prefs.markup.comments;
     o.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
     return o;
 }

@@ -21,11 +21,12 @@ enum class LeftOut : std::uint8_t;
 
 namespace quirewell::engine::cmd::file {
 
-// "markup" (default: the printMarkup preference) and "format" ("wordml2003" selects the
-// single-file 2003 XML form).
+// The export choices the file commands share: "markup" (default: the printMarkup preference);
+// comments shown, only with markup and while the markup options show comments; and "format" of
+// exactly "wordml2003", which selects the single-file 2003 XML form.
 struct ExportOptions {
     bool markup = false;
-    layout::display::MarkupOptions markup_options;
+    bool comments = false;
     bool wordml2003 = false;
 };
 ExportOptions export_options(const Session& s, const Json& args);

@@ -13,6 +13,7 @@
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/open_read.hpp"
+#include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/target.hpp"
@@ -28,7 +29,6 @@
 #include "engine/settings/prefs.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "layout/page/records.hpp"
-#include "xml/base64.hpp"
 
 #include <sys/stat.h>
 #include <unicode/uchar.h>
@@ -44,19 +44,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kTooLong = "encrypted document: passwords are at most 255 characters";
-
-// Base64 in the standard or the URL alphabet, padding optional.
-std::optional<std::string> base64_decode(std::string_view text) {
-    std::string t(text);
-    for (char& c : t) {
-        if (c == '-')
-            c = '+';
-        else if (c == '_')
-            c = '/';
-    }
-    while (!t.empty() && t.back() == '=') t.pop_back();
-    return xml::base64::decode_unpadded(t, true);
-}
 
 bool valid_document_name(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || name.back() == '.') return false;
@@ -307,12 +294,13 @@ std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
     io::Result opened = io::Opened{std::move(in.blank), false, {}};
     std::optional<Session::DiskStamp> stamp;
     if (auto data = p::str(args, "data")) {
-        auto bytes = base64_decode(*data);
+        const auto bytes = insert::base64_decode(*data);
         if (!bytes) {
             read->result = std::unexpected(CmdError::bad_params("bad base64"));
             return read;
         }
-        if (!bytes->empty()) opened = io::open_bytes_in(path, *bytes, password, in.region);
+        const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (!view.empty()) opened = io::open_bytes_in(path, view, password, in.region);
     } else {
         // Taken before the file is read: a change while it is read shows as a change afterwards.
         stamp = disk_stamp_of(path);
@@ -577,7 +565,7 @@ CmdResult export_png(Session& s, const Json& args) {
     const ExportOptions options = export_options(s, args);
     // The markup choice sets only the comment balloons beside the page: the page itself shows
     // its tracked changes either way, in the default markup colours.
-    layout::DocLayout laid = io::export_layout(s.doc, options.markup && options.markup_options.comments, true);
+    layout::DocLayout laid = io::export_layout(s.doc, options.comments, true);
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, true);
     QW_TRY(io::write_file(path, image.png));

@@ -46,6 +46,8 @@ std::optional<Range> target(const Session& s) {
     char32_t after_c = base::utf8::decode(t, off).cp;
     if (!word_char(before_c) || !word_char(after_c)) return std::nullopt;
     auto [ws, we] = p->zuva_at(off);
+    // A word range off the text or off character boundaries would fail every command that
+    // formats it: it counts as no word.
     if (!(ws <= we && we <= t.size() && base::utf8::is_boundary(t, ws) && base::utf8::is_boundary(t, we)))
         return std::nullopt;
     while (we > ws) {
@@ -106,7 +108,9 @@ std::vector<doc::resolve::ResolvedChar> resolved(const Session& s) {
     std::vector<doc::resolve::ResolvedChar> out;
     const auto& sheet = s.doc.styles;
     // One entry per run touched; a run formatted like the run resolved just before it (the
-    // common case in long passages) takes a copy of that entry rather than being resolved again.
+    // common case in long passages) takes a copy of that entry rather than being resolved again:
+    // the same entries, but resolving every run costs the formatting state of a whole 500-page
+    // selection 0.82 ms instead of 0.57 ms (+44 %, bench_formatting BM_StateWholeDocument).
     std::optional<std::string_view> last_style;
     const doc::props::CharProps* last_props = nullptr;
     auto add = [&](std::optional<std::string_view> style, const doc::props::CharProps& props) {

@@ -51,7 +51,7 @@ float base_size(const Session& s) {
 
 }  // namespace
 
-float step_size(float base, int direction) {
+float step_from(float base, int direction) {
     float next;
     if (direction > 0) {
         const float floor_v = base + 0.01f;
@@ -87,16 +87,22 @@ CmdResult size(Session& s, const Json& a) {
     return apply_size(s, std::round(v * 2) / 2);
 }
 
-CmdResult grow(Session& s, const Json&) { return apply_size(s, step_size(base_size(s), +1)); }
-CmdResult shrink(Session& s, const Json&) { return apply_size(s, step_size(base_size(s), -1)); }
-CmdResult grow1(Session& s, const Json&) { return apply_size(s, std::clamp(base_size(s) + 1, kMinSize, kMaxSize)); }
-CmdResult shrink1(Session& s, const Json&) { return apply_size(s, std::clamp(base_size(s) - 1, kMinSize, kMaxSize)); }
+CmdResult step_size(Session& s, int direction) { return apply_size(s, step_from(base_size(s), direction)); }
+CmdResult nudge_size(Session& s, float delta) {
+    return apply_size(s, std::clamp(base_size(s) + delta, kMinSize, kMaxSize));
+}
+
+CmdResult grow(Session& s, const Json&) { return step_size(s, +1); }
+CmdResult shrink(Session& s, const Json&) { return step_size(s, -1); }
+CmdResult grow1(Session& s, const Json&) { return nudge_size(s, +1); }
+CmdResult shrink1(Session& s, const Json&) { return nudge_size(s, -1); }
 
 CmdResult set(Session& s, const Json& a) {
     const Json& src = a.is_object() && a.contains("props") ? a["props"] : a;
     auto read = docjson::from_value<CharProps>(src);
     if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
     CharProps over = std::move(*read);
+    // A revision index past the document's list would point at no revision (unsafe input).
     docjson::drop_dangling(over, s.doc.revisions.size());
     if (!over.sizeCs) over.sizeCs = over.size;
     if (!over.boldCs) over.boldCs = over.bold;

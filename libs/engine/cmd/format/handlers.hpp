@@ -60,6 +60,10 @@ std::expected<EncloseTarget, CmdError> enclose_target(const Session& s);
 CmdResult enclose(Session& s, const Json& args);
 
 // The size a grow (+1) or shrink (-1) step gives from `base` points, within 1 … 1638.
-float step_size(float base, int direction);
+float step_from(float base, int direction);
+// Gives the whole target the size one step up (+1) or down (-1) from the size of its first run.
+CmdResult step_size(Session& s, int direction);
+// Gives the whole target the size of its first run plus `delta` points, within 1 … 1638.
+CmdResult nudge_size(Session& s, float delta);
 
 }  // namespace quirewell::engine::cmd::format

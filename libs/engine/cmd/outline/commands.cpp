@@ -2,6 +2,7 @@
 // commands, expanding and collapsing, selecting a heading with its content, the shown level,
 // the display switches, closing the view and the state report.
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -31,14 +32,13 @@ CmdResult delegate(Session& s, const char* id) {
     return s.run(id, Json::object());
 }
 
-std::optional<std::size_t> whole_number(const Json& v) {
-    if (v.is_number_unsigned()) return v.get<std::size_t>();
-    if (v.is_number_integer() && v.get<long long>() >= 0) return static_cast<std::size_t>(v.get<long long>());
-    if (v.is_number_float()) {
-        double d = v.get<double>();
-        if (d >= 0 && d == static_cast<double>(static_cast<std::size_t>(d))) return static_cast<std::size_t>(d);
-    }
-    return std::nullopt;
+// A level given as a number: read as a 32-bit float, as levels are, and taken when that is a
+// whole number from 1 to 9.
+std::optional<std::uint8_t> level_number(const Json& v) {
+    if (!v.is_number()) return std::nullopt;
+    const float f = static_cast<float>(v.get<double>());
+    if (!std::isfinite(f) || f < 1 || f > 9 || f != std::floor(f)) return std::nullopt;
+    return static_cast<std::uint8_t>(f);
 }
 
 // A block index is a JSON integer of no sign; a number written with a fraction or an exponent
@@ -79,7 +79,7 @@ std::vector<std::size_t> targets(const Session& s, const Json& a, const std::vec
     return {};
 }
 
-std::set<std::size_t> settle(Session& s, const std::vector<std::uint8_t>& lv) {
+std::set<std::size_t> settle_show_level(Session& s, const std::vector<std::uint8_t>& lv) {
     auto set = current_set(s);
     auto& st = s.view.outline;
     if (st.showLevel >= 1 && st.showLevel <= 9) {
@@ -104,50 +104,62 @@ void set_collapsed(Session& s, const std::set<std::size_t>& set) {
         if (auto h = text_hash(s.doc.body, i)) list.emplace_back(i, *h);
 }
 
-CmdResult expand_collapse(Session& s, const Json& a, bool expand, bool whole) {
+// Settles the show level, takes each target heading in order through `step` (the collapsed set,
+// the level list, the heading, its subtree end) and stores the set.
+template <class Step>
+CmdResult each_target(Session& s, const Json& a, Step step) {
     const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
-    auto set = settle(s, lv);
-    for (std::size_t t : ts) {
-        const std::size_t end = subtree_end(lv, t);
-        if (expand) {
-            if (whole) {
-                expand_all(set, lv, t);
-                continue;
-            }
-            if (set.erase(t)) continue;
-            const auto hid = hidden(lv, set, 0);
-            std::vector<std::size_t> inside;
-            for (std::size_t i = t + 1; i < end; ++i)
-                if (set.contains(i) && !hid[i]) inside.push_back(i);
-            if (inside.empty()) continue;
-            std::uint8_t top = 10;
-            for (std::size_t i : inside) top = std::min(top, lv[i]);
-            for (std::size_t i : inside)
-                if (lv[i] == top) set.erase(i);
-        } else {
-            if (end == t + 1) continue;
-            if (whole) {
-                set.insert(t);
-                continue;
-            }
-            if (set.contains(t)) continue;
-            const auto hid = hidden(lv, set, 0);
-            std::vector<std::size_t> inside;
-            for (std::size_t i = t + 1; i < end; ++i)
-                if (lv[i] <= 9 && subtree_end(lv, i) > i + 1 && !set.contains(i) && !hid[i]) inside.push_back(i);
-            if (inside.empty()) {
-                set.insert(t);
-                continue;
-            }
-            std::uint8_t deep = 0;
-            for (std::size_t i : inside) deep = std::max(deep, lv[i]);
-            for (std::size_t i : inside)
-                if (lv[i] == deep) set.insert(i);
-        }
-    }
+    auto set = settle_show_level(s, lv);
+    for (std::size_t t : ts) step(set, lv, t, subtree_end(lv, t));
     set_collapsed(s, set);
     return sel_result(s);
+}
+
+// Opens the target headings: with `whole` each one and every collapsed heading inside it;
+// otherwise a collapsed one itself, else the highest collapsed headings shown inside it.
+CmdResult expand(Session& s, const Json& a, bool whole) {
+    return each_target(s, a, [&](std::set<std::size_t>& set, const auto& lv, std::size_t t, std::size_t end) {
+        if (whole) {
+            expand_all(set, lv, t);
+            return;
+        }
+        if (set.erase(t)) return;
+        const auto hid = hidden(lv, set, 0);
+        std::vector<std::size_t> inside;
+        for (std::size_t i = t + 1; i < end; ++i)
+            if (set.contains(i) && !hid[i]) inside.push_back(i);
+        if (inside.empty()) return;
+        std::uint8_t top = 10;
+        for (std::size_t i : inside) top = std::min(top, lv[i]);
+        for (std::size_t i : inside)
+            if (lv[i] == top) set.erase(i);
+    });
+}
+
+// Closes the target headings that have content: with `whole` each one itself; otherwise the
+// deepest open headings with content shown inside it, and the heading itself when none is left.
+CmdResult collapse(Session& s, const Json& a, bool whole) {
+    return each_target(s, a, [&](std::set<std::size_t>& set, const auto& lv, std::size_t t, std::size_t end) {
+        if (end == t + 1) return;
+        if (whole) {
+            set.insert(t);
+            return;
+        }
+        if (set.contains(t)) return;
+        const auto hid = hidden(lv, set, 0);
+        std::vector<std::size_t> inside;
+        for (std::size_t i = t + 1; i < end; ++i)
+            if (lv[i] <= 9 && subtree_end(lv, i) > i + 1 && !set.contains(i) && !hid[i]) inside.push_back(i);
+        if (inside.empty()) {
+            set.insert(t);
+            return;
+        }
+        std::uint8_t deep = 0;
+        for (std::size_t i : inside) deep = std::max(deep, lv[i]);
+        for (std::size_t i : inside)
+            if (lv[i] == deep) set.insert(i);
+    });
 }
 
 CmdResult show_level(Session& s, std::uint8_t level) {
@@ -167,8 +179,7 @@ CmdResult level(Session& s, const Json& a) {
         return std::unexpected(CmdError::bad_params("`level` is required: " + std::string(kDesc)));
     const Json& v = a["level"];
     if (v.is_string() && base::ascii_iequal(v.get_ref<const std::string&>(), "body")) return set_levels(s, false, 0);
-    if (auto n = whole_number(v); n && *n >= 1 && *n <= 9 && !v.is_boolean())
-        return set_levels(s, true, static_cast<std::uint8_t>(*n));
+    if (auto n = level_number(v)) return set_levels(s, true, *n);
     return std::unexpected(CmdError::bad_params("`level` must be 1\u20139 or \"body\": " + std::string(kDesc)));
 }
 
@@ -177,13 +188,13 @@ CmdResult demote(Session& s, const Json&) { return delegate(s, "para.demote"); }
 CmdResult move_up(Session& s, const Json&) { return delegate(s, "para.moveUp"); }
 CmdResult move_down(Session& s, const Json&) { return delegate(s, "para.moveDown"); }
 
-CmdResult expand(Session& s, const Json& a) { return expand_collapse(s, a, true, false); }
-CmdResult collapse(Session& s, const Json& a) { return expand_collapse(s, a, false, false); }
+CmdResult expand(Session& s, const Json& a) { return expand(s, a, false); }
+CmdResult collapse(Session& s, const Json& a) { return collapse(s, a, false); }
 CmdResult toggle(Session& s, const Json& a) {
     const auto lv = levels(s.doc.body, s.doc);
     const auto ts = targets(s, a, lv);
     const bool open = !ts.empty() && current_set(s).contains(ts.front());
-    return expand_collapse(s, a, open, true);
+    return open ? expand(s, a, true) : collapse(s, a, true);
 }
 
 CmdResult select_subtree(Session& s, const Json& a) {
@@ -214,8 +225,7 @@ CmdResult show_level_cmd(Session& s, const Json& a) {
         return std::unexpected(CmdError::bad_params("`level` is required: 1\u20139 or \"all\""));
     const Json& v = a["level"];
     if (v.is_string() && base::ascii_iequal(v.get_ref<const std::string&>(), "all")) return show_level(s, 0);
-    if (auto n = whole_number(v); n && *n >= 1 && *n <= 9 && !v.is_boolean())
-        return show_level(s, static_cast<std::uint8_t>(*n));
+    if (auto n = level_number(v)) return show_level(s, *n);
     return std::unexpected(CmdError::bad_params("`level` must be 1\u20139 or \"all\""));
 }
 

@@ -191,6 +191,8 @@ void after_command(Session& s, const Selection& before) {
     // shown with its first line only have no caret place.
     const auto laid = s.layout();
     auto drawn = [&](const doc::Pos& p) { return !laid || layout::hit::caret_on(*laid, p, s.caret_page).has_value(); };
+    // A session without a layout (no layout service) decides by the hidden flags alone; with one,
+    // a hidden paragraph is never on a laid-out line, so the flag only saves the lookup.
     if (!hid[c] && drawn(sel.focus)) return;
     auto shown_para = [&](std::size_t i) { return !hid[i] && s.doc.body[i]->para(); };
     std::optional<doc::Pos> forward, backward;

@@ -1,7 +1,6 @@
 // Bullets, numbering and list levels: new, reused and continued lists, leaving a list, list
 // levels and restarting at 1.
 #include <algorithm>
-#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -104,11 +103,10 @@ CmdResult numbering(Session& s, const Json& a) { return list(s, a, ListKind{List
 CmdResult multilevel(Session& s, const Json& a) { return list(s, a, ListKind{ListKind::legal}); }
 
 CmdResult list_level(Session& s, const Json& a) {
-    // The integer part capped at 8; a number past the range of a float is still a large number.
+    // The integer part capped at 8; a level is read as a point-sized number, so one past the
+    // range of a 32-bit float counts as absent, as a negative one does.
     std::uint8_t level = 0;
-    if (const Json* v = p::member(a, "level"); v && v->is_number())
-        if (const double d = v->get<double>(); std::isfinite(d) && d > 0)
-            level = static_cast<std::uint8_t>(std::min(d, 8.0));
+    if (const auto v = p::f32(a, "level"); v && *v > 0) level = static_cast<std::uint8_t>(std::min(*v, 8.0f));
     return fmt(s, [&](ParaProps& p) {
         if (p.numbering) p.numbering->level = level;
     });

@@ -46,7 +46,7 @@ std::optional<Align> page_align_word(std::string_view w) {
 
 // Each selected paragraph gets the page alignment (none: the reading start), converted through
 // its own direction or the fallback.
-CmdResult align_page(Session& s, std::optional<Align> page, bool fallback_rtl) {
+CmdResult align(Session& s, std::optional<Align> page, bool fallback_rtl) {
     return fmt(s, [&](ParaProps& p) {
         if (!page)
             p.align = Align::left;
@@ -86,11 +86,14 @@ CmdResult step_indent(Session& s, bool in) {
     });
 }
 
-CmdResult store_spacing(Session& s, LineSpacing ls) {
-    return fmt(s, [&](ParaProps& p) { p.lineSpacing = ls; });
+// Stores the line-spacing rule in every selected paragraph.
+CmdResult ls(Session& s, LineSpacing rule) {
+    return fmt(s, [&](ParaProps& p) { p.lineSpacing = rule; });
 }
 
-CmdResult flag(Session& s, const Json& a, std::optional<bool> ParaProps::*member) {
+// A line-and-page-break flag: a boolean "value", else the opposite of the focus paragraph's own
+// flag (unset counts as off), stored in every selected paragraph.
+CmdResult tog(Session& s, const Json& a, std::optional<bool> ParaProps::*member) {
     bool value;
     if (auto v = p::bool_(a, "value")) {
         value = *v;
@@ -134,24 +137,24 @@ doc::resolve::ResolvedPara cur(const Session& s) {
 CmdResult align_left(Session& s, const Json&) {
     auto c = cur(s);
     bool start = c.bidi && c.align == Align::right;
-    return align_page(s, start ? std::nullopt : std::optional(Align::left), c.bidi);
+    return align(s, start ? std::nullopt : std::optional(Align::left), c.bidi);
 }
 CmdResult align_center(Session& s, const Json&) {
     auto c = cur(s);
-    return align_page(s, c.align == Align::center ? std::nullopt : std::optional(Align::center), c.bidi);
+    return align(s, c.align == Align::center ? std::nullopt : std::optional(Align::center), c.bidi);
 }
 CmdResult align_right(Session& s, const Json&) {
     auto c = cur(s);
     bool start = !c.bidi && c.align == Align::right;
-    return align_page(s, start ? std::nullopt : std::optional(Align::right), c.bidi);
+    return align(s, start ? std::nullopt : std::optional(Align::right), c.bidi);
 }
 CmdResult justify(Session& s, const Json&) {
     auto c = cur(s);
-    return align_page(s, c.align == Align::justify ? std::nullopt : std::optional(Align::justify), c.bidi);
+    return align(s, c.align == Align::justify ? std::nullopt : std::optional(Align::justify), c.bidi);
 }
 CmdResult distribute(Session& s, const Json&) {
     auto c = cur(s);
-    return align_page(s, c.align == Align::distribute ? std::nullopt : std::optional(Align::distribute), c.bidi);
+    return align(s, c.align == Align::distribute ? std::nullopt : std::optional(Align::distribute), c.bidi);
 }
 
 CmdResult set_align(Session& s, const Json& a) {
@@ -162,17 +165,20 @@ CmdResult set_align(Session& s, const Json& a) {
     }
     auto page = page_align_word(word);
     if (!page) return std::unexpected(CmdError::bad_params("unknown alignment `" + std::string(word) + "`"));
-    return align_page(s, page, cur(s).bidi);
+    return align(s, page, cur(s).bidi);
 }
 
-CmdResult rtl(Session& s, const Json& a) {
-    bool v = p::bool_(a, "value").value_or(true);
+namespace {
+// Sets the direction (`rtl` true: right to left) of every selected paragraph; a boolean "value"
+// false gives the other one. The stored alignment stays, so the start or end edge moves with it.
+CmdResult direction(Session& s, const Json& a, bool rtl) {
+    const bool v = p::bool_(a, "value").value_or(true) ? rtl : !rtl;
     return fmt(s, [&](ParaProps& p) { p.bidi = v; });
 }
-CmdResult ltr(Session& s, const Json& a) {
-    bool v = !p::bool_(a, "value").value_or(true);
-    return fmt(s, [&](ParaProps& p) { p.bidi = v; });
-}
+}  // namespace
+
+CmdResult rtl(Session& s, const Json& a) { return direction(s, a, true); }
+CmdResult ltr(Session& s, const Json& a) { return direction(s, a, false); }
 
 CmdResult indent(Session& s, const Json&) { return step_indent(s, true); }
 CmdResult outdent(Session& s, const Json&) { return step_indent(s, false); }
@@ -204,16 +210,14 @@ CmdResult indents(Session& s, const Json& a) {
 }
 
 CmdResult line_spacing(Session& s, const Json& a) {
-    if (auto v = p::f32(a, "atLeast"))
-        return store_spacing(s, {LineSpacing::Rule::atLeast, std::clamp(*v, 0.0f, kMaxLength)});
-    if (auto v = p::f32(a, "exactly"))
-        return store_spacing(s, {LineSpacing::Rule::exactly, std::clamp(*v, 0.7f, kMaxLength)});
+    if (auto v = p::f32(a, "atLeast")) return ls(s, {LineSpacing::Rule::atLeast, std::clamp(*v, 0.0f, kMaxLength)});
+    if (auto v = p::f32(a, "exactly")) return ls(s, {LineSpacing::Rule::exactly, std::clamp(*v, 0.7f, kMaxLength)});
     auto v = QW_TRY(p::req_f32(a, "value"));
-    return store_spacing(s, {LineSpacing::Rule::multiple, std::clamp(v, 0.06f, 132.0f)});
+    return ls(s, {LineSpacing::Rule::multiple, std::clamp(v, 0.06f, 132.0f)});
 }
-CmdResult single(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 1}); }
-CmdResult double_(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 2}); }
-CmdResult one_and_half(Session& s, const Json&) { return store_spacing(s, {LineSpacing::Rule::multiple, 1.5f}); }
+CmdResult single(Session& s, const Json&) { return ls(s, {LineSpacing::Rule::multiple, 1}); }
+CmdResult double_(Session& s, const Json&) { return ls(s, {LineSpacing::Rule::multiple, 2}); }
+CmdResult one_and_half(Session& s, const Json&) { return ls(s, {LineSpacing::Rule::multiple, 1.5f}); }
 
 CmdResult spacing(Session& s, const Json& a) {
     auto before = length(a, "before", 0, kMaxLength);
@@ -264,10 +268,10 @@ CmdResult reset(Session& s, const Json&) {
     });
 }
 
-CmdResult keep_next(Session& s, const Json& a) { return flag(s, a, &ParaProps::keepNext); }
-CmdResult keep_lines(Session& s, const Json& a) { return flag(s, a, &ParaProps::keepLines); }
-CmdResult page_break_before(Session& s, const Json& a) { return flag(s, a, &ParaProps::pageBreakBefore); }
-CmdResult widow_control(Session& s, const Json& a) { return flag(s, a, &ParaProps::widowControl); }
+CmdResult keep_next(Session& s, const Json& a) { return tog(s, a, &ParaProps::keepNext); }
+CmdResult keep_lines(Session& s, const Json& a) { return tog(s, a, &ParaProps::keepLines); }
+CmdResult page_break_before(Session& s, const Json& a) { return tog(s, a, &ParaProps::pageBreakBefore); }
+CmdResult widow_control(Session& s, const Json& a) { return tog(s, a, &ParaProps::widowControl); }
 
 CmdResult outline_level(Session& s, const Json& a) {
     std::optional<std::uint8_t> level;
@@ -306,6 +310,7 @@ CmdResult set_props(Session& s, const Json& a) {
     auto read = docjson::from_value<ParaProps>(src);
     if (!read) return std::unexpected(CmdError::bad_params(read.error().text()));
     ParaProps over = std::move(*read);
+    // A revision index past the document's list would point at no revision (unsafe input).
     docjson::drop_dangling(over, s.doc.revisions.size());
     std::optional<Align> page;
     std::optional<float> left, right;

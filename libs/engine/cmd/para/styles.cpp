@@ -215,12 +215,14 @@ CmdResult modify_style(Session& s, const Json& a) {
     if (a.contains("chr")) {
         auto r = docjson::from_value<CharProps>(a["chr"]);
         if (!r) return std::unexpected(CmdError::bad_params(r.error().text()));
+        // A revision index past the document's list would point at no revision (unsafe input).
         docjson::drop_dangling(*r, s.doc.revisions.size());
         chr = std::move(*r);
     }
     if (a.contains("para")) {
         auto r = docjson::from_value<ParaProps>(a["para"]);
         if (!r) return std::unexpected(CmdError::bad_params(r.error().text()));
+        // The same for the paragraph record.
         docjson::drop_dangling(*r, s.doc.revisions.size());
         para = std::move(*r);
     }
@@ -259,6 +261,8 @@ CmdResult delete_style(Session& s, const Json& a) {
     if (st->builtin)
         return std::unexpected(CmdError::plain("`" + st->name + "` is a built-in style and can't be deleted"));
     std::vector<std::string> doomed{id};
+    // A style linked to itself is not its own partner: removing it twice would report its id
+    // twice and restyle against a sheet it has already left.
     if (st->linked)
         if (const Style* partner = s.doc.styles.get(*st->linked);
             partner && !partner->builtin && partner->linked == id && partner->id != id)

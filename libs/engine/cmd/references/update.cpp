@@ -250,8 +250,8 @@ std::expected<void, CmdError> update_seq(Session& s) {
                 if (!index) index = layout::StyleIndex::build(s.doc);
                 if (auto it = index->by_path.find(path); it != index->by_path.end()) {
                     std::string result = with_case_switch(
-                        f->instr,
-                        index->eval(f->instr, layout::StylePos{layout::StylePos::Kind::At, it->second, it->second}));
+                        f->instr, index->eval(f->instr, layout::StylePos{.kind = layout::StylePos::Kind::At,
+                                                                         .index = it->second}));
                     if (result != f->result) results.emplace_back(k, std::move(result));
                 }
                 continue;
