@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "charts/chart/chart.hpp"
@@ -134,22 +135,18 @@ TEST(ChartRead, PercentStackedValuesAreFractionsOfTheirPoint) {
 }
 
 TEST(ChartRead, CategoryLabelsTakeTheirCachesFormat) {
-    struct Case {
-        const char* code;
-        const char* stored;
-        const char* label;
-    };
-    const Case cases[] = {
+    // The cache's format code, the stored point text and the label it gives.
+    const std::tuple<std::string, std::string, std::string> cases[] = {
         {"GENERAL", "0.25", "0.25"},           {"0%", "0.25", "25%"}, {"0%", "north", "north"},
         {"yyyy-mm-dd", "45000", "2023-03-15"}, {"", " 7 ", " 7 "},
     };
-    for (const auto& c : cases) {
-        const std::string cat = std::string("<c:cat><c:numRef><c:numCache><c:formatCode>") + c.code +
-                                "</c:formatCode><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>" + c.stored +
+    for (const auto& [code, stored, label] : cases) {
+        const std::string cat = "<c:cat><c:numRef><c:numCache><c:formatCode>" + code +
+                                "</c:formatCode><c:ptCount val=\"1\"/><c:pt idx=\"0\"><c:v>" + stored +
                                 "</c:v></c:pt></c:numCache></c:numRef></c:cat>";
         auto chart = read("c:barChart", series(counted(1), cat));
-        ASSERT_TRUE(chart) << c.code;
-        EXPECT_EQ(chart->categories, std::vector<std::string>{c.label}) << c.code << " " << c.stored;
+        ASSERT_TRUE(chart) << code;
+        EXPECT_EQ(chart->categories, std::vector<std::string>{label}) << code << " " << stored;
     }
 }
 
