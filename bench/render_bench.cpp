@@ -19,6 +19,7 @@
 #include "docx/read/read.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
+#include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
 
@@ -135,6 +136,41 @@ void display_lists(benchmark::State& state) {
     state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
 }
 BENCHMARK(display_lists)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The page background under a caret in the middle of each page, as the canvas asks for it after
+// an edit (`background_at`), beside the same point looked up in the page's whole display list.
+void caret_background(benchmark::State& state, bool whole) {
+    const Laid* l = laid();
+    if (!l || l->layout.pages.empty()) {
+        state.SkipWithError("bug65649.docx did not lay out");
+        return;
+    }
+    const render::RenderOptions options;
+    std::size_t n = 0;
+    for (auto _ : state)
+        for (const auto& page : l->layout.pages) {
+            const float x = page.w / 2, y = page.h / 2;
+            const auto colour =
+                whole ? render::background_of(layout::display::page_display(l->doc, page, options.display),
+                                              options.paper, options, x, y)
+                      : render::background_at(l->doc, page, options, x, y);
+            benchmark::DoNotOptimize(colour);
+            ++n;
+        }
+    state.counters["pages/s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    // Points down the middle of every page where the two lookups would disagree (none expected).
+    std::size_t differing = 0;
+    for (const auto& page : l->layout.pages)
+        for (int k = 1; k < 20; ++k) {
+            const float x = page.w / 2, y = page.h * float(k) / 20;
+            differing += render::background_at(l->doc, page, options, x, y) !=
+                         render::background_of(layout::display::page_display(l->doc, page, options.display),
+                                               options.paper, options, x, y);
+        }
+    state.counters["differing"] = double(differing);
+}
+BENCHMARK_CAPTURE(caret_background, near_lines, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(caret_background, whole_page, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // pdftoppm over the reference PDF of the same document at the same resolutions.
 void pdftoppm(benchmark::State& state) {
@@ -293,5 +329,50 @@ void canvas_page(benchmark::State& state) {
     }
 }
 BENCHMARK(canvas_page)->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same page after a character of one of its lines changed, as the canvas draws it again: the
+// rows that can differ (`changed_rows`, `render_rows`), beside the whole page drawn afresh; over
+// the pool of this machine. Counter `rows`: how many rows of the page were drawn.
+void canvas_typed(benchmark::State& state, bool whole) {
+    const Laid* l = generated();
+    if (!l || l->layout.pages.size() < 21) {
+        state.SkipWithError("the document could not be generated (python3-docx)");
+        return;
+    }
+    const unsigned workers = render::worker_count(std::thread::hardware_concurrency());
+    render::RenderOptions options;
+    options.display.screen = true;
+    options.darken = true;
+    const auto& page = l->layout.pages[20];
+    const double s = 1.65 * 4 / 3;
+    const auto before = layout::display::page_display(l->doc, page, options.display);
+    auto after = before;
+    for (auto& d : after)
+        if (auto* g = std::get_if<layout::display::Glyphs>(&d); g && g->glyphs.size() > 3) {
+            g->glyphs.back().id = g->glyphs.front().id;
+            break;
+        }
+    const std::uint32_t w = render::clamp_side(page.w * s), h = render::clamp_side(page.h * s);
+    const render::Affine view = render::Affine::scale(s, s);
+    std::uint32_t rows = h;
+    for (auto _ : state) {
+        if (whole) {
+            auto r = render::render_list(l->doc, after, w, h, view, options, workers, page.w, page.h, page.markup_w);
+            benchmark::DoNotOptimize(r.data.data());
+            continue;
+        }
+        const auto span = render::changed_rows(before, after, w, h, view, workers);
+        if (!span) {
+            state.SkipWithError("the change's rows are not known");
+            return;
+        }
+        auto r = render::render_rows(l->doc, after, w, h, view, options, workers, *span, page.w, page.h, page.markup_w);
+        rows = r.height;
+        benchmark::DoNotOptimize(r.data.data());
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK_CAPTURE(canvas_typed, rows, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(canvas_typed, whole_page, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

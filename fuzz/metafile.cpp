@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     for (const auto& placed : pic->place({0, 0, 300, 200}, {crop, 0, 0, crop})) {
         if (const auto* im = std::get_if<PlacedImage>(&placed)) {
-            if (!(im->x0 < im->x1) || !(im->y0 < im->y1) || im->item >= pic->items.size()) __builtin_trap();
+            if (!(im->rect[0] < im->rect[2]) || !(im->rect[1] < im->rect[3]) || im->item >= pic->items.size())
+                __builtin_trap();
         } else if (const auto* tx = std::get_if<PlacedText>(&placed)) {
             if (tx->item >= pic->items.size() || !std::holds_alternative<TextItem>(pic->items[tx->item]))
                 __builtin_trap();

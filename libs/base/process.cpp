@@ -18,8 +18,8 @@ extern char** environ;
 
 namespace quirewell::base {
 
-std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, std::string_view input,
-                                        const std::vector<std::string>& extra_env, const char* feeder_name) {
+std::expected<Child, OsError> start_program(const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& extra_env) {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return std::unexpected(std::string(std::strerror(errno)));
     if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -57,13 +57,18 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
         ::close(in[1]), ::close(out[0]), ::close(err[0]);
         return std::unexpected(std::string(std::strerror(rc)));
     }
+    return Child{static_cast<int>(pid), in[1], out[0], err[0]};
+}
+
+Ran exchange(Child child, std::string_view input, const char* feeder_name) {
+    const pid_t pid = child.pid;
     // A spooler that stops reading makes the write fail with EPIPE: SIGPIPE is blocked on the
     // feeding thread, and one that became pending is taken before the thread ends.
     std::string input_error;
     bool aborted = false;
     std::thread feeder;
     try {
-        feeder = std::thread([fd = in[1], input, &input_error, &aborted, feeder_name] {
+        feeder = std::thread([fd = child.in, input, &input_error, &aborted, feeder_name] {
             base::thread_entry(
                 feeder_name,
                 [&] {
@@ -95,11 +100,11 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
         ran.feeder_error = e.code().message();
         ::kill(pid, SIGKILL);
         while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
-        ::close(in[1]), ::close(out[0]), ::close(err[0]);
+        ::close(child.in), ::close(child.out), ::close(child.err);
         return ran;
     }
     Ran ran;
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
     int open = 2;
     char buf[4096];
     while (open > 0) {
@@ -119,15 +124,23 @@ std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, st
             }
         }
     }
-    feeder.join();
-    ran.input_error = std::move(input_error);
-    ran.input_aborted = aborted;
+    // Both outputs read to their ends: the program is waited for, then the feeding thread joined.
     while (::waitpid(pid, &ran.status, 0) < 0) {
         if (errno == EINTR) continue;
         ran.wait_error = std::strerror(errno);
         break;
     }
+    feeder.join();
+    ran.input_error = std::move(input_error);
+    ran.input_aborted = aborted;
     return ran;
+}
+
+std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, std::string_view input,
+                                        const std::vector<std::string>& extra_env, const char* feeder) {
+    auto child = start_program(argv, extra_env);
+    if (!child) return std::unexpected(child.error());
+    return exchange(*child, input, feeder);
 }
 
 }  // namespace quirewell::base

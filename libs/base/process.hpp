@@ -19,10 +19,26 @@ struct Ran {
     std::string wait_error;      // waiting for the program failed
 };
 
-// Runs argv[0], found on PATH, with `input` on its standard input, written by a thread named
-// `feeder`, and the environment plus `extra_env` ("NAME=value", replacing a variable of that
-// name). The error is why it could not start. SIGPIPE from a program that stops reading is kept
-// away from the process.
+// A started program: its process and our ends of the pipes to its standard input, output and
+// error.
+struct Child {
+    int pid = -1;
+    int in = -1, out = -1, err = -1;
+};
+
+// Starts argv[0], found on PATH, with the environment plus `extra_env` ("NAME=value", replacing a
+// variable of that name) and its three standard streams on pipes. The error is why it could not
+// start.
+std::expected<Child, OsError> start_program(const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& extra_env = {});
+
+// The exchange with a started program: `input` written to its standard input by a thread named
+// `feeder`, which then closes it, while both outputs are read to their ends; then the program is
+// waited for and the thread joined. SIGPIPE from a program that stops reading is kept away from
+// the process.
+Ran exchange(Child child, std::string_view input, const char* feeder = "process input");
+
+// `start_program`, then `exchange`.
 std::expected<Ran, OsError> run_program(const std::vector<std::string>& argv, std::string_view input,
                                         const std::vector<std::string>& extra_env = {},
                                         const char* feeder = "process input");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/control_char.hpp"
 #include "base/utf8.hpp"
 
 namespace quirewell::charts {
@@ -49,6 +50,21 @@ std::size_t fitting_prefix(std::string_view text, float width, float size, bool)
         i += d.len > 0 ? d.len : 1;
     }
     return text.size();
+}
+
+std::string spaced_controls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        const std::size_t n = d.len > 0 ? d.len : 1;
+        if (base::is_control(d.cp))
+            out += ' ';
+        else
+            out.append(text.substr(i, n));
+        i += n;
+    }
+    return out;
 }
 
 }  // namespace quirewell::charts

@@ -9,6 +9,7 @@
 //
 // Any thread.
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quirewell::charts {
@@ -19,5 +20,9 @@ float text_width(std::string_view text, float size, bool bold = false);
 // The byte length of the longest prefix of the text, cut between characters, whose width is at
 // most `width`; 0 when not even the first character fits.
 std::size_t fitting_prefix(std::string_view text, float width, float size, bool bold = false);
+
+// The text a chart label draws: the text as read, with each control character (C0, DEL, C1)
+// drawn as a space, which the page would otherwise draw as a missing-glyph box.
+std::string spaced_controls(std::string_view text);
 
 }  // namespace quirewell::charts

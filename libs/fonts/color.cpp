@@ -8,27 +8,27 @@
 
 namespace quirewell::fonts::color {
 
-Recorder::Recorder(std::vector<Rgba> palette, std::function<GlyphPath(uint32_t)> outline)
-    : palette_(std::move(palette)), outline_(std::move(outline)) {}
+Recorder::Recorder(std::vector<Rgba> colors, std::function<GlyphPath(uint32_t)> outlines)
+    : palette(std::move(colors)), outline(std::move(outlines)) {}
 
 bool Recorder::room() {
-    if (ops_.size() < kMaxOps) return true;
-    overflow_ = true;
+    if (ops.size() < kMaxOps) return true;
+    overflow = true;
     return false;
 }
 
 void Recorder::push_transform(float xx, float yx, float xy, float yy, float dx, float dy) {
-    if (room()) ops_.push_back(PushTransform{xx, yx, xy, yy, dx, dy});
+    if (room()) ops.push_back(PushTransform{xx, yx, xy, yy, dx, dy});
 }
 void Recorder::pop_transform() {
-    if (room()) ops_.push_back(PopTransform{});
+    if (room()) ops.push_back(PopTransform{});
 }
 void Recorder::push_clip_glyph(uint32_t glyph) {
     if (!room()) return;
-    GlyphPath p = outline_ ? outline_(glyph) : GlyphPath{};
+    GlyphPath p = outline ? outline(glyph) : GlyphPath{};
     for (auto& e : p)
         for (auto& pt : e.p) pt.y = -pt.y;
-    ops_.push_back(PushClip{std::move(p)});
+    ops.push_back(PushClip{std::move(p)});
 }
 void Recorder::push_clip_box(float x0, float y0, float x1, float y1) {
     if (!room()) return;
@@ -38,13 +38,13 @@ void Recorder::push_clip_box(float x0, float y0, float x1, float y1) {
                    {K::line, {{{x1, y1}}}},
                    {K::line, {{{x0, y1}}}},
                    {K::close, {}}};
-    ops_.push_back(PushClip{std::move(p)});
+    ops.push_back(PushClip{std::move(p)});
 }
 void Recorder::pop_clip() {
-    if (room()) ops_.push_back(PopClip{});
+    if (room()) ops.push_back(PopClip{});
 }
 void Recorder::fill(Brush brush) {
-    if (room()) ops_.push_back(Fill{std::move(brush)});
+    if (room()) ops.push_back(Fill{std::move(brush)});
 }
 void Recorder::fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& t, Brush brush) {
     push_clip_glyph(glyph);
@@ -54,17 +54,18 @@ void Recorder::fill_glyph(uint32_t glyph, const std::optional<std::array<float, 
     pop_clip();
 }
 void Recorder::push_layer(uint8_t mode) {
-    if (room()) ops_.push_back(PushLayer{mode});
+    if (room()) ops.push_back(PushLayer{mode});
 }
 void Recorder::pop_layer() {
-    if (room()) ops_.push_back(PopLayer{});
+    if (room()) ops.push_back(PopLayer{});
 }
+void Recorder::pop_layer_with_mode(uint8_t) { pop_layer(); }
 
 GlyphColor Recorder::color(uint16_t index, float alpha) const {
     float a = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
     if (index == 0xFFFF) return Foreground{a};
-    if (index >= palette_.size()) return Rgba{0, 0, 0, 0};
-    Rgba c = palette_[index];
+    if (index >= palette.size()) return Rgba{0, 0, 0, 0};
+    Rgba c = palette[index];
     double v = std::round(double(a) * c.a);
     c.a = uint8_t(std::clamp(v, 0.0, 255.0));
     return c;
@@ -85,9 +86,9 @@ std::vector<Stop> Recorder::stops(const std::vector<FontStop>& in) const {
 }
 
 std::optional<std::vector<ColorOp>> Recorder::finish() && {
-    if (overflow_) return std::nullopt;
+    if (overflow) return std::nullopt;
     long depth = 0;
-    for (const auto& op : ops_) {
+    for (const auto& op : ops) {
         if (std::holds_alternative<PushTransform>(op) || std::holds_alternative<PushClip>(op) ||
             std::holds_alternative<PushLayer>(op))
             ++depth;
@@ -95,7 +96,7 @@ std::optional<std::vector<ColorOp>> Recorder::finish() && {
             return std::nullopt;
     }
     if (depth != 0) return std::nullopt;
-    return std::move(ops_);
+    return std::move(ops);
 }
 
 std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& r, double upem) {

@@ -103,7 +103,7 @@ struct FontStop {
 class Recorder {
 public:
     static constexpr size_t kMaxOps = 20000;
-    Recorder(std::vector<Rgba> palette, std::function<GlyphPath(uint32_t)> outline);
+    Recorder(std::vector<Rgba> colors, std::function<GlyphPath(uint32_t)> outlines);
 
     void push_transform(float xx, float yx, float xy, float yy, float dx, float dy);
     void pop_transform();
@@ -114,18 +114,21 @@ public:
     void fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& transform, Brush brush);
     void push_layer(uint8_t mode);
     void pop_layer();
+    // Closes the innermost layer; the composite mode is the one its push gave.
+    void pop_layer_with_mode(uint8_t mode);
 
     GlyphColor color(uint16_t palette_index, float alpha) const;
     std::vector<Stop> stops(const std::vector<FontStop>& font_stops) const;
     // The recorded list, or nothing when the limit overflowed or pushes and pops do not nest.
     std::optional<std::vector<ColorOp>> finish() &&;
 
+    std::vector<ColorOp> ops;                    // in call order
+    std::vector<Rgba> palette;                   // the face's first CPAL palette
+    std::function<GlyphPath(uint32_t)> outline;  // font units, y pointing down
+    bool overflow = false;                       // the operation limit refused an operation
+
 private:
     bool room();
-    std::vector<ColorOp> ops_;
-    std::vector<Rgba> palette_;
-    std::function<GlyphPath(uint32_t)> outline_;
-    bool overflow_ = false;
 };
 
 enum class BitmapKind { Png, Bgra, Mask };

@@ -23,7 +23,7 @@ void release_pages() {
         if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
     };
     for (const BuiltinFile& file : builtin_files()) release(file.bytes);
-    for (const TolvaneFont& row : compiled_fonts()) release(row.linked);
+    for (const TolvaneFont& row : compiled_fonts()) release(row.data);
 }
 
 }  // namespace compiled

@@ -3,7 +3,7 @@
 // Sans 3 ×4, Source Serif 4 ×5, Inter ×3, JetBrains Mono), and so is the table of larger East
 // Asian faces (TolvaneFont rows), each a single font of its own.
 //
-//   for (const TolvaneFont* f : japanese_document_fonts()) use(f->family, f->data(), f->index());
+//   for (const TolvaneFont* f : japanese_document_fonts()) use(f->family, FontBytes::from_static(f->data));
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -38,12 +38,8 @@ struct TolvaneFont {
     std::string_view family;
     std::string_view style;
     std::vector<std::string_view> scripts;  // ISO 15924 tags
-    std::span<const uint8_t> linked;        // the font file's bytes, linked into the program
+    std::span<const uint8_t> data;          // the font file's bytes (a single font), linked into the program
 
-    // The font file's bytes.
-    FontBytes data() const { return FontBytes::from_static(linked); }
-    // The face's index in its file: every row's file is a single font.
-    uint32_t index() const { return 0; }
     bool has_script(std::string_view tag) const;
 };
 

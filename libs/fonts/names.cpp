@@ -100,18 +100,12 @@ bool style_italic(std::string_view style) {
 std::string legacy_family(std::string_view family, std::string_view style) {
     std::string_view s = style.substr(0, std::min(style.find('{'), style.size()));
     std::string words;
-    size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-        size_t j = i;
-        while (j < s.size() && !(s[j] == ' ' || s[j] == '\t' || s[j] == '\n' || s[j] == '\r')) ++j;
-        std::string_view w = s.substr(i, j - i);
-        if (!w.empty() && !ascii_iequal(w, "bold") && !ascii_iequal(w, "italic") && !ascii_iequal(w, "normal") &&
-            !ascii_iequal(w, "oblique") && !ascii_iequal(w, "regular")) {
-            if (!words.empty()) words += ' ';
-            words += w;
-        }
-        i = j;
+    for (std::string_view w : base::white_space_words(s)) {
+        if (ascii_iequal(w, "bold") || ascii_iequal(w, "italic") || ascii_iequal(w, "normal") ||
+            ascii_iequal(w, "oblique") || ascii_iequal(w, "regular"))
+            continue;
+        if (!words.empty()) words += ' ';
+        words += w;
     }
     if (words.empty()) return std::string(family);
     return std::string(family) + " " + words;

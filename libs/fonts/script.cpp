@@ -108,30 +108,6 @@ std::vector<ScriptRun> script_runs(std::string_view text) {
     return out;
 }
 
-bool one_script_run(std::string_view text) {
-    int cur = -1;
-    for (size_t o = 0; o < text.size();) {
-        if (static_cast<unsigned char>(text[o]) < 0x80) {
-            // An ASCII letter is Latin; other ASCII characters join the run they stand in.
-            const char c = static_cast<char>(text[o] | 0x20);
-            if (c >= 'a' && c <= 'z') {
-                if (cur >= 0 && cur != USCRIPT_LATIN) return false;
-                cur = USCRIPT_LATIN;
-            }
-            ++o;
-            continue;
-        }
-        auto d = base::utf8::decode(text, o);
-        int s = run_script_of(d.cp);
-        if (s >= 0) {
-            if (cur >= 0 && s != cur) return false;
-            cur = s;
-        }
-        o += std::max<size_t>(1, d.len);
-    }
-    return true;
-}
-
 Script script_code(char32_t c) { return script_of(c); }
 
 bool needs_layout_tables(char32_t c) {

@@ -37,8 +37,6 @@ struct ScriptRun {
 
 // Runs of one script (Hiragana, Katakana and Bopomofo count as Han) covering the text.
 std::vector<ScriptRun> script_runs(std::string_view text);
-// Whether script_runs gives the text as one run (asked for every word shaped: nothing is made).
-bool one_script_run(std::string_view text);
 
 // A Unicode Script property value, as ICU numbers it (its UScriptCode).
 using Script = int;

@@ -31,11 +31,16 @@ std::vector<const TolvaneFont*> ui_cjk_fonts(bool chinese_first) {
 
 namespace ui_fallback {
 
+namespace {
+
+// Whether c lies in the East Asian ranges the interface checks.
 bool is_east_asian_char(char32_t c) {
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3000 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
+
+}  // namespace
 
 std::vector<char32_t> ui_uncovered_cjk(std::span<const std::string_view> texts,
                                        std::span<const TolvaneFont* const> fonts) {
@@ -49,7 +54,8 @@ std::vector<char32_t> ui_uncovered_cjk(std::span<const std::string_view> texts,
     std::vector<char32_t> list(chars.begin(), chars.end());
     std::vector<bool> covered(list.size(), false);
     for (const TolvaneFont* f : fonts) {
-        auto font = sfnt::Font::open(f->data().bytes(), f->index());
+        // A collection's face 0; every compiled-in row is a single font.
+        auto font = sfnt::Font::open(f->data, 0);
         if (!font) continue;
         auto glyphs = detail::cmap_glyphs(*font, list);
         for (size_t i = 0; i < glyphs.size(); ++i)
@@ -110,11 +116,10 @@ struct Best {
 
 }  // namespace
 
-std::optional<SystemUiFont> system_cjk_ui_font_in(bool chinese, std::span<const char32_t> chars,
-                                                  const std::vector<fs::path>& folders) {
+std::optional<SystemUiFont> system_cjk_ui_font(bool chinese, std::span<const char32_t> chars) {
     std::vector<char32_t> sample(chars.begin(), chars.begin() + std::ptrdiff_t(std::min<size_t>(chars.size(), 4096)));
     if (sample.empty()) sample.push_back(chinese ? U'\u9875' : U'\u306E');
-    auto dirs = with_asset_data(folders);
+    auto dirs = with_asset_data(system_font_dirs());
     std::vector<fs::path> paths;
     std::set<fs::path> tried;
     for (auto name :
@@ -175,10 +180,6 @@ std::optional<SystemUiFont> system_cjk_ui_font_in(bool chinese, std::span<const 
         if (best_count == sample.size()) break;
     }
     return result;
-}
-
-std::optional<SystemUiFont> system_cjk_ui_font(bool chinese, std::span<const char32_t> chars) {
-    return system_cjk_ui_font_in(chinese, chars, system_font_dirs());
 }
 
 }  // namespace ui_fallback

@@ -32,16 +32,11 @@ struct SystemUiFont {
     uint32_t index = 0;         // face index within the file (at most 63)
 };
 
-// Whether c lies in the East Asian ranges the interface checks.
-bool is_east_asian_char(char32_t c);
 // The East Asian characters of the texts that no given face maps, ascending, without repeats.
 std::vector<char32_t> ui_uncovered_cjk(std::span<const std::string_view> texts,
                                        std::span<const TolvaneFont* const> fonts);
 // The system face covering most of (the first 4,096 of) the characters; nothing when none covers any.
 std::optional<SystemUiFont> system_cjk_ui_font(bool chinese, std::span<const char32_t> chars);
-// The same search over the given folders (tests; the system one uses system_font_dirs()).
-std::optional<SystemUiFont> system_cjk_ui_font_in(bool chinese, std::span<const char32_t> chars,
-                                                  const std::vector<std::filesystem::path>& folders);
 // The folders with each font-asset folder preceded by the "AssetData" folders of its .asset entries.
 std::vector<std::filesystem::path> with_asset_data(const std::vector<std::filesystem::path>& folders);
 

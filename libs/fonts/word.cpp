@@ -57,8 +57,7 @@ struct ListNames {
     static constexpr std::string_view mono[] = {"Courier New", "Liberation Mono",  "Menlo",
                                                 "Consolas",    "DejaVu Sans Mono", "JetBrains Mono"};
     static constexpr std::string_view symbol[] = {"Apple Symbols",     "Segoe UI Symbol",     "DejaVu Sans",
-                                                  "Noto Sans Symbols", "Noto Sans Symbols 2", "Noto Sans Symbols2",
-                                                  "Source Sans 3"};
+                                                  "Noto Sans Symbols", "Noto Sans Symbols 2", "Source Sans 3"};
     static constexpr std::string_view times[] = {"Liberation Serif", "Times", "Tinos", "Source Serif 4"};
     static constexpr std::string_view arial[] = {"Liberation Sans", "Helvetica", "Helvetica Neue", "Arimo",
                                                  "Source Sans 3"};

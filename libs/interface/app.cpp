@@ -1764,7 +1764,7 @@ void ZuvaApp::poll_printing() {
         print_reported.reset();
         return;
     }
-    if (print_reported && tolvane::ui::printing::same_status(*print_reported, *now)) return;
+    if (print_reported && *print_reported == *now) return;
     print_reported = now;
     namespace st = tolvane::ui::printing::status;
     if (std::holds_alternative<st::Submitted>(*now) || std::holds_alternative<st::Failed>(*now) ||
@@ -2274,7 +2274,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["fileBrowser"] = nullptr;
     if (file_browser.browser) {
         Json entries = Json::array();
-        for (const auto& e : file_browser.browser->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
+        if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser.browser->listing))
+            for (const auto& e : shown->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
         const std::string message = file_browser.browser->message_text();
         out["fileBrowser"] = {{"saving", file_browser.browser->saving()},
                               {"fallback", file_browser.browser->fallback},

@@ -273,7 +273,7 @@ std::optional<Picture> parse(std::span<const std::uint8_t> bytes) {
     return build(std::move(raws), parsed->canvas.clips, frame->origin, frame->extent, frame->size);
 }
 
-std::vector<Op> bez(std::span<const Seg> segs) {
+std::vector<Op> place::bez(std::span<const Seg> segs) {
     std::vector<Op> out;
     out.reserve(segs.size() + 1);
     Pt start{0, 0};
@@ -319,7 +319,7 @@ std::optional<Placement> placement(const std::array<float, 2>& size, std::array<
 }
 
 std::vector<Op> placed_path(std::span<const Seg> segs, const Placement& pl) {
-    std::vector<Op> path = bez(segs);
+    std::vector<Op> path = place::bez(segs);
     for (Op& op : path) {
         const int n = op.kind == Op::Cubic ? 3 : op.kind == Op::Close ? 0 : 1;
         for (int k = 0; k < n; ++k) op.p[k] = pl.map(op.p[k]);
@@ -339,14 +339,12 @@ std::vector<PlacedItem> Picture::place(std::array<double, 4> target, std::array<
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (const auto* bm = std::get_if<BitmapItem>(&items[i])) {
             const Pt a = pl->map({bm->x, bm->y}), b = pl->map({double(bm->x) + bm->w, double(bm->y) + bm->h});
-            PlacedImage im{std::min(a.first, b.first),
-                           std::min(a.second, b.second),
-                           std::max(a.first, b.first),
-                           std::max(a.second, b.second),
-                           i,
-                           bm->clip};
-            if (within(im.x0) && within(im.y0) && within(im.x1) && within(im.y1) && im.x1 - im.x0 > 0.000001 &&
-                im.y1 - im.y0 > 0.000001)
+            const PlacedImage im{{std::min(a.first, b.first), std::min(a.second, b.second), std::max(a.first, b.first),
+                                  std::max(a.second, b.second)},
+                                 i,
+                                 bm->clip};
+            const auto& [x0, y0, x1, y1] = im.rect;
+            if (within(x0) && within(y0) && within(x1) && within(y1) && x1 - x0 > 0.000001 && y1 - y0 > 0.000001)
                 out.emplace_back(im);
             continue;
         }

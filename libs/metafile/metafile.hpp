@@ -90,8 +90,8 @@ struct PlacedPath {
     bool even_odd = false;
 };
 struct PlacedImage {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // target units, x0 < x1, y0 < y1
-    std::size_t item = 0;                   // index of the bitmap item in `items`
+    std::array<double, 4> rect{};  // x0, y0, x1, y1 in target units, x0 < x1, y0 < y1
+    std::size_t item = 0;          // index of the bitmap item in `items`
     std::uint32_t clip = 0;
 };
 // A text item in target units: its reference point, heights and advances scaled.
@@ -153,8 +153,10 @@ std::optional<Picture> parse(std::span<const std::uint8_t> bytes);
 // Whether the bytes are an EMF, a placeable WMF or a standard WMF by their signature.
 bool is_metafile(std::span<const std::uint8_t> bytes);
 
+namespace place {
 // Picture segments as path ops: a line or curve after a close starts a new sub-path at the
 // start point of the one closed.
 std::vector<geom::Op> bez(std::span<const Seg> segs);
+}  // namespace place
 
 }  // namespace quirewell::metafile

@@ -202,10 +202,11 @@ void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r
     for (const auto& item : placed) {
         if (const auto* im = std::get_if<metafile::PlacedImage>(&item)) {
             if (im->item >= v.bitmaps.size() || !v.bitmaps[im->item]) continue;
-            float w = float(im->x1 - im->x0), h = float(im->y1 - im->y0);
+            const auto& [x0, y0, x1, y1] = im->rect;
+            float w = float(x1 - x0), h = float(y1 - y0);
             if (!positive_normal(w) || !positive_normal(h)) continue;
             const std::size_t pushed = enter_clip(im->clip);
-            s.push_transform(writer::Transform::translate(float(im->x0), float(im->y0)));
+            s.push_transform(writer::Transform::translate(float(x0), float(y0)));
             s.draw_image(v.bitmaps[im->item], w, h);
             s.pop();
             leave_clip(pushed);

@@ -68,12 +68,12 @@ struct Rgbaf {
     double r, g, b, a;
 };
 
-Rgbaf resolve(const fonts::color::GlyphColor& c, Rgb fg) {
+Rgbaf resolve(const fonts::color::GlyphColor& c, const Foreground& fg) {
     if (const auto* rgba = std::get_if<fonts::color::Rgba>(&c))
         return {rgba->r / 255.0, rgba->g / 255.0, rgba->b / 255.0, rgba->a / 255.0};
     float a = std::get<fonts::color::Foreground>(c).alpha;
     double k = std::isfinite(a) ? std::clamp(a, 0.0f, 1.0f) : 1.0;
-    return {fg.r / 255.0, fg.g / 255.0, fg.b / 255.0, k};
+    return {fg[0], fg[1], fg[2], fg[3] * k};
 }
 
 constexpr double kFar = 1e7;        // coordinates, radii and angles at or beyond this are refused
@@ -87,7 +87,7 @@ struct ResolvedStop {
 };
 
 // The stops in their given order, offsets clamped, colours resolved.
-std::vector<ResolvedStop> resolve_stops(const std::vector<fonts::color::Stop>& stops, Rgb fg) {
+std::vector<ResolvedStop> resolve_stops(const std::vector<fonts::color::Stop>& stops, const Foreground& fg) {
     std::vector<ResolvedStop> out;
     out.reserve(stops.size());
     for (const auto& s : stops) {
@@ -205,7 +205,7 @@ struct FillSource {
 
 // The paint of a brush in the current space; `corners` are the four corners of the area to fill
 // there (a sweep reaches all of them).
-FillSource source_of(const fonts::color::Brush& brush, Rgb fg,
+FillSource source_of(const fonts::color::Brush& brush, const Foreground& fg,
                      const std::array<std::pair<double, double>, 4>& corners) {
     namespace fc = fonts::color;
     if (const auto* solid = std::get_if<fc::Solid>(&brush)) return {nullptr, resolve(solid->color, fg)};
@@ -357,13 +357,17 @@ CacheStats cache_stats() {
     return {c.map.size(), c.bytes};
 }
 
-void draw(cairo_t* cr, const Drawable& d, const Affine& T, Rgb fg, double units_per_em, float opacity) {
+void draw(cairo_t* cr, const Drawable& d, const Affine& T, const Foreground& fg, double units_per_em, float opacity) {
     if (!T.finite() || std::abs(T.det()) < 1e-12) return;
     cairo_save(cr);
     const bool layer = std::isfinite(opacity) && std::max(opacity, 0.0f) < 1;
     if (layer) cairo_push_group(cr);
     if (const auto* b = std::get_if<Bitmap>(&d)) {
-        if (b->pixmap) {
+        const double pw = b->pixmap ? std::max<double>(b->pixmap->width, 1) : 1;
+        const double ph = b->pixmap ? std::max<double>(b->pixmap->height, 1) : 1;
+        const double sx = (b->x1 - b->x0) / pw, sy = (b->y1 - b->y0) / ph;
+        // A rectangle of no width or height covers nothing, and its brush would have no inverse.
+        if (b->pixmap && std::isfinite(sx) && std::isfinite(sy) && sx != 0 && sy != 0) {
             const Pixmap& p = *b->pixmap;
             set_matrix(cr, T);
             cairo_surface_t* img = cairo_image_surface_create_for_data(
@@ -371,8 +375,6 @@ void draw(cairo_t* cr, const Drawable& d, const Affine& T, Rgb fg, double units_
                 int(p.width), int(p.height), int(p.width * 4));
             cairo_pattern_t* pat = cairo_pattern_create_for_surface(img);
             cairo_pattern_set_extend(pat, CAIRO_EXTEND_PAD);
-            double sx = std::max((b->x1 - b->x0) / std::max<double>(p.width, 1), 1e-9);
-            double sy = std::max((b->y1 - b->y0) / std::max<double>(p.height, 1), 1e-9);
             cairo_matrix_t m;
             cairo_matrix_init(&m, 1 / sx, 0, 0, 1 / sy, -b->x0 / sx, -b->y0 / sy);
             cairo_pattern_set_matrix(pat, &m);

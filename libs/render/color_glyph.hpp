@@ -2,6 +2,7 @@
 // Colour glyphs (layered COLR paint lists and embedded bitmaps) prepared for drawing, a
 // process-wide cache of them keyed by face, glyph and a power-of-two pixel-size bucket, and
 // their painting under a glyph transform with a foreground colour and an opacity.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,8 +48,11 @@ struct CacheStats {
 };
 // What the process-wide cache holds now.
 CacheStats cache_stats();
-// Paints under `glyph_transform` (font units, y down, to device pixels).
-void draw(cairo_t* cr, const Drawable& d, const Affine& glyph_transform, Rgb foreground, double units_per_em,
-          float opacity);
+// A foreground colour: red, green, blue and alpha, each 0..1.
+using Foreground = std::array<float, 4>;
+// Paints under `glyph_transform` (font units, y down, to device pixels); colours that take the
+// foreground take its red, green and blue and its alpha times their own.
+void draw(cairo_t* cr, const Drawable& d, const Affine& glyph_transform, const Foreground& foreground,
+          double units_per_em, float opacity);
 
 }  // namespace quirewell::render::color_glyph

@@ -304,39 +304,6 @@ struct Painter::Impl {
     // Strokes the current path as round_stroke set it up.
     void stroke() { cairo_stroke(cr); }
     void add_path(const fonts::GlyphPath& path) { append_path(cr, path); }
-    // A glyph outline with every point mapped through m (device space).
-    void add_mapped(const fonts::GlyphPath& path, const Affine& m) {
-        auto X = [&](const fonts::PathPoint& p) { return m.a * p.x + m.c * p.y + m.e; };
-        auto Y = [&](const fonts::PathPoint& p) { return m.b * p.x + m.d * p.y + m.f; };
-        using K = fonts::PathElement::Kind;
-        double cx = 0, cy = 0;
-        for (const auto& e : path) {
-            switch (e.kind) {
-            case K::move:
-                cx = X(e.p[0]), cy = Y(e.p[0]);
-                cairo_move_to(cr, cx, cy);
-                break;
-            case K::line:
-                cx = X(e.p[0]), cy = Y(e.p[0]);
-                cairo_line_to(cr, cx, cy);
-                break;
-            case K::quad: {
-                double qx = X(e.p[0]), qy = Y(e.p[0]), ex = X(e.p[1]), ey = Y(e.p[1]);
-                cairo_curve_to(cr, cx + 2.0 / 3 * (qx - cx), cy + 2.0 / 3 * (qy - cy), ex + 2.0 / 3 * (qx - ex),
-                               ey + 2.0 / 3 * (qy - ey), ex, ey);
-                cx = ex, cy = ey;
-                break;
-            }
-            case K::cubic:
-                cairo_curve_to(cr, X(e.p[0]), Y(e.p[0]), X(e.p[1]), Y(e.p[1]), X(e.p[2]), Y(e.p[2]));
-                cx = X(e.p[2]), cy = Y(e.p[2]);
-                break;
-            case K::close:
-                cairo_close_path(cr);
-                break;
-            }
-        }
-    }
     void rect(double x0, double y0, double x1, double y1) {
         cairo_move_to(cr, x0, y0);
         cairo_line_to(cr, x1, y0);
@@ -563,20 +530,10 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
                          std::max(ay0, ay1) + grow);
     };
     Rgb paint_colour = text_colour;
-    // Outline glyphs gather into one device-space path per run unless they are stroked.
-    bool pending = false;
     // Masks are laid straight into the target where it allows (found at the first mask), the
     // drawing context told once the run is done.
     std::optional<std::optional<DirectTarget>> direct;
     bool blitted = false;
-    auto flush = [&]() {
-        if (!pending) return;
-        identity();
-        paint(paint_colour, alpha);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-        pending = false;
-    };
     cairo_new_path(cr);
     for (const auto& gl : g.glyphs) {
         // Glyphs from 100 pt left of the visible area to its right edge and from its top to 200 pt
@@ -586,8 +543,8 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
         const Affine gt = t * Affine{s, 0, k * s, s, gl.x, gl.y};
         if (colour) {
             if (auto d = color_glyph::drawable(g.face, gl.id, true, m * g.size)) {
-                flush();
-                color_glyph::draw(cr, *d, gt, options->ink(g.color), upm, g.opacity);
+                const Rgb fg = options->ink(g.color);
+                color_glyph::draw(cr, *d, gt, {fg.r / 255.0f, fg.g / 255.0f, fg.b / 255.0f, 1.0f}, upm, g.opacity);
                 paint_colour = options->ink(g.color);
                 continue;
             }
@@ -602,7 +559,6 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
         if (W > 0 && alpha >= 1) {
             if (auto placed = glyph_masks::mask(face.id, gl.id, *outline, Affine{gt.a, gt.b, gt.c, gt.d, 0, 0}, W,
                                                 D > 0, gt.e, gt.f)) {
-                flush();
                 const glyph_masks::Mask& mk = *placed->mask;
                 if (!direct) direct = direct_target();
                 if (*direct && std::abs(placed->x) < 1e8 && std::abs(placed->y) < 1e8) {
@@ -624,7 +580,6 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
             }
         }
         if (W > 0) {
-            flush();
             set(gt);
             cairo_new_path(cr);
             add_path(*outline);
@@ -639,14 +594,15 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
             continue;
         }
         if (!gt.finite()) continue;
-        if (!pending) {
-            identity();  // device-space points
-            cairo_new_path(cr);
-        }
-        add_mapped(*outline, gt);
-        pending = true;
+        // Each outline filled on its own, under its glyph transform: where glyphs overlap (marks
+        // over letters, tight kerning) each lays its paint over the other's.
+        set(gt);
+        cairo_new_path(cr);
+        add_path(*outline);
+        paint(paint_colour, alpha);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_fill(cr);
     }
-    flush();
     cairo_new_path(cr);
     if (blitted) cairo_surface_mark_dirty(surface);
 }
@@ -722,6 +678,8 @@ void Painter::Impl::line(const ld::Line& l, const Affine& t) {
     case ld::LineStyle::dashed: {
         round_stroke(w);
         double dash[2] = {l.style == ld::LineStyle::dotted ? w : 4 * w, 2 * w};
+        // Dashes of no length would put the drawing context in an error state, losing everything
+        // drawn after them: a line of no width is stroked solid.
         if (w > 0 && std::isfinite(w)) cairo_set_dash(cr, dash, 2, 0);
         cairo_move_to(cr, l.x0, l.y0);
         cairo_line_to(cr, l.x1, l.y1);
@@ -880,7 +838,7 @@ void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
     }
     if (fx.softEdge && filled) {
         double r = *fx.softEdge;
-        double lim = fmin_num(std::abs(s.rect.w), std::abs(s.rect.h)) / 2;
+        double lim = fmin_num(s.rect.w, s.rect.h) / 2;
         r = std::max(0.0, fmin_num(r, lim));
         for (const auto& bd : doc::effects::bands(float(-r), 0, 1)) {
             double g = bd.offset;
@@ -978,11 +936,11 @@ void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vi
                 const bool clipped = enter_clip(b->clip);
                 const Pixmap& p = *vec->pixmaps[b->item];
                 double pw = std::max<double>(p.width, 1), ph = std::max<double>(p.height, 1);
-                pixmap_brush(
-                    p, Affine::translate(b->x0, b->y0) * Affine::scale((b->x1 - b->x0) / pw, (b->y1 - b->y0) / ph),
-                    CAIRO_EXTEND_PAD);
+                const auto& [bx0, by0, bx1, by1] = b->rect;
+                pixmap_brush(p, Affine::translate(bx0, by0) * Affine::scale((bx1 - bx0) / pw, (by1 - by0) / ph),
+                             CAIRO_EXTEND_PAD);
                 cairo_new_path(cr);
-                rect(b->x0, b->y0, b->x1, b->y1);
+                rect(bx0, by0, bx1, by1);
                 cairo_fill(cr);
                 if (clipped) cairo_restore(cr);
                 continue;
@@ -1219,8 +1177,8 @@ void Painter::fill_outline(const fonts::GlyphPath& outline, const Affine& transf
     cairo_fill(p_->cr);
 }
 
-void Painter::colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform, Rgb foreground,
-                           double units_per_em, float opacity) {
+void Painter::colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform,
+                           const color_glyph::Foreground& foreground, double units_per_em, float opacity) {
     color_glyph::draw(p_->cr, drawable, transform, foreground, units_per_em, opacity);
 }
 

@@ -96,8 +96,8 @@ public:
     // Fills a glyph outline (font units, y down) under `transform` with a colour.
     void fill_outline(const fonts::GlyphPath& outline, const Affine& transform, Rgb colour, double alpha);
     // Paints a colour glyph under its glyph transform.
-    void colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform, Rgb foreground,
-                      double units_per_em, float opacity);
+    void colour_glyph(const color_glyph::Drawable& drawable, const Affine& transform,
+                      const color_glyph::Foreground& foreground, double units_per_em, float opacity);
     void flush();
     // Outlines to take before asking the font database (kept by the caller while painting).
     void use_outlines(const OutlineTable* table);

@@ -4,7 +4,9 @@
 // coverage again, and a page drawn again after an edit shows mostly the same glyphs at the
 // same places. A mask holds what painting the outline filled and then stroked in full ink lays
 // down, for one glyph at one size, transform and stroke, at the glyph origin's position within
-// its device pixel to a quarter of a pixel.
+// its device pixel to a quarter of a pixel. Rendering bench's bug65649.docx as the canvas does
+// (182 pages at 96 dpi, small text thickened, one thread) takes 0.19 s with the masks and 4.9 s
+// filling and stroking every outline again, for at most 24 MiB of masks.
 //
 //   if (auto m = glyph_masks::mask(face, glyph, outline, linear, width, round, x, y))
 //       ... wrap m->mask->coverage in an A8 surface, mask the run's paint with it at (m->x, m->y) ...

@@ -97,7 +97,8 @@ struct CacheStats {
 };
 CacheStats image_cache_stats();
 CacheStats vector_cache_stats();
-// Empties both caches: for tests, and once the document whose pictures they hold is closed.
+// Empties both caches, for tests and benchmarks (nothing else empties them: entries go only when
+// replaced or when an admission reaches a limit).
 void clear_media_caches();
 
 }  // namespace quirewell::render

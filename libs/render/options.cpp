@@ -170,6 +170,8 @@ std::vector<std::uint8_t> Rendered::to_png() const {
     std::vector<std::uint8_t> px(data.begin(), data.end());
     unpremultiply(px);
     unsigned __int128 want = static_cast<unsigned __int128>(width) * 4 * height;
+    // Sizes past half the machine's range are refused as well: no byte vector can be that long,
+    // and asking for one would throw and end the program.
     if (want > std::numeric_limits<std::size_t>::max() / 2) {
         QW_LOG_ERROR("quirewell_render", "PNG encode: bad size {}×{}", width, height);
         return {};

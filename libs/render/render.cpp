@@ -290,6 +290,11 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
     if (workers > 1)
         outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
     const Area whole = visible_area(view, width, height);
+    // The page's sizes, which are all the watermark reads of it.
+    layout::Page paper;
+    paper.w = page_width;
+    paper.h = page_height;
+    paper.markup_w = markup_width;
     std::vector<std::optional<std::pair<double, double>>> reached(draws.size());
     if (grid.count > 1)
         for (std::size_t i = 0; i < draws.size(); ++i) reached[i] = rows_reached(draws[i], view, outlines);
@@ -301,8 +306,7 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
         Affine band_view = Affine::translate(0, -double(y0)) * view;
         page_picture(painter, document, band_view, page_width, page_height);
         if (document.settings.watermark)
-            draw_watermark(painter, *document.settings.watermark, page_width, page_height, markup_width, band_view,
-                           options);
+            draw_watermark(painter, *document.settings.watermark, paper, band_view, options);
         // Each command is drawn with the page's visible area; a band leaves out the commands that
         // cannot paint on its rows.
         for (std::size_t i = 0; i < draws.size(); ++i)
@@ -429,7 +433,8 @@ Rgb background_at(const doc::Document& document, const layout::Page& page, const
     Rgb base = options.ink(document.settings.pageColor.value_or(options.paper));
     if (!std::isfinite(x) || !std::isfinite(y)) return base;
     // Only the body list's lines near the point are drawn to look under it: the other lines of
-    // a page of text cost most of its display list and paint nothing there.
+    // a page of text cost most of its display list and paint nothing there (bench's caret
+    // background: 31 µs a page of bug65649.docx instead of 69 µs, the same colours).
     const std::vector<layout::Placed>& items = page.items;
     const auto away = [&](const layout::Placed& it) { return text_away_from(it, y); };
     if (std::none_of(items.begin(), items.end(), away))

@@ -10,6 +10,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/word.hpp"
+#include "layout/page/records.hpp"
 #include "layout/para/bidi.hpp"
 #include "render/color_glyph.hpp"
 #include "render/render.hpp"
@@ -41,7 +42,7 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
             bool drawn = false;
             if (colour)
                 if (auto d = color_glyph::drawable(ref, g.glyph_id, false, size * scale)) {
-                    painter.colour_glyph(*d, gt, {0, 0, 0}, upm, 1);
+                    painter.colour_glyph(*d, gt, {0, 0, 0, 1}, upm, 1);
                     drawn = true;
                 }
             if (!drawn) painter.fill_outline(face.glyph_outline(g.glyph_id), gt, {0, 0, 0}, 1);
@@ -76,8 +77,8 @@ std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, st
     return out;
 }
 
-void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width, float page_height, float markup_width,
-                    const Affine& view, const RenderOptions& options) {
+void draw_watermark(Painter& painter, const doc::Watermark& wm, const layout::Page& page, const Affine& view,
+                    const RenderOptions& options) {
     auto face = fonts::word::resolve_covering(wm.font, wm.text);
     if (!face) return;
     const auto glyphs = watermark_glyphs(*face, wm.text);
@@ -86,8 +87,8 @@ void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width
     for (const auto& g : glyphs) N += g.x_advance;
     N /= upm;
     if (!(N > 0)) return;
-    const double P = std::max(double(page_width) - std::max(double(markup_width), 0.0), 1.0);
-    const double H = std::min(double(page_height), 2000.0);
+    const double P = std::max(double(page.w) - std::max(double(page.markup_w), 0.0), 1.0);
+    const double H = std::min(double(page.h), 2000.0);
     double size, theta;
     if (wm.diagonal) {
         size = std::min(0.5 * std::sqrt(H * H + P * P) / N, 200.0);

@@ -7,6 +7,7 @@
 #include "doc/model/document.hpp"
 #include "fonts/face.hpp"
 #include "fonts/shape.hpp"
+#include "layout/forward.hpp"
 #include "render/draw.hpp"
 #include "render/options.hpp"
 
@@ -22,8 +23,9 @@ Rendered render_text_line(fonts::FaceRef face, std::string_view text, float size
 std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text);
 
 // The watermark centred on the paper (page width less the markup column), half its width or
-// half its diagonal wide, at most 200 pt high; half transparent when it says so, else opaque.
-void draw_watermark(Painter& painter, const doc::Watermark& watermark, float page_width, float page_height,
-                    float markup_width, const Affine& view, const RenderOptions& options);
+// half its diagonal wide, at most 200 pt high; light (alpha 89/255) when it is semi-transparent,
+// else at alpha 204/255.
+void draw_watermark(Painter& painter, const doc::Watermark& watermark, const layout::Page& page, const Affine& view,
+                    const RenderOptions& options);
 
 }  // namespace quirewell::render

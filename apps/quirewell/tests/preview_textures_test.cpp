@@ -85,7 +85,7 @@ TEST(PreviewTextures, TheRootFreesItsPicturesBeforeTheWindowsContextEnds) {
         for (int i = 0; i < 3; ++i)
             interface::frame_with(false, [&] {
                 interface::previews::style_gallery(*app, state);
-                interface::ribbon::equation_tab::symbols(*app);
+                interface::equation_tab::symbols(*app);
             });
         EXPECT_GT(app->previews.size(), 0u) << "style tiles made";
         ASSERT_FALSE(app->previews.math().pages().empty()) << "an equation atlas page made";

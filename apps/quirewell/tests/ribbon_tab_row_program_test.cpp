@@ -123,8 +123,9 @@ TEST(RibbonTabRowProgram, TheModeMenuSwitchesTrackedChanges) {
     EXPECT_EQ(menu["items"][0]["label"], "Editing \u2014 edit the document directly");
     EXPECT_EQ(menu["items"][1]["label"], "Reviewing \u2014 edits become suggestions");
     for (const Json& item : menu["items"]) EXPECT_EQ(item["kind"], "command");
-    // The entries show no mark of the mode in effect; the button's label names it.
-    for (const Json& item : menu["items"]) EXPECT_EQ(item["checked"], false);
+    // The entry of the mode in effect shows selected.
+    EXPECT_EQ(menu["items"][0]["checked"], true);
+    EXPECT_EQ(menu["items"][1]["checked"], false);
     const auto& rc = menu["items"][1]["rect"];
     click_at(p, rc[0].get<float>() + rc[2].get<float>() / 2, rc[1].get<float>() + rc[3].get<float>() / 2);
     EXPECT_TRUE(until([&] { return run(p, "document.inspect")["result"]["trackChanges"] == true; }))
@@ -135,7 +136,8 @@ TEST(RibbonTabRowProgram, TheModeMenuSwitchesTrackedChanges) {
     ASSERT_TRUE(again.is_object()) << "the mode menu opened again";
     EXPECT_EQ(again["button"], "Reviewing");
     ASSERT_EQ(again["items"].size(), 2u);
-    for (const Json& item : again["items"]) EXPECT_EQ(item["checked"], false);
+    EXPECT_EQ(again["items"][0]["checked"], false);
+    EXPECT_EQ(again["items"][1]["checked"], true);
 }
 
 }  // namespace ribbon_tab_row_program_test

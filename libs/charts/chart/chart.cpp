@@ -105,8 +105,9 @@ std::optional<Outline> outline_of(const El* sp_pr, const std::vector<Rgb>& theme
     return Outline{*paint.stroke, std::clamp(paint.stroke_width, 0.0f, 20.0f)};
 }
 
-Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std::size_t limit,
-                std::optional<bool>& shows) {
+}  // namespace
+
+Series Series::parse(const El& ser, bool scatter, const std::vector<Rgb>& theme, std::size_t limit) {
     Series s;
     if (const El* tx = ser.child("c:tx"))
         if (const El* v = tx->find("c:v")) s.name = cut(std::string(base::trim_ascii_space(v->text())), kMaxText);
@@ -146,12 +147,26 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
             s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;
         }
     }
-    shows = show_values(ser.child("c:dLbls"));
+    s.show_values = chart::show_values(ser.child("c:dLbls")).value_or(false);
     return s;
 }
 
+std::vector<Series> read_series(const std::vector<const El*>& children, bool scatter, const std::vector<Rgb>& theme) {
+    std::vector<Series> out;
+    std::size_t budget = kMaxChartPoints;
+    for (const El* ser : children) {
+        if (ser->name != "c:ser") continue;
+        if (out.size() >= kMaxSeries) break;
+        out.push_back(Series::parse(*ser, scatter, theme, std::min(budget, kMaxListPoints)));
+        budget -= std::min(budget, std::max(out.back().values.size(), out.back().xs.size()));
+    }
+    return out;
+}
+
+namespace {
+
 // The category labels, formatted with the cache's number format where the points are numbers.
-std::vector<std::string> category_labels(const El& plot, bool date1904) {
+std::vector<std::string> labels(const El& plot, bool date1904) {
     std::vector<std::string> out;
     const El* cat = nullptr;
     for (const El* ser : plot.children("c:ser"))
@@ -274,7 +289,7 @@ std::optional<Kind> kind_of(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
+std::optional<Chart> Chart::parse(const El& root, const std::vector<Rgb>& theme) {
     const El* chart_el = root.child("c:chart");
     const El* plot_area = chart_el ? chart_el->child("c:plotArea") : nullptr;
     if (!plot_area) return std::nullopt;
@@ -314,18 +329,10 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
         if (const El* d = plot.child("c:barDir"))
             c.horizontal = d->attr("val") == std::optional<std::string_view>("bar");
 
-    // Series, within a budget of points for the whole chart.
-    std::vector<std::optional<bool>> shows;
-    std::size_t budget = kMaxChartPoints;
-    for (const El* ser : plot.children("c:ser")) {
-        if (c.series.size() >= kMaxSeries) break;
-        std::optional<bool> show;
-        c.series.push_back(read_one(*ser, scatter, theme, std::min(budget, kMaxListPoints), show));
-        shows.push_back(show);
-        budget -= std::min(budget, std::max(c.series.back().values.size(), c.series.back().xs.size()));
-    }
+    const auto sers = plot.children("c:ser");
+    c.series = read_series(plot.els(), scatter, theme);
     if (c.series.empty()) return std::nullopt;
-    c.categories = category_labels(plot, c.date1904);
+    c.categories = labels(plot, c.date1904);
 
     std::size_t points = 0;
     if (round || c.series.size() == 1)
@@ -336,7 +343,6 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
     if (points > 0 && kMaxChartPoints / points <= c.series.size()) {
         std::size_t keep = std::max<std::size_t>(1, kMaxChartPoints / points);
         c.series.resize(keep);
-        shows.resize(keep);
     }
     c.categories.resize(points);
     auto chart_shows = show_values(plot.child("c:dLbls"));
@@ -344,7 +350,7 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
         Series& s = c.series[si];
         s.values.resize(points);
         s.xs.resize(points);
-        s.show_values = shows[si].value_or(chart_shows.value_or(false));
+        s.show_values = show_values(sers[si]->child("c:dLbls")).value_or(chart_shows.value_or(false));
         if (s.show_values) s.label_values = s.values;
     }
     if (c.grouping == Grouping::percentStacked)
@@ -489,12 +495,12 @@ struct Box {
 void text(std::vector<GraphicItem>& out, Box b, std::string s, TextAlign align, bool bold, float size) {
     TextItem t;
     t.rect = {b.x, b.y, b.w, b.h};
-    t.text = doc::chart::clean_text(s);
+    t.text = spaced_controls(s);
     t.size = size;
     t.color = kTextColor;
     t.bold = bold;
     t.align = align;
-    if (!t.text.empty()) out.emplace_back(std::move(t));
+    out.emplace_back(std::move(t));
 }
 
 void swatch(std::vector<GraphicItem>& out, float x, float y, float line, Rgb color) {
@@ -718,14 +724,8 @@ std::vector<GraphicItem> placeholder(const El& root, const El& plot, const std::
     frame.stroke = kFrameColor;
     frame.stroke_width = kFrameWidth;
     out.emplace_back(std::in_place_type<ShapeItem>, frame);
-    std::vector<Series> series;
-    std::optional<bool> show;
-    for (const El* ser : plot.children("c:ser")) {
-        if (series.size() >= kMaxSeries) break;
-        series.push_back(read_one(*ser, false, theme, kMaxListPoints, show));
-    }
     const El& chart = *root.child("c:chart");
-    Box b = title_and_plot(out, title_of(chart, series), w, h);
+    Box b = title_and_plot(out, title_of(chart, read_series(plot.els(), false, theme)), w, h);
     float s = label_size(root);
     float line = kLineHeight * s;
     std::string note = clip_text(std::string(kind_name(plot.name)) + " (not supported yet)", b.w, s);
@@ -738,7 +738,7 @@ std::vector<GraphicItem> placeholder(const El& root, const El& plot, const std::
 std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& theme, float w, float h) {
     std::vector<GraphicItem> out;
     if (!(std::isfinite(w) && std::isfinite(h) && w > 0 && h > 0) || root.els().empty()) return out;
-    auto c = parse(root, theme);
+    auto c = Chart::parse(root, theme);
     if (!c) {
         const El* chart = root.child("c:chart");
         const El* area = chart ? chart->child("c:plotArea") : nullptr;

@@ -53,7 +53,17 @@ struct Series {
     float width = 2.25f;       // line width, pt
     bool line = true;          // false when the outline is switched off
     bool show_values = false;  // data labels with the value
+
+    // One "c:ser" element: its name, colours, line and points, at most `limit` per list (y
+    // values with `scatter`, which also reads the x values). `show_values` holds the series' own
+    // label setting, false when it sets none; the chart settles it and fills `label_values`.
+    static Series parse(const El& ser, bool scatter, const std::vector<doc::props::Rgb>& theme, std::size_t limit);
 };
+
+// The series of a chart-type element's children: one per "c:ser", at most 256, within a budget
+// of 100,000 points for them all and 10,000 per list.
+std::vector<Series> read_series(const std::vector<const El*>& children, bool scatter,
+                                const std::vector<doc::props::Rgb>& theme);
 
 struct Chart {
     Kind kind = Kind::bar;
@@ -85,10 +95,10 @@ struct Chart {
     // The legend's entries in the order shown: one per category of a pie or doughnut, else one
     // per series; empty without a legend.
     std::vector<LegendEntry> legend_entries() const;
-};
 
-// The chart of a chart part's root ("c:chartSpace"); nothing when it has no plot it can draw.
-std::optional<Chart> parse(const El& root, const std::vector<doc::props::Rgb>& theme);
+    // The chart of a chart part's root ("c:chartSpace"); nothing when it has no plot it can draw.
+    static std::optional<Chart> parse(const El& root, const std::vector<doc::props::Rgb>& theme);
+};
 
 // The items that draw the chart in a w × h box (pt); empty when nothing can be drawn.
 std::vector<doc::graphic::GraphicItem> chart_items(const El& root, const std::vector<doc::props::Rgb>& theme, float w,

@@ -24,7 +24,7 @@ using doc::props::Rgb;
 
 namespace {
 
-// Label text is estimated (text_estimate.hpp); lines are 1.3 × the size apart.
+// Label text is estimated (text_width.hpp); lines are 1.3 × the size apart.
 constexpr float kLineHeight = 1.3f;
 constexpr float kLabelGap = 4;
 constexpr float kUnderGap = 2;
@@ -54,7 +54,7 @@ std::size_t space_at(std::string_view s, std::size_t i) {
 void push_text(std::vector<GraphicItem>& items, ItemRect r, std::string text, float size, Rgb color, TextAlign align) {
     TextItem t;
     t.rect = r;
-    t.text = std::move(text);
+    t.text = spaced_controls(text);
     t.size = size;
     t.color = color;
     t.bold = false;

@@ -314,6 +314,42 @@ TEST(ChartFrame, LegendNamesClipByTheirWidth) {
     EXPECT_NEAR(swatches[0].rect[0], 6 + 188 - (15 * 9 * 0.55f + 11), 1e-3);
 }
 
+TEST(ChartFrame, CategoryLabelsAreDrawnAsStoredWithControlsAsSpaces) {
+    // A pie's legend shows each category label as stored, untrimmed; a column chart wraps it
+    // into words under its band. A control character is drawn as a space in both.
+    struct Case {
+        std::string stored;  // as the part writes it
+        std::string legend;  // as a pie's legend draws it
+        std::string axis;    // as a column chart's category axis draws it
+    };
+    const Case cases[] = {
+        {" North", " North", "North"},
+        {"South ", "South ", "South"},
+        {"Q1&#9;Sales", "Q1 Sales", "Q1 Sales"},
+        {"A&#x81;B", "A B", "A B"},
+    };
+    std::string lit = "<c:cat><c:strLit><c:ptCount val=\"4\"/>";
+    for (std::size_t i = 0; i < 4; ++i)
+        lit += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + cases[i].stored + "</c:v></c:pt>";
+    lit += "</c:strLit></c:cat>";
+    for (const std::string kind : {"c:pieChart", "c:barChart"}) {
+        SCOPED_TRACE(kind);
+        const bool pie = kind == "c:pieChart";
+        auto items = drawn(
+            R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea><)" +
+                kind + ">" + frame_series({"1", "2", "3", "4"}, "", lit) + "</" + kind + ">" +
+                (pie ? "" : "<c:catAx/><c:valAx/>") +
+                (pie ? R"(</c:plotArea><c:legend><c:legendPos val="r"/></c:legend>)" : "</c:plotArea>") +
+                "</c:chart></c:chartSpace>",
+            600, 300);
+        auto names = texts_of(items);
+        for (const auto& c : cases) {
+            const std::string& shown = pie ? c.legend : c.axis;
+            EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << c.stored;
+        }
+    }
+}
+
 TEST(ChartFrame, LegendRowsAboveOrBelowThePlot) {
     // Ten long names in a narrow box need more than three rows: three are drawn, the rest left out.
     std::string bars = "<c:barChart>";
@@ -380,21 +416,22 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
         plot += "</c:pieChart>";
         auto root = parse_ns(frame_part(plot, c.chart));
         ASSERT_TRUE(root);
-        auto chart = chart::parse(*root, {});
+        auto chart = chart::Chart::parse(*root, {});
         ASSERT_TRUE(chart);
         EXPECT_EQ(chart->title, c.title);
     }
     // A radar plot before a bar plot is passed over; 3-D kinds are not drawn.
     auto mixed = parse_ns(frame_part("<c:radarChart/><c:barChart>" + frame_series({"1"}) + "</c:barChart>"));
-    auto chart = chart::parse(*mixed, {});
+    auto chart = chart::Chart::parse(*mixed, {});
     ASSERT_TRUE(chart);
     EXPECT_EQ(chart->kind, chart::Kind::bar);
-    EXPECT_FALSE(chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
+    EXPECT_FALSE(
+        chart::Chart::parse(*parse_ns(frame_part("<c:pie3DChart>" + frame_series({"1"}) + "</c:pie3DChart>")), {}));
     // Hole and first slice angle, clamped.
-    auto dough =
-        chart::parse(*parse_ns(frame_part(R"(<c:doughnutChart><c:holeSize val="5"/><c:firstSliceAng val="400"/>)" +
-                                          frame_series({"1"}) + "</c:doughnutChart>")),
-                     {});
+    auto dough = chart::Chart::parse(
+        *parse_ns(frame_part(R"(<c:doughnutChart><c:holeSize val="5"/><c:firstSliceAng val="400"/>)" +
+                             frame_series({"1"}) + "</c:doughnutChart>")),
+        {});
     ASSERT_TRUE(dough);
     EXPECT_FLOAT_EQ(dough->hole, 0.1f);
     EXPECT_DOUBLE_EQ(dough->first_slice_angle, 360);
@@ -423,7 +460,7 @@ TEST(ChartFrame, SeriesAndPointColoursFromTheirFills) {
         SCOPED_TRACE(c.what);
         auto root = parse_ns(frame_part("<c:lineChart>" + frame_series({"1", "2"}, "", c.extra) + "</c:lineChart>"));
         ASSERT_TRUE(root);
-        auto chart = chart::parse(*root, {});
+        auto chart = chart::Chart::parse(*root, {});
         ASSERT_TRUE(chart);
         EXPECT_EQ(chart->series[0].color, c.color);
     }
@@ -435,7 +472,7 @@ TEST(ChartFrame, SeriesAndPointColoursFromTheirFills) {
             R"(<c:dPt><c:idx val="1"/><c:spPr><a:noFill/><a:solidFill><a:srgbClr val="123456"/></a:solidFill></c:spPr></c:dPt>)") +
         "</c:barChart>"));
     ASSERT_TRUE(root);
-    auto chart = chart::parse(*root, {});
+    auto chart = chart::Chart::parse(*root, {});
     ASSERT_TRUE(chart);
     ASSERT_EQ(chart->series[0].point_colors.size(), 2u);
     EXPECT_FALSE(chart->series[0].point_colors[0]);

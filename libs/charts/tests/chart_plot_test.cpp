@@ -235,7 +235,7 @@ TEST(ChartAxis, ReadWithTheChart) {
         "<c:lineChart>" + ser + R"(<c:gapWidth val="80"/></c:lineChart>)",
         R"(<c:catAx><c:axPos val="b"/></c:catAx><c:valAx><c:delete val="1"/><c:crossBetween val="midCat"/></c:valAx>)",
         R"(<c:date1904 val="1"/>)"));
-    auto c = parse(root, {});
+    auto c = Chart::parse(root, {});
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->date1904);
     EXPECT_EQ(c->categories, (std::vector<std::string>{"16-Mar", "late"}));
@@ -250,7 +250,7 @@ TEST(ChartAxis, ReadWithTheChart) {
         R"(<c:scatterChart><c:ser><c:yVal><c:numLit><c:pt idx="0"><c:v>3</c:v></c:pt><c:pt idx="1"><c:v>4</c:v></c:pt></c:numLit></c:yVal></c:ser></c:scatterChart>)";
     El s = root_of(chart_part(sc, R"(<c:valAx><c:axPos val="l"/><c:scaling><c:max val="9"/></c:scaling></c:valAx>)"
                                   R"(<c:valAx><c:axPos val="b"/><c:scaling><c:max val="5"/></c:scaling></c:valAx>)"));
-    auto sct = parse(s, {});
+    auto sct = Chart::parse(s, {});
     ASSERT_TRUE(sct);
     EXPECT_EQ(sct->cat_axis.max, 5.0);
     EXPECT_EQ(sct->val_axis.max, 9.0);
@@ -262,7 +262,7 @@ TEST(ChartAxis, ReadWithTheChart) {
         R"(<c:barChart><c:grouping val="percentStacked"/><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser>)"
         R"(<c:ser><c:val><c:numLit><c:pt idx="0"><c:v>-3</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart>)",
         R"(<c:valAx><c:numFmt formatCode="0.0"/></c:valAx>)"));
-    auto pc = parse(p, {});
+    auto pc = Chart::parse(p, {});
     ASSERT_TRUE(pc);
     EXPECT_EQ(pc->series[0].values[0], 0.25);
     EXPECT_EQ(pc->series[1].values[0], -0.75);
@@ -632,7 +632,7 @@ TEST(ChartLegend, PositionRead) {
             "<c:chartSpace" + kNs +
             R"(><c:chart><c:plotArea><c:barChart><c:ser><c:val><c:numLit><c:pt idx="0"><c:v>1</c:v></c:pt></c:numLit></c:val></c:ser></c:barChart></c:plotArea>)" +
             inner + "</c:chart></c:chartSpace>");
-        return parse(*root, {})->legend;
+        return Chart::parse(*root, {})->legend;
     };
     EXPECT_EQ(legend(""), std::nullopt);
     EXPECT_EQ(legend("<c:legend/>"), LegendPos::right);

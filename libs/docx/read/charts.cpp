@@ -165,10 +165,8 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
                 g.items = charts::chart::chart_items(*tree, pc.theme_colors, w, h);
             } else {
                 Rels drawing_rels = pkg.rels(*part);
-                charts::diagram::PictureResolver resolve = [this, &drawing_rels](std::string_view id) {
-                    return media_for(drawing_rels, id);
-                };
-                g.items = charts::diagram::diagram_items(*tree, pc.theme_colors, resolve, w, h, &g.gradients);
+                g.items = charts::diagram::diagram_items(*tree, pc.theme_colors, diagram_drawing(drawing_rels), w, h,
+                                                         &g.gradients);
             }
         }
         std::uint64_t cost = 0;
@@ -197,6 +195,10 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
     InlineObject out(std::move(o));
     out.set_alt_text(descr);
     return out;
+}
+
+charts::diagram::PictureResolver Reader::diagram_drawing(const Rels& drawing_rels) {
+    return [this, &drawing_rels](std::string_view id) { return media_for(drawing_rels, id); };
 }
 
 bool Reader::is_ink_part(const Rels& rels, std::optional<std::string_view> id, const Rel** found) {
@@ -234,7 +236,7 @@ std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& da
     return InlineObject(graphic_object(std::move(g), std::move(f), w, h, descr));
 }
 
-std::optional<InlineObject> Reader::read_content_part(StoryCtx&, const El& el, const Rels& rels) {
+std::optional<InlineObject> Reader::read_ink_content_part(const El& el, const Rels& rels) {
     if (!is_ink_part(rels, el.attr("r:id"), nullptr)) return std::nullopt;
     auto source = keep_embedded(el.to_el(), rels, {});
     if (!source) return std::nullopt;
@@ -244,12 +246,8 @@ std::optional<InlineObject> Reader::read_content_part(StoryCtx&, const El& el, c
     return InlineObject(graphic_object(std::move(g), Float{}, 0, 0, ""));
 }
 
-std::optional<InlineObject> Reader::read_alternate_object(StoryCtx& ctx, const El& el, const Rels& rels) {
-    if (auto ink = read_ink_alternate(ctx, el, rels)) return ink;
-    return read_chartex_alternate(ctx, el, rels);
-}
-
-std::optional<InlineObject> Reader::read_ink_alternate(StoryCtx& ctx, const El& el, const Rels& rels) {
+std::optional<InlineObject> Reader::read_ink_alternate(std::uint32_t depth, bool header, const El& el,
+                                                       const Rels& rels) {
     const El* branch = story::children_of_choice(el);
     if (!branch || branch->name != "mc:Choice") return std::nullopt;
     const El* drawing = branch->child("w:drawing");
@@ -258,8 +256,8 @@ std::optional<InlineObject> Reader::read_ink_alternate(StoryCtx& ctx, const El& 
     const El* fallback = el.child("mc:Fallback");
     std::optional<InlineObject> fb;
     if (fallback)
-        if (const El* pict = fallback->child("w:pict")) fb = read_vml(ctx.box_depth, ctx.header, *pict, rels);
-    auto out = read_drawing(ctx, *drawing, rels);
+        if (const El* pict = fallback->child("w:pict")) fb = read_vml(depth, header, *pict, rels);
+    auto out = read_drawing(depth, *drawing, rels);
     if (!out) return fb;
     auto* go = out->as<obj::Graphic>();
     if (!go) return out;
@@ -276,7 +274,7 @@ std::optional<InlineObject> Reader::read_ink_alternate(StoryCtx& ctx, const El& 
     return out;
 }
 
-std::optional<InlineObject> Reader::read_chartex_alternate(StoryCtx& ctx, const El& el, const Rels& rels) {
+std::optional<InlineObject> Reader::read_chartex_alternate(std::uint32_t depth, const El& el, const Rels& rels) {
     const El* choice = nullptr;
     for (const El* c : el.children("mc:Choice")) {
         const El* drawing = c->child("w:drawing");
@@ -298,7 +296,7 @@ std::optional<InlineObject> Reader::read_chartex_alternate(StoryCtx& ctx, const 
     if (!kept) return std::nullopt;
     const El* drawing = fallback->child("w:drawing");
     if (!drawing) return std::nullopt;
-    auto pic = read_drawing(ctx, *drawing, rels);
+    auto pic = read_drawing(depth, *drawing, rels);
     const auto* img = pic ? pic->as<obj::Image>() : nullptr;
     if (!img) return std::nullopt;
     Graphic g;

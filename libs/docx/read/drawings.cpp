@@ -239,7 +239,7 @@ Float anchor_float(const El& anchor) {
 
 }  // namespace story
 
-std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, const Rels& rels) {
+std::optional<InlineObject> Reader::read_drawing(std::uint32_t depth, const El& el, const Rels& rels) {
     const El* frame = el.child("wp:inline");
     bool floating = false;
     if (!frame) {
@@ -275,13 +275,13 @@ std::optional<InlineObject> Reader::read_drawing(StoryCtx& ctx, const El& el, co
                                   alt.descr);
     std::optional<InlineObject> obj;
     if (const El* canvas = data->child("wpc:wpc"))
-        obj = read_canvas(ctx.box_depth, *canvas, rels, std::move(f), w, h);
+        obj = read_canvas(depth, *canvas, rels, std::move(f), w, h);
     else if (const El* group = data->child("wpg:wgp"))
-        obj = read_group(ctx.box_depth, *group, rels, std::move(f), w, h);
+        obj = read_group(depth, *group, rels, std::move(f), w, h);
     else if (own_blip(*data))
         obj = read_pic(*data, rels, alt.descr, w, h, std::move(f));
     else if (const El* wsp = data->find("wps:wsp"))
-        obj = read_wsp(ctx.box_depth, *wsp, rels, std::move(f), w, h);
+        obj = read_wsp(depth, *wsp, rels, std::move(f), w, h);
     if (!obj) return std::nullopt;
     if (auto* shape = obj->as<doc::para::obj::Shape>()) {
         std::string_view name = doc_pr ? doc_pr->attr("name").value_or("") : "";

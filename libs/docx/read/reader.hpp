@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -381,12 +382,14 @@ public:
     doc::section::SectionProps read_section(const El& el, const Rels& rels);
 
     // ---- drawings ----
-    std::optional<InlineObject> read_drawing(StoryCtx& ctx, const El& el, const Rels& rels);
+    // A "w:drawing"; the depth counts text boxes around the story.
+    std::optional<InlineObject> read_drawing(std::uint32_t depth, const El& el, const Rels& rels);
     // The drawings of a "w:pict", each with its markup kept.
     std::vector<InlineObject> read_pict(StoryCtx& ctx, const El& el, const Rels& rels);
-    std::optional<InlineObject> read_object(StoryCtx& ctx, const El& el, const Rels& rels);
-    std::optional<InlineObject> read_content_part(StoryCtx& ctx, const El& el, const Rels& rels);
-    std::optional<InlineObject> read_alternate_object(StoryCtx& ctx, const El& el, const Rels& rels);
+    // An embedded object ("w:object") shown by its VML or DrawingML preview.
+    std::optional<InlineObject> read_object(std::uint32_t depth, bool header, const El& el, const Rels& rels);
+    // Ink of a run's "w:contentPart".
+    std::optional<InlineObject> read_ink_content_part(const El& el, const Rels& rels);
     // Keeps the run-level markup a picture, shape, group or canvas was read from ("w:drawing" or
     // alternate content around it) with the object, for saving it from that markup while it is
     // unchanged.
@@ -426,12 +429,15 @@ public:
     // Whether the package's extended properties name such a producer; looked up once.
     bool chart_switches_off();
     std::optional<bool> chart_switches_off_;
+    // The picture resolver of a diagram's drawing part: the media of the part's relationships
+    // (`drawing_rels`, which must outlive the resolver).
+    std::function<std::optional<std::string>(std::string_view)> diagram_drawing(const Rels& drawing_rels);
     // Whether the relationship names an internal custom XML part holding ink.
     bool is_ink_part(const Rels& rels, std::optional<std::string_view> id, const Rel** found);
     // Ink drawn in alternate content, with its fallback picture.
-    std::optional<InlineObject> read_ink_alternate(StoryCtx& ctx, const El& el, const Rels& rels);
+    std::optional<InlineObject> read_ink_alternate(std::uint32_t depth, bool header, const El& el, const Rels& rels);
     // An extended chart in alternate content, shown by its fallback picture.
-    std::optional<InlineObject> read_chartex_alternate(StoryCtx& ctx, const El& el, const Rels& rels);
+    std::optional<InlineObject> read_chartex_alternate(std::uint32_t depth, const El& el, const Rels& rels);
     // An ink content part of a drawing.
     std::optional<InlineObject> read_ink_frame(const El& frame, const El& data, const Rels& rels, doc::para::Float f,
                                                float w, float h, const std::string& descr);

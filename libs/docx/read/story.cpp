@@ -696,7 +696,9 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
                is(n, "w:moveToRangeEnd")) {
         move_range(el);
     } else if (is(n, "mc:AlternateContent")) {
-        if (auto obj = read_alternate_object(ctx, el, rels)) {
+        auto obj = read_ink_alternate(ctx.box_depth, ctx.header, el, rels);
+        if (!obj) obj = read_chartex_alternate(ctx.box_depth, el, rels);
+        if (obj) {
             emit_obj(ctx, pb, std::move(*obj), run_props_none(run));
             return;
         }
@@ -808,16 +810,16 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
     } else if (is(n, "w:instrText") || is(n, "w:delInstrText")) {
         field_instr(ctx, el, props);
     } else if (is(n, "w:drawing")) {
-        if (auto o = read_drawing(ctx, el, rels)) {
+        if (auto o = read_drawing(ctx.box_depth, el, rels)) {
             keep_source(*o, el, rels);
             emit_obj(ctx, pb, std::move(*o), props);
         }
     } else if (is(n, "w:pict")) {
         for (auto& o : read_pict(ctx, el, rels)) emit_obj(ctx, pb, std::move(o), props);
     } else if (is(n, "w:object")) {
-        if (auto o = read_object(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
+        if (auto o = read_object(ctx.box_depth, ctx.header, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
     } else if (is(n, "w:contentPart")) {
-        if (auto o = read_content_part(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
+        if (auto o = read_ink_content_part(el, rels)) emit_obj(ctx, pb, std::move(*o), props);
     } else if (is(n, "w:ruby")) {
         read_ruby(ctx, pb, el, props);
     } else if (is(n, "w:footnoteReference") || is(n, "w:endnoteReference")) {
@@ -839,7 +841,9 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         if (reading_separators)
             emit_obj(ctx, pb, InlineObject::note_separator(is(n, "w:continuationSeparator")), props);
     } else if (is(n, "mc:AlternateContent")) {
-        if (auto obj = read_alternate_object(ctx, el, rels)) {
+        auto obj = read_ink_alternate(ctx.box_depth, ctx.header, el, rels);
+        if (!obj) obj = read_chartex_alternate(ctx.box_depth, el, rels);
+        if (obj) {
             emit_obj(ctx, pb, std::move(*obj), props);
             return;
         }
@@ -848,7 +852,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         // A shape with the drawing older readers show in its place keeps both.
         auto kids = branch->els();
         if (branch->name == "mc:Choice" && kids.size() == 1 && kids[0]->name == "w:drawing") {
-            if (auto o = read_drawing(ctx, *kids[0], rels)) {
+            if (auto o = read_drawing(ctx.box_depth, *kids[0], rels)) {
                 keep_source(*o, el, rels);
                 emit_obj(ctx, pb, std::move(*o), props);
             }

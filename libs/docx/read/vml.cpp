@@ -376,9 +376,10 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
                   shape.attr("id").value_or("").starts_with("PowerPlusWaterMarkObject");
     if (!placed) return std::nullopt;
     auto str = tp->attr("string");
-    if (!str || std::string(base::trim_white_space(*str)).empty()) return std::nullopt;
+    if (!str) return std::nullopt;
     doc::Watermark wm;
     wm.text = cut_chars(*str, 200);
+    if (base::trim_white_space(wm.text).empty()) return std::nullopt;
     wm.font = "Aptos";
     if (std::string font = path_font(*tp); !font.empty()) wm.font = std::move(font);
     auto fc = shape.attr("fillcolor");
@@ -1381,19 +1382,20 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
     return InlineObject(std::move(s));
 }
 
-std::optional<InlineObject> Reader::read_object(StoryCtx& ctx, const El& el, const Rels& rels) {
-    auto out = read_vml(ctx.box_depth, ctx.header, el, rels);
+std::optional<InlineObject> Reader::read_object(std::uint32_t depth, bool header, const El& el, const Rels& rels) {
+    auto out = read_vml(depth, header, el, rels);
     if (!out) {
         const El* drawing = el.child("w:drawing");
         if (!drawing) return std::nullopt;
-        out = read_drawing(ctx, *drawing, rels);
+        out = read_drawing(depth, *drawing, rels);
     }
     // An object that is the one choice of alternate content is kept with its fallback (a Strict
     // original gives the object again as a drawing with its embedding, for readers without VML).
     const El& source = alternate_el ? *alternate_el : el;
     if (out)
         if (auto* img = out->as<obj::Image>()) {
-            // A preview shape without a size of its own shows the object at its original size.
+            // A preview shape without a size of its own shows the object at its original size:
+            // sized from the VML style alone, such an object would be 0 by 0 and never be seen.
             auto original = [&](std::string_view name, float& side) {
                 if (side > 0) return;
                 auto v = el.attr(name);

@@ -401,6 +401,34 @@ TEST(ReadVml, FirstWatermarkOfTheDocumentWins) {
     EXPECT_FALSE(d->settings.watermark->width);  // no size given: sized from the page when written
 }
 
+// A watermark's text is its first 200 characters; one that is blank there is no watermark, even
+// when more follows.
+TEST(ReadVml, WatermarkTextIsItsFirst200Characters) {
+    struct Case {
+        std::string string;
+        std::optional<std::string> text;
+    } cases[] = {
+        {" \t ", std::nullopt},
+        {std::string(200, ' ') + "LATE", std::nullopt},
+        {std::string(199, ' ') + "LATE", std::string(199, ' ') + "L"},
+        {std::string(250, 'A'), std::string(200, 'A')},
+    };
+    for (const Case& c : cases) {
+        Pkg p{R"(<w:p/><w:sectPr><w:headerReference w:type="default" r:id="h1"/></w:sectPr>)",
+              {{"h1", "header", "header1.xml"}},
+              {{"word/header1.xml",
+                part_xml("w:hdr", R"(<w:p><w:r><w:pict><v:shape id="PowerPlusWaterMarkObject1"><v:textpath string=")" +
+                                      c.string + R"("/></v:shape></w:pict></w:r></w:p>)")}},
+              ""};
+        auto d = read::read_opened(p.build());
+        ASSERT_TRUE(d);
+        ASSERT_EQ(d->settings.watermark.has_value(), c.text.has_value()) << c.string.size();
+        if (c.text) {
+            EXPECT_EQ(d->settings.watermark->text, *c.text);
+        }
+    }
+}
+
 // The box of a real watermark (four by two inches) is kept, so that saving keeps its size.
 TEST(ReadVml, WatermarkKeepsItsBox) {
     auto d = read::read(read_fixture("docx/watermark_chinese.docx"));

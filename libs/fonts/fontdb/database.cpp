@@ -1,9 +1,11 @@
 // The database: construction, loaded faces, lookups by family and style, the outline cache.
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
@@ -31,11 +33,6 @@ std::vector<FacePtr> build_faces(const FontBytes& bytes, std::vector<Found> foun
     return out;
 }
 
-std::vector<Found> capped(std::vector<Found> found) {
-    if (found.size() > user::kMaxFacesPerFile) found.resize(user::kMaxFacesPerFile);
-    return found;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> system_font_dirs() {
@@ -50,6 +47,30 @@ std::vector<std::filesystem::path> system_font_dirs() {
     return dirs;
 }
 
+HashSeed HashSeed::random() {
+    // One draw from the system per process (a draw costs some 20 µs, four maps a database); each
+    // seed after it is that key stepped on and scrambled.
+    static const HashSeed key = [] {
+        std::random_device device;
+        auto word = [&] { return (uint64_t(device()) << 32) ^ uint64_t(device()); };
+        return HashSeed{word(), word()};
+    }();
+    static std::atomic<uint64_t> count{0};
+    auto scramble = [](uint64_t z) {
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+        return z ^ (z >> 31);
+    };
+    const uint64_t n = count.fetch_add(1) + 1;
+    return {scramble(key.k0 + n * 0x9e3779b97f4a7c15ULL), scramble(key.k1 + n * 0x9e3779b97f4a7c15ULL)};
+}
+
+FontDb::State::State() : outlines(0, PairHash{HashSeed::random()}) {
+    fallback_cache.entries = decltype(fallback_cache.entries)(0, FallbackKeyHash{HashSeed::random()});
+    ea_fallback_cache.entries = decltype(ea_fallback_cache.entries)(0, EaKeyHash{HashSeed::random()});
+    coverage_index.tried_chars = decltype(coverage_index.tried_chars)(0, CharHash{HashSeed::random()});
+}
+
 FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<State>()) {
     s_->dirs = std::move(dirs);
     for (const auto& file : compiled::builtin_files()) {
@@ -59,10 +80,8 @@ FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<St
     auto rows = japanese_document_fonts();
     for (const TolvaneFont* r : chinese_fonts()) rows.push_back(r);
     for (const TolvaneFont* r : rows) {
-        const FontBytes& bytes = r->data();
-        auto font = sfnt::Font::open(bytes.bytes(), r->index());
-        if (!font) continue;
-        for (auto& f : build_faces(bytes, detail::font_faces(*font, r->index()))) s_->faces.push_back(f);
+        FontBytes bytes = FontBytes::from_static(r->data);
+        for (auto& f : build_faces(bytes, enumerate_faces(bytes, fonts::face_count(bytes)))) s_->faces.push_back(f);
     }
 }
 
@@ -95,10 +114,9 @@ uint32_t FontDb::catalog_generation() const { return s_->catalog_generation.load
 namespace {
 
 FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, std::string_view style) {
-    // The family as written; a name in other letter case is found through the legacy family.
     std::vector<const FacePtr*> cands;
     for (const auto& f : faces)
-        if (f->family == family) cands.push_back(&f);
+        if (ascii_iequal(f->family, family)) cands.push_back(&f);
     if (cands.empty())
         for (const auto& f : faces)
             if (ascii_iequal(f->legacy, family)) cands.push_back(&f);
@@ -218,19 +236,18 @@ bool FontDb::has_family(std::string_view name) {
     return english_family(name).has_value();
 }
 
-// A localized name stands for its family only as written: byte for byte, case included.
 std::optional<std::string> FontDb::english_family(std::string_view name) {
     {
         std::shared_lock lock(s_->faces_lock);
         for (const auto& f : s_->faces)
             for (const auto& l : f->local_names)
-                if (l.name == name) return l.family;
+                if (ascii_iequal(l.name, name)) return l.family;
     }
     ensure_catalog();
     std::shared_lock lock(s_->catalog_lock);
     for (const auto& e : s_->catalog)
         for (const auto& l : e.local_names)
-            if (l.name == name) return l.family;
+            if (ascii_iequal(l.name, name)) return l.family;
     return std::nullopt;
 }
 
@@ -294,7 +311,7 @@ size_t FontDb::add_document_fonts(std::vector<FontBytes> files) { return add_fac
 size_t FontDb::add_faces_of(std::vector<FontBytes> files, bool embedded) {
     std::vector<std::shared_ptr<FontFace>> built;
     for (auto& file : files)
-        for (auto& r : capped(enumerate_faces(file, fonts::face_count(file)))) {
+        for (auto& r : enumerate_faces(file, fonts::face_count(file))) {
             auto f = make_face(file, r.index, r.family, r.style, r.legacy, r.variations);
             if (!f) continue;
             f->local_names = std::move(r.local_names);
@@ -330,14 +347,14 @@ std::shared_ptr<const GlyphPath> FontDb::outline(const FontFace& face, uint32_t 
 
 void FontDb::fonts_changed() {
     {
-        std::unique_lock lock(s_->fallback_lock_cache);
+        std::unique_lock lock(s_->fallback_cache_lock);
         s_->fallback_cache.entries.clear();
     }
     {
         // A removal and an addition leave the number of loaded faces as it was, so that count
         // alone would keep answers naming a face that is gone: the run cache is emptied here and
         // keyed on the generation too.
-        std::unique_lock lock(s_->ea_lock);
+        std::unique_lock lock(s_->ea_fallback_cache_lock);
         s_->ea_fallback_cache.entries.clear();
         s_->ea_fallback_cache.total_chars = 0;
     }

@@ -117,7 +117,7 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
     FacePtr base;
     bool cached = false;
     {
-        std::shared_lock lock(s_->fallback_lock_cache);
+        std::shared_lock lock(s_->fallback_cache_lock);
         if (s_->fallback_cache.face_count == n) {
             if (auto it = s_->fallback_cache.entries.find({c, exclude}); it != s_->fallback_cache.entries.end()) {
                 base = it->second;
@@ -130,7 +130,7 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
         base = found;
         const bool loaded_before = base != nullptr;
         if (!base) {
-            std::lock_guard search(s_->fallback_search_lock);
+            std::lock_guard search(s_->fallback_lock);
             std::tie(base, count) = loaded_fallback(c, exclude);
             if (!base && system_fallback(c)) std::tie(base, count) = loaded_fallback(c, exclude);
         }
@@ -140,7 +140,7 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
         if (loaded_before && is_emoji_presentation(c) && !is_colour_emoji(*base)) {
             bool loaded = false;
             {
-                std::lock_guard search(s_->fallback_search_lock);
+                std::lock_guard search(s_->fallback_lock);
                 bool have = false;
                 {
                     std::shared_lock lock(s_->faces_lock);
@@ -173,7 +173,7 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
             if (loaded) std::tie(base, count) = loaded_fallback(c, exclude);
         }
         if (face_count() == count) {
-            std::unique_lock lock(s_->fallback_lock_cache);
+            std::unique_lock lock(s_->fallback_cache_lock);
             auto& cache = s_->fallback_cache;
             if (cache.face_count != count || cache.entries.size() >= 20000) {
                 cache.entries.clear();
@@ -210,7 +210,7 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
     size_t n = face_count();
     uint64_t gen = generation();
     {
-        std::shared_lock lock(s_->ea_lock);
+        std::shared_lock lock(s_->ea_fallback_cache_lock);
         const auto& cache = s_->ea_fallback_cache;
         if (cache.generation == n && cache.font_generation == gen && !cache.entries.empty())
             if (auto it = cache.entries.find(k); it != cache.entries.end()) return it->second;
@@ -239,7 +239,7 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
     }
     answer = styled(*this, base, bold, italic, exclude, key);
     size_t m = face_count();
-    std::unique_lock lock(s_->ea_lock);
+    std::unique_lock lock(s_->ea_fallback_cache_lock);
     auto& cache = s_->ea_fallback_cache;
     if (cache.generation != m || cache.font_generation != gen || cache.entries.size() > 4095 ||
         cache.total_chars + key.size() > 1'048'576) {

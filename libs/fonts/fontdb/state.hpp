@@ -8,14 +8,38 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/siphash.hpp"
 #include "fonts/fontdb.hpp"
 
 namespace quirewell::fonts {
 
+// Each hash map of a database hashes with a seed of its own, drawn at random when the database
+// is made, so that which keys share a bucket differs from map to map and from run to run.
+struct HashSeed {
+    uint64_t k0 = 0, k1 = 0;
+    static HashSeed random();
+};
+// A 64-bit key mixed under a seed (the seed taken in, then a full avalanche of the bits).
+inline size_t seeded_mix(uint64_t x, const HashSeed& seed) noexcept {
+    x ^= seed.k0;
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL ^ (seed.k1 | 1);
+    x ^= x >> 33;
+    return size_t(x);
+}
+
 struct PairHash {
+    HashSeed seed;
     size_t operator()(const std::pair<uint32_t, uint32_t>& k) const noexcept {
-        return std::hash<uint64_t>()((uint64_t(k.first) << 32) | k.second);
+        return seeded_mix((uint64_t(k.first) << 32) | k.second, seed);
     }
+};
+
+struct CharHash {
+    HashSeed seed;
+    size_t operator()(char32_t c) const noexcept { return seeded_mix(c, seed); }
 };
 
 struct FallbackKey {
@@ -24,8 +48,9 @@ struct FallbackKey {
     friend bool operator==(const FallbackKey&, const FallbackKey&) = default;
 };
 struct FallbackKeyHash {
+    HashSeed seed;
     size_t operator()(const FallbackKey& k) const noexcept {
-        return std::hash<uint64_t>()((uint64_t(k.c) << 32) | k.exclude);
+        return seeded_mix((uint64_t(k.c) << 32) | k.exclude, seed);
     }
 };
 
@@ -41,9 +66,14 @@ struct EaKey {
     friend bool operator==(const EaKey&, const EaKey&) = default;
 };
 struct EaKeyHash {
+    HashSeed seed;
     size_t operator()(const EaKey& k) const noexcept {
-        return std::hash<std::u32string>()(k.chars) ^ (size_t(k.exclude) * 0x9E3779B97F4A7C15ull) ^
-               (k.bold ? 0x51 : 0) ^ (k.italic ? 0xA3 : 0);
+        base::SipHasher13 h(base::SipKey{seed.k0, seed.k1});
+        h.write(k.chars.data(), k.chars.size() * sizeof(char32_t));
+        const uint8_t tail[6] = {uint8_t(k.exclude),       uint8_t(k.exclude >> 8), uint8_t(k.exclude >> 16),
+                                 uint8_t(k.exclude >> 24), uint8_t(k.bold),         uint8_t(k.italic)};
+        h.write(tail, sizeof tail);
+        return size_t(h.finish());
     }
 };
 struct EaFallbackCache {
@@ -66,7 +96,7 @@ struct IndexedFile {
 // What system fallback already tried: characters that no system face covered (emptied when it
 // reaches 65,536) and the candidate families whose catalogued faces it loaded.
 struct CoverageIndex {
-    std::unordered_set<char32_t> tried_chars;
+    std::unordered_set<char32_t, CharHash> tried_chars;
     std::set<std::string> tried_families;
 };
 
@@ -82,6 +112,8 @@ struct UserFonts {
 };
 
 struct FontDb::State {
+    State();
+
     std::vector<std::filesystem::path> dirs;
 
     mutable std::shared_mutex faces_lock;
@@ -90,9 +122,9 @@ struct FontDb::State {
     std::mutex outlines_lock;
     std::unordered_map<std::pair<uint32_t, uint32_t>, std::shared_ptr<const GlyphPath>, PairHash> outlines;
 
-    std::shared_mutex fallback_lock_cache;
+    std::shared_mutex fallback_cache_lock;
     FallbackCache fallback_cache;
-    std::shared_mutex ea_lock;
+    std::shared_mutex ea_fallback_cache_lock;
     EaFallbackCache ea_fallback_cache;
 
     std::shared_mutex catalog_lock;
@@ -100,8 +132,8 @@ struct FontDb::State {
     std::once_flag catalog_once;
 
     std::mutex load_lock;
-    mutable std::shared_mutex user_lock;
-    UserFonts user;
+    mutable std::shared_mutex user_fonts_lock;
+    UserFonts user_fonts;
 
     std::atomic<uint64_t> generation{0};
     std::atomic<uint32_t> catalog_generation{0};
@@ -110,7 +142,7 @@ struct FontDb::State {
     CoverageIndex coverage_index;
     std::mutex sys_fallback_lock;
     SysFallback sys_fallback;
-    std::mutex fallback_search_lock;
+    std::mutex fallback_lock;  // serialises the slow path of character fallback
 };
 
 // Whether the compiled family name of a face equals `name`, ASCII case ignored.

@@ -62,8 +62,8 @@ std::expected<std::vector<uint8_t>, std::error_code> read_whole(const fs::path& 
 std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view name, FontBytes bytes,
                                                               std::optional<fs::path> path) {
     {
-        std::shared_lock lock(s_->user_lock);
-        if (s_->user.fonts.size() >= user::kMaxUserFonts) return std::unexpected(UserFontError::too_many());
+        std::shared_lock lock(s_->user_fonts_lock);
+        if (s_->user_fonts.fonts.size() >= user::kMaxUserFonts) return std::unexpected(UserFontError::too_many());
     }
     auto data = bytes.bytes();
     bool collection = sfnt::fits(data, 0, 4) && sfnt::u32(data, 0) == sfnt::tag("ttcf");
@@ -84,9 +84,9 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
     }
     UserFont font;
     {
-        std::unique_lock ulock(s_->user_lock);
+        std::unique_lock ulock(s_->user_fonts_lock);
         font.file = user::unique_name(stored, [&](std::string_view n) {
-            return std::any_of(s_->user.fonts.begin(), s_->user.fonts.end(),
+            return std::any_of(s_->user_fonts.fonts.begin(), s_->user_fonts.fonts.end(),
                                [&](const UserFont& u) { return ascii_iequal(u.file, n); });
         });
         {
@@ -108,7 +108,7 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
             return std::unexpected(UserFontError::already_available(std::move(names)));
         }
         font.path = std::move(path);
-        s_->user.fonts.push_back(font);
+        s_->user_fonts.fonts.push_back(font);
     }
     fonts_changed();
     return font;
@@ -131,8 +131,8 @@ std::expected<std::pair<UserFont, std::optional<std::string>>, UserFontError> Fo
     font.file = file_name_text(*written);
     font.path = *written;
     {
-        std::unique_lock lock(s_->user_lock);
-        for (auto& u : s_->user.fonts)
+        std::unique_lock lock(s_->user_fonts_lock);
+        for (auto& u : s_->user_fonts.fonts)
             if (u.face_ids == font.face_ids) {
                 u.file = font.file;
                 u.path = font.path;
@@ -146,8 +146,8 @@ std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>
     std::vector<UserFont> loaded;
     std::vector<std::pair<std::string, std::string>> skipped;
     {
-        std::unique_lock lock(s_->user_lock);
-        s_->user.dir = dir;
+        std::unique_lock lock(s_->user_fonts_lock);
+        s_->user_fonts.dir = dir;
     }
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
@@ -177,8 +177,8 @@ std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>
             continue;
         }
         {
-            std::unique_lock lock(s_->user_lock);
-            for (auto& u : s_->user.fonts)
+            std::unique_lock lock(s_->user_fonts_lock);
+            for (auto& u : s_->user_fonts.fonts)
                 if (u.face_ids == result->face_ids) u.file = file;
         }
         result->file = file;
@@ -190,7 +190,7 @@ std::pair<std::vector<UserFont>, std::vector<std::pair<std::string, std::string>
 std::expected<std::vector<UserFont>, UserFontError> FontDb::remove_user_font(std::string_view family) {
     std::vector<UserFont> removed;
     {
-        std::unique_lock ulock(s_->user_lock);
+        std::unique_lock ulock(s_->user_fonts_lock);
         std::vector<uint32_t> ids;
         {
             std::shared_lock flock(s_->faces_lock);
@@ -198,14 +198,14 @@ std::expected<std::vector<UserFont>, UserFontError> FontDb::remove_user_font(std
                 if (f->named(family)) ids.push_back(f->id);
         }
         std::vector<UserFont> kept;
-        for (auto& u : s_->user.fonts) {
+        for (auto& u : s_->user_fonts.fonts) {
             bool match = std::any_of(u.faces.begin(), u.faces.end(),
                                      [&](const auto& p) { return ascii_iequal(p.first, family); }) ||
                          std::any_of(u.face_ids.begin(), u.face_ids.end(),
                                      [&](uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
             (match ? removed : kept).push_back(std::move(u));
         }
-        s_->user.fonts = std::move(kept);
+        s_->user_fonts.fonts = std::move(kept);
     }
     if (removed.empty()) return std::unexpected(UserFontError::not_added(std::string(family)));
     {
@@ -227,13 +227,13 @@ std::expected<std::vector<UserFont>, UserFontError> FontDb::remove_user_font(std
 }
 
 std::vector<UserFont> FontDb::user_fonts() const {
-    std::shared_lock lock(s_->user_lock);
-    return s_->user.fonts;
+    std::shared_lock lock(s_->user_fonts_lock);
+    return s_->user_fonts.fonts;
 }
 
 std::optional<fs::path> FontDb::user_font_dir() const {
-    std::shared_lock lock(s_->user_lock);
-    return s_->user.dir;
+    std::shared_lock lock(s_->user_fonts_lock);
+    return s_->user_fonts.dir;
 }
 
 }  // namespace quirewell::fonts

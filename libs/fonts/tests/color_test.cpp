@@ -64,6 +64,13 @@ TEST(Color, FinishChecksNestingAndTheLimit) {
         r.pop_clip();  // any pop closes any push
         EXPECT_TRUE(std::move(r).finish());
     }
+    {
+        // The mode a layer is closed with is not recorded: the push's mode composites it.
+        auto r = recorder();
+        r.push_layer(5);
+        r.pop_layer_with_mode(12);
+        EXPECT_EQ(std::move(r).finish(), (std::vector<ColorOp>{PushLayer{5}, PopLayer{}}));
+    }
     EXPECT_EQ(recorder().finish()->size(), 0u);
     auto full = recorder();
     for (size_t i = 0; i < Recorder::kMaxOps / 2; ++i) full.push_layer(3), full.pop_layer();
@@ -73,6 +80,8 @@ TEST(Color, FinishChecksNestingAndTheLimit) {
     auto over = recorder();
     for (size_t i = 0; i < Recorder::kMaxOps / 2; ++i) over.push_layer(3), over.pop_layer();
     over.fill(Solid{Foreground{1}});
+    EXPECT_TRUE(over.overflow);
+    EXPECT_EQ(over.ops.size(), Recorder::kMaxOps);
     EXPECT_FALSE(std::move(over).finish());
 }
 

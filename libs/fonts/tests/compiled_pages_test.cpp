@@ -42,7 +42,7 @@ uint64_t sum(std::span<const uint8_t> bytes) {
 TEST(CompiledFontPages, ReadPagesGoAndReadBackTheSame) {
     std::vector<std::span<const uint8_t>> files;
     for (const auto& f : compiled::builtin_files()) files.push_back(f.bytes);
-    for (const auto& row : compiled_fonts()) files.push_back(row.linked);
+    for (const auto& row : compiled_fonts()) files.push_back(row.data);
     std::vector<uint64_t> sums;
     for (auto bytes : files) sums.push_back(sum(bytes));
     size_t read_in = 0;

@@ -35,14 +35,15 @@ TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
     EXPECT_EQ(rows, (std::vector<std::string>{"Shippori Mincho Regular", "BIZ UDPGothic Regular", "BIZ UDPGothic Bold",
                                               "BIZ UDMincho Regular", "Noto Sans CJK SC Regular"}));
     for (const auto& row : compiled_fonts()) {
-        EXPECT_FALSE(row.data().empty()) << row.family;
+        const FontBytes bytes = FontBytes::from_static(row.data);
+        EXPECT_FALSE(bytes.empty()) << row.family;
         // Each row is a single font: TrueType outlines, or CFF ones for the Chinese face.
-        EXPECT_EQ(face_count(row.data()), 1u) << row.family;
+        EXPECT_EQ(face_count(bytes), 1u) << row.family;
         const std::string_view magic = row.family == "Noto Sans CJK SC" ? "OTTO" : std::string_view("\0\1\0\0", 4);
-        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(row.linked.data()), 4), magic) << row.family;
-        auto faces = enumerate_faces(row.data(), face_count(row.data()));
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(row.data.data()), 4), magic) << row.family;
+        auto faces = enumerate_faces(bytes, face_count(bytes));
         bool found = false;
-        for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == row.index();
+        for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == 0;
         EXPECT_TRUE(found) << row.family << " " << row.style;
     }
 }
@@ -355,9 +356,10 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
         {"Source Serif 4", "Semibold", "Source Serif 4 / Semibold"},
         {"Source Serif 4", "SemiBold", "Source Serif 4 / Semibold"},
         {"Source Serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
-        // A family in other letter case is known only by the legacy names, which keep the four
-        // basic styles together: the nearest of them.
-        {"source serif 4", "Semi-Bold", "Source Serif 4 / Bold"},
+        // Family names compare without ASCII case: every style of the family is a candidate,
+        // not only the four basic styles its legacy name keeps together.
+        {"source serif 4", "Semi-Bold", "Source Serif 4 / Semibold"},
+        {"SOURCE SANS 3", "Semibold", "Source Sans 3 / Semibold"},
         {"source serif 4", "Italic", "Source Serif 4 / Italic"},
         {"Source Sans 3", "Black", "Source Sans 3 / Bold"},
         {"Inter", "Italic", "Inter / Regular"},
@@ -371,10 +373,11 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
     EXPECT_TRUE(db->has_family("BIZ UD明朝"));
     EXPECT_EQ(db->english_family("BIZ UD明朝"), "BIZ UDMincho");
     EXPECT_FALSE(db->has_family("No Such Family"));
-    // A localized name matches as written, its letters' case included.
-    EXPECT_EQ(db->english_family("biz ud明朝"), std::nullopt);
-    EXPECT_FALSE(db->has_family("Biz UD明朝"));
-    EXPECT_EQ(label(db->face("biz ud明朝", "Regular")), "Source Sans 3 / Regular");
+    // A localized name compares without ASCII case, like every font name.
+    EXPECT_EQ(db->english_family("biz ud明朝"), "BIZ UDMincho");
+    EXPECT_TRUE(db->has_family("Biz UD明朝"));
+    EXPECT_EQ(label(db->face("biz ud明朝", "Regular")), "BIZ UDMincho / Regular");
+    EXPECT_EQ(db->english_family("BIZ UD明"), std::nullopt);
 }
 
 TEST(FontDb, InstancesFromStyleAxisValues) {

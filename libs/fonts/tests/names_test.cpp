@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
+#include "fonts/fontdb.hpp"
 #include "fonts/name_table.hpp"
 #include "fonts/names.hpp"
 
@@ -51,6 +52,9 @@ TEST(Names, LegacyFamily) {
     EXPECT_EQ(legacy_family("Inter", "Medium Italic"), "Inter Medium");
     EXPECT_EQ(legacy_family("Inter", "Light {wght:300}"), "Inter Light");
     EXPECT_EQ(legacy_family("Inter", "REGULAR"), "Inter");
+    // Words part at any Unicode white space (here an ideographic space and a no-break space).
+    EXPECT_EQ(legacy_family("Foo", "Bold\u3000Italic"), "Foo");
+    EXPECT_EQ(legacy_family("Foo", " Semi\u00A0Bold "), "Foo Semi");
 }
 
 TEST(Names, LanguageMatches) {
@@ -251,21 +255,37 @@ TEST(Names, UnreadableLanguageTagIsTheEmptyTag) {
     EXPECT_EQ(faces[0].local_names, (std::vector<LocalName>{{"", "Bar", "Foo"}, {"fr", "Baz", "Foo"}}));
 }
 
-// Every named instance of a variable font is a face, however many the font has.
-TEST(Names, EveryNamedInstanceIsAFace) {
+// A variable font "Foo" of 300 named instances, each of its own style name and weight.
+std::vector<uint8_t> many_instances_font() {
     std::vector<Rec> names = {{3, 1, 0x0409, 1, u"Foo"}};
     std::vector<std::pair<uint16_t, float>> instances;
     for (int i = 0; i < 300; ++i) {
         names.push_back({3, 1, 0x0409, uint16_t(256 + i), u"W" + std::u16string(1, char16_t(0x4E00 + i))});
         instances.push_back({uint16_t(256 + i), 100.0f + float(i)});
     }
-    auto bytes =
-        make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}});
+    return make_sfnt({{"head", head_table(1000)}, {"name", mixed_name_table(names)}, {"fvar", weight_fvar(instances)}});
+}
+
+// Every named instance of a variable font is a face, however many the font has.
+TEST(Names, EveryNamedInstanceIsAFace) {
+    auto bytes = many_instances_font();
     auto font = quirewell::fonts::sfnt::Font::open(bytes, 0);
     ASSERT_TRUE(font);
     const auto faces = quirewell::fonts::detail::font_faces(*font, 0);
     ASSERT_EQ(faces.size(), 300u);
     EXPECT_EQ(faces[299].variations, (std::vector<Variation>{{make_tag("wght"), 399}}));
+}
+
+// The 256-face limit of user fonts does not apply to the files the database adds itself (a
+// family from the catalogue, a document's fonts): every face listed is added.
+TEST(Names, AddedFilesKeepEveryListedFace) {
+    auto data = FontBytes::from_vector(many_instances_font());
+    const size_t listed = enumerate_faces(data, face_count(data)).size();
+    ASSERT_GT(listed, 256u);
+    auto db = FontDb::with_font_dirs({});
+    const size_t before = db->face_count();
+    EXPECT_EQ(db->add_fonts({data}), listed);
+    EXPECT_EQ(db->face_count(), before + listed);
 }
 
 TEST(Names, FaceCountsOfDamagedData) {

@@ -44,10 +44,7 @@ TEST(Script, ScriptRuns) {
         {"ab\uE000cd", {{0, 7}}},
         {"\u0430\u0431 ab", {{0, 5}, {5, 7}}},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(script::script_runs(c.text), c.runs) << c.text;
-        EXPECT_EQ(script::one_script_run(c.text), c.runs.size() == 1) << c.text;
-    }
+    for (const auto& c : cases) EXPECT_EQ(script::script_runs(c.text), c.runs) << c.text;
 }
 
 // The blocks whose scripts run cutting knows without asking ICU: every character there must cut
@@ -62,7 +59,6 @@ TEST(Script, ScriptRunsOfQuickBlocks) {
             std::string text = "\u03B1";
             quirewell::base::utf8::append(text, c);
             EXPECT_EQ(script::script_runs(text).size(), joins ? 1u : 2u) << std::hex << uint32_t(c);
-            EXPECT_EQ(script::one_script_run(text), joins) << std::hex << uint32_t(c);
         }
 }
 

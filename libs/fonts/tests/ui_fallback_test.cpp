@@ -1,11 +1,48 @@
 // The interface's East Asian faces.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
 #include "fixtures.hpp"
 #include "fonts/ui_fallback.hpp"
 
 using namespace quirewell::fonts;
 using namespace qwtest;
+
+namespace {
+
+// A home folder of the test's own for the search's per-user font folder: HOME and XDG_DATA_HOME
+// point into it while the object lives. The other folders are the system's.
+struct OwnUserFonts {
+    TempDir home;
+    fs::path dir = home.path / "share" / "fonts";
+    std::optional<std::string> old_home, old_data;
+    OwnUserFonts() {
+        if (const char* h = std::getenv("HOME")) old_home = h;
+        if (const char* d = std::getenv("XDG_DATA_HOME")) old_data = d;
+        fs::create_directories(dir);
+        ::setenv("HOME", home.path.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home.path / "share").c_str(), 1);
+    }
+    ~OwnUserFonts() {
+        auto put = [](const char* name, const std::optional<std::string>& v) {
+            if (v)
+                ::setenv(name, v->c_str(), 1);
+            else
+                ::unsetenv(name);
+        };
+        put("HOME", old_home);
+        put("XDG_DATA_HOME", old_data);
+    }
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+};
+
+}  // namespace
 
 TEST(UiFallback, CompiledFacesInPreferenceOrder) {
     auto ja = ui_cjk_fonts(false);
@@ -42,13 +79,13 @@ TEST(UiFallback, OnlyTheListedFileNamesAreCandidates) {
     const std::vector<char32_t> hangul = {U'\uAC00', U'\uD55C'};
     for (bool chinese : {true, false}) {
         SCOPED_TRACE(chinese ? "Chinese" : "Japanese");
-        EXPECT_FALSE(ui_fallback::system_cjk_ui_font_in(chinese, hangul, {sc.parent_path(), gothic.parent_path()}));
-        TempDir dir;
-        fs::create_symlink(sc, dir.path / "NotoSansCJK-Regular.ttc");
-        fs::create_symlink(gothic, dir.path / "BIZUDPGothic-Regular.ttf");
-        EXPECT_FALSE(ui_fallback::system_cjk_ui_font_in(chinese, hangul, {dir.path}));
-        fs::create_symlink(sc, dir.path / "STHeiti Medium.ttc");
-        auto found = ui_fallback::system_cjk_ui_font_in(chinese, hangul, {dir.path});
+        OwnUserFonts user;
+        EXPECT_FALSE(ui_fallback::system_cjk_ui_font(chinese, hangul));
+        fs::create_symlink(sc, user.dir / "NotoSansCJK-Regular.ttc");
+        fs::create_symlink(gothic, user.dir / "BIZUDPGothic-Regular.ttf");
+        EXPECT_FALSE(ui_fallback::system_cjk_ui_font(chinese, hangul));
+        fs::create_symlink(sc, user.dir / "STHeiti Medium.ttc");
+        auto found = ui_fallback::system_cjk_ui_font(chinese, hangul);
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->family.starts_with("Noto Sans CJK")) << found->family;
         if (chinese) {
@@ -85,11 +122,11 @@ TEST(UiFallback, SystemSearchTriesTheNamedFilesInOrder) {
     const std::vector<uint8_t> overcounted = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 3, 232, 0, 0, 0, 0};
     {
         // Chinese first: a Japanese face under the second Chinese name wins over every later file.
-        TempDir dir;
-        dir.write("PingFang.ttc", not_a_font);
-        fs::create_symlink(gothic, dir.path / "Hiragino Sans GB.ttc");
+        OwnUserFonts user;
+        user.write("PingFang.ttc", not_a_font);
+        fs::create_symlink(gothic, user.dir / "Hiragino Sans GB.ttc");
         const std::vector<char32_t> sun = {U'\u65E5'};
-        auto found = ui_fallback::system_cjk_ui_font_in(true, sun, {dir.path});
+        auto found = ui_fallback::system_cjk_ui_font(true, sun);
         ASSERT_TRUE(found);
         EXPECT_EQ(found->family, "BIZ UDPGothic");
         EXPECT_TRUE(found->data == read_bytes(gothic)) << "the bytes of the linked file";
@@ -97,11 +134,11 @@ TEST(UiFallback, SystemSearchTriesTheNamedFilesInOrder) {
     {
         // Japanese: the three names before the Chinese list hold no usable font, so the face
         // under "PingFang.ttc" is taken before the system's own Japanese faces.
-        TempDir dir;
-        dir.write("\u30D2\u30E9\u30AE\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF W3.ttc", overcounted);
-        dir.write("Hiragino Sans W3.ttc", too_short);
-        fs::create_symlink(sc, dir.path / "PingFang.ttc");
-        auto found = ui_fallback::system_cjk_ui_font_in(false, {}, {dir.path});
+        OwnUserFonts user;
+        user.write("\u30D2\u30E9\u30AE\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF W3.ttc", overcounted);
+        user.write("Hiragino Sans W3.ttc", too_short);
+        fs::create_symlink(sc, user.dir / "PingFang.ttc");
+        auto found = ui_fallback::system_cjk_ui_font(false, {});
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->family.starts_with("Noto Sans CJK")) << found->family;
         EXPECT_EQ(found->data.size(), fs::file_size(sc));

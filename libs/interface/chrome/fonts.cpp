@@ -211,8 +211,7 @@ std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
 std::vector<CjkFace> cjk_faces(bool chinese_first, bool with_system) {
     std::vector<CjkFace> out;
     for (const ::quirewell::fonts::TolvaneFont* f : ::quirewell::fonts::ui_cjk_fonts(chinese_first))
-        if (!f->data().bytes().empty())
-            out.push_back({std::string(f->family) + " " + std::string(f->style), f->data().bytes(), f->index()});
+        if (!f->data.empty()) out.push_back({std::string(f->family) + " " + std::string(f->style), f->data, 0});
     if (with_system)
         if (const auto& sys = chinese_first ? theme::system_cjk_font::ZH() : theme::system_cjk_font::OTHER())
             out.push_back({"system " + sys->family, sys->data, sys->index});
@@ -304,7 +303,7 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
 bool east_asian(std::string_view name, const FontData& data) {
     if (name.starts_with("system ")) return true;
     for (const ::quirewell::fonts::TolvaneFont& f : ::quirewell::fonts::compiled_fonts())
-        if (f.linked.data() == data.bytes.data()) return true;
+        if (f.data.data() == data.bytes.data()) return true;
     return false;
 }
 

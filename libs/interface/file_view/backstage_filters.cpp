@@ -11,9 +11,18 @@ namespace quirewell::interface {
 
 namespace backstage {
 
-std::vector<TemplateEntry> matching_templates(std::string_view query, const std::vector<TemplateEntry>& entries) {
+const std::vector<TemplateEntry>& templates() {
+    static const std::vector<TemplateEntry> list{{"Blank document", "blank"},
+                                                 {"Studio handbook (sample)", "sample"},
+                                                 {"Letter", "letter"},
+                                                 {"R\u00E9sum\u00E9", "resume"},
+                                                 {"Report", "report"}};
+    return list;
+}
+
+std::vector<TemplateEntry> matching_templates(std::string_view query) {
     std::vector<TemplateEntry> out;
-    for (const auto& entry : entries) {
+    for (const auto& entry : templates()) {
         const auto& [title, key] = entry;
         const bool match = query.empty() || key.find(query) != std::string::npos ||
                            doc::unicode::to_lower(title).find(query) != std::string::npos ||

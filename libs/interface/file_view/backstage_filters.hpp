@@ -11,9 +11,11 @@ namespace quirewell::interface {
 namespace backstage {
 // A template of the New page: its English title and its short key ("Blank document", "blank").
 using TemplateEntry = std::pair<std::string, std::string>;
-// The entries whose key, lower-cased English title or lower-cased translated title holds the
-// query (already trimmed and lower-cased), in the order given; all of them for an empty query.
-std::vector<TemplateEntry> matching_templates(std::string_view query, const std::vector<TemplateEntry>& entries);
+// The five templates in their order: blank, sample, letter, resume, report.
+const std::vector<TemplateEntry>& templates();
+// The templates whose key, lower-cased English title or lower-cased translated title holds the
+// query (already trimmed and lower-cased), in their order; all of them for an empty query.
+std::vector<TemplateEntry> matching_templates(std::string_view query);
 }  // namespace backstage
 
 namespace dialogs_merge {

@@ -97,7 +97,6 @@ RecoveryView recovery_view(const file_view::FileViewContext& ctx) {
 }
 
 void info_page(file_view::FileViewContext& ctx) {
-    const theme::Tokens& t = theme::Tokens::get();
     heading("Info");
     // Asked every frame: while the document is laid out behind the window, the page counts the
     // pages laid out so far, as the status bar does, rather than stop the window until the end.
@@ -172,9 +171,7 @@ void info_page(file_view::FileViewContext& ctx) {
                                                                          {"Sections", "sections"},
                                                                          {"Comments", "comments"}};
         for (const auto& [label, member] : kLines) ImGui::TextUnformatted(statistic_line(label, info, member).c_str());
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
         ImGui::TextWrapped("%s", location_line(info).c_str());
-        ImGui::PopStyleColor();
         ImGui::EndTable();
     }
 }

@@ -42,15 +42,6 @@ using Json = nlohmann::json;
 
 constexpr float kTileWidth = 150, kTileHeight = 194, kTileRounding = 2, kCaptionSize = 12.5f;
 
-const std::vector<TemplateEntry>& templates() {
-    static const std::vector<TemplateEntry> list{{"Blank document", "blank"},
-                                                 {"Studio handbook (sample)", "sample"},
-                                                 {"Letter", "letter"},
-                                                 {"R\u00E9sum\u00E9", "resume"},
-                                                 {"Report", "report"}};
-    return list;
-}
-
 // The key a thumbnail is kept under in the toolkit's memory: the template and the display's
 // pixels per point.
 ImGuiID thumbnail_key(const std::string& id, float ppp) {
@@ -171,7 +162,7 @@ void new_page(file_view::FileViewContext& ctx) {
         memory::set<std::string>(key, search);
     ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
     const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
-    const auto shown = matching_templates(query, templates());
+    const auto shown = matching_templates(query);
     if (shown.empty()) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
                            i18n::t("No templates match your search.").c_str());

@@ -94,9 +94,6 @@ bool text_field(const char* id, std::string& text, float width, bool* changed = 
 }  // namespace
 
 void FileBrowser::navigate(const fs::path& to) {
-    entries.clear();
-    truncated = false;
-    listing_error.reset();
     selected.reset();
     message = std::monostate{};
     folder = to;
@@ -106,9 +103,11 @@ void FileBrowser::navigate(const fs::path& to) {
     std::error_code ec;
     fs::directory_iterator it(to, ec);
     if (ec) {
-        listing_error = ec.message();
+        listing = ec.message();
         return;
     }
+    std::vector<Entry> entries;
+    bool truncated = false;
     std::size_t read = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
@@ -131,13 +130,13 @@ void FileBrowser::navigate(const fs::path& to) {
             truncated = true;
             break;
         }
-        entries.push_back({std::move(name), is_dir, std::move(leaf)});
+        entries.push_back({std::move(name), to / leaf, is_dir});
     }
     // Folders first, then by the lower-cased name; entries alike in that keep the listing's order.
     std::vector<std::pair<std::string, std::size_t>> keys;
     keys.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) keys.emplace_back(doc::unicode::to_lower(entries[i].name), i);
-    std::stable_sort(keys.begin(), keys.end(), [this](const auto& a, const auto& b) {
+    std::stable_sort(keys.begin(), keys.end(), [&entries](const auto& a, const auto& b) {
         const bool fa = entries[a.second].folder, fb = entries[b.second].folder;
         if (fa != fb) return fa;
         return a.first < b.first;
@@ -145,7 +144,7 @@ void FileBrowser::navigate(const fs::path& to) {
     std::vector<Entry> sorted;
     sorted.reserve(entries.size());
     for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
-    entries = std::move(sorted);
+    listing = Listing{std::move(sorted), truncated};
 }
 
 std::optional<fs::path> FileBrowser::activate() {
@@ -157,11 +156,12 @@ std::optional<fs::path> FileBrowser::activate() {
     // A name as the list shows it stands for that entry, whose own name may not be UTF-8.
     std::optional<fs::path> target;
     const std::string_view typed = base::trim_white_space(file_name);
-    for (const Entry& e : entries)
-        if (!typed.empty() && e.name == typed) {
-            target = folder / e.leaf;
-            break;
-        }
+    if (const Listing* shown = std::get_if<Listing>(&listing))
+        for (const Entry& e : shown->entries)
+            if (!typed.empty() && e.name == typed) {
+                target = e.path;
+                break;
+            }
     if (!target) target = resolve(folder, file_name);
     if (!target) return std::nullopt;
     if (is_folder(*target)) {
@@ -195,10 +195,12 @@ std::string FileBrowser::message_text(bool* danger) const {
     if (const auto* exists = std::get_if<Exists>(&message))
         return i18n::fmt(i18n::t("{name} already exists. Choose Save again to replace it."),
                          {{"name", base::utf8::sanitize(exists->path.filename().native())}});
-    if (listing_error) return i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", *listing_error}});
+    if (const std::string* error = std::get_if<std::string>(&listing))
+        return i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", *error}});
     if (danger) *danger = false;
-    if (truncated)
-        return i18n::fmt(i18n::t("Showing the first {count} items."), {{"count", std::to_string(entries.size())}});
+    if (const Listing& shown = std::get<Listing>(listing); shown.truncated)
+        return i18n::fmt(i18n::t("Showing the first {count} items."),
+                         {{"count", std::to_string(shown.entries.size())}});
     return {};
 }
 
@@ -241,14 +243,13 @@ bool same_path(const fs::path& a, const fs::path& b) {
     return parts(a) == parts(b);
 }
 
-void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::size_t first, std::size_t last,
-                RowState& state) {
+void entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state) {
     if (first > last || last > entries.size()) return;
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (std::size_t i = first; i < last; ++i) {
         const Entry& e = entries[i];
-        const fs::path path = folder / e.leaf;
+        const fs::path& path = e.path;
         ImGui::PushID(static_cast<int>(i));
         const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
         // A row acts on the press: the second press of a double click opens or accepts at once,
@@ -303,25 +304,16 @@ bool confirm_button(dialogs::RightToLeft& row, const std::string& label) {
 
 }  // namespace
 
-std::optional<Outcome> show(FileBrowser& b) {
-    const theme::Tokens& t = theme::Tokens::get();
-    const ImGuiStyle& style = ImGui::GetStyle();
-    const float left = ImGui::GetCursorPosX();
-    // The column's width, whatever its rows hold.
-    ImGui::Dummy(ImVec2(kColumnWidth, 0));
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - style.ItemSpacing.y);
-    if (b.fallback) {
-        ImGui::PushTextWrapPos(left + kColumnWidth);
-        ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
-        ImGui::TextWrapped(
-            "%s", i18n::t("The system file dialog isn't available, so Velmarrow Dore shows its own. To get the system "
-                          "dialog, install a file chooser portal (such as xdg-desktop-portal-gtk) or zenity.")
-                      .c_str());
-        ImGui::PopStyleColor();
-        ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
-    }
-    // Toolbar and location.
+namespace {
+
+std::array<float, 4> drawn_box() {
+    const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
+    return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
+}
+
+// The toolbar: Up one level, Home folder and the location field filling the rest of the column's
+// row; true when Enter finished the location field in this frame.
+bool toolbar(FileBrowser& b, float left) {
     const bool has_parent = b.folder.has_parent_path() && b.folder.parent_path() != b.folder;
     if (icon_button("up", "chevronUp", i18n::t("Up one level"), has_parent)) b.navigate(b.folder.parent_path());
     ImGui::SameLine();
@@ -331,14 +323,17 @@ std::optional<Outcome> show(FileBrowser& b) {
     std::string location = b.location;
     const float location_width = std::max(left + kColumnWidth - ImGui::GetCursorPosX(), 1.0f);
     const bool location_enter = text_field("##location", location, location_width);
-    if (location_enter) {
-        b.location = location;
+    b.location = location;
+    if (location_enter)
         if (auto to = resolve(b.folder, location)) b.navigate(*to);
-    } else {
-        b.location = location;
-    }
-    // The listing, in a field-like frame: only its visible rows are built.
-    ImGui::Dummy(ImVec2(0, 4 - style.ItemSpacing.y));
+    return location_enter;
+}
+
+// The list frame: the listing's rows in a field-like frame, only the visible ones built; what
+// they reported.
+RowState list_frame(FileBrowser& b) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiStyle& style = ImGui::GetStyle();
     RowState rows;
     rows.selected = b.selected;
     ImGui::PushStyleColor(ImGuiCol_ChildBg, t.field.packed());
@@ -349,43 +344,26 @@ std::optional<Outcome> show(FileBrowser& b) {
     const bool list_shown = ImGui::BeginChild("##entries", ImVec2(kColumnWidth, kListHeight + 4), true);
     ImGui::PopStyleVar(3);
     ImGui::PopStyleColor(2);
-    if (list_shown && !b.listing_error) {
+    if (const Listing* shown = std::get_if<Listing>(&b.listing); list_shown && shown) {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(style.ItemSpacing.x, 0));
         ImGuiListClipper clipper;
-        clipper.Begin(static_cast<int>(b.entries.size()), kRowHeight);
+        clipper.Begin(static_cast<int>(shown->entries.size()), kRowHeight);
         while (clipper.Step())
-            entry_rows(b.folder, b.entries, static_cast<std::size_t>(clipper.DisplayStart),
+            entry_rows(shown->entries, static_cast<std::size_t>(clipper.DisplayStart),
                        static_cast<std::size_t>(clipper.DisplayEnd), rows);
         ImGui::PopStyleVar();
     }
     ImGui::EndChild();
-    bool activate = false;
-    if (rows.chosen) {
-        b.selected = b.folder / rows.chosen->leaf;
-        if (!rows.chosen->folder) b.file_name = rows.chosen->name;
-        b.message = std::monostate{};
-        activate = rows.accept;
-    }
-    if (rows.open_next) b.navigate(*rows.open_next);
-    // The message line.
-    bool danger = false;
-    if (const std::string line = b.message_text(&danger); !line.empty()) {
-        ImGui::PushTextWrapPos(left + kColumnWidth);
-        ImGui::PushStyleColor(ImGuiCol_Text, (danger ? t.red : t.text_muted).packed());
-        ImGui::TextWrapped("%s", line.c_str());
-        ImGui::PopStyleColor();
-        ImGui::PopTextWrapPos();
-    }
-    // Name and type.
-    ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    return rows;
+}
+
+// The file-name row: the label, the name field and the type box; true while the type list is
+// open.
+bool name_row(FileBrowser& b, float left) {
     const std::string name_label = i18n::t("File name:");
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(name_label.c_str());
     ImGui::SameLine();
-    auto drawn_box = [] {
-        const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
-        return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
-    };
     const float name_width = std::max(left + kColumnWidth - ImGui::GetCursorPosX() - 170, 120.0f);
     if (b.focus_name) {
         ImGui::SetKeyboardFocusHere();
@@ -418,24 +396,76 @@ std::optional<Outcome> show(FileBrowser& b) {
         }
         widgets::combo_end();
     }
-    // The keys, then the buttons from the right: Cancel, and Save or Open as the primary one.
+    return type_list_open;
+}
+
+// The buttons row from the right: Cancel, and Save or Open as the primary one.
+void buttons_row(FileBrowser& b, BodyAsks& asks) {
+    dialogs::RightToLeft row;
+    if (row.button(i18n::t("Cancel"))) asks.cancel = true;
+    b.cancel_box = drawn_box();
+    if (confirm_button(row, b.saving() ? i18n::t("Save") : i18n::t("Open"))) asks.activate = true;
+    b.accept_box = drawn_box();
+}
+
+}  // namespace
+
+BodyAsks body(FileBrowser& b) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float left = ImGui::GetCursorPosX();
+    BodyAsks asks;
+    // The column's width, whatever its rows hold.
+    ImGui::Dummy(ImVec2(kColumnWidth, 0));
+    ImGui::SetCursorPosY(ImGui::GetCursorPosY() - style.ItemSpacing.y);
+    if (b.fallback) {
+        ImGui::PushTextWrapPos(left + kColumnWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
+        ImGui::TextWrapped(
+            "%s", i18n::t("The system file dialog isn't available, so Velmarrow Dore shows its own. To get the system "
+                          "dialog, install a file chooser portal (such as xdg-desktop-portal-gtk) or zenity.")
+                      .c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+        ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    }
+    const bool location_enter = toolbar(b, left);
+    ImGui::Dummy(ImVec2(0, 4 - style.ItemSpacing.y));
+    const RowState rows = list_frame(b);
+    if (rows.chosen) {
+        b.selected = rows.chosen->path;
+        if (!rows.chosen->folder) b.file_name = rows.chosen->name;
+        b.message = std::monostate{};
+        asks.activate = rows.accept;
+    }
+    if (rows.open_next) b.navigate(*rows.open_next);
+    // The message line.
+    bool danger = false;
+    if (const std::string line = b.message_text(&danger); !line.empty()) {
+        ImGui::PushTextWrapPos(left + kColumnWidth);
+        ImGui::PushStyleColor(ImGuiCol_Text, (danger ? t.red : t.text_muted).packed());
+        ImGui::TextWrapped("%s", line.c_str());
+        ImGui::PopStyleColor();
+        ImGui::PopTextWrapPos();
+    }
+    ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    const bool type_list_open = name_row(b, left);
+    // The keys: Escape cancels, Enter activates unless it finished the location field.
     ImGui::Dummy(ImVec2(0, 8 - style.ItemSpacing.y));
-    bool cancel = false;
     if (!type_list_open) {
-        cancel = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
+        asks.cancel = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
         if (!location_enter && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||
                                 ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter), false)))
-            activate = true;
+            asks.activate = true;
     }
-    {
-        dialogs::RightToLeft row;
-        if (row.button(i18n::t("Cancel"))) cancel = true;
-        b.cancel_box = drawn_box();
-        if (confirm_button(row, b.saving() ? i18n::t("Save") : i18n::t("Open"))) activate = true;
-        b.accept_box = drawn_box();
-    }
-    if (cancel) return Outcome{std::nullopt};
-    if (activate) {
+    buttons_row(b, asks);
+    return asks;
+}
+
+std::optional<Outcome> show(FileBrowser& b) {
+    const BodyAsks asks = body(b);
+    if (asks.cancel) return Outcome{std::nullopt};
+    if (asks.activate) {
         if (auto picked = b.activate()) return Outcome{*picked};
         // The browser stays (a folder opened, a message shown): typing goes on in the name field,
         // which Enter made let go.

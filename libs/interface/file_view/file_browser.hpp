@@ -22,9 +22,15 @@ inline constexpr std::size_t kMaxItemsRead = 100000;
 inline constexpr std::size_t kMaxEntries = 5000;
 
 struct Entry {
-    std::string name;  // shown: the entry's name with what is not UTF-8 replaced
+    std::string name;            // the file name, what is not UTF-8 in it replaced
+    std::filesystem::path path;  // the folder joined with the file's own name, byte for byte
     bool folder = false;
-    std::filesystem::path leaf;  // the name as the folder holds it, byte for byte
+};
+
+// A folder as one navigation read it: its entries, and whether it held more than they are.
+struct Listing {
+    std::vector<Entry> entries;
+    bool truncated = false;
 };
 
 // How the browser ended in a frame: a picked path, or a cancel (no path).
@@ -43,21 +49,21 @@ struct Exists {
 using Message = std::variant<std::monostate, NotFound, Exists>;
 
 struct FileBrowser {
+    // What the browser is for (an Open or a Save As, and of what) and what is done with the path.
     file_dialogs::FileDialogRequest request;
     file_dialogs::AfterPick after;
-    bool fallback = false;  // standing in for a system dialog that could not be shown
+    Message message;
     std::filesystem::path folder;
+    std::string location;   // the typed location
     std::string file_name;  // the typed name
     std::vector<file_dialogs::Filter> filters;
-    std::size_t filter = 0;  // the chosen filter
-    std::vector<Entry> entries;
-    bool truncated = false;                         // the folder held more than the listing shows
-    std::optional<std::string> listing_error;       // why the folder could not be read
+    // The last navigation's listing, or why the folder could not be read.
+    std::variant<Listing, std::string> listing;
     std::optional<std::filesystem::path> selected;  // the entry chosen last
-    Message message;
-    std::string location;     // the typed location
-    bool focus_name = true;   // the name field takes the keyboard on the first frame
-    bool select_name = true;  // and selects all its text when it does
+    std::size_t filter = 0;                         // the chosen filter
+    bool fallback = false;                          // standing in for a system dialog that could not be shown
+    bool focus_name = true;                         // the name field takes the keyboard on the first frame
+    bool select_name = true;                        // and selects all its text when it does
     // Where the name field, the Save or Open and Cancel buttons and the window were drawn last:
     // x, y, width and height in points, for scripts (all zero until the browser has been drawn).
     std::array<float, 4> name_box{};
@@ -68,8 +74,8 @@ struct FileBrowser {
     bool saving() const { return std::holds_alternative<file_dialogs::Save>(request); }
     // Lists the folder: folders first, then the files that match the chosen filter, all by
     // their lower-cased names; names beginning with "." are left out. A folder that can't be
-    // read leaves the list empty and its error in `listing_error`. Clears the selection and the
-    // message; the typed name and the filter stay.
+    // read leaves its error as the listing. Clears the selection and the message; the typed name
+    // and the filter stay.
     void navigate(const std::filesystem::path& to);
     // The Open or Save button (or Enter, or a double-clicked file): the picked path, or none
     // while the browser stays open: a folder opens, an Open of a missing file and a Save As
@@ -106,12 +112,19 @@ struct RowState {
 // Whether two paths name the same place, component by component (separators doubled or at the
 // end do not count).
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
-// The listing's visible rows `first` … `last` − 1 of the entries of `folder`: 24 points high, the
-// selected entry on the soft accent, the one under the pointer on the hover colour, a folder or
-// file icon, the name cut at the row's end. Nothing is drawn when the range leaves the entries.
-void entry_rows(const std::filesystem::path& folder, const std::vector<Entry>& entries, std::size_t first,
-                std::size_t last, RowState& state);
+// The listing's visible rows `first` … `last` − 1 of `entries`: 24 points high, the selected
+// entry on the soft accent, the one under the pointer on the hover colour, a folder or file icon,
+// the name cut at the row's end. Nothing is drawn when the range leaves the entries.
+void entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state);
 
+// What one frame of the body asked for: a cancel (wins), an activation, or neither.
+struct BodyAsks {
+    bool cancel = false;
+    bool activate = false;
+};
+// The body in the current window, from its four pieces: the toolbar, the list frame, the
+// file-name row and the buttons row, with the fallback note and the message line.
+BodyAsks body(FileBrowser& browser);
 // Draws the browser's body into the current window; the outcome once the user picks or cancels.
 std::optional<Outcome> show(FileBrowser& browser);
 

@@ -356,9 +356,11 @@ void proofing(file_view::FileViewContext& ctx) {
                           ImVec2(0, std::min(180.0f, 24.0f * static_cast<float>(words.size()) + 2)))) {
         for (const auto& w : words) {
             ImGui::PushID(w.c_str());
+            // The word in an area at least 220 wide: a longer word pushes its Remove button along.
+            const float left = ImGui::GetCursorPosX();
             ImGui::AlignTextToFramePadding();
             ImGui::TextUnformatted(w.c_str());
-            ImGui::SameLine(220);
+            ImGui::SameLine(left + std::max(220.0f, ImGui::GetItemRectSize().x));
             if (widgets::small_button(i18n::t("Remove").c_str()))
                 run_or_report(ctx, "file.options", Json{{"removeWords", Json::array({w})}});
             ImGui::PopID();

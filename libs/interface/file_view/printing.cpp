@@ -182,7 +182,8 @@ std::expected<Request, UiError> checked(file_view::FileViewContext& ctx, const J
         return std::unexpected(
             std::string("printing to the system print dialog isn't available here; export a PDF instead"));
     if (r.native && !ctx.printers.ready()) return std::unexpected(std::string(kNotReady));
-    r.job = ctx.printers.settings();
+    const panel::State& state = ctx.printers;
+    r.job = panel::Settings{state.printer, state.copies, state.duplex, state.grayscale};
     r.collate = ctx.ui.print_settings.collate;
     if (params.is_object())
         if (auto it = params.find("collate"); it != params.end()) {
@@ -404,7 +405,7 @@ std::expected<Json, UiError> settings(file_view::FileViewContext& ctx, const Jso
                 std::string("unknown print setting; use printer, copies, duplex, grayscale or refresh"));
     if (state.job && !p.empty())
         return std::unexpected(std::string("wait for the active print submission before changing settings"));
-    panel::Settings work = state.settings();
+    panel::Settings work{state.printer, state.copies, state.duplex, state.grayscale};
     if (auto it = p.find("printer"); it != p.end()) {
         const bool listed =
             it->is_string() && std::any_of(state.printers.begin(), state.printers.end(),

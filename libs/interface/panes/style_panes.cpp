@@ -434,6 +434,9 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
         ctx.canvas_focus_request = true;
     }
     if (chosen) {
+        // The commands get the style's id, not its name: they look a reference up as an id first,
+        // so a name that is another style's id (or shared by two styles, as files can have)
+        // would update or delete a style other than the one clicked.
         if (chosen->action == 1) {
             // The Modify Style form of the style takes the place of any open dialog.
             dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();

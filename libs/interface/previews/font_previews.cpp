@@ -160,7 +160,10 @@ bool entry(Host* host, const std::string& family) {
             coverage_mask(image);
             const uint64_t texture =
                 host && image.width > 0 ? host->create_texture(image.width, image.height, image.pixels.data()) : 0;
-            if (texture) found = s.entries.emplace(id, Kept{texture, image.width, image.height}).first;
+            if (texture) {
+                host->name_texture(texture, key);
+                found = s.entries.emplace(id, Kept{texture, image.width, image.height}).first;
+            }
         } else if (host) {
             host->request_repaint();
         }

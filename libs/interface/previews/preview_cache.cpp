@@ -56,17 +56,27 @@ bool Previews::spend(std::uint64_t frame) {
 
 std::optional<Texture> Previews::get_or(ImGuiContext& context, std::string_view key,
                                         const std::function<std::optional<Image>()>& make) {
+    const auto frame = static_cast<std::uint64_t>(context.FrameCount);
+    // The textures of an emptied map go once the frame that may still draw them is over.
+    if (!retired_.empty() && frame != retired_frame_) destroy_retired();
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
-    if (!spend(static_cast<std::uint64_t>(context.FrameCount))) return std::nullopt;
+    if (!spend(frame)) return std::nullopt;
     if (!host_) return std::nullopt;
     std::optional<Image> image = make();
     if (!image || image->width == 0 || image->height == 0 ||
         image->rgba.size() != std::size_t{image->width} * image->height * 4)
         return std::nullopt;
-    if (textures_.size() > kMaxEntries) clear();
+    if (textures_.size() > kMaxEntries) {
+        // Pictures drawn earlier in this frame still use their textures: they are destroyed in a
+        // later frame, not now.
+        for (const auto& [k, texture] : textures_) retired_.push_back(texture.id);
+        retired_frame_ = frame;
+        textures_.clear();
+    }
     const Texture made{host_->create_texture(image->width, image->height, image->rgba.data()), image->width,
                        image->height};
     if (made.id == 0) return std::nullopt;
+    host_->name_texture(made.id, std::string(key));
     textures_.emplace(std::string(key), made);
     return made;
 }
@@ -98,9 +108,16 @@ std::uint64_t styles_key_of(const doc::Document& document) {
 }
 
 void Previews::clear() {
+    destroy_retired();
     if (host_)
         for (const auto& [key, texture] : textures_) host_->destroy_texture(texture.id);
     textures_.clear();
+}
+
+void Previews::destroy_retired() {
+    if (host_)
+        for (const std::uint64_t id : retired_) host_->destroy_texture(id);
+    retired_.clear();
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // The pictures the interface renders itself for galleries (style tiles and the like): each made
 // once, uploaded as a texture of the host and kept under a key that names everything it depends
 // on. At most nine are made in one frame, so that a gallery fills in over a few frames; holding
-// more than 400 pictures, the cache is emptied as a whole before the next one, and every texture it held is destroyed with it.
+// more than 400 pictures, the cache is emptied as a whole before the next one, and every texture
+// it held is destroyed once that frame is over.
 // Style-dependent keys embed the styles key, the hash of the document's styles and theme colours
 // written as compact JSON, so an edit elsewhere keeps the pictures.
 #include <cstdint>
@@ -95,6 +96,11 @@ public:
 
 private:
     std::map<std::string, Texture, std::less<>> textures_;
+    // The textures of the map as it was last emptied, and the frame in which it was: pictures
+    // drawn before in that frame keep theirs until the frame is over.
+    std::vector<std::uint64_t> retired_;
+    std::uint64_t retired_frame_ = 0;
+    void destroy_retired();
     // The family list with the language code it was built for; stored family names in lower case
     // to their shown names, and shown names to stored ones, in that language; the East Asian list.
     std::optional<std::pair<std::string, std::vector<std::string>>> family_list_;

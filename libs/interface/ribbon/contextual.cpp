@@ -34,6 +34,7 @@
 #include "interface/previews/galleries.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"
+#include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -527,7 +528,10 @@ void shape_format(Flow& f) {
         f.large_menu("zuvaArt", "Styles", "ZuvaArt Styles", "", zuva_art_style_items);
         f.stack([&] {
             f.small_menu("textFill", "Text Fill", "Text Fill", "", zuva_art_fill_items);
-            f.small_menu("textOutline", "Text Outline", "Text Outline", "", zuva_art_outline_items);
+            f.small_menu("textOutline", "Text Outline", "Text Outline", "",
+                         [outline = wordart_menus::current_outline(ctx)](ribbon::RibbonContext& a) {
+                             zuva_art_outline_items(a, outline);
+                         });
             f.small_menu("transform", "Text Effects", "Text Effects", "", zuva_art_effects_items);
         });
     });
@@ -635,19 +639,24 @@ void smart_art_design(Flow& f) {
     });
 }
 
-void equation(Flow& f) {
+}  // namespace quirewell::interface::ribbon::tabs
+
+namespace quirewell::interface::equation_tab {
+
+using namespace ribbon;  // the tab layout and the menu fillers of the ribbon
+
+void show(ribbon::Flow& f) {
     engine::Session& session = f.ctx.session;
     const bool latex = session.math_latex_input;
     // A button whose face is a typeset equation, noted as the menu button it is.
     auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
-        equation_tab::math_menu_button(f.ctx, face, label, menu);
+        math_menu_button(f.ctx, face, label, menu);
         f.note("largeMenu", id, label, false, true);
         f.took();
     };
     widgets::group(f, "Tools", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
-        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery",
-                    [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
+        math_button("\u2211_(i=1)^n", "Equation", "equation.gallery", builtin_menu);
         f.stack([&] {
             f.small("equation", "Unicode", "Type equations in the linear format (UnicodeMath)", "equation.inputFormat",
                     Json{{"format", "unicode"}}, !latex);
@@ -663,7 +672,7 @@ void equation(Flow& f) {
     });
     widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
-        equation_tab::symbols(f.ctx);
+        symbols(f.ctx);
         f.took();
     });
     widgets::group(f, "Structures", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
@@ -682,7 +691,7 @@ void equation(Flow& f) {
         for (const auto& [face, label, key] : kinds) {
             ImGui::PushID(key);
             math_button(face, label, "equation.insertStructure",
-                        [id = key](ribbon::RibbonContext& a) { equation_structure_items(a, id); });
+                        [id = key](ribbon::RibbonContext& a) { structure_menu(a, id); });
             ImGui::PopID();
         }
     });
@@ -722,6 +731,10 @@ void equation(Flow& f) {
         });
     });
 }
+
+}  // namespace quirewell::interface::equation_tab
+
+namespace quirewell::interface::ribbon::tabs {
 
 void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups) {
     const engine::Registry& registry = *f.ctx.session.registry;
@@ -769,7 +782,7 @@ bool dispatch(Flow& f, const std::string& name) {
     };
     if (name == "Equation" && f.ctx.session.math) {
         f.tab = name;
-        equation(f);
+        equation_tab::show(f);
         return true;
     }
     for (const auto& [tab, fn] : kTabs)

@@ -24,7 +24,7 @@
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::ribbon::equation_tab {
+namespace quirewell::interface::equation_tab {
 
 using engine::Json;
 
@@ -125,19 +125,21 @@ void paint_math(ribbon::RibbonContext& ctx, ImVec2 mn, ImVec2 mx, std::string_vi
     fonts::pop();
 }
 
-void section_heading(ribbon::RibbonContext& ctx, std::string_view text) {
+widgets::Response section_heading(ribbon::RibbonContext& ctx, std::string_view text) {
     const theme::Tokens& t = theme::Tokens::get();
     const std::string shown = i18n::t(text);
     const float w = std::max(240.0f, ImGui::GetContentRegionAvail().x);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(w, 20));
+    const widgets::Response response{.rect = ScreenRect{p.x, p.y, w, 20}, .hovered = ImGui::IsItemHovered()};
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 20), t.hover.packed());
     fonts::push(fonts::Family::semibold, kCaptionSize);
     const ImVec2 ts = ImGui::CalcTextSize(shown.c_str());
     dl->AddText(ImVec2(p.x + 6, p.y + 10 - ts.y / 2), t.text.packed(), shown.c_str());
     fonts::pop();
-    menus::note(ctx, "heading", shown, "");
+    ribbon::menus::note(ctx, "heading", shown, "");
+    return response;
 }
 
 void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::string_view label, const MenuFn& menu) {
@@ -325,4 +327,4 @@ void all_symbol_sets(ribbon::RibbonContext& ctx) {
     ImGui::EndChild();
 }
 
-}  // namespace quirewell::interface::ribbon::equation_tab
+}  // namespace quirewell::interface::equation_tab

@@ -15,25 +15,36 @@
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 #include "interface/ribbon/flow.hpp"
+#include "interface/widgets/command_buttons.hpp"
 
-namespace quirewell::interface::ribbon::equation_tab {
+namespace quirewell::interface::equation_tab {
 
 // Draws the equation into `min`–`max`, tinted with the text colour: `nodes` when given, else
 // `linear` read as linear format, kept in the atlas under `key`. Until the picture is there,
 // `linear` as plain text in the secondary text colour.
 void paint_math(ribbon::RibbonContext& ctx, ImVec2 min, ImVec2 max, std::string_view key, std::string_view linear,
                 float size, const doc::math::Row* nodes, bool display);
-// A gallery section's heading strip (English `text`): the available width but at least 240, 20 high.
-void section_heading(ribbon::RibbonContext& ctx, std::string_view text);
+// The Equation tab's groups: Tools, Symbols, Structures and Equation Options.
+void show(ribbon::Flow& f);
+// A gallery section's heading strip (English `text`): the available width but at least 240, 20
+// high; its response (the strip's rectangle).
+widgets::Response section_heading(ribbon::RibbonContext& ctx, std::string_view text);
+// The Equation button's menu: the built-in equations in a scroll area at most 560 high, then the
+// button "Insert New Equation".
+void builtin_menu(ribbon::RibbonContext& ctx);
+// A structure button's menu: the gallery `id`, section by section in a scroll area at most 520
+// high; nothing for an unknown id.
+void structure_menu(ribbon::RibbonContext& ctx, std::string_view id);
 // A large drop-down button showing `face` (linear format) over the translated `label` (lines
 // split at line feeds); its popup, at least 260 wide, is drawn by `menu`.
-void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::string_view label, const MenuFn& menu);
+void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::string_view label,
+                      const ribbon::MenuFn& menu);
 // The Insert tab's Equation split button: the upper part inserts a new equation, the lower
 // opens `menu` (the built-in equations).
 struct InsertParts {
     ScreenRect top, bottom;
 };
-InsertParts insert_button(ribbon::RibbonContext& ctx, const MenuFn& menu);
+InsertParts insert_button(ribbon::RibbonContext& ctx, const ribbon::MenuFn& menu);
 
 // The Symbols group: three rows of ten symbols of the chosen set from the remembered start, a
 // column to scroll a row up or down and to open every set.
@@ -51,4 +62,4 @@ std::string symbol_hover(char32_t symbol);
 std::size_t symbol_set(std::optional<std::size_t> stored);
 std::size_t symbol_start(std::optional<std::size_t> stored, std::size_t count);
 
-}  // namespace quirewell::interface::ribbon::equation_tab
+}  // namespace quirewell::interface::equation_tab

@@ -88,8 +88,7 @@ void insert(Flow& f) {
     });
     widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
-        const equation_tab::InsertParts parts =
-            equation_tab::insert_button(f.ctx, [](ribbon::RibbonContext& a) { equation_builtin_items(a); });
+        const equation_tab::InsertParts parts = equation_tab::insert_button(f.ctx, equation_tab::builtin_menu);
         const bool can = widgets::enabled(f.ctx, "insert.equation");
         f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
         f.note_rect("largeMenu", "insert.equation", "Built-In", parts.bottom, false, can);  // what it opens

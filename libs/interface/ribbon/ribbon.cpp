@@ -98,8 +98,9 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
             for (const bool value : {false, true}) {
                 const std::string label = i18n::t(value ? "Reviewing \u2014 edits become suggestions"
                                                         : "Editing \u2014 edit the document directly");
-                const bool chosen = widgets::menu_item(label.c_str());
-                menus::note(ctx, "command", label, "review.trackChanges", Json{{"value", value}});
+                // The entry of the mode in effect shows selected; choosing it runs the command all the same.
+                const bool chosen = widgets::selectable(label.c_str(), value == reviewing);
+                menus::note(ctx, "command", label, "review.trackChanges", Json{{"value", value}}, value == reviewing);
                 if (chosen) (void)ctx.run("review.trackChanges", Json{{"value", value}});
             }
             ImGui::EndPopup();

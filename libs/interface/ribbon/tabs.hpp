@@ -26,7 +26,6 @@ void picture_format(Flow& f);
 void shape_format(Flow& f);
 void chart_design(Flow& f);
 void smart_art_design(Flow& f);
-void equation(Flow& f);
 
 // The user's own groups of a tab: up to three commands as large buttons, more as columns of at
 // most three small buttons; commands the registry does not know are left out.

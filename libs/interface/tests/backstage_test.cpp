@@ -402,6 +402,28 @@ TEST(FileView, StatisticsAndLocationLines) {
     EXPECT_EQ(backstage::statistic_line("Words", real, "words"), "Words: 5");
 }
 
+// The Statistics column, its heading, its five lines and the location line under them, is drawn
+// in the text colour: the location is one more line of it, not a secondary note.
+TEST(FileView, TheStatisticsColumnIsDrawnInTheTextColour) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    Shell s;
+    s.app.ui.backstagePage = "info";
+    std::vector<ImDrawVert> v;
+    for (int i = 0; i < 2; ++i) v = drawn_vertices([&](ImDrawList*) { backstage::info_page(s.app); });
+    std::set<ImU32> colours;
+    float lowest = 0;
+    for (const ImDrawVert& p : v)
+        if (p.pos.x > 420 && (p.col >> 24) != 0) {
+            colours.insert(p.col);
+            lowest = std::max(lowest, p.pos.y);
+        }
+    ASSERT_FALSE(colours.empty()) << "nothing drawn in the second column";
+    EXPECT_EQ(colours, std::set<ImU32>{ImGui::ColorConvertFloat4ToU32(ImGui::GetStyle().Colors[ImGuiCol_Text])});
+    // Seven lines: the heading, five statistics and the location.
+    EXPECT_GT(lowest, 6 * ImGui::GetTextLineHeight());
+}
+
 TEST(FileView, RecoverPageFollowsTheService) {
     Shell s;
     using V = backstage::RecoveryView;

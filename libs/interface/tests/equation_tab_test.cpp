@@ -170,8 +170,28 @@ protected:
     }
 };
 
+// A section heading is the available width but at least 240 points, and 20 high; it answers
+// with its rectangle.
+TEST_F(EquationTab, ASectionHeadingAnswersWithItsStripAtLeast240Wide) {
+    const struct { float avail, width; } cases[] = {{100, 240}, {400, 400}};
+    for (const auto& c : cases) {
+        widgets::Response r;
+        ImVec2 at;
+        frame([&] {
+            ImGui::BeginChild("narrow", ImVec2(c.avail, 100));
+            at = ImGui::GetCursorScreenPos();
+            r = equation_tab::section_heading(app, "Fraction");
+            ImGui::EndChild();
+        });
+        EXPECT_FLOAT_EQ(r.rect.w, c.width) << c.avail;
+        EXPECT_FLOAT_EQ(r.rect.h, 20);
+        EXPECT_FLOAT_EQ(r.rect.x, at.x);
+        EXPECT_FLOAT_EQ(r.rect.y, at.y);
+    }
+}
+
 TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
-    const auto draw = [&] { ribbon::equation_tab::symbols(app); };
+    const auto draw = [&] { equation_tab::symbols(app); };
     const std::u32string basic = doc::math::chars_of(engine::cmd::equation::symbol_sets()[0].chars);
     ASSERT_EQ(basic.size(), 72u);
     auto drawn = frame(draw);
@@ -201,7 +221,7 @@ TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
 }
 
 TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
-    const auto draw = [&] { ribbon::equation_tab::symbols(app); };
+    const auto draw = [&] { equation_tab::symbols(app); };
     memory::set<std::size_t>(memory::id("eq_symbol_start"), 20);
     click_at(draw, middle(control(frame(draw), "All symbol sets")->rect));
     Json menu = app.menu_seen;
@@ -227,7 +247,7 @@ TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
 }
 
 TEST(EquationSymbols, HoverTextsNameTheControlWordOrTheCodePoint) {
-    using ribbon::equation_tab::symbol_hover;
+    using equation_tab::symbol_hover;
     EXPECT_EQ(symbol_hover(U'\u03B1'), "\u03B1  \\alpha");
     EXPECT_EQ(symbol_hover(U'\u03B5'), "\u03B5  \\varepsilon");
     EXPECT_EQ(symbol_hover(U'\u03F5'), "\u03F5  \\epsilon");
@@ -238,7 +258,7 @@ TEST(EquationSymbols, HoverTextsNameTheControlWordOrTheCodePoint) {
 
 TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
     ASSERT_TRUE(app.session->run("insert.equation", Json::object()));
-    const auto draw = [&] { ribbon::equation_tab::symbols(app); };
+    const auto draw = [&] { equation_tab::symbols(app); };
     for (int i = 0; i < 5; ++i) frame(draw);  // nine pictures a frame
     const previews::MathAtlas& atlas = app.previews.math();
     EXPECT_EQ(atlas.slots(), 30u);
@@ -257,10 +277,9 @@ TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
 }
 
 TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
-    ribbon::equation_tab::InsertParts parts;
+    equation_tab::InsertParts parts;
     const auto draw = [&] {
-        parts = ribbon::equation_tab::insert_button(
-            app, [](ribbon::RibbonContext& a) { ribbon::equation_builtin_items(a); });
+        parts = equation_tab::insert_button(app, [](ribbon::RibbonContext& a) { equation_tab::builtin_menu(a); });
     };
     frame(draw);
     EXPECT_GE(parts.top.w, 48);
@@ -289,10 +308,9 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
 // that text: the command tooltip would name the shortcut a second time after it, in a box at
 // least 260 points wide with the command's place in the ribbon below.
 TEST_F(EquationTab, TheInsertButtonsHoverTextNamesTheShortcutOnce) {
-    ribbon::equation_tab::InsertParts parts;
+    equation_tab::InsertParts parts;
     const auto draw = [&] {
-        parts = ribbon::equation_tab::insert_button(
-            app, [](ribbon::RibbonContext& a) { ribbon::equation_builtin_items(a); });
+        parts = equation_tab::insert_button(app, [](ribbon::RibbonContext& a) { equation_tab::builtin_menu(a); });
     };
     frame(draw);
     for (int i = 0; i < 3; ++i) frame(draw, [&](ImGuiIO& io) { io.MousePos = middle(parts.top); });
@@ -310,7 +328,7 @@ TEST_F(EquationTab, TheFunctionButtonsFaceAppliesTheFunction) {
     ASSERT_TRUE(app.session->run("insert.equation", Json::object()));
     const auto draw = [&] {
         ribbon::Flow flow(app, 0, 4);
-        ribbon::tabs::equation(flow);
+        equation_tab::show(flow);
     };
     for (int i = 0; i < 12; ++i) frame(draw);
     previews::MathAtlas& atlas = app.previews.math();

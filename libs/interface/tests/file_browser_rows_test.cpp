@@ -40,7 +40,7 @@ public:
         ImGui::SetNextWindowSize(ImVec2(400, 300));
         ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoTitleBar);
         RowState state;
-        file_browser::entry_rows(folder, entries, first, last, state);
+        file_browser::entry_rows(entries, first, last, state);
         ImGui::End();
         ImGui::Render();
         return state;
@@ -53,7 +53,7 @@ public:
 
     ToolkitContext context;
     fs::path folder = "/home/u";
-    std::vector<Entry> entries{{"Letters", true, "Letters"}, {"draft.docx", false, "draft.docx"}};
+    std::vector<Entry> entries{{"Letters", folder / "Letters", true}, {"draft.docx", folder / "draft.docx", false}};
 };
 
 TEST(FileBrowserRows, AClickChoosesADoubleClickOpensAFolderOrAcceptsAFile) {

@@ -133,8 +133,9 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     EXPECT_EQ(*opened, (Json{{"open", true}}));
     EXPECT_FALSE(s.app.pending_dialog);
     EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents");
-    ASSERT_EQ(s.app.file_browser.browser->entries.size(), 2u) << "a.docx and draft.xml";
-    EXPECT_EQ(s.app.file_browser.browser->entries[0].name, "a.docx");
+    const auto& listing = std::get<file_browser::Listing>(s.app.file_browser.browser->listing);
+    ASSERT_EQ(listing.entries.size(), 2u) << "a.docx and draft.xml";
+    EXPECT_EQ(listing.entries[0].name, "a.docx");
     auto again = s.app.run("ui.fileBrowser", Json{{"purpose", "picture"}});
     EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents") << "a second request changes nothing";
 }
@@ -757,7 +758,10 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     b.filter = 1;
     b.navigate(folder.path());
     std::vector<std::string> names;
-    for (const auto& e : b.entries) names.push_back(e.name);
+    for (const auto& e : std::get<file_browser::Listing>(b.listing).entries) {
+        names.push_back(e.name);
+        EXPECT_EQ(e.path, folder / e.name) << "each entry holds its full path";
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"alpha", "zeta", "alpha2.docx", "b.DOCX", "Beta.docx", "c.txt"}))
         << "folders first, each group in letter order whatever the case";
     b.file_name = "zeta";
@@ -768,7 +772,8 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     EXPECT_FALSE(b.activate());
     EXPECT_EQ(b.message_text(), "missing.docx wasn't found.");
     b.navigate(folder / "not-there");
-    EXPECT_TRUE(b.entries.empty());
+    ASSERT_TRUE(std::holds_alternative<std::string>(b.listing)) << "the listing is the folder's error";
+    EXPECT_EQ(std::get<std::string>(b.listing), "No such file or directory");
     EXPECT_EQ(b.message_text(), "This folder can't be read: No such file or directory");
     EXPECT_EQ(file_browser::save_filters("name").size(), 1u);
     // The proposed name's extension gives the first filter only when it is there and UTF-8.
@@ -794,9 +799,10 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     const fs::path latin1 = folder / fs::path(std::string("caf\xE9.docx"));
     std::ofstream(latin1) << "";
     b.navigate(folder.path());
-    const auto shown_entry = std::find_if(b.entries.begin(), b.entries.end(),
+    const auto& listed = std::get<file_browser::Listing>(b.listing).entries;
+    const auto shown_entry = std::find_if(listed.begin(), listed.end(),
                                           [](const file_browser::Entry& e) { return e.name.starts_with("caf"); });
-    ASSERT_NE(shown_entry, b.entries.end());
+    ASSERT_NE(shown_entry, listed.end());
     EXPECT_EQ(shown_entry->name, "caf\uFFFD.docx");
     b.file_name = shown_entry->name;
     EXPECT_EQ(b.activate(), std::optional<fs::path>(latin1)) << b.message_text();
@@ -818,7 +824,8 @@ TEST(FileBrowser, ListingKeepsToTheTypeHidesDotNamesAndStopsAt5000) {
         b.filter = filter;
         b.navigate(folder.path());
         std::vector<std::string> names;
-        for (const auto& e : b.entries) names.push_back(e.folder ? e.name + "/" : e.name);
+        for (const auto& e : std::get<file_browser::Listing>(b.listing).entries)
+            names.push_back(e.folder ? e.name + "/" : e.name);
         return names;
     };
     ASSERT_EQ(b.filters[1].label, "Dore document");
@@ -829,22 +836,24 @@ TEST(FileBrowser, ListingKeepsToTheTypeHidesDotNamesAndStopsAt5000) {
     EXPECT_EQ(b.message_text(), "");
     b.filter = 7;
     b.navigate(folder.path());
-    EXPECT_EQ(b.entries.size(), 2u) << "a filter index past the list lists folders only";
+    EXPECT_EQ(std::get<file_browser::Listing>(b.listing).entries.size(), 2u)
+        << "a filter index past the list lists folders only";
 
     quirewell::testing::TempFolder many("qw_browser_many_");
     for (int i = 0; i < 6000; ++i) std::ofstream(many / ("f" + std::to_string(i) + ".docx")) << "";
     fs::create_directories(many / "zz-folder");
     b.filter = 0;
     b.navigate(many.path());
-    ASSERT_EQ(b.entries.size(), 5000u);
-    EXPECT_TRUE(b.truncated);
+    const file_browser::Listing& listing = std::get<file_browser::Listing>(b.listing);
+    ASSERT_EQ(listing.entries.size(), 5000u);
+    EXPECT_TRUE(listing.truncated);
     EXPECT_EQ(b.message_text(), "Showing the first 5000 items.");
     bool danger = true;
     (void)b.message_text(&danger);
     EXPECT_FALSE(danger) << "the count is no error";
-    for (std::size_t i = 1; i < b.entries.size(); ++i) {
-        const auto& x = b.entries[i - 1];
-        const auto& y = b.entries[i];
+    for (std::size_t i = 1; i < listing.entries.size(); ++i) {
+        const auto& x = listing.entries[i - 1];
+        const auto& y = listing.entries[i];
         ASSERT_TRUE(x.folder > y.folder || (x.folder == y.folder && x.name <= y.name)) << x.name << " " << y.name;
     }
 }

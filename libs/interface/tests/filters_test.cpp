@@ -104,15 +104,15 @@ namespace quirewell::interface {
 namespace {
 
 TEST(TemplateFilter, MatchesKeyAndTitles) {
-    const std::vector<backstage::TemplateEntry> entries{
-        {"Blank document", "blank"}, {"R\u00E9sum\u00E9", "resume"}, {"Letter", "letter"}};
     auto keys = [&](std::string_view q) {
         std::vector<std::string> out;
-        for (const auto& [title, key] : backstage::matching_templates(q, entries)) out.push_back(key);
+        for (const auto& [title, key] : backstage::matching_templates(q)) out.push_back(key);
         return out;
     };
     i18n::CURRENT = i18n::effective("en");
-    EXPECT_EQ(keys("").size(), 3u);
+    EXPECT_EQ(keys(""), (std::vector<std::string>{"blank", "sample", "letter", "resume", "report"}));
+    EXPECT_EQ(keys("re"), (std::vector<std::string>{"resume", "report"})) << "R\u00E9sum\u00E9 through its key";
+    EXPECT_EQ(keys("letter"), std::vector<std::string>{"letter"});
     EXPECT_EQ(keys("res"), std::vector<std::string>{"resume"});
     EXPECT_EQ(keys("r\u00E9s"), std::vector<std::string>{"resume"});
     EXPECT_EQ(keys("doc"), std::vector<std::string>{"blank"});
@@ -122,11 +122,9 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
 // With a translated interface the translated titles match too, lower-cased in full Unicode; the
 // English titles and the keys still match.
 TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
-    const std::vector<backstage::TemplateEntry> entries{
-        {"Blank document", "blank"}, {"Letter", "letter"}, {"R\u00E9sum\u00E9", "resume"}, {"Report", "report"}};
     auto keys = [&](std::string_view q) {
         std::vector<std::string> out;
-        for (const auto& [title, key] : backstage::matching_templates(q, entries)) out.push_back(key);
+        for (const auto& [title, key] : backstage::matching_templates(q)) out.push_back(key);
         return out;
     };
     i18n::CURRENT = i18n::effective("ru");
@@ -136,7 +134,7 @@ TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
     EXPECT_EQ(keys("\u0434\u043E\u043A\u0443\u043C"), Keys{"blank"});
     EXPECT_EQ(keys("lett"), Keys{"letter"}) << "the English title still matches";
     EXPECT_EQ(keys("blank"), Keys{"blank"});
-    EXPECT_EQ(keys("e"), (Keys{"blank", "letter", "resume", "report"})) << "in the order given";
+    EXPECT_EQ(keys("e"), (Keys{"blank", "sample", "letter", "resume", "report"})) << "in the table's order";
     EXPECT_TRUE(keys("\u0437\u0437\u0437").empty());
     i18n::CURRENT = i18n::effective("en");
     EXPECT_TRUE(keys("\u0440\u0435\u0437\u044E").empty()) << "an English interface has no Russian titles";

@@ -219,6 +219,36 @@ TEST(OptionsProofingPane, TheAddRowRemoveButtonsAndTheDictionariesFolder) {
     fs::remove_all(dir);
 }
 
+// A word wider than its row's 220-point area pushes the Remove button past its end: the button
+// is not over the word.
+TEST(OptionsProofingPane, ALongWordPushesItsRemoveButtonAlong) {
+    ProofingFrames f;
+    if (const auto words = proof::user_dictionary(); !words.empty()) {
+        ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"removeWords", words}}));
+    }
+    const std::string word = "zyx" + std::string(60, 'm');
+    ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"addWords", {word}}}));
+    f.rest();
+    // The word's row is the one above the new word field; its button is the only thing in it
+    // that can be hovered.
+    const std::vector<Field> found = fields_along(f, 300);
+    ASSERT_EQ(found.size(), 2u) << "the new word field and the folder field";
+    const Field add = found[0];
+    std::optional<float> row, button;
+    for (float y = add.y - 12; y > 0 && !row; y -= 2)
+        for (float x = add.left; x < kWidth; x += 4)
+            if (f.hovers_item(ImVec2(x, y))) {
+                row = y;
+                button = x;
+                break;
+            }
+    ASSERT_TRUE(row);
+    const float word_width = ImGui::CalcTextSize(word.c_str()).x;
+    ASSERT_GT(word_width, 300) << "the word is wider than its area";
+    EXPECT_GE(*button, add.left + 0.9f * word_width) << "the button starts after the word";
+    (void)f.app->session->run("file.options", nlohmann::json{{"removeWords", {word}}});
+}
+
 // The two drafts are the toolkit context's, kept under their ids: what is typed stands there, a
 // folder kept there is what the field edits, and a new context starts from the preference again.
 TEST(OptionsProofingPane, DraftsLiveInTheToolkitMemoryUnderTheirIds) {

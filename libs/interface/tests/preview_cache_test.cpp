@@ -51,6 +51,7 @@ TEST(Previews, APictureIsMadeOnceAndCachedPicturesCostNoBudget) {
     const auto first = cache.get_or(at_frame(1), "style:1:Normal", make);
     ASSERT_TRUE(first);
     EXPECT_EQ(made, 1);
+    EXPECT_EQ(host.names[first->id], "style:1:Normal") << "the texture is named by its key";
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(cache.get_or(at_frame(1), "k" + std::to_string(i), make));
     EXPECT_FALSE(cache.get_or(at_frame(1), "tenth", make)) << "nine pictures a frame";
     EXPECT_EQ(host.repaints, 1) << "and a repaint to go on";
@@ -74,7 +75,8 @@ TEST(Previews, AFailedPictureSpendsItsBudgetAndIsTriedAgain) {
     EXPECT_TRUE(host.textures.empty());
 }
 
-// Emptying the cache destroys the textures it held: after 1,000 pictures at most 401 are alive.
+// Emptying the cache destroys the textures it held once the frame is over: after 1,000 pictures
+// at most 401 are alive.
 TEST(Previews, EmptyingDestroysEveryTextureItHeld) {
     const ToolkitContext toolkit;
     TextureHost host;
@@ -96,7 +98,9 @@ TEST(Previews, EmptyingDestroysEveryTextureItHeld) {
     EXPECT_EQ(cache.size(), 401u);
     ASSERT_TRUE(cache.get_or(at_frame(9999), "one more", pixel));
     EXPECT_EQ(cache.size(), 1u);
-    EXPECT_EQ(host.textures.size(), 1u);
+    EXPECT_EQ(host.textures.size(), 402u) << "pictures drawn earlier in the frame keep their textures";
+    ASSERT_TRUE(cache.get_or(at_frame(10000), "one more", pixel));
+    EXPECT_EQ(host.textures.size(), 1u) << "the next frame destroys them";
 }
 
 TEST(Previews, TheStylesKeyFollowsStylesAndThemeColoursOnly) {

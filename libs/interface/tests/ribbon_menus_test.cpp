@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <imgui.h>
@@ -34,6 +35,7 @@
 #include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/control.hpp"
+#include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/effects.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -725,7 +727,7 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     EXPECT_EQ(justify["items"][2]["args"], (Json{{"jc", "center"}}));
     EXPECT_EQ(justify["items"][3]["args"], (Json{{"jc", "centerGroup"}}));
 
-    const Json brackets = frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "bracket"); });
+    const Json brackets = frame([](ZuvaApp& a) { equation_tab::structure_menu(a, "bracket"); });
     std::vector<float> first, common;
     std::string section;
     for (const Json& i : brackets["items"]) {
@@ -737,12 +739,17 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     }
     EXPECT_EQ(first, std::vector<float>(12, 60.0f));
     EXPECT_EQ(common, std::vector<float>(3, 158.0f));
-    EXPECT_TRUE(frame([](ZuvaApp& a) { ribbon::equation_structure_items(a, "nothing"); })["items"].empty());
+    EXPECT_TRUE(frame([](ZuvaApp& a) { equation_tab::structure_menu(a, "nothing"); })["items"].empty());
 
-    const Json builtins = frame([](ZuvaApp& a) { ribbon::equation_builtin_items(a); });
+    const Json builtins = frame([](ZuvaApp& a) { equation_tab::builtin_menu(a); });
     ASSERT_FALSE(builtins["items"].empty());
     EXPECT_EQ(builtins["items"][1]["args"], (Json{{"builtin", "pythagoras"}}));
-    EXPECT_EQ(builtins["items"].back()["label"], "Insert New Equation");
+    // Insert New Equation is a plain button, with no chord beside it.
+    const Json& insert_new = builtins["items"].back();
+    EXPECT_EQ(insert_new["label"], "Insert New Equation");
+    EXPECT_EQ(insert_new["kind"], "button");
+    EXPECT_FALSE(insert_new.contains("shortcut")) << insert_new.dump();
+    EXPECT_EQ(insert_new["args"], Json::object());
 }
 
 // A Built-In equation tile stands under its description and shows no tooltip; a structure tile
@@ -762,8 +769,8 @@ TEST_F(RibbonMenus, OnlyStructureTilesShowATooltip) {
         const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
         return tip && tip->Active ? std::string("tooltip") : std::string("none");
     };
-    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_builtin_items(a); }), "none");
-    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { ribbon::equation_structure_items(a, "fraction"); }), "tooltip");
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { equation_tab::builtin_menu(a); }), "none");
+    EXPECT_EQ(tooltip_over_first_tile([](ZuvaApp& a) { equation_tab::structure_menu(a, "fraction"); }), "tooltip");
 }
 
 TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransform) {
@@ -830,9 +837,9 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
     }
 }
 
-// A warp preview draws three guide curves: the top and bottom edges in the accent and the middle
-// line in the accent at half strength, and nothing else in the accent.
-TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
+// A warp preview draws its guide lines: the top and bottom edges in the accent, the middle line
+// in the accent at half strength and the five cross lines at 60 %, and nothing else in the accent.
+TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesMiddleLineAndCrossLines) {
     std::vector<ImDrawVert> vertices;
     const Json menu = frame_drawn(wordart_menus::transform_menu, vertices);
     ASSERT_EQ(menu["items"].size(), 13u);
@@ -842,7 +849,32 @@ TEST_F(RibbonMenus, WarpPreviewsDrawTheirEdgesAndMiddleLineOnly) {
     for (const ImDrawVert& v : vertices)
         if ((v.col & ~IM_COL32_A_MASK) == rgb) alphas.insert(v.col >> IM_COL32_A_SHIFT);
     alphas.erase(0);  // the soft fringe of the lines
-    EXPECT_EQ(alphas, (std::set<unsigned>{128, 255}));
+    EXPECT_EQ(alphas, (std::set<unsigned>{128, 153, 255}));
+}
+
+// A cell whose key names no preset is its frame alone; a known key paints inside the frame.
+TEST_F(RibbonMenus, AGalleryCellWithAnUnknownKeyShowsItsFrameOnly) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::vector<doc::props::Rgb>& colours = app.session->doc.settings.themeColors;
+    const struct {
+        wordart_menus::CellItem item;
+        bool painted;
+    } cases[] = {
+        {wordart_menus::StyleItem{"solid", colours}, true},
+        {wordart_menus::StyleItem{"nosuchstyle", colours}, false},
+        {wordart_menus::WarpItem{"textArchUp", t.accent}, true},
+        {wordart_menus::WarpItem{"textNoSuchWarp", t.accent}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<ImDrawVert> vertices;
+        frame_drawn([&](ZuvaApp&) { wordart_menus::cell("Label", c.item, 46, 36); }, vertices);
+        std::size_t inside = 0;
+        for (const ImDrawVert& v : vertices)
+            if (v.col != t.field.packed() && v.col != t.border.packed() && v.col != t.hover.packed() &&
+                (v.col >> IM_COL32_A_SHIFT) != 0)
+                ++inside;
+        EXPECT_EQ(inside > 0, c.painted) << std::visit([](const auto& i) { return i.key; }, c.item);
+    }
 }
 
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
@@ -898,11 +930,28 @@ TEST_F(RibbonMenus, TheCurrentOutlineIsThatOfTheSelectedObjectsText) {
     run("insert.zuvaArt", Json{{"text", "Art"}, {"style", "outlined"}});
     const auto outline = wordart_menus::current_outline(app);
     ASSERT_TRUE(outline) << "the selected ZuvaArt's text carries the preset's outline";
-    EXPECT_TRUE(outline->color);
+    const auto preset = doc::wordart::art_style("outlined", app.session->doc.settings.themeColors);
+    ASSERT_TRUE(preset && preset->outline && preset->outline->color);
+    EXPECT_EQ(outline->first, *preset->outline->color);
+    EXPECT_EQ(outline->second, preset->outline->width);
     const Json menu =
         frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
     EXPECT_EQ(menu["items"][0]["args"], (Json{{"outline", nullptr}}));
     EXPECT_EQ(menu["items"][1]["args"], (Json{{"outline", "none"}}));
+
+    // The object itself selected in the body speaks for its text as well; a caret on either
+    // side of it selects nothing, and the outline is that of the body's text, which has none.
+    const doc::StoryRef art = app.session->selection.focus.story;
+    ASSERT_FALSE(art.body);
+    const std::optional<doc::Pos> after = app.session->doc.text_box_anchor(art.id);
+    ASSERT_TRUE(after && after->off >= 3);
+    const doc::Pos before{after->story, after->path, after->off - 3};
+    app.session->selection = engine::Selection{before, *after};
+    EXPECT_TRUE(wordart_menus::current_outline(app));
+    for (const doc::Pos& caret : {before, *after}) {
+        app.session->selection = engine::Selection::caret(caret);
+        EXPECT_FALSE(wordart_menus::current_outline(app)) << caret.off;
+    }
 }
 
 TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {
@@ -918,12 +967,8 @@ TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {
         {std::numeric_limits<float>::infinity(), nullptr},
     };
     for (const auto& c : cases) {
-        std::optional<doc::wordart::TextOutline> outline;
-        if (c.width) {
-            outline.emplace();
-            outline->color = doc::props::Rgb{1, 2, 3};
-            outline->width = *c.width;
-        }
+        std::optional<wordart_menus::CurrentOutline> outline;
+        if (c.width) outline.emplace(doc::props::Rgb{1, 2, 3}, *c.width);
         const Json menu =
             frame([&](ZuvaApp& a) { wordart_menus::outline_menu(a, a.session->doc.settings.themeColors, outline); });
         std::size_t cells = 0;

@@ -481,6 +481,7 @@ TEST(FontPreviews, EntriesAre260By24WithThePictureKeptUnderTheFamilysKey) {
     EXPECT_EQ(kept->width, 488u);
     EXPECT_EQ(kept->height, 44u);
     ASSERT_EQ(host.textures.count(kept->texture), 1u);
+    EXPECT_EQ(host.names[kept->texture], "font:Liberation Mono") << "the texture is named by its key text";
     const auto& tex = host.textures.at(kept->texture);
     EXPECT_EQ(tex.w, 488u);
     bool inked = false, mask = true;

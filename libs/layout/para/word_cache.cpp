@@ -311,7 +311,7 @@ void shape_words(const FaceRef& face, std::string_view text, std::span<const Fea
         if (std::memcmp(ft.tag, "kern", 4) == 0) kerning = ft.value != 0;
     const bool apart = map_key != kUncachedMap && text.size() <= 0x7FFFFFFF && lang.size() < 256 &&
                        features.size() < 256 && shapes_in_pieces(face, kerning) && (rtl || !fonts::has_rtl(text)) &&
-                       fonts::script::one_script_run(text);
+                       fonts::script::script_runs(text).size() == 1;
     if (!apart) {
         shape_whole(face, text, features, map, rtl, lang, out);
         return;

@@ -283,7 +283,7 @@ TEST(Picture, Placement) {
 TEST(Picture, SegmentsToPath) {
     const Seg segs[] = {{Seg::Move, {{{1, 1}}}}, {Seg::Line, {{{2, 1}}}}, {Seg::Close, {}},
                         {Seg::Line, {{{3, 3}}}}, {Seg::Close, {}},        {Seg::Close, {}}};
-    auto ops = bez(segs);
+    auto ops = place::bez(segs);
     ASSERT_EQ(ops.size(), 6u);
     EXPECT_EQ(ops[2].kind, geom::Op::Close);
     EXPECT_EQ(ops[3], geom::Op::move({1, 1}));

@@ -14,6 +14,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/unicode.hpp"
 #include "render/draw.hpp"
 #include "render/render.hpp"
 
@@ -75,8 +76,7 @@ int arity(char c) {
     }
 }
 
-}  // namespace
-
+// The pieces of one path text.
 std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text) {
     const std::vector<Tok> ts = QW_TRY(tokens(text));
     std::vector<Piece> out;
@@ -187,6 +187,8 @@ std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text)
     return out;
 }
 
+}  // namespace
+
 std::expected<std::vector<Piece>, RenderError> Icon::parse() const {
     std::vector<Piece> all;
     for (const auto& [fill, text] : paths) {
@@ -226,7 +228,7 @@ std::vector<const Icon*> search(std::string_view query, std::optional<Category> 
         const char32_t c = d.cp;
         const std::size_t n = d.len;
         if (i == query.size() || base::is_white_space(c)) {
-            if (i > begin) words.push_back(base::ascii_lower(query.substr(begin, i - begin)));
+            if (i > begin) words.push_back(doc::unicode::to_lower(query.substr(begin, i - begin)));
             if (i == query.size()) break;
             i += std::max<std::size_t>(n, 1);
             begin = i;

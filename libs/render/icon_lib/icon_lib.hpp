@@ -68,9 +68,6 @@ struct Num {
 };
 using Tok = std::variant<Cmd, Num>;
 
-// The pieces of one path text.
-std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text);
-
 // Icons whose id, label, category name or a keyword contains every word of the query
 // (ignoring case), in table order.
 std::vector<const Icon*> search(std::string_view query, std::optional<Category> category);

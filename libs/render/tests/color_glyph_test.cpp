@@ -90,9 +90,10 @@ struct ColourGlyphDraw : ::testing::Test {
         cairo_surface_destroy(surface);
     }
     // Draws `ops` and checks the context's layer stack is as it was.
-    void paint(std::vector<fc::ColorOp> ops, float opacity = 1, const Affine& t = Affine{0.01, 0, 0, 0.01, 20, 20}) {
+    void paint(std::vector<fc::ColorOp> ops, float opacity = 1, const Affine& t = Affine{0.01, 0, 0, 0.01, 20, 20},
+               const Foreground& foreground = {0, 128 / 255.0f, 0, 1}) {
         cairo_surface_t* before = cairo_get_group_target(cr);
-        draw(cr, Paint{std::move(ops)}, t, Rgb{0, 128, 0}, 1000, opacity);
+        draw(cr, Paint{std::move(ops)}, t, foreground, 1000, opacity);
         EXPECT_EQ(cairo_get_group_target(cr), before) << "layers left open";
         EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
         cairo_surface_flush(surface);
@@ -117,6 +118,39 @@ TEST_F(ColourGlyphDraw, FillsCoverTheGlyphAreaWithTheForegroundOrItsOwnColour) {
     EXPECT_EQ(at_px(25, 15), (std::array<int, 4>{0, 64, 0, 128}));
     EXPECT_EQ(at_px(5, 15)[3], 0) << "left of the area";
     EXPECT_EQ(at_px(25, 35)[3], 0) << "below the area";
+    // A see-through foreground: its alpha times the colour's own.
+    clear();
+    paint({fill(fc::Solid{fc::Foreground{0.5f}})}, 1, at, {0, 1, 0, 0.5f});
+    EXPECT_NEAR(at_px(25, 15)[3], 64, 1);
+    EXPECT_NEAR(at_px(25, 15)[1], 64, 1);
+}
+
+// A bitmap fills its placement rectangle through the brush scale (x1 − x0) / width: a rectangle
+// given right to left shows the picture mirrored; one of no width draws nothing.
+TEST_F(ColourGlyphDraw, BitmapsFillTheirRectangleEvenMirrored) {
+    Pixmap two;
+    two.width = 2;
+    two.height = 1;
+    two.px = {0xFFFF0000u, 0xFF0000FFu};  // red, then blue
+    const auto bitmap = [&](double x0, double x1) {
+        return Drawable{Bitmap{std::make_shared<const Pixmap>(two), x0, -1000, x1, 0}};
+    };
+    const struct {
+        double x0, x1;
+        std::array<int, 4> left, right;
+    } cases[] = {
+        {-1000, 1000, {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {1000, -1000, {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {500, 500, {0, 0, 0, 0}, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        clear();
+        draw(cr, bitmap(c.x0, c.x1), at, {0, 0, 0, 1}, 1000, 1);
+        EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+        cairo_surface_flush(surface);
+        EXPECT_EQ(at_px(12, 15), c.left) << c.x0 << " to " << c.x1;
+        EXPECT_EQ(at_px(28, 15), c.right) << c.x0 << " to " << c.x1;
+    }
 }
 
 TEST_F(ColourGlyphDraw, OpacityLayerOnlyBelowOne) {

@@ -1,5 +1,8 @@
 // The icon library: the path language, the table, search and rendering.
 #include <array>
+#include <expected>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,17 @@ const Icon& icon(std::string_view id) {
         if (i.id == id) return i;
     ADD_FAILURE() << "no icon " << id;
     return ICONS.front();
+}
+
+// One path text parsed as an icon of its own, stroked or (with `fill`) filled.
+std::expected<std::vector<Piece>, RenderError> parse_path(std::string_view text, bool fill = false) {
+    const std::pair<bool, std::string_view> paths[] = {{fill, text}};
+    const Icon one{"one", "One", Category::Shapes, {}, paths};
+    auto p = one.parse();
+    if (!p && p.error().message().starts_with("one: "))
+        return std::unexpected(RenderError(p.error().message().substr(5)));
+    if (!p) return std::unexpected(RenderError("(no icon id) " + p.error().message()));
+    return p;
 }
 
 std::vector<std::size_t> sizes(std::string_view text) {
@@ -88,8 +102,10 @@ TEST(IconTable, ParsesWholly) {
     }
     EXPECT_EQ(paths, 77u);
     EXPECT_EQ(filled, 13u);
-    auto filled_piece = parse_path("M0 0 L4 0 L4 4");
+    auto filled_piece = parse_path("M0 0 L4 0 L4 4", true);
     ASSERT_TRUE(filled_piece);
+    ASSERT_EQ(filled_piece->size(), 1u);
+    EXPECT_TRUE((*filled_piece)[0].fill && (*filled_piece)[0].closed) << "a filled piece is closed";
     EXPECT_EQ(icon("arrow-right").label, "Arrow Right");
     EXPECT_EQ(icon("person-add").label, "Add Person");
     for (const auto& p : icon("calendar").pieces())
@@ -117,6 +133,9 @@ TEST(IconSearch, WordsMatchIdsLabelsCategoriesAndKeywords) {
     // Any white space cuts words: a no-break space, an ideographic space, a tab.
     for (const char* q : {"arrow\u00A0east", "arrow\u3000east", "\u2003arrow\teast\u00A0"})
         EXPECT_EQ(ids(search(q, std::nullopt)), (V{"arrow-right"})) << q;
+    // Words are lowered by the Unicode case mapping: the Kelvin sign lowers to k.
+    EXPECT_FALSE(search("k", std::nullopt).empty());
+    EXPECT_EQ(ids(search("\u212A", std::nullopt)), ids(search("k", std::nullopt)));
 }
 
 TEST(IconRender, SquareOfTheClampedSize) {

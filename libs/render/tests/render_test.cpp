@@ -1072,6 +1072,38 @@ TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
         for (std::uint32_t x = 0; x < 20; ++x) ASSERT_EQ(px(none, x, y)[3], 0);
 }
 
+// Each glyph of a run is filled on its own under its glyph transform: a run paints as its
+// glyphs painted one after the other, so where two overlap (a mark over its letter, tight
+// kerning) the second lays its paint over the first, see-through text darkening there.
+TEST_F(RenderDraw, OverlappingGlyphsOfARunEachLayTheirPaint) {
+    auto face = fonts::word::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    const auto run = [&](std::vector<ld::GlyphPos> at, float opacity) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = 30;
+        g.color = {20, 40, 160};
+        g.opacity = opacity;
+        g.glyphs = std::move(at);
+        return g;
+    };
+    const ld::GlyphPos o{face->glyph_for(U'O'), 3, 28}, c{face->glyph_for(U'C'), 9, 26};
+    for (float opacity : {1.0f, 0.5f}) {
+        const auto together = items({run({o, c}, opacity)}, 40, 34, 2);
+        const auto apart = items({run({o}, opacity), run({c}, opacity)}, 40, 34, 2);
+        EXPECT_EQ(together.data, apart.data) << "opacity " << opacity;
+    }
+    // The same glyph twice at half opacity: 1 − (1 − 0.5)² of full ink where it is solid.
+    const auto once = items({run({o}, 0.5f)}, 40, 34, 2), twice = items({run({o, o}, 0.5f)}, 40, 34, 2);
+    std::uint8_t most_once = 0, most_twice = 0;
+    for (std::size_t i = 3; i < once.data.size(); i += 4) {
+        most_once = std::max(most_once, once.data[i]);
+        most_twice = std::max(most_twice, twice.data[i]);
+    }
+    EXPECT_EQ(most_once, 127);
+    EXPECT_NEAR(most_twice, 191, 1);
+}
+
 // Glyphs are drawn from 100 pt left of the visible area (the image and 40 pt round it) to its
 // right edge and from its top to 200 pt below it; a glyph outside those bounds whose ink reaches
 // into the image all the same (large text) is drawn too, alone or in bands, and one whose ink

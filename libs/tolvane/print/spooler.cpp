@@ -60,25 +60,30 @@ std::string job_message(std::string_view out) {
     return receipt;
 }
 
-std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job) {
-    std::vector<std::string> argv{"lp"};
-    for (std::string& arg : lp_args(job)) argv.push_back(std::move(arg));
-    auto ran = quirewell::base::run_program(argv, pdf, {}, "print job");
-    if (!ran) return std::unexpected("the print spooler is not available: " + ran.error().message());
-    if (!ran->feeder_error.empty())
-        return std::unexpected("the print job could not be sent to the spooler: " + ran->feeder_error);
-    if (!ran->wait_error.empty()) return std::unexpected("the print spooler is not available: " + ran->wait_error);
+std::expected<std::string, Error> submit_via(quirewell::base::Child lp, std::string_view pdf) {
+    const quirewell::base::Ran ran = quirewell::base::exchange(lp, pdf, "print job");
+    if (!ran.feeder_error.empty())
+        return std::unexpected("the print job could not be sent to the spooler: " + ran.feeder_error);
+    if (!ran.wait_error.empty()) return std::unexpected("the print spooler is not available: " + ran.wait_error);
     // The spooler's own verdict first: one that gave up reading says why in its answer.
-    if (!WIFEXITED(ran->status) || WEXITSTATUS(ran->status) != 0) {
-        std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran->err)));
+    if (!WIFEXITED(ran.status) || WEXITSTATUS(ran.status) != 0) {
+        std::string why(quirewell::base::trim_c_space(quirewell::base::utf8::sanitize(ran.err)));
         if (why.empty()) return std::unexpected(std::string("the print job was refused"));
         return std::unexpected(why);
     }
-    if (ran->input_aborted) return std::unexpected(std::string("the print job could not be sent to the spooler"));
+    if (ran.input_aborted) return std::unexpected(std::string("the print job could not be sent to the spooler"));
     // Accepted, but not the whole document went in: a job that would print cut short.
-    if (!ran->input_error.empty())
-        return std::unexpected("the print job could not be sent to the spooler: " + ran->input_error);
-    return job_message(quirewell::base::utf8::sanitize(ran->out));
+    if (!ran.input_error.empty())
+        return std::unexpected("the print job could not be sent to the spooler: " + ran.input_error);
+    return job_message(quirewell::base::utf8::sanitize(ran.out));
+}
+
+std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job) {
+    std::vector<std::string> argv{"lp"};
+    for (std::string& arg : lp_args(job)) argv.push_back(std::move(arg));
+    auto lp = quirewell::base::start_program(argv);
+    if (!lp) return std::unexpected("the print spooler is not available: " + lp.error().message());
+    return submit_via(*lp, pdf);
 }
 
 namespace {
@@ -138,12 +143,18 @@ std::vector<Printer> printers_parsed(std::string_view status, std::optional<std:
     return out;
 }
 
+StatusCommand lpstat_with(std::vector<std::string> arguments) {
+    StatusCommand command{{"lpstat"}, {"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"}};
+    for (std::string& a : arguments) command.argv.push_back(std::move(a));
+    return command;
+}
+
 std::vector<Printer> printers() {
-    const std::string lpstat = "lpstat";
-    const std::vector<std::string> env{"LC_ALL=C", "LANG=C", "SOFTWARE=Tolvane"};
-    auto ran = quirewell::base::run_program({lpstat, "-p", "-d"}, {}, env);
+    const StatusCommand listing = lpstat_with({"-p", "-d"});
+    auto ran = quirewell::base::run_program(listing.argv, {}, listing.env);
     if (!ran || !ran->wait_error.empty() || !ran->feeder_error.empty()) return {};
-    auto names = quirewell::base::run_program({lpstat, "-e"}, {}, env);
+    const StatusCommand further = lpstat_with({"-e"});
+    auto names = quirewell::base::run_program(further.argv, {}, further.env);
     const std::string status = quirewell::base::utf8::sanitize(ran->out);
     if (!names || !names->wait_error.empty() || !names->feeder_error.empty())
         return printers_parsed(status, std::nullopt);

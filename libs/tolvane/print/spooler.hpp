@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/process.hpp"
 #include "tolvane/print/error.hpp"
 
 namespace tolvane::print {
@@ -42,8 +43,20 @@ std::vector<std::string> lp_args(const Job& job);
 // The document goes in from a thread of its own ("print job") while the answer is read.
 std::expected<std::string, Error> submit_with_progress(std::string_view pdf, const Job& job);
 
+// The exchange with a started `lp`: the PDF written to it from the "print job" thread while its
+// answer is read, then its verdict: the receipt, or why the job failed.
+std::expected<std::string, Error> submit_via(quirewell::base::Child lp, std::string_view pdf);
+
 // The receipt in the output of `lp`: trimmed, without a trailing "(0 file(s))".
 std::string job_message(std::string_view out);
+
+// A status command: `lpstat` with `arguments` (each one argument), run in the caller's
+// environment with LC_ALL and LANG set to "C" and SOFTWARE to "Tolvane".
+struct StatusCommand {
+    std::vector<std::string> argv;  // "lpstat", then the arguments
+    std::vector<std::string> env;   // the variables set over the caller's ("NAME=value")
+};
+StatusCommand lpstat_with(std::vector<std::string> arguments);
 
 // The printers `lpstat -p -d` lists in the C locale, the default one marked, then the further
 // destinations of `lpstat -e`; empty when the status command cannot run.

@@ -7,13 +7,6 @@
 
 namespace tolvane::ui::printing {
 
-bool same_status(const Status& a, const Status& b) {
-    if (a.index() != b.index()) return false;
-    if (auto* s = std::get_if<status::Submitted>(&a)) return s->receipt == std::get<status::Submitted>(b).receipt;
-    if (auto* f = std::get_if<status::Failed>(&a)) return f->error == std::get<status::Failed>(b).error;
-    return true;
-}
-
 void State::start_discovery(const Discover& discover) {
     discovery = discover ? discover() : nullptr;
     if (!discovery) {

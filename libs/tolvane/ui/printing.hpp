@@ -35,22 +35,34 @@ struct Settings {
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 
+// Two statuses are equal when they are of one kind with the same text.
 namespace status {
-struct FindingPrinters {};
-struct NoPrinters {};
-struct DiscoveryFailed {};
-struct Submitting {};
+struct FindingPrinters {
+    friend bool operator==(const FindingPrinters&, const FindingPrinters&) = default;
+};
+struct NoPrinters {
+    friend bool operator==(const NoPrinters&, const NoPrinters&) = default;
+};
+struct DiscoveryFailed {
+    friend bool operator==(const DiscoveryFailed&, const DiscoveryFailed&) = default;
+};
+struct Submitting {
+    friend bool operator==(const Submitting&, const Submitting&) = default;
+};
 struct Submitted {
     std::string receipt;
+    friend bool operator==(const Submitted&, const Submitted&) = default;
 };
 struct Failed {
     std::string error;
+    friend bool operator==(const Failed&, const Failed&) = default;
 };
-struct WorkerStopped {};
+struct WorkerStopped {
+    friend bool operator==(const WorkerStopped&, const WorkerStopped&) = default;
+};
 }  // namespace status
 using Status = std::variant<status::FindingPrinters, status::NoPrinters, status::DiscoveryFailed, status::Submitting,
                             status::Submitted, status::Failed, status::WorkerStopped>;
-bool same_status(const Status& a, const Status& b);
 
 using PrinterList = std::vector<Printer>;
 using DiscoveryChannel = quirewell::base::Channel<PrinterList>;
@@ -104,8 +116,6 @@ struct State {
     bool ready() const;
     // Starts a discovery unless a discovery or a job is pending.
     bool refresh(const Discover& discover);
-    // The job settings of the current choices.
-    Settings settings() const { return {printer, copies, duplex, grayscale}; }
 
 private:
     void start_discovery(const Discover& discover);

@@ -8,6 +8,7 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/insert_smart_art.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
@@ -44,8 +45,7 @@ void smart_art_colors_items(ribbon::RibbonContext& ctx, doc::smart_art::SmartArt
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (int scheme = 0; scheme < 7; ++scheme) {
         const bool colorful = scheme == 6;
-        const std::string label =
-            colorful ? i18n::t("Colorful") : i18n::fmt(i18n::t("Accent {n}"), {{"n", std::to_string(scheme + 1)}});
+        const std::string label = dialogs_smart_art::colors_label(static_cast<doc::smart_art::SmartArtColors>(scheme));
         const std::string variant = colorful ? "colorful" : "accent" + std::to_string(scheme + 1);
         ImGui::PushID(scheme);
         const bool chosen = widgets::selectable(label.c_str(), static_cast<int>(current) == scheme,

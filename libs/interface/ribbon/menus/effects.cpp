@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <variant>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/props/char_props.hpp"
-#include "engine/cmd/objects/selected.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -85,21 +86,6 @@ void framed(const menus::Area& a, theme::Rgba fill, theme::Rgba border) {
     dl->AddRect(ImVec2(a.min.x + 0.5f, a.min.y + 0.5f), ImVec2(a.max.x - 0.5f, a.max.y - 0.5f), border.packed(), 3);
 }
 
-// The frame every cell of the two galleries shares (hover or surface fill of the current theme,
-// a border inside its edge); the inner rectangle is 3 inside it. True when clicked.
-bool gallery_cell(ribbon::RibbonContext& ctx, const char* key, const char* label, float w, float h, std::string_view id,
-                  const Json& args, ImVec2& inner_min, ImVec2& inner_max) {
-    const theme::Tokens& t = theme::Tokens::get();
-    const menus::Area a = menus::area(key, w, h);
-    framed(a, (a.hovered ? t.hover : t.field), t.border);
-    inner_min = ImVec2(a.min.x + 3, a.min.y + 3);
-    inner_max = ImVec2(a.max.x - 3, a.max.y - 3);
-    const std::string shown = i18n::t(label);
-    if (a.hovered) widgets::tooltip("%s", shown.c_str());
-    menus::note(ctx, "cell", key, id, args);
-    return a.clicked;
-}
-
 // A style cell's letter "A" in the preset's fill, outline, shadow, glow and reflection.
 void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
     const theme::Tokens& t = theme::Tokens::get();
@@ -150,8 +136,8 @@ void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
     fonts::pop();
 }
 
-// A warp cell's content: the top and bottom edges and the middle line of a text box bent by
-// the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
+// A warp cell's content: the top and bottom edges, the middle line and five cross lines of a
+// text box bent by the preset, inside `mn`–`mx`; nothing for a preset that bends nothing.
 void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line) {
     if (std::find(doc::wordart::kWarpPresets.begin(), doc::wordart::kWarpPresets.end(), preset) ==
         doc::wordart::kWarpPresets.end())
@@ -168,15 +154,37 @@ void paint_warp(std::string_view preset, ImVec2 mn, ImVec2 mx, theme::Rgba line)
         const auto [px, py] = bent->map(u, v);
         return ImVec2(px, py);
     };
-    const ImU32 full = line.packed(), half = rgb({line.r, line.g, line.b}, 128);
+    // The line colour at a strength: the toolkit blends unmultiplied colours, so only the alpha
+    // is scaled (c × k + 0.5, truncated).
+    auto strength = [&](float k) {
+        return rgb({line.r, line.g, line.b},
+                   static_cast<int>(std::clamp(static_cast<float>(line.a) * k + 0.5f, 0.0f, 255.0f)));
+    };
+    const ImU32 full = line.packed(), half = strength(0.5f), cross = strength(0.6f);
     for (const auto& [v, colour] : {std::pair{0.0f, full}, {1.0f, full}, {0.5f, half}}) {
         ImVec2 points[25];
         for (int i = 0; i <= 24; ++i) points[i] = at(static_cast<float>(i) / 24, v);
         dl->AddPolyline(points, 25, colour, 0, 1);
     }
+    for (const float u : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) dl->AddLine(at(u, 0), at(u, 1), cross, 1);
 }
 
 }  // namespace
+
+bool cell(const char* label, const CellItem& item, float w, float h) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::string_view key = std::visit([](const auto& i) { return i.key; }, item);
+    const menus::Area a = menus::area(std::string(key).c_str(), w, h);
+    framed(a, (a.hovered ? t.hover : t.field), t.border);
+    const ImVec2 mn(a.min.x + 3, a.min.y + 3), mx(a.max.x - 3, a.max.y - 3);
+    if (const auto* style = std::get_if<StyleItem>(&item)) {
+        if (const auto fx = doc::wordart::art_style(style->key, style->theme)) paint_style(*fx, mn, mx);
+    } else if (const auto* warp = std::get_if<WarpItem>(&item)) {
+        paint_warp(warp->key, mn, mx, warp->line);
+    }
+    if (a.hovered) widgets::tooltip("%s", i18n::t(label).c_str());
+    return a.clicked;
+}
 
 std::string points_label(double v) {
     char text[32];
@@ -193,9 +201,9 @@ void style_gallery(ribbon::RibbonContext& ctx, std::string_view id) {
         if (i % 4 != 0) ImGui::SameLine();
         const auto& [key, label] = kStyles[i];
         const Json args{{"style", key}};
-        ImVec2 mn, mx;
-        const bool clicked = gallery_cell(ctx, key, label, 40, 36, id, args, mn, mx);
-        if (const auto fx = doc::wordart::art_style(key, theme)) paint_style(*fx, mn, mx);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const bool clicked = cell(label, StyleItem{key, theme}, 40, 36);
+        menus::note_at(ctx, "cell", key, id, args, at, ImVec2(at.x + 40, at.y + 36));
         if (clicked) mi_choose(ctx, id, args);
     }
     ImGui::PopStyleVar();
@@ -214,9 +222,9 @@ void transform_menu(ribbon::RibbonContext& ctx) {
         if (i % 4 != 0) ImGui::SameLine();
         const auto& [key, label] = kWarps[i];
         const Json args{{"preset", key}};
-        ImVec2 mn, mx;
-        const bool clicked = gallery_cell(ctx, key, label, 46, 32, id, args, mn, mx);
-        paint_warp(key, mn, mx, line);
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        const bool clicked = cell(label, WarpItem{key, line}, 46, 32);
+        menus::note_at(ctx, "cell", key, id, args, at, ImVec2(at.x + 46, at.y + 32));
         if (clicked) mi_choose(ctx, id, args);
     }
     ImGui::PopStyleVar();
@@ -283,33 +291,33 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
     ImGui::PopStyleVar();
 }
 
-std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx) {
+std::optional<CurrentOutline> current_outline(const ribbon::RibbonContext& ctx) {
     const engine::Session& s = ctx.session;
-    // One selected object with a text of its own speaks for that text, else the caret's story.
+    // The one object the selection covers, when it has a text of its own, speaks for that text;
+    // else the story of the selection (a caret beside an object is in the story around it).
     doc::StoryRef story = s.selection.focus.story;
-    const auto picked = engine::cmd::objects::selected_all(s, 2);
-    if (picked.size() == 1)
-        if (const auto* shape = picked.front().second.as<doc::para::obj::Shape>(); shape && shape->story)
+    if (const auto picked = engine::cmd::objects::object_selection(s))
+        if (const auto* shape = picked->second.as<doc::para::obj::Shape>(); shape && shape->story)
             story = doc::StoryRef::Part(*shape->story);
     const doc::Pos start = s.doc.start_of(story);
     const auto* p = s.doc.para(start.story, start.path);
     if (!p) return std::nullopt;
     const doc::props::CharProps& props = p->runs.empty() ? *p->mark : *p->runs.front().props;
     if (!props.textEffects || !props.textEffects->outline || !props.textEffects->outline->color) return std::nullopt;
-    return props.textEffects->outline;
+    return CurrentOutline{*props.textEffects->outline->color, props.textEffects->outline->width};
 }
 
 void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
-                  const std::optional<doc::wordart::TextOutline>& outline) {
+                  const std::optional<CurrentOutline>& outline) {
     mi_text(ctx, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
     mi_text(ctx, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
     // The width in effect, or 0.75 points without an outline; a width that is no number goes as null.
-    const Json width = !outline ? Json(0.75) : std::isfinite(outline->width) ? Json(outline->width) : Json(nullptr);
+    const Json width = !outline ? Json(0.75) : std::isfinite(outline->second) ? Json(outline->second) : Json(nullptr);
     command_grid(ctx, theme_colors, "format.textEffects", [&width](const std::string& c) {
         return Json{{"outline", {{"color", c}, {"width", width}}}};
     });
     menus::separator(ctx);
-    const std::string colour = outline && outline->color ? outline->color->hex() : std::string("000000");
+    const std::string colour = outline ? outline->first.hex() : std::string("000000");
     menus::submenu(ctx, "Weight", [&] {
         for (double w : kWeights)
             mi_text(ctx, i18n::t(points_label(w)), "format.textEffects",

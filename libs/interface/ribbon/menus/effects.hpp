@@ -7,13 +7,31 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "doc/drawing/wordart.hpp"
 #include "doc/props/color.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/forward.hpp"
 
 namespace quirewell::interface::wordart_menus {
+
+// What a cell of the two galleries shows: a ZuvaArt style's letter "A" in the preset's look
+// (from the theme colours), or the guide lines of a text box bent by a warp (in `line`).
+struct StyleItem {
+    std::string_view key;
+    const std::vector<doc::props::Rgb>& theme;
+};
+struct WarpItem {
+    std::string_view key;
+    theme::Rgba line;
+};
+using CellItem = std::variant<StyleItem, WarpItem>;
+// One `w` × `h` cell at the cursor: the hover or surface fill, a border inside its edge, the
+// item painted 3 inside, and the translated `label` as hover text. An unknown key leaves the
+// cell empty. True when clicked.
+bool cell(const char* label, const CellItem& item, float w, float h);
 
 // The eight ZuvaArt presets in a grid four to a row (cells 40 × 36), each a letter painted in the
 // preset's fill, outline, shadow, glow and reflection; a click runs `id` with {"style": preset}.
@@ -26,13 +44,15 @@ void transform_menu(ribbon::RibbonContext& ctx);
 std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
 // "Automatic", "No Fill", the colour grid and the four gradients for the text fill.
 void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors);
+// A text outline in effect: its colour and its width in points.
+using CurrentOutline = std::pair<doc::props::Rgb, float>;
 // The text outline (colour and width) of the first run of the one selected object's text, else of
-// the caret's story; none when it has no stroke.
-std::optional<doc::wordart::TextOutline> current_outline(const ribbon::RibbonContext& ctx);
+// the selection's story; none when it has no coloured outline.
+std::optional<CurrentOutline> current_outline(const ribbon::RibbonContext& ctx);
 // "Automatic", "No Outline", the colour grid (keeping the current width, 0.75 when none), a
 // separator and the "Weight" sub-menu.
 void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
-                  const std::optional<doc::wordart::TextOutline>& outline);
+                  const std::optional<CurrentOutline>& outline);
 // The sub-menus "Shadow", "Glow" and "Reflection" of ZuvaArt text, and "Transform" when `transform`.
 void effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
 

@@ -91,9 +91,15 @@ void equation_justify_items(ribbon::RibbonContext& ctx) {
     }
 }
 
-void equation_builtin_items(ribbon::RibbonContext& ctx) {
-    scroll_area("##builtin_equations", 360, 560, [&] {
-        equation_tab::section_heading(ctx, "Built-In");
+}  // namespace quirewell::interface::ribbon
+
+namespace quirewell::interface::equation_tab {
+
+using engine::Json;
+
+void builtin_menu(ribbon::RibbonContext& ctx) {
+    ribbon::scroll_area("##builtin_equations", 360, 560, [&] {
+        section_heading(ctx, "Built-In");
         for (const auto& t : engine::cmd::equation::BUILTIN_EQUATIONS) {
             const std::string label = i18n::t(t.label);
             if (fonts::want(label) && ctx.host) ctx.host->request_repaint();  // "ⁿ" and the like come later
@@ -104,24 +110,26 @@ void equation_builtin_items(ribbon::RibbonContext& ctx) {
             fonts::pop();
             const Json args{{"builtin", t.id}};
             // The description stands above the tile: the tile has no tooltip.
-            if (equation_tile(ctx, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11, std::string(),
-                              "insert.equation", args))
-                choose(ctx, "insert.equation", args);
+            if (ribbon::equation_tile(ctx, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11,
+                                      std::string(), "insert.equation", args))
+                ribbon::choose(ctx, "insert.equation", args);
             ImGui::Dummy(ImVec2(0, 4));
         }
     });
-    menus::separator(ctx);
-    mi_text(ctx, i18n::t("Insert New Equation"), "insert.equation", Json::object());
+    ribbon::menus::separator(ctx);
+    const std::string insert_new = i18n::t("Insert New Equation");
+    if (ribbon::menus::plain(ctx, insert_new, "insert.equation", Json::object()))
+        ribbon::choose(ctx, "insert.equation", Json::object());
 }
 
-void equation_structure_items(ribbon::RibbonContext& ctx, std::string_view gallery_id) {
+void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
     const auto& galleries = engine::cmd::equation::structure_galleries();
-    const auto it = std::find_if(galleries.begin(), galleries.end(), [&](const auto& g) { return g.id == gallery_id; });
+    const auto it = std::find_if(galleries.begin(), galleries.end(), [&](const auto& g) { return g.id == id; });
     if (it == galleries.end()) return;
-    scroll_area("##structures", 344, 520, [&] {
+    ribbon::scroll_area("##structures", 344, 520, [&] {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
         for (const auto& section : it->sections) {
-            equation_tab::section_heading(ctx, section.name);
+            section_heading(ctx, section.name);
             bool slots = false;
             for (auto id : section.templates)
                 if (const auto* t = engine::cmd::equation::template_text(id))
@@ -139,9 +147,9 @@ void equation_structure_items(ribbon::RibbonContext& ctx, std::string_view galle
                     x = 0;
                 const doc::math::Row nodes = engine::cmd::equation::template_nodes(*t);
                 const Json args{{"id", t->text.id}};
-                if (equation_tile(ctx, "tpl:" + std::string(t->text.id), t->text.linear, &nodes, w, h,
-                                  w > 120 ? 13 : 14, i18n::t(t->text.label), "equation.insertStructure", args))
-                    choose(ctx, "equation.insertStructure", args);
+                if (ribbon::equation_tile(ctx, "tpl:" + std::string(t->text.id), t->text.linear, &nodes, w, h,
+                                          w > 120 ? 13 : 14, i18n::t(t->text.label), "equation.insertStructure", args))
+                    ribbon::choose(ctx, "equation.insertStructure", args);
                 x += w + 4;
             }
             ImGui::Dummy(ImVec2(0, 4));
@@ -150,4 +158,4 @@ void equation_structure_items(ribbon::RibbonContext& ctx, std::string_view galle
     });
 }
 
-}  // namespace quirewell::interface::ribbon
+}  // namespace quirewell::interface::equation_tab

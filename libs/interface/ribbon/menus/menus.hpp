@@ -103,7 +103,9 @@ void shape_effects_items(ribbon::RibbonContext& ctx, const ShapeLookState& look)
 void drawing_canvas_items(ribbon::RibbonContext& ctx);
 void zuva_art_style_items(ribbon::RibbonContext& ctx);
 void zuva_art_fill_items(ribbon::RibbonContext& ctx);
-void zuva_art_outline_items(ribbon::RibbonContext& ctx);
+// The Text Outline menu, given the outline the group read when it drew the button.
+void zuva_art_outline_items(ribbon::RibbonContext& ctx,
+                            const std::optional<std::pair<doc::props::Rgb, float>>& outline);
 void zuva_art_effects_items(ribbon::RibbonContext& ctx);
 
 // ---- Draw ----
@@ -133,11 +135,6 @@ void ink_thickness_items(ribbon::RibbonContext& ctx, const InkLook& look);
 // ---- Equation ----
 void equation_convert_items(ribbon::RibbonContext& ctx);
 void equation_justify_items(ribbon::RibbonContext& ctx);
-// The built-in equations in a scroll area at most 560 high, then Insert New Equation.
-void equation_builtin_items(ribbon::RibbonContext& ctx);
-// The gallery `gallery_id` of the structures, section by section in a scroll area at most 520
-// high; nothing for an unknown id.
-void equation_structure_items(ribbon::RibbonContext& ctx, std::string_view gallery_id);
 
 // ---- Chart Design and SmartArt Design ----
 void chart_title_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart);

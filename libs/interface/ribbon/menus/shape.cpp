@@ -71,8 +71,8 @@ void zuva_art_fill_items(ribbon::RibbonContext& ctx) {
     wordart_menus::fill_menu(ctx, ctx.session.doc.settings.themeColors);
 }
 
-void zuva_art_outline_items(ribbon::RibbonContext& ctx) {
-    wordart_menus::outline_menu(ctx, ctx.session.doc.settings.themeColors, wordart_menus::current_outline(ctx));
+void zuva_art_outline_items(ribbon::RibbonContext& ctx, const std::optional<wordart_menus::CurrentOutline>& outline) {
+    wordart_menus::outline_menu(ctx, ctx.session.doc.settings.themeColors, outline);
 }
 
 void zuva_art_effects_items(ribbon::RibbonContext& ctx) {

@@ -147,9 +147,10 @@ TEST_F(Spooler, PrinterList) {
     EXPECT_EQ(printers_parsed("printer office is idle.\nsystem default destination:lab/2",
                               std::string_view("office\n\n  lab/2 \nlab/2\n")),
               (std::vector<Printer>{{"office", false}, {"lab/2", true}}));
-    stand_in("lpstat", std::string("[ \"$LC_ALL\" = C ] && [ \"$SOFTWARE\" = Tolvane ] || exit 1\n") +
-                           "[ \"$1\" = -e ] && printf 'office\\nremote\\n' && exit 0\n" +
-                           "printf 'printer office is idle.\\nsystem default destination: office\\n'\n");
+    stand_in("lpstat",
+             std::string("[ \"$LC_ALL\" = C ] && [ \"$LANG\" = C ] && [ \"$SOFTWARE\" = Tolvane ] || exit 1\n") +
+                 "[ \"$1\" = -e ] && printf 'office\\nremote\\n' && exit 0\n" +
+                 "printf 'printer office is idle.\\nsystem default destination: office\\n'\n");
     EXPECT_EQ(printers(), (std::vector<Printer>{{"office", true}, {"remote", false}}));
     no_spooler();
     EXPECT_TRUE(printers().empty());

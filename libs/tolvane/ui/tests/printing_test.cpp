@@ -217,10 +217,10 @@ TEST(PrinterPanel, ClosedDiscoveryEmptiesTheListAndKeepsTheSelection) {
 }
 
 TEST(PrinterPanel, StatusesCompareByKindAndText) {
-    EXPECT_TRUE(same_status(status::Submitted{"a"}, status::Submitted{"a"}));
-    EXPECT_FALSE(same_status(status::Submitted{"a"}, status::Submitted{"b"}));
-    EXPECT_FALSE(same_status(status::Failed{"a"}, status::Submitted{"a"}));
-    EXPECT_TRUE(same_status(status::NoPrinters{}, status::NoPrinters{}));
+    EXPECT_TRUE(Status(status::Submitted{"a"}) == Status(status::Submitted{"a"}));
+    EXPECT_FALSE(Status(status::Submitted{"a"}) == Status(status::Submitted{"b"}));
+    EXPECT_FALSE(Status(status::Failed{"a"}) == Status(status::Submitted{"a"}));
+    EXPECT_TRUE(Status(status::NoPrinters{}) == Status(status::NoPrinters{}));
 }
 
 }  // namespace
