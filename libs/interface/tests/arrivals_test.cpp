@@ -38,16 +38,11 @@ TEST(Arrivals, DroppedFilesGoWhereTheirNamesSay) {
         const char* command;
     };
     const Case cases[] = {
-        {"/tmp/Photo.JPEG", "insert.picture"},
-        {"/tmp/a.webp", "insert.picture"},
-        {"/tmp/chart.emf", "insert.picture"},
-        {"/tmp/List.XLSX", "mailings.recipients"},
-        {"/tmp/old.xls", "mailings.recipients"},
-        {"/tmp/.xlsx", "file.open"},
-        {"/tmp/Face.ttf", "font.add"},
-        {"/tmp/letter.csv", "file.open"},
-        {"/tmp/report.docx", "file.open"},
-        {"png", "file.open"},
+        {"/tmp/Photo.JPEG", "insert.picture"},   {"/tmp/a.webp", "insert.picture"},
+        {"/tmp/chart.emf", "insert.picture"},    {"/tmp/List.XLSX", "mailings.recipients"},
+        {"/tmp/old.xls", "mailings.recipients"}, {"/tmp/.xlsx", "file.open"},
+        {"/tmp/Face.ttf", "font.add"},           {"/tmp/letter.csv", "file.open"},
+        {"/tmp/report.docx", "file.open"},       {"png", "file.open"},
         {"/tmp/notes.txt", "file.open"},
     };
     for (const auto& c : cases) {
