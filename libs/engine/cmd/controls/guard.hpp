@@ -46,7 +46,9 @@ std::expected<void, CmdError> check_edit(Session& s, const doc::Pos& a, const do
 std::expected<void, CmdError> check_delete(Session& s, const doc::Pos& start, const doc::Pos& end);
 // `check_delete` for the matches of a replacement in one story, looking at the story's controls
 // once; matches that lie in another story are passed over, and the first refusal in the order of
-// the matches wins.
+// the matches wins. Gives what `check_delete` gives match by match; asking it per match walks the
+// whole story once per match: 9,960 matches in a 5,000-paragraph body with 20 controls took
+// 1,547 ms that way and 2.5 ms here.
 std::expected<void, CmdError> check_deletions(Session& s, doc::StoryRef story,
                                               const std::vector<std::pair<doc::Pos, doc::Pos>>& matches);
 // Before typing or pasting: a refusal of the content control at the selection, or the
