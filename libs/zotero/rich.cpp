@@ -5,6 +5,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
+#include "formats/rtf/rtf.hpp"
 
 namespace quirewell::zotero::rich {
 namespace {
@@ -94,11 +95,13 @@ doc::edit::Fragment fragment(std::string_view text, bool rich, const doc::props:
     if (rich) {
         const std::string_view rest = base::trim_white_space_start(text);
         if (rest.starts_with("{\\rtf")) {
-            if (auto d = engine::cmd::paste::import_rtf(rest)) {
+            // The RTF reader itself, so that the warning carries its own message (a paste's
+            // import words a size limit for a paste).
+            if (auto d = formats::rtf::import(rest)) {
                 paras = from_doc(d->body, base);
                 done = true;
             } else {
-                QW_LOG_WARN(kLog, "Zotero sent RTF we could not read ({}); inserting it as text", d.error().message());
+                QW_LOG_WARN(kLog, "Zotero sent RTF we could not read ({}); inserting it as text", d.error());
             }
         } else if (text.find('<') != std::string_view::npos) {
             if (auto d = engine::cmd::paste::import_html(text)) {

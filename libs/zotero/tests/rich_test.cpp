@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/paragraph.hpp"
+#include "testing/log_capture.hpp"
 #include "zotero/rich.hpp"
 
 namespace quirewell::zotero::rich {
@@ -54,6 +55,23 @@ TEST(ZoteroRich, ImportedRunsKeepOnlyEmphasisAndSafeLinks) {
     EXPECT_EQ(r1.link, std::optional<std::string>("https://doi.org/10.1/x"));
     for (std::string_view t : {"http://a", "HTTPS://a", "mailto:a@b", "doi:10.1/x"}) EXPECT_TRUE(keeps_link(t)) << t;
     for (std::string_view t : {"file:///etc/passwd", "javascript:x", "ftp://a", "#x"}) EXPECT_FALSE(keeps_link(t)) << t;
+}
+
+TEST(ZoteroRich, UnreadableRtfIsWarnedWithTheReadersOwnMessageAndInsertedAsText) {
+    // A paragraph past the readers' per-paragraph text limit: the RTF reader refuses it.
+    const std::string big = "{\\rtf1 " + std::string((std::size_t{4} << 20) + 16, 'a') + "}";
+    const std::string text = "  \n" + big + "\nnext";
+    quirewell::testing::watch_warnings();
+    auto f = fragment(text, true, {});
+    const auto lines = quirewell::testing::warnings();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("quirewell_zotero::rich Zotero sent RTF we could not read (too large to open: "))
+        << lines[0].substr(0, 200);
+    EXPECT_TRUE(lines[0].ends_with("); inserting it as text")) << lines[0].substr(0, 200);
+    ASSERT_EQ(f.blocks.size(), 3u) << "the whole text as plain lines, markup included";
+    EXPECT_EQ(f.blocks[0].para()->text, "  ");
+    EXPECT_EQ(f.blocks[1].para()->text, big);
+    EXPECT_EQ(f.blocks[2].para()->text, "next");
 }
 
 }  // namespace
