@@ -214,6 +214,40 @@ TEST_F(Buttons, TheThemedLookGrowsFromNothingToTheHoverFillAndThePressedFill) {
     EXPECT_EQ(look.fill.a, 0) << "without animations the look follows at once";
 }
 
+// The standard look walks the theme's looks of a control member by member: the resting outline
+// (the field border), the hovered one and the pressed one, each with its fill and text.
+TEST_F(Buttons, TheStandardLookTakesEachStatesFillOutlineAndTextFromTheTheme) {
+    const theme::Visuals& v = theme::visuals();
+    ASSERT_NE(v.inactive.bg_stroke.colour, v.hovered.bg_stroke.colour) << "the states' outlines tell nothing apart";
+    widgets::DrawnState look;
+    body = [&] {
+        const Response r = widgets::icon_text_button_with("pencil", "Editing", fonts::Family::proportional, 12, false);
+        look = widgets::drawn_state(r, true);
+        return r;
+    };
+    auto same = [](const widgets::DrawnState& got, const theme::WidgetVisuals& w, const char* state) {
+        EXPECT_EQ(got.fill, w.weak_bg_fill) << state;
+        EXPECT_EQ(got.stroke, w.bg_stroke.colour) << state;
+        EXPECT_EQ(got.stroke_width, w.bg_stroke.width) << state;
+        EXPECT_EQ(got.text, w.fg_stroke.colour) << state;
+        EXPECT_EQ(got.expansion, 0) << state;
+    };
+    run();
+    ASSERT_FALSE(last.hovered);
+    same(look, v.inactive, "at rest");
+    const ImVec2 at(last.rect.x + 10, last.rect.y + 5);
+    for (int i = 0; i < 12; ++i) run([&](ImGuiIO& io) { io.MousePos = at; });
+    ASSERT_TRUE(last.hovered);
+    same(look, v.hovered, "hovered");
+    for (int i = 0; i < 12; ++i)
+        run([&](ImGuiIO& io) {
+            io.MousePos = at;
+            io.MouseDown[0] = true;
+        });
+    ASSERT_TRUE(last.pressed);
+    same(look, v.active, "pressed");
+}
+
 TEST(ButtonLooks, ColoursMixChannelByChannelRoundedAndClamped) {
     using theme::Rgba;
     EXPECT_EQ(widgets::mix(Rgba{0, 0, 0, 0}, Rgba{230, 230, 230, 255}, 0.5f), (Rgba{115, 115, 115, 128}));

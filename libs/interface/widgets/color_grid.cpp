@@ -20,8 +20,8 @@ uint8_t shift(uint8_t v, float factor) {
     return static_cast<uint8_t>(std::clamp(std::trunc(out), 0.0f, 255.0f));
 }
 
-constexpr uint32_t kStandard[] = {0xC00000, 0xFF0000, 0xFFC000, 0xFFFF00, 0x92D050,
-                                  0x00B050, 0x00B0F0, 0x0070C0, 0x002060, 0x7030A0};
+constexpr std::string_view kStandard[] = {"C00000", "FF0000", "FFC000", "FFFF00", "92D050",
+                                          "00B050", "00B0F0", "0070C0", "002060", "7030A0"};
 
 void muted_label(const char* key) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
@@ -82,10 +82,12 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
     muted_label("Standard Colors");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, line_gap));
     for (std::size_t i = 0; i < std::size(kStandard); ++i) {
+        // A text that does not read as a colour is left out.
+        const std::optional<Rgb> rgb = Rgb::parse(kStandard[i]);
+        if (!rgb) continue;
         if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(100 + i));
-        Rgb rgb = Rgb::from_u32(kStandard[i]);
-        if (swatch("##standard", rgb)) picked = rgb.hex();
+        if (swatch("##standard", *rgb)) picked = std::string(kStandard[i]);
         ImGui::PopID();
     }
     ImGui::PopStyleVar();
@@ -104,8 +106,9 @@ std::vector<SwatchCell> color_grid_cells(ImVec2 origin, const std::vector<Rgb>& 
         y = next_line(y, 15);
     }
     y = next_line(y + 4, ImGui::GetTextLineHeight());
-    for (std::size_t i = 0; i < std::size(kStandard); ++i)
-        cells.push_back({ImVec2(origin.x + static_cast<float>(i) * 18, y), Rgb::from_u32(kStandard[i])});
+    for (std::size_t i = 0, at = 0; i < std::size(kStandard); ++i)
+        if (const std::optional<Rgb> rgb = Rgb::parse(kStandard[i]))
+            cells.push_back({ImVec2(origin.x + static_cast<float>(at++) * 18, y), *rgb});
     if (end) *end = ImVec2(origin.x, next_line(y, 15));
     return cells;
 }

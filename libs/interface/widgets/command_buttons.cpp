@@ -27,12 +27,6 @@ using engine::Json;
 constexpr float kLabelSize = 11.5f;
 bool g_animating = false;
 
-// A toolkit colour (straight alpha) as a premultiplied token colour.
-theme::Rgba rgba(const ImVec4& c) {
-    auto ch = [](float v) { return static_cast<uint8_t>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
-    return {ch(c.x * c.w), ch(c.y * c.w), ch(c.z * c.w), ch(c.w)};
-}
-
 float text_width(const std::string& text, fonts::Family family, float size) {
     fonts::push(family, size);
     const float w = ImGui::CalcTextSize(text.c_str()).x;
@@ -109,14 +103,18 @@ DrawnState drawn_state(const Response& r, bool standard) {
         s.text = t.text;
         return s;
     }
-    const ImGuiStyle& style = ImGui::GetStyle();
-    auto mixed = [&](ImGuiCol inactive, ImGuiCol hovered, ImGuiCol active) {
-        return mix(mix(rgba(style.Colors[inactive]), rgba(style.Colors[hovered]), h), rgba(style.Colors[active]), p);
+    // The theme's looks of a control at rest, hovered and pressed, member by member.
+    const theme::Visuals& v = theme::visuals();
+    auto mixed = [&](auto member) { return mix(mix(member(v.inactive), member(v.hovered), h), member(v.active), p); };
+    auto mixed_width = [&](auto member) {
+        const float hovered = member(v.inactive) + (member(v.hovered) - member(v.inactive)) * h;
+        return hovered + (member(v.active) - hovered) * p;
     };
-    s.fill = mixed(ImGuiCol_Button, ImGuiCol_ButtonHovered, ImGuiCol_ButtonActive);
-    s.stroke = rgba(style.Colors[ImGuiCol_Border]);
-    s.stroke_width = style.FrameBorderSize;
-    s.text = rgba(style.Colors[ImGuiCol_Text]);
+    s.fill = mixed([](const theme::WidgetVisuals& w) { return w.weak_bg_fill; });
+    s.stroke = mixed([](const theme::WidgetVisuals& w) { return w.bg_stroke.colour; });
+    s.stroke_width = mixed_width([](const theme::WidgetVisuals& w) { return w.bg_stroke.width; });
+    s.text = mixed([](const theme::WidgetVisuals& w) { return w.fg_stroke.colour; });
+    // The looks reach no further than the control: the expansion stays 0.
     return s;
 }
 
