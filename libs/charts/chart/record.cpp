@@ -115,14 +115,6 @@ std::optional<double> point_value(std::string_view text) {
 
 namespace {
 
-// A point value as the literal holds it: the whole text, finite, or nothing.
-std::optional<double> value_of(std::string_view s) {
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
-
 // The categories of a scatter chart as numbers when every one that is not empty is one.
 std::optional<std::vector<std::optional<double>>> numeric_categories(const std::vector<std::string>& cats) {
     std::vector<std::optional<double>> out;
@@ -132,7 +124,7 @@ std::optional<std::vector<std::optional<double>>> numeric_categories(const std::
             out.emplace_back();
             continue;
         }
-        auto v = value_of(c);
+        auto v = point_value(c);
         if (!v) return std::nullopt;
         out.push_back(v);
     }

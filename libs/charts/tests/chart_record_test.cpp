@@ -299,6 +299,21 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
     EXPECT_EQ(sroot.find("c:ser")->child("c:spPr")->to_xml(), "<c:spPr><a:ln w=\"19050\"><a:noFill/></a:ln></c:spPr>");
     sc.categories[1] = "x";
     EXPECT_TRUE(part_of(sc).find("c:xVal")->child("c:strLit"));
+    // The categories' number test: the same decimal parse the point values take, on the text
+    // as it stands (a sign is part of a number; surrounding spaces are not).
+    struct Case {
+        const char* category;
+        bool number;
+    };
+    for (const Case& c : {Case{"+2", true}, Case{"-2.5e1", true}, Case{" 2", false}, Case{"2 ", false},
+                          Case{"++2", false}, Case{"+-2", false}, Case{"inf", false}, Case{"NaN", false}}) {
+        sc.categories[1] = c.category;
+        const El part = part_of(sc);
+        const El* xs = part.find("c:xVal");
+        ASSERT_TRUE(xs) << c.category;
+        EXPECT_EQ(xs->child("c:numLit") != nullptr, c.number) << c.category;
+        EXPECT_EQ(xs->child("c:strLit") != nullptr, !c.number) << c.category;
+    }
     // Line series: no markers on the series, markers on the chart.
     El line = part_of(ChartSpec::sample(ChartType::line));
     EXPECT_EQ(line.find("c:ser")->child("c:marker")->to_xml(), "<c:marker><c:symbol val=\"none\"/></c:marker>");
