@@ -208,6 +208,22 @@ TEST_F(InsertArt, EffectsGoToTheWholeTextOfTheSelectedBox) {
     EXPECT_FALSE(box_text().props_at(1).textEffects);
 }
 
+// A long text measures its glyphs' advances added up in font units and scaled once: as many
+// times one letter's width as it has letters, without the drift of adding up rounded widths
+// (in a face of 1,000 units per em, whose scale has no exact binary form).
+TEST_F(InsertArt, ALongTextMeasuresItsAdvancesScaledOnce) {
+    load("x");
+    s.doc.styles.defaultChr.font = "Source Sans 3";
+    for (char letter : {'W', 'i', 'm'}) {
+        const float one = cmd::wordart::text_width(s.doc, std::string(1, letter)) - 24;
+        ASSERT_GT(one, 1) << letter;
+        for (std::size_t count : {std::size_t{999}, std::size_t{1000}})
+            EXPECT_FLOAT_EQ(cmd::wordart::text_width(s.doc, std::string(count, letter)) - 24,
+                            static_cast<float>(count) * one)
+                << count << " × " << letter;
+    }
+}
+
 // The box is as wide as the text measures at 36 pt bold plus 24 pt, at least 72 pt and at most
 // the text width of the first section; its height follows the warp.
 TEST_F(InsertArt, TheBoxIsSizedFromTheMeasuredText) {

@@ -96,7 +96,7 @@ struct NaturalKey {
 };
 NaturalKey natural_key(std::string_view text, std::optional<std::string_view> lang);
 std::strong_ordering natural_cmp(const NaturalKey& a, const NaturalKey& b);
-CmdResult sort_cmd(Session& s, const Json& a);
+CmdResult sort(Session& s, const Json& a);
 CmdResult move_up(Session& s, const Json& a);
 CmdResult move_down(Session& s, const Json& a);
 

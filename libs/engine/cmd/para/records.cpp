@@ -65,7 +65,7 @@ std::vector<CommandSpec> specs() {
         {"para.borders", "Borders", "Home › Paragraph", "",
          R"~({"kind": "bottom|top|left|right|none|all|outside|inside|horizontalLine", "width"?: pt, "color"?: "RRGGBB", "style"?: "single|double|dotted|dashed|thick|triple|dotDash|wave", "sides"?: Sides} where Sides = {"top"|"left"|"bottom"|"right"|"between": {"style"?, "width"?: pt, "color"?: "RRGGBB"} | null}: exactly these sides (others off), instead of `kind`)~",
          always, borders, true},
-        {"para.sort", "Sort", "Home › Paragraph", "", R"~({"descending"?: bool})~", always, sort_cmd, true},
+        {"para.sort", "Sort", "Home › Paragraph", "", R"~({"descending"?: bool})~", always, sort, true},
         {"para.keepNext", "Keep with Next", "Home › Paragraph › Line and Page Breaks", "", R"~({"value"?: bool})~",
          always, keep_next, true},
         {"para.keepLines", "Keep Lines Together", "Home › Paragraph › Line and Page Breaks", "",

@@ -147,7 +147,6 @@ CmdResult move_paras(Session& s, bool up) {
     return sel_result(s);
 }
 
-CmdResult sort_cmd(Session& s, const Json& a) { return sort(s, a); }
 CmdResult move_up(Session& s, const Json&) { return move_paras(s, true); }
 CmdResult move_down(Session& s, const Json&) { return move_paras(s, false); }
 

@@ -4,12 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
-#include "base/utf8.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/format/apply.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/wordart/wordart.hpp"
 #include "engine/p.hpp"
@@ -208,14 +208,9 @@ void compose(const Request& r, doc::props::CharProps& c) {
 // holding a caret.
 std::optional<std::uint32_t> text_box_target(const Session& s) {
     const auto& sel = s.selection;
-    auto [a, b] = sel.ordered();
-    if (a.story == b.story && a.path == b.path && b.off > a.off) {
-        if (const auto* p = s.doc.para(a.story, a.path)) {
-            const std::size_t off = static_cast<std::size_t>(a.off);
-            if (const auto* obj = p->object_at(off); obj && base::utf8::decode(p->text, off).len == b.off - a.off)
-                if (const auto* shape = obj->as<doc::para::obj::Shape>(); shape && shape->story) return shape->story;
-        }
-    }
+    if (auto selected = objects::object_selection(s))
+        if (const auto* shape = selected->second.as<doc::para::obj::Shape>(); shape && shape->story)
+            return shape->story;
     if (sel.anchor == sel.focus && !sel.focus.story.is_body()) {
         auto it = s.doc.parts.find(sel.focus.story.id);
         if (it != s.doc.parts.end() && it->second.kind == doc::PartKind::textBox) return sel.focus.story.id;

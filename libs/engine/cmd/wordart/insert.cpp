@@ -2,6 +2,7 @@
 // its measured text) and setting or removing the text warp of a shape.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
 
@@ -67,9 +68,9 @@ float text_width(const doc::Document& d, std::string_view text) {
     float width = 0;
     if (face) {
         const double upem = std::isnan(face->units_per_em) ? 1.0 : std::max(face->units_per_em, 1.0);
-        const float scale = kArtSize / static_cast<float>(upem);
-        for (const auto& g : fonts::shape(*face, text, {}, fonts::same_char))
-            width += static_cast<float>(g.x_advance) * scale;
+        std::int64_t advances = 0;
+        for (const auto& g : fonts::shape(*face, text, {}, fonts::same_char)) advances += g.x_advance;
+        width = static_cast<float>(static_cast<double>(advances) * kArtSize / upem);
     }
     return width + 24;
 }
