@@ -361,7 +361,7 @@ struct Ctx {
     std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const;
     Bx wrapped(std::vector<Bx> atoms, const MathStyle& st, float width, const dm::MathProps& props,
                bool split_wide = false) const;
-    Bx numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
+    Bx numbered(const dm::EqArr& arr, float width, std::uint32_t& counter);
 };
 
 // The atoms of a row without their alignment groups.

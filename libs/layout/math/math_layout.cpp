@@ -60,7 +60,7 @@ std::pair<FaceRef, fonts::math::MathTablePtr> math_face() {
 namespace quirewell::layout::math {
 
 MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear, const doc::resolve::ResolvedChar& rc,
-                           bool display, float width, const doc::math::MathProps& props, std::uint32_t eq_base) {
+                           bool display, float width, const doc::math::MathProps& props, std::uint32_t& counter) {
     using namespace typeset;
     Ctx c;
     std::tie(c.face, c.table) = math_face();
@@ -85,7 +85,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
                                      arr->rows.begin() + std::ptrdiff_t(std::min<std::size_t>(arr->rows.size(), 1000)),
                                      [](const dm::Row& r) { return split_number(r).has_value(); });
     if (numbers) {
-        b = c.numbered(*arr, W, eq_base);
+        b = c.numbered(*arr, W, counter);
     } else if (!nodes.empty()) {
         std::vector<Bx> list = ungrouped(c.row(nodes, st, 0, 0));
         bool wrap = false;

@@ -6,7 +6,7 @@ namespace quirewell::layout::math::typeset {
 // A display equation of one equation array whose rows carry number marks: the array centred in
 // the line, each row's number flush right on the row's baseline (the document's running number
 // in parentheses for a mark with nothing after it).
-Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
+Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t& counter) {
     const float s = size;
     const MathStyle ds{true, false, false, 0};
     std::vector<dm::Row> bodies;
