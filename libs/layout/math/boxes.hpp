@@ -354,8 +354,8 @@ struct Ctx {
     Bx frac(const dm::Frac& x, const MathStyle& st, int d);
     Bx rad(const dm::Rad& x, const MathStyle& st, int d);
     Bx accent(const dm::Acc& x, const MathStyle& st, int d);
-    Bx stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-             std::vector<float>* baselines = nullptr) const;
+    Bx stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
+                  std::vector<float>* baselines = nullptr) const;
     Bx eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth,
                std::vector<float>* baselines = nullptr);
     std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const;

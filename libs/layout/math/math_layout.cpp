@@ -80,10 +80,9 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         nodes = doc::math_linear::parse(linear);
     const float W = std::isfinite(width) ? std::clamp(width, 0.0f, 100000.0f) : 0.0f;
     const auto* arr = nodes.size() == 1 ? std::get_if<dm::EqArr>(&nodes.front().v) : nullptr;
-    const bool numbers = display && arr &&
-                         std::any_of(arr->rows.begin(),
-                                     arr->rows.begin() + std::ptrdiff_t(std::min<std::size_t>(arr->rows.size(), 1000)),
-                                     [](const dm::Row& r) { return split_number(r).has_value(); });
+    const bool numbers = display && arr && std::any_of(arr->rows.begin(), arr->rows.end(), [](const dm::Row& r) {
+                             return split_number(r).has_value();
+                         });
     if (numbers) {
         b = c.numbered(*arr, W, counter);
     } else if (!nodes.empty()) {

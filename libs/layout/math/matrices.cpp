@@ -5,8 +5,8 @@ namespace quirewell::layout::math::typeset {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-              std::vector<float>* baselines) const {
+Bx Ctx::stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
+                   std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -91,7 +91,7 @@ Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth
         fill(line, paths[i], s);
         stacked.emplace_back(std::move(line), x);
     }
-    Bx out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
+    Bx out = stack_rows(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
     out.width = std::max(out.width, total);
     return out;
 }

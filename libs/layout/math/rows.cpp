@@ -331,7 +331,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                     line.width = std::max(0.0f, x0 - gap);
                     rows.emplace_back(std::move(line), 0.0f);
                 }
-                Bx out = stack(std::move(rows), st, 0.25f * at, 1.2f * at);
+                Bx out = stack_rows(std::move(rows), st, 0.25f * at, 1.2f * at);
                 float total = 0;
                 for (float c : cols) total += c;
                 out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;

@@ -1168,6 +1168,22 @@ TEST_F(EquationLines, DisplayEquationsFollowTheirJustification) {
     }
 }
 
+TEST(MathNumbers, AMarkPastTheShownRowsStillMakesTheArrayNumbered) {
+    // Only the first 1,000 rows are shown, but a mark in a later row still sets the array as a
+    // numbered equation: centred in the line, the line wide, with no number shown and none counted.
+    dm::EqArr a;
+    a.rows.assign(1000, dm::Row{run("x")});
+    a.rows.push_back({run("y#")});
+    dm::Math m;
+    m.nodes = {dm::MNode{a}};
+    std::uint32_t counter = 7;
+    auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, counter);
+    EXPECT_FLOAT_EQ(ml.width, 300);
+    EXPECT_EQ(counter, 7u);
+    ASSERT_FALSE(runs(ml).empty());
+    EXPECT_GT(runs(ml).front()->glyphs[0].x, 100) << "centred";
+}
+
 TEST_F(EquationLines, NumberedEquationsOfOneParagraphNumberOnFromOneAnother) {
     // Two display equations of one paragraph (as a Word paragraph of several equations reads),
     // after three numbered equations earlier in the document.
