@@ -65,7 +65,9 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     Ctx c;
     std::tie(c.face, c.table) = math_face();
     c.font = rc.font;
-    float size = std::isfinite(rc.size) ? rc.size : 12.0f;
+    // A size that is not a number would pass the limits below and put NaN into every position:
+    // it counts as 12 pt.
+    float size = std::isnan(rc.size) ? 12.0f : rc.size;
     if (rc.vertAlign != doc::props::VertAlign::baseline) size *= 0.65f;
     // The size set on the equation's text stands for the whole equation (its fences, rules and
     // large operators) unless the run holding it is raised or lowered.

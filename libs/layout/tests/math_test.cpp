@@ -3,6 +3,7 @@
 // stand on the line and in the display list, the math face of this machine, and a real document.
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <tuple>
 
@@ -961,6 +962,14 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     rc = rc10();
     rc.size = 2000;
     EXPECT_FLOAT_EQ(lay({run("x")}, false, rc).width, 1638 / 2);
+    // Sizes out of range are limited to 1 ... 1,638 pt, infinite ones too; one that is not a
+    // number counts as 12 pt.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto [size, laid] : {std::pair{inf, 1638.0f}, std::pair{-inf, 1.0f}, std::pair{0.2f, 1.0f},
+                              std::pair{std::numeric_limits<float>::quiet_NaN(), 12.0f}}) {
+        rc.size = size;
+        EXPECT_FLOAT_EQ(lay({run("x")}, false, rc).width, laid / 2) << size;
+    }
 
     // The size set on the equation's text is the size of its fences too.
     dm::MRun big{"x"};
