@@ -342,8 +342,6 @@ struct Ctx {
     Bx placeholder(const MathStyle& st) const;
     void run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, std::vector<Bx>& out) const;
     Bx node(const dm::MNode& n, const MathStyle& st, int depth);
-    std::vector<float> gaps_between(const std::vector<Bx>& atoms, const MathStyle& st) const;
-    Bx compose(std::vector<Bx>& atoms, const MathStyle& st, std::vector<float>* xs = nullptr) const;
     Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const MathStyle& st, bool single) const;
     Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const MathStyle& st, float kern,
               bool op) const;
@@ -375,5 +373,10 @@ inline std::vector<Bx> ungrouped(std::vector<std::pair<Bx, int>> row) {
 // The spacing classes of the atoms that take part in spacing, a binary operator with nothing
 // to combine on either side acting as an ordinary atom.
 std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atoms);
+
+// The space before each atom of a row in `style` whose size is `size` points (1 mu = size / 18).
+std::vector<float> gaps_between(const std::vector<Bx>& atoms, const MathStyle& style, float size);
+// The atoms side by side with those spaces; a single atom is handed back as it is.
+Bx compose(std::vector<Bx>& atoms, const MathStyle& style, float size);
 
 }  // namespace quirewell::layout::math::typeset

@@ -92,7 +92,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         bool wrap = false;
         float total = 0;
         if (list.size() >= 2) {
-            const std::vector<float> gap = c.gaps_between(list, st);
+            const std::vector<float> gap = gaps_between(list, st, c.size_at(st));
             for (std::size_t i = 0; i < list.size(); ++i) total += list[i].width + gap[i];
         }
         if (display && list.size() >= 2)
@@ -108,7 +108,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         } else if (wrap) {
             b = c.wrapped(std::move(list), st, W, props);
         } else {
-            b = list.empty() ? Bx{} : c.compose(list, st);
+            b = list.empty() ? Bx{} : compose(list, st, c.size_at(st));
             fill(b, {}, c.size);
         }
     } else {

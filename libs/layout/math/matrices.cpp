@@ -48,7 +48,7 @@ Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth
         std::vector<int> groups;
         for (const auto& [a, g] : grouped) cols = std::max(cols, std::min(g + 1, 64)), groups.push_back(g);
         std::vector<Bx> list = ungrouped(std::move(grouped));
-        const std::vector<float> gap = gaps_between(list, st);
+        const std::vector<float> gap = gaps_between(list, st, s);
         std::vector<std::vector<Bx>> parts(static_cast<std::size_t>(cols));
         for (std::size_t j = 0; j < list.size(); ++j) {
             Bx a = std::move(list[j]);
