@@ -41,7 +41,10 @@ void BM_LayoutPageOf40DisplayEquations(benchmark::State& state) {
     doc::resolve::ResolvedChar rc;
     rc.size = 11;
     for (auto _ : state)
-        for (const auto& m : eqs) benchmark::DoNotOptimize(layout::math::layout_equation(m, "", rc, true, 451, {}, 0));
+        for (const auto& m : eqs) {
+            std::uint32_t counter = 0;
+            benchmark::DoNotOptimize(layout::math::layout_equation(m, "", rc, true, 451, {}, counter));
+        }
     state.counters["equations/s"] =
         benchmark::Counter(double(state.iterations()) * double(eqs.size()), benchmark::Counter::kIsRate);
 }

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     doc::math::MathProps props;
     props.brkBin = static_cast<doc::math::BrkBin>((mode >> 4) % 3);
     const float width = (mode & 0x40) ? 30.0f : 400.0f;
-    auto ml = layout::math::layout_equation(m, text, rc, (mode & 0x80) != 0, width, props, 0);
+    std::uint32_t counter = 0;
+    auto ml = layout::math::layout_equation(m, text, rc, (mode & 0x80) != 0, width, props, counter);
     check_finite(ml.width), check_finite(ml.ascent), check_finite(ml.descent);
     auto item = [](const layout::math::MItem& it, auto& self) -> void {
         std::visit(

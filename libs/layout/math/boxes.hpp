@@ -163,6 +163,8 @@ struct Bx {
     std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
 
     void put(Bx&& child, float dx, float dy) {
+        // An offset that is not a finite number would put NaN into the position of every item
+        // and slot moved, which the drawing and the PDF writer would then carry: it counts as 0.
         dx = finite_or_zero(dx), dy = finite_or_zero(dy);
         if (const float a = child.ascent + dy; std::isfinite(a)) ascent = std::max(ascent, a);
         if (const float d = child.descent - dy; std::isfinite(d)) descent = std::max(descent, d);
@@ -342,8 +344,6 @@ struct Ctx {
     Bx placeholder(const MathStyle& st) const;
     void run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, std::vector<Bx>& out) const;
     Bx node(const dm::MNode& n, const MathStyle& st, int depth);
-    std::vector<float> gaps_between(const std::vector<Bx>& atoms, const MathStyle& st) const;
-    Bx compose(std::vector<Bx>& atoms, const MathStyle& st, std::vector<float>* xs = nullptr) const;
     Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const MathStyle& st, bool single) const;
     Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const MathStyle& st, float kern,
               bool op) const;
@@ -354,14 +354,14 @@ struct Ctx {
     Bx frac(const dm::Frac& x, const MathStyle& st, int d);
     Bx rad(const dm::Rad& x, const MathStyle& st, int d);
     Bx accent(const dm::Acc& x, const MathStyle& st, int d);
-    Bx stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-             std::vector<float>* baselines = nullptr) const;
+    Bx stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
+                  std::vector<float>* baselines = nullptr) const;
     Bx eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth,
                std::vector<float>* baselines = nullptr);
     std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const;
     Bx wrapped(std::vector<Bx> atoms, const MathStyle& st, float width, const dm::MathProps& props,
                bool split_wide = false) const;
-    Bx numbered(const dm::EqArr& arr, float width, std::uint32_t counter);
+    Bx numbered(const dm::EqArr& arr, float width, std::uint32_t& counter);
 };
 
 // The atoms of a row without their alignment groups.
@@ -375,5 +375,10 @@ inline std::vector<Bx> ungrouped(std::vector<std::pair<Bx, int>> row) {
 // The spacing classes of the atoms that take part in spacing, a binary operator with nothing
 // to combine on either side acting as an ordinary atom.
 std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atoms);
+
+// The space before each atom of a row in `style` whose size is `size` points (1 mu = size / 18).
+std::vector<float> gaps_between(const std::vector<Bx>& atoms, const MathStyle& style, float size);
+// The atoms side by side with those spaces; a single atom is handed back as it is.
+Bx compose(std::vector<Bx>& atoms, const MathStyle& style, float size);
 
 }  // namespace quirewell::layout::math::typeset

@@ -60,12 +60,14 @@ std::pair<FaceRef, fonts::math::MathTablePtr> math_face() {
 namespace quirewell::layout::math {
 
 MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear, const doc::resolve::ResolvedChar& rc,
-                           bool display, float width, const doc::math::MathProps& props, std::uint32_t eq_base) {
+                           bool display, float width, const doc::math::MathProps& props, std::uint32_t& counter) {
     using namespace typeset;
     Ctx c;
     std::tie(c.face, c.table) = math_face();
     c.font = rc.font;
-    float size = std::isfinite(rc.size) ? rc.size : 12.0f;
+    // A size that is not a number would pass the limits below and put NaN into every position:
+    // it counts as 12 pt.
+    float size = std::isnan(rc.size) ? 12.0f : rc.size;
     if (rc.vertAlign != doc::props::VertAlign::baseline) size *= 0.65f;
     // The size set on the equation's text stands for the whole equation (its fences, rules and
     // large operators) unless the run holding it is raised or lowered.
@@ -80,18 +82,17 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         nodes = doc::math_linear::parse(linear);
     const float W = std::isfinite(width) ? std::clamp(width, 0.0f, 100000.0f) : 0.0f;
     const auto* arr = nodes.size() == 1 ? std::get_if<dm::EqArr>(&nodes.front().v) : nullptr;
-    const bool numbers = display && arr &&
-                         std::any_of(arr->rows.begin(),
-                                     arr->rows.begin() + std::ptrdiff_t(std::min<std::size_t>(arr->rows.size(), 1000)),
-                                     [](const dm::Row& r) { return split_number(r).has_value(); });
+    const bool numbers = display && arr && std::any_of(arr->rows.begin(), arr->rows.end(), [](const dm::Row& r) {
+                             return split_number(r).has_value();
+                         });
     if (numbers) {
-        b = c.numbered(*arr, W, eq_base);
+        b = c.numbered(*arr, W, counter);
     } else if (!nodes.empty()) {
         std::vector<Bx> list = ungrouped(c.row(nodes, st, 0, 0));
         bool wrap = false;
         float total = 0;
         if (list.size() >= 2) {
-            const std::vector<float> gap = c.gaps_between(list, st);
+            const std::vector<float> gap = gaps_between(list, st, c.size_at(st));
             for (std::size_t i = 0; i < list.size(); ++i) total += list[i].width + gap[i];
         }
         if (display && list.size() >= 2)
@@ -107,7 +108,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         } else if (wrap) {
             b = c.wrapped(std::move(list), st, W, props);
         } else {
-            b = list.empty() ? Bx{} : c.compose(list, st);
+            b = list.empty() ? Bx{} : compose(list, st, c.size_at(st));
             fill(b, {}, c.size);
         }
     } else {

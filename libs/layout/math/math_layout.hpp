@@ -8,7 +8,7 @@
 // kept as items relative to the equation's origin (the left end of its baseline, y up), which
 // the display list turns into drawing commands.
 //
-//   auto ml = layout_equation(eq.math, eq.linear, rc, eq.display, width, props, 0);
+//   auto ml = layout_equation(eq.math, eq.linear, rc, eq.display, width, props, counter);
 //   for (const MItem& it : ml.items) std::visit([](const auto& i) { ... }, it);
 #include <cstddef>
 #include <cstdint>
@@ -143,8 +143,8 @@ std::string dump(const MathLayout& ml);
 
 // Lays out an equation: its tree and linear text (read as linear format when the tree is empty), the
 // run's properties, whether it is a display equation, the available width, the document's math
-// settings and the number of numbered equations before the paragraph.
+// settings and the document's running equation number, which each numbered row advances.
 MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear, const doc::resolve::ResolvedChar& rc,
-                           bool display, float width, const doc::math::MathProps& props, std::uint32_t eq_base);
+                           bool display, float width, const doc::math::MathProps& props, std::uint32_t& counter);
 
 }  // namespace quirewell::layout::math

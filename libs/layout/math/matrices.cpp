@@ -5,8 +5,8 @@ namespace quirewell::layout::math::typeset {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Bx Ctx::stack(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-              std::vector<float>* baselines) const {
+Bx Ctx::stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
+                   std::vector<float>* baselines) const {
     std::vector<float> ys;
     float y = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -48,7 +48,7 @@ Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth
         std::vector<int> groups;
         for (const auto& [a, g] : grouped) cols = std::max(cols, std::min(g + 1, 64)), groups.push_back(g);
         std::vector<Bx> list = ungrouped(std::move(grouped));
-        const std::vector<float> gap = gaps_between(list, st);
+        const std::vector<float> gap = gaps_between(list, st, s);
         std::vector<std::vector<Bx>> parts(static_cast<std::size_t>(cols));
         for (std::size_t j = 0; j < list.size(); ++j) {
             Bx a = std::move(list[j]);
@@ -91,7 +91,7 @@ Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth
         fill(line, paths[i], s);
         stacked.emplace_back(std::move(line), x);
     }
-    Bx out = stack(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
+    Bx out = stack_rows(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
     out.width = std::max(out.width, total);
     return out;
 }

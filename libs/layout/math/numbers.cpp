@@ -6,7 +6,7 @@ namespace quirewell::layout::math::typeset {
 // A display equation of one equation array whose rows carry number marks: the array centred in
 // the line, each row's number flush right on the row's baseline (the document's running number
 // in parentheses for a mark with nothing after it).
-Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
+Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t& counter) {
     const float s = size;
     const MathStyle ds{true, false, false, 0};
     std::vector<dm::Row> bodies;
@@ -32,13 +32,13 @@ Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t counter) {
         Bx b;
         if (!numbers[i]->first.empty()) {
             std::vector<Bx> list = ungrouped(row(numbers[i]->first, ds, 2, mark + 1));
-            b = list.empty() ? Bx{} : compose(list, ds);
+            b = list.empty() ? Bx{} : compose(list, ds, s);
         } else {
             dm::MRun r{"(" + std::to_string(counter) + ")"};
             r.sty = dm::MSty::plain;
             std::vector<Bx> list;
             run_atoms(r, MathStyle{true, false, true, 0}, 0, list);
-            b = list.empty() ? Bx{} : compose(list, ds);
+            b = list.empty() ? Bx{} : compose(list, ds, s);
             b.slots.clear();  // no caret stops inside the automatic number
         }
         b.slots.push_back(Slot{path, mark + 1, 0, 0, 0, 0});

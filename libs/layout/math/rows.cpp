@@ -39,7 +39,7 @@ Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth)
         b = placeholder(st);
     } else {
         std::vector<Bx> list = ungrouped(row(nodes, st, depth, 0));
-        if (!list.empty()) b = compose(list, st);
+        if (!list.empty()) b = compose(list, st, size_at(st));
         fill(b, path, size_at(st));
     }
     path.pop_back();
@@ -89,7 +89,7 @@ std::vector<std::pair<AtomClass, AtomClass>> classes(const std::vector<Bx>& atom
     return all;
 }
 
-std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const MathStyle& st) const {
+std::vector<float> gaps_between(const std::vector<Bx>& atoms, const MathStyle& st, float size) {
     std::vector<std::size_t> counted;
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (!atoms[i].transparent) counted.push_back(i);
@@ -99,7 +99,7 @@ std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const MathSty
         for (std::size_t i : counted) cls.push_back(all[i]);
     }
     std::vector<float> out(atoms.size(), 0.0f);
-    const float mu = size_at(st) / 18;
+    const float mu = size / 18;
     for (std::size_t j = 1; j < counted.size(); ++j) {
         const int v = kGaps[int(cls[j - 1].second)][int(cls[j].first)];
         out[counted[j]] = st.level == 0 ? float(std::abs(v)) * mu : v > 0 ? float(v) * mu : 0.0f;
@@ -108,18 +108,13 @@ std::vector<float> Ctx::gaps_between(const std::vector<Bx>& atoms, const MathSty
 }
 
 // Atoms side by side with the space their classes call for.
-Bx Ctx::compose(std::vector<Bx>& atoms, const MathStyle& st, std::vector<float>* xs) const {
-    if (xs) xs->clear();
-    if (atoms.size() == 1) {
-        if (xs) xs->push_back(0);
-        return std::move(atoms.front());
-    }
-    const std::vector<float> gap = gaps_between(atoms, st);
+Bx compose(std::vector<Bx>& atoms, const MathStyle& st, float size) {
+    if (atoms.size() == 1) return std::move(atoms.front());
+    const std::vector<float> gap = gaps_between(atoms, st, size);
     Bx out;
     float pen = 0;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         pen += gap[i];
-        if (xs) xs->push_back(pen);
         const float w = atoms[i].width;
         out.put(std::move(atoms[i]), pen, 0);
         pen += w;
@@ -192,7 +187,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
             if constexpr (std::is_same_v<T, dm::MRun>) {
                 std::vector<Bx> list;
                 run_atoms(x, st, 0, list);
-                return compose(list, st);
+                return compose(list, st, size_at(st));
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 return frac(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Script>) {
@@ -214,7 +209,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 return rad(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Nary> || std::is_same_v<T, dm::Func>) {
                 std::vector<Bx> list = op_atoms(n, st, depth + 1);
-                return list.empty() ? Bx{} : compose(list, st);
+                return list.empty() ? Bx{} : compose(list, st, size_at(st));
             } else if constexpr (std::is_same_v<T, dm::Delim>) {
                 std::vector<Bx> elems;
                 float a = 0, dd = 0;
@@ -331,7 +326,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                     line.width = std::max(0.0f, x0 - gap);
                     rows.emplace_back(std::move(line), 0.0f);
                 }
-                Bx out = stack(std::move(rows), st, 0.25f * at, 1.2f * at);
+                Bx out = stack_rows(std::move(rows), st, 0.25f * at, 1.2f * at);
                 float total = 0;
                 for (float c : cols) total += c;
                 out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;

@@ -13,7 +13,7 @@ Bx Ctx::wrapped(std::vector<Bx> atoms, const MathStyle& st, float W, const dm::M
                 bool split_wide) const {
     const std::size_t n = atoms.size();
     const float s = size;
-    const std::vector<float> gap = gaps_between(atoms, st);
+    const std::vector<float> gap = gaps_between(atoms, st, size_at(st));
     const auto cls = classes(atoms);
     auto candidate = [&](std::size_t i) {
         const auto [l, r] = cls[i];

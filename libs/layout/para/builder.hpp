@@ -80,7 +80,7 @@ struct StyleKeyHash {
 
 class Builder {
 public:
-    explicit Builder(const ParaEnv& env) : env(env) {}
+    explicit Builder(const ParaEnv& env) : env(env), eq_counter(env.eq_base) {}
 
     std::vector<StyleRun> styles;
     std::vector<Glyph> glyphs;
@@ -93,6 +93,9 @@ public:
     // Some text took an East Asian fallback face, which depends on every character of the text
     // shaped with it.
     bool ea_fallback_used = false;
+    // The running equation number: the one before the paragraph, advanced by every numbered row
+    // of its equations in turn.
+    std::uint32_t eq_counter = 0;
 
     // The index of the style for these properties in `face` (none: the face font selection
     // gives), registering it when new.

@@ -297,7 +297,7 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         const auto& st = b.env.doc->settings;
         doc::math::MathProps props = st.math ? *st.math : doc::math::MathProps{};
         auto ml = math::layout_equation(eqn->math, eqn->linear, *rc, eqn->display, available_width(b, out), props,
-                                        b.env.eq_base);
+                                        b.eq_counter);
         std::uint32_t si = b.style(rc, std::nullopt, false);
         const StyleRun& sr = b.styles[si];
         object_box(b, start, index, rc, ml.width, std::max({ml.ascent, sr.ascent, 0.01f}),

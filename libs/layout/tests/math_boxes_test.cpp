@@ -92,7 +92,7 @@ TEST(MathClasses, GapsAreEighteenthsOfTheSizeAndOnlyThePositiveOnesStayInScripts
          {0, 0, 5}},
     };
     for (const auto& c : cases) {
-        const std::vector<float> got = ctx.gaps_between(c.atoms, c.st);
+        const std::vector<float> got = gaps_between(c.atoms, c.st, ctx.size_at(c.st));
         ASSERT_EQ(got.size(), c.want.size()) << c.what;
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-4) << c.what << " gap " << i;
     }

@@ -32,7 +32,8 @@ TEST(MathDump, StructuresLayOutAsExpected) {
         doc::math::Math m;
         m.nodes = doc::math_linear::parse(f.linear);
         float width = std::string_view(f.name) == "wrapped" ? 60 : 400;
-        auto ml = math::layout_equation(m, f.linear, rc, f.display, width, {}, 0);
+        std::uint32_t counter = 0;
+        auto ml = math::layout_equation(m, f.linear, rc, f.display, width, {}, counter);
         expect_dump_in("math", f.name, math::dump(ml));
     }
 }

@@ -3,6 +3,7 @@
 // stand on the line and in the display list, the math face of this machine, and a real document.
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <tuple>
 
@@ -40,10 +41,17 @@ doc::resolve::ResolvedChar rc10() {
     return r;
 }
 
+// An equation laid out with a running equation number of its own, starting at 0.
+MathLayout laid_out(const dm::Math& m, std::string_view linear, const doc::resolve::ResolvedChar& rc, bool display,
+                    float width, const dm::MathProps& props) {
+    std::uint32_t counter = 0;
+    return math::layout_equation(m, linear, rc, display, width, props, counter);
+}
+
 MathLayout lay(const dm::Row& nodes, bool display = false, const doc::resolve::ResolvedChar& rc = rc10()) {
     dm::Math m;
     m.nodes = nodes;
-    return math::layout_equation(m, dm::to_linear(nodes), rc, display, 500, {}, 0);
+    return laid_out(m, dm::to_linear(nodes), rc, display, 500, {});
 }
 
 // The items of one kind, also those held for the screen only.
@@ -824,7 +832,7 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
         m.nodes = {run("a+b+c+d")};
         dm::MathProps props;
         props.brkBin = c.bin;
-        auto ml = math::layout_equation(m, "", rc10(), true, 30, props, 0);
+        auto ml = laid_out(m, "", rc10(), true, 30, props);
         auto ls = lines_by_y(ml);
         ASSERT_EQ(ls.size(), c.lines.size());
         for (std::size_t k = 0; k < ls.size(); ++k) EXPECT_EQ(line_text(ls[k]), italic(c.lines[k])) << k;
@@ -842,15 +850,15 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     second.brk = 1;
     dm::Math m;
     m.nodes = {run("ab=b"), dm::MNode{second}};
-    auto ml = math::layout_equation(m, "", rc10(), true, 500, {}, 0);
+    auto ml = laid_out(m, "", rc10(), true, 500, {});
     auto ls = lines_by_y(ml);
     ASSERT_EQ(ls.size(), 2u);
     EXPECT_EQ(line_text(ls[1]), italic("=c"));
     EXPECT_NEAR(ls[1][0]->glyphs[0].x, ls[0][1]->glyphs[0].x, 1e-4);
     EXPECT_LT(ml.width, 500) << "broken at manual breaks only: as wide as its widest line";
     m.nodes = {run("a+b+c+d")};
-    EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), true, 500, {}, 0)).size(), 1u);
-    EXPECT_EQ(lines_by_y(math::layout_equation(m, "", rc10(), false, 500, {}, 0)).size(), 1u)
+    EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), true, 500, {})).size(), 1u);
+    EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), false, 500, {})).size(), 1u)
         << "an inline equation that fits is not broken";
 }
 
@@ -860,7 +868,7 @@ TEST(MathWrapping, InlineEquationsWiderThanTheLineBreakAndStayInside) {
     m.nodes = {run("a+b+c+d")};
     dm::MathProps props;
     props.wrapIndent = 20;
-    auto ml = math::layout_equation(m, "", rc10(), false, 30, props, 0);
+    auto ml = laid_out(m, "", rc10(), false, 30, props);
     auto ls = lines_by_y(ml);
     ASSERT_EQ(ls.size(), 2u);
     EXPECT_EQ(line_text(ls[0]), italic("a+b"));
@@ -870,7 +878,7 @@ TEST(MathWrapping, InlineEquationsWiderThanTheLineBreakAndStayInside) {
 
     // Between ordinary atoms where there is no operator to break at.
     m.nodes = {run("ab"), run("cd"), run("ef"), run("gh")};
-    ml = math::layout_equation(m, "", rc10(), false, 25, {}, 0);
+    ml = laid_out(m, "", rc10(), false, 25, {});
     ls = lines_by_y(ml);
     ASSERT_EQ(ls.size(), 2u);
     EXPECT_EQ(line_text(ls[0]), italic("abcd"));
@@ -917,7 +925,9 @@ TEST(MathNumbers, NumberedRowsShowTheirNumbersFlushRight) {
     a.rows = {{run("x=1#")}, {run("y=2")}, {run("z=3#7")}};
     dm::Math m;
     m.nodes = {dm::MNode{a}};
-    auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, 4);
+    std::uint32_t counter = 4;
+    auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, counter);
+    EXPECT_EQ(counter, 6u) << "each numbered row advances the running number, the plain row does not";
     EXPECT_FLOAT_EQ(ml.width, 300);
     const Glyphs* automatic = nullptr;
     const Glyphs* own = nullptr;
@@ -952,6 +962,14 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     rc = rc10();
     rc.size = 2000;
     EXPECT_FLOAT_EQ(lay({run("x")}, false, rc).width, 1638 / 2);
+    // Sizes out of range are limited to 1 ... 1,638 pt, infinite ones too; one that is not a
+    // number counts as 12 pt.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (auto [size, laid] : {std::pair{inf, 1638.0f}, std::pair{-inf, 1.0f}, std::pair{0.2f, 1.0f},
+                              std::pair{std::numeric_limits<float>::quiet_NaN(), 12.0f}}) {
+        rc.size = size;
+        EXPECT_FLOAT_EQ(lay({run("x")}, false, rc).width, laid / 2) << size;
+    }
 
     // The size set on the equation's text is the size of its fences too.
     dm::MRun big{"x"};
@@ -977,13 +995,13 @@ TEST(MathLayoutEntry, SizesColoursAndTheLinearText) {
     // Without a tree the linear text is set as it stands; an equation marked linear and empty
     // shows the hint, on the screen only.
     dm::Math empty;
-    auto linear = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
+    auto linear = laid_out(empty, "a+b", rc10(), false, 500, {});
     EXPECT_EQ(flat(linear).second, italic("a|+|b"));
     ASSERT_FALSE(linear.slots.empty());
     EXPECT_EQ(linear.slots.back().off, 3u) << "a caret stop at each character of the text";
     EXPECT_EQ(linear.hit(-5, 0)->off, 0u);
     empty.linear = true;
-    auto none = math::layout_equation(empty, "a+b", rc10(), false, 500, {}, 0);
+    auto none = laid_out(empty, "a+b", rc10(), false, 500, {});
     ASSERT_EQ(runs(none).size(), 1u);
     EXPECT_EQ(runs(none)[0]->text, "Type an equation");
     EXPECT_TRUE(screen_only(none, runs(none)[0]));
@@ -1157,6 +1175,55 @@ TEST_F(EquationLines, DisplayEquationsFollowTheirJustification) {
         ASSERT_FALSE(runs.empty());
         EXPECT_NEAR(runs[0]->glyphs[0].x, 10 + (300 - w) * c.at, 1e-3) << int(c.jc);
     }
+}
+
+TEST(MathNumbers, AMarkPastTheShownRowsStillMakesTheArrayNumbered) {
+    // Only the first 1,000 rows are shown, but a mark in a later row still sets the array as a
+    // numbered equation: centred in the line, the line wide, with no number shown and none counted.
+    dm::EqArr a;
+    a.rows.assign(1000, dm::Row{run("x")});
+    a.rows.push_back({run("y#")});
+    dm::Math m;
+    m.nodes = {dm::MNode{a}};
+    std::uint32_t counter = 7;
+    auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, counter);
+    EXPECT_FLOAT_EQ(ml.width, 300);
+    EXPECT_EQ(counter, 7u);
+    ASSERT_FALSE(runs(ml).empty());
+    EXPECT_GT(runs(ml).front()->glyphs[0].x, 100) << "centred";
+}
+
+TEST_F(EquationLines, NumberedEquationsOfOneParagraphNumberOnFromOneAnother) {
+    // Two display equations of one paragraph (as a Word paragraph of several equations reads),
+    // after three numbered equations earlier in the document.
+    dm::EqArr first, second;
+    first.rows = {{run("x=1#")}, {run("y=2")}, {run("z=3#")}};
+    second.rows = {{run("w=4#")}};
+    auto p = para10("");
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(equation({dm::MNode{second}}, true)), size10()));
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(equation({dm::MNode{first}}, true)), size10()));
+    d.body = {doc::para_block(p)};
+    para::ParaEnv env = env_of(d, 300);
+    env.eq_base = 3;
+    auto pl = para::layout_para(*d.body[0]->para(), env);
+    ASSERT_EQ(pl.extras().maths.size(), 2u);
+    // The automatic numbers of an equation, in drawing order.
+    auto numbers = [](const MathLayout& ml) {
+        std::vector<std::string> out;
+        std::optional<std::string> open;
+        for (const Glyphs* g : items_of<Glyphs>(ml)) {
+            if (g->text == "(")
+                open = "";
+            else if (open && g->text == ")")
+                out.push_back(*open), open.reset();
+            else if (open)
+                *open += g->text;
+        }
+        return out;
+    };
+    EXPECT_EQ(numbers(*pl.extras().maths[0].second), (std::vector<std::string>{"4", "5"}));
+    EXPECT_EQ(numbers(*pl.extras().maths[1].second), (std::vector<std::string>{"6"}))
+        << "the second equation goes on from the first one's numbers";
 }
 
 TEST(MathFace, TheMathFaceOfThisMachineCoversEquationText) {
