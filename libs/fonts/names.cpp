@@ -171,7 +171,7 @@ namespace detail {
 
 namespace {
 
-// Macintosh language ids of the name table (OpenType specification) as BCP 47 tags.
+// Macintosh language ids of the OpenType name table, as BCP 47 tags.
 std::optional<std::string> mac_language(uint16_t id) {
     static constexpr std::string_view low[] = {
         "en",      "fr",      "de",      "it", "nl", "sv",    "es", "da",      "pt", "no",      "he",      "ja",
