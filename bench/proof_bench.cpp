@@ -105,25 +105,26 @@ void LoadTurkishDictionary(benchmark::State& state) {
 }
 BENCHMARK(LoadTurkishDictionary)->Unit(benchmark::kMillisecond);
 
-void CheckEnglishParagraph(benchmark::State& state) {
-    const std::string text = paragraph(
-        "the quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing matches and "
-        "documents are hyphenated carefully by experienced typesetters who recieve their instructions daily",
-        1000);
+// A thousand words of `words` over and over, proofed as English.
+void check_english(benchmark::State& state, std::string_view words) {
+    const std::string text = paragraph(words, 1000);
     (void)proof::check_text_with("warm up", {}, {}, true);
     for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, {}, {}, true));
+}
+
+void CheckEnglishParagraph(benchmark::State& state) {
+    check_english(state,
+                  "the quick brown fox jumps over the lazy dog while seven wizards quietly judge boxing matches and "
+                  "documents are hyphenated carefully by experienced typesetters who recieve their instructions daily");
 }
 BENCHMARK(CheckEnglishParagraph)->Unit(benchmark::kMillisecond);
 
 // Words the English list lacks (a Latin placeholder text proofed as English, as a document in a
 // language without a dictionary of its own is): each tries every inflection and prefix rule.
 void CheckUnlistedWordsParagraph(benchmark::State& state) {
-    const std::string text = paragraph(
-        "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
-        "et dolore magna aliqua ut enim ad minim veniam quis nostrud exercitation ullamco laboris nisi",
-        1000);
-    (void)proof::check_text_with("warm up", {}, {}, true);
-    for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, {}, {}, true));
+    check_english(state,
+                  "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor incididunt ut labore "
+                  "et dolore magna aliqua ut enim ad minim veniam quis nostrud exercitation ullamco laboris nisi");
 }
 BENCHMARK(CheckUnlistedWordsParagraph)->Unit(benchmark::kMillisecond);
 
