@@ -1,6 +1,7 @@
 #include "interface/panes/smart_art_pane.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,6 +14,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_smart_art {
@@ -137,9 +139,10 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     }
 
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID focus_id = ImGui::GetID("smart_art_focus");
-    const int pending = storage->GetInt(focus_id, -1);
-    storage->SetInt(focus_id, -1);
+    // The row that takes the keyboard in this frame, asked for by the Enter that added it: taken
+    // from the interface memory at the start of the frame.
+    const ImGuiID focus_id = memory::id("smart_art_focus");
+    const std::optional<std::size_t> pending = memory::take<std::size_t>(focus_id);
 
     bool edited = false;
     ImGuiID typing = 0;
@@ -153,7 +156,7 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     const float height = std::clamp(storage->GetFloat(content_id, max_height), 1.0f, max_height);
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, height), false)) {
         for (std::size_t i = 0; i < n; ++i)
-            item_row(ctx, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
+            item_row(ctx, t, mem, items, i, pending == i, edited, typing, enter_in, rows);
         storage->SetFloat(content_id, ImGui::GetCursorPosY() - (n > 0 ? ImGui::GetStyle().ItemSpacing.y : 0.0f));
     }
     ImGui::EndChild();
@@ -164,7 +167,7 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
         if (ctx.run("smartArt.addShape", Json{{"after", *enter_in}})) {
             const std::size_t k = added_at(items, *enter_in);
             mem.smart_art_selected = k;
-            storage->SetInt(focus_id, static_cast<int>(k));
+            memory::set<std::size_t>(focus_id, k);
         }
     }
 
