@@ -337,7 +337,8 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                     tag_seen = true;
                 }
                 r.colon();
-                r.skip_value(r.held());
+                // From the text its arrays and objects count against the nesting budget.
+                r.skip_value(r.held() || !r.value_form());
                 continue;
             }
             if (seen & (std::uint64_t{1} << i)) {
