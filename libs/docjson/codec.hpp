@@ -612,6 +612,9 @@ std::size_t read_tag_value(Reader& r, const Names& names, bool from_text) {
 template <class T>
 struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     using TG = Tagged<T>;
+    // A record only ever read as held content (`Tagged<T>::always_held`) takes tag indices from
+    // every source.
+    static constexpr bool names_only_outside = !requires { TG::always_held; };
     static void write(Writer& w, const T& v) {
         w.begin_object();
         w.member(TG::tag);
@@ -623,7 +626,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         // Held content takes tag indices; a command's parsed value, like the text, only names.
         if (r.held()) {
             Reader::Buffered buffered(r);
-            return read_record(r, v, r.value_form());
+            return read_record(r, v, r.value_form() && names_only_outside);
         }
         int b = r.peek();
         if (b != '{' && b != '[') r.invalid_type("internally tagged enum " + std::string(TG::name));
@@ -633,7 +636,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         try {
             Reader::Hold hold(r);
             Reader::Buffered buffered(r);
-            read_record(r, v, true);
+            read_record(r, v, names_only_outside);
         } catch (Failure& f) {
             r.reset_depth(depth);
             r.seek(start);
@@ -722,7 +725,7 @@ private:
                         }
                         tagged = true;
                         r.colon();
-                        read_tag_value(r, TG::names, true);
+                        read_tag_value(r, TG::names, names_only_outside);
                     } else {
                         r.colon();
                         r.skip_value(true);
@@ -732,7 +735,7 @@ private:
             if (!tagged) r.fail(missing(TG::tag));
         } else {
             if (r.empty_or_first(']')) r.fail(missing(TG::tag));
-            read_tag_value(r, TG::names, true);
+            read_tag_value(r, TG::names, names_only_outside);
             while (r.next_or_close(']')) r.skip_value(true);
         }
         r.leave();

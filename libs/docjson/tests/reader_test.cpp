@@ -853,6 +853,41 @@ TEST(ReaderForms, EquationNodesByTagAndTheirMembers) {
 // The kind of an inline object inside a block: its name, exactly as written, or its index
 // among the nineteen kinds; members are matched by their exact names, so a shape's outline width
 // is "stroke_width" and a drawing canvas's is "strokeWidth".
+// Equation nodes and graphic items are always read as held content, so a command's parsed
+// value names their variant by its tag text or by its index, as the document's text does.
+TEST(ReaderForms, EquationNodeAndGraphicItemTagsFromACommandsValue) {
+    const auto node = [](const std::string& n) -> std::string {
+        auto m = docjson::from_value<doc::math::Math>(nlohmann::json::parse(R"({"nodes": [)" + n + "]}"));
+        if (!m) return m.error().text();
+        return docjson::to_value(*m)["nodes"][0].dump();
+    };
+    const auto item = [](const std::string& i) -> std::string {
+        auto g = docjson::from_value<doc::graphic::Graphic>(
+            nlohmann::json::parse(R"({"kind": "chart", "w": 10, "h": 10, "items": [)" + i + "]}"));
+        if (!g) return g.error().text();
+        return docjson::to_value(*g)["items"][0].dump();
+    };
+    const std::string frac = R"({"den":[],"kind":"bar","num":[],"t":"frac"})";
+    const std::string image = R"({"media":"m","rect":[0.0,0.0,1.0,1.0],"type":"image"})";
+    const std::pair<std::string, std::string> nodes[] = {
+        {R"({"t": "frac", "num": [], "den": []})", frac},
+        {R"({"t": 1, "num": [], "den": []})", frac},
+        {R"([1, "bar", [], []])", frac},
+        {R"({"t": 16})", "invalid value: integer `16`, expected variant index 0 <= i < 16"},
+        {R"({"t": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"t": 1.5})", "invalid type: floating point `1.5`, expected variant identifier"},
+        {R"({"t": true})", "invalid type: boolean `true`, expected variant identifier"},
+    };
+    for (const auto& [json, want] : nodes) EXPECT_EQ(node(json), want) << json;
+    const std::pair<std::string, std::string> items[] = {
+        {R"({"type": "image", "rect": [0, 0, 1, 1], "media": "m"})", image},
+        {R"({"type": 3, "rect": [0, 0, 1, 1], "media": "m"})", image},
+        {R"({"type": 4})", "invalid value: integer `4`, expected variant index 0 <= i < 4"},
+        {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
+    };
+    for (const auto& [json, want] : items) EXPECT_EQ(item(json), want) << json;
+}
+
 TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
     auto object = [](const std::string& obj) -> std::string {
         auto d = docjson::document_from_json(
