@@ -313,6 +313,37 @@ TEST(Colors, HoneycombAndGreys) {
     EXPECT_EQ(g[14].hex(), "000000");
 }
 
+// The preview's column: "New" over the 64 by 72 swatch over "Current", the labels in the small
+// text style and each item in the column's horizontal middle.
+TEST(ColorsDialog, ThePreviewLabelsAreSmallTextCentredOnTheSwatch) {
+    ToolkitContext ctx;
+    const colors::ColorsDialog d(colors::Target::cmd("format.color"), std::nullopt);
+    float spacing = 0, small = 0, plain = 0, left = 0, top = 0, bottom = 0;
+    ImRect current;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 400));
+        ImGui::Begin("preview", nullptr, ImGuiWindowFlags_NoDecoration);
+        spacing = ImGui::GetStyle().ItemSpacing.y;
+        plain = ImGui::GetTextLineHeight();
+        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+        small = ImGui::GetTextLineHeight();
+        fonts::pop();
+        left = ImGui::GetCursorScreenPos().x;
+        top = ImGui::GetCursorScreenPos().y;
+        colors::preview(d, theme::Tokens::light());
+        current = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        bottom = ImGui::GetCursorScreenPos().y;
+        ImGui::End();
+    });
+    ASSERT_NE(small, plain) << "the two styles can be told apart";
+    EXPECT_NEAR(current.GetHeight(), small, 0.01f) << "\"Current\" is small text";
+    EXPECT_LT(current.GetWidth(), 64.0f);
+    EXPECT_NEAR(current.GetCenter().x, left + 32, 0.5f) << "\"Current\" is centred under the swatch";
+    // Both labels small: the column is the two label lines, the swatch and the spacing between.
+    EXPECT_NEAR(bottom - top, small + spacing + 72 + spacing + small + spacing, 1.0f);
+}
+
 TEST(Colors, DialogReadsTypedText) {
     colors::ColorsDialog d(colors::Target::cmd("format.color"), std::nullopt);
     EXPECT_EQ(d.rgb.hex(), "000000");
