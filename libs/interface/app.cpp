@@ -779,11 +779,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     // A picture inserted from the window is selected, ready for its tools.
     if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
     // A paste that found nothing says what the pasteboard holds instead.
-    if (!result && system_clipboard::is_paste(id) && result.error().message() == "the clipboard is empty") {
-        std::string message = system_clipboard::nothing_to_paste(services);
-        status(message);
-        result = std::unexpected(std::move(message));
-    }
+    result = system_clipboard::explain(services, id, std::move(result), [this](const std::string& m) { status(m); });
     if (result) focus_new_comment(*this, id, *result);
     // A save that failed says why where the person looks, not only in the status line.
     if (!result && (id == "file.save" || id == "file.saveAs")) {
