@@ -760,6 +760,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     Json pasted_args;
     const Json* args = &params;
     if (system_clipboard::is_paste(id)) {
+        // No arguments at all are the empty object here: left null, the paste would report an
+        // empty clipboard while the pasteboard holds something to paste.
         pasted_args = params.is_null() ? Json::object() : params;
         auto picture_files = [this](const std::string& text) -> std::optional<Json> {
             // Inside an equation file names are pasted as the text they are.
