@@ -441,6 +441,40 @@ TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
     }
 }
 
+// The first row from the top of the rectangle x0…x1 by y0…y1 that holds text: a pixel well darker
+// than the light bar and box (the dimmed AutoSave label included); -1 when none.
+int first_ink_row(const Picture& pic, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pic.ink(x, y, 570)) return y;
+    return -1;
+}
+
+// The search box's placeholder stands with its top 8.165 points above the bar's centre line,
+// where the AutoSave label of the same size is centred on it: the placeholder's letters start
+// about 2.4 points higher than the label's.
+TEST(WindowChromeProgram, TheSearchPlaceholderStandsAboveTheCentreLine) {
+    REQUIRE_DISPLAY();
+    Shots shots("search-placeholder");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    const Json box = badged(p, "Q");
+    ASSERT_TRUE(box.is_array());
+    const auto pic = shots.take(p, "title");
+    ASSERT_TRUE(pic);
+    const auto runs = title_bar_runs(*pic);
+    const auto capsule = autosave_capsule(runs);
+    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
+    const int label = first_ink_row(*pic, 4, capsule->first - 1, 0, 38);
+    const int x = static_cast<int>(box[0].get<float>()), y = static_cast<int>(box[1].get<float>());
+    const int placeholder = first_ink_row(*pic, x + 30, x + 200, y + 2, y + static_cast<int>(box[3].get<float>()) - 2);
+    ASSERT_GE(label, 0);
+    ASSERT_GE(placeholder, 0);
+    EXPECT_GE(label - placeholder, 2) << "label " << label << ", placeholder " << placeholder;
+    EXPECT_LE(label - placeholder, 5) << "label " << label << ", placeholder " << placeholder;
+}
+
 // The status bar's right-hand group keeps 4 points between its widgets beside its gaps: the
 // Focus button ends 8 + 4 points before the Read Mode button, which stands 4 points before Print
 // Layout (drawn selected in print layout).
