@@ -475,6 +475,32 @@ TEST(WindowChromeProgram, TheSearchPlaceholderStandsAboveTheCentreLine) {
     EXPECT_LE(label - placeholder, 5) << "label " << label << ", placeholder " << placeholder;
 }
 
+// The document name is centred in the bar's content area, between the 8-point left and the
+// 10-point right margin: at a width that leaves it 12.5 points on each side of that centre before
+// the search box (25 points of room, just enough), its Rename button is there; centred on the
+// window's middle, one point further right, it would have 23 points and not be drawn at all.
+TEST(WindowChromeProgram, TheNameIsCentredBetweenTheBarsMargins) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    const float first_width = inspect_after_frame(p)["window"][0].get<float>();
+    const Json box = badged(p, "Q");
+    ASSERT_TRUE(box.is_array());
+    // The search box's left end keeps its distance from the window's right edge.
+    const float from_right = first_width - box[0].get<float>();
+    const int width = static_cast<int>(std::lround(43 + 2 * from_right));
+    ASSERT_EQ(p.call("ui.resize", {{"width", width}, {"height", 700}})["ok"], true);
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["window"] == Json::array({width, 700}); }));
+    frames(p, 3);
+    const Json moved = badged(p, "Q");
+    ASSERT_TRUE(moved.is_array());
+    ASSERT_FLOAT_EQ(moved[0].get<float>(), width - from_right);
+    const float cx = (8 + width - 10) * 0.5f;
+    ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", 19}})["ok"], true);
+    EXPECT_TRUE(dialog_shows(p, "renameDocument")) << p.call("ui.inspect")["result"]["dialog"];
+}
+
 // The status bar's right-hand group keeps 4 points between its widgets beside its gaps: the
 // Focus button ends 8 + 4 points before the Read Mode button, which stands 4 points before Print
 // Layout (drawn selected in print layout).
