@@ -10,6 +10,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
 #include "interface/ui_state.hpp"
@@ -297,11 +298,7 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     const float buttons = ImGui::CalcTextSize(ok.c_str()).x + ImGui::CalcTextSize(cancel.c_str()).x +
                           style.FramePadding.x * 4 + style.ItemSpacing.x;
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + 430 - buttons));
-    ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
-    ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-    if (widgets::button(ok.c_str())) answer = true;
-    ImGui::PopStyleColor(3);
+    if (dialogs::primary_button(ok)) answer = true;
     ImGui::SameLine();
     if (widgets::button(cancel.c_str())) answer = false;
     if (!answer && !ImGui::IsAnyItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = true;

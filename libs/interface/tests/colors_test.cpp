@@ -2,6 +2,8 @@
 // targets, the theme grid and the colour dialog's palettes.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
@@ -370,6 +372,39 @@ void escape_colour_dialog(ZuvaApp& app) {
     frame_with(false, [&] { colors::show(app); });
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
     frame_with(false, [&] { colors::show(app); });
+}
+
+// OK is the kit's primary button: filled with the accent, and still with the accent while the
+// pointer is over it.
+TEST(ColorsDialog, OkIsThePrimaryButtonAndKeepsItsFillWhenHovered) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
+    app.colors = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
+    const theme::Tokens& t = theme::Tokens::get();
+    // The solid fills of the dialog's window in a colour, as the rectangle they cover.
+    auto fills = [&](ImU32 colour) {
+        ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        const ImGuiWindow* w = ImGui::FindWindowByName("quirewell.colorsDialog");
+        if (!w) return box;
+        for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+            if (v.col == colour && v.uv.x == w->DrawList->_Data->TexUvWhitePixel.x &&
+                v.uv.y == w->DrawList->_Data->TexUvWhitePixel.y)
+                box.Add(v.pos);
+        return box;
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(-100, -100);
+    for (int i = 0; i < 3; ++i) frame_with(false, [&] { colors::show(app); });
+    const ImRect ok = fills(t.accent.packed());
+    ASSERT_LT(ok.Min.x, ok.Max.x) << "an accent-filled button";
+    EXPECT_GT(ok.GetWidth(), 20.0f);
+    io.MousePos = ok.GetCenter();
+    for (int i = 0; i < 3; ++i) frame_with(false, [&] { colors::show(app); });
+    ASSERT_TRUE(app.colors) << "hovering closes nothing";
+    const ImRect hovered = fills(t.accent.packed());
+    EXPECT_TRUE(hovered.Contains(ok.GetCenter())) << "the accent fill stays under the pointer";
+    const ImRect strong = fills(t.accent_strong.packed());
+    EXPECT_FALSE(strong.Min.x < strong.Max.x && strong.Contains(ok.GetCenter())) << "no other fill while hovered";
 }
 
 // A colour dialog opened for a command gives the keyboard back to the pages when it closes, but
