@@ -455,18 +455,18 @@ int first_ink_row(const Picture& pic, int x0, int x1, int y0, int y1) {
 // about 2.4 points higher than the label's.
 TEST(WindowChromeProgram, TheSearchPlaceholderStandsAboveTheCentreLine) {
     REQUIRE_DISPLAY();
-    Shots shots("search-placeholder");
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     const Json box = badged(p, "Q");
-    ASSERT_TRUE(box.is_array());
+    Shots shots("search-placeholder");
     const auto pic = shots.take(p, "title");
-    ASSERT_TRUE(pic);
-    const auto runs = title_bar_runs(*pic);
-    const auto capsule = autosave_capsule(runs);
-    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
-    const int label = first_ink_row(*pic, 4, capsule->first - 1, 0, 38);
+    ASSERT_TRUE(box.is_array() && pic);
+    // The label stands left of the switch's capsule.
+    const std::vector<std::pair<int, int>> columns = title_bar_runs(*pic);
+    const auto switch_at = autosave_capsule(columns);
+    ASSERT_TRUE(switch_at != columns.end()) << "the switch is drawn";
+    const int label = first_ink_row(*pic, 4, switch_at->first - 1, 0, 38);
     const int x = static_cast<int>(box[0].get<float>()), y = static_cast<int>(box[1].get<float>());
     const int placeholder = first_ink_row(*pic, x + 30, x + 200, y + 2, y + static_cast<int>(box[3].get<float>()) - 2);
     ASSERT_GE(label, 0);

@@ -222,29 +222,41 @@ TEST(Colors, TheCellsToldAreWhereTheSwatchesAreDrawn) {
     memory::forget();
 }
 
+// Heights of the text lines in the body and in the small text style, and the spacing between
+// lines, measured in a window at the screen's origin that this begins.
+struct TextLines {
+    float spacing = 0, small = 0, plain = 0;
+};
+TextLines begin_measured_window(const char* name) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 400));
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
+    TextLines lines;
+    lines.spacing = ImGui::GetStyle().ItemSpacing.y;
+    lines.plain = ImGui::GetTextLineHeight();
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+    lines.small = ImGui::GetTextLineHeight();
+    fonts::pop();
+    return lines;
+}
+
 // Under the grid, 4 points of space and the "Recent Colors" label in the toolkit's small text
 // style, then the row of recent swatches.
 TEST(Colors, TheRecentColoursLabelIsSmallText) {
     ToolkitContext ctx;
     std::vector<float> tops;  // the top of every swatch, the grid's and the recent row's
-    float spacing = 0, small = 0, plain = 0;
+    TextLines lines;
     colors::publish_recent({"FF0000"});
     frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 400));
-        ImGui::Begin("palette", nullptr, ImGuiWindowFlags_NoDecoration);
-        spacing = ImGui::GetStyle().ItemSpacing.y;
-        plain = ImGui::GetTextLineHeight();
-        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
-        small = ImGui::GetTextLineHeight();
-        fonts::pop();
+        lines = begin_measured_window("palette");
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         (void)colors::palette({});
         for (const widgets::SwatchCell& cell : colors::palette_cells(origin, {})) tops.push_back(cell.min.y);
         ImGui::End();
     });
     ASSERT_EQ(tops.size(), 11u) << "the standard row and one recent colour";
-    ASSERT_NE(small, plain) << "the two styles can be told apart";
+    const float small = lines.small, spacing = lines.spacing;
+    ASSERT_NE(small, lines.plain) << "the two styles can be told apart";
     // The standard row, its spacing, the 4 points and their spacing, the label and its spacing
     // (the toolkit puts each line on a whole pixel).
     EXPECT_NEAR(tops[10] - tops[0], 15 + spacing + 4 + spacing + small + spacing, 1.0f);
@@ -320,17 +332,11 @@ TEST(Colors, HoneycombAndGreys) {
 TEST(ColorsDialog, ThePreviewLabelsAreSmallTextCentredOnTheSwatch) {
     ToolkitContext ctx;
     const colors::ColorsDialog d(colors::Target::cmd("format.color"), std::nullopt);
-    float spacing = 0, small = 0, plain = 0, left = 0, top = 0, bottom = 0;
+    TextLines lines;
+    float left = 0, top = 0, bottom = 0;
     ImRect current;
     frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 400));
-        ImGui::Begin("preview", nullptr, ImGuiWindowFlags_NoDecoration);
-        spacing = ImGui::GetStyle().ItemSpacing.y;
-        plain = ImGui::GetTextLineHeight();
-        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
-        small = ImGui::GetTextLineHeight();
-        fonts::pop();
+        lines = begin_measured_window("preview");
         left = ImGui::GetCursorScreenPos().x;
         top = ImGui::GetCursorScreenPos().y;
         colors::preview(d, theme::Tokens::light());
@@ -338,7 +344,8 @@ TEST(ColorsDialog, ThePreviewLabelsAreSmallTextCentredOnTheSwatch) {
         bottom = ImGui::GetCursorScreenPos().y;
         ImGui::End();
     });
-    ASSERT_NE(small, plain) << "the two styles can be told apart";
+    const float small = lines.small, spacing = lines.spacing;
+    ASSERT_NE(small, lines.plain) << "the two styles can be told apart";
     EXPECT_NEAR(current.GetHeight(), small, 0.01f) << "\"Current\" is small text";
     EXPECT_LT(current.GetWidth(), 64.0f);
     EXPECT_NEAR(current.GetCenter().x, left + 32, 0.5f) << "\"Current\" is centred under the swatch";
