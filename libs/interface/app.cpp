@@ -2282,6 +2282,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
                               {"filter", file_browser.browser->filter},
                               {"entries", std::move(entries)},
                               {"message", message.empty() ? Json(nullptr) : Json(message)},
+                              {"up", file_browser.browser->up_box},
+                              {"home", file_browser.browser->home_box},
                               {"nameField", file_browser.browser->name_box},
                               {"accept", file_browser.browser->accept_box},
                               {"cancel", file_browser.browser->cancel_box},

@@ -73,9 +73,8 @@ void transport_row(const theme::Tokens& t, Command& slot, PlayState state, std::
         leave(slot, "readAloud.next", Json::object());
     ImGui::SameLine();
     if (button(t, "mediaStop", i18n::t("Stop"), true)) leave(slot, "readAloud.stop", Json::object());
-    ImGui::SameLine();
-    ImGui::Dummy(ImVec2(4, 0));
-    ImGui::SameLine();
+    // 4 points beyond the row's spacing.
+    ImGui::SameLine(0.0f, 6 + 4);
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
     ImGui::TextUnformatted(status_text(state, index, count).c_str());

@@ -32,7 +32,7 @@ Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Jso
 
 // One item row: indent, bullet, and the item's text field. Records what the row did.
 void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
-              bool focus_here, bool& edited, ImGuiID& typing, std::optional<std::size_t>& enter_in, Json& rows) {
+              bool focus_here, bool& edited, ImGuiID& typing, ImGuiID focus_id, Json& rows) {
     const float indent = static_cast<float>(items[i].level) * 16.0f;
     ImGui::PushID("smart_art_item");
     ImGui::PushID(static_cast<int>(i));
@@ -57,9 +57,19 @@ void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& me
             ctx.session.join_previous = false;  // refused before the session took it
     }
     if (ImGui::IsItemActive()) typing = ImGui::GetItemID();
-    if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))))
-        enter_in = i;
+    // Enter let the field go: a new item after this one and its deeper ones, whose field takes the
+    // keyboard in the next frame.
+    if (ImGui::IsItemDeactivated() &&
+        (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))) &&
+        items.size() < SmartArtSpec::kMaxItems) {
+        mem.smart_art_edited.reset();
+        if (ctx.run("smartArt.addShape", Json{{"after", i}})) {
+            const std::size_t k = added_at(items, i);
+            mem.smart_art_selected = k;
+            memory::set<std::size_t>(focus_id, k);
+        }
+    }
     if (indent > 0) ImGui::Unindent(indent);
     ImGui::PopID();
     ImGui::PopID();
@@ -146,7 +156,6 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
 
     bool edited = false;
     ImGuiID typing = 0;
-    std::optional<std::size_t> enter_in;
     Json rows = Json::array();
     // The list grows with its items up to the height left less 40 points, never below 60, and
     // scrolls beyond that. Its content height is the one measured in the last frame.
@@ -156,20 +165,11 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     const float height = std::clamp(storage->GetFloat(content_id, max_height), 1.0f, max_height);
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, height), false)) {
         for (std::size_t i = 0; i < n; ++i)
-            item_row(ctx, t, mem, items, i, pending == i, edited, typing, enter_in, rows);
+            item_row(ctx, t, mem, items, i, pending == i, edited, typing, focus_id, rows);
         storage->SetFloat(content_id, ImGui::GetCursorPosY() - (n > 0 ? ImGui::GetStyle().ItemSpacing.y : 0.0f));
     }
     ImGui::EndChild();
     const Json list = panes::item_rect();
-
-    if (enter_in && n < SmartArtSpec::kMaxItems) {
-        mem.smart_art_edited.reset();
-        if (ctx.run("smartArt.addShape", Json{{"after", *enter_in}})) {
-            const std::size_t k = added_at(items, *enter_in);
-            mem.smart_art_selected = k;
-            memory::set<std::size_t>(focus_id, k);
-        }
-    }
 
     ImGui::Separator();
     const std::optional<std::size_t> selected = mem.smart_art_selected;
