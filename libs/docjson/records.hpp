@@ -612,10 +612,18 @@ struct Record<d::para::obj::FieldEnd> {
     static constexpr auto fields = table();
 };
 
+// The control a start marker carries is a record of its own, never null (the model holds it
+// apart); a marker made without one is written with the empty control.
 template <>
 struct Record<d::para::obj::ControlStart> {
     static constexpr std::string_view name = "ControlStart";
-    static constexpr auto fields = table(required("control", &d::para::obj::ControlStart::control));
+    using O = d::para::obj::ControlStart;
+    static const d::control::ContentControl& control(const O& o) {
+        static const d::control::ContentControl none;
+        return o.control ? *o.control : none;
+    }
+    static constexpr auto fields = table(ViaField<O, d::control::ContentControl, Always>{
+        "control", &control, +[](O& o) -> d::control::ContentControl& { return o.control.emplace(); }, {}, true});
 };
 
 template <>
@@ -684,10 +692,17 @@ template <>
 struct Record<d::para::obj::Ruby> {
     static constexpr std::string_view name = "Ruby";
     using O = d::para::obj::Ruby;
+    // The ruby's own properties: a record (null fails), held apart and absent while empty.
+    static const d::props::CharProps& props(const O& o) {
+        static const d::props::CharProps empty;
+        return o.props ? *o.props : empty;
+    }
     static constexpr auto fields = table(
         required("base", &O::base), required("ruby", &O::ruby), field("align", &O::align), required("size", &O::size),
         required("raise", &O::raise), field("base_size", &O::base_size), field("lang", &O::lang, WhenNotEmpty{}),
-        field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }));
+        via(
+            "props", &props, +[](O& o) -> d::props::CharProps& { return o.props.emplace(); },
+            [](const d::props::CharProps& p) { return p.is_empty(); }));
 };
 
 template <>

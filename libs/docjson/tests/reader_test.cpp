@@ -971,6 +971,8 @@ TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
         {R"({"type": "noteRef", "id": 3})", "missing field `kind`"},
         {R"(["noteRef", "endnote", 7])", R"({"custom":"","id":7,"kind":"endnote","type":"noteRef"})"},
         {R"(["controlStart"])", "invalid length 0, expected struct variant InlineObject::ControlStart with 1 element"},
+        {R"({"type": "controlStart", "control": null})", "invalid type: null, expected struct ContentControl"},
+        {R"(["controlStart", null])", "invalid type: null, expected struct ContentControl"},
         {R"({"type": "commentStart", "id": 0})", R"({"id":0,"type":"commentStart"})"},
         {R"({"type": "commentStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
         {R"({"type": "commentStart", "id": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
