@@ -903,6 +903,21 @@ TEST(ReaderTables, TablesRowsAndCellsByMemberAndByPosition) {
     }
 }
 
+// Each paragraph read takes one stamp, in reading order, drawn once its members are read: the
+// paragraph of a cell between those of the body around its table, in either form.
+TEST(ReaderTables, EachParagraphReadDrawsOneStamp) {
+    auto d = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "a", "runs": []},
+                     {"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [["para", "b", []]]}]}]},
+                     {"runs": [], "text": "c", "kind": "para"}]})");
+    const std::uint64_t after = doc::para::REV.load();
+    ASSERT_TRUE(d) << d.error().message;
+    const std::uint64_t first = d->body[0]->para()->rev;
+    EXPECT_EQ(d->body[1]->table()->rows[0].cells[0].blocks[0]->para()->rev, first + 1);
+    EXPECT_EQ(d->body[2]->para()->rev, first + 2);
+    EXPECT_EQ(after, first + 3);
+}
+
 TEST(ReaderTables, WhatIsReadIsKeptAsGiven) {
     // Two grid columns, a row that spans more than the grid, a cell holding a nested table and
     // a row without cells.
