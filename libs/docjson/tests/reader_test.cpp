@@ -918,6 +918,35 @@ TEST(ReaderTables, EachParagraphReadDrawsOneStamp) {
     EXPECT_EQ(after, first + 3);
 }
 
+// Run lengths up to 2^64 - 1 are read as written, a lone run's too, and opening then cuts them at
+// the end of the text; a snapshot read back rebuilds them the same way.
+TEST(ReaderTables, RunLengthsOfEveryMachineWordRead) {
+    const struct {
+        const char* runs;
+        std::uint64_t last;
+    } cases[] = {
+        {R"([{"len": 18446744073709551615}])", 18446744073709551615u},
+        {R"([[9223372036854775808]])", 9223372036854775808u},
+        {R"([{"len": 9223372036854775807}, {"len": 18446744073709551615, "props": {"bold": true}}])",
+         18446744073709551615u},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"body": [{"kind": "para", "text": "ab", "runs": )") + c.runs + "}]}";
+        auto d = docjson::document_from_json(text);
+        ASSERT_TRUE(d) << c.runs << ": " << d.error().message;
+        EXPECT_EQ(d->body[0]->para()->runs.back().len, c.last) << c.runs;
+        d->normalize_runs();
+        ASSERT_EQ(d->body[0]->para()->runs.size(), 1u) << c.runs;
+        EXPECT_EQ(d->body[0]->para()->runs[0].len, 2u) << c.runs;
+
+        auto copy = docjson::document_from_json(text);
+        ASSERT_TRUE(copy);
+        docjson::mend_snapshot(*copy);
+        ASSERT_EQ(copy->body[0]->para()->runs.size(), 1u) << c.runs;
+        EXPECT_EQ(copy->body[0]->para()->runs[0].len, 2u) << c.runs;
+    }
+}
+
 TEST(ReaderTables, WhatIsReadIsKeptAsGiven) {
     // Two grid columns, a row that spans more than the grid, a cell holding a nested table and
     // a row without cells.
