@@ -635,7 +635,7 @@ struct Record<d::para::obj::ControlStart> {
         return o.control ? *o.control : none;
     }
     static constexpr auto fields = table(ViaField<O, d::control::ContentControl, Always>{
-        "control", &control, +[](O& o) -> d::control::ContentControl& { return o.control.emplace(); }, {}, true});
+        "control", &control, +[](O& o) -> d::control::ContentControl& { return o.control.get_or_insert(); }, {}, true});
 };
 
 template <>
@@ -713,7 +713,7 @@ struct Record<d::para::obj::Ruby> {
         required("base", &O::base), required("ruby", &O::ruby), field("align", &O::align), required("size", &O::size),
         required("raise", &O::raise), field("base_size", &O::base_size), field("lang", &O::lang, WhenNotEmpty{}),
         via(
-            "props", &props, +[](O& o) -> d::props::CharProps& { return o.props.emplace(); },
+            "props", &props, +[](O& o) -> d::props::CharProps& { return o.props.get_or_insert(); },
             [](const d::props::CharProps& p) { return p.is_empty(); }));
 };
 
