@@ -751,10 +751,8 @@ private:
                 do {
                     std::string_view k = r.key();
                     if (k == TG::tag) {
-                        if (tagged) {
-                            r.peek();
-                            r.fail(duplicate(TG::tag));
-                        }
+                        // Where the second tag's name ends, before any white space after it.
+                        if (tagged) r.fail(duplicate(TG::tag));
                         tagged = true;
                         r.colon();
                         read_tag_value(r, TG::names, names_only_outside);

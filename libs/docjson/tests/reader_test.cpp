@@ -187,6 +187,7 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
         {R"({"body": [{"kind": 1, "grid": [1], "rows": []}]})",
          "invalid type: integer `1`, expected variant identifier", 1, 20},
         {R"({"body": [{"kind": "para", "text": "", "kind": "para", "runs": []}]})", "duplicate field `kind`", 1, 45},
+        {R"({"body": [{"kind": "para", "kind"  : "para"}]})", "duplicate field `kind`", 1, 33},
         {R"({"body": [{"text": "", "runs": []}]})", "missing field `kind`", 1, 34},
         {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}", "recursion limit exceeded",
          1, static_cast<std::uint32_t>(60 + docjson::limits::kMaxNesting - 2)},
