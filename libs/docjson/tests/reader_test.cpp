@@ -187,6 +187,7 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
         {R"({"body": [{"kind": 1, "grid": [1], "rows": []}]})",
          "invalid type: integer `1`, expected variant identifier", 1, 20},
         {R"({"body": [{"kind": "para", "text": "", "kind": "para", "runs": []}]})", "duplicate field `kind`", 1, 45},
+        {R"({"body": [{"kind": "para", "kind"  : "para"}]})", "duplicate field `kind`", 1, 33},
         {R"({"body": [{"text": "", "runs": []}]})", "missing field `kind`", 1, 34},
         {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}", "recursion limit exceeded",
          1, static_cast<std::uint32_t>(60 + docjson::limits::kMaxNesting - 2)},
@@ -959,6 +960,50 @@ TEST(ReaderTables, TablesRowsAndCellsByMemberAndByPosition) {
     }
 }
 
+// Each paragraph read takes one stamp, in reading order, drawn once its members are read: the
+// paragraph of a cell between those of the body around its table, in either form.
+TEST(ReaderTables, EachParagraphReadDrawsOneStamp) {
+    auto d = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "a", "runs": []},
+                     {"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [["para", "b", []]]}]}]},
+                     {"runs": [], "text": "c", "kind": "para"}]})");
+    const std::uint64_t after = doc::para::REV.load();
+    ASSERT_TRUE(d) << d.error().message;
+    const std::uint64_t first = d->body[0]->para()->rev;
+    EXPECT_EQ(d->body[1]->table()->rows[0].cells[0].blocks[0]->para()->rev, first + 1);
+    EXPECT_EQ(d->body[2]->para()->rev, first + 2);
+    EXPECT_EQ(after, first + 3);
+}
+
+// Run lengths up to 2^64 - 1 are read as written, a lone run's too, and opening then cuts them at
+// the end of the text; a snapshot read back rebuilds them the same way.
+TEST(ReaderTables, RunLengthsOfEveryMachineWordRead) {
+    const struct {
+        const char* runs;
+        std::uint64_t last;
+    } cases[] = {
+        {R"([{"len": 18446744073709551615}])", 18446744073709551615u},
+        {R"([[9223372036854775808]])", 9223372036854775808u},
+        {R"([{"len": 9223372036854775807}, {"len": 18446744073709551615, "props": {"bold": true}}])",
+         18446744073709551615u},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"body": [{"kind": "para", "text": "ab", "runs": )") + c.runs + "}]}";
+        auto d = docjson::document_from_json(text);
+        ASSERT_TRUE(d) << c.runs << ": " << d.error().message;
+        EXPECT_EQ(d->body[0]->para()->runs.back().len, c.last) << c.runs;
+        d->normalize_runs();
+        ASSERT_EQ(d->body[0]->para()->runs.size(), 1u) << c.runs;
+        EXPECT_EQ(d->body[0]->para()->runs[0].len, 2u) << c.runs;
+
+        auto copy = docjson::document_from_json(text);
+        ASSERT_TRUE(copy);
+        docjson::mend_snapshot(*copy);
+        ASSERT_EQ(copy->body[0]->para()->runs.size(), 1u) << c.runs;
+        EXPECT_EQ(copy->body[0]->para()->runs[0].len, 2u) << c.runs;
+    }
+}
+
 TEST(ReaderTables, WhatIsReadIsKeptAsGiven) {
     // Two grid columns, a row that spans more than the grid, a cell holding a nested table and
     // a row without cells.
@@ -1027,6 +1072,8 @@ TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
         {R"({"type": "noteRef", "id": 3})", "missing field `kind`"},
         {R"(["noteRef", "endnote", 7])", R"({"custom":"","id":7,"kind":"endnote","type":"noteRef"})"},
         {R"(["controlStart"])", "invalid length 0, expected struct variant InlineObject::ControlStart with 1 element"},
+        {R"({"type": "controlStart", "control": null})", "invalid type: null, expected struct ContentControl"},
+        {R"(["controlStart", null])", "invalid type: null, expected struct ContentControl"},
         {R"({"type": "commentStart", "id": 0})", R"({"id":0,"type":"commentStart"})"},
         {R"({"type": "commentStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
         {R"({"type": "commentStart", "id": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
