@@ -648,7 +648,8 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         w.end_object();
     }
     static void read(Reader& r, T& v) {
-        // Held content takes tag indices; a command's parsed value, like the text, only names.
+        // Held content takes tag indices; a command's parsed value, like the text, only names, unless
+        // the record is only ever read inside blocks.
         if (r.held()) {
             Reader::Buffered buffered(r);
             return read_record(r, v, r.value_form() && names_only_outside);

@@ -888,6 +888,38 @@ TEST(ReaderForms, EquationNodeAndGraphicItemTagsFromACommandsValue) {
     for (const auto& [json, want] : items) EXPECT_EQ(item(json), want) << json;
 }
 
+// Inline objects and the kinds of content controls are read only inside blocks, so a command's
+// value names them by text or by index, as a block's content does.
+TEST(ReaderForms, InlineObjectAndControlKindTagsFromACommandsValue) {
+    const auto object = [](const std::string& o) -> std::string {
+        auto v = docjson::from_value<doc::para::InlineObject>(nlohmann::json::parse(o));
+        return v ? docjson::to_value(*v).dump() : v.error().text();
+    };
+    const auto control_kind = [](const std::string& k) -> std::string {
+        auto c = docjson::from_value<doc::control::ContentControl>(nlohmann::json::parse(R"({"kind": )" + k + "}"));
+        return c ? docjson::to_value(*c)["kind"].dump() : c.error().text();
+    };
+    const std::pair<std::string, std::string> objects[] = {
+        {R"({"type": 10, "name": "intro"})", R"({"name":"intro","type":"bookmarkStart"})"},
+        {R"({"type": 9, "kind": "endnote", "id": 2})", R"({"custom":"","id":2,"kind":"endnote","type":"noteRef"})"},
+        {R"([6])", R"({"type":"fieldEnd"})"},
+        {R"({"type": 19})", "invalid value: integer `19`, expected variant index 0 <= i < 19"},
+        {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"type": 1.5})", "invalid type: floating point `1.5`, expected variant identifier"},
+    };
+    for (const auto& [json, want] : objects) EXPECT_EQ(object(json), want) << json;
+    const std::pair<std::string, std::string> kinds[] = {
+        {R"({"type": 6})", R"({"type":"picture"})"},
+        {R"({"type": 1, "multiLine": true})", R"({"multiLine":true,"type":"text"})"},
+        {R"([9])", R"({"type":"repeatingSectionItem"})"},
+        {R"({"type": 10})", "invalid value: integer `10`, expected variant index 0 <= i < 10"},
+        {R"({"type": "Picture"})",
+         "unknown variant `Picture`, expected one of `richText`, `text`, `checkBox`, `comboBox`, `dropDown`, `date`, "
+         "`picture`, `gallery`, `repeatingSection`, `repeatingSectionItem`"},
+    };
+    for (const auto& [json, want] : kinds) EXPECT_EQ(control_kind(json), want) << json;
+}
+
 TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
     auto object = [](const std::string& obj) -> std::string {
         auto d = docjson::document_from_json(
@@ -913,10 +945,10 @@ TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
     const auto canvas = nlohmann::json::parse(object(
         R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [], "canvas": {"stroke_width": 9, "strokeWidth": 4}})"));
     EXPECT_EQ(canvas["canvas"]["strokeWidth"], 4.0);
-    // Outside a block the kind is a name only.
+    // From a command's value too the kind is a name or an index.
     auto value = docjson::from_value<doc::para::InlineObject>(nlohmann::json::parse(R"({"type": 6})"));
-    ASSERT_FALSE(value);
-    EXPECT_EQ(value.error().message, "invalid type: integer `6`, expected variant identifier");
+    ASSERT_TRUE(value) << value.error().message;
+    EXPECT_EQ(docjson::to_value(*value).dump(), R"({"type":"fieldEnd"})");
 }
 
 }  // namespace
