@@ -363,8 +363,9 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                     tag_seen = true;
                 }
                 r.colon();
-                // From the text its arrays and objects count against the nesting budget.
-                r.skip_value(r.held() || !r.value_form());
+                // Its arrays and objects count against the nesting budget only inside a block,
+                // where a record's members are held before they are read.
+                r.skip_value(r.held() && !r.value_form());
                 continue;
             }
             if (seen & (std::uint64_t{1} << i)) {

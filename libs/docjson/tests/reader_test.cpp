@@ -213,10 +213,9 @@ TEST(ReaderHeld, HeldRecordsTakeWhatTheTextDoesNot) {
     auto zoom = docjson::document_from_json(R"({"settings": {"zoom": [100, null, 3]}})");
     ASSERT_FALSE(zoom);
     EXPECT_EQ(zoom.error().message, "trailing characters");
-    // A member skipped outside a block keeps the text's nesting budget.
+    // A member skipped outside a block takes none of the text's nesting budget.
     auto skipped = docjson::document_from_json(R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}");
-    ASSERT_FALSE(skipped);
-    EXPECT_EQ(skipped.error().message, "recursion limit exceeded");
+    EXPECT_TRUE(skipped) << skipped.error().text();
 }
 
 // Enumerations, colours, text colours, line spacings and path segments by source: JSON text
@@ -552,37 +551,33 @@ std::string nested_table_json(int levels) {
     return R"({"body": [)" + inner + "]}";
 }
 
-TEST(ReaderHostile, NestingBeyondTheBudgetFailsAlsoInsideSkippedValues) {
+TEST(ReaderHostile, NestingBeyondTheBudgetFailsButSkippedValuesMayNestDeeply) {
     auto deep = docjson::document_from_json(nested_table_json(docjson::limits::kMaxNesting / 6 + 1));
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error().message, "recursion limit exceeded");
     EXPECT_TRUE(docjson::document_from_json(nested_table_json(24)));
 
-    // A member the document does not know is skipped, but its arrays and objects count against
-    // the same budget as the rest of the text: the root object and the budget's worth of them
-    // fail, one fewer reads.
+    // A member the document does not know is skipped with a stack of its own, however deeply
+    // its arrays and objects nest; only its syntax is checked.
     const auto skipped = [](std::size_t levels) {
-        return R"({"x": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
+        return std::string(levels, '[') + std::string(levels, ']');
     };
     const std::size_t room = docjson::limits::kMaxNesting - 1;
-    EXPECT_TRUE(docjson::document_from_json(skipped(room)));
-    auto over = docjson::document_from_json(skipped(room + 1));
-    ASSERT_FALSE(over);
-    EXPECT_EQ(over.error().message, "recursion limit exceeded");
-    auto far = docjson::document_from_json(skipped(100000));
-    ASSERT_FALSE(far);
-    EXPECT_EQ(far.error().message, "recursion limit exceeded");
-    // Skipped inside the style sheet's character properties alike.
-    auto inner = docjson::document_from_json(R"({"styles": {"defaultChr": {"x": )" + std::string(100000, '[') + "}}}");
-    ASSERT_FALSE(inner);
-    EXPECT_EQ(inner.error().message, "recursion limit exceeded");
-    // Ended within the budget, the text fails where it ends; past it, at the budget.
-    auto eof = docjson::document_from_json(R"({"x": )" + std::string(room, '['));
+    for (std::size_t levels : {room, room + 1, std::size_t{100000}}) {
+        auto read = docjson::document_from_json(R"({"x": )" + skipped(levels) + "}");
+        EXPECT_TRUE(read) << levels << ": " << read.error().text();
+    }
+    auto inner = docjson::document_from_json(R"({"styles": {"defaultChr": {"x": )" + skipped(100000) + "}}}");
+    EXPECT_TRUE(inner) << inner.error().text();
+    // Inside a block the record's members are held first, and a skipped member's nesting counts.
+    auto held = docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "x": )" + skipped(100000) +
+                                            "}]}");
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error().message, "recursion limit exceeded");
+    // An unclosed skipped value fails where the text ends.
+    auto eof = docjson::document_from_json(R"({"x": )" + std::string(100000, '['));
     ASSERT_FALSE(eof);
     EXPECT_EQ(eof.error().message, "EOF while parsing a list");
-    auto unclosed = docjson::document_from_json(R"({"x": )" + std::string(100000, '['));
-    ASSERT_FALSE(unclosed);
-    EXPECT_EQ(unclosed.error().message, "recursion limit exceeded");
     std::string body = R"({"body": )" + std::string(100000, '[');
     auto budget = docjson::document_from_json(body);
     ASSERT_FALSE(budget);
