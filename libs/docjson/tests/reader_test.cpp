@@ -559,9 +559,7 @@ TEST(ReaderHostile, NestingBeyondTheBudgetFailsButSkippedValuesMayNestDeeply) {
 
     // A member the document does not know is skipped with a stack of its own, however deeply
     // its arrays and objects nest; only its syntax is checked.
-    const auto skipped = [](std::size_t levels) {
-        return std::string(levels, '[') + std::string(levels, ']');
-    };
+    const auto skipped = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
     const std::size_t room = docjson::limits::kMaxNesting - 1;
     for (std::size_t levels : {room, room + 1, std::size_t{100000}}) {
         auto read = docjson::document_from_json(R"({"x": )" + skipped(levels) + "}");
@@ -570,8 +568,8 @@ TEST(ReaderHostile, NestingBeyondTheBudgetFailsButSkippedValuesMayNestDeeply) {
     auto inner = docjson::document_from_json(R"({"styles": {"defaultChr": {"x": )" + skipped(100000) + "}}}");
     EXPECT_TRUE(inner) << inner.error().text();
     // Inside a block the record's members are held first, and a skipped member's nesting counts.
-    auto held = docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "x": )" + skipped(100000) +
-                                            "}]}");
+    auto held =
+        docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "x": )" + skipped(100000) + "}]}");
     ASSERT_FALSE(held);
     EXPECT_EQ(held.error().message, "recursion limit exceeded");
     // An unclosed skipped value fails where the text ends.
