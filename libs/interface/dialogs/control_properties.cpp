@@ -117,6 +117,9 @@ using namespace dialogs;
 
 namespace {
 
+// The dialog's body is this wide, whatever it holds; the check box symbols' fields are narrow.
+constexpr float kBodyWidth = 420, kSymbolFieldWidth = 40;
+
 void field_row(const char* label, const char* id, std::string& text) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
@@ -131,7 +134,7 @@ void field_row(const char* label, const char* id, std::string& text) {
 }  // namespace
 
 bool body(dialogs::DialogContext& ctx, ControlForm& f) {
-    ImGui::Dummy(ImVec2(420, 0));
+    const widgets::FixedWidth fixed("##cc_body", kBodyWidth);
     const bool placeholder =
         f.kind != "picture" && f.kind != "checkBox" && f.kind != "repeatingSection" && f.kind != "repeatingSectionItem";
     if (begin_grid("cc_props")) {
@@ -203,17 +206,24 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         }
     } else if (f.kind == "checkBox") {
         ImGui::Dummy(ImVec2(0, 6));
+        // One row that wraps: labels and their fields go on as long as the body has room.
+        const auto label = [](const char* english) {
+            const std::string shown = i18n::t(english);
+            widgets::wrap_same_line(ImGui::CalcTextSize(shown.c_str()).x, kBodyWidth);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(shown.c_str());
+        };
+        const auto field = [](const char* id, std::string& text) {
+            widgets::wrap_same_line(kSymbolFieldWidth, kBodyWidth);
+            ImGui::SetNextItemWidth(kSymbolFieldWidth);
+            widgets::line_field(id, text);
+        };
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Checked symbol").c_str());
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(40);
-        widgets::line_field("##cc_checked", f.checked_symbol);
+        field("##cc_checked", f.checked_symbol);
         mark_item("control.checked");
-        ImGui::SameLine();
-        ImGui::TextUnformatted(i18n::t("Unchecked symbol").c_str());
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(40);
-        widgets::line_field("##cc_unchecked", f.unchecked_symbol);
+        label("Unchecked symbol");
+        field("##cc_unchecked", f.unchecked_symbol);
         mark_item("control.unchecked");
     }
     // Cancel (or Escape) and OK; Enter does not confirm here.
