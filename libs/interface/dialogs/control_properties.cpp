@@ -131,6 +131,38 @@ void field_row(const char* label, const char* id, std::string& text) {
     mark_item(std::string("control.") + (id + 2));
 }
 
+// The grid of list entries: a header row, then per entry its display text, its value and
+// "Remove"; a click on Remove reports its row (the last one clicked in a frame), which the body
+// removes after the grid.
+void entries(ControlForm& f, std::optional<std::size_t>& removed) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
+    if (ImGui::BeginTable("cc_entries", 3, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(i18n::t("Display text").c_str());
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(i18n::t("Value").c_str());
+        for (std::size_t i = 0; i < f.items.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::SetNextItemWidth(170);
+            widgets::line_field("##display", f.items[i].display);
+            mark_item("control.display." + std::to_string(i));
+            ImGui::TableNextColumn();
+            ImGui::SetNextItemWidth(140);
+            widgets::line_field("##value", f.items[i].value);
+            mark_item("control.value." + std::to_string(i));
+            ImGui::TableNextColumn();
+            if (plain_button(i18n::t("Remove"))) removed = i;
+            mark_item("control.remove." + std::to_string(i));
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
+
 }  // namespace
 
 bool body(dialogs::DialogContext& ctx, ControlForm& f) {
@@ -173,32 +205,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         ImGui::TextUnformatted(i18n::t("List entries").c_str());
         fonts::pop();
         std::optional<std::size_t> removed;
-        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
-        if (ImGui::BeginTable("cc_entries", 3, ImGuiTableFlags_SizingFixedFit)) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(i18n::t("Display text").c_str());
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(i18n::t("Value").c_str());
-            for (std::size_t i = 0; i < f.items.size(); ++i) {
-                ImGui::PushID(static_cast<int>(i));
-                ImGui::TableNextRow();
-                ImGui::TableNextColumn();
-                ImGui::SetNextItemWidth(170);
-                widgets::line_field("##display", f.items[i].display);
-                mark_item("control.display." + std::to_string(i));
-                ImGui::TableNextColumn();
-                ImGui::SetNextItemWidth(140);
-                widgets::line_field("##value", f.items[i].value);
-                mark_item("control.value." + std::to_string(i));
-                ImGui::TableNextColumn();
-                if (plain_button(i18n::t("Remove"))) removed = i;
-                mark_item("control.remove." + std::to_string(i));
-                ImGui::PopID();
-            }
-            ImGui::EndTable();
-        }
-        ImGui::PopStyleVar();
+        entries(f, removed);
         if (removed) f.items.erase(f.items.begin() + static_cast<std::ptrdiff_t>(*removed));
         if (f.items.size() < dialogs_controls::kControlEntriesMax) {
             if (plain_button(i18n::t("Add"))) f.items.push_back({});
