@@ -71,6 +71,12 @@ QW_DOCJSON_APART(d::resolve::ResolvedChar)
 QW_DOCJSON_APART(d::resolve::ResolvedPara)
 #undef QW_DOCJSON_APART
 
+// A block to read into: its paragraph takes no stamp (the paragraph read draws its own).
+template <>
+struct Record<d::Block> {
+    static d::Block make() { return d::Block(std::in_place, d::para::Paragraph::Unstamped{}); }
+};
+
 #define QW_DOCJSON_APART_CODEC(T)                                          \
     void Apart<T>::write(Writer& w, const T& v) { Codec<T>::write(w, v); } \
     void Apart<T>::read(Reader& r, T& v) { Codec<T>::read(r, v); }
@@ -189,6 +195,7 @@ template <>
 struct Tagged<d::math::MNode> : VariantOf<d::math::MNode, &d::math::MNode::v> {
     static constexpr std::string_view name = "MNode";
     static constexpr std::string_view tag = "t";
+    static constexpr bool always_held = true;                    // equation nodes live in blocks
     static constexpr std::size_t record_length_alternative = 0;  // the run: "struct MRun with 9 elements"
     static constexpr std::array<std::string_view, 16> names{"run",      "frac",  "script", "rad",  "nary",      "delim",
                                                             "func",     "lim",   "acc",    "bar",  "borderBox", "boxed",
@@ -199,6 +206,7 @@ template <>
 struct Tagged<d::graphic::GraphicItem> : VariantTagged<d::graphic::GraphicItem> {
     static constexpr std::string_view name = "GraphicItem";
     static constexpr std::string_view tag = "type";
+    static constexpr bool always_held = true;  // graphic items live in blocks
     static constexpr const auto& names = d::Keywords<d::graphic::GraphicItemKind>::names;
 };
 
@@ -453,10 +461,14 @@ struct Record<d::CoreProps> {
 
 // ---- blocks ----
 
+// A paragraph read takes one change stamp, drawn once its members have been read; the defaults
+// it starts from take none.
 template <>
 struct Record<d::para::Paragraph> {
     static constexpr std::string_view name = "Paragraph";
     using P = d::para::Paragraph;
+    static P make() { return P(P::Unstamped{}); }
+    static void finish(P& p) { p.touch(); }
     static constexpr auto fields =
         table(required("text", &P::text), required("runs", &P::runs),
               field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
@@ -612,10 +624,18 @@ struct Record<d::para::obj::FieldEnd> {
     static constexpr auto fields = table();
 };
 
+// The control a start marker carries is a record of its own, never null (the model holds it
+// apart); a marker made without one is written with the empty control.
 template <>
 struct Record<d::para::obj::ControlStart> {
     static constexpr std::string_view name = "ControlStart";
-    static constexpr auto fields = table(required("control", &d::para::obj::ControlStart::control));
+    using O = d::para::obj::ControlStart;
+    static const d::control::ContentControl& control(const O& o) {
+        static const d::control::ContentControl none;
+        return o.control ? *o.control : none;
+    }
+    static constexpr auto fields = table(ViaField<O, d::control::ContentControl, Always>{
+        "control", &control, +[](O& o) -> d::control::ContentControl& { return o.control.get_or_insert(); }, {}, true});
 };
 
 template <>
@@ -684,10 +704,17 @@ template <>
 struct Record<d::para::obj::Ruby> {
     static constexpr std::string_view name = "Ruby";
     using O = d::para::obj::Ruby;
+    // The ruby's own properties: a record (null fails), held apart and absent while empty.
+    static const d::props::CharProps& props(const O& o) {
+        static const d::props::CharProps empty;
+        return o.props ? *o.props : empty;
+    }
     static constexpr auto fields = table(
         required("base", &O::base), required("ruby", &O::ruby), field("align", &O::align), required("size", &O::size),
         required("raise", &O::raise), field("base_size", &O::base_size), field("lang", &O::lang, WhenNotEmpty{}),
-        field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }));
+        via(
+            "props", &props, +[](O& o) -> d::props::CharProps& { return o.props.get_or_insert(); },
+            [](const d::props::CharProps& p) { return p.is_empty(); }));
 };
 
 template <>
