@@ -369,8 +369,9 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                     tag_seen = true;
                 }
                 r.colon();
-                // From the text its arrays and objects count against the nesting budget.
-                r.skip_value(r.held() || !r.value_form());
+                // Its arrays and objects count against the nesting budget only inside a block,
+                // where a record's members are held before they are read.
+                r.skip_value(r.held() && !r.value_form());
                 continue;
             }
             if (seen & (std::uint64_t{1} << i)) {
@@ -655,7 +656,8 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         w.end_object();
     }
     static void read(Reader& r, T& v) {
-        // Held content takes tag indices; a command's parsed value, like the text, only names.
+        // Held content takes tag indices; a command's parsed value, like the text, only names, unless
+        // the record is only ever read inside blocks.
         if (r.held()) {
             Reader::Buffered buffered(r);
             return read_record(r, v, r.value_form() && names_only_outside);

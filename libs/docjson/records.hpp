@@ -188,6 +188,7 @@ template <>
 struct Tagged<d::para::InlineObject> : VariantOf<d::para::InlineObject, &d::para::InlineObject::v> {
     static constexpr std::string_view name = "InlineObject";
     static constexpr std::string_view tag = "type";
+    static constexpr bool always_held = true;  // inline objects live in blocks
     static constexpr const auto& names = d::Keywords<d::para::ObjectKind>::names;
 };
 
@@ -217,6 +218,7 @@ struct Tagged<d::control::ControlKind> {
     using K = d::control::ControlKind;
     static constexpr std::string_view name = "ControlKind";
     static constexpr std::string_view tag = "type";
+    static constexpr bool always_held = true;  // content controls live in blocks
     static constexpr const auto& names = d::Keywords<K::Type>::names;
     static constexpr auto text = table(field("multiLine", &K::multiLine));
     static constexpr auto check_box =
