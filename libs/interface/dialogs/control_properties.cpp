@@ -138,10 +138,10 @@ void entries(ControlForm& f, std::optional<std::size_t>& removed) {
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
     if (ImGui::BeginTable("cc_entries", 3, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(i18n::t("Display text").c_str());
-        ImGui::TableNextColumn();
-        ImGui::TextUnformatted(i18n::t("Value").c_str());
+        for (const char* heading : {"Display text", "Value"}) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(i18n::t(heading).c_str());
+        }
         for (std::size_t i = 0; i < f.items.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
             ImGui::TableNextRow();
