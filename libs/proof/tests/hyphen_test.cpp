@@ -210,7 +210,7 @@ TEST(Patterns, LimitsAndValues) {
     p.insert("abcdefghijklmnopqrst");   // 20 letters: kept
     p.insert("abcdefghijklmnopqrstu");  // 21: dropped
     EXPECT_EQ(p.pattern_count(), 1u);
-    EXPECT_EQ(p.max_len(), 20u);
+    EXPECT_EQ(p.max_len, 20u);
     Patterns g;
     g.insert("a12b");  // the later digit wins
     auto v = g.values(U"ab");
