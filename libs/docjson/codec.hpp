@@ -48,9 +48,49 @@ struct Apart {
 
 // ---- member tables ----
 
+// The member names of a table grouped by their length, for matching a name: `order` lists the
+// positions by ascending name length (declaration order within one length), and the positions
+// of the names `n` bytes long stand in `order` from `start[n]` up to `start[n + 1]`.
+template <std::size_t N>
+struct NameIndex {
+    static constexpr std::size_t kLongest = 47;  // longer names match nothing
+    std::array<std::string_view, N> names{};
+    std::array<std::uint8_t, N> order{};
+    std::array<std::uint8_t, kLongest + 2> start{};
+};
+
+template <std::size_t N>
+constexpr NameIndex<N> index_names(const std::array<std::string_view, N>& names) {
+    static_assert(N < 256);
+    NameIndex<N> ix;
+    ix.names = names;
+    for (std::string_view n : names) {
+        if (n.size() > NameIndex<N>::kLongest) throw "a member name longer than the index holds";
+        ++ix.start[n.size() + 1];
+    }
+    for (std::size_t n = 1; n < ix.start.size(); ++n)
+        ix.start[n] = static_cast<std::uint8_t>(ix.start[n] + ix.start[n - 1]);
+    auto next = ix.start;
+    for (std::size_t i = 0; i < N; ++i) ix.order[next[names[i].size()]++] = static_cast<std::uint8_t>(i);
+    return ix;
+}
+
+// The position of the member named `key` (the same length, the same bytes), or N for none: only
+// the names of the key's length are compared.
+template <std::size_t N>
+std::size_t find_name(const NameIndex<N>& ix, std::string_view key) {
+    const std::size_t n = key.size();
+    if (n > NameIndex<N>::kLongest) return N;
+    for (std::size_t k = ix.start[n], end = ix.start[n + 1]; k < end; ++k) {
+        const std::size_t i = ix.order[k];
+        if (std::char_traits<char>::compare(ix.names[i].data(), key.data(), n) == 0) return i;
+    }
+    return N;
+}
+
 // A member table: the fields of a record in declaration order, held as bases of one aggregate
-// (cheaper to compile than a tuple of as many types). `size` counts them, `apply(fn)` calls fn
-// with them all, `field_at<I>(table)` gives one.
+// (cheaper to compile than a tuple of as many types), with their names indexed for matching.
+// `size` counts them, `apply(fn)` calls fn with them all, `field_at<I>(table)` gives one.
 template <std::size_t I, class F>
 struct FieldLeaf {
     F f;
@@ -60,6 +100,7 @@ struct FieldTable;
 template <std::size_t... I, class... F>
 struct FieldTable<std::index_sequence<I...>, F...> : FieldLeaf<I, F>... {
     static constexpr std::size_t size = sizeof...(F);
+    NameIndex<sizeof...(F)> index;
     template <class Fn>
     constexpr decltype(auto) apply(Fn&& fn) const {
         return fn(static_cast<const FieldLeaf<I, F>&>(*this).f...);
@@ -71,7 +112,8 @@ constexpr const F& field_at(const FieldLeaf<I, F>& leaf) {
 }
 template <class... F, std::size_t... I>
 constexpr auto table_of(std::index_sequence<I...>, F... f) {
-    return FieldTable<std::index_sequence<I...>, F...>{FieldLeaf<I, F>{f}...};
+    return FieldTable<std::index_sequence<I...>, F...>{
+        FieldLeaf<I, F>{f}..., index_names(std::array<std::string_view, sizeof...(F)>{f.name...})};
 }
 template <class... F>
 constexpr auto table(F... f) {
@@ -232,11 +274,6 @@ std::string expecting() {
         return "struct " + std::string(Record<T>::name);
 }
 
-template <class Fields>
-constexpr auto field_names(const Fields& fields) {
-    return fields.apply([](const auto&... f) { return std::array<std::string_view, sizeof...(f)>{f.name...}; });
-}
-
 template <class Fields, class Fn, std::size_t... I>
 void visit_field_at(const Fields& fields, std::size_t i, Fn&& fn, std::index_sequence<I...>) {
     ((i == I ? (fn(field_at<I>(fields)), 0) : 0), ...);
@@ -283,16 +320,6 @@ void read_value(Reader& r, T& v) {
 inline std::string missing(std::string_view name) { return "missing field `" + std::string(name) + "`"; }
 inline std::string duplicate(std::string_view name) { return "duplicate field `" + std::string(name) + "`"; }
 
-// Finds the member named `key`, trying the one after the last match first (files are written in
-// declaration order).
-template <std::size_t N>
-std::size_t find_name(const std::array<std::string_view, N>& names, std::string_view key, std::size_t hint) {
-    if (hint < N && names[hint] == key) return hint;
-    for (std::size_t i = 0; i < N; ++i)
-        if (names[i] == key) return i;
-    return N;
-}
-
 // An array form holding more elements than its record after `read` of them: "trailing
 // characters" in text, where the first surplus element begins; in a held record, the invalid
 // length of the whole array. A tagged record's members after its tag are counted as a held
@@ -320,14 +347,13 @@ template <class Owner, class Fields>
 void read_object_members(Reader& r, Owner& out, const Fields& fields, std::string_view tag = {}) {
     static_assert(Fields::size <= 64);
     static constexpr std::size_t N = Fields::size;
-    const auto names = field_names(fields);
+    const auto& names = fields.index.names;
     std::uint64_t seen = 0;
     bool tag_seen = false;
-    std::size_t hint = 0;
     if (!r.empty_or_first('}')) {
         do {
             std::string_view k = r.key();
-            std::size_t i = find_name(names, k, hint);
+            std::size_t i = find_name(fields.index, k);
             if (i == N) {
                 if (!tag.empty() && k == tag) {
                     if (tag_seen) {
@@ -337,7 +363,8 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                     tag_seen = true;
                 }
                 r.colon();
-                r.skip_value(r.held());
+                // From the text its arrays and objects count against the nesting budget.
+                r.skip_value(r.held() || !r.value_form());
                 continue;
             }
             if (seen & (std::uint64_t{1} << i)) {
@@ -345,7 +372,6 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                 r.fail(duplicate(names[i]));
             }
             seen |= std::uint64_t{1} << i;
-            hint = i + 1;
             r.colon();
             visit_field_at(fields, i, [&](const auto& f) { read_member(r, out, f); });
         } while (r.next_or_close('}'));
@@ -611,6 +637,9 @@ std::size_t read_tag_value(Reader& r, const Names& names, bool from_text) {
 template <class T>
 struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     using TG = Tagged<T>;
+    // A record only ever read as held content (`Tagged<T>::always_held`) takes tag indices from
+    // every source.
+    static constexpr bool names_only_outside = !requires { TG::always_held; };
     static void write(Writer& w, const T& v) {
         w.begin_object();
         w.member(TG::tag);
@@ -622,7 +651,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         // Held content takes tag indices; a command's parsed value, like the text, only names.
         if (r.held()) {
             Reader::Buffered buffered(r);
-            return read_record(r, v, r.value_form());
+            return read_record(r, v, r.value_form() && names_only_outside);
         }
         int b = r.peek();
         if (b != '{' && b != '[') r.invalid_type("internally tagged enum " + std::string(TG::name));
@@ -632,7 +661,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         try {
             Reader::Hold hold(r);
             Reader::Buffered buffered(r);
-            read_record(r, v, true);
+            read_record(r, v, names_only_outside);
         } catch (Failure& f) {
             r.reset_depth(depth);
             r.seek(start);
@@ -721,7 +750,7 @@ private:
                         }
                         tagged = true;
                         r.colon();
-                        read_tag_value(r, TG::names, true);
+                        read_tag_value(r, TG::names, names_only_outside);
                     } else {
                         r.colon();
                         r.skip_value(true);
@@ -731,7 +760,7 @@ private:
             if (!tagged) r.fail(missing(TG::tag));
         } else {
             if (r.empty_or_first(']')) r.fail(missing(TG::tag));
-            read_tag_value(r, TG::names, true);
+            read_tag_value(r, TG::names, names_only_outside);
             while (r.next_or_close(']')) r.skip_value(true);
         }
         r.leave();

@@ -10,8 +10,17 @@ namespace quirewell::docjson {
 
 namespace {
 
-// Writes all of `bytes` to `fd`: 0, or the error number of the write that failed (0 bytes
-// taken count as EIO here).
+// A write of the buffer that the file took no byte of.
+constexpr int kNoProgress = -1;
+
+// The failure of a write of the buffer: the system's text, or for one that took nothing the
+// same text as a direct write that takes nothing.
+Error write_error(int err) {
+    return Error{err == kNoProgress ? std::string("failed to write whole buffer") : std::string(std::strerror(err))};
+}
+
+// Writes all of `bytes` to `fd`: 0, `kNoProgress` when a write takes nothing, or the error
+// number of the write that failed.
 int write_out(int fd, const char* bytes, std::size_t n) {
     while (n > 0) {
         const ssize_t w = ::write(fd, bytes, n);
@@ -19,7 +28,7 @@ int write_out(int fd, const char* bytes, std::size_t n) {
             if (errno == EINTR) continue;
             return errno;
         }
-        if (w == 0) return EIO;
+        if (w == 0) return kNoProgress;
         bytes += w;
         n -= static_cast<std::size_t>(w);
     }
@@ -36,7 +45,7 @@ Limited::~Limited() {
 std::expected<void, Error> Limited::flush() {
     const std::size_t n = used_;
     used_ = 0;
-    if (int err = write_out(fd_, buffer_, n)) return std::unexpected(Error{std::strerror(err)});
+    if (int err = write_out(fd_, buffer_, n)) return std::unexpected(write_error(err));
     return {};
 }
 
@@ -67,7 +76,7 @@ std::expected<void, Error> Limited::write_rest(std::string_view bytes) {
         std::expected<std::size_t, int> n;
         do n = accept(bytes);
         while (!n && n.error() == EINTR);
-        if (!n) return std::unexpected(Error{std::strerror(n.error())});
+        if (!n) return std::unexpected(write_error(n.error()));
         remaining_ -= *n;
         if (*n == 0) return std::unexpected(Error{"failed to write whole buffer"});
         bytes.remove_prefix(*n);

@@ -189,6 +189,7 @@ template <>
 struct Tagged<d::math::MNode> : VariantOf<d::math::MNode, &d::math::MNode::v> {
     static constexpr std::string_view name = "MNode";
     static constexpr std::string_view tag = "t";
+    static constexpr bool always_held = true;                    // equation nodes live in blocks
     static constexpr std::size_t record_length_alternative = 0;  // the run: "struct MRun with 9 elements"
     static constexpr std::array<std::string_view, 16> names{"run",      "frac",  "script", "rad",  "nary",      "delim",
                                                             "func",     "lim",   "acc",    "bar",  "borderBox", "boxed",
@@ -199,6 +200,7 @@ template <>
 struct Tagged<d::graphic::GraphicItem> : VariantTagged<d::graphic::GraphicItem> {
     static constexpr std::string_view name = "GraphicItem";
     static constexpr std::string_view tag = "type";
+    static constexpr bool always_held = true;  // graphic items live in blocks
     static constexpr const auto& names = d::Keywords<d::graphic::GraphicItemKind>::names;
 };
 

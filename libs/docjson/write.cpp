@@ -38,6 +38,8 @@ void write_snapshot_object(Writer& w, const SnapshotRecord& s) {
 }  // namespace
 
 std::expected<std::string, Error> write_native(const doc::Document& doc) {
+    // Refused beyond 1 GiB, the most a native file is read back: a larger text would be saved as
+    // if all were well, and the file could never be opened again.
     Writer w(Form::pretty, kMaxNativeBytes, "the document is larger than a native file may be (1 GiB)");
     try {
         detail::write_value(w, doc);

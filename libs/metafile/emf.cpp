@@ -66,6 +66,35 @@ canvas::XForm xform(const Rec& r, std::size_t at) {
     return {*r.b.f32(at), *r.b.f32(at + 4), *r.b.f32(at + 8), *r.b.f32(at + 12), *r.b.f32(at + 16), *r.b.f32(at + 20)};
 }
 
+// EMR_CREATEPEN: index at 8, style at 12, width (the x of the width point) at 16, colour at 24.
+void create_pen(Canvas& cv, const Rec& r) {
+    cv.add_object(r.u32(8), Obj{Obj::Pen, {double(r.i32(16)), r.u32(12), canvas::opaque(r.u32(24))}, {}, {}});
+}
+
+// EMR_EXTCREATEPEN: a null brush gives the null pen; only a geometric pen keeps its width.
+void create_ext_pen(Canvas& cv, const Rec& r) {
+    const std::uint32_t pen_style = r.u32(28), width = r.u32(32), brush_style = r.u32(36);
+    const std::uint32_t style = brush_style == 1 ? 5 : (pen_style & 0xF);
+    const double w = (pen_style & 0x000F0000) ? double(width) : 0;
+    cv.add_object(r.u32(8), Obj{Obj::Pen, {w, style, canvas::opaque(r.u32(40))}, {}, {}});
+}
+
+// EMR_CREATEBRUSHINDIRECT: index at 8, style at 12, colour at 16 (the hatch is not read).
+void create_brush(Canvas& cv, const Rec& r) {
+    cv.add_object(r.u32(8), Obj{Obj::Brush, {}, {r.u32(12), canvas::opaque(r.u32(16))}, {}});
+}
+
+// The box, start and end points of an arc, chord or pie record, from offset 8.
+struct Arc {
+    std::array<double, 4> box;
+    Pt start, end;
+};
+Arc arc32(const Rec& r) {
+    return {{double(r.i32(8)), double(r.i32(12)), double(r.i32(16)), double(r.i32(20))},
+            {double(r.i32(24)), double(r.i32(28))},
+            {double(r.i32(32)), double(r.i32(36))}};
+}
+
 // The bitmap of a transfer record: header at (off_bmi, cb_bmi), bits at (off_bits, cb_bits),
 // all offsets from the start of the record.
 void blit(Canvas& cv, const Rec& r, std::size_t fields, dib::SrcRect src, dib::DstRect dst, std::uint64_t flags) {
@@ -423,16 +452,12 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 37:
         cv.select(r.u32(8));
         return;
-    case 38: {
-        Obj o{Obj::Pen, {double(r.i32(16)), r.u32(12), canvas::opaque(r.u32(24))}, {}, {}};
-        cv.add_object(r.u32(8), o);
+    case 38:
+        create_pen(cv, r);
         return;
-    }
-    case 39: {
-        Obj o{Obj::Brush, {}, {r.u32(12), canvas::opaque(r.u32(16))}, {}};
-        cv.add_object(r.u32(8), o);
+    case 39:
+        create_brush(cv, r);
         return;
-    }
     case 40:
         cv.delete_object(r.u32(8));
         return;
@@ -469,11 +494,9 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 45:
     case 46:
     case 47: {
-        auto [l, t, rt, b] = box(8);
         const auto kind = type == 45 ? geom::ArcKind::arc : type == 46 ? geom::ArcKind::chord : geom::ArcKind::pie;
-        auto ops = geom::arc_shape(kind, l, t, rt, b, {double(r.i32(24)), double(r.i32(28))},
-                                   {double(r.i32(32)), double(r.i32(36))});
-        cv.shape(ops, type != 45, true);
+        const Arc a = arc32(r);
+        cv.shape(geom::arc_shape(kind, a.box[0], a.box[1], a.box[2], a.box[3], a.start, a.end), type != 45, true);
         return;
     }
     case 54: {
@@ -511,14 +534,9 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 81:
         stretch_dibits(cv, r);
         return;
-    case 95: {
-        const std::uint32_t pen_style = r.u32(28), width = r.u32(32), brush_style = r.u32(36);
-        const std::uint32_t style = brush_style == 1 ? 5 : (pen_style & 0xF);
-        const double w = (pen_style & 0x000F0000) ? double(width) : 0;
-        Obj o{Obj::Pen, {w, style, canvas::opaque(r.u32(40))}, {}, {}};
-        cv.add_object(r.u32(8), o);
+    case 95:
+        create_ext_pen(cv, r);
         return;
-    }
     case 114:
         alphablend(cv, r);
         return;

@@ -9,12 +9,15 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+void append(std::vector<Op>& ops, const std::vector<Op>& more) { ops.insert(ops.end(), more.begin(), more.end()); }
+
 // min that lets a NaN second operand leave the first.
 double min_keep(double a, double b) { return std::isnan(b) ? a : std::min(a, b); }
 
 }  // namespace
 
-void arc(std::vector<Op>& out, Pt c, Pt r, double start, double sweep) {
+std::vector<Op> arc(Pt c, Pt r, double start, double sweep) {
+    std::vector<Op> out;
     const double q = std::ceil(std::abs(sweep) / (kPi / 2));
     // NaN and negative counts give one piece, counts past eight (infinite ones too) eight.
     const std::size_t n = q >= 8 ? 8 : q >= 1 ? static_cast<std::size_t>(q) : 1;
@@ -30,13 +33,14 @@ void arc(std::vector<Op>& out, Pt c, Pt r, double start, double sweep) {
         const Pt c2{p3.first + k * (rx * std::sin(a1)), p3.second + k * (-ry * std::cos(a1))};
         out.push_back(Op::cubic(c1, c2, p3));
     }
+    return out;
 }
 
 std::vector<Op> ellipse(double x0, double y0, double x1, double y1) {
     const Pt c{(x0 + x1) / 2, (y0 + y1) / 2};
     const Pt r{std::abs(x1 - x0) / 2, std::abs(y1 - y0) / 2};
     std::vector<Op> ops{Op::move({c.first + r.first, c.second})};
-    arc(ops, c, r, 0, 2 * kPi);
+    append(ops, arc(c, r, 0, 2 * kPi));
     ops.push_back(Op::close());
     return ops;
 }
@@ -47,13 +51,13 @@ std::vector<Op> round_rect(double x0, double y0, double x1, double y1, double w,
     const double rx = min_keep(std::abs(w) / 2, (right - left) / 2);
     const double ry = min_keep(std::abs(h) / 2, (bottom - top) / 2);
     std::vector<Op> ops{Op::move({left + rx, top}), Op::line({right - rx, top})};
-    arc(ops, {right - rx, top + ry}, {rx, ry}, -kPi / 2, kPi / 2);
+    append(ops, arc({right - rx, top + ry}, {rx, ry}, -kPi / 2, kPi / 2));
     ops.push_back(Op::line({right, bottom - ry}));
-    arc(ops, {right - rx, bottom - ry}, {rx, ry}, 0, kPi / 2);
+    append(ops, arc({right - rx, bottom - ry}, {rx, ry}, 0, kPi / 2));
     ops.push_back(Op::line({left + rx, bottom}));
-    arc(ops, {left + rx, bottom - ry}, {rx, ry}, kPi / 2, kPi / 2);
+    append(ops, arc({left + rx, bottom - ry}, {rx, ry}, kPi / 2, kPi / 2));
     ops.push_back(Op::line({left, top + ry}));
-    arc(ops, {left + rx, top + ry}, {rx, ry}, kPi, kPi / 2);
+    append(ops, arc({left + rx, top + ry}, {rx, ry}, kPi, kPi / 2));
     ops.push_back(Op::close());
     return ops;
 }
@@ -76,7 +80,7 @@ std::vector<Op> arc_shape(ArcKind kind, double x0, double y0, double x1, double 
     } else {
         ops.push_back(Op::move(ps));
     }
-    arc(ops, c, r, as, sweep);
+    append(ops, arc(c, r, as, sweep));
     if (kind == ArcKind::chord) ops.push_back(Op::close());
     if (kind == ArcKind::pie) {
         ops.push_back(Op::line(c));

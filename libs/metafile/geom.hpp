@@ -31,7 +31,7 @@ std::vector<Op> ellipse(double x0, double y0, double x1, double y1);
 
 // Cubic ops (no move) of the arc of centre c and radii r from `start` sweeping `sweep`
 // radians; positive sweeps run from +x towards +y. At most 8 cubics.
-void arc(std::vector<Op>& out, Pt c, Pt r, double start, double sweep);
+std::vector<Op> arc(Pt c, Pt r, double start, double sweep);
 
 // The rectangle with corner ellipses of width w and height h.
 std::vector<Op> round_rect(double x0, double y0, double x1, double y1, double w, double h);

@@ -213,8 +213,10 @@ TEST(ReaderHeld, HeldRecordsTakeWhatTheTextDoesNot) {
     auto zoom = docjson::document_from_json(R"({"settings": {"zoom": [100, null, 3]}})");
     ASSERT_FALSE(zoom);
     EXPECT_EQ(zoom.error().message, "trailing characters");
+    // A member skipped outside a block keeps the text's nesting budget.
     auto skipped = docjson::document_from_json(R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}");
-    EXPECT_TRUE(skipped);
+    ASSERT_FALSE(skipped);
+    EXPECT_EQ(skipped.error().message, "recursion limit exceeded");
 }
 
 // Enumerations, colours, text colours, line spacings and path segments by source: JSON text
@@ -550,18 +552,37 @@ std::string nested_table_json(int levels) {
     return R"({"body": [)" + inner + "]}";
 }
 
-TEST(ReaderHostile, NestingBeyondTheBudgetFailsButSkippedValuesMayNestDeeply) {
+TEST(ReaderHostile, NestingBeyondTheBudgetFailsAlsoInsideSkippedValues) {
     auto deep = docjson::document_from_json(nested_table_json(docjson::limits::kMaxNesting / 6 + 1));
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error().message, "recursion limit exceeded");
     EXPECT_TRUE(docjson::document_from_json(nested_table_json(24)));
 
-    std::string skipped = R"({"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
-    EXPECT_TRUE(docjson::document_from_json(skipped));
-    std::string unclosed = R"({"x": )" + std::string(100000, '[');
-    auto eof = docjson::document_from_json(unclosed);
+    // A member the document does not know is skipped, but its arrays and objects count against
+    // the same budget as the rest of the text: the root object and the budget's worth of them
+    // fail, one fewer reads.
+    const auto skipped = [](std::size_t levels) {
+        return R"({"x": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
+    };
+    const std::size_t room = docjson::limits::kMaxNesting - 1;
+    EXPECT_TRUE(docjson::document_from_json(skipped(room)));
+    auto over = docjson::document_from_json(skipped(room + 1));
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error().message, "recursion limit exceeded");
+    auto far = docjson::document_from_json(skipped(100000));
+    ASSERT_FALSE(far);
+    EXPECT_EQ(far.error().message, "recursion limit exceeded");
+    // Skipped inside the style sheet's character properties alike.
+    auto inner = docjson::document_from_json(R"({"styles": {"defaultChr": {"x": )" + std::string(100000, '[') + "}}}");
+    ASSERT_FALSE(inner);
+    EXPECT_EQ(inner.error().message, "recursion limit exceeded");
+    // Ended within the budget, the text fails where it ends; past it, at the budget.
+    auto eof = docjson::document_from_json(R"({"x": )" + std::string(room, '['));
     ASSERT_FALSE(eof);
     EXPECT_EQ(eof.error().message, "EOF while parsing a list");
+    auto unclosed = docjson::document_from_json(R"({"x": )" + std::string(100000, '['));
+    ASSERT_FALSE(unclosed);
+    EXPECT_EQ(unclosed.error().message, "recursion limit exceeded");
     std::string body = R"({"body": )" + std::string(100000, '[');
     auto budget = docjson::document_from_json(body);
     ASSERT_FALSE(budget);
@@ -832,6 +853,41 @@ TEST(ReaderForms, EquationNodesByTagAndTheirMembers) {
 // The kind of an inline object inside a block: its name, exactly as written, or its index
 // among the nineteen kinds; members are matched by their exact names, so a shape's outline width
 // is "stroke_width" and a drawing canvas's is "strokeWidth".
+// Equation nodes and graphic items are always read as held content, so a command's parsed
+// value names their variant by its tag text or by its index, as the document's text does.
+TEST(ReaderForms, EquationNodeAndGraphicItemTagsFromACommandsValue) {
+    const auto node = [](const std::string& n) -> std::string {
+        auto m = docjson::from_value<doc::math::Math>(nlohmann::json::parse(R"({"nodes": [)" + n + "]}"));
+        if (!m) return m.error().text();
+        return docjson::to_value(*m)["nodes"][0].dump();
+    };
+    const auto item = [](const std::string& i) -> std::string {
+        auto g = docjson::from_value<doc::graphic::Graphic>(
+            nlohmann::json::parse(R"({"kind": "chart", "w": 10, "h": 10, "items": [)" + i + "]}"));
+        if (!g) return g.error().text();
+        return docjson::to_value(*g)["items"][0].dump();
+    };
+    const std::string frac = R"({"den":[],"kind":"bar","num":[],"t":"frac"})";
+    const std::string image = R"({"media":"m","rect":[0.0,0.0,1.0,1.0],"type":"image"})";
+    const std::pair<std::string, std::string> nodes[] = {
+        {R"({"t": "frac", "num": [], "den": []})", frac},
+        {R"({"t": 1, "num": [], "den": []})", frac},
+        {R"([1, "bar", [], []])", frac},
+        {R"({"t": 16})", "invalid value: integer `16`, expected variant index 0 <= i < 16"},
+        {R"({"t": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"t": 1.5})", "invalid type: floating point `1.5`, expected variant identifier"},
+        {R"({"t": true})", "invalid type: boolean `true`, expected variant identifier"},
+    };
+    for (const auto& [json, want] : nodes) EXPECT_EQ(node(json), want) << json;
+    const std::pair<std::string, std::string> items[] = {
+        {R"({"type": "image", "rect": [0, 0, 1, 1], "media": "m"})", image},
+        {R"({"type": 3, "rect": [0, 0, 1, 1], "media": "m"})", image},
+        {R"({"type": 4})", "invalid value: integer `4`, expected variant index 0 <= i < 4"},
+        {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
+    };
+    for (const auto& [json, want] : items) EXPECT_EQ(item(json), want) << json;
+}
+
 TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
     auto object = [](const std::string& obj) -> std::string {
         auto d = docjson::document_from_json(

@@ -485,3 +485,41 @@ TEST(RecordForms, ChangeRecordsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every name of a member table matches its own position, and only its own bytes do: another
+// case, a space after it, a byte fewer or more match nothing (the member count, not a position).
+template <class T>
+void expect_names_match_their_positions() {
+    const auto& ix = docjson::detail::Record<T>::fields.index;
+    const std::size_t n = ix.names.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string name(ix.names[i]);
+        EXPECT_EQ(docjson::detail::find_name(ix, name), i) << name;
+        std::string upper = name;
+        upper[0] = static_cast<char>(upper[0] ^ 0x20);
+        for (const std::string& miss : {upper, name + " ", name.substr(0, name.size() - 1), name + "s"}) {
+            const std::size_t found = docjson::detail::find_name(ix, miss);
+            EXPECT_TRUE(found == n || ix.names[found] == miss) << miss;
+        }
+    }
+    EXPECT_EQ(docjson::detail::find_name(ix, ""), n);
+    EXPECT_EQ(docjson::detail::find_name(ix, std::string(200, 'a')), n);
+}
+
+}  // namespace
+
+TEST(RecordForms, MemberNamesMatchByLengthAndBytes) {
+    expect_names_match_their_positions<d::props::CharProps>();
+    expect_names_match_their_positions<d::props::ParaProps>();
+    expect_names_match_their_positions<d::props::TabStop>();
+    expect_names_match_their_positions<d::props::Borders>();
+    expect_names_match_their_positions<d::math::MRun>();
+    const auto& chr = docjson::detail::Record<d::props::CharProps>::fields.index;
+    EXPECT_EQ(docjson::detail::find_name(chr, "bold"), 3u);
+    EXPECT_EQ(docjson::detail::find_name(chr, "fmtChange"), 39u);
+    const auto& borders = docjson::detail::Record<d::props::Borders>::fields.index;
+    EXPECT_EQ(docjson::detail::find_name(borders, "inside_v"), 5u);
+    EXPECT_EQ(docjson::detail::find_name(borders, "insideV"), borders.names.size());
+}

@@ -316,7 +316,6 @@ double extent(const El* ext, std::string_view attr) {
     auto v = ext->attr(attr);
     if (!v) return 0;
     std::string_view s = base::trim_white_space(*v);
-    if (s.starts_with('+')) s.remove_prefix(1);
     double d = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(d)) return 0;

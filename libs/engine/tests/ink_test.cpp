@@ -415,6 +415,33 @@ TEST_F(Ink, ShownPathsTurnAboutTheBoxCentre) {
     }
 }
 
+// A stroke neither turned nor mirrored shows its points exactly where its box places them: a
+// turn of none (a whole number of turns, or an angle that is not a number) leaves them as they
+// are, with no rounding from going round the centre and back.
+TEST(InkPaths, AnUnturnedStrokeKeepsItsPlacedPoints) {
+    doc::freeform::Freeform drawing;
+    drawing.w = 200.8f;
+    drawing.h = 50.6f;
+    drawing.paths.push_back({{{0, 0}, {0.1f, 49.9f}, {200.8f, 0.7f}, {123.4f, 25.3f}}, false});
+    cmd::draw::PlacedInk ink;
+    ink.x = 0.3f, ink.y = 0.7f, ink.w = 200.8f, ink.h = 50.6f;
+    ink.drawing = drawing;
+    const auto placed = drawing.placed(ink.x, ink.y, ink.w, ink.h);
+    for (float deg : {0.0f, 360.0f, -720.0f, NAN}) {
+        ink.spin = geom::Spin{};
+        ink.spin.deg = deg;
+        const auto shown = ink.paths();
+        ASSERT_EQ(shown.size(), 1u) << deg;
+        EXPECT_EQ(shown[0], placed[0].pts) << deg;
+    }
+    // Mirrored, the same points do go round the centre.
+    ink.spin = geom::Spin{0, true, false};
+    const auto mirrored = ink.paths();
+    ASSERT_EQ(mirrored.size(), 1u);
+    EXPECT_NEAR(mirrored[0][0].x, ink.x + ink.w, 0.001);
+    EXPECT_NEAR(mirrored[0][0].y, placed[0].pts[0].y, 0.001);
+}
+
 // A stroke made a shape in place moves by where the figure lies in its box, however far that
 // takes the placement: the offsets are not limited on the way.
 TEST_F(Ink, AConvertedStrokeMovesByTheFiguresPlaceInItsBox) {

@@ -348,8 +348,7 @@ TEST(Canvas, ArcPieces) {
         std::size_t cubics;
     } cases[] = {{0, 1}, {-1, 1}, {NAN, 1}, {3.2, 3}, {-20, 8}, {1e12, 8}, {INFINITY, 8}, {-INFINITY, 8}};
     for (const auto& c : cases) {
-        std::vector<geom::Op> ops;
-        geom::arc(ops, {0, 0}, {1, 1}, 0, c.sweep);
+        const auto ops = geom::arc({0, 0}, {1, 1}, 0, c.sweep);
         EXPECT_EQ(ops.size(), c.cubics) << c.sweep;
     }
 }

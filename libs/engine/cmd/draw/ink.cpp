@@ -154,8 +154,12 @@ CmdResult pen(Session& s, const Json& args, InkTool tool) {
 std::vector<std::vector<geom::Point>> PlacedInk::paths() const {
     const geom::Point centre{x + w / 2, y + h / 2};
     std::vector<std::vector<geom::Point>> out;
+    // Neither turned nor mirrored, the points stay as placed: going round the centre and back
+    // would move them by rounding.
+    const bool turned = !spin.is_identity();
     for (doc::freeform::FreePath& path : drawing->placed(x, y, w, h)) {
-        for (geom::Point& q : path.pts) q = spin.map(q, centre);
+        if (turned)
+            for (geom::Point& q : path.pts) q = spin.map(q, centre);
         out.push_back(std::move(path.pts));
     }
     return out;

@@ -152,16 +152,7 @@ bool is_spreadsheet_name(std::string_view name) {
 }
 
 std::vector<std::vector<std::string>> parse_csv(std::string_view text) {
-    const std::size_t lf = text.find('\n');
-    std::string_view first = text.substr(0, lf);
-    if (lf != std::string_view::npos && first.ends_with('\r')) first.remove_suffix(1);
-    const auto count = [&](char c) { return std::count(first.begin(), first.end(), c); };
-    const long commas = count(','), semicolons = count(';'), tabs = count('\t');
-    char delimiter = '\t';
-    if (commas > semicolons && commas > tabs)
-        delimiter = ',';
-    else if (semicolons > tabs)
-        delimiter = ';';
+    const char delimiter = csv_delimiter(text);
     Rows rows;
     std::vector<std::string> row;
     std::string cell;
