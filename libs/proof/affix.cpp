@@ -753,19 +753,23 @@ std::vector<std::string> AffixDict::forms(std::string_view stem) const {
     return out;
 }
 
-std::vector<std::string_view> AffixDict::stems_with_prefix(std::string_view prefix, std::size_t limit) const {
-    std::size_t lo = 0, hi = stem_count();
+StemsWithPrefix::StemsWithPrefix(const AffixDict& dict, std::string_view prefix) : dict_(&dict), prefix_(prefix) {
+    // The first stem that is not smaller than the prefix in byte order.
+    std::size_t lo = 0, hi = dict.stem_count();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (stem(mid) < prefix)
+        if (dict.stem(mid) < prefix)
             lo = mid + 1;
         else
             hi = mid;
     }
-    std::vector<std::string_view> out;
-    for (std::size_t k = lo; k < stem_count() && out.size() < limit && stem(k).starts_with(prefix); ++k)
-        out.push_back(stem(k));
-    return out;
+    index_ = lo;
+}
+
+std::string_view StemsWithPrefix::operator*() const { return dict_->stem(index_); }
+
+bool StemsWithPrefix::done() const {
+    return !dict_ || index_ >= dict_->stem_count() || !dict_->stem(index_).starts_with(prefix_);
 }
 
 }  // namespace quirewell::proof

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,6 +90,47 @@ std::uint8_t casing(std::string_view word);
 // The first character upper-cased by its full mapping.
 std::string capitalize(std::string_view word);
 
+class AffixDict;
+
+// The stems of a dictionary that begin with a prefix, in byte order: a forward iterator that owns
+// a copy of the prefix and borrows the dictionary, ending at the first stem that does not begin
+// with the prefix.
+class StemsWithPrefix {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string_view*;
+    using reference = std::string_view;
+
+    StemsWithPrefix() = default;
+    StemsWithPrefix(const AffixDict& dict, std::string_view prefix);
+
+    std::string_view operator*() const;
+    StemsWithPrefix& operator++() {
+        ++index_;
+        return *this;
+    }
+    StemsWithPrefix operator++(int) {
+        StemsWithPrefix before = *this;
+        ++index_;
+        return before;
+    }
+    bool done() const;
+    bool operator==(std::default_sentinel_t) const { return done(); }
+    bool operator==(const StemsWithPrefix& other) const {
+        return done() ? other.done() : !other.done() && index_ == other.index_;
+    }
+    // A range-for walks the stems from here.
+    StemsWithPrefix begin() const { return *this; }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    const AffixDict* dict_ = nullptr;
+    std::string prefix_;
+    std::size_t index_ = 0;
+};
+
 class AffixDict {
 public:
     static constexpr std::size_t kMaxWordBytes = 120;
@@ -111,7 +153,7 @@ public:
     // The stem and every form its flags produce, in generation order.
     std::vector<std::string> forms(std::string_view stem) const;
     // The stems beginning with the prefix, in byte order.
-    std::vector<std::string_view> stems_with_prefix(std::string_view prefix, std::size_t limit = SIZE_MAX) const;
+    StemsWithPrefix stems_with_prefix(std::string_view prefix) const { return StemsWithPrefix(*this, prefix); }
 
     const std::u32string& try_chars() const { return try_chars_; }
     const std::vector<std::u32string>& map_groups() const { return map_groups_; }
