@@ -75,13 +75,13 @@ inline bool shares_flag(const FlagSet& a, const FlagSet& b) {
     return false;
 }
 
-struct AffixRule {
+struct Rule {
     std::string strip;
     std::string add;
     std::vector<Cond> conds;
     std::string cond_text;
     std::uint16_t flag = 0;  // the rule's flag number
-    FlagSet cont;            // continuation flags
+    FlagSet cont_flags;      // continuation flags
     bool cross = false;
 };
 
@@ -224,8 +224,8 @@ private:
     std::vector<FlagSet> flag_sets_;
     std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
     std::vector<std::uint64_t> stem_filter_;  // two bits set for each stem's hash (empty: no filter)
-    std::vector<AffixRule> prefixes_;
-    std::vector<AffixRule> suffixes_;
+    std::vector<Rule> prefixes_;
+    std::vector<Rule> suffixes_;
     std::u32string try_chars_;
     std::vector<std::u32string> map_groups_;
     std::vector<std::pair<std::string, std::string>> rep_pairs_;
