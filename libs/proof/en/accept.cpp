@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/white_space.hpp"
 #include "proof/chars.hpp"
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
@@ -56,9 +57,8 @@ const std::unordered_set<std::string_view>& extra_words() {
             std::size_t nl = text.find('\n');
             std::string_view line = text.substr(0, nl);
             text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
-            while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-                line.remove_suffix(1);
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            if (line.ends_with('\r')) line.remove_suffix(1);
+            line = base::trim_white_space(line);
             if (line.empty() || line[0] == '#') continue;
             s.insert(line);
         }

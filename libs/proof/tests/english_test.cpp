@@ -137,6 +137,9 @@ TEST(EnglishSuggestions, RankingKeysInOrder) {
 // The supplement holds only words the built-in list lacks, so no suggestion is offered twice (the
 // list once held "email" and "upload" as well, and both came up twice for "emial" and "uplod").
 TEST(EnglishSuggestions, TheTwoListsShareNoWord) {
+    // The supplement's 236 lower-case words, its four comment lines skipped.
+    EXPECT_EQ(en::extra_words().size(), 236u);
+    for (std::string_view w : {"airbag", "quirewell", "youtube"}) EXPECT_TRUE(en::extra_words().contains(w)) << w;
     std::vector<std::string_view> shared;
     for (std::string_view w : en::extra_words())
         if (Dictionary::en_us().get(w)) shared.push_back(w);
