@@ -768,6 +768,17 @@ StemsWithPrefix::StemsWithPrefix(const AffixDict& dict, std::string_view prefix)
 
 std::string_view StemsWithPrefix::operator*() const { return dict_->stem(index_); }
 
+StemsWithPrefix& StemsWithPrefix::operator++() {
+    ++index_;
+    return *this;
+}
+
+StemsWithPrefix StemsWithPrefix::operator++(int) {
+    const StemsWithPrefix at = *this;
+    ++*this;
+    return at;
+}
+
 bool StemsWithPrefix::done() const {
     return !dict_ || index_ >= dict_->stem_count() || !dict_->stem(index_).starts_with(prefix_);
 }

@@ -107,15 +107,8 @@ public:
     StemsWithPrefix(const AffixDict& dict, std::string_view prefix);
 
     std::string_view operator*() const;
-    StemsWithPrefix& operator++() {
-        ++index_;
-        return *this;
-    }
-    StemsWithPrefix operator++(int) {
-        StemsWithPrefix before = *this;
-        ++index_;
-        return before;
-    }
+    StemsWithPrefix& operator++();
+    StemsWithPrefix operator++(int);
     bool done() const;
     bool operator==(std::default_sentinel_t) const { return done(); }
     bool operator==(const StemsWithPrefix& other) const {
