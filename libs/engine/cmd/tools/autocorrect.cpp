@@ -521,6 +521,9 @@ std::vector<std::tuple<std::string, std::string, bool>> AutoCorrectPrefs::list()
     return out;
 }
 
+// A removed built-in matches in any ASCII case and the user's words are shown lower-cased: a
+// list read back from the settings in another case would otherwise keep a removed abbreviation
+// in force and list a word twice.
 std::vector<std::string> AutoCorrectPrefs::exception_list() const {
     const AutoCorrectPrefs& ac = *this;
     std::vector<std::string> out;
