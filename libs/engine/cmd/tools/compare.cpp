@@ -248,7 +248,8 @@ CmdResult compare(Session& s, const Json& args) {
     const std::vector<Op> ops = lcs_ops(old_keys, new_keys);
 
     // 7. The new body.
-    const BlockMark mark_deleted{false, marks.del}, mark_inserted{true, marks.ins};
+    const auto mark_deleted = [&](doc::props::CharProps& c) { c.del = marks.del; };
+    const auto mark_inserted = [&](doc::props::CharProps& c) { c.ins = marks.ins; };
     doc::Blocks body;
     std::vector<bool> whole;  // by block of `body`: a paragraph marked inserted or deleted whole
     std::uint64_t changes = 0;
