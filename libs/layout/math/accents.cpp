@@ -30,8 +30,8 @@ Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
         float w = 0;
         if (auto ink = this->ink(face, gid)) w = (ink->x1 - ink->x0) * units(at) * 1.2f;
         std::optional<Bx> grown;
-        if (wide && w < base.width) grown = stretch_h(x.chr, base.width, at);
-        acc = grown ? std::move(*grown) : glyph(gid, x.chr, at, color);
+        if (wide && w < base.width) grown = stretch_h(gid, base.width, at, x.chr);
+        acc = grown ? std::move(*grown) : glyph_id(face, table.get(), gid, color, at, x.chr);
     } else {
         std::string s;
         base::utf8::append(s, x.chr);
