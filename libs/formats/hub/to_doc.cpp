@@ -605,7 +605,9 @@ private:
     bool body_ = false;
     std::size_t body_tables_ = 0;
     // Runs and paragraphs formatted alike share one record: a long pasted page has millions of
-    // runs in a handful of formats, and a record is several hundred bytes.
+    // runs in a handful of formats, and a record is several hundred bytes. Read from a document of
+    // 5,000 pages, a record of its own for each took the peak from 476 to 700 MiB for RTF, 468 to
+    // 644 MiB for HTML and 532 to 630 MiB for OpenDocument.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
     // Tables, rows and cells of alike properties likewise (those of a table mostly are).
