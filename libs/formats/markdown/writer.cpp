@@ -50,8 +50,8 @@ std::string anchor_name(std::string_view name) {
         // Letters and numbers of any script, by general category (decimal digits, letter numbers
         // such as Roman numerals, other numbers such as superscripts and fractions): symbols and
         // marks that merely count as alphabetic (circled letters, vowel signs) are not part of an id.
-        const bool keep = u_isalpha(c) || t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER ||
-                          t == U_OTHER_NUMBER || d.cp == '-' || d.cp == '.' || d.cp == ':' || d.cp == '_';
+        const bool keep = u_isalpha(c) || t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER ||
+                          d.cp == '-' || d.cp == '.' || d.cp == ':' || d.cp == '_';
         if (keep) out.append(name.substr(i, len));
         i += len;
     }
