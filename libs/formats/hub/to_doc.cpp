@@ -734,8 +734,7 @@ doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vect
     d.core.created = flow.meta.date;
     d.core.category = flow.meta.category;
     for (const auto& p : flow.meta.custom) d.customProps.push_back({p.name, p.kind, p.value});
-    // The builder gives every cell a paragraph; only the body may still end without one.
-    if (d.body.empty() || d.body.back()->is_table()) d.body.push_back(doc::para_block(doc::para::Paragraph()));
+    d.ensure_nonempty();
     return d;
 }
 
