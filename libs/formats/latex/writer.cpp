@@ -35,8 +35,10 @@ std::string number(float v) {
 
 std::string trim(std::string_view s) { return std::string(base::trim_white_space(s)); }
 
+// Trailing white space cut by characters: a last byte 0xA0 or 0x85 ends a letter such as "à" or
+// "Å" in UTF-8, not a space.
 std::string rtrim(std::string s) {
-    while (!s.empty() && base::is_white_space(static_cast<unsigned char>(s.back()))) s.pop_back();
+    s.resize(base::trim_white_space_end(s).size());
     return s;
 }
 

@@ -69,6 +69,25 @@ TEST(LatexWriter, Escaping) {
     EXPECT_EQ(escape_url("a#b%c^^d"), "a\\#b\\%c^d");
 }
 
+// Letters whose last UTF-8 byte is 0xA0 or 0x85 (à, Å, ą, Ġ) end the body and a cell whole: the
+// trailing white space is cut by characters, not bytes.
+TEST(LatexWriter, LastLettersOfTheBodyAndOfCellsStayWhole) {
+    for (std::string_view word : {"voil\u00E0", "\u00C5", "\u0105", "x\u0120"}) {
+        const std::string w(word), expected(word);
+        Flow f;
+        f.blocks.emplace_back(para(w));
+        EXPECT_EQ(body_of(f), expected) << w;
+
+        FTable t;
+        Cell c;
+        c.blocks.emplace_back(para(w));
+        t.rows.push_back({c});
+        Flow g;
+        g.blocks.emplace_back(t);
+        EXPECT_NE(body_of(g).find("\\hline\n" + expected + " \\\\\n"), std::string::npos) << body_of(g);
+    }
+}
+
 TEST(LatexWriter, BlocksListsAndInlines) {
     Flow f;
     Para title = para("Report");
