@@ -105,19 +105,29 @@ struct Backticks {
     }
 };
 
+// The length of the white-space character at byte `j` of `s`, or 0 when there is none. White space
+// is told by characters: the bytes 0x85 and 0xA0 inside a letter such as "à" are no space.
+std::size_t ws_len(std::string_view s, std::size_t j) {
+    if (j >= s.size()) return 0;
+    const auto d = base::utf8::decode(s, j);
+    return is_ws(d.cp) ? std::max<std::size_t>(d.len, 1) : 0;
+}
+
 std::optional<std::string> tag_attr(std::string_view tag, std::string_view name) {
     const std::string lower = base::ascii_lower(tag);
+    const auto skip_ws = [&](std::size_t j) {
+        while (const std::size_t n = ws_len(lower, j)) j += n;
+        return j;
+    };
     std::size_t from = 0;
     for (;;) {
         const std::size_t a = lower.find(name, from);
         if (a == std::string::npos) return std::nullopt;
         from = a + 1;
-        if (a == 0 || !is_ws(static_cast<unsigned char>(lower[a - 1]))) continue;
-        std::size_t j = a + name.size();
-        while (j < lower.size() && is_ws(static_cast<unsigned char>(lower[j]))) ++j;
+        if (a == 0 || !ws_len(lower, base::utf8::prev_boundary(lower, a))) continue;
+        std::size_t j = skip_ws(a + name.size());
         if (j >= lower.size() || lower[j] != '=') continue;
-        ++j;
-        while (j < lower.size() && is_ws(static_cast<unsigned char>(lower[j]))) ++j;
+        j = skip_ws(j + 1);
         if (j >= lower.size()) return std::nullopt;
         if (tag[j] == '"' || tag[j] == '\'') {
             const std::size_t end = tag.find(tag[j], j + 1);
@@ -125,7 +135,8 @@ std::optional<std::string> tag_attr(std::string_view tag, std::string_view name)
             return std::string(tag.substr(j + 1, end - j - 1));
         }
         std::size_t end = j;
-        while (end < tag.size() && !is_ws(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+        while (end < tag.size() && !ws_len(tag, end) && tag[end] != '>')
+            end += std::max<std::size_t>(base::utf8::decode(tag, end).len, 1);
         return std::string(tag.substr(j, end - j));
     }
 }
