@@ -63,7 +63,33 @@ struct Piece {
     std::optional<std::string> ready;
 };
 
-constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
+// The inline marks the writer opens, in the order they open; each closes with its own delimiter.
+enum class Mark : std::uint8_t { strong, emphasis, strikethrough };
+constexpr Mark kMarks[] = {Mark::strong, Mark::emphasis, Mark::strikethrough};
+
+std::string_view delimiter(Mark m) {
+    switch (m) {
+    case Mark::strong:
+        return "**";
+    case Mark::emphasis:
+        return "*";
+    case Mark::strikethrough:
+        return "~~";
+    }
+    return {};
+}
+
+bool wanted(const Fmt& f, Mark m) {
+    switch (m) {
+    case Mark::strong:
+        return f.bold;
+    case Mark::emphasis:
+        return f.italic;
+    case Mark::strikethrough:
+        return f.strike;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -101,11 +127,11 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
         }
     }
     std::string out;
-    std::vector<int> open;  // indexes of kMarks, outermost first
+    std::vector<Mark> open;  // outermost first
     std::optional<std::string> link;
     auto close_marks = [&](std::size_t keep) {
         while (open.size() > keep) {
-            out += kMarks[open.back()];
+            out += delimiter(open.back());
             open.pop_back();
         }
     };
@@ -128,13 +154,12 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
             out += '[';
             link = want_link;
         }
-        const bool wanted[3] = {p.fmt.bold, p.fmt.italic, p.fmt.strike};
         std::size_t keep = 0;
-        while (keep < open.size() && wanted[open[keep]]) ++keep;
+        while (keep < open.size() && wanted(p.fmt, open[keep])) ++keep;
         close_marks(keep);
-        for (int m = 0; m < 3; ++m)
-            if (wanted[m] && std::find(open.begin(), open.end(), m) == open.end()) {
-                out += kMarks[m];
+        for (const Mark m : kMarks)
+            if (wanted(p.fmt, m) && std::find(open.begin(), open.end(), m) == open.end()) {
+                out += delimiter(m);
                 open.push_back(m);
             }
         if (p.fmt.code) {
