@@ -237,7 +237,7 @@ private:
     void spend(std::size_t n) { budget_ = n >= budget_ ? 0 : budget_ - n; }
 
     std::optional<std::size_t> matching_bracket(std::size_t s) {
-        if (auto it = cache_.find(s); it != cache_.end()) return it->second;
+        if (auto it = bracket_cache_.find(s); it != bracket_cache_.end()) return it->second;
         if (budget_ == 0) return std::nullopt;
         std::vector<std::size_t> stack;
         std::optional<std::size_t> match;
@@ -257,7 +257,7 @@ private:
                 if (stack.empty()) continue;
                 const std::size_t top = stack.back();
                 stack.pop_back();
-                cache_[top] = j;
+                bracket_cache_[top] = j;
                 if (stack.empty()) {
                     match = j;
                     break;
@@ -272,7 +272,7 @@ private:
             }
         }
         if (!match && !gave_up)
-            for (std::size_t o : stack) cache_[o] = std::nullopt;
+            for (std::size_t o : stack) bracket_cache_[o] = std::nullopt;
         spend((match ? *match : t_.size()) - s);
         return match;
     }
@@ -327,7 +327,6 @@ private:
     // A link or picture whose bracket is at s; the offset to go on from, or nothing.
     std::optional<std::size_t> link_or_image(std::size_t s, bool image) {
         if (depth_ >= kMaxLinkDepth) return std::nullopt;
-        if (!image && base_.link) return std::nullopt;
         auto m = matching_bracket(s);
         if (!m || *m + 1 >= t_.size() || t_[*m + 1] != '(' || budget_ == 0) return std::nullopt;
         auto dest = destination(*m);
@@ -336,6 +335,8 @@ private:
             return std::nullopt;
         }
         spend(dest->second - *m);
+        // Links do not nest: inside link text a well-formed link stays text, its reading paid for.
+        if (!image && base_.link) return std::nullopt;
         const std::string_view inner = t_.substr(s + 1, *m - s - 1);
         flush(image ? s - 1 : s);
         if (image) {
@@ -509,7 +510,7 @@ private:
         std::vector<std::size_t> stack;
         // By character (*, _, ~), length modulo three and whether the closer may open: the
         // lowest place on the stack worth a look, as an index of the delimiter runs.
-        std::array<std::size_t, 3 * 3 * 2> bottom{};
+        std::array<std::size_t, 3 * 3 * 2> openers_bottom{};
         const auto char_index = [](char c) -> std::size_t { return c == '*' ? 0 : c == '_' ? 1 : 2; };
         for (std::size_t i = 0; i < delims_.size(); ++i) {
             Delim& d = delims_[i];
@@ -522,7 +523,7 @@ private:
                 std::optional<std::size_t> found;
                 for (std::size_t s = stack.size(); s-- > 0;) {
                     const std::size_t oi = stack[s];
-                    if (oi < bottom[key]) break;
+                    if (oi < openers_bottom[key]) break;
                     const Delim& o = delims_[oi];
                     if (o.ch != d.ch || !o.can_open || o.remaining == 0) continue;
                     if (d.ch == '~' && (o.remaining < 2 || d.remaining == 1)) continue;
@@ -533,7 +534,7 @@ private:
                     break;
                 }
                 if (!found) {
-                    bottom[key] = i;
+                    openers_bottom[key] = i;
                     if (d.can_open) stack.push_back(i);
                     break;
                 }
@@ -622,7 +623,7 @@ private:
     std::vector<Delim> delims_;
     std::vector<Inline> held_;
     std::vector<Fmt> fmts_;
-    std::unordered_map<std::size_t, std::optional<std::size_t>> cache_;
+    std::unordered_map<std::size_t, std::optional<std::size_t>> bracket_cache_;
 };
 
 }  // namespace

@@ -226,6 +226,15 @@ TEST(MarkdownInlines, LinksPicturesAndTags) {
     const std::string png =
         "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
     EXPECT_EQ(inl("![logo](" + png + ")"), "IMG(logo)");
+    // Inside link text a link stays text but its reading is paid from the budget like any other:
+    // after enough links whose destination never closes, a picture there stays text too.
+    const auto in_link_text = [&](int failing) {
+        std::string text = "[";
+        for (int i = 0; i < failing; ++i) text += "[x](";
+        return inl(text + "![logo](" + png + ")](u)");
+    };
+    EXPECT_NE(in_link_text(1).find("IMG(logo)"), std::string::npos) << in_link_text(1);
+    EXPECT_EQ(in_link_text(60).find("IMG"), std::string::npos) << in_link_text(60);
 }
 
 TEST(MarkdownInlines, HostileInputStaysLinear) {
