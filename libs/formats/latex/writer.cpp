@@ -26,7 +26,7 @@ constexpr float kTextWidth = 345;
 constexpr std::string_view kWebPage = "https://github.com/velmarrow/quirewell";
 
 std::string number(float v) {
-    const float r = static_cast<float>(std::round(static_cast<double>(v) * 100.0) / 100.0);
+    const float r = std::round(v * 100.0f) / 100.0f;
     if (r == std::trunc(r)) return fmt::format("{}", static_cast<long long>(r));
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, r);
