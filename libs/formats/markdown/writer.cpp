@@ -63,33 +63,19 @@ struct Piece {
     std::optional<std::string> ready;
 };
 
-// The inline marks the writer opens, in the order they open; each closes with its own delimiter.
+// The inline marks the writer opens, in the order they open; each closes with its own delimiter
+// and is wanted where its flag of the format is on.
 enum class Mark : std::uint8_t { strong, emphasis, strikethrough };
-constexpr Mark kMarks[] = {Mark::strong, Mark::emphasis, Mark::strikethrough};
+struct MarkForm {
+    Mark mark;
+    std::string_view delimiter;
+    bool Fmt::*flag;
+};
+constexpr MarkForm kMarks[] = {
+    {Mark::strong, "**", &Fmt::bold}, {Mark::emphasis, "*", &Fmt::italic}, {Mark::strikethrough, "~~", &Fmt::strike}};
 
-std::string_view delimiter(Mark m) {
-    switch (m) {
-    case Mark::strong:
-        return "**";
-    case Mark::emphasis:
-        return "*";
-    case Mark::strikethrough:
-        return "~~";
-    }
-    return {};
-}
-
-bool wanted(const Fmt& f, Mark m) {
-    switch (m) {
-    case Mark::strong:
-        return f.bold;
-    case Mark::emphasis:
-        return f.italic;
-    case Mark::strikethrough:
-        return f.strike;
-    }
-    return false;
-}
+std::string_view delimiter(Mark m) { return kMarks[static_cast<std::size_t>(m)].delimiter; }
+bool wanted(const Fmt& f, Mark m) { return f.*kMarks[static_cast<std::size_t>(m)].flag; }
 
 }  // namespace
 
@@ -157,10 +143,10 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
         std::size_t keep = 0;
         while (keep < open.size() && wanted(p.fmt, open[keep])) ++keep;
         close_marks(keep);
-        for (const Mark m : kMarks)
-            if (wanted(p.fmt, m) && std::find(open.begin(), open.end(), m) == open.end()) {
-                out += delimiter(m);
-                open.push_back(m);
+        for (const MarkForm& m : kMarks)
+            if (p.fmt.*m.flag && std::find(open.begin(), open.end(), m.mark) == open.end()) {
+                out += m.delimiter;
+                open.push_back(m.mark);
             }
         if (p.fmt.code) {
             out += code_span(in_table ? replace_all(p.text, "|", "\\|") : p.text);
