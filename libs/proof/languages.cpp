@@ -155,6 +155,8 @@ bool has_words(ProofLang lang) {
         return !pl::dictionary()->empty();
     case ProofLang::portuguese:
         return !pt::dictionary()->empty();
+    case ProofLang::russian:
+        return !ru::dictionary()->empty();
     default:
         return !dictionary(lang)->empty();
     }
@@ -253,7 +255,7 @@ bool is_correct(ProofLang lang, std::string_view word) {
     case ProofLang::turkish:
         return tr::is_correct_with(*tr::dictionary(), word);
     case ProofLang::russian:
-        return ru::is_correct_with(*dictionary(lang), word);
+        return ru::is_correct_with(*ru::dictionary(), word);
     case ProofLang::croatian:
         return hr::is_correct_with(*hr::dictionary(), word);
     case ProofLang::italian:
@@ -279,7 +281,7 @@ std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::siz
     case ProofLang::polish:
         return pl::suggest::suggest_in(*pl::dictionary(), word, limit);
     case ProofLang::russian:
-        return ru::suggest::suggest_in(*dictionary(lang), word, limit);
+        return ru::suggest::suggest_in(*ru::dictionary(), word, limit);
     default:
         return {};
     }

@@ -82,6 +82,9 @@ namespace quirewell::proof::tr::grammar {
 std::vector<Issue> check(std::string_view text);
 }
 namespace quirewell::proof::ru {
+// The Russian dictionary, loaded once on first use (the empty one when none is installed) and
+// kept for the rest of the run: a change of the dictionaries folder does not reload it.
+inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::russian); }
 // Russian word acceptance: ё variants and word formation over the dictionary.
 bool is_correct_with(const AffixDict& dict, std::string_view word);
 bool known(const AffixDict& dict, std::string_view word);
