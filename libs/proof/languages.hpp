@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "proof/affix.hpp"
@@ -93,6 +94,13 @@ bool solid_compound(const AffixDict& dict, std::string_view word);
 bool hyphenated(const AffixDict& dict, std::string_view word);
 }  // namespace quirewell::proof::ru
 namespace quirewell::proof::ru::extra {
+// The built supplement: the lower-cased forms of the common entries and of the names.
+struct Extra {
+    std::unordered_set<std::string> common_forms;
+    std::unordered_set<std::string> name_forms;
+};
+// The one supplement of the process, built at the first call and never changed afterwards.
+const Extra& extra();
 // The forms of a supplement entry by its declension class, in order.
 std::vector<std::string> forms(std::string_view base, std::string_view cls);
 // Whether the word is a form of the supplement (a name's forms only with a capital).
