@@ -15,7 +15,8 @@
 
 namespace quirewell::proof::langs {
 
-// Whether the word is acceptable; every word is when the language has no dictionary.
+// Whether the word is acceptable; every word is when the language has no dictionary, and in a
+// language without a word check.
 bool is_correct(ProofLang lang, std::string_view word);
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
 std::vector<Issue> grammar(ProofLang lang, std::string_view text);
