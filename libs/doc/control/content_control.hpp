@@ -1,5 +1,6 @@
 #pragma once
 // The settings of a content control and the block-level controls around a table, row or cell.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -113,7 +114,11 @@ struct ControlWrap {
     std::uint32_t close = 0;
 
     bool is_empty() const { return open.empty() && close == 0; }
-    bool operator==(const ControlWrap&) const = default;
+    // The closing counts first, then the opening controls in order, up to the first difference.
+    bool operator==(const ControlWrap& o) const {
+        if (close != o.close || open.size() != o.open.size()) return false;
+        return std::equal(open.begin(), open.end(), o.open.begin());
+    }
 };
 
 }  // namespace quirewell::doc::control
