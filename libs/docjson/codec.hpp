@@ -264,6 +264,12 @@ T make_default() {
         return T{};
 }
 
+// What a record does once all its members have been read (`Record<T>::finish`), if anything.
+template <class T>
+void finish_read(T& v) {
+    if constexpr (requires { Record<T>::finish(v); }) Record<T>::finish(v);
+}
+
 // The wanted part of the invalid-type text of a record: "struct <name>", unless the record
 // names another.
 template <class T>
@@ -369,8 +375,9 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
                     tag_seen = true;
                 }
                 r.colon();
-                // From the text its arrays and objects count against the nesting budget.
-                r.skip_value(r.held() || !r.value_form());
+                // Its arrays and objects count against the nesting budget only inside a block,
+                // where a record's members are held before they are read.
+                r.skip_value(r.held() && !r.value_form());
                 continue;
             }
             if (seen & (std::uint64_t{1} << i)) {
@@ -476,6 +483,7 @@ struct Codec<T, std::enable_if_t<IsRecord<T>>> {
         } else {
             r.invalid_type(expecting<T>());
         }
+        finish_read(v);
     }
 };
 
@@ -657,7 +665,8 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         w.close_record(open);
     }
     static void read(Reader& r, T& v) {
-        // Held content takes tag indices; a command's parsed value, like the text, only names.
+        // Held content takes tag indices; a command's parsed value, like the text, only names, unless
+        // the record is only ever read inside blocks.
         if (r.held()) {
             Reader::Buffered buffered(r);
             return read_record(r, v, r.value_form() && names_only_outside);
@@ -753,10 +762,8 @@ private:
                 do {
                     std::string_view k = r.key();
                     if (k == TG::tag) {
-                        if (tagged) {
-                            r.peek();
-                            r.fail(duplicate(TG::tag));
-                        }
+                        // Where the second tag's name ends, before any white space after it.
+                        if (tagged) r.fail(duplicate(TG::tag));
                         tagged = true;
                         r.colon();
                         read_tag_value(r, TG::names, names_only_outside);
@@ -781,25 +788,36 @@ private:
 template <class T>
 struct Unboxed {
     using type = T;
-    static T& emplace(T& v) { return v; }
+    // Alternative I made from its record's defaults.
+    template <std::size_t I, class V>
+    static T& emplace(V& v) {
+        return v.template emplace<I>(make_default<T>());
+    }
     static const T& get(const T& v) { return v; }
 };
 template <class T>
 struct Unboxed<doc::Box<T>> {
     using type = T;
-    static T& emplace(doc::Box<T>& v) { return v.emplace(); }
+    template <std::size_t I, class V>
+    static T& emplace(V& v) {
+        return v.template emplace<I>().emplace(make_default<T>());
+    }
     static const T& get(const doc::Box<T>& v) { return *v; }
 };
 
+// Alternative I, started from its record's defaults as a record read on its own is, then read
+// by `f` and finished.
+template <std::size_t I, class V, class F>
+void emplace_alternative(V& v, F&& f) {
+    using U = Unboxed<std::variant_alternative_t<I, V>>;
+    auto& alt = U::template emplace<I>(v);
+    f(alt, Record<typename U::type>::fields);
+    finish_read(alt);
+}
+
 template <class V, std::size_t... I, class F>
 void emplace_variant(V& v, std::size_t i, F&& f, std::index_sequence<I...>) {
-    // Each variant starts from its record's defaults, as a record read on its own does.
-    ((i == I ? (f(Unboxed<std::variant_alternative_t<I, V>>::emplace(v.template emplace<I>()) =
-                      make_default<typename Unboxed<std::variant_alternative_t<I, V>>::type>(),
-                  Record<typename Unboxed<std::variant_alternative_t<I, V>>::type>::fields),
-                0)
-             : 0),
-     ...);
+    ((i == I ? (emplace_alternative<I>(v, f), 0) : 0), ...);
 }
 
 template <class V>
@@ -1036,9 +1054,20 @@ struct SequenceCodec {
 template <class T>
 struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
 
-// A paragraph's runs: as a vector of runs.
+// A paragraph's runs: as a vector of runs. Each run is read apart and then put in the list, which
+// keeps a lone run in a word whose top bit tells how it holds its runs: a length of 2^63 or more
+// read into the list's own run would corrupt the list (and crash whoever walks it).
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {};
+struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {
+    static void read(Reader& r, T& v) {
+        v.clear();
+        read_elements(r, "a sequence", [&] {
+            doc::para::Run run = make_default<doc::para::Run>();
+            read_value(r, run);
+            v.push_back(std::move(run));
+        });
+    }
+};
 
 // A list held apart (a paragraph's inline objects, the controls around a table): as a vector.
 template <class T>
@@ -1063,7 +1092,8 @@ struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::BlockList>>> {
         }
         std::size_t i = 0;
         read_elements(r, "a sequence", [&] {
-            typename T::value_type b = make_default<typename T::value_type>();
+            // A holder of nothing until the block read is put in it.
+            typename T::value_type b = T::value_type::none();
             read_value(r, b);
             if (like && i < like->size() && (*like)[i] == b) b = (*like)[i];
             ++i;

@@ -325,7 +325,10 @@ float Reader::to_f32(const Number& n) const {
         break;
     }
     if (value_form_) {
-        // A parsed value holds its number as a 64-bit float, which is rounded once more.
+        // A parsed value holds its number as a 64-bit float, which is rounded once more. One beyond
+        // the 32-bit range is refused rather than kept as infinite: the document would be written
+        // with null in its place, losing a set size or indent, and a page width or margin so
+        // written keeps the native file from opening.
         const float g = static_cast<float>(n.f);
         if (!std::isfinite(g)) fail_at("number out of range", n.end);
         return g;

@@ -71,6 +71,12 @@ QW_DOCJSON_APART(d::resolve::ResolvedChar)
 QW_DOCJSON_APART(d::resolve::ResolvedPara)
 #undef QW_DOCJSON_APART
 
+// A block to read into: its paragraph takes no stamp (the paragraph read draws its own).
+template <>
+struct Record<d::Block> {
+    static d::Block make() { return d::Block(std::in_place, d::para::Paragraph::Unstamped{}); }
+};
+
 #define QW_DOCJSON_APART_CODEC(T)                                          \
     void Apart<T>::write(Writer& w, const T& v) { Codec<T>::write(w, v); } \
     void Apart<T>::read(Reader& r, T& v) { Codec<T>::read(r, v); }
@@ -182,6 +188,7 @@ template <>
 struct Tagged<d::para::InlineObject> : VariantOf<d::para::InlineObject, &d::para::InlineObject::v> {
     static constexpr std::string_view name = "InlineObject";
     static constexpr std::string_view tag = "type";
+    static constexpr bool always_held = true;  // inline objects live in blocks
     static constexpr const auto& names = d::Keywords<d::para::ObjectKind>::names;
 };
 
@@ -211,6 +218,7 @@ struct Tagged<d::control::ControlKind> {
     using K = d::control::ControlKind;
     static constexpr std::string_view name = "ControlKind";
     static constexpr std::string_view tag = "type";
+    static constexpr bool always_held = true;  // content controls live in blocks
     static constexpr const auto& names = d::Keywords<K::Type>::names;
     static constexpr auto text = table(field("multiLine", &K::multiLine));
     static constexpr auto check_box =
@@ -455,10 +463,14 @@ struct Record<d::CoreProps> {
 
 // ---- blocks ----
 
+// A paragraph read takes one change stamp, drawn once its members have been read; the defaults
+// it starts from take none.
 template <>
 struct Record<d::para::Paragraph> {
     static constexpr std::string_view name = "Paragraph";
     using P = d::para::Paragraph;
+    static P make() { return P(P::Unstamped{}); }
+    static void finish(P& p) { p.touch(); }
     static constexpr auto fields =
         table(required("text", &P::text), required("runs", &P::runs),
               field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
@@ -614,10 +626,18 @@ struct Record<d::para::obj::FieldEnd> {
     static constexpr auto fields = table();
 };
 
+// The control a start marker carries is a record of its own, never null (the model holds it
+// apart); a marker made without one is written with the empty control.
 template <>
 struct Record<d::para::obj::ControlStart> {
     static constexpr std::string_view name = "ControlStart";
-    static constexpr auto fields = table(required("control", &d::para::obj::ControlStart::control));
+    using O = d::para::obj::ControlStart;
+    static const d::control::ContentControl& control(const O& o) {
+        static const d::control::ContentControl none;
+        return o.control ? *o.control : none;
+    }
+    static constexpr auto fields = table(ViaField<O, d::control::ContentControl, Always>{
+        "control", &control, +[](O& o) -> d::control::ContentControl& { return o.control.get_or_insert(); }, {}, true});
 };
 
 template <>
@@ -686,10 +706,17 @@ template <>
 struct Record<d::para::obj::Ruby> {
     static constexpr std::string_view name = "Ruby";
     using O = d::para::obj::Ruby;
+    // The ruby's own properties: a record (null fails), held apart and absent while empty.
+    static const d::props::CharProps& props(const O& o) {
+        static const d::props::CharProps empty;
+        return o.props ? *o.props : empty;
+    }
     static constexpr auto fields = table(
         required("base", &O::base), required("ruby", &O::ruby), field("align", &O::align), required("size", &O::size),
         required("raise", &O::raise), field("base_size", &O::base_size), field("lang", &O::lang, WhenNotEmpty{}),
-        field("props", &O::props, [](const d::Box<d::props::CharProps>& p) { return !p || p->is_empty(); }));
+        via(
+            "props", &props, +[](O& o) -> d::props::CharProps& { return o.props.get_or_insert(); },
+            [](const d::props::CharProps& p) { return p.is_empty(); }));
 };
 
 template <>

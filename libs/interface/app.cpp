@@ -760,6 +760,8 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     Json pasted_args;
     const Json* args = &params;
     if (system_clipboard::is_paste(id)) {
+        // No arguments at all are the empty object here: left null, the paste would report an
+        // empty clipboard while the pasteboard holds something to paste.
         pasted_args = params.is_null() ? Json::object() : params;
         auto picture_files = [this](const std::string& text) -> std::optional<Json> {
             // Inside an equation file names are pasted as the text they are.
@@ -779,11 +781,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     // A picture inserted from the window is selected, ready for its tools.
     if (result && (id == "insert.picture" || id == "insert.icon")) select_inserted_picture(*result);
     // A paste that found nothing says what the pasteboard holds instead.
-    if (!result && system_clipboard::is_paste(id) && result.error().message() == "the clipboard is empty") {
-        std::string message = system_clipboard::nothing_to_paste(services);
-        status(message);
-        result = std::unexpected(std::move(message));
-    }
+    result = system_clipboard::explain(services, id, std::move(result), [this](const std::string& m) { status(m); });
     if (result) focus_new_comment(*this, id, *result);
     // A save that failed says why where the person looks, not only in the status line.
     if (!result && (id == "file.save" || id == "file.saveAs")) {
@@ -2284,6 +2282,8 @@ Json ZuvaApp::inspect(bool heap_now) const {
                               {"filter", file_browser.browser->filter},
                               {"entries", std::move(entries)},
                               {"message", message.empty() ? Json(nullptr) : Json(message)},
+                              {"up", file_browser.browser->up_box},
+                              {"home", file_browser.browser->home_box},
                               {"nameField", file_browser.browser->name_box},
                               {"accept", file_browser.browser->accept_box},
                               {"cancel", file_browser.browser->cancel_box},

@@ -446,9 +446,9 @@ public:
     file_dialogs::Asked save_as_dialog();
     void export_dialog(const std::string& format);
     // Save as PDF from the print page: asks where, proposing the stem with ".pdf"; the pick runs
-    // file.printPdf with `params` (the print page's range, pages, parity, copies and collation)
-    // and the picked path.
-    void print_pdf_dialog(const engine::Json& params);
+    // file.printPdf with the print page's settings (range, pages, parity, copies and collation)
+    // as they were when it asked, and the picked path.
+    void print_pdf_dialog();
     // The name Save As proposes: the stem and the document's own Dore extension, else ".docx".
     std::string default_save_name() const;
     // The built-in browser for a purpose ("save", "recipients", "picture", else documents); a

@@ -161,7 +161,7 @@ void ZuvaApp::build_contexts() {
         .pixels_per_point = [this] { return pixels_per_point(); },
         .save_as_dialog = [this] { (void)save_as_dialog(); },
         .export_dialog = [this](const std::string& format) { export_dialog(format); },
-        .print_pdf_dialog = [this](const engine::Json& params) { print_pdf_dialog(params); },
+        .print_pdf_dialog = [this] { print_pdf_dialog(); },
         .make_default_app = [this] { (void)make_default_app(); },
         .after_export =
             [this](const engine::Json& args, const std::expected<engine::Json, UiError>& result) {

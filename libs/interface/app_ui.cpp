@@ -561,8 +561,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
         fonts::push(fonts::Family::proportional, 11.5f);
         std::string s = i18n::t(std::string("Search commands and help"));
-        ImVec2 ss = ImGui::CalcTextSize(s.c_str());
-        dl->AddText(ImVec2(p.x + 30, cy - ss.y * 0.5f), col(t.text_muted), s.c_str());
+        dl->AddText(ImVec2(p.x + 30, cy - 8.165f), col(t.text_muted), s.c_str());
         fonts::pop();
         if (clicked) (void)app.run("tools.search", Json::object());
         rx = p.x;
@@ -576,7 +575,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
                                                  : i18n::t(std::string("Saved"));
         name = app.title_stem() + " \u2014 " + state;
     }
-    const float cx = width * 0.5f;
+    // The centre of the bar's content area, between its inner margins.
+    const float cx = (g.left + width - g.right) * 0.5f;
     const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
     if (avail > 24) {
         fonts::push(fonts::Family::semibold, 12.5f);

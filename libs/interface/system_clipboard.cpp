@@ -108,4 +108,12 @@ std::string nothing_to_paste(const Services& board) {
     return "nothing on the clipboard can be pasted here (it holds " + list + ")";
 }
 
+std::expected<Json, UiError> explain(const Services& board, std::string_view id, std::expected<Json, UiError> outcome,
+                                     const std::function<void(const std::string&)>& status) {
+    if (outcome || !is_paste(id) || outcome.error().message() != "the clipboard is empty") return outcome;
+    std::string message = nothing_to_paste(board);
+    if (status) status(message);
+    return std::unexpected(UiError(std::move(message)));
+}
+
 }  // namespace quirewell::interface::system_clipboard

@@ -3,6 +3,7 @@
 // onto the pasteboard, a paste's missing arguments come from it, and an empty paste says what the
 // pasteboard holds instead.
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "interface/error.hpp"
 #include "interface/paste_picture.hpp"
 
 namespace quirewell::interface {
@@ -34,5 +36,10 @@ std::optional<nlohmann::json> fill(
     const std::function<std::optional<nlohmann::json>(const std::string&)>& picture_paste);
 // The description of what the pasteboard holds, for a paste that found nothing to paste.
 std::string nothing_to_paste(const Services& board);
+// After a command: a paste that failed because the clipboard is empty fails with the description
+// of what the pasteboard holds instead, which `status` shows too; every other outcome as it is.
+std::expected<nlohmann::json, UiError> explain(const Services& board, std::string_view id,
+                                               std::expected<nlohmann::json, UiError> outcome,
+                                               const std::function<void(const std::string&)>& status);
 
 }  // namespace quirewell::interface::system_clipboard

@@ -115,14 +115,12 @@ OrderedJson WindowGeometry::to_json(FloatText floats) const {
 std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v) {
     static constexpr std::array<std::string_view, 5> kNames = {"position", "width", "height", "maximized", "monitor"};
     WindowGeometry g;
-    bool width = false, height = false;
     auto member = [&](std::string_view name, const Json& m) -> std::expected<void, UiError> {
         if (name == "position" || name == "monitor") {
             (name == "position" ? g.position : g.monitor) = QW_TRY(pair_of_numbers(name, m));
         } else if (name == "width" || name == "height") {
             if (!m.is_number()) return bad(name, "a number");
             (name == "width" ? g.width : g.height) = m.get<float>();
-            (name == "width" ? width : height) = true;
         } else if (name == "maximized") {
             if (!m.is_boolean()) return bad(name, "a boolean");
             g.maximized = m.get<bool>();
@@ -138,9 +136,8 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
     } else {
         return bad("window", "a window geometry");
     }
-    // Without a width or a height the window would reopen 0 points wide or high: no geometry.
-    if (!width) return bad("width", "present");
-    if (!height) return bad("height", "present");
+    // A width or height left out is 0; the desktop host opens no window of such a size, it keeps
+    // its usual one.
     return g;
 }
 

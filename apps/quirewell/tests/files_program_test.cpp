@@ -201,6 +201,63 @@ TEST(FileBrowserProgram, TheConfirmButtonIsWhiteOnBlueInTheDarkAppearance) {
     }
 }
 
+// The toolbar's Up one level and Home folder buttons at "/", where Up is disabled: each icon fills
+// its 28 × 24 button (the home icon's 14 grid units come to 17 points, not the 11 of a 16-point
+// icon), in the icon ink when enabled and all in the disabled ink when not. The ink is the pixel
+// farthest from the button's corner, which shows the window behind it.
+TEST(FileBrowserProgram, TheToolbarIconsFillTheirButtonsInTheirInks) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-toolbar");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=/"});
+    ASSERT_TRUE(p.started());
+    struct Case {
+        const char* theme;
+        uint32_t enabled, disabled;
+    };
+    for (const Case& c : {Case{"light", 0x424242u, 0xA8A8A8u}, Case{"dark", 0xDDDDDDu, 0x6A6A6Au}}) {
+        SCOPED_TRACE(c.theme);
+        ASSERT_EQ(p.call("ui.theme", {{"value", c.theme}})["ok"], true);
+        ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
+        const Json browser = browser_shown(p);
+        ASSERT_TRUE(browser.is_object());
+        ASSERT_EQ(browser["folder"], "/");
+        const auto pic = shots.take(p, c.theme);
+        ASSERT_TRUE(pic);
+        struct Ink {
+            uint32_t farthest = 0;
+            int width = 0;
+        };
+        auto ink_in = [&](const Json& box) {
+            const int x0 = static_cast<int>(box[0].get<double>()), y0 = static_cast<int>(box[1].get<double>());
+            const int x1 = x0 + static_cast<int>(box[2].get<double>()),
+                      y1 = y0 + static_cast<int>(box[3].get<double>());
+            const uint32_t back = pic->at(x0, y0);
+            auto distance = [&](uint32_t a) {
+                int d = 0;
+                for (int shift : {16, 8, 0})
+                    d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((back >> shift) & 0xFF));
+                return d;
+            };
+            Ink ink;
+            int far = 0, left = x1, right = x0 - 1;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    const int d = distance(pic->at(x, y));
+                    if (d > far) far = d, ink.farthest = pic->at(x, y);
+                    if (d > 60) left = std::min(left, x), right = std::max(right, x);
+                }
+            ink.width = right - left + 1;
+            return ink;
+        };
+        const Ink up = ink_in(browser["up"]), home = ink_in(browser["home"]);
+        EXPECT_EQ(up.farthest, c.disabled) << std::hex << up.farthest << ": Up one level is disabled at /";
+        EXPECT_EQ(home.farthest, c.enabled) << std::hex << home.farthest;
+        EXPECT_GE(home.width, 16) << "the home icon fills its button";
+        p.call("ui.click", centre(browser["cancel"]));
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+    }
+}
+
 // The browser is a window of its own with a close button, not a modal popup: the window behind it
 // keeps its colours (nothing dims it), and the close button cancels the pick.
 TEST(FileBrowserProgram, AWindowOfItsOwnWhoseCloseButtonCancels) {

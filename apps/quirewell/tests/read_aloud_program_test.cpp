@@ -157,7 +157,8 @@ TEST(ReadAloudProgram, TheSentenceBeingReadIsHighlightedAndTheCaretFollowsIt) {
 
 // The player's speed: dragging the slider changes the speech only when the button is let go; a
 // speed typed into the slider's field counts without its sign; "1×" goes back to normal. The
-// first sentence being read has no previous one.
+// first sentence being read has no previous one, and the transport row ends in the status text 4
+// points beyond the row's 6-point spacing after the Stop button.
 TEST(ReadAloudProgram, TheSpeedSliderSetsTheSpeedWhenLetGo) {
     REQUIRE_DISPLAY();
     SlowSpeech speech;
@@ -192,6 +193,17 @@ TEST(ReadAloudProgram, TheSpeedSliderSetsTheSpeedWhenLetGo) {
     };
     EXPECT_EQ(blue(8), 0) << "previous sentence: greyed";
     EXPECT_GT(blue(80), 20) << "next sentence: in the accent";
+    // The buttons stand 8 points into the window, 6 apart, so Stop ends at 146 and the text's first
+    // ink is 10 points (and the glyph's own margin) after it.
+    int first_ink = -1;
+    for (int x = static_cast<int>(px) + 147; x < static_cast<int>(px) + 220 && first_ink < 0; ++x)
+        for (int y = static_cast<int>(py + 30); y < static_cast<int>(py + 60); ++y)
+            if (pic->ink(x, y, 600)) {
+                first_ink = x - static_cast<int>(px);
+                break;
+            }
+    EXPECT_GE(first_ink, 154) << "the status text after the spacing and 4 points";
+    EXPECT_LE(first_ink, 158) << "no more than 4 points beyond the spacing";
 
     ASSERT_EQ(p.call("ui.press", {{"x", handle_x}, {"y", row_y}})["ok"], true);
     for (float x = handle_x + 20; x <= slider_right + 40; x += 20) {

@@ -96,7 +96,7 @@ std::vector<int> heading_tops(const Picture& pic, int x, int top, int bottom) {
     std::vector<int> out;
     bool in = false;
     for (int y = top; y < bottom; ++y) {
-        const bool fill = pic.at(x, y) == 0xDDE3F8u;
+        const bool fill = pic.at(x, y) == 0xC4CDF1u;  // the headings' band: the selection fill over the pane
         if (fill && !in) out.push_back(y);
         in = fill;
     }

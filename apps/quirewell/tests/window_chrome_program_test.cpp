@@ -441,6 +441,66 @@ TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
     }
 }
 
+// The first row from the top of the rectangle x0…x1 by y0…y1 that holds text: a pixel well darker
+// than the light bar and box (the dimmed AutoSave label included); -1 when none.
+int first_ink_row(const Picture& pic, int x0, int x1, int y0, int y1) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (pic.ink(x, y, 570)) return y;
+    return -1;
+}
+
+// The search box's placeholder stands with its top 8.165 points above the bar's centre line,
+// where the AutoSave label of the same size is centred on it: the placeholder's letters start
+// about 2.4 points higher than the label's.
+TEST(WindowChromeProgram, TheSearchPlaceholderStandsAboveTheCentreLine) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    const Json box = badged(p, "Q");
+    Shots shots("search-placeholder");
+    const auto pic = shots.take(p, "title");
+    ASSERT_TRUE(box.is_array() && pic);
+    // The label stands left of the switch's capsule.
+    const std::vector<std::pair<int, int>> columns = title_bar_runs(*pic);
+    const auto switch_at = autosave_capsule(columns);
+    ASSERT_TRUE(switch_at != columns.end()) << "the switch is drawn";
+    const int label = first_ink_row(*pic, 4, switch_at->first - 1, 0, 38);
+    const int x = static_cast<int>(box[0].get<float>()), y = static_cast<int>(box[1].get<float>());
+    const int placeholder = first_ink_row(*pic, x + 30, x + 200, y + 2, y + static_cast<int>(box[3].get<float>()) - 2);
+    ASSERT_GE(label, 0);
+    ASSERT_GE(placeholder, 0);
+    EXPECT_GE(label - placeholder, 2) << "label " << label << ", placeholder " << placeholder;
+    EXPECT_LE(label - placeholder, 5) << "label " << label << ", placeholder " << placeholder;
+}
+
+// The document name is centred in the bar's content area, between the 8-point left and the
+// 10-point right margin: at a width that leaves it 12.5 points on each side of that centre before
+// the search box (25 points of room, just enough), its Rename button is there; centred on the
+// window's middle, one point further right, it would have 23 points and not be drawn at all.
+TEST(WindowChromeProgram, TheNameIsCentredBetweenTheBarsMargins) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    const float first_width = inspect_after_frame(p)["window"][0].get<float>();
+    const Json box = badged(p, "Q");
+    ASSERT_TRUE(box.is_array());
+    // The search box's left end keeps its distance from the window's right edge.
+    const float from_right = first_width - box[0].get<float>();
+    const int width = static_cast<int>(std::lround(43 + 2 * from_right));
+    ASSERT_EQ(p.call("ui.resize", {{"width", width}, {"height", 700}})["ok"], true);
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["window"] == Json::array({width, 700}); }));
+    frames(p, 3);
+    const Json moved = badged(p, "Q");
+    ASSERT_TRUE(moved.is_array());
+    ASSERT_FLOAT_EQ(moved[0].get<float>(), width - from_right);
+    const float cx = (8 + width - 10) * 0.5f;
+    ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", 19}})["ok"], true);
+    EXPECT_TRUE(dialog_shows(p, "renameDocument")) << p.call("ui.inspect")["result"]["dialog"];
+}
+
 // The status bar's right-hand group keeps 4 points between its widgets beside its gaps: the
 // Focus button ends 8 + 4 points before the Read Mode button, which stands 4 points before Print
 // Layout (drawn selected in print layout).

@@ -315,6 +315,10 @@ struct Paragraph {
 
     // An empty paragraph with a fresh stamp.
     Paragraph();
+    // An empty paragraph that has no stamp yet (0): for a reader that fills it in and then draws
+    // its one stamp (`touch`).
+    struct Unstamped {};
+    explicit Paragraph(Unstamped) : rev(0) {}
     // A copy of every member (a member added here is added to the copy too). Its text keeps the
     // room the source's had to grow, up to a sixteenth: the copy an edit of a shared paragraph
     // makes then takes the edit where it lies instead of being copied once more to grow.

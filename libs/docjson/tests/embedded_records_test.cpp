@@ -308,6 +308,10 @@ TEST(EmbeddedControls, ControlsAndTheirWrappers) {
     const json plain =
         json::parse(control(R"([null, "", "", "unlocked", "", false, false, ["text", true], "", false, "", [], ""])"));
     EXPECT_EQ(plain["kind"], (json{{"type", "text"}, {"multiLine", true}}));
+    // A marker made without its control is written with the empty control, which reads back.
+    const json made = docjson::to_value(doc::para::InlineObject{doc::para::obj::ControlStart{}});
+    EXPECT_EQ(made["control"].dump(), none);
+    EXPECT_EQ(control(made["control"].dump()), none);
 
     auto wrap = [](const std::string& controls) -> std::string {
         Read r = read(R"({"body": [{"kind": "table", "grid": [1], "controls": )" + controls +
@@ -505,6 +509,12 @@ TEST(EmbeddedObjects, GraphicsPermissionsEquationsRubyAndMarkup) {
         {"a ruby with its language and formatting",
          "{" + ruby + R"(, "size": 5, "raise": 1, "lang": "ja-JP", "props": {"bold": true}})",
          R"({"align":"center","base":"x","base_size":0.0,"lang":"ja-JP","props":{"bold":true},"raise":1.0,"ruby":"y","size":5.0,"type":"ruby"})"},
+        {"ruby formatting null", "{" + ruby + R"(, "size": 5, "raise": 1, "props": null})",
+         "invalid type: null, expected struct CharProps"},
+        {"ruby formatting null by place", R"(["ruby", "x", "y", "left", 5, 10, 0, "", null])",
+         "invalid type: null, expected struct CharProps"},
+        {"ruby formatting empty", "{" + ruby + R"(, "size": 5, "raise": 1, "props": {}})",
+         R"({"align":"center","base":"x","base_size":0.0,"raise":1.0,"ruby":"y","size":5.0,"type":"ruby"})"},
         {"an equation of one element", R"(["equation"])",
          "invalid length 0, expected struct variant InlineObject::Equation with 3 elements"},
         {"a range start by place", R"(["permStart", 7, "", "someone"])",

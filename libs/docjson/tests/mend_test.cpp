@@ -227,4 +227,23 @@ TEST(MendFloats, FloatsThatAreNotFiniteBecomeZeroSoTheDocumentWrites) {
     EXPECT_EQ(docjson::keep_floats_finite(copy), 4u);
 }
 
+// A float kept apart (a ruby's own formatting) is set to zero where it stands; the rest of its
+// record stays.
+TEST(MendFloats, AFloatInARecordKeptApartIsMendedInPlace) {
+    doc::Document d = doc::Document::from_text("a");
+    doc::para::obj::Ruby ruby;
+    ruby.base = "x";
+    ruby.ruby = "y";
+    doc::props::CharProps props;
+    props.bold = true;
+    props.size = std::numeric_limits<float>::quiet_NaN();
+    ruby.props = props;
+    ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, ruby, {}));
+    EXPECT_EQ(docjson::keep_floats_finite(d), 1u);
+    const auto* mended = d.body[0]->para()->objects.at(0).as<doc::para::obj::Ruby>();
+    ASSERT_TRUE(mended && mended->props);
+    EXPECT_EQ(mended->props->bold, true);
+    EXPECT_EQ(mended->props->size, 0.0f);
+}
+
 }  // namespace

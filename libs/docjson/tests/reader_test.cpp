@@ -187,6 +187,7 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
         {R"({"body": [{"kind": 1, "grid": [1], "rows": []}]})",
          "invalid type: integer `1`, expected variant identifier", 1, 20},
         {R"({"body": [{"kind": "para", "text": "", "kind": "para", "runs": []}]})", "duplicate field `kind`", 1, 45},
+        {R"({"body": [{"kind": "para", "kind"  : "para"}]})", "duplicate field `kind`", 1, 33},
         {R"({"body": [{"text": "", "runs": []}]})", "missing field `kind`", 1, 34},
         {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}", "recursion limit exceeded",
          1, static_cast<std::uint32_t>(60 + docjson::limits::kMaxNesting - 2)},
@@ -213,10 +214,9 @@ TEST(ReaderHeld, HeldRecordsTakeWhatTheTextDoesNot) {
     auto zoom = docjson::document_from_json(R"({"settings": {"zoom": [100, null, 3]}})");
     ASSERT_FALSE(zoom);
     EXPECT_EQ(zoom.error().message, "trailing characters");
-    // A member skipped outside a block keeps the text's nesting budget.
+    // A member skipped outside a block takes none of the text's nesting budget.
     auto skipped = docjson::document_from_json(R"({"x": )" + std::string(500, '[') + std::string(500, ']') + "}");
-    ASSERT_FALSE(skipped);
-    EXPECT_EQ(skipped.error().message, "recursion limit exceeded");
+    EXPECT_TRUE(skipped) << skipped.error().text();
 }
 
 // Enumerations, colours, text colours, line spacings and path segments by source: JSON text
@@ -552,37 +552,31 @@ std::string nested_table_json(int levels) {
     return R"({"body": [)" + inner + "]}";
 }
 
-TEST(ReaderHostile, NestingBeyondTheBudgetFailsAlsoInsideSkippedValues) {
+TEST(ReaderHostile, NestingBeyondTheBudgetFailsButSkippedValuesMayNestDeeply) {
     auto deep = docjson::document_from_json(nested_table_json(docjson::limits::kMaxNesting / 6 + 1));
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error().message, "recursion limit exceeded");
     EXPECT_TRUE(docjson::document_from_json(nested_table_json(24)));
 
-    // A member the document does not know is skipped, but its arrays and objects count against
-    // the same budget as the rest of the text: the root object and the budget's worth of them
-    // fail, one fewer reads.
-    const auto skipped = [](std::size_t levels) {
-        return R"({"x": )" + std::string(levels, '[') + std::string(levels, ']') + "}";
-    };
+    // A member the document does not know is skipped with a stack of its own, however deeply
+    // its arrays and objects nest; only its syntax is checked.
+    const auto skipped = [](std::size_t levels) { return std::string(levels, '[') + std::string(levels, ']'); };
     const std::size_t room = docjson::limits::kMaxNesting - 1;
-    EXPECT_TRUE(docjson::document_from_json(skipped(room)));
-    auto over = docjson::document_from_json(skipped(room + 1));
-    ASSERT_FALSE(over);
-    EXPECT_EQ(over.error().message, "recursion limit exceeded");
-    auto far = docjson::document_from_json(skipped(100000));
-    ASSERT_FALSE(far);
-    EXPECT_EQ(far.error().message, "recursion limit exceeded");
-    // Skipped inside the style sheet's character properties alike.
-    auto inner = docjson::document_from_json(R"({"styles": {"defaultChr": {"x": )" + std::string(100000, '[') + "}}}");
-    ASSERT_FALSE(inner);
-    EXPECT_EQ(inner.error().message, "recursion limit exceeded");
-    // Ended within the budget, the text fails where it ends; past it, at the budget.
-    auto eof = docjson::document_from_json(R"({"x": )" + std::string(room, '['));
+    for (std::size_t levels : {room, room + 1, std::size_t{100000}}) {
+        auto read = docjson::document_from_json(R"({"x": )" + skipped(levels) + "}");
+        EXPECT_TRUE(read) << levels << ": " << read.error().text();
+    }
+    auto inner = docjson::document_from_json(R"({"styles": {"defaultChr": {"x": )" + skipped(100000) + "}}}");
+    EXPECT_TRUE(inner) << inner.error().text();
+    // Inside a block the record's members are held first, and a skipped member's nesting counts.
+    auto held =
+        docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "x": )" + skipped(100000) + "}]}");
+    ASSERT_FALSE(held);
+    EXPECT_EQ(held.error().message, "recursion limit exceeded");
+    // An unclosed skipped value fails where the text ends.
+    auto eof = docjson::document_from_json(R"({"x": )" + std::string(100000, '['));
     ASSERT_FALSE(eof);
     EXPECT_EQ(eof.error().message, "EOF while parsing a list");
-    auto unclosed = docjson::document_from_json(R"({"x": )" + std::string(100000, '['));
-    ASSERT_FALSE(unclosed);
-    EXPECT_EQ(unclosed.error().message, "recursion limit exceeded");
     std::string body = R"({"body": )" + std::string(100000, '[');
     auto budget = docjson::document_from_json(body);
     ASSERT_FALSE(budget);
@@ -888,6 +882,38 @@ TEST(ReaderForms, EquationNodeAndGraphicItemTagsFromACommandsValue) {
     for (const auto& [json, want] : items) EXPECT_EQ(item(json), want) << json;
 }
 
+// Inline objects and the kinds of content controls are read only inside blocks, so a command's
+// value names them by text or by index, as a block's content does.
+TEST(ReaderForms, InlineObjectAndControlKindTagsFromACommandsValue) {
+    const auto object = [](const std::string& o) -> std::string {
+        auto v = docjson::from_value<doc::para::InlineObject>(nlohmann::json::parse(o));
+        return v ? docjson::to_value(*v).dump() : v.error().text();
+    };
+    const auto control_kind = [](const std::string& k) -> std::string {
+        auto c = docjson::from_value<doc::control::ContentControl>(nlohmann::json::parse(R"({"kind": )" + k + "}"));
+        return c ? docjson::to_value(*c)["kind"].dump() : c.error().text();
+    };
+    const std::pair<std::string, std::string> objects[] = {
+        {R"({"type": 10, "name": "intro"})", R"({"name":"intro","type":"bookmarkStart"})"},
+        {R"({"type": 9, "kind": "endnote", "id": 2})", R"({"custom":"","id":2,"kind":"endnote","type":"noteRef"})"},
+        {R"([6])", R"({"type":"fieldEnd"})"},
+        {R"({"type": 19})", "invalid value: integer `19`, expected variant index 0 <= i < 19"},
+        {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"type": 1.5})", "invalid type: floating point `1.5`, expected variant identifier"},
+    };
+    for (const auto& [json, want] : objects) EXPECT_EQ(object(json), want) << json;
+    const std::pair<std::string, std::string> kinds[] = {
+        {R"({"type": 6})", R"({"type":"picture"})"},
+        {R"({"type": 1, "multiLine": true})", R"({"multiLine":true,"type":"text"})"},
+        {R"([9])", R"({"type":"repeatingSectionItem"})"},
+        {R"({"type": 10})", "invalid value: integer `10`, expected variant index 0 <= i < 10"},
+        {R"({"type": "Picture"})",
+         "unknown variant `Picture`, expected one of `richText`, `text`, `checkBox`, `comboBox`, `dropDown`, `date`, "
+         "`picture`, `gallery`, `repeatingSection`, `repeatingSectionItem`"},
+    };
+    for (const auto& [json, want] : kinds) EXPECT_EQ(control_kind(json), want) << json;
+}
+
 TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
     auto object = [](const std::string& obj) -> std::string {
         auto d = docjson::document_from_json(
@@ -913,10 +939,10 @@ TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
     const auto canvas = nlohmann::json::parse(object(
         R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [], "canvas": {"stroke_width": 9, "strokeWidth": 4}})"));
     EXPECT_EQ(canvas["canvas"]["strokeWidth"], 4.0);
-    // Outside a block the kind is a name only.
+    // From a command's value too the kind is a name or an index.
     auto value = docjson::from_value<doc::para::InlineObject>(nlohmann::json::parse(R"({"type": 6})"));
-    ASSERT_FALSE(value);
-    EXPECT_EQ(value.error().message, "invalid type: integer `6`, expected variant identifier");
+    ASSERT_TRUE(value) << value.error().message;
+    EXPECT_EQ(docjson::to_value(*value).dump(), R"({"type":"fieldEnd"})");
 }
 
 }  // namespace
@@ -956,6 +982,50 @@ TEST(ReaderTables, TablesRowsAndCellsByMemberAndByPosition) {
     for (const auto& [json, error] : cases) {
         auto d = table(json);
         EXPECT_EQ(d ? std::string() : d.error().message, error) << json;
+    }
+}
+
+// Each paragraph read takes one stamp, in reading order, drawn once its members are read: the
+// paragraph of a cell between those of the body around its table, in either form.
+TEST(ReaderTables, EachParagraphReadDrawsOneStamp) {
+    auto d = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "a", "runs": []},
+                     {"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [["para", "b", []]]}]}]},
+                     {"runs": [], "text": "c", "kind": "para"}]})");
+    const std::uint64_t after = doc::para::REV.load();
+    ASSERT_TRUE(d) << d.error().message;
+    const std::uint64_t first = d->body[0]->para()->rev;
+    EXPECT_EQ(d->body[1]->table()->rows[0].cells[0].blocks[0]->para()->rev, first + 1);
+    EXPECT_EQ(d->body[2]->para()->rev, first + 2);
+    EXPECT_EQ(after, first + 3);
+}
+
+// Run lengths up to 2^64 - 1 are read as written, a lone run's too, and opening then cuts them at
+// the end of the text; a snapshot read back rebuilds them the same way.
+TEST(ReaderTables, RunLengthsOfEveryMachineWordRead) {
+    const struct {
+        const char* runs;
+        std::uint64_t last;
+    } cases[] = {
+        {R"([{"len": 18446744073709551615}])", 18446744073709551615u},
+        {R"([[9223372036854775808]])", 9223372036854775808u},
+        {R"([{"len": 9223372036854775807}, {"len": 18446744073709551615, "props": {"bold": true}}])",
+         18446744073709551615u},
+    };
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"body": [{"kind": "para", "text": "ab", "runs": )") + c.runs + "}]}";
+        auto d = docjson::document_from_json(text);
+        ASSERT_TRUE(d) << c.runs << ": " << d.error().message;
+        EXPECT_EQ(d->body[0]->para()->runs.back().len, c.last) << c.runs;
+        d->normalize_runs();
+        ASSERT_EQ(d->body[0]->para()->runs.size(), 1u) << c.runs;
+        EXPECT_EQ(d->body[0]->para()->runs[0].len, 2u) << c.runs;
+
+        auto copy = docjson::document_from_json(text);
+        ASSERT_TRUE(copy);
+        docjson::mend_snapshot(*copy);
+        ASSERT_EQ(copy->body[0]->para()->runs.size(), 1u) << c.runs;
+        EXPECT_EQ(copy->body[0]->para()->runs[0].len, 2u) << c.runs;
     }
 }
 
@@ -1027,6 +1097,8 @@ TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
         {R"({"type": "noteRef", "id": 3})", "missing field `kind`"},
         {R"(["noteRef", "endnote", 7])", R"({"custom":"","id":7,"kind":"endnote","type":"noteRef"})"},
         {R"(["controlStart"])", "invalid length 0, expected struct variant InlineObject::ControlStart with 1 element"},
+        {R"({"type": "controlStart", "control": null})", "invalid type: null, expected struct ContentControl"},
+        {R"(["controlStart", null])", "invalid type: null, expected struct ContentControl"},
         {R"({"type": "commentStart", "id": 0})", R"({"id":0,"type":"commentStart"})"},
         {R"({"type": "commentStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
         {R"({"type": "commentStart", "id": 4294967296})", "invalid value: integer `4294967296`, expected u32"},

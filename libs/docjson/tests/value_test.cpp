@@ -155,6 +155,18 @@ TEST(ValueForm, FloatsRoundFromTheValuesNumber) {
     auto text = docjson::from_value<doc::props::CharProps>(json{{"size", 2.5}});
     ASSERT_TRUE(text);
     EXPECT_EQ(*text->size, 2.5f);
+    auto whole = docjson::from_value<doc::props::CharProps>(json{{"size", 7}});
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(*whole->size, 7.0f);
+    // A magnitude past the 32-bit range is refused, not kept as an infinite size or indent.
+    for (double beyond : {1e300, -1e39}) {
+        auto refused = docjson::from_value<doc::props::ParaProps>(json{{"indentLeft", beyond}});
+        ASSERT_FALSE(refused) << beyond;
+        EXPECT_EQ(refused.error().text(), "number out of range") << beyond;
+    }
+    auto page = docjson::from_value<doc::section::SectionProps>(json{{"pageW", 1e39}});
+    ASSERT_FALSE(page);
+    EXPECT_EQ(page.error().text(), "number out of range");
 }
 
 // A tracked change of section properties and a text fill, as objects and as arrays: the members

@@ -205,7 +205,8 @@ std::vector<MenuEntry> menu_entries(const MenuState& state) {
     const std::string& current = state.current;
     const std::optional<std::string> name =
         current.empty() ? std::nullopt : std::optional<std::string>(language_name(current));
-    const std::array<bool, 8> ticks = ribbon::language_checks(current, name);
+    const std::array<bool, 8> ticks =
+        ribbon::language_checks(current, [](std::string_view tag) { return language_name(tag); });
     std::vector<MenuEntry> rows;
     bool any = false;
     for (std::size_t i = 0; i < std::size(kCommon); ++i) {
@@ -221,10 +222,11 @@ std::vector<MenuEntry> menu_entries(const MenuState& state) {
     return out;
 }
 
-std::array<bool, 8> language_checks(std::string_view tag, const std::optional<std::string>& name) {
+std::array<bool, 8> language_checks(std::string_view tag, const std::function<std::string(std::string_view)>& name_of) {
     // Two-letter tags that tick the common row of their language.
     static constexpr std::string_view kShortTicks[] = {"en-US", "pl-PL", "pt-BR", "it-IT", "hr-HR", "tr-TR"};
     static_assert(std::size(kCommon) == 8);
+    const std::optional<std::string> name = tag.empty() ? std::nullopt : std::optional<std::string>(name_of(tag));
     std::array<bool, 8> out{};
     for (std::size_t i = 0; i < out.size(); ++i) {
         const LanguageRow& r = kCommon[i];

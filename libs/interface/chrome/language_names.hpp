@@ -3,6 +3,7 @@
 // the language of the text at the caret.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -70,9 +71,10 @@ struct MenuEntry {
 std::vector<MenuEntry> menu_entries(const MenuState& state);
 
 // Which of the eight common proofing languages the menu ticks, in menu order, for the current
-// language tag (empty: none) and that tag's display name (none for an empty tag): a tag equal to
-// the row's ignoring ASCII case, the bare primary subtag of en-US, pl-PL, pt-BR, it-IT, hr-HR or
-// tr-TR, or a display name equal to the row's English name.
-std::array<bool, 8> language_checks(std::string_view tag, const std::optional<std::string>& name);
+// language tag (empty: none): a tag equal to the row's ignoring ASCII case, the bare primary
+// subtag of en-US, pl-PL, pt-BR, it-IT, hr-HR or tr-TR, or the tag's display name equal to the
+// row's English name. `name_of` gives the display name; it is asked once, before the rows are
+// tested, and not at all for an empty tag.
+std::array<bool, 8> language_checks(std::string_view tag, const std::function<std::string(std::string_view)>& name_of);
 
 }  // namespace quirewell::interface::ribbon

@@ -362,7 +362,8 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     const float left_end = width - right_group_width(pw, fw) - kMargin;
 
     // Left group, left to right. An item that would run into the right-hand group is left out,
-    // and so is every one after it (the status message too).
+    // and so is every one after it (the status message too): drawn, it would run under the zoom
+    // and view controls, and neither it nor they could be read.
     float x = kMargin;
     bool left_out = false;
     auto item = [&](const std::string& text, const char* id, const std::string& tip) {

@@ -223,7 +223,7 @@ void apply(Appearance appearance) {
     c[ImGuiCol_Button] = vec(v.inactive.weak_bg_fill);
     c[ImGuiCol_ButtonHovered] = vec(v.hovered.weak_bg_fill);
     c[ImGuiCol_ButtonActive] = vec(v.active.weak_bg_fill);
-    c[ImGuiCol_Header] = vec(t.accent_soft);
+    c[ImGuiCol_Header] = vec(v.selection_fill);  // selected rows and entries
     c[ImGuiCol_HeaderHovered] = vec(v.hovered.bg_fill);
     c[ImGuiCol_HeaderActive] = vec(v.active.bg_fill);
     c[ImGuiCol_ScrollbarBg] = vec(v.extreme_bg_color);

@@ -10,6 +10,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/host.hpp"
 #include "interface/ui_state.hpp"
@@ -229,8 +230,20 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
     ImGui::PopStyleVar();
 }
 
+}  // namespace
+
 void preview(const ColorsDialog& d, const theme::Tokens& t) {
-    ImGui::TextUnformatted(i18n::t("New").c_str());
+    // A top-down column with every item in its horizontal middle: the labels in the small text
+    // style over and under the swatch.
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+    const std::string fresh = i18n::t("New"), now = i18n::t("Current");
+    const float fresh_w = ImGui::CalcTextSize(fresh.c_str()).x, now_w = ImGui::CalcTextSize(now.c_str()).x;
+    const float column = std::max({64.0f, fresh_w, now_w});
+    const float left = ImGui::GetCursorPosX();
+    const auto middle = [&](float width) { ImGui::SetCursorPosX(left + (column - width) / 2); };
+    middle(fresh_w);
+    ImGui::TextUnformatted(fresh.c_str());
+    middle(64);
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImGui::Dummy(ImVec2(64, 72));
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -242,8 +255,12 @@ void preview(const ColorsDialog& d, const theme::Tokens& t) {
         dl->AddLine(ImVec2(p.x, p.y + 72), ImVec2(p.x + 64, p.y + 36), t.text_muted.packed(), 1.0f);
     }
     dl->AddRect(ImVec2(p.x + 0.5f, p.y + 0.5f), ImVec2(p.x + 63.5f, p.y + 71.5f), t.border_strong.packed());
-    ImGui::TextUnformatted(i18n::t("Current").c_str());
+    middle(now_w);
+    ImGui::TextUnformatted(now.c_str());
+    fonts::pop();
 }
+
+namespace {
 
 // The dialog's content: true for OK, false for Cancel, none while neither was chosen.
 std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
@@ -281,11 +298,7 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     const float buttons = ImGui::CalcTextSize(ok.c_str()).x + ImGui::CalcTextSize(cancel.c_str()).x +
                           style.FramePadding.x * 4 + style.ItemSpacing.x;
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + 430 - buttons));
-    ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent_strong.packed());
-    ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-    if (widgets::button(ok.c_str())) answer = true;
-    ImGui::PopStyleColor(3);
+    if (dialogs::primary_button(ok)) answer = true;
     ImGui::SameLine();
     if (widgets::button(cancel.c_str())) answer = false;
     if (!answer && !ImGui::IsAnyItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = true;

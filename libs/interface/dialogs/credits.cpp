@@ -30,7 +30,12 @@ constexpr ModelCredit kModelRows[] = {
 };
 constexpr std::span<const ModelCredit> kModels{kModelRows};
 constexpr uint64_t kTotalCommits = 0;
-constexpr uint64_t kToolCommits = 0;
+// The commits credited to tools: those of the rows.
+constexpr uint64_t kToolCommits = [] {
+    uint64_t n = 0;
+    for (const ModelCredit& m : kModelRows) n += m.commits;
+    return n;
+}();
 
 struct Column {
     std::string_view header, long_name;
@@ -213,10 +218,13 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
     return out;
 }
 
-std::string share(uint64_t commits, uint64_t total_commits) {
-    const double over = static_cast<double>(std::max<uint64_t>(total_commits, 45));
+std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits) {
+    const uint64_t over = std::max(tool_commits, total_commits);
+    // Both counts 0: the division would give NaN and the cell would read "nan%".
+    if (over == 0) return "0%";
+    const double percent = std::round(static_cast<double>(commits) * 100.0 / static_cast<double>(over));
     char text[64];
-    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(commits) * 100.0 / over);
+    std::snprintf(text, sizeof text, "%.0f%%", percent);
     return text;
 }
 
@@ -293,10 +301,13 @@ void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> l
     memory::set(id, view);
 }
 
-std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t total_commits) {
-    return {std::string(m.company),          std::string(m.model),
-            std::string(m.version),          group(m.commits),
-            share(m.commits, total_commits), "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)};
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits) {
+    return {std::string(m.company),
+            std::string(m.model),
+            std::string(m.version),
+            group(m.commits),
+            share(m.commits, tool_commits, total_commits),
+            "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)};
 }
 
 void models_ui() {
@@ -310,7 +321,7 @@ void models_ui() {
             ImGui::TextUnformatted(i18n::t(h).c_str());
         }
         for (const ModelCredit& m : models())
-            for (const std::string& cell : model_row(m, total_commits())) {
+            for (const std::string& cell : model_row(m, tool_commits(), total_commits())) {
                 ImGui::TableNextColumn();
                 ImGui::TextUnformatted(cell.c_str());
             }

@@ -71,12 +71,12 @@ std::string shown_name(const Contributor& c, NameStyle style);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
 // The contributors in display order.
 std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending);
-// A tool's share of all commits with one decimal: the commits × 100 over the total, but over no
-// fewer than 45 (34 of a total of 45 or fewer gives "75.6%", of 100 "34.0%").
-std::string share(uint64_t commits, uint64_t total_commits);
-// The six texts of a tool's row in the models table: company, model, version, commits, share of
-// `total_commits` and "+added / −removed".
-std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t total_commits);
+// A tool's share of all commits as a whole percentage: the commits × 100 over the larger of the
+// tool-credited and the total commit count (34 with 34 tool-credited of 45 in all gives "76%").
+std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
+// The six texts of a tool's row in the models table: company, model, version, commits, share
+// (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(dialogs::DialogContext& ctx);

@@ -139,7 +139,7 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
 
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
-        if (it->kind == InputEvent::Kind::key && it->pressed && !it->repeat) {
+        if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
             f.opened = false;
             break;
         }

@@ -97,9 +97,9 @@ bool confirm_row(dialogs::DialogContext& ctx, std::string_view command, const Js
     return ok || cancel;
 }
 
-std::optional<std::string> first_field(const dialogs::DialogContext& ctx, std::string_view name,
-                                       const std::function<bool(std::string_view)>& wanted) {
-    const doc::Blocks* blocks = ctx.session.doc.story_blocks(doc::StoryRef::Body());
+std::optional<engine::cmd::references::FieldCode> body_field(const doc::Document& document, std::string_view name) {
+    using engine::cmd::references::FieldCode;
+    const doc::Blocks* blocks = document.story_blocks(doc::StoryRef::Body());
     if (!blocks) return std::nullopt;
     for (const auto& b : *blocks) {
         const doc::para::Paragraph* p = b->para();
@@ -107,8 +107,12 @@ std::optional<std::string> first_field(const dialogs::DialogContext& ctx, std::s
         for (const auto& [off, o] : doc::para::placed_objects(*p)) {
             // Only simple fields count; a field held as a start and an end is passed over.
             const auto* f = o->as<doc::para::obj::Field>();
-            if (f && engine::cmd::references::FieldCode::parse(f->instr).name == name && wanted(f->instr))
-                return f->instr;
+            if (!f) continue;
+            FieldCode code = FieldCode::parse(f->instr);
+            if (code.name != name) continue;
+            // A contents field with \c is a table of figures.
+            if (name == "TOC" && engine::cmd::references::has_switch(code, 'c')) continue;
+            return code;
         }
     }
     return std::nullopt;

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/forward.hpp"
+#include "engine/cmd/references/field_code.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 
@@ -73,10 +75,10 @@ std::string choice_caption(std::string_view value, Choices choices);
 // failure goes to the status line; the page closes whatever the outcome). True when the page
 // closes (OK or Cancel).
 bool confirm_row(dialogs::DialogContext& ctx, std::string_view command, const nlohmann::json& args);
-// The first simple field of the main text's top-level paragraphs whose instruction has this field
-// name and passes `wanted`: its instruction. Fields held as a start and an end are not searched.
-std::optional<std::string> first_field(const dialogs::DialogContext& ctx, std::string_view name,
-                                       const std::function<bool(std::string_view)>& wanted);
+// The parsed code of the first simple field of the main text's top-level paragraphs whose field
+// name is `name` (byte for byte); for "TOC" a field with a \c switch (a table of figures) is
+// passed over. Fields in tables, other stories or held as a start and an end are not searched.
+std::optional<engine::cmd::references::FieldCode> body_field(const doc::Document& document, std::string_view name);
 // The tab leaders the contents and index pages offer (value, English label), and each one's
 // preview character ('\0' for none).
 extern const std::array<std::pair<const char*, const char*>, 4> kLeaderChoices;

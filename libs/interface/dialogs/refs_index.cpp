@@ -42,9 +42,8 @@ std::uint32_t index_columns(const FieldCode& code) {
 
 IndexForm IndexForm::read(const dialogs::DialogContext& ctx) {
     IndexForm f;
-    const auto instr = first_field(ctx, "INDEX", [](std::string_view) { return true; });
-    if (!instr) return f;
-    const std::optional<FieldCode> code = FieldCode::parse(*instr);
+    const std::optional<FieldCode> code = body_field(ctx.session.doc, "INDEX");
+    if (!code) return f;
     f.kind = has_switch(*code, 'r') ? "runIn" : "indented";
     f.columns = index_columns(*code);
     const auto* e = first_switch(*code, 'e');

@@ -95,10 +95,9 @@ float button_width(const std::string& label) {
 
 namespace {
 
-// The form an instruction gives over the document's styles and its first contents paragraph.
-TocForm toc_of(const dialogs::DialogContext& ctx, std::string_view instruction) {
+// The form a contents field's code gives over the document's styles and its first contents paragraph.
+TocForm toc_of(const dialogs::DialogContext& ctx, const FieldCode& code) {
     const doc::Document& d = ctx.session.doc;
-    const FieldCode code = FieldCode::parse(instruction);
     TocForm f;
     f.levels = 3;
     if (const auto* o = first_switch(code, 'o'); o && o->second)
@@ -142,11 +141,8 @@ TocForm toc_of(const dialogs::DialogContext& ctx, std::string_view instruction) 
 }  // namespace
 
 TocForm TocForm::read(const dialogs::DialogContext& ctx) {
-    // A table of figures (\c) is no contents field.
-    const auto found = first_field(ctx, "TOC", [](std::string_view instr) {
-        return !has_switch(engine::cmd::references::FieldCode::parse(instr), 'c');
-    });
-    return toc_of(ctx, found ? std::string_view(*found) : kDefaultTocInstruction);
+    const std::optional<FieldCode> found = body_field(ctx.session.doc, "TOC");
+    return toc_of(ctx, found ? *found : FieldCode::parse(kDefaultTocInstruction));
 }
 
 Json TocForm::params() const {

@@ -130,6 +130,9 @@ Json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::s
         take_pick(*form, revised, path);
         if (ctx.host) ctx.host->request_repaint();
     }
+    // The reply names the path rather than saying only that one was picked: a picker that
+    // answers at once does so while the dialog is being drawn, out of reach here, and the dialog
+    // takes the path from the reply (a bare true would lose the user's pick).
     return Json{{"picked", path}};
 }
 

@@ -20,9 +20,9 @@ const std::vector<TemplateEntry>& templates() {
     return list;
 }
 
-std::vector<TemplateEntry> matching_templates(std::string_view query) {
+std::vector<TemplateEntry> matching_templates(std::string_view query, const std::vector<TemplateEntry>& entries) {
     std::vector<TemplateEntry> out;
-    for (const auto& entry : templates()) {
+    for (const auto& entry : entries) {
         const auto& [title, key] = entry;
         const bool match = query.empty() || key.find(query) != std::string::npos ||
                            doc::unicode::to_lower(title).find(query) != std::string::npos ||

@@ -13,9 +13,9 @@ namespace backstage {
 using TemplateEntry = std::pair<std::string, std::string>;
 // The five templates in their order: blank, sample, letter, resume, report.
 const std::vector<TemplateEntry>& templates();
-// The templates whose key, lower-cased English title or lower-cased translated title holds the
+// The entries whose key, lower-cased English title or lower-cased translated title holds the
 // query (already trimmed and lower-cased), in their order; all of them for an empty query.
-std::vector<TemplateEntry> matching_templates(std::string_view query);
+std::vector<TemplateEntry> matching_templates(std::string_view query, const std::vector<TemplateEntry>& entries);
 }  // namespace backstage
 
 namespace dialogs_merge {

@@ -162,7 +162,7 @@ void new_page(file_view::FileViewContext& ctx) {
         memory::set<std::string>(key, search);
     ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
     const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
-    const auto shown = matching_templates(query);
+    const auto shown = matching_templates(query, templates());
     if (shown.empty()) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
                            i18n::t("No templates match your search.").c_str());

@@ -74,10 +74,10 @@ struct FileViewContext {
     // The display pixels of one interface point.
     std::function<float()> pixels_per_point;
     // The file dialogs: Save As, an export to a format, and Save as PDF from the Print page with
-    // its choices (as file.printPdf takes them).
+    // its choices.
     std::function<void()> save_as_dialog;
     std::function<void(const std::string& format)> export_dialog;
-    std::function<void(const nlohmann::json& params)> print_pdf_dialog;
+    std::function<void()> print_pdf_dialog;
     // Asks the platform to make the program the default app (the status line tells how it went).
     std::function<void()> make_default_app;
     // Tells what a saved copy left out of the document (the notice after a save or an export).

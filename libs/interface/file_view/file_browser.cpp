@@ -52,10 +52,12 @@ bool is_folder(const fs::path& p) {
     return fs::is_directory(p, ec);
 }
 
+const ImVec2 kIconButton(28, 24);
+
 // A 28 × 24 point toolbar button with an icon; whether it was clicked.
 bool icon_button(const char* id, std::string_view icon, const std::string& tooltip, bool enabled) {
     const theme::Tokens& t = theme::Tokens::get();
-    const ImVec2 size(28, 24);
+    const ImVec2 size = kIconButton;
     const ImVec2 at = ImGui::GetCursorScreenPos();
     ImGui::PushID(id);
     bool clicked = false;
@@ -70,9 +72,10 @@ bool icon_button(const char* id, std::string_view icon, const std::string& toolt
     const bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (enabled && hovered) dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), t.hover.packed(), 3.0f);
-    const float side = 16;
-    icons::paint(dl, icon, at.x + (size.x - side) / 2, at.y + (size.y - side) / 2, side, enabled ? t.text : t.faint,
-                 enabled ? t.accent : t.faint);
+    // The icon fills the button's rectangle (its grid on the largest square that fits, centred);
+    // enabled in the icon ink with the accent, disabled all in the disabled ink.
+    icons::paint(dl, icon, icons::IconRect{at.x, at.y, at.x + size.x, at.y + size.y},
+                 enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     if (hovered) widgets::tooltip("%s", tooltip.c_str());
     ImGui::PopID();
     return clicked && enabled;
@@ -315,8 +318,14 @@ std::array<float, 4> drawn_box() {
 // row; true when Enter finished the location field in this frame.
 bool toolbar(FileBrowser& b, float left) {
     const bool has_parent = b.folder.has_parent_path() && b.folder.parent_path() != b.folder;
+    const auto box_here = [] {
+        const ImVec2 at = ImGui::GetCursorScreenPos();
+        return std::array<float, 4>{at.x, at.y, kIconButton.x, kIconButton.y};
+    };
+    b.up_box = box_here();
     if (icon_button("up", "chevronUp", i18n::t("Up one level"), has_parent)) b.navigate(b.folder.parent_path());
     ImGui::SameLine();
+    b.home_box = box_here();
     if (icon_button("home", "homeFolder", i18n::t("Home folder"), true))
         if (auto h = home()) b.navigate(*h);
     ImGui::SameLine();

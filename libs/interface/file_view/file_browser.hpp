@@ -64,8 +64,11 @@ struct FileBrowser {
     bool fallback = false;                          // standing in for a system dialog that could not be shown
     bool focus_name = true;                         // the name field takes the keyboard on the first frame
     bool select_name = true;                        // and selects all its text when it does
-    // Where the name field, the Save or Open and Cancel buttons and the window were drawn last:
-    // x, y, width and height in points, for scripts (all zero until the browser has been drawn).
+    // Where the toolbar's Up one level and Home folder buttons, the name field, the Save or Open
+    // and Cancel buttons and the window were drawn last: x, y, width and height in points, for
+    // scripts (all zero until the browser has been drawn).
+    std::array<float, 4> up_box{};
+    std::array<float, 4> home_box{};
     std::array<float, 4> name_box{};
     std::array<float, 4> accept_box{};
     std::array<float, 4> cancel_box{};

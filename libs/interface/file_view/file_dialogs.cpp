@@ -243,8 +243,8 @@ void ZuvaApp::export_dialog(const std::string& format) {
     (void)ask_file(Save{title_stem() + "." + ext}, after::Export{format});
 }
 
-void ZuvaApp::print_pdf_dialog(const engine::Json& params) {
-    (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{params});
+void ZuvaApp::print_pdf_dialog() {
+    (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{ui.print_settings.params()});
 }
 
 ZuvaApp::PickResult ZuvaApp::make_default_app() {

@@ -144,7 +144,7 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     ImGui::Dummy(ImVec2(0, 4));
     if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(ctx)))
         (void)printing::start(ctx, s.params());  // the outcome shows under the panel
-    if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) ctx.print_pdf_dialog(s.params());
+    if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) ctx.print_pdf_dialog();
     // How far a PDF export has come, and then its outcome: the File view hides the status bar.
     pdf_export::show_progress(ctx);
     ImGui::Dummy(ImVec2(0, 6));

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <imgui.h>
 
@@ -17,6 +18,7 @@
 #include "interface/host.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/ui_state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::read_aloud {
@@ -71,9 +73,8 @@ void transport_row(const theme::Tokens& t, Command& slot, PlayState state, std::
         leave(slot, "readAloud.next", Json::object());
     ImGui::SameLine();
     if (button(t, "mediaStop", i18n::t("Stop"), true)) leave(slot, "readAloud.stop", Json::object());
-    ImGui::SameLine();
-    ImGui::Dummy(ImVec2(4, 0));
-    ImGui::SameLine();
+    // 4 points beyond the row's spacing.
+    ImGui::SameLine(0.0f, 6 + 4);
     ImGui::AlignTextToFramePadding();
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
     ImGui::TextUnformatted(status_text(state, index, count).c_str());
@@ -87,11 +88,10 @@ void speed_row(Command& slot, float controller_rate) {
     ImGui::TextUnformatted(i18n::t("Speed").c_str());
     ImGui::SameLine();
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID memory = ImGui::GetID("read-aloud-rate");
+    // The speed shown while the slider is dragged, in the interface memory; gone in every other frame.
+    const ImGuiID rate_id = memory::id("read-aloud-rate");
     const ImGuiID typing = ImGui::GetID("read-aloud-rate-typing");
-    // The value itself, not a pointer into the storage, which adding a key (the typing flag)
-    // reallocates.
-    const float dragged = storage->GetFloat(memory, NAN);
+    const std::optional<float> dragged = memory::get<float>(rate_id);
     ImGui::SetNextItemWidth(110);
     if (storage->GetBool(typing)) {
         if (!ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
@@ -104,7 +104,7 @@ void speed_row(Command& slot, float controller_rate) {
             storage->SetBool(typing, false);
         }
     } else {
-        float value = std::isnan(dragged) ? controller_rate : dragged;
+        float value = dragged ? *dragged : controller_rate;
         char format[16];
         std::snprintf(format, sizeof format, "%%.2f\u00D7");
         const bool changed = widgets::slider("##rate", &value, 0.5f, 3.0f, format, ImGuiSliderFlags_NoInput,
@@ -118,10 +118,10 @@ void speed_row(Command& slot, float controller_rate) {
             std::snprintf(g_typed, sizeof g_typed, "%.2f", static_cast<double>(value));
         }
         if (active) {
-            storage->SetFloat(memory, value);
+            memory::set<float>(rate_id, value);
         } else {
-            const float sent = std::isnan(dragged) ? value : dragged;
-            storage->SetFloat(memory, NAN);
+            const float sent = dragged ? *dragged : value;
+            memory::remove<float>(rate_id);
             if (released || changed)
                 leave(slot, "readAloud.speed", std::isfinite(sent) ? Json{{"value", sent}} : Json{{"value", nullptr}});
         }

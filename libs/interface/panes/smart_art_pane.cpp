@@ -1,6 +1,7 @@
 #include "interface/panes/smart_art_pane.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -13,6 +14,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_smart_art {
@@ -30,7 +32,7 @@ Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Jso
 
 // One item row: indent, bullet, and the item's text field. Records what the row did.
 void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
-              bool focus_here, bool& edited, ImGuiID& typing, std::optional<std::size_t>& enter_in, Json& rows) {
+              bool focus_here, bool& edited, ImGuiID& typing, ImGuiID focus_id, Json& rows) {
     const float indent = static_cast<float>(items[i].level) * 16.0f;
     ImGui::PushID("smart_art_item");
     ImGui::PushID(static_cast<int>(i));
@@ -55,9 +57,19 @@ void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& me
             ctx.session.join_previous = false;  // refused before the session took it
     }
     if (ImGui::IsItemActive()) typing = ImGui::GetItemID();
-    if (ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-                                       ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))))
-        enter_in = i;
+    // Enter let the field go: a new item after this one and its deeper ones, whose field takes the
+    // keyboard in the next frame.
+    if (ImGui::IsItemDeactivated() &&
+        (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))) &&
+        items.size() < SmartArtSpec::kMaxItems) {
+        mem.smart_art_edited.reset();
+        if (ctx.run("smartArt.addShape", Json{{"after", i}})) {
+            const std::size_t k = added_at(items, i);
+            mem.smart_art_selected = k;
+            memory::set<std::size_t>(focus_id, k);
+        }
+    }
     if (indent > 0) ImGui::Unindent(indent);
     ImGui::PopID();
     ImGui::PopID();
@@ -137,13 +149,13 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     }
 
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID focus_id = ImGui::GetID("smart_art_focus");
-    const int pending = storage->GetInt(focus_id, -1);
-    storage->SetInt(focus_id, -1);
+    // The row that takes the keyboard in this frame, asked for by the Enter that added it: taken
+    // from the interface memory at the start of the frame.
+    const ImGuiID focus_id = memory::id("smart_art_focus");
+    const std::optional<std::size_t> pending = memory::take<std::size_t>(focus_id);
 
     bool edited = false;
     ImGuiID typing = 0;
-    std::optional<std::size_t> enter_in;
     Json rows = Json::array();
     // The list grows with its items up to the height left less 40 points, never below 60, and
     // scrolls beyond that. Its content height is the one measured in the last frame.
@@ -153,20 +165,11 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     const float height = std::clamp(storage->GetFloat(content_id, max_height), 1.0f, max_height);
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, height), false)) {
         for (std::size_t i = 0; i < n; ++i)
-            item_row(ctx, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);
+            item_row(ctx, t, mem, items, i, pending == i, edited, typing, focus_id, rows);
         storage->SetFloat(content_id, ImGui::GetCursorPosY() - (n > 0 ? ImGui::GetStyle().ItemSpacing.y : 0.0f));
     }
     ImGui::EndChild();
     const Json list = panes::item_rect();
-
-    if (enter_in && n < SmartArtSpec::kMaxItems) {
-        mem.smart_art_edited.reset();
-        if (ctx.run("smartArt.addShape", Json{{"after", *enter_in}})) {
-            const std::size_t k = added_at(items, *enter_in);
-            mem.smart_art_selected = k;
-            storage->SetInt(focus_id, static_cast<int>(k));
-        }
-    }
 
     ImGui::Separator();
     const std::optional<std::size_t> selected = mem.smart_art_selected;

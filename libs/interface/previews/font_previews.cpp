@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -14,6 +12,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/memory.hpp"
 #include "render/text.hpp"
 
 namespace quirewell::interface::font_previews {
@@ -22,28 +21,10 @@ namespace {
 
 namespace qf = quirewell::fonts;
 
-// What the toolkit context keeps for the entries: the pictures by the identifier of their key
-// text and the budget record under the identifier of "font_preview_budget".
-struct Storage {
-    ImGuiContext* context = nullptr;
-    Host* host = nullptr;
-    std::unordered_map<ImGuiID, Kept> entries;
-    Budget budget;
-};
+// The budget record's id in the interface memory; each picture is kept there under its key text.
+ImGuiID budget_id() { return memory::id("font_preview_budget"); }
 
-// The storage of the current toolkit context; a new context (or another host) starts empty.
-Storage& storage(Host* host) {
-    static Storage s;
-    ImGuiContext* context = ImGui::GetCurrentContext();
-    if (s.context != context || (host && s.host != host)) {
-        s = Storage{};
-        s.context = context;
-        s.host = host;
-    }
-    return s;
-}
-
-ImGuiID id_of(std::string_view text) { return ImHashStr(text.data(), text.size()); }
+ImGuiID id_of(std::string_view text) { return memory::id(text); }
 
 // Whether the face has every character of the name that is not white space.
 bool covers_name(const qf::FontFace& face, std::string_view name) {
@@ -101,16 +82,11 @@ void coverage_mask(Image& image) {
 
 std::string key_text(std::string_view family) { return "font:" + std::string(family); }
 
-std::optional<Kept> kept(std::string_view key) {
-    const Storage& s = storage(nullptr);
-    const auto it = s.entries.find(id_of(key));
-    if (it == s.entries.end()) return std::nullopt;
-    return it->second;
-}
+std::optional<Kept> kept(std::string_view key) { return memory::get<Kept>(id_of(key)); }
 
-std::size_t kept_count() { return storage(nullptr).entries.size(); }
+std::size_t kept_count() { return memory::count<Kept>(); }
 
-Budget budget() { return storage(nullptr).budget; }
+Budget budget() { return memory::get<Budget>(budget_id()).value_or(Budget{}); }
 
 namespace {
 
@@ -136,7 +112,6 @@ bool text_entry(const std::string& text) {
 }
 
 bool entry(Host* host, const std::string& family) {
-    Storage& s = storage(host);
     const theme::Tokens& t = theme::Tokens::get();
     const std::string key = key_text(family);
     const ImGuiID id = id_of(key);
@@ -146,33 +121,36 @@ bool entry(Host* host, const std::string& family) {
     if (ImGui::IsItemHovered())
         dl->AddRectFilled(at, ImVec2(at.x + kEntryWidth, at.y + kEntryHeight), t.hover.packed(), 3);
     const float ppp = pixels_per_point();
-    auto found = s.entries.find(id);
-    if (found == s.entries.end()) {
+    std::optional<Kept> found = memory::get<Kept>(id);
+    if (!found) {
         const double now = ImGui::GetTime();
-        if (!std::isfinite(s.budget.time) || s.budget.time != now) {
-            s.budget.time = now;
-            s.budget.count = 1;
+        Budget spent = memory::get<Budget>(budget_id()).value_or(Budget{});
+        if (!std::isfinite(spent.time) || spent.time != now) {
+            spent.time = now;
+            spent.count = 1;
         } else {
-            ++s.budget.count;
+            ++spent.count;
         }
-        if (s.budget.count <= kPerFrame) {
+        memory::set(budget_id(), spent);
+        if (spent.count <= kPerFrame) {
             Image image = font_entry_image(family, ppp);
             coverage_mask(image);
             const uint64_t texture =
                 host && image.width > 0 ? host->create_texture(image.width, image.height, image.pixels.data()) : 0;
             if (texture) {
                 host->name_texture(texture, key);
-                found = s.entries.emplace(id, Kept{texture, image.width, image.height}).first;
+                found = Kept{texture, image.width, image.height};
+                memory::set(id, *found);
             }
         } else if (host) {
             host->request_repaint();
         }
     }
-    if (found == s.entries.end()) {
+    if (!found) {
         entry_text(at, family);
         return clicked;
     }
-    const Kept& k = found->second;
+    const Kept& k = *found;
     const float w = float(k.width) / ppp, h = float(k.height) / ppp;
     const float top = at.y + (kEntryHeight - h) / 2;
     dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(k.texture)), ImVec2(at.x + kImageIndent, top),
@@ -181,19 +159,18 @@ bool entry(Host* host, const std::string& family) {
 }
 
 void fonts_changed(Host* host, const std::vector<std::string>& families) {
-    Storage& s = storage(host);
     for (const std::string& family : families) {
-        const auto it = s.entries.find(id_of(key_text(family)));
-        if (it == s.entries.end()) continue;
-        if (host) host->destroy_texture(it->second.texture);
-        s.entries.erase(it);
+        const ImGuiID id = id_of(key_text(family));
+        const std::optional<Kept> k = memory::get<Kept>(id);
+        if (!k) continue;
+        if (host) host->destroy_texture(k->texture);
+        memory::remove<Kept>(id);
     }
 }
 
 void forget() {
-    Storage& s = storage(nullptr);
-    s = Storage{};
-    s.context = ImGui::GetCurrentContext();
+    memory::remove_all<Kept>();
+    memory::remove<Budget>(budget_id());
 }
 
 widgets::RowPainter painter(Host* host) {

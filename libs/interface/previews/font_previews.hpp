@@ -2,8 +2,9 @@
 // Font family names drawn in their own typefaces, for the font-name boxes' lists. Every entry is
 // 260 × 24 points; its picture is the family's name at 13 points in a 244 × 22 point image,
 // rasterised once in the family's face (in Source Sans 3 when that face lacks a character of the
-// name, or the family has none) and kept for the rest of the run in the toolkit context's
-// storage under "font:" and the family name. At most twelve names are rasterised a frame; the
+// name, or the family has none) and kept for the rest of the run in the interface memory
+// (widgets/memory.hpp) under "font:" and the family name, the frame's budget under
+// "font_preview_budget". At most twelve names are rasterised a frame; the
 // others show as 12-point text of the interface font until a later frame builds them. When user
 // fonts are added or removed, the interface root drops the pictures of their families
 // (`fonts_changed`), so that they are drawn again.

@@ -2,6 +2,8 @@
 // targets, the theme grid and the colour dialog's palettes.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+
 #include <imgui.h>
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
@@ -220,29 +222,41 @@ TEST(Colors, TheCellsToldAreWhereTheSwatchesAreDrawn) {
     memory::forget();
 }
 
+// Heights of the text lines in the body and in the small text style, and the spacing between
+// lines, measured in a window at the screen's origin that this begins.
+struct TextLines {
+    float spacing = 0, small = 0, plain = 0;
+};
+TextLines begin_measured_window(const char* name) {
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 400));
+    ImGui::Begin(name, nullptr, ImGuiWindowFlags_NoDecoration);
+    TextLines lines;
+    lines.spacing = ImGui::GetStyle().ItemSpacing.y;
+    lines.plain = ImGui::GetTextLineHeight();
+    fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+    lines.small = ImGui::GetTextLineHeight();
+    fonts::pop();
+    return lines;
+}
+
 // Under the grid, 4 points of space and the "Recent Colors" label in the toolkit's small text
 // style, then the row of recent swatches.
 TEST(Colors, TheRecentColoursLabelIsSmallText) {
     ToolkitContext ctx;
     std::vector<float> tops;  // the top of every swatch, the grid's and the recent row's
-    float spacing = 0, small = 0, plain = 0;
+    TextLines lines;
     colors::publish_recent({"FF0000"});
     frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(400, 400));
-        ImGui::Begin("palette", nullptr, ImGuiWindowFlags_NoDecoration);
-        spacing = ImGui::GetStyle().ItemSpacing.y;
-        plain = ImGui::GetTextLineHeight();
-        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
-        small = ImGui::GetTextLineHeight();
-        fonts::pop();
+        lines = begin_measured_window("palette");
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         (void)colors::palette({});
         for (const widgets::SwatchCell& cell : colors::palette_cells(origin, {})) tops.push_back(cell.min.y);
         ImGui::End();
     });
     ASSERT_EQ(tops.size(), 11u) << "the standard row and one recent colour";
-    ASSERT_NE(small, plain) << "the two styles can be told apart";
+    const float small = lines.small, spacing = lines.spacing;
+    ASSERT_NE(small, lines.plain) << "the two styles can be told apart";
     // The standard row, its spacing, the 4 points and their spacing, the label and its spacing
     // (the toolkit puts each line on a whole pixel).
     EXPECT_NEAR(tops[10] - tops[0], 15 + spacing + 4 + spacing + small + spacing, 1.0f);
@@ -313,6 +327,32 @@ TEST(Colors, HoneycombAndGreys) {
     EXPECT_EQ(g[14].hex(), "000000");
 }
 
+// The preview's column: "New" over the 64 by 72 swatch over "Current", the labels in the small
+// text style and each item in the column's horizontal middle.
+TEST(ColorsDialog, ThePreviewLabelsAreSmallTextCentredOnTheSwatch) {
+    ToolkitContext ctx;
+    const colors::ColorsDialog d(colors::Target::cmd("format.color"), std::nullopt);
+    TextLines lines;
+    float left = 0, top = 0, bottom = 0;
+    ImRect current;
+    frame_with(false, [&] {
+        lines = begin_measured_window("preview");
+        left = ImGui::GetCursorScreenPos().x;
+        top = ImGui::GetCursorScreenPos().y;
+        colors::preview(d, theme::Tokens::light());
+        current = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+        bottom = ImGui::GetCursorScreenPos().y;
+        ImGui::End();
+    });
+    const float small = lines.small, spacing = lines.spacing;
+    ASSERT_NE(small, lines.plain) << "the two styles can be told apart";
+    EXPECT_NEAR(current.GetHeight(), small, 0.01f) << "\"Current\" is small text";
+    EXPECT_LT(current.GetWidth(), 64.0f);
+    EXPECT_NEAR(current.GetCenter().x, left + 32, 0.5f) << "\"Current\" is centred under the swatch";
+    // Both labels small: the column is the two label lines, the swatch and the spacing between.
+    EXPECT_NEAR(bottom - top, small + spacing + 72 + spacing + small + spacing, 1.0f);
+}
+
 TEST(Colors, DialogReadsTypedText) {
     colors::ColorsDialog d(colors::Target::cmd("format.color"), std::nullopt);
     EXPECT_EQ(d.rgb.hex(), "000000");
@@ -339,6 +379,39 @@ void escape_colour_dialog(ZuvaApp& app) {
     frame_with(false, [&] { colors::show(app); });
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
     frame_with(false, [&] { colors::show(app); });
+}
+
+// OK is the kit's primary button: filled with the accent, and still with the accent while the
+// pointer is over it.
+TEST(ColorsDialog, OkIsThePrimaryButtonAndKeepsItsFillWhenHovered) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), Services{}, nullptr};
+    app.colors = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
+    const theme::Tokens& t = theme::Tokens::get();
+    // The solid fills of the dialog's window in a colour, as the rectangle they cover.
+    auto fills = [&](ImU32 colour) {
+        ImRect box(FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX);
+        const ImGuiWindow* w = ImGui::FindWindowByName("quirewell.colorsDialog");
+        if (!w) return box;
+        for (const ImDrawVert& v : w->DrawList->VtxBuffer)
+            if (v.col == colour && v.uv.x == w->DrawList->_Data->TexUvWhitePixel.x &&
+                v.uv.y == w->DrawList->_Data->TexUvWhitePixel.y)
+                box.Add(v.pos);
+        return box;
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(-100, -100);
+    for (int i = 0; i < 3; ++i) frame_with(false, [&] { colors::show(app); });
+    const ImRect ok = fills(t.accent.packed());
+    ASSERT_LT(ok.Min.x, ok.Max.x) << "an accent-filled button";
+    EXPECT_GT(ok.GetWidth(), 20.0f);
+    io.MousePos = ok.GetCenter();
+    for (int i = 0; i < 3; ++i) frame_with(false, [&] { colors::show(app); });
+    ASSERT_TRUE(app.colors) << "hovering closes nothing";
+    const ImRect hovered = fills(t.accent.packed());
+    EXPECT_TRUE(hovered.Contains(ok.GetCenter())) << "the accent fill stays under the pointer";
+    const ImRect strong = fills(t.accent_strong.packed());
+    EXPECT_FALSE(strong.Min.x < strong.Max.x && strong.Contains(ok.GetCenter())) << "no other fill while hovered";
 }
 
 // A colour dialog opened for a command gives the keyboard back to the pages when it closes, but

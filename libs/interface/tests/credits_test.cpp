@@ -85,15 +85,17 @@ TEST(Credits, DisplayOrders) {
     EXPECT_FALSE(credits::ascending_first(2));
 }
 
-TEST(Credits, ToolShareHasOneDecimalOverTheTotalButNoFewerThan45) {
+TEST(Credits, ToolShareIsAWholePercentageOverTheLargerCount) {
     struct Case {
-        uint64_t commits, total;
+        uint64_t commits, tools, total;
         const char* text;
     };
     for (const Case& c :
-         {Case{34, 45, "75.6%"}, Case{1, 45, "2.2%"}, Case{34, 12, "75.6%"}, Case{1, 0, "2.2%"}, Case{34, 100, "34.0%"},
-          Case{1, 100, "1.0%"}, Case{200, 200, "100.0%"}, Case{1, 3000, "0.0%"}, Case{0, 0, "0.0%"}})
-        EXPECT_EQ(credits::share(c.commits, c.total), c.text) << c.commits << " of " << c.total;
+         {Case{34, 34, 45, "76%"}, Case{1, 34, 45, "2%"}, Case{34, 45, 12, "76%"}, Case{34, 35, 0, "97%"},
+          Case{1, 35, 0, "3%"}, Case{34, 0, 100, "34%"}, Case{200, 200, 200, "100%"}, Case{1, 0, 3000, "0%"},
+          Case{1, 0, 200, "1%"}, Case{0, 0, 0, "0%"}})
+        EXPECT_EQ(credits::share(c.commits, c.tools, c.total), c.text)
+            << c.commits << " of " << c.tools << " and " << c.total;
 }
 
 // The models table credits one tool at two versions, with its commits and lines.
@@ -103,12 +105,15 @@ TEST(Credits, TheModelsTableHasTheToolsTwoRows) {
     EXPECT_EQ(rows[0].company, rows[1].company);
     EXPECT_EQ(rows[0].model, rows[1].model);
     EXPECT_NE(rows[0].version, rows[1].version);
+    // The rows' own commits are the ones credited to tools.
+    EXPECT_EQ(credits::tool_commits(), 35u);
     struct Case {
-        uint64_t total;
+        uint64_t tools, total;
         const char* share[2];
     };
-    for (const Case& c : {Case{0, {"75.6%", "2.2%"}}, Case{45, {"75.6%", "2.2%"}}, Case{100, {"34.0%", "1.0%"}}}) {
-        const auto first = credits::model_row(rows[0], c.total), second = credits::model_row(rows[1], c.total);
+    for (const Case& c : {Case{35, 0, {"97%", "3%"}}, Case{34, 45, {"76%", "2%"}}, Case{35, 100, {"34%", "1%"}}}) {
+        const auto first = credits::model_row(rows[0], c.tools, c.total),
+                   second = credits::model_row(rows[1], c.tools, c.total);
         EXPECT_EQ(first[3], "34");
         EXPECT_EQ(second[3], "1");
         EXPECT_EQ(first[4], c.share[0]) << c.total;

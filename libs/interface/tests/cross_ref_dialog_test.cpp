@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/table.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -221,6 +222,38 @@ TEST(TocForm, ReadsTheFirstContentsFieldOfTheBodyThatIsNoTableOfFigures) {
     put(2, "TOC \\o \"1-7\"");
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     EXPECT_EQ(TocForm::read(app).levels, 5) << "the table of figures is passed over, whatever its switch's case";
+}
+
+// The references dialogs' field: the first simple field of the main text by its exact name; a
+// contents field with \c is a table of figures and is passed over, an index with \c is not; a
+// table cell is not searched.
+TEST(BodyField, FindsTheFirstSimpleFieldOfTheMainTextByName) {
+    doc::Document d = doc::Document::from_text("Figures\nIndex\nContents\nMore");
+    put_field(d, 0, "TOC \\c \"Figure\"");
+    put_field(d, 1, "INDEX \\c \"2\"");
+    put_field(d, 2, "TOC \\o \"2-4\"");
+    put_field(d, 3, "TOC \\o \"1-9\"");
+    const auto toc = dialogs_refs::body_field(d, "TOC");
+    ASSERT_TRUE(toc);
+    EXPECT_EQ(toc->name, "TOC");
+    const auto* o = engine::cmd::references::first_switch(*toc, 'o');
+    ASSERT_TRUE(o && o->second);
+    EXPECT_EQ(*o->second, "2-4") << "the second contents field: the first has \\c";
+    const auto index = dialogs_refs::body_field(d, "INDEX");
+    ASSERT_TRUE(index) << "\\c passes over contents fields only";
+    EXPECT_TRUE(engine::cmd::references::has_switch(*index, 'c'));
+    EXPECT_FALSE(dialogs_refs::body_field(d, "TOA"));
+    EXPECT_FALSE(dialogs_refs::body_field(doc::Document::from_text("none"), "TOC"));
+
+    // A contents field inside a table cell is not searched.
+    doc::Document t = doc::Document::from_text("before");
+    ASSERT_TRUE(t.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(1, 1, 300))));
+    auto cell = t.para_mut(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0});
+    ASSERT_TRUE(cell);
+    doc::para::obj::Field field;
+    field.instr = "TOC \\o \"1-5\"";
+    ASSERT_TRUE((*cell)->insert_object(0, std::move(field), {}));
+    EXPECT_FALSE(dialogs_refs::body_field(t, "TOC"));
 }
 
 TEST(TocForm, AFieldHeldAsAStartAndAnEndIsNotRead) {

@@ -668,7 +668,11 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     s.app.session->set_services(std::move(services));
     s.app.session->path = (folder / "Minutes.docx").string();
 
-    s.app.print_pdf_dialog(Json{{"range", "all"}, {"copies", 2}, {"collate", false}, {"path", "/elsewhere.pdf"}});
+    // The Print page's choices as they stand when it asks.
+    s.app.ui.print_settings.copies = 2;
+    s.app.ui.print_settings.collate = false;
+    s.app.print_pdf_dialog();
+    s.app.ui.print_settings.copies = 1;
     ASSERT_EQ(s.asked.size(), 1u);
     EXPECT_EQ(debug_form(s.asked[0]), R"(Save { name: "Minutes.pdf" })");
     const fs::path out = folder / "Minutes.pdf";
@@ -680,12 +684,22 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     ASSERT_FALSE(s.app.file_view_state().pdf_job);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
     EXPECT_EQ(pdf_pages(out), 2) << "two copies of the one page";
-    EXPECT_FALSE(fs::exists("/elsewhere.pdf"));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + out.string()));
+
+    // The picked path takes the place of a path the arguments carry.
+    const fs::path again = folder / "Again.pdf";
+    (void)s.app.ask_file(Save{"Again.pdf"}, after::PrintPdf{Json{{"range", "all"}, {"path", "/elsewhere.pdf"}}});
+    s.answer(std::optional<std::string>(again.string()));
+    auto replaced = s.app.poll_file_dialog();
+    ASSERT_TRUE(replaced && *replaced) << (replaced ? replaced->error().message() : "no answer");
+    EXPECT_EQ(**replaced, (Json{{"exporting", true}, {"path", again.string()}}));
+    finish_export(s.app);
+    EXPECT_EQ(pdf_pages(again), 1);
+    EXPECT_FALSE(fs::exists("/elsewhere.pdf"));
 
     // Cancelled: nothing is written and the status line keeps what it showed.
     s.app.status_message.reset();
-    s.app.print_pdf_dialog(Json::object());
+    s.app.print_pdf_dialog();
     s.answer(std::optional<std::string>());
     auto cancelled = s.app.poll_file_dialog();
     ASSERT_TRUE(cancelled && *cancelled);

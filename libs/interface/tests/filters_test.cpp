@@ -106,7 +106,7 @@ namespace {
 TEST(TemplateFilter, MatchesKeyAndTitles) {
     auto keys = [&](std::string_view q) {
         std::vector<std::string> out;
-        for (const auto& [title, key] : backstage::matching_templates(q)) out.push_back(key);
+        for (const auto& [title, key] : backstage::matching_templates(q, backstage::templates())) out.push_back(key);
         return out;
     };
     i18n::CURRENT = i18n::effective("en");
@@ -117,6 +117,11 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
     EXPECT_EQ(keys("r\u00E9s"), std::vector<std::string>{"resume"});
     EXPECT_EQ(keys("doc"), std::vector<std::string>{"blank"});
     EXPECT_TRUE(keys("zzz").empty());
+    // The entries given are the ones filtered, in their order.
+    const std::vector<backstage::TemplateEntry> given{{"Zebra notes", "zebra"}, {"Report", "report"}, {"Zoo", "z"}};
+    std::vector<std::string> found;
+    for (const auto& [title, key] : backstage::matching_templates("z", given)) found.push_back(key);
+    EXPECT_EQ(found, (std::vector<std::string>{"zebra", "z"}));
 }
 
 // With a translated interface the translated titles match too, lower-cased in full Unicode; the
@@ -124,7 +129,7 @@ TEST(TemplateFilter, MatchesKeyAndTitles) {
 TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
     auto keys = [&](std::string_view q) {
         std::vector<std::string> out;
-        for (const auto& [title, key] : backstage::matching_templates(q)) out.push_back(key);
+        for (const auto& [title, key] : backstage::matching_templates(q, backstage::templates())) out.push_back(key);
         return out;
     };
     i18n::CURRENT = i18n::effective("ru");

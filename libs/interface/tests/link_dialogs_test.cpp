@@ -475,10 +475,10 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
     };
     const Case cases[] = {
         {"the opening chord's text alone", {text("q")}, "q", "", false},
-        {"the opening key held down, then its text", {key(false, true), text("q")}, "q", "", false},
+        {"a key held down without Alt repeats, then its text", {key(false, true), text("q")}, "q", "q", false},
         {"a held chord with Alt, then its text", {key(true, true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
         {"a new key press first", {key(false), text("q")}, "q", "q", false},
-        {"a new press with Alt first", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "\xC3\xA9", false},
+        {"a press with Alt held first, then its text", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
         {"no input yet", {}, "", "", true},
         {"two texts: only the first goes", {text("ab"), text("c")}, "abc", "c", false},
     };

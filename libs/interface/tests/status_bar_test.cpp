@@ -533,7 +533,17 @@ TEST(StatusBar, CommonLanguageTicks) {
         {"xx-YY", std::string("croatian"), Ticks{}},
         {"en-US", std::string("Polish"), Ticks{true, false, true}},
     };
-    for (const auto& c : cases) EXPECT_EQ(ribbon::language_checks(c.tag, c.name), c.want) << c.tag;
+    for (const auto& c : cases) {
+        // The display name is asked for once, before the rows are tested, and never for no tag.
+        int asked = 0;
+        const auto name_of = [&](std::string_view tag) {
+            ++asked;
+            EXPECT_EQ(tag, c.tag);
+            return c.name.value_or(std::string(tag));
+        };
+        EXPECT_EQ(ribbon::language_checks(c.tag, name_of), c.want) << c.tag;
+        EXPECT_EQ(asked, c.tag.empty() ? 0 : 1) << c.tag;
+    }
 }
 
 TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {

@@ -116,5 +116,44 @@ TEST(SystemClipboard, EmptyPastesSayWhatThePasteboardHolds) {
     EXPECT_EQ(nothing_to_paste(fake.board()), "the clipboard is empty");
 }
 
+// A paste that found the clipboard empty fails with what the pasteboard holds, shown in the status
+// line too; any other failure, a success and other commands pass as they are.
+TEST(SystemClipboard, OnlyAnEmptyPastesErrorIsExplained) {
+    FakeBoard fake;
+    fake.formats = {"TARGETS", "text/x-moz-url"};
+    const std::string said = "nothing on the clipboard can be pasted here (it holds text/x-moz-url)";
+    struct Case {
+        const char* id;
+        std::expected<nlohmann::json, UiError> outcome;
+        std::string error;  // empty: a success
+        bool shown;
+    } cases[] = {
+        {"edit.paste", std::unexpected(UiError("the clipboard is empty")), said, true},
+        {"edit.pasteText", std::unexpected(UiError("the clipboard is empty")), said, true},
+        {"edit.pasteMerge", std::unexpected(UiError("the clipboard is empty")), said, true},
+        {"edit.pasteSpecial", std::unexpected(UiError("the clipboard is empty")), said, true},
+        {"edit.paste", std::unexpected(UiError("the clipboard is empty.")), "the clipboard is empty.", false},
+        {"edit.copy", std::unexpected(UiError("the clipboard is empty")), "the clipboard is empty", false},
+        {"edit.paste", nlohmann::json{{"pasted", true}}, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::vector<std::string> shown;
+        const auto out = explain(fake.board(), c.id, c.outcome, [&](const std::string& m) { shown.push_back(m); });
+        if (c.error.empty()) {
+            ASSERT_TRUE(out);
+            EXPECT_EQ(*out, *c.outcome);
+        } else {
+            ASSERT_FALSE(out);
+            EXPECT_EQ(out.error().message(), c.error);
+        }
+        EXPECT_EQ(shown, c.shown ? std::vector<std::string>{said} : std::vector<std::string>{});
+    }
+    // Without the format list the pasteboard is described as empty.
+    const auto bare = explain(Services{}, "edit.paste", std::unexpected(UiError("the clipboard is empty")), {});
+    ASSERT_FALSE(bare);
+    EXPECT_EQ(bare.error().message(), "the clipboard is empty");
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -51,6 +51,7 @@ TEST(ThemeStyle, ApplySetsTheToolkitStyleOfEachSet) {
             {"text-field background", ImGuiCol_FrameBg, t.field},
             {"scroll track", ImGuiCol_ScrollbarBg, t.field},
             {"selection fill", ImGuiCol_TextSelectedBg, t.selection},
+            {"selected row fill", ImGuiCol_Header, t.selection},
             {"selection outline", ImGuiCol_NavHighlight, t.accent},
             {"text", ImGuiCol_Text, t.text},
             {"button at rest", ImGuiCol_Button, t.field},

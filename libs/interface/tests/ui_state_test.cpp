@@ -75,10 +75,13 @@ TEST(UiState, MembersReadAsTheFileSays) {
         {R"({"readAloudRate": "fast"})", "readAloudRate", 1.0},
         {R"({"window": {"width": 1200, "height": "800"}})", "window", nullptr},
         {R"({"window": {"position": [10]}})", "window", nullptr},
-        // Without a width or a height there is no geometry (the window would reopen 0 high);
-        // every other member left out takes its default.
-        {R"({"window": {"width": 1200}})", "window", nullptr},
-        {R"({"window": {"height": 800, "maximized": true}})", "window", nullptr},
+        // Every member left out takes its default, a width or height 0.
+        {R"({"window": {"width": 1200}})", "window",
+         Json{{"position", nullptr}, {"width", 1200}, {"height", 0}, {"maximized", false}, {"monitor", nullptr}}},
+        {R"({"window": {"height": 800, "maximized": true}})", "window",
+         Json{{"position", nullptr}, {"width", 0}, {"height", 800}, {"maximized", true}, {"monitor", nullptr}}},
+        {R"({"window": {}})", "window",
+         Json{{"position", nullptr}, {"width", 0}, {"height", 0}, {"maximized", false}, {"monitor", nullptr}}},
         {R"({"window": {"width": 1200, "height": 800}})", "window",
          Json{{"position", nullptr}, {"width", 1200}, {"height", 800}, {"maximized", false}, {"monitor", nullptr}}},
         {R"({"window": {"width": 1200, "height": 800, "maximized": true}})", "window",
@@ -89,7 +92,8 @@ TEST(UiState, MembersReadAsTheFileSays) {
         {R"({"window": [[10, 20], 1200, 800, true, [1920, 1080]]})", "window",
          Json{
              {"position", {10, 20}}, {"width", 1200}, {"height", 800}, {"maximized", true}, {"monitor", {1920, 1080}}}},
-        {R"({"window": [null, 1200]})", "window", nullptr},
+        {R"({"window": [null, 1200]})", "window",
+         Json{{"position", nullptr}, {"width", 1200}, {"height", 0}, {"maximized", false}, {"monitor", nullptr}}},
         {R"({"window": [null, 1200, 800, false, null, 1]})", "window", nullptr},
         {R"({"window": [null, "1200", 800]})", "window", nullptr},
         {R"({"recentSymbols": [["Ω", "Symbol"]]})", "recentSymbols", Json::array({{{"ch", "Ω"}, {"font", "Symbol"}}})},

@@ -478,6 +478,10 @@ TEST(FontPreviews, EntriesAre260By24WithThePictureKeptUnderTheFamilysKey) {
     const auto kept = font_previews::kept("font:Liberation Mono");
     ASSERT_TRUE(kept);
     EXPECT_FALSE(font_previews::kept("Liberation Mono"));
+    const std::optional<font_previews::Kept> in_memory =
+        memory::get<font_previews::Kept>(memory::id("font:Liberation Mono"));
+    ASSERT_TRUE(in_memory) << "kept in the interface memory under the key text's id";
+    EXPECT_EQ(in_memory->texture, kept->texture);
     EXPECT_EQ(kept->width, 488u);
     EXPECT_EQ(kept->height, 44u);
     ASSERT_EQ(host.textures.count(kept->texture), 1u);
@@ -537,6 +541,10 @@ TEST(FontPreviews, TwelvePicturesAFrameTheRestAsTextUntilALaterFrame) {
         });
         kept.push_back(font_previews::kept_count());
         counted.push_back(font_previews::budget().count);
+        const std::optional<font_previews::Budget> record =
+            memory::get<font_previews::Budget>(memory::id("font_preview_budget"));
+        ASSERT_TRUE(record) << "the budget is kept in the interface memory";
+        EXPECT_EQ(record->count, counted.back());
         if (frame == 0) repaints = host.repaints - before;
     }
     EXPECT_EQ(kept, (std::vector<std::size_t>{12, 24, 30, 30}));

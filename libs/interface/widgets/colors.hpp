@@ -145,6 +145,9 @@ std::optional<Rgb> selection_color(widgets::WidgetContext& ctx);
 bool is_open();
 // The colour dialog step of each frame: draws the open dialog and carries out OK.
 void show(widgets::WidgetContext& ctx);
+// The New/Current preview: the new colour over the colour the dialog started from, each half
+// of a 64 by 72 swatch, labelled in the small text style.
+void preview(const ColorsDialog& dialog, const theme::Tokens& tokens);
 // OK: the colour joins the recent list and goes to the dialog's destination.
 void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog);
 

@@ -38,4 +38,18 @@ void remove_any(ImGuiID id, std::type_index type) {
 
 void forget() { all().erase(ImGui::GetCurrentContext()); }
 
+std::size_t count_any(std::type_index type) {
+    auto context = all().find(ImGui::GetCurrentContext());
+    if (context == all().end()) return 0;
+    std::size_t n = 0;
+    for (const auto& [key, value] : context->second) n += key.second == type ? 1 : 0;
+    return n;
+}
+
+void remove_all_any(std::type_index type) {
+    auto context = all().find(ImGui::GetCurrentContext());
+    if (context != all().end())
+        std::erase_if(context->second, [&](const auto& kept) { return kept.first.second == type; });
+}
+
 }  // namespace quirewell::interface::memory

@@ -5,6 +5,7 @@
 // two types under one id stand side by side, and a look-up with another type finds nothing.
 // Reading gives a copy; a change is made on the copy and stored back whole.
 #include <any>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <typeindex>
@@ -26,6 +27,9 @@ void set_any(ImGuiID id, std::any value);
 void remove_any(ImGuiID id, std::type_index type);
 // Forgets everything kept for the current context (before the context goes).
 void forget();
+// How many values of type `type` are kept for the current context, and forgetting them all.
+std::size_t count_any(std::type_index type);
+void remove_all_any(std::type_index type);
 
 // A copy of the value under `id` when one of type T is kept there.
 template <class T>
@@ -41,6 +45,14 @@ void set(ImGuiID id, T value) {
 template <class T>
 void remove(ImGuiID id) {
     remove_any(id, std::type_index(typeid(T)));
+}
+template <class T>
+std::size_t count() {
+    return count_any(std::type_index(typeid(T)));
+}
+template <class T>
+void remove_all() {
+    remove_all_any(std::type_index(typeid(T)));
 }
 // The value of type T under `id`, taken out: it is no longer kept there.
 template <class T>
