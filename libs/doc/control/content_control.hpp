@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/apart_vec.hpp"
 #include "doc/keywords.hpp"
 
 namespace quirewell::doc::control {
@@ -109,8 +108,7 @@ struct ContentControl {
 // Block-level controls: those that open before the element (outermost first) and the number
 // that close after it.
 struct ControlWrap {
-    // Held apart: most tables, rows and cells have none.
-    ApartVec<ContentControl> open;
+    std::vector<ContentControl> open;
     std::uint32_t close = 0;
 
     bool is_empty() const { return open.empty() && close == 0; }
