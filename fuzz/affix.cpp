@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)d->contains("re" + w);
     }
     for (std::string_view w : {"a", "abc", "Abc", "ABC", "tried", "redos"}) (void)d->check(w);
-    (void)d->stems_with_prefix("a", 16);
+    std::size_t walked = 0;
+    for (auto it = d->stems_with_prefix("a"); it != std::default_sentinel && walked < 16; ++it, ++walked) (void)*it;
     // The suggester reads the TRY, MAP and REP lines of the file.
     const std::string near = d->stem_count() ? std::string(d->stem(0)).substr(0, 10) + "x" : "abcx";
     (void)suggest::suggest_in(hr::suggest::data(), *d, near, 6);

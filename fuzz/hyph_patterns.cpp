@@ -14,7 +14,7 @@ using namespace quirewell::proof;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view in(reinterpret_cast<const char*>(data), size);
     const Patterns p = Patterns::parse(in);
-    if (p.max_len() > 20 || p.codes_in_use() > 62) __builtin_trap();
+    if (p.max_len > 20 || p.next_code - 1 > 62) __builtin_trap();
     for (std::u32string_view w : {std::u32string_view(U"hyphenation"), std::u32string_view(U"a"),
                                   std::u32string_view(U"przyjaciel"), std::u32string_view(U"")}) {
         auto v = p.values(w);

@@ -394,6 +394,8 @@ void setup_key_map(ImGuiIO& io) {
 
 // Whether the input method shows a composition: the window's last composition was not empty.
 bool g_composing = false;
+// The left Alt key is held: what the window gives as text then is a chord's key.
+bool g_left_alt = false;
 
 // Turns a window event into the interface's own input; false for events that are not input.
 bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
@@ -436,8 +438,14 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         out.pressed = e.type == SDL_KEYDOWN;
         out.repeat = e.key.repeat != 0;
         out.mods = mods_of(e.key.keysym.mod);
+        // Followed in the events' order: the state the window reports is that after the last
+        // event waiting, which may already have let go of a chord's Alt.
+        if (e.key.keysym.scancode == SDL_SCANCODE_LALT) g_left_alt = out.pressed;
         return true;
     case SDL_TEXTINPUT:
+        // The left Alt key types no characters here (AltGr, on the right, does): the letter the
+        // window gives with it is a chord's key, not text for the document.
+        if (!g_composing && g_left_alt) return false;
         // The window gives the input method's commit as text; text that comes while a
         // composition is shown is that commit.
         out.kind = K::text;
@@ -452,6 +460,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         return true;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            g_left_alt = false;
             out.kind = K::focus_lost;
             return true;
         }

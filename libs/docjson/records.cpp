@@ -149,6 +149,62 @@ void Codec<d::props::TextColor>::read(Reader& r, d::props::TextColor& c) {
     }
 }
 
+namespace {
+
+// The members of a line spacing's object, its opening brace taken. A value that comes before the
+// rule is taken whole (any well-formed value) and read as a number only once the rule is read,
+// failing there; members of other names are skipped.
+void read_spacing_members(Reader& r, d::props::LineSpacing& v) {
+    bool rule = false;
+    bool value = false;
+    const char* held = nullptr;
+    if (!r.empty_or_first('}')) {
+        do {
+            const std::string_view k = r.key();
+            const bool is_rule = k == "rule";
+            if (!is_rule && k != "value") {
+                r.colon();
+                r.skip_value(r.held() && !r.value_form());
+                continue;
+            }
+            if (is_rule ? rule : value) {
+                r.peek();
+                r.fail(duplicate(is_rule ? "rule" : "value"));
+            }
+            r.colon();
+            if (!is_rule) {
+                value = true;
+                if (rule) {
+                    read_value(r, v.value);
+                } else {
+                    r.peek();
+                    held = r.pos();
+                    r.skip_value(true);
+                }
+                continue;
+            }
+            rule = true;
+            read_value(r, v.rule);
+            if (!held) continue;
+            const char* after = r.pos();
+            const int depth = r.depth();
+            r.seek(held);
+            try {
+                read_value(r, v.value);
+            } catch (Failure& f) {
+                r.reset_depth(depth);
+                r.seek(after);
+                r.fail(std::move(f.message));
+            }
+            r.seek(after);
+        } while (r.next_or_close('}'));
+    }
+    if (!rule) r.fail(missing("rule"));
+    if (!value) r.fail(missing("value"));
+}
+
+}  // namespace
+
 void Codec<d::props::LineSpacing>::read(Reader& r, d::props::LineSpacing& v) {
     constexpr std::string_view kExpecting = "adjacently tagged enum LineSpacing";
     using Rule = decltype(v.rule);
@@ -157,7 +213,7 @@ void Codec<d::props::LineSpacing>::read(Reader& r, d::props::LineSpacing& v) {
     if (b == '{') {
         r.bump();
         r.enter();
-        read_object_members(r, v, Record<d::props::LineSpacing>::fields);
+        read_spacing_members(r, v);
         r.leave();
         return;
     }

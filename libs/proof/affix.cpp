@@ -436,21 +436,21 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     for (int pass = 0; pass < 2; ++pass) {
         for (const RawRule& r : rules) {
             if (r.prefix != (pass == 0)) continue;
-            AffixRule ar;
+            Rule ar;
             ar.strip = r.strip;
             ar.add = r.add;
             ar.conds = *parse_cond(r.cond);
             ar.cond_text = r.cond;
             ar.flag = *id_of(r.flag);
-            ar.cont = set_of(b.codes(r.cont));
+            ar.cont_flags = set_of(b.codes(r.cont));
             ar.cross = r.cross;
             (r.prefix ? d.prefixes_ : d.suffixes_).push_back(std::move(ar));
         }
     }
     d.continues_.assign(all.size(), false);
     for (const auto* list : {&d.prefixes_, &d.suffixes_})
-        for (const AffixRule& r : *list)
-            for (std::uint16_t f : r.cont) d.continues_[f] = true;
+        for (const Rule& r : *list)
+            for (std::uint16_t f : r.cont_flags) d.continues_[f] = true;
     for (std::uint32_t k = 0; k < d.prefixes_.size(); ++k) {
         const std::string& add = d.prefixes_[k].add;
         for (std::size_t b = 0; b < 256; ++b)
@@ -461,7 +461,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     std::vector<std::map<unsigned char, std::uint32_t>> edges(1);
     d.end_nodes_.assign(1, {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
-        const AffixRule& r = d.suffixes_[k];
+        const Rule& r = d.suffixes_[k];
         if (r.flag < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag].push_back(k);
         std::uint32_t node = 0;
         for (std::size_t b = r.add.size(); b-- > 0;) {
@@ -529,7 +529,7 @@ bool cond_holds_start(const std::vector<Cond>& conds, std::u32string_view text) 
 }
 
 // Matched backwards over the UTF-8 text, without decoding all of it.
-bool cond_end(const AffixRule& r, std::string_view base) {
+bool cond_end(const Rule& r, std::string_view base) {
     std::size_t at = base.size();
     for (std::size_t k = r.conds.size(); k-- > 0;) {
         if (at == 0) return false;
@@ -540,7 +540,7 @@ bool cond_end(const AffixRule& r, std::string_view base) {
     return true;
 }
 
-bool cond_start(const AffixRule& r, std::string_view base) {
+bool cond_start(const Rule& r, std::string_view base) {
     if (r.conds.empty()) return true;
     return cond_holds_start(r.conds,
                             chars::decode(base.substr(0, std::min<std::size_t>(base.size(), 4 * r.conds.size()))));
@@ -643,8 +643,8 @@ bool AffixDict::form_has_flag(std::string_view word, std::uint16_t flag, std::si
     return each_ending(word, reach, false, [&](std::string_view base, std::size_t, const SfxGroup& g) {
         for (std::uint32_t k : g.rules) {
             if (k >= suffixes_.size()) continue;
-            const AffixRule& r = suffixes_[k];
-            if (!has_flag(r.cont, flag) || !cond_end(r, base)) continue;
+            const Rule& r = suffixes_[k];
+            if (!has_flag(r.cont_flags, flag) || !cond_end(r, base)) continue;
             if (const FlagSet* f = stem_flags(base); f && has_flag(*f, r.flag)) return true;
         }
         return false;
@@ -657,7 +657,7 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
             if (const FlagSet* f = stem_flags(base); f && (!required || has_flag(*f, *required))) {
                 for (std::uint32_t k : g.rules) {
                     if (k >= suffixes_.size()) continue;
-                    const AffixRule& r = suffixes_[k];
+                    const Rule& r = suffixes_[k];
                     if (has_flag(*f, r.flag) && (!required || r.cross) && cond_end(r, base)) return true;
                 }
             }
@@ -666,7 +666,7 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
             const std::size_t base_reach = cut > reach ? reach : SIZE_MAX;
             for (std::uint32_t k : g.rules) {
                 if (k >= suffixes_.size()) continue;
-                const AffixRule& r = suffixes_[k];
+                const Rule& r = suffixes_[k];
                 // Only a flag that some rule continues with can be carried by an inner suffix; a
                 // stem carrying it was answered above.
                 const bool continued = r.flag < continues_.size() && continues_[r.flag];
@@ -686,7 +686,7 @@ bool AffixDict::contains(std::string_view word) const {
     if (suffixed(word, std::nullopt, reach)) return true;
     std::string root;
     for (std::uint32_t k : pfx_by_head_[static_cast<unsigned char>(word[0])]) {
-        const AffixRule& r = prefixes_[k];
+        const Rule& r = prefixes_[k];
         if (!word.starts_with(r.add) || word.size() <= r.add.size()) continue;
         root.assign(r.strip);
         root += word.substr(r.add.size());
@@ -729,21 +729,21 @@ std::vector<std::string> AffixDict::forms(std::string_view stem) const {
     std::vector<std::string> cross;
     std::vector<std::pair<std::string, const FlagSet*>> chained;
     for (std::uint32_t k : suffixes_with(*f)) {
-        const AffixRule& r = suffixes_[k];
+        const Rule& r = suffixes_[k];
         if (!stem.ends_with(r.strip) || !cond_end(r, stem)) continue;
         std::string form(stem.substr(0, stem.size() - r.strip.size()));
         form += r.add;
         if (r.cross) cross.push_back(form);
-        if (!r.cont.empty()) chained.emplace_back(form, &r.cont);
+        if (!r.cont_flags.empty()) chained.emplace_back(form, &r.cont_flags);
         out.push_back(std::move(form));
     }
     for (const auto& [form, set] : chained)
         for (std::uint32_t k : suffixes_with(*set)) {
-            const AffixRule& r = suffixes_[k];
+            const Rule& r = suffixes_[k];
             if (!std::string_view(form).ends_with(r.strip) || !cond_end(r, form)) continue;
             out.push_back(form.substr(0, form.size() - r.strip.size()) + r.add);
         }
-    for (const AffixRule& r : prefixes_) {
+    for (const Rule& r : prefixes_) {
         if (!has_flag(*f, r.flag) || !stem.starts_with(r.strip) || !cond_start(r, stem)) continue;
         out.push_back(r.add + std::string(stem.substr(r.strip.size())));
         if (!r.cross) continue;
@@ -753,19 +753,34 @@ std::vector<std::string> AffixDict::forms(std::string_view stem) const {
     return out;
 }
 
-std::vector<std::string_view> AffixDict::stems_with_prefix(std::string_view prefix, std::size_t limit) const {
-    std::size_t lo = 0, hi = stem_count();
+StemsWithPrefix::StemsWithPrefix(const AffixDict& dict, std::string_view prefix) : dict_(&dict), prefix_(prefix) {
+    // The first stem that is not smaller than the prefix in byte order.
+    std::size_t lo = 0, hi = dict.stem_count();
     while (lo < hi) {
         const std::size_t mid = (lo + hi) / 2;
-        if (stem(mid) < prefix)
+        if (dict.stem(mid) < prefix)
             lo = mid + 1;
         else
             hi = mid;
     }
-    std::vector<std::string_view> out;
-    for (std::size_t k = lo; k < stem_count() && out.size() < limit && stem(k).starts_with(prefix); ++k)
-        out.push_back(stem(k));
-    return out;
+    index_ = lo;
+}
+
+std::string_view StemsWithPrefix::operator*() const { return dict_->stem(index_); }
+
+StemsWithPrefix& StemsWithPrefix::operator++() {
+    ++index_;
+    return *this;
+}
+
+StemsWithPrefix StemsWithPrefix::operator++(int) {
+    const StemsWithPrefix at = *this;
+    ++*this;
+    return at;
+}
+
+bool StemsWithPrefix::done() const {
+    return !dict_ || index_ >= dict_->stem_count() || !dict_->stem(index_).starts_with(prefix_);
 }
 
 }  // namespace quirewell::proof

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <span>
@@ -74,13 +75,13 @@ inline bool shares_flag(const FlagSet& a, const FlagSet& b) {
     return false;
 }
 
-struct AffixRule {
+struct Rule {
     std::string strip;
     std::string add;
     std::vector<Cond> conds;
     std::string cond_text;
     std::uint16_t flag = 0;  // the rule's flag number
-    FlagSet cont;            // continuation flags
+    FlagSet cont_flags;      // continuation flags
     bool cross = false;
 };
 
@@ -88,6 +89,40 @@ struct AffixRule {
 std::uint8_t casing(std::string_view word);
 // The first character upper-cased by its full mapping.
 std::string capitalize(std::string_view word);
+
+class AffixDict;
+
+// The stems of a dictionary that begin with a prefix, in byte order: a forward iterator that owns
+// a copy of the prefix and borrows the dictionary, ending at the first stem that does not begin
+// with the prefix.
+class StemsWithPrefix {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const std::string_view*;
+    using reference = std::string_view;
+
+    StemsWithPrefix() = default;
+    StemsWithPrefix(const AffixDict& dict, std::string_view prefix);
+
+    std::string_view operator*() const;
+    StemsWithPrefix& operator++();
+    StemsWithPrefix operator++(int);
+    bool done() const;
+    bool operator==(std::default_sentinel_t) const { return done(); }
+    bool operator==(const StemsWithPrefix& other) const {
+        return done() ? other.done() : !other.done() && index_ == other.index_;
+    }
+    // A range-for walks the stems from here.
+    StemsWithPrefix begin() const { return *this; }
+    std::default_sentinel_t end() const { return {}; }
+
+private:
+    const AffixDict* dict_ = nullptr;
+    std::string prefix_;
+    std::size_t index_ = 0;
+};
 
 class AffixDict {
 public:
@@ -111,7 +146,7 @@ public:
     // The stem and every form its flags produce, in generation order.
     std::vector<std::string> forms(std::string_view stem) const;
     // The stems beginning with the prefix, in byte order.
-    std::vector<std::string_view> stems_with_prefix(std::string_view prefix, std::size_t limit = SIZE_MAX) const;
+    StemsWithPrefix stems_with_prefix(std::string_view prefix) const { return StemsWithPrefix(*this, prefix); }
 
     const std::u32string& try_chars() const { return try_chars_; }
     const std::vector<std::u32string>& map_groups() const { return map_groups_; }
@@ -182,8 +217,8 @@ private:
     std::vector<FlagSet> flag_sets_;
     std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
     std::vector<std::uint64_t> stem_filter_;  // two bits set for each stem's hash (empty: no filter)
-    std::vector<AffixRule> prefixes_;
-    std::vector<AffixRule> suffixes_;
+    std::vector<Rule> prefixes_;
+    std::vector<Rule> suffixes_;
     std::u32string try_chars_;
     std::vector<std::u32string> map_groups_;
     std::vector<std::pair<std::string, std::string>> rep_pairs_;

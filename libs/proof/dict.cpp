@@ -71,7 +71,7 @@ std::expected<Dictionary, std::string> Dictionary::from_bytes(std::span<const st
     // up to half of each unused, for as long as the list lives). One line buffer serves every
     // record.
     std::string line;
-    std::size_t words = 0, letter_bytes = 0, run_from = 0;
+    std::size_t words = 0, letter_bytes = 0;
     for (std::size_t pos = 8; pos < t.size();) {
         if (pos + 1 >= t.size()) return std::unexpected("hyphenation dictionary: truncated");
         const std::size_t p = static_cast<unsigned char>(t[pos]);
@@ -81,30 +81,22 @@ std::expected<Dictionary, std::string> Dictionary::from_bytes(std::span<const st
         line.resize(p);
         line.append(t, pos + 1, nl - pos - 1);
         if (!base::utf8::valid(line)) return std::unexpected("hyphenation dictionary: bad utf-8");
-        if (words % kRun == 0) run_from = letter_bytes;
         ++words;
         // In valid UTF-8 a hyphen-minus byte is always the character itself.
         for (char c : line) letter_bytes += c != '-';
-        // A word's start is kept as two bytes from its run's.
-        if (letter_bytes - run_from > 0xFFFF) return std::unexpected("hyphenation dictionary: words too long");
         pos = nl + 1;
     }
     Dictionary d;
-    d.text_.reserve(letter_bytes);
-    d.run_starts_.reserve(words / kRun + 1);
-    d.starts_.reserve(words + 1);
-    d.short_masks_.reserve(words);
-    const auto add_start = [&d] {
-        if (d.starts_.size() % kRun == 0) d.run_starts_.push_back(static_cast<std::uint32_t>(d.text_.size()));
-        d.starts_.push_back(static_cast<std::uint16_t>(d.text_.size() - d.run_starts_.back()));
-    };
+    d.text.reserve(letter_bytes);
+    d.ends.reserve(words + 1);
+    d.masks.reserve(words);
+    d.ends.push_back(0);
     line.clear();
     for (std::size_t pos = 8; pos < t.size();) {
         const std::size_t p = static_cast<unsigned char>(t[pos]);
         const std::size_t nl = t.find('\n', pos + 1);
         line.resize(p);
         line.append(t, pos + 1, nl - pos - 1);
-        add_start();
         // The letters and break mask parse_hyphenated gives, appended in place: a character
         // starts at every byte that is not a continuation byte.
         std::uint64_t mask = 0;
@@ -114,15 +106,13 @@ std::expected<Dictionary, std::string> Dictionary::from_bytes(std::span<const st
                 if (count > 0 && count < 64) mask |= std::uint64_t{1} << count;
                 continue;
             }
-            d.text_ += c;
+            d.text += c;
             count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
         }
-        if (mask > 0xFFFF) d.long_masks_.emplace_back(static_cast<std::uint32_t>(d.short_masks_.size()), mask);
-        d.short_masks_.push_back(static_cast<std::uint16_t>(mask));
+        d.ends.push_back(static_cast<std::uint32_t>(d.text.size()));
+        d.masks.push_back(mask);
         pos = nl + 1;
     }
-    add_start();  // the end of the last word
-    d.long_masks_.shrink_to_fit();
     return d;
 }
 
@@ -136,12 +126,6 @@ const Dictionary& Dictionary::en_us() {
     return list;
 }
 
-std::uint64_t Dictionary::mask(std::size_t i) const {
-    const auto it = std::ranges::lower_bound(long_masks_, static_cast<std::uint32_t>(i), {},
-                                             &std::pair<std::uint32_t, std::uint64_t>::first);
-    return it != long_masks_.end() && it->first == i ? it->second : short_masks_[i];
-}
-
 std::optional<std::uint64_t> Dictionary::get(std::string_view key) const {
     std::size_t lo = 0, hi = size();
     while (lo < hi) {
@@ -152,7 +136,7 @@ std::optional<std::uint64_t> Dictionary::get(std::string_view key) const {
         else if (c < 0)
             lo = mid + 1;
         else
-            return mask(mid);
+            return masks[mid];
     }
     return std::nullopt;
 }

@@ -26,25 +26,17 @@ public:
 
     // The break mask of a listed word (exact bytes), or none.
     std::optional<std::uint64_t> get(std::string_view word) const;
-    std::size_t size() const { return short_masks_.size(); }
-    std::string_view word(std::size_t i) const {
-        const std::size_t from = start(i);
-        return std::string_view(text_).substr(from, start(i + 1) - from);
-    }
-    std::uint64_t mask(std::size_t i) const;
+    std::size_t size() const { return masks.size(); }
+    std::string_view word(std::size_t i) const { return std::string_view(text).substr(ends[i], ends[i + 1] - ends[i]); }
+    std::uint64_t mask(std::size_t i) const { return masks[i]; }
 
-private:
-    // Where each word's letters start, as the start of its run of kRun words and two bytes from
-    // there; the masks in two bytes, those with a break after 16 letters or more (a few dozen
-    // words) beside them by word. Four-byte starts and eight-byte masks held 1.3 MB more of the
-    // English list's 3.3 MB (166,493 words).
-    static constexpr std::size_t kRun = 64;
-    std::size_t start(std::size_t i) const { return run_starts_[i / kRun] + starts_[i]; }
-    std::string text_;
-    std::vector<std::uint32_t> run_starts_;
-    std::vector<std::uint16_t> starts_;  // one more than there are words: the end of the last
-    std::vector<std::uint16_t> short_masks_;
-    std::vector<std::pair<std::uint32_t, std::uint64_t>> long_masks_;  // by word
+    // The bare words one after another, in list order.
+    std::string text;
+    // 0, then where each word ends in `text`: one more than there are words (none in an empty
+    // list).
+    std::vector<std::uint32_t> ends;
+    // Each word's breaks: bit i is set when it may break before its character i.
+    std::vector<std::uint64_t> masks;
 };
 
 // The compiled-in blocks and texts.

@@ -10,6 +10,8 @@
 
 namespace quirewell::proof {
 
+class Dictionary;
+
 // The word with characters that are neither letters, digits nor U+0027 stripped from both ends,
 // then U+0027 stripped from both ends.
 std::string_view trim_for_options(std::string_view word);
@@ -19,7 +21,8 @@ namespace en {
 bool is_correct_with(std::string_view word, ProofOptions options);
 // `word` lower-case with U+2019 replaced by U+0027.
 bool known_core(std::string_view word);
-bool base_known(std::string_view word);
+// `word` is in the built-in list `dictionary` or in the supplement list.
+bool base_known(const Dictionary& dictionary, std::string_view word);
 const std::unordered_set<std::string_view>& extra_words();
 std::vector<Issue> check_grammar(std::string_view text);
 std::vector<std::string> suggest(std::string_view word, std::size_t limit);

@@ -28,10 +28,10 @@ std::uint64_t fx_hash_bytes(std::string_view s) {
 
 std::optional<std::uint8_t> Patterns::code_of(char32_t c) const {
     if (c < 128) {
-        if (ascii_codes_[c]) return ascii_codes_[c];
+        if (ascii_codes[c]) return ascii_codes[c];
         return std::nullopt;
     }
-    for (const auto& [ch, code] : other_codes_)
+    for (const auto& [ch, code] : other_codes)
         if (ch == c) return code;
     return std::nullopt;
 }
@@ -48,12 +48,12 @@ void Patterns::insert(std::string_view pattern) {
         }
         auto code = code_of(d.cp);
         if (!code) {
-            if (next_code_ > 62) return;
-            code = next_code_++;
+            if (next_code > 62) return;
+            code = next_code++;
             if (d.cp < 128)
-                ascii_codes_[d.cp] = *code;
+                ascii_codes[d.cp] = *code;
             else
-                other_codes_.emplace_back(d.cp, *code);
+                other_codes.emplace_back(d.cp, *code);
         }
         codes.push_back(*code);
         vals.push_back(0);
@@ -62,41 +62,8 @@ void Patterns::insert(std::string_view pattern) {
     if (n == 0 || n > 20) return;
     PatternKey key = static_cast<PatternKey>(n) << 120;
     for (std::size_t k = 0; k < n; ++k) key |= static_cast<PatternKey>(codes[k]) << (6 * (n - 1 - k));
-    if (n > max_len_) max_len_ = n;
-    // A key stored before has the same letter count, so its bytes are replaced where they are.
-    const PatternKeyHalves k(key);
-    if ((count_ + 1) * 2 > table_.size()) rehash(std::max<std::size_t>(16, table_.size() * 2));
-    const std::size_t i = slot_of(k);
-    if (table_[i].high != 0) {
-        std::copy(vals.begin(), vals.end(), values_.begin() + at_[i]);
-        return;
-    }
-    table_[i] = k;
-    at_[i] = static_cast<std::uint32_t>(values_.size());
-    values_.insert(values_.end(), vals.begin(), vals.end());
-    ++count_;
-}
-
-void Patterns::rehash(std::size_t slots) {
-    std::vector<PatternKeyHalves> keys(slots);
-    std::vector<std::uint32_t> at(slots);
-    keys.swap(table_);
-    at.swap(at_);
-    for (std::size_t j = 0; j < keys.size(); ++j)
-        if (keys[j].high != 0) {
-            const std::size_t i = slot_of(keys[j]);
-            table_[i] = keys[j];
-            at_[i] = at[j];
-        }
-}
-
-std::size_t Patterns::slot_of(const PatternKeyHalves& k) const {
-    const std::size_t n = table_.size();
-    // The hash scaled to the slots by a multiplication: its high bits, the best mixed, choose.
-    std::size_t i = static_cast<std::size_t>((static_cast<unsigned __int128>(PatternKeyHalvesHash{}(k)) * n) >> 64);
-    while (table_[i].high != 0 && !(table_[i] == k))
-        if (++i == n) i = 0;
-    return i;
+    if (n > max_len) max_len = n;
+    table.insert_or_assign(PatternKeyHalves(key), std::move(vals));
 }
 
 void Patterns::insert_exception(std::string_view word) {
@@ -115,7 +82,7 @@ void Patterns::insert_exception(std::string_view word) {
     }
     std::erase_if(positions, [&](std::size_t p) { return p >= j; });
     if (j == 0) return;
-    exceptions_[key] = std::move(positions);
+    exceptions[key] = std::move(positions);
 }
 
 Patterns Patterns::parse(std::string_view text) {
@@ -153,10 +120,6 @@ Patterns Patterns::parse(std::string_view text) {
         }
         if (nl == text.size()) break;
     }
-    p.values_.shrink_to_fit();
-    // Half full, whatever the count: a word's letters mostly make no pattern, and a search that
-    // finds none stops at the first free slot.
-    if (p.count_ > 0) p.rehash(p.count_ * 2);
     return p;
 }
 
@@ -172,16 +135,16 @@ std::optional<std::vector<std::uint8_t>> Patterns::values(std::u32string_view wo
     }
     codes.push_back(1);
     std::vector<std::uint8_t> slots(n + 3, 0);
-    if (max_len_ > 0 && count_ > 0) {
-        const std::size_t longest = std::min<std::size_t>(max_len_, 20);
+    if (max_len > 0 && !table.empty()) {
+        const std::size_t longest = std::min<std::size_t>(max_len, 20);
         for (std::size_t i = 0; i < n + 2; ++i) {
             PatternKey letters = 0;
             for (std::size_t len = 1; len <= longest && i + len <= n + 2; ++len) {
                 letters = (letters << 6) | codes[i + len - 1];
                 const PatternKey key = (static_cast<PatternKey>(len) << 120) | letters;
-                const std::size_t slot = slot_of(PatternKeyHalves(key));
-                if (table_[slot].high == 0) continue;
-                const std::uint8_t* v = values_.data() + at_[slot];
+                const auto found = table.find(PatternKeyHalves(key));
+                if (found == table.end()) continue;
+                const std::vector<std::uint8_t>& v = found->second;
                 for (std::size_t j = 0; j <= len; ++j)
                     if (v[j] > slots[i + j]) slots[i + j] = v[j];
             }
@@ -198,8 +161,8 @@ std::vector<std::size_t> Patterns::points(const std::vector<std::uint8_t>& value
 }
 
 const std::vector<std::size_t>* Patterns::exception(std::string_view word) const {
-    auto it = exceptions_.find(std::string(word));
-    return it == exceptions_.end() ? nullptr : &it->second;
+    auto it = exceptions.find(std::string(word));
+    return it == exceptions.end() ? nullptr : &it->second;
 }
 
 const Patterns& Patterns::it() {

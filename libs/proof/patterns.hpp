@@ -56,32 +56,26 @@ public:
     static std::vector<std::size_t> points(const std::vector<std::uint8_t>& values, std::size_t n);
     const std::vector<std::size_t>* exception(std::string_view word) const;
 
-    std::size_t pattern_count() const { return count_; }
-    std::size_t exception_count() const { return exceptions_.size(); }
-    std::size_t max_len() const { return max_len_; }
-    std::size_t codes_in_use() const { return next_code_ - 1; }
+    std::size_t pattern_count() const { return table.size(); }
+    std::size_t exception_count() const { return exceptions.size(); }
+
+    // The letter code of each ASCII character (0: none); the full stop, the word edge, is 1.
+    std::array<std::uint8_t, 128> ascii_codes{};
+    // The codes of the characters above U+007F, in order of first appearance.
+    std::vector<std::pair<char32_t, std::uint8_t>> other_codes;
+    // The code the next new letter receives.
+    std::uint8_t next_code = 2;
+    // Each pattern's value bytes: one more than its letters, which its key counts.
+    std::unordered_map<PatternKeyHalves, std::vector<std::uint8_t>, PatternKeyHalvesHash> table;
+    // Each exception word (lower case) with its break positions.
+    std::unordered_map<std::string, std::vector<std::size_t>> exceptions;
+    // The letters of the longest pattern stored.
+    std::size_t max_len = 0;
+
+    Patterns() { ascii_codes['.'] = 1; }
 
 private:
     std::optional<std::uint8_t> code_of(char32_t c) const;
-    // The slot that holds the key, or the free one where it would go.
-    std::size_t slot_of(const PatternKeyHalves& k) const;
-    void rehash(std::size_t slots);
-
-    std::array<std::uint8_t, 128> ascii_codes_{};
-    std::vector<std::pair<char32_t, std::uint8_t>> other_codes_;
-    std::uint8_t next_code_ = 2;
-    // Each pattern's value bytes (one more than its letters, which its key counts) lie in `values_`
-    // from the offset the table gives: one buffer instead of a list of its own for each. The table
-    // is open-addressed (linear probing), at most half full.
-    std::vector<PatternKeyHalves> table_;  // a free slot's high half is zero: a key counts its letters there
-    std::vector<std::uint32_t> at_;        // where the values of the key in the same slot start
-    std::size_t count_ = 0;
-    std::vector<std::uint8_t> values_;
-    std::unordered_map<std::string, std::vector<std::size_t>> exceptions_;
-    std::size_t max_len_ = 0;
-
-public:
-    Patterns() { ascii_codes_['.'] = 1; }
 };
 
 }  // namespace quirewell::proof

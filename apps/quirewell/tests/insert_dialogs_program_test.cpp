@@ -833,15 +833,23 @@ TEST(InsertDialogsProgram, EachPageOpensCentredAboveTheMiddle) {
 
 // The Columns, Field and Symbol pages are exactly as wide as their bodies, 420, 620 and 504
 // points, the Symbol page on either tab and the Field page with a long code too, and their
-// bottom buttons end at the body's right edge.
+// bottom buttons end at the body's right edge; so is the Content Control Properties dialog of a
+// date control, with its row of four patterns, 420 points.
 TEST(InsertDialogsProgram, ThePagesAreAsWideAsTheirBodies) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Due: "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    ASSERT_EQ(run(p, "developer.datePicker", {{"title", "Due"}})["ok"], true);
+    const Json in_control = run(p, "developer.control")["result"]["start"];
     std::optional<float> frame;  // what the window adds to its body's width
     const std::pair<const char*, float> pages[] = {
-        {"columns", 420}, {"field", 620}, {"symbol", 504}, {"specialCharacters", 504}};
+        {"columns", 420}, {"field", 620}, {"symbol", 504}, {"specialCharacters", 504}, {"controlProperties", 420}};
     for (const auto& [name, body] : pages) {
+        if (std::string_view(name) == "controlProperties") {
+            ASSERT_EQ(run(p, "caret.set", {{"pos", in_control}})["ok"], true);
+        }
         ASSERT_TRUE(open_dialog(p, name).is_object()) << name;
         frames(p, 3);
         const Json ui = inspect(p);

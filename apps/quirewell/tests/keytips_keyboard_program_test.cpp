@@ -32,7 +32,7 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
     Shots shots("keytips-keyboard");
 
     bool bold = false;
-    for (const char* opener : {"F10", "F10"}) {
+    for (const char* opener : {"alt", "F10"}) {
         SCOPED_TRACE(opener);
         window.key(opener);
         ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
@@ -58,7 +58,7 @@ TEST(KeyTipsKeyboardProgram, KeysTypedWhileKeyTipsShowLeaveTheSelectedTextAlone)
     }
     window.key("x");
     EXPECT_TRUE(until([&] { return document_text(p) == "Hello x again"; })) << document_text(p);
-    shots.keep("keytips-keyboard-", {"controls-F10"});
+    shots.keep("keytips-keyboard-", {"controls-alt", "controls-F10"});
 }
 
 // A key the key tips do not know ends them and types nothing either; the text typed after it does.
@@ -73,6 +73,22 @@ TEST(KeyTipsKeyboardProgram, AKeyWithoutACodeEndsKeyTipsAndTypesNothing) {
     window.key("z");  // no tab has the code Z
     EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
     EXPECT_EQ(document_text(p), "Start");
+    window.key("k");
+    EXPECT_TRUE(until([&] { return document_text(p) == "Startk"; })) << document_text(p);
+}
+
+// The left Alt key types no characters: a chord of it with a letter no command takes puts nothing
+// in the document, and neither that letter nor the next key opens key tips (it was no tap).
+TEST(KeyTipsKeyboardProgram, AnAltChordWithoutACommandTypesNothing) {
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(5)}})["ok"], true);
+    XWindow& window = *x.window;
+    for (const char* chord : {"alt+h", "alt+z", "alt+q"}) {
+        window.key(chord);
+        EXPECT_EQ(keytips_at(p, "off")["phase"], "off") << chord;
+    }
     window.key("k");
     EXPECT_TRUE(until([&] { return document_text(p) == "Startk"; })) << document_text(p);
 }

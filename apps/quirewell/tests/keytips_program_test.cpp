@@ -126,9 +126,9 @@ TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
     EXPECT_EQ(inspect_after_frame(p)["ui"]["tab"], "Insert") << "the tab chosen stays";
     key(p, "alt");
-    EXPECT_EQ(keytips(p)["phase"], "off") << "Alt alone shows no key tips";
-    key(p, "F10");
     ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
+    key(p, "alt");
+    EXPECT_EQ(keytips_at(p, "off")["phase"], "off") << "Alt again takes them away";
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 

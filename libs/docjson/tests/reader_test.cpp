@@ -231,6 +231,7 @@ TEST(ReaderForms, ValueFormsByTheirSource) {
     const std::string single = "invalid value: map, expected map with a single key";
     const std::string colour = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
     const std::string spacing = "adjacently tagged enum LineSpacing";
+    const std::string unknown_rule = "unknown variant `single`, expected one of `multiple`, `atLeast`, `exactly`";
     const std::string unknown_underline =
         "unknown variant `Single`, expected one of `none`, `single`, `words`, `double`, `thick`, `dotted`, `dash`, "
         "`dotDash`, `dotDotDash`, `wave`, `doubleWave`";
@@ -286,6 +287,18 @@ TEST(ReaderForms, ValueFormsByTheirSource) {
          "invalid type: string \"exactly\", expected " + spacing},
         {R"("lineSpacing": {"rule": "exactly", "rule": "exactly", "value": 1})", true, "duplicate field `rule`",
          "duplicate field `rule`", ""},
+        // A value given before its rule is held whole and read as a number once the rule is known.
+        {R"("lineSpacing": {"value": "12"})", true, "missing field `rule`", "missing field `rule`",
+         "missing field `rule`"},
+        {R"("lineSpacing": {"value": "12", "value": 1})", true, "duplicate field `value`", "duplicate field `value`",
+         "missing field `rule`"},
+        {R"("lineSpacing": {"value": "12", "rule": "single"})", true, unknown_rule, unknown_rule, unknown_rule},
+        {R"("lineSpacing": {"value": [1, {"a": 2}], "note": 1, "rule": "exactly"})", true,
+         "invalid type: sequence, expected f32", "invalid type: sequence, expected f32",
+         "invalid type: sequence, expected f32"},
+        {R"("lineSpacing": {"value": 14, "note": [1], "rule": "atLeast", "note": 2})", true, "", "", ""},
+        {R"("lineSpacing": {"value": 14, "rule": "atLeast", "value": 2})", true, "duplicate field `value`",
+         "duplicate field `value`", ""},
         // Tracked changes of formatting and numbering: surplus elements by source, repeated and
         // missing members, and a change nested in the old properties read as a record of its own.
         {R"("fmtChange": [1, {}, 2])", false, "trailing characters",
@@ -325,6 +338,11 @@ TEST(ReaderForms, ValueFormsByTheirSource) {
     auto after = docjson::document_from_json(R"({"styles": {"defaultChr": {"color": 5 }}})");
     ASSERT_FALSE(after);
     EXPECT_EQ(after.error().text(), "invalid type: integer `5`, expected string or map at line 1 column 39");
+    // A line spacing's value that comes before its rule fails after the rule, where it is read.
+    auto spacing_value = docjson::document_from_json(R"({"styles": {"defaultPara": {"lineSpacing": )"
+                                                     R"({"value": "12", "rule": "exactly"}}}})");
+    ASSERT_FALSE(spacing_value);
+    EXPECT_EQ(spacing_value.error().text(), "invalid type: string \"12\", expected f32 at line 1 column 76");
 }
 
 TEST(ReaderForms, PathSegmentsCarryTheirNumbers) {

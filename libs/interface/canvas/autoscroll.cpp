@@ -40,8 +40,7 @@ ScrollInput input(const CanvasContext& ctx, bool on_top) {
 }  // namespace
 
 void AutoScroll::reset() {
-    origin_x.reset();
-    origin_y.reset();
+    origin.reset();
     held = moved = taken = false;
     awaited.reset();
 }
@@ -53,8 +52,7 @@ ScrollStep AutoScroll::step(const ScrollInput& in, const ScreenRect& area) {
         return step;
     }
     auto end = [&] {
-        origin_x.reset();
-        origin_y.reset();
+        origin.reset();
         held = moved = false;
     };
     float dy = 0;
@@ -71,7 +69,7 @@ ScrollStep AutoScroll::step(const ScrollInput& in, const ScreenRect& area) {
             awaited = kMiddle;
             return step;
         }
-        dy = *in.hover_y - *origin_y;
+        dy = *in.hover_y - (*origin)[1];
     } else {
         taken = awaited || in.press_y || in.down[kMiddle] || in.middle_released;
         if (awaited) {
@@ -81,12 +79,11 @@ ScrollStep AutoScroll::step(const ScrollInput& in, const ScreenRect& area) {
         }
         if (!in.press_y || in.cancel) return step;
         if (!in.canvas_on_top || !area.contains(*in.press_x, *in.press_y)) return step;
-        origin_x = *in.press_x;
-        origin_y = *in.press_y;
+        origin = std::array<float, 2>{*in.press_x, *in.press_y};
         held = true;
         moved = false;
         if (!in.hover_y) return step;
-        dy = *in.hover_y - *origin_y;
+        dy = *in.hover_y - (*origin)[1];
     }
     // Press and hold: a press dragged past the dead zone ends on its release; one released
     // inside it leaves auto-scroll running until a click, a key or the wheel.
@@ -130,7 +127,7 @@ void AutoScroll::paint(ImDrawList& list, const ScreenRect& area) const {
     if (!active()) return;
     // The window's fill and the text colour of the style in force (light or dark).
     const ImU32 fill = ImGui::GetColorU32(ImGuiCol_WindowBg), ink = ImGui::GetColorU32(ImGuiCol_Text);
-    const float x = *origin_x, y = *origin_y;
+    const auto [x, y] = *origin;
     list.PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
     list.AddCircleFilled(ImVec2(x, y), 13, fill);
     list.AddCircle(ImVec2(x, y), 13, ink, 0, 1);

@@ -36,14 +36,14 @@ struct ScrollStep {
 struct CanvasContext;
 
 struct AutoScroll {
-    std::optional<float> origin_x, origin_y;  // the marker, exactly while active
-    bool held = false;                        // the middle button that started it is still down
-    bool moved = false;                       // held and dragged past the dead zone
-    bool taken = false;                       // it owns the pointer this frame
+    std::optional<std::array<float, 2>> origin;  // the marker (x, y), exactly while active
+    bool held = false;                           // the middle button that started it is still down
+    bool moved = false;                          // held and dragged past the dead zone
+    bool taken = false;                          // it owns the pointer this frame
     bool enabled = false;
     std::optional<int> awaited;  // a button whose release is still to be swallowed (2: middle)
 
-    bool active() const { return origin_y.has_value(); }
+    bool active() const { return origin.has_value(); }
     // One frame, before the canvas scrolls: reads the frame's pointer and keys from the canvas's
     // interface (`list` gives the clip rectangle, the window hovered the layer under the pointer)
     // over `area`, the visible pages, and gives the scroll movement (x always 0; y positive

@@ -117,6 +117,9 @@ using namespace dialogs;
 
 namespace {
 
+// The dialog's body is this wide, whatever it holds; the check box symbols' fields are narrow.
+constexpr float kBodyWidth = 420, kSymbolFieldWidth = 40;
+
 void field_row(const char* label, const char* id, std::string& text) {
     ImGui::TableNextRow();
     ImGui::TableNextColumn();
@@ -128,10 +131,42 @@ void field_row(const char* label, const char* id, std::string& text) {
     mark_item(std::string("control.") + (id + 2));
 }
 
+// The grid of list entries: a header row, then per entry its display text, its value and
+// "Remove"; a click on Remove reports its row (the last one clicked in a frame), which the body
+// removes after the grid.
+void entries(ControlForm& f, std::optional<std::size_t>& removed) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
+    if (ImGui::BeginTable("cc_entries", 3, ImGuiTableFlags_SizingFixedFit)) {
+        ImGui::TableNextRow();
+        for (const char* heading : {"Display text", "Value"}) {
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(i18n::t(heading).c_str());
+        }
+        for (std::size_t i = 0; i < f.items.size(); ++i) {
+            ImGui::PushID(static_cast<int>(i));
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::SetNextItemWidth(170);
+            widgets::line_field("##display", f.items[i].display);
+            mark_item("control.display." + std::to_string(i));
+            ImGui::TableNextColumn();
+            ImGui::SetNextItemWidth(140);
+            widgets::line_field("##value", f.items[i].value);
+            mark_item("control.value." + std::to_string(i));
+            ImGui::TableNextColumn();
+            if (plain_button(i18n::t("Remove"))) removed = i;
+            mark_item("control.remove." + std::to_string(i));
+            ImGui::PopID();
+        }
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+}
+
 }  // namespace
 
 bool body(dialogs::DialogContext& ctx, ControlForm& f) {
-    ImGui::Dummy(ImVec2(420, 0));
+    const widgets::FixedWidth fixed("##cc_body", kBodyWidth);
     const bool placeholder =
         f.kind != "picture" && f.kind != "checkBox" && f.kind != "repeatingSection" && f.kind != "repeatingSectionItem";
     if (begin_grid("cc_props")) {
@@ -170,32 +205,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         ImGui::TextUnformatted(i18n::t("List entries").c_str());
         fonts::pop();
         std::optional<std::size_t> removed;
-        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(3, 2));
-        if (ImGui::BeginTable("cc_entries", 3, ImGuiTableFlags_SizingFixedFit)) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(i18n::t("Display text").c_str());
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(i18n::t("Value").c_str());
-            for (std::size_t i = 0; i < f.items.size(); ++i) {
-                ImGui::PushID(static_cast<int>(i));
-                ImGui::TableNextRow();
-                ImGui::TableNextColumn();
-                ImGui::SetNextItemWidth(170);
-                widgets::line_field("##display", f.items[i].display);
-                mark_item("control.display." + std::to_string(i));
-                ImGui::TableNextColumn();
-                ImGui::SetNextItemWidth(140);
-                widgets::line_field("##value", f.items[i].value);
-                mark_item("control.value." + std::to_string(i));
-                ImGui::TableNextColumn();
-                if (plain_button(i18n::t("Remove"))) removed = i;
-                mark_item("control.remove." + std::to_string(i));
-                ImGui::PopID();
-            }
-            ImGui::EndTable();
-        }
-        ImGui::PopStyleVar();
+        entries(f, removed);
         if (removed) f.items.erase(f.items.begin() + static_cast<std::ptrdiff_t>(*removed));
         if (f.items.size() < dialogs_controls::kControlEntriesMax) {
             if (plain_button(i18n::t("Add"))) f.items.push_back({});
@@ -203,17 +213,24 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         }
     } else if (f.kind == "checkBox") {
         ImGui::Dummy(ImVec2(0, 6));
+        // One row that wraps: labels and their fields go on as long as the body has room.
+        const auto label = [](const char* english) {
+            const std::string shown = i18n::t(english);
+            widgets::wrap_same_line(ImGui::CalcTextSize(shown.c_str()).x, kBodyWidth);
+            ImGui::AlignTextToFramePadding();
+            ImGui::TextUnformatted(shown.c_str());
+        };
+        const auto field = [](const char* id, std::string& text) {
+            widgets::wrap_same_line(kSymbolFieldWidth, kBodyWidth);
+            ImGui::SetNextItemWidth(kSymbolFieldWidth);
+            widgets::line_field(id, text);
+        };
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Checked symbol").c_str());
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(40);
-        widgets::line_field("##cc_checked", f.checked_symbol);
+        field("##cc_checked", f.checked_symbol);
         mark_item("control.checked");
-        ImGui::SameLine();
-        ImGui::TextUnformatted(i18n::t("Unchecked symbol").c_str());
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(40);
-        widgets::line_field("##cc_unchecked", f.unchecked_symbol);
+        label("Unchecked symbol");
+        field("##cc_unchecked", f.unchecked_symbol);
         mark_item("control.unchecked");
     }
     // Cancel (or Escape) and OK; Enter does not confirm here.

@@ -13,9 +13,9 @@ namespace quirewell::interface::dialogs_insert {
 
 using namespace dialogs;
 
-std::optional<Dialog> open_insert_family(dialogs::DialogContext& ctx, const OpenContext& c) {
+std::optional<Dialog> open(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string_view name = c.name;
-    if (name == "field") return Dialog(InsertDialog{FieldForm::make(ctx)});
+    if (name == "field") return Dialog(InsertDialog{FieldForm(ctx)});
     if (name == "symbol" || name == "specialCharacters")
         return Dialog(InsertDialog{SymbolForm(ctx, name == "specialCharacters")});
     if (name == "columns") return Dialog(InsertDialog{ColumnsForm::read(ctx)});
@@ -49,7 +49,7 @@ Json json(const InsertDialog& f) {
     return out;
 }
 
-bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
+bool body(dialogs::DialogContext& ctx, InsertDialog& f) {
     struct Page {
         dialogs::DialogContext& ctx;
         bool operator()(ColumnsForm& form) const {
@@ -86,6 +86,8 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) {
     };
     return std::visit(Page{ctx}, f.form);
 }
+
+bool draw(dialogs::DialogContext& ctx, InsertDialog& f) { return body(ctx, f); }
 
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled) {
     auto [acted, closed] = dialogs::button_pair(ctx, action, close, enabled);

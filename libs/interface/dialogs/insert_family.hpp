@@ -31,8 +31,12 @@ struct InsertDialog {
 inline constexpr std::array<std::string_view, 6> kInsertForms{"columns",  "symbol",    "field",
                                                               "smartArt", "chartType", "chartData"};
 
-std::optional<dialogs::Dialog> open_insert_family(dialogs::DialogContext& ctx, const dialogs::OpenContext& c);
+// The page of a kind name the family knows, or none (the framework then asks the other families).
+std::optional<dialogs::Dialog> open(dialogs::DialogContext& ctx, const dialogs::OpenContext& c);
 nlohmann::json json(const InsertDialog& f);
+// Draws the open page and acts on its buttons; true when the dialog closes this frame.
+bool body(dialogs::DialogContext& ctx, InsertDialog& f);
+// The framework's drawing of the family: `body`.
 bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 
 // The family's bottom row: 8 points, then the translated `close` at the right edge (a click or

@@ -155,9 +155,8 @@ std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx) {
     return out;
 }
 
-FieldForm FieldForm::make(const dialogs::DialogContext& ctx) {
-    return from_lists(field_bookmarks(ctx), ctx.session.merge.fields, field_style_names(ctx));
-}
+FieldForm::FieldForm(const dialogs::DialogContext& ctx)
+    : FieldForm(from_lists(field_bookmarks(ctx), ctx.session.merge.fields, field_style_names(ctx))) {}
 
 void FieldForm::select(std::string_view type) {
     name = std::string(type);

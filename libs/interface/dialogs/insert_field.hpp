@@ -47,8 +47,9 @@ struct FieldForm {
     std::vector<std::string> mergeFields;
     std::vector<std::string> styleNames;
 
+    FieldForm() = default;
     // The form of a newly opened dialog, on DATE.
-    static FieldForm make(const dialogs::DialogContext& ctx);
+    explicit FieldForm(const dialogs::DialogContext& ctx);
     // The same from the lists alone (tests).
     static FieldForm from_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
                                 std::vector<std::string> style_names);
@@ -64,7 +65,7 @@ struct FieldForm {
 
 nlohmann::json field_json(const FieldForm& f);
 
-// The lists `FieldForm::make` reads: bookmark names without the hidden ones, sorted, unique;
+// The lists a new `FieldForm` reads: bookmark names without the hidden ones, sorted, unique;
 // the paragraph and character style names not hidden, sorted by lower case (stable), unique.
 std::vector<std::string> field_bookmarks(const dialogs::DialogContext& ctx);
 std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx);

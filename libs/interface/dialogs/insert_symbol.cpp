@@ -315,8 +315,8 @@ struct CellResponse {
 };
 
 // One cell, 30 points square, under the id the caller pushed.
-CellResponse symbol_cell(dialogs::DialogContext& ctx, const std::string& font, char32_t c, bool selected) {
-    const theme::Tokens& t = theme::Tokens::get();
+CellResponse symbol_cell(dialogs::DialogContext& ctx, const theme::Tokens& t, const std::string& font, char32_t c,
+                         bool selected) {
     const ImVec2 min = ImGui::GetCursorScreenPos();
     CellResponse hit;
     hit.clicked = ImGui::InvisibleButton("##cell", ImVec2(kCell, kCell));
@@ -359,6 +359,7 @@ struct Insertion {
 
 // Draws the tab.
 void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Insertion>& now) {
+    const theme::Tokens& tokens = theme::Tokens::get();
     f.load();
     // Font and subset.
     ImGui::AlignTextToFramePadding();
@@ -411,7 +412,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
                 if (i > from) ImGui::SameLine();
                 const char32_t c = f.chars[i];
                 ImGui::PushID(static_cast<int>(i));
-                const CellResponse hit = symbol_cell(ctx, f.shown_font(), c, f.selected == c);
+                const CellResponse hit = symbol_cell(ctx, tokens, f.shown_font(), c, f.selected == c);
                 ImGui::PopID();
                 mark_item("symbol.cell." + symbol_code(c));
                 if (hit.clicked) picked = c;
@@ -423,7 +424,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
     ImGui::PopStyleVar();
     mark_item("symbol.grid");
     if (f.chars.empty()) {
-        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
+        ImGui::PushStyleColor(ImGuiCol_Text, tokens.text_muted.packed());
         ImGui::TextUnformatted(i18n::t("This font has no characters to show.").c_str());
         ImGui::PopStyleColor();
     }
@@ -443,7 +444,8 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         any = true;
         const char32_t c = base::utf8::decode(recent[i].ch, 0).cp;
         ImGui::PushID(("recent" + std::to_string(i)).c_str());
-        const CellResponse hit = symbol_cell(ctx, recent[i].font.empty() ? f.textFont : recent[i].font, c, false);
+        const CellResponse hit =
+            symbol_cell(ctx, tokens, recent[i].font.empty() ? f.textFont : recent[i].font, c, false);
         ImGui::PopID();
         mark_item("symbol.recent." + std::to_string(i));
         if (hit.clicked) recent_pick = recent[i];

@@ -84,7 +84,7 @@ std::optional<Dialog> Dialog::open(DialogContext& ctx, std::string_view name) {
     // The families decide for their own names.
     {
         const OpenContext c{name, null_state};
-        for (Opener family : {dialogs_insert::open_insert_family, open_refs_family, open_layout_family})
+        for (Opener family : {dialogs_insert::open, open_refs_family, open_layout_family})
             if (auto d = family(ctx, c)) return d;
         if (name == "compare" || name == "combine" || name == "autoCorrect" || name == "restrictEditing")
             return open_review_family(ctx, c);

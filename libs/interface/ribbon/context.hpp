@@ -45,14 +45,17 @@ struct RibbonControl {
 
 // What only the ribbon keeps between frames: the offset the body's scroll area showed and the
 // width of the chosen tab's groups in the last frame, the tab row of the last frame and where it
-// drew each tab (for scripts and tests), the key-tip badges the last frame drew, and whether a
-// script's keys started the key tips.
+// drew each tab (for scripts and tests), the key-tip badges the last frame drew, whether the Alt
+// key is held with nothing else pressed yet (and whether by a script), and whether a script's
+// keys started the key tips.
 struct RibbonState {
     float scroll = 0;
     float content = 0;
     std::vector<std::string> tabs;
     std::vector<std::pair<std::string, ScreenRect>> tab_rects;
     std::vector<keytips::Badge> keytip_shown;
+    bool keytip_alt = false;
+    bool keytip_alt_scripted = false;
     bool keytip_scripted = false;
 };
 

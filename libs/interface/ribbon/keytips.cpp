@@ -487,20 +487,41 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
 
 void logic(ribbon::RibbonContext& ctx) {
     const bool can = can_show(ctx);
-    bool focus_lost = false, f10 = false, scripted = false, f10_scripted = false;
+    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false, tap_scripted = false;
     for (const InputEvent& e : ctx.frame_events) {
         if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
         scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
+        // Alt alone: pressed and let go with nothing else typed or clicked between, as F10. Here
+        // Alt types no characters, and the options promise it shows key tips ("Alt or F10"):
+        // without it the letters a user types after Alt to reach a command land in the document.
+        // The right Alt key is AltGr on many layouts and types characters: it never shows key tips.
+        if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
+            if (e.pressed) {
+                ctx.state.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
+                ctx.state.keytip_alt_scripted = e.scripted;
+            } else {
+                alt_tap = ctx.state.keytip_alt;
+                tap_scripted = ctx.state.keytip_alt_scripted && e.scripted;
+                ctx.state.keytip_alt = false;
+            }
+            continue;
+        }
+        if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::pointer_button ||
+            e.kind == InputEvent::Kind::wheel)
+            ctx.state.keytip_alt = false;
         if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_F10 && !e.mods.alt &&
             !e.mods.command && !e.mods.ctrl && !e.mods.shift) {
             f10 = true;
-            f10_scripted = e.scripted;
+            tap_scripted = e.scripted;
         }
     }
-    // The focus going elsewhere ends key tips and an F10 the keyboard pressed. Those a script
-    // started are its own, and so is a script's F10 on its way: other windows coming and going on
-    // the display end neither.
-    if (focus_lost && !f10_scripted) f10 = false;
+    // The focus going elsewhere ends key tips and an Alt tap the keyboard started. Those a script
+    // started are its own, and so is a script's Alt or F10 on its way: other windows coming and
+    // going on the display end neither.
+    if (focus_lost) {
+        if (!ctx.state.keytip_alt_scripted) ctx.state.keytip_alt = false;
+        if (!tap_scripted) alt_tap = f10 = false;
+    }
     const auto end = [&ctx] {
         off(ctx);
         ctx.keytip_badges.clear();
@@ -509,12 +530,13 @@ void logic(ribbon::RibbonContext& ctx) {
     };
     if (!can) {
         end();
+        ctx.state.keytip_alt = false;
         return;
     }
     // What shows ends; a script's key this frame still shows the tab codes.
     if (focus_lost && !ctx.state.keytip_scripted) {
         end();
-        if (!f10) return;
+        if (!alt_tap && !f10) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
@@ -538,6 +560,11 @@ void logic(ribbon::RibbonContext& ctx) {
                 io.KeysDown[k] = false;
                 io.KeysDownDuration[k] = -1.0f;
             }
+    } else if (alt_tap) {
+        // Alt alone shows the tab codes, and takes them away again.
+        if (ctx.keytip_phase == Phase::Off) ctx.state.keytip_scripted = scripted;
+        ctx.keytip_phase = ctx.keytip_phase == Phase::Off ? Phase::Tabs : Phase::Off;
+        ctx.keytip_typed.clear();
     }
     if (f10 && ctx.keytip_phase == Phase::Off) {
         ctx.keytip_typed.clear();

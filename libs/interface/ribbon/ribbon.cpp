@@ -197,6 +197,18 @@ void body(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vector<
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
     dl->AddRect(ImVec2(0.5f, top + 0.5f), ImVec2(width - 0.5f, top + kBodyHeight - 0.5f), col(t.border));
+    // The body's own area, beneath its groups and cues: screen readers find it among the
+    // ribbon's controls, one of no specific kind without a name; a secondary click on a part of
+    // it that no control takes opens the customisation entries (below).
+    {
+        ImRect whole(ImVec2(0, top), ImVec2(width, top + kBodyHeight));
+        whole.ClipWithFull(ImGui::GetCurrentWindow()->ClipRect);
+        const ImGuiID id = ImGui::GetID("ribbon_body_area");
+        ImGui::ItemAdd(whole, id);
+        a11y::note(id, a11y::Role::unknown, "",
+                   ScreenRect{whole.Min.x, whole.Min.y, whole.GetWidth(), whole.GetHeight()},
+                   ctx.document_open() || ctx.ui.tab == "Help", false);
+    }
     ctx.ribbon_controls.clear();
     const engine::TabEntry* entry = nullptr;
     for (const auto& e : entries)

@@ -29,6 +29,7 @@
 #include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
@@ -405,6 +406,37 @@ TEST(AccessibilityFrames, TheKitsListsNoteTheirRowsAndWhatTheyShow) {
         EXPECT_EQ(rect[3].get<double>(), box->y1 - box->y0) << key;
     }
     expect_noted(wants);
+    a11y::end_frame(*f.app);
+}
+
+// The ribbon's body is a control of its own, beneath its groups: of no specific kind, without a
+// name, over the body's whole width and height, enabled with a document open; the groups' controls
+// follow it.
+TEST(AccessibilityFrames, TheRibbonsBodyIsAnAreaBeneathItsGroups) {
+    Fixture f(true);
+    f.app->ui.tab = "Home";
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 200));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)ribbon::show(*f.app, theme::Tokens::get(), 0, 800);
+        ImGui::End();
+    });
+    const auto noted = a11y::noted();
+    const auto body = std::find_if(noted.begin(), noted.end(), [](const auto& n) {
+        return n.second.role == a11y::Role::unknown && n.second.label.value_or("").empty() && n.second.bounds &&
+               n.second.bounds->y1 - n.second.bounds->y0 == ribbon::kBodyHeight;
+    });
+    ASSERT_NE(body, noted.end());
+    const ImRect clip = ImGui::FindWindowByName("probe")->InnerClipRect;
+    EXPECT_DOUBLE_EQ(body->second.bounds->x0, clip.Min.x) << "the whole width within the clip rectangle";
+    EXPECT_DOUBLE_EQ(body->second.bounds->x1, clip.Max.x);
+    EXPECT_FALSE(body->second.disabled);
+    const auto bold = std::find_if(noted.begin(), noted.end(), [](const auto& n) { return n.second.label == "Bold"; });
+    ASSERT_NE(bold, noted.end());
+    EXPECT_LT(body - noted.begin(), bold - noted.begin()) << "noted before the groups' controls";
+    EXPECT_GE(bold->second.bounds->y0, body->second.bounds->y0);
+    EXPECT_LE(bold->second.bounds->y1, body->second.bounds->y1) << "the groups lie on it";
     a11y::end_frame(*f.app);
 }
 

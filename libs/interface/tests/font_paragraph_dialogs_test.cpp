@@ -527,6 +527,21 @@ TEST(InterfaceFonts, AListRowAsksForTheCharactersOfItsLabel) {
     EXPECT_TRUE(fonts::covers(fonts::Family::proportional, name));
 }
 
+// So does a one-line field: a check box control's symbols stand in its properties' fields.
+TEST(InterfaceFonts, AFieldAsksForTheCharactersOfItsText) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    const std::string symbols = "\u2612\u2610";
+    ASSERT_FALSE(fonts::covers(fonts::Family::proportional, symbols));
+    std::string plain = "Title", boxes = symbols;
+    frame_with(false, [&] { widgets::line_field("##plain", plain); });
+    EXPECT_FALSE(fonts::waiting());
+    frame_with(false, [&] { widgets::line_field("##boxes", boxes); });
+    EXPECT_TRUE(fonts::waiting());
+    EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, symbols));
+}
+
 TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
     struct Case {
         const char *style, *shape;

@@ -270,24 +270,26 @@ TEST_F(KeyFrames, AControlLevelKeyEndsKeyTipsWhetherOrNotItRunsAControl) {
     EXPECT_TRUE(app.keytip_typed.empty());
 }
 
-TEST_F(KeyFrames, F10WithoutModifiersAloneShowsKeyTips) {
-    tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::Off) << "Alt alone shows nothing";
+TEST_F(KeyFrames, AltAloneOrF10WithoutModifiersShowsKeyTips) {
     frame({key("alt")});
     frame({key("B", true, Mods{.alt = true})});
     frame({key("B", false)});
     frame({key("alt", false)});
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "Alt+B is a chord, not a tap";
+    tap("alt", Mods{.shift = true});
     EXPECT_EQ(app.keytip_phase, Phase::Off);
     tap("altgr");
-    EXPECT_EQ(app.keytip_phase, Phase::Off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "AltGr types characters";
     for (const Mods mods : {Mods{.shift = true}, Mods{.alt = true}, Mods{.ctrl = true}, Mods{.command = true}}) {
         tap("F10", mods);
         EXPECT_EQ(app.keytip_phase, Phase::Off);
     }
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "Alt alone shows the tab codes";
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "Alt takes them away again";
     tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::Tabs);
-    tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "Alt is not a key tip's key: nothing changes";
     tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "a second F10 changes nothing";
     tap("H");
@@ -295,9 +297,7 @@ TEST_F(KeyFrames, F10WithoutModifiersAloneShowsKeyTips) {
     tap("F10");
     EXPECT_EQ(app.keytip_phase, Phase::Controls);
     tap("alt");
-    EXPECT_EQ(app.keytip_phase, Phase::Controls);
-    tap("Escape");
-    EXPECT_EQ(app.keytip_phase, Phase::Off);
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "Alt takes the control codes away";
 }
 
 TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
@@ -340,8 +340,8 @@ TEST_F(KeyFrames, TheWindowLosingTheFocusEndsKeyTipsTheKeyboardStarted) {
     EXPECT_EQ(app.keytip_phase, Phase::Tabs);
 }
 
-// Another window coming up while a script's F10 is on its way: the key still shows the tab codes.
-// The keyboard's own F10 in that frame is ended by the focus going.
+// Another window coming up while a script's Alt or F10 is on its way: the key still shows the tab
+// codes. The keyboard's own Alt held then, or F10 in that frame, is ended by the focus going.
 TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
     InputEvent lost;
     lost.kind = InputEvent::Kind::focus_lost;
@@ -349,9 +349,23 @@ TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
         e.scripted = true;
         return e;
     };
+    frame({scripted(key("alt"))});
+    frame({lost});
+    frame({scripted(key("alt", false))});
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the Alt pressed before the focus went";
+    tap("Escape");
+    ASSERT_EQ(app.keytip_phase, Phase::Off);
+    frame({scripted(key("alt"))});
+    frame({lost, scripted(key("alt", false))});
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the focus gone in the frame of the release";
+    tap("Escape");
     frame({lost, scripted(key("F10"))});
     EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the focus gone in the frame of F10";
     tap("Escape");
+    frame({key("alt")});
+    frame({lost});
+    frame({key("alt", false)});
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the keyboard's Alt ends with the focus";
     frame({key("F10"), lost});
     EXPECT_EQ(app.keytip_phase, Phase::Off) << "the keyboard's F10 with the focus gone";
     tap("F10");

@@ -385,6 +385,9 @@ bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t
 }
 
 bool line_field(const char* id, std::string& text, int flags, const char* hint, bool* tabbed) {
+    // A field may hold a document's text in characters the atlas lacks (a check box control's
+    // symbols "☒" and "☐", a title): without them they would show as question marks.
+    fonts::want(text);
     before_field(id, text);
     FieldText field{&text, tabbed};
     if (tabbed) {

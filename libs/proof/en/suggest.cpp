@@ -39,9 +39,14 @@ std::size_t bounded_distance(std::u32string_view a, std::u32string_view b, std::
 struct Candidate {
     std::size_t distance;
     std::int64_t first_penalty;
-    std::size_t length_gap;
     std::string text;
 };
+
+std::size_t char_count(std::string_view s) {
+    std::size_t m = 0;
+    for (unsigned char ch : s) m += (ch & 0xC0) != 0x80;
+    return m;
+}
 
 }  // namespace
 
@@ -54,8 +59,7 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit) {
     std::u32string b;
     std::vector<std::size_t> r0, r1, r2;
     auto consider = [&](std::string_view cand) {
-        std::size_t m = 0;
-        for (unsigned char ch : cand) m += (ch & 0xC0) != 0x80;
+        const std::size_t m = char_count(cand);
         if (m > n + 2 || n > m + 2) return;
         b.clear();
         for (std::size_t i = 0; i < cand.size();) {
@@ -65,20 +69,19 @@ std::vector<std::string> suggest(std::string_view word, std::size_t limit) {
         }
         const std::size_t d = bounded_distance(a, b, r0, r1, r2);
         if (d > 2) return;
-        found.push_back({d, (b.empty() || b[0] != a[0]) ? 1 : 0, m > n ? m - n : n - m, std::string(cand)});
+        found.push_back({d, (b.empty() || b[0] != a[0]) ? 1 : 0, std::string(cand)});
     };
     const Dictionary& dict = Dictionary::en_us();
-    for (std::size_t i = 0; i < dict.size(); ++i) {
-        const std::string_view w = dict.word(i);
-        // The byte length bounds the character count: a cheap first window.
-        if (w.size() + 2 < n) continue;
-        consider(w);
-    }
+    for (std::size_t i = 0; i < dict.size(); ++i) consider(dict.word(i));
     for (std::string_view w : extra_words()) consider(w);
-    std::stable_sort(found.begin(), found.end(), [](const Candidate& x, const Candidate& y) {
+    const auto gap = [n](const Candidate& c) {
+        const std::size_t m = char_count(c.text);
+        return m > n ? m - n : n - m;
+    };
+    std::stable_sort(found.begin(), found.end(), [&](const Candidate& x, const Candidate& y) {
         if (x.distance != y.distance) return x.distance < y.distance;
         if (x.first_penalty != y.first_penalty) return x.first_penalty < y.first_penalty;
-        if (x.length_gap != y.length_gap) return x.length_gap < y.length_gap;
+        if (gap(x) != gap(y)) return gap(x) < gap(y);
         return x.text < y.text;
     });
     bool any_lower = false;

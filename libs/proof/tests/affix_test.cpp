@@ -179,9 +179,21 @@ TEST(AffixDict, WordListEntries) {
     // White space of any kind ends the word, and white space before it is no part of it.
     EXPECT_TRUE(d.contains("dogs"));
     EXPECT_EQ(d.stem_count(), 5u);  // 3, a\b, cat, cow, dog
-    EXPECT_EQ(d.stems_with_prefix("c"), (std::vector<std::string_view>{"cat", "cow"}));
-    EXPECT_EQ(d.stems_with_prefix("").size(), 5u);
-    EXPECT_TRUE(d.stems_with_prefix("zz").empty());
+    const auto stems = [&d](std::string_view prefix) {
+        std::vector<std::string_view> out;
+        for (std::string_view stem : d.stems_with_prefix(prefix)) out.push_back(stem);
+        return out;
+    };
+    EXPECT_EQ(stems("c"), (std::vector<std::string_view>{"cat", "cow"}));
+    EXPECT_EQ(stems("co"), (std::vector<std::string_view>{"cow"}));
+    EXPECT_EQ(stems(""), (std::vector<std::string_view>{"3", "a\\b", "cat", "cow", "dog"}));
+    EXPECT_TRUE(stems("zz").empty());
+    EXPECT_TRUE(stems("ca0").empty());
+    // The walk owns its prefix: the text it was given may go.
+    auto walk = d.stems_with_prefix(std::string("c"));
+    EXPECT_EQ(*walk, "cat");
+    EXPECT_EQ(*++walk, "cow");
+    EXPECT_TRUE(++walk == std::default_sentinel);
 }
 
 TEST(AffixDict, RuleLineForms) {

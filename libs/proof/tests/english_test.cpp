@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "proof/chars.hpp"
+#include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 
@@ -131,6 +132,29 @@ TEST(EnglishSuggestions, RankingKeysInOrder) {
     ASSERT_NE(xi, x.end());
     ASSERT_NE(a, x.end());
     EXPECT_LT(xi, a);
+}
+
+// The supplement holds only words the built-in list lacks, so no suggestion is offered twice (the
+// list once held "email" and "upload" as well, and both came up twice for "emial" and "uplod").
+TEST(EnglishSuggestions, TheTwoListsShareNoWord) {
+    // The supplement's 236 lower-case words, its four comment lines skipped.
+    EXPECT_EQ(en::extra_words().size(), 236u);
+    for (std::string_view w : {"airbag", "quirewell", "youtube"}) EXPECT_TRUE(en::extra_words().contains(w)) << w;
+    std::vector<std::string_view> shared;
+    for (std::string_view w : en::extra_words())
+        if (Dictionary::en_us().get(w)) shared.push_back(w);
+    EXPECT_TRUE(shared.empty()) << shared.size() << " shared, " << shared.front();
+    for (std::string_view typo : {"emial", "uplod", "blgo", "webiste", "laptpo"}) {
+        const auto s = en::suggest(typo, 400);
+        ASSERT_FALSE(s.empty()) << typo;
+        std::vector<std::string> sorted = s;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end())
+            << typo << ": " << s[0] << " " << s[1];
+    }
+    // The supplement's words are still accepted and offered.
+    EXPECT_TRUE(en::is_correct_with("email", {}));
+    EXPECT_EQ(en::suggest("emial", 1), std::vector<std::string>{"email"});
 }
 
 // Suggestions come from the two English lists alone: a word the user added or ignored is known,

@@ -54,6 +54,15 @@ TEST(WordList, DecodesFrontCodedBlocks) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->size(), 0u);
     EXPECT_FALSE(empty->get("a"));
+
+    // Long lines are words like any other, however many letters a run of them holds.
+    std::string long_text = "DCHYPH1\n";
+    for (char c = 'a'; c <= 'z'; ++c) long_text += '\0' + std::string(3000, c) + "-x\n";
+    auto long_words = Dictionary::from_bytes(deflate_raw(long_text));
+    ASSERT_TRUE(long_words) << long_words.error();
+    ASSERT_EQ(long_words->size(), 26u);
+    EXPECT_EQ(long_words->word(25), std::string(3000, 'z') + "x");
+    EXPECT_EQ(long_words->get(std::string(3000, 'q') + "x"), std::uint64_t{0});
 }
 
 // Each full line of a block as the decoder must read it: front coding undone, then the letters
@@ -201,7 +210,7 @@ TEST(Patterns, LimitsAndValues) {
     p.insert("abcdefghijklmnopqrst");   // 20 letters: kept
     p.insert("abcdefghijklmnopqrstu");  // 21: dropped
     EXPECT_EQ(p.pattern_count(), 1u);
-    EXPECT_EQ(p.max_len(), 20u);
+    EXPECT_EQ(p.max_len, 20u);
     Patterns g;
     g.insert("a12b");  // the later digit wins
     auto v = g.values(U"ab");
