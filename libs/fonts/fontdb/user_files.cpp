@@ -16,6 +16,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "fonts/face.hpp"
 #include "fonts/name_table.hpp"
 #include "fonts/sfnt.hpp"
 #include "fonts/user.hpp"
@@ -319,6 +320,22 @@ bool is_stored_font_path(const std::filesystem::path& path) {
     for (auto e : {"ttf", "otf", "ttc", "otc"})
         if (ascii_iequal(ext, e)) return true;
     return false;
+}
+
+bool is_new_face(const FontFace& face, std::span<const std::shared_ptr<const FontFace>> loaded) {
+    return std::none_of(loaded.begin(), loaded.end(), [&](const FacePtr& g) {
+        // A font embedded in an opened document is a subset for that document: counting it would
+        // keep the user from adding the whole family it was cut from.
+        return !g->embedded && ascii_iequal(g->family, face.family) && ascii_iequal(g->style, face.style);
+    });
+}
+
+std::pair<std::string, std::string> face_pair(const FontFace& face) { return {face.family, face.style}; }
+
+bool removal_matches(const UserFont& font, std::string_view name, const std::set<uint32_t>& ids) {
+    return std::any_of(font.faces.begin(), font.faces.end(),
+                       [&](const auto& p) { return ascii_iequal(p.first, name); }) ||
+           std::any_of(font.face_ids.begin(), font.face_ids.end(), [&](uint32_t id) { return ids.count(id) > 0; });
 }
 
 }  // namespace user
