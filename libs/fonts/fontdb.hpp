@@ -141,7 +141,9 @@ private:
 bool is_colour_emoji(const FontFace& face);
 
 // The whole file mapped read-only (its pages read as they are used: a fallback face is usually
-// asked for a few glyphs) when it can be opened and is at most 40 MiB.
+// asked for a few glyphs) when it can be opened and is at most 40 MiB. Reading the files whole
+// held 90 MB instead of 37 MB laying out equation-1, which needs a few symbols from large faces,
+// and took twice the time.
 std::optional<FontBytes> read_fallback_file(const std::filesystem::path& path);
 
 namespace coverage_ranges {

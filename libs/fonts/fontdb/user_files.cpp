@@ -271,6 +271,7 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
         return ::stat((folder / std::string(n)).c_str(), &st) == 0;
     };
     std::string chosen = unique_name(name, exists);
+    // Even the last name is taken: renaming onto it would replace another stored font.
     if (exists(chosen)) return std::unexpected(std::make_error_code(std::errc::file_exists));
     std::filesystem::path tmp = folder / ("." + chosen + ".part");
     {
@@ -281,6 +282,8 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
             ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
             if (w < 0) {
                 if (errno == EINTR) continue;
+                // A write that failed (a full disk, say) would leave up to 50 MiB of partial
+                // font behind in a hidden file that nothing ever removes.
                 std::error_code err(errno, std::generic_category());
                 ::close(fd);
                 ::unlink(tmp.c_str());
@@ -288,6 +291,9 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
             }
             done += size_t(w);
         }
+        // On the disk before the rename: a crash right after it would otherwise leave an empty
+        // or torn file under the font's name, and the font the user added is gone at the next
+        // start (skipped as unreadable).
         if (::fsync(fd) != 0 || ::close(fd) != 0) {
             std::error_code err(errno, std::generic_category());
             ::unlink(tmp.c_str());
@@ -302,6 +308,7 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
         std::filesystem::remove(tmp, ignored);
         return std::unexpected(ec);
     }
+    // The rename itself kept on the disk, for the same reason.
     if (int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
