@@ -134,6 +134,9 @@ public:
 
 private:
     size_t add_faces_of(std::vector<FontBytes> files, bool embedded);
+    // Brings system fallback's file index up to the current catalogue generation, keeping what
+    // it knew of each file still catalogued; the caller holds the index's lock.
+    void indexed_fallback();
     std::unique_ptr<State> s_;
 };
 
