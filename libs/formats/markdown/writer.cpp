@@ -64,7 +64,19 @@ struct Piece {
     std::optional<std::string> ready;
 };
 
-constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
+// The inline marks the writer opens, in the order they open; each closes with its own delimiter
+// and is wanted where its flag of the format is on.
+enum class Mark : std::uint8_t { strong, emphasis, strikethrough };
+struct MarkForm {
+    Mark mark;
+    std::string_view delimiter;
+    bool Fmt::*flag;
+};
+constexpr MarkForm kMarks[] = {
+    {Mark::strong, "**", &Fmt::bold}, {Mark::emphasis, "*", &Fmt::italic}, {Mark::strikethrough, "~~", &Fmt::strike}};
+
+std::string_view delimiter(Mark m) { return kMarks[static_cast<std::size_t>(m)].delimiter; }
+bool wanted(const Fmt& f, Mark m) { return f.*kMarks[static_cast<std::size_t>(m)].flag; }
 
 }  // namespace
 
@@ -102,11 +114,11 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
         }
     }
     std::string out;
-    std::vector<int> open;  // indexes of kMarks, outermost first
+    std::vector<Mark> open;  // outermost first
     std::optional<std::string> link;
     auto close_marks = [&](std::size_t keep) {
         while (open.size() > keep) {
-            out += kMarks[open.back()];
+            out += delimiter(open.back());
             open.pop_back();
         }
     };
@@ -129,14 +141,13 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
             out += '[';
             link = want_link;
         }
-        const bool wanted[3] = {p.fmt.bold, p.fmt.italic, p.fmt.strike};
         std::size_t keep = 0;
-        while (keep < open.size() && wanted[open[keep]]) ++keep;
+        while (keep < open.size() && wanted(p.fmt, open[keep])) ++keep;
         close_marks(keep);
-        for (int m = 0; m < 3; ++m)
-            if (wanted[m] && std::find(open.begin(), open.end(), m) == open.end()) {
-                out += kMarks[m];
-                open.push_back(m);
+        for (const MarkForm& m : kMarks)
+            if (p.fmt.*m.flag && std::find(open.begin(), open.end(), m.mark) == open.end()) {
+                out += m.delimiter;
+                open.push_back(m.mark);
             }
         if (p.fmt.code) {
             out += code_span(in_table ? replace_all(p.text, "|", "\\|") : p.text);
