@@ -541,14 +541,14 @@ TEST_F(EquationCommands, TheGalleryListsEveryTemplateWithItsTexts) {
 }
 
 TEST(EquationTemplates, LookupIsExact) {
-    using eqcmd::find_template;
-    ASSERT_NE(find_template("frac.dydx"), nullptr);
-    ASSERT_NE(find_template("frac.DyDx"), nullptr);
-    EXPECT_EQ(find_template("frac.dydx")->text.label, "Differential");
-    EXPECT_EQ(find_template("frac.DyDx")->text.label, "Change in y over change in x");
-    EXPECT_NE(find_template("op.leftArrowBelow")->text.linear, find_template("op.LeftArrowBelow")->text.linear);
+    using eqcmd::template_;
+    ASSERT_NE(template_("frac.dydx"), nullptr);
+    ASSERT_NE(template_("frac.DyDx"), nullptr);
+    EXPECT_EQ(template_("frac.dydx")->label, "Differential");
+    EXPECT_EQ(template_("frac.DyDx")->label, "Change in y over change in x");
+    EXPECT_NE(template_("op.leftArrowBelow")->linear, template_("op.LeftArrowBelow")->linear);
     for (const char* id : {"FRAC.STACKED", " frac.stacked", "", "fraction", "Fraction"})
-        EXPECT_EQ(find_template(id), nullptr) << id;
+        EXPECT_EQ(template_(id), nullptr) << id;
     struct Case {
         const char* id;
         const char* label;
@@ -561,10 +561,10 @@ TEST(EquationTemplates, LookupIsExact) {
         {"nary.unionScripts", "Union with Subscript-Superscript Limits", "⋃_⬚^⬚▒⬚"},
     };
     for (const Case& c : cases) {
-        const auto* t = find_template(c.id);
+        const auto* t = template_(c.id);
         ASSERT_NE(t, nullptr) << c.id;
-        EXPECT_EQ(t->text.label, c.label);
-        EXPECT_EQ(t->text.linear, c.linear);
+        EXPECT_EQ(t->label, c.label);
+        EXPECT_EQ(t->linear, c.linear);
     }
 }
 

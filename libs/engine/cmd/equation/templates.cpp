@@ -278,12 +278,12 @@ std::vector<OwnedTemplate> build_templates() {
     return out;
 }
 
-const std::vector<StructureTemplate>& all_templates() {
+const std::vector<Template>& all_templates() {
     static const std::vector<OwnedTemplate> owned = build_templates();
-    static const std::vector<StructureTemplate> views = [] {
-        std::vector<StructureTemplate> v;
+    static const std::vector<Template> views = [] {
+        std::vector<Template> v;
         v.reserve(owned.size());
-        for (const OwnedTemplate& t : owned) v.push_back({TemplateText{t.id, t.label, t.linear}, t.lim});
+        for (const OwnedTemplate& t : owned) v.push_back({{t.id, t.label, t.linear}, t.lim});
         return v;
     }();
     return views;
@@ -291,19 +291,16 @@ const std::vector<StructureTemplate>& all_templates() {
 
 }  // namespace
 
-const StructureTemplate* find_template(std::string_view id) {
-    for (const StructureTemplate& t : all_templates())
-        if (t.text.id == id) return &t;
+const Template* template_(std::string_view id) {
+    for (const Template& t : all_templates())
+        if (t.id == id) return &t;
     return nullptr;
 }
 
-const TemplateText* template_text(std::string_view id) {
-    const StructureTemplate* t = find_template(id);
-    return t ? &t->text : nullptr;
-}
+const TemplateText* template_text(std::string_view id) { return template_(id); }
 
-doc::math::Row template_nodes(const StructureTemplate& t) {
-    doc::math::Row nodes = doc::math_linear::parse(t.text.linear);
+doc::math::Row template_nodes(const Template& t) {
+    doc::math::Row nodes = doc::math_linear::parse(t.linear);
     if (t.lim)
         for (doc::math::MNode& n : nodes)
             if (auto* nary = std::get_if<doc::math::Nary>(&n.v)) nary->lim_loc = t.lim;
