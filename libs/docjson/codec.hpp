@@ -299,6 +299,12 @@ void write_value(Writer& w, const T& v) {
         Codec<T>::write(w, v);
 }
 
+// The number of members a record writes: those whose omission condition does not hold.
+template <class Owner, class Fields>
+std::size_t member_count(const Owner& v, const Fields& fields) {
+    return fields.apply([&](const auto&... f) { return (std::size_t{0} + ... + (f.skip(member_of(v, f)) ? 0 : 1)); });
+}
+
 template <class Owner, class Fields>
 void write_fields(Writer& w, const Owner& v, const Fields& fields) {
     fields.apply([&](const auto&... f) {
@@ -456,9 +462,9 @@ constexpr bool names_record_length(std::size_t alt) {
 template <class T>
 struct Codec<T, std::enable_if_t<IsRecord<T>>> {
     static void write(Writer& w, const T& v) {
-        w.begin_object();
+        const bool open = w.open_record(member_count(v, Record<T>::fields));
         write_fields(w, v, Record<T>::fields);
-        w.end_object();
+        w.close_record(open);
     }
     static void read(Reader& r, T& v) {
         v = make_default<T>();
@@ -649,11 +655,14 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     // every source.
     static constexpr bool names_only_outside = !requires { TG::always_held; };
     static void write(Writer& w, const T& v) {
-        w.begin_object();
+        // The tag member and the alternative's own: never empty.
+        std::size_t members = 1;
+        TG::visit(v, [&](const auto& alt, const auto& fields) { members += member_count(alt, fields); });
+        const bool open = w.open_record(members);
         w.member(TG::tag);
         w.string(TG::names[TG::index(v)]);
         TG::visit(v, [&](const auto& alt, const auto& fields) { write_fields(w, alt, fields); });
-        w.end_object();
+        w.close_record(open);
     }
     static void read(Reader& r, T& v) {
         // Held content takes tag indices; a command's parsed value, like the text, only names, unless

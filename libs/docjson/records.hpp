@@ -885,9 +885,9 @@ struct Record<d::props::LineSpacing> {
 template <>
 struct Codec<d::props::LineSpacing> {
     static void write(Writer& w, const d::props::LineSpacing& v) {
-        w.begin_object();
+        const bool open = w.open_record(2);  // always `rule`, then `value`
         write_fields(w, v, Record<d::props::LineSpacing>::fields);
-        w.end_object();
+        w.close_record(open);
     }
     static void read(Reader& r, d::props::LineSpacing& v);
 };

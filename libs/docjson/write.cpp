@@ -16,23 +16,23 @@ struct SnapshotRecord {
 };
 
 void write_snapshot_object(Writer& w, const SnapshotRecord& s) {
-    w.begin_object();
+    const bool open = w.open_record(4);
     w.key("version");
     w.u64(s.version);
     w.key("info");
-    w.begin_object();
+    const bool info = w.open_record(3);
     w.key("id");
     w.string(s.info->id);
     w.key("name");
     w.string(s.info->name);
     w.key("savedAt");
     w.string(s.info->savedAt);
-    w.end_object();
+    w.close_record(info);
     w.key("generation");
     w.u64(s.generation);
     w.key("document");
     detail::write_value(w, *s.document);
-    w.end_object();
+    w.close_record(open);
 }
 
 }  // namespace

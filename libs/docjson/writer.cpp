@@ -90,6 +90,12 @@ void Writer::end_object() {
     if (value_) return value_->close();
     close('}');
 }
+bool Writer::open_record(std::size_t members) {
+    begin_object();
+    if (members > 0) return true;
+    end_object();
+    return false;
+}
 void Writer::begin_array() {
     if (value_) return value_->open(false);
     open('[');

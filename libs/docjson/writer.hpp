@@ -43,6 +43,13 @@ public:
 
     void begin_object();
     void end_object();
+    // A record of `members` members, counted by its writer before it opens: with none it is "{}"
+    // at once and already closed. Gives whether the record stays open for its members.
+    bool open_record(std::size_t members);
+    // Closes a record `open_record` left open; nothing for one it closed at once.
+    void close_record(bool open) {
+        if (open) end_object();
+    }
     void begin_array();
     void end_array();
     // The separator and name of the next member of the open object.

@@ -77,8 +77,6 @@ bool latin_letter(char32_t c) {
     return chars::is_alphabetic(c) && (c < 0x250 || (c >= 0x1E00 && c <= 0x1EFF));
 }
 
-bool cyrillic_letter(char32_t c) { return c >= 0x400 && c <= 0x52F && chars::is_alphabetic(c); }
-
 constexpr std::string_view kItalianElided[] = {
     "l",    "un",   "una",   "uno",   "all",    "dall",    "dell",    "nell",  "sull", "coll",  "pell",  "c",
     "m",    "t",    "s",     "v",     "d",      "j",       "n",       "ch",    "gl",   "quest", "quell", "bell",
@@ -155,6 +153,8 @@ bool has_words(ProofLang lang) {
         return !pl::dictionary()->empty();
     case ProofLang::portuguese:
         return !pt::dictionary()->empty();
+    case ProofLang::russian:
+        return !ru::dictionary()->empty();
     default:
         return !dictionary(lang)->empty();
     }
@@ -210,17 +210,17 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
     std::string w(trim_word(word));
     const std::u32string cs = chars::decode(w);
     if (cs.size() < 2) return true;
-    bool digit = false, alpha = false, lower = false, own_script = false;
+    bool digit = false, alpha = false, lower = false, latin = false;
     for (char32_t c : cs) {
         digit = digit || (c >= '0' && c <= '9');
         alpha = alpha || chars::is_alphabetic(c);
         lower = lower || chars::is_lower(c);
-        own_script = own_script || (lang == ProofLang::russian ? cyrillic_letter(c) : latin_letter(c));
+        latin = latin || latin_letter(c);
     }
     if (digit || !alpha) return true;
     if (!lower && cs.size() < 7) return true;
     // Words in another script are not judged by this language's dictionary.
-    if (!own_script) return true;
+    if (!latin) return true;
     if (lang == ProofLang::polish)
         for (std::size_t p; (p = w.find("\u2019")) != std::string::npos;) w.replace(p, 3, "'");
     if (lang == ProofLang::italian) {
@@ -253,7 +253,7 @@ bool is_correct(ProofLang lang, std::string_view word) {
     case ProofLang::turkish:
         return tr::is_correct_with(*tr::dictionary(), word);
     case ProofLang::russian:
-        return ru::is_correct_with(*dictionary(lang), word);
+        return ru::is_correct_with(*ru::dictionary(), word);
     case ProofLang::croatian:
         return hr::is_correct_with(*hr::dictionary(), word);
     case ProofLang::italian:
@@ -263,7 +263,7 @@ bool is_correct(ProofLang lang, std::string_view word) {
     case ProofLang::portuguese:
         return pt::is_correct_with(*pt::dictionary(), word);
     default:
-        return latin_is_correct(lang, *dictionary(lang), word);
+        return true;
     }
 }
 
@@ -279,7 +279,7 @@ std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::siz
     case ProofLang::polish:
         return pl::suggest::suggest_in(*pl::dictionary(), word, limit);
     case ProofLang::russian:
-        return ru::suggest::suggest_in(*dictionary(lang), word, limit);
+        return ru::suggest::suggest_in(*ru::dictionary(), word, limit);
     default:
         return {};
     }

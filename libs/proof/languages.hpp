@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "proof/affix.hpp"
@@ -14,7 +15,8 @@
 
 namespace quirewell::proof::langs {
 
-// Whether the word is acceptable; every word is when the language has no dictionary.
+// Whether the word is acceptable; every word is when the language has no dictionary, and in a
+// language without a word check.
 bool is_correct(ProofLang lang, std::string_view word);
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
 std::vector<Issue> grammar(ProofLang lang, std::string_view text);
@@ -82,6 +84,9 @@ namespace quirewell::proof::tr::grammar {
 std::vector<Issue> check(std::string_view text);
 }
 namespace quirewell::proof::ru {
+// The Russian dictionary, loaded once on first use (the empty one when none is installed) and
+// kept for the rest of the run: a change of the dictionaries folder does not reload it.
+inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::russian); }
 // Russian word acceptance: ё variants and word formation over the dictionary.
 bool is_correct_with(const AffixDict& dict, std::string_view word);
 bool known(const AffixDict& dict, std::string_view word);
@@ -90,6 +95,13 @@ bool solid_compound(const AffixDict& dict, std::string_view word);
 bool hyphenated(const AffixDict& dict, std::string_view word);
 }  // namespace quirewell::proof::ru
 namespace quirewell::proof::ru::extra {
+// The built supplement: the lower-cased forms of the common entries and of the names.
+struct Extra {
+    std::unordered_set<std::string> common_forms;
+    std::unordered_set<std::string> name_forms;
+};
+// The one supplement of the process, built at the first call and never changed afterwards.
+const Extra& extra();
 // The forms of a supplement entry by its declension class, in order.
 std::vector<std::string> forms(std::string_view base, std::string_view cls);
 // Whether the word is a form of the supplement (a name's forms only with a capital).

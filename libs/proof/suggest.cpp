@@ -65,6 +65,16 @@ std::uint32_t distance(std::u32string_view a, std::u32string_view b, Folder& f) 
     return std::min<std::uint32_t>(prev[b.size()], 5);
 }
 
+// The language's own groups (Russian) give their letters by code point, each once.
+std::u32string alternatives_in(const LangData& lang, char32_t c, std::span<const std::u32string> groups) {
+    std::u32string out = alternatives(c, groups);
+    if (lang.own_groups) {
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+    }
+    return out;
+}
+
 struct Found {
     std::uint32_t score = 0;
     std::size_t seq = 0;
@@ -231,7 +241,7 @@ void scan(const LangData& lang, const AffixDict& dict, Collector& col, std::u32s
     std::sort(pairs.begin(), pairs.end());
     pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
     std::u32string initials{L[0]};
-    initials += alternatives(L[0], fold.groups(), lang.own_groups);
+    initials += alternatives_in(lang, L[0], fold.groups());
     const std::size_t lower_count = initials.size();
     for (std::size_t k = 0; k < lower_count; ++k)
         initials += chars::decode(chars::upper(chars::encode({&initials[k], 1})));
@@ -299,16 +309,12 @@ char32_t fold(char32_t c, std::span<const std::u32string> groups) {
     return c;
 }
 
-std::u32string alternatives(char32_t c, std::span<const std::u32string> groups, bool sorted) {
+std::u32string alternatives(char32_t c, std::span<const std::u32string> groups) {
     std::u32string out;
     for (const std::u32string& g : groups)
         if (g.find(c) != std::u32string::npos)
             for (char32_t m : g)
                 if (m != c) out.push_back(m);
-    if (sorted) {
-        std::sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end()), out.end());
-    }
     return out;
 }
 
@@ -345,7 +351,7 @@ std::vector<std::string> suggest_in(const LangData& lang, const AffixDict& dict,
     const std::vector<std::u32string>& fold_groups = lang.own_groups ? builtin : dict.map_groups();
     {
         std::vector<std::u32string> alts(n);
-        for (std::size_t p = 0; p < n; ++p) alts[p] = alternatives(L[p], variant_groups, lang.own_groups);
+        for (std::size_t p = 0; p < n; ++p) alts[p] = alternatives_in(lang, L[p], variant_groups);
         std::vector<Variant> variants;
         std::u32string current;
         map_variants(lang, L, alts, 0, 0, 0, current, variants);

@@ -41,9 +41,8 @@ struct LangData {
 // The character lower-cased (A–Z only below U+00C0) and replaced by the first member of the first
 // group holding it.
 char32_t fold(char32_t c, std::span<const std::u32string> groups);
-// The other members of every group holding the character, group by group; `sorted` sorts them by
-// code point without repeats.
-std::u32string alternatives(char32_t c, std::span<const std::u32string> groups, bool sorted = false);
+// The other members of every group holding the character, group by group, repeats kept.
+std::u32string alternatives(char32_t c, std::span<const std::u32string> groups);
 // Restricted Damerau–Levenshtein distance in half edits, letters of one fold group costing 1,
 // capped at 5 (and stopping as soon as a whole row is above 4).
 std::uint32_t weighted_distance(std::u32string_view a, std::u32string_view b, std::span<const std::u32string> groups);

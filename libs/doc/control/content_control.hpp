@@ -1,5 +1,6 @@
 #pragma once
 // The settings of a content control and the block-level controls around a table, row or cell.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -7,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/apart_vec.hpp"
 #include "doc/keywords.hpp"
 
 namespace quirewell::doc::control {
@@ -108,12 +108,15 @@ struct ContentControl {
 // Block-level controls: those that open before the element (outermost first) and the number
 // that close after it.
 struct ControlWrap {
-    // Held apart: most tables, rows and cells have none.
-    ApartVec<ContentControl> open;
+    std::vector<ContentControl> open;
     std::uint32_t close = 0;
 
     bool is_empty() const { return open.empty() && close == 0; }
-    bool operator==(const ControlWrap&) const = default;
+    // The closing counts first, then the opening controls in order, up to the first difference.
+    bool operator==(const ControlWrap& o) const {
+        if (close != o.close || open.size() != o.open.size()) return false;
+        return std::equal(open.begin(), open.end(), o.open.begin());
+    }
 };
 
 }  // namespace quirewell::doc::control

@@ -195,7 +195,7 @@ Row restyle(Row row, std::optional<math::MSty> sty, math::MScr scr, bool nor) {
             if (scr != math::MScr::roman) r->scr = scr;
             if (nor) r->nor = true;
         } else {
-            n = math::map_args(std::move(n), [&](Row a) { return restyle(std::move(a), sty, scr, nor); });
+            n = math_linear::map_args(std::move(n), [&](Row a) { return restyle(std::move(a), sty, scr, nor); });
         }
     }
     return row;

@@ -193,13 +193,6 @@ void for_each_arg(Node& node, F&& f) {
         node.v);
 }
 
-// The node with every argument row replaced by f of it; scalar members and runs are kept.
-template <class F>
-MNode map_args(MNode node, F&& f) {
-    for_each_arg(node, [&](Row& r) { r = f(std::move(r)); });
-    return node;
-}
-
 // Structure nesting too deep to build on: a node 32 or more levels below (and including) this
 // one. Iterative, so any depth is safe.
 bool too_deep(const MNode& node);

@@ -647,7 +647,7 @@ Row clean(Row row) {
     out.reserve(row.size());
     for (MNode& n : row) {
         if (const MRun* r = as_run(n); r && placeholder_run(*r)) continue;
-        out.push_back(math::map_args(std::move(n), [](Row r) { return clean(std::move(r)); }));
+        out.push_back(map_args(std::move(n), [](Row r) { return clean(std::move(r)); }));
     }
     return math::merge_runs(std::move(out));
 }

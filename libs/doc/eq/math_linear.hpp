@@ -5,6 +5,7 @@
 // than 400,000 parse steps leave the rest of the text as one plain run.
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "doc/eq/math.hpp"
 
@@ -21,5 +22,13 @@ bool is_boundary(char32_t c);
 math::MNode attach_script(std::optional<math::MNode> base, bool sup, math::Row script);
 // Whether the character is a relation, an arrow or a binary operator beyond Latin-1.
 bool is_operator_char(char32_t c);
+
+// The node with every argument row replaced by f of it, in declaration order; scalar members
+// and runs are kept.
+template <class F>
+math::MNode map_args(math::MNode node, F&& f) {
+    math::for_each_arg(node, [&](math::Row& r) { r = f(std::move(r)); });
+    return node;
+}
 
 }  // namespace quirewell::doc::math_linear

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "doc/control/content_control.hpp"
 #include "doc/props/border.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
@@ -126,3 +127,59 @@ TEST(PropertyRecords, ACopyOfAChainOfChangesIsItsOwn) {
 
 }  // namespace
 }  // namespace quirewell::doc::props
+
+namespace quirewell::doc::control {
+namespace {
+
+// The wrappers of a table, row or cell: equal when the closing counts are and the opening
+// controls are, in order and member by member, texts byte for byte.
+TEST(ControlWrappers, EveryControlMemberAndTheClosingCountCount) {
+    auto wrap = [](auto set) {
+        ControlWrap w;
+        ContentControl c;
+        c.tag = "client";
+        set(w, c);
+        w.open.push_back(c);
+        return w;
+    };
+    auto none = [](ControlWrap&, ContentControl&) {};
+    auto combo = [](std::vector<ListItem> items) {
+        return [items](ControlWrap&, ContentControl& c) {
+            c.kind = ControlKind::comboBox;
+            c.kind.items = items;
+        };
+    };
+    struct Case {
+        const char* what;
+        ControlWrap a, b;
+        bool want;
+    };
+    const Case cases[] = {
+        {"the same control", wrap(none), wrap(none), true},
+        {"two empty wrappers", ControlWrap{}, ControlWrap{}, true},
+        {"other closing counts", wrap(none), wrap([](ControlWrap& w, ContentControl&) { w.close = 2; }), false},
+        {"kept markup only", wrap(none), wrap([](ControlWrap&, ContentControl& c) { c.rprXml = "<w:rPr/>"; }), false},
+        {"an extra element only", wrap(none), wrap([](ControlWrap&, ContentControl& c) { c.extra = {""}; }), false},
+        {"tags differing in case", wrap(none), wrap([](ControlWrap&, ContentControl& c) { c.tag = "Client"; }), false},
+        {"no id against id 0", wrap(none), wrap([](ControlWrap&, ContentControl& c) { c.id = 0; }), false},
+        {"list entries in another order", wrap(combo({{"A", "1"}, {"B", "2"}})), wrap(combo({{"B", "2"}, {"A", "1"}})),
+         false},
+        {"list entries alike", wrap(combo({{"A", "1"}})), wrap(combo({{"A", "1"}})), true},
+        {"check boxes differing in the unticked font",
+         wrap([](ControlWrap&, ContentControl& c) { c.kind = ControlKind::checkBox; }),
+         wrap([](ControlWrap&, ContentControl& c) {
+             c.kind = ControlKind::checkBox;
+             c.kind.uncheckedFont = "Wingdings";
+         }),
+         false},
+        {"plain text against rich text", wrap(none),
+         wrap([](ControlWrap&, ContentControl& c) { c.kind = ControlKind::text; }), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.want) << c.what;
+        EXPECT_EQ(c.b == c.a, c.want) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::doc::control

@@ -14,6 +14,7 @@
 #include "docjson/docjson.hpp"
 #include "docjson/limited.hpp"
 #include "docjson/limits.hpp"
+#include "docjson/value_builder.hpp"
 #include "docjson/writer.hpp"
 
 namespace {
@@ -89,6 +90,34 @@ TEST(WriterLayout, PrettyAndCompactFormsHoldTheSameTokens) {
     std::string prefix = R"({"version":1,"info":{"id":"id","name":"name","savedAt":"now"},"generation":7,"document":)";
     ASSERT_EQ(compact->substr(0, prefix.size()), prefix);
     EXPECT_EQ(compact->substr(prefix.size()), squeezed + "}");
+}
+
+// A record opened with no members is "{}" and already closed; one with members takes them on
+// lines of their own in the pretty form and closes on a line indented like its opening.
+TEST(WriterLayout, RecordsOpenWithTheCountOfTheirMembers) {
+    auto written = [](docjson::Form form) {
+        docjson::Writer w(form, 1000, "over");
+        const bool outer = w.open_record(2);
+        w.member("a");
+        const bool empty = w.open_record(0);
+        w.close_record(empty);
+        EXPECT_FALSE(empty);
+        w.member("b");
+        const bool inner = w.open_record(1);
+        w.member("c");
+        w.u64(1);
+        w.close_record(inner);
+        w.close_record(outer);
+        EXPECT_TRUE(outer && inner);
+        return w.buffer();
+    };
+    EXPECT_EQ(written(docjson::Form::pretty), "{\n  \"a\": {},\n  \"b\": {\n    \"c\": 1\n  }\n}");
+    EXPECT_EQ(written(docjson::Form::compact), R"({"a":{},"b":{"c":1}})");
+    docjson::ValueBuilder value;
+    docjson::Writer w(value);
+    const bool open = w.open_record(0);
+    w.close_record(open);
+    EXPECT_EQ(value.take(), nlohmann::json::object());
 }
 
 TEST(WriterLayout, StringsEscapeQuotesBackslashesAndControlCharacters) {

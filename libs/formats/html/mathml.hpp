@@ -92,7 +92,5 @@ void mo(char32_t c, std::string_view attrs, std::string& out);
 void func_name(const doc::math::Row& nodes, std::string& out, int depth);
 // The integral signs, whose limits stand beside them rather than above and below.
 bool is_integral(char32_t c);
-// Whether MathML writes the character as an operator.
-bool is_operator(char32_t c);
 
 }  // namespace quirewell::formats::mathml

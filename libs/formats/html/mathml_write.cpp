@@ -39,6 +39,15 @@ constexpr CharRange kMathmlOperators[] = {
     {0x2A00, 0x2A02}, {0x2A04, 0x2A04}, {0x2A06, 0x2A06}, {0x2A0C, 0x2A0C}, {0x2A3F, 0x2A3F}, {0x2A7D, 0x2A7E},
     {0x3008, 0x3009}};
 
+// Whether the character is written as an operator.
+bool is_operator(char32_t c) {
+    if (c < 0x80) return c > 0x20 && c < 0x7F && !base::is_ascii_alnum(static_cast<char>(c));
+    if (c == 0xB1 || c == 0xB7 || c == 0xD7 || c == 0xF7) return true;
+    const auto* it = std::lower_bound(std::begin(kMathmlOperators), std::end(kMathmlOperators), c,
+                                      [](const CharRange& r, char32_t v) { return r.hi < v; });
+    return it != std::end(kMathmlOperators) && it->lo <= c;
+}
+
 void put_esc(std::string& out, char32_t c) { out += html::esc(base::utf8::encode(c)); }
 
 bool mathml_letter(char32_t c) {
@@ -94,7 +103,8 @@ void row(const Row& nodes, std::string& out, int depth) {
     out += "</mrow>";
 }
 
-void write_run(const MRun& r, std::string& out, bool amp) {
+// The run writer: numbers, letters, operators and other characters, each an element of its own.
+void run(const MRun& r, std::string& out, bool amp) {
     std::string c;
     if (r.color) {
         char hex[8];
@@ -206,7 +216,7 @@ void write_node(const MNode& node, std::string& out, int depth, bool amp) {
         [&](const auto& x) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, MRun>) {
-                write_run(x, out, amp);
+                run(x, out, amp);
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 if (x.kind == dm::FracKind::bar || x.kind == dm::FracKind::noBar) {
                     out += x.kind == dm::FracKind::bar ? "<mfrac>" : "<mfrac linethickness=\"0\">";
@@ -338,14 +348,6 @@ void write_node(const MNode& node, std::string& out, int depth, bool amp) {
 }
 
 }  // namespace
-
-bool is_operator(char32_t c) {
-    if (c < 0x80) return c > 0x20 && c < 0x7F && !base::is_ascii_alnum(static_cast<char>(c));
-    if (c == 0xB1 || c == 0xB7 || c == 0xD7 || c == 0xF7) return true;
-    const auto* it = std::lower_bound(std::begin(kMathmlOperators), std::end(kMathmlOperators), c,
-                                      [](const CharRange& r, char32_t v) { return r.hi < v; });
-    return it != std::end(kMathmlOperators) && it->lo <= c;
-}
 
 void mo(char32_t c, std::string_view attrs, std::string& out) {
     out += "<mo";

@@ -605,7 +605,9 @@ private:
     bool body_ = false;
     std::size_t body_tables_ = 0;
     // Runs and paragraphs formatted alike share one record: a long pasted page has millions of
-    // runs in a handful of formats, and a record is several hundred bytes.
+    // runs in a handful of formats, and a record is several hundred bytes. Read from a document of
+    // 5,000 pages, a record of its own for each took the peak from 476 to 700 MiB for RTF, 468 to
+    // 644 MiB for HTML and 532 to 630 MiB for OpenDocument.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
     // Tables, rows and cells of alike properties likewise (those of a table mostly are).
@@ -732,8 +734,7 @@ doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vect
     d.core.created = flow.meta.date;
     d.core.category = flow.meta.category;
     for (const auto& p : flow.meta.custom) d.customProps.push_back({p.name, p.kind, p.value});
-    // The builder gives every cell a paragraph; only the body may still end without one.
-    if (d.body.empty() || d.body.back()->is_table()) d.body.push_back(doc::para_block(doc::para::Paragraph()));
+    d.ensure_nonempty();
     return d;
 }
 

@@ -217,134 +217,135 @@ std::string wrap_part(std::string_view part) {
     return "(" + std::string(t) + ")";
 }
 
-struct Reader {
-    const std::vector<MTok>& t;
+using MToks = std::vector<MTok>;
 
-    bool at(std::size_t p, MTok::Kind k, std::string_view text = {}) const {
-        return p < t.size() && t[p].kind == k && (text.empty() || t[p].text == text);
+bool at(const MToks& t, std::size_t end, std::size_t p, MTok::Kind k, std::string_view text = {}) {
+    return p < end && t[p].kind == k && (text.empty() || t[p].text == text);
+}
+
+std::string math_seq(const MToks& t, std::size_t end, std::size_t& p, unsigned depth, bool bracket);
+std::string math_command(const MToks& t, std::size_t end, const std::string& n, std::size_t& p, unsigned depth);
+
+// One argument: a group, or any other token alone; nothing at a closing brace or the end.
+std::string math_arg(const MToks& t, std::size_t end, std::size_t& p, unsigned depth) {
+    while (at(t, end, p, MTok::Char, " ")) ++p;
+    if (p >= end || t[p].kind == MTok::Close) return {};
+    if (t[p].kind == MTok::Open) {
+        ++p;
+        std::string r = math_seq(t, end, p, depth + 1, false);
+        if (at(t, end, p, MTok::Close)) ++p;
+        return r;
     }
+    const std::size_t one = p + 1;
+    return math_seq(t, one, p, depth + 1, false);
+}
 
-    std::string arg(std::size_t& p, unsigned depth) {
-        while (at(p, MTok::Char, " ")) ++p;
-        if (p >= t.size() || t[p].kind == MTok::Close) return {};
-        if (t[p].kind == MTok::Open) {
+// An optional argument in square brackets, when the token at `p` opens one.
+std::optional<std::string> math_opt(const MToks& t, std::size_t end, std::size_t& p, unsigned depth) {
+    if (!at(t, end, p, MTok::OptOpen)) return std::nullopt;
+    ++p;
+    std::string r = math_seq(t, end, p, depth + 1, true);
+    if (at(t, end, p, MTok::OptClose)) ++p;
+    return r;
+}
+
+std::string math_seq(const MToks& t, std::size_t end, std::size_t& p, unsigned depth, bool bracket) {
+    std::string out;
+    while (p < end) {
+        const MTok& k = t[p];
+        if (k.kind == MTok::Close) break;
+        if (k.kind == MTok::OptClose) {
+            if (bracket) break;
+            out += "]";
             ++p;
-            std::string r = seq(p, depth + 1, false);
-            if (at(p, MTok::Close)) ++p;
-            return r;
+            continue;
         }
-        std::vector<MTok> one{t[p++]};
-        Reader sub{one};
-        std::size_t q = 0;
-        return sub.seq(q, depth + 1, false);
-    }
-
-    std::string seq(std::size_t& p, unsigned depth, bool bracket) {
-        std::string out;
-        while (p < t.size()) {
-            const MTok& k = t[p];
-            if (k.kind == MTok::Close) break;
-            if (k.kind == MTok::OptClose) {
-                if (bracket) break;
-                out += "]";
-                ++p;
-                continue;
-            }
-            if (k.kind == MTok::OptOpen) {
-                out += "[";
-                ++p;
-                continue;
-            }
-            if (k.kind == MTok::Open) {
-                ++p;
-                if (depth < kMaxMathDepth) {
-                    out += seq(p, depth + 1, false);
-                    if (at(p, MTok::Close)) ++p;
-                } else if (at(p, MTok::Close)) {
-                    ++p;
-                }
-                continue;
-            }
-            if (k.kind == MTok::Char) {
-                ++p;
-                if (k.text == "^" || k.text == "_") {
-                    const std::string a = depth < kMaxMathDepth ? arg(p, depth) : std::string();
-                    out += k.text + wrap_part(a);
-                } else if (k.text == "&" || k.text == "~") {
-                    out += ' ';
-                } else {
-                    out += k.text;
-                }
-                continue;
-            }
-            // A command.
+        if (k.kind == MTok::OptOpen) {
+            out += "[";
             ++p;
-            if (depth >= kMaxMathDepth) continue;
-            out += command(k.text, p, depth);
+            continue;
         }
-        return out;
+        if (k.kind == MTok::Open) {
+            ++p;
+            if (depth < kMaxMathDepth) {
+                out += math_seq(t, end, p, depth + 1, false);
+                if (at(t, end, p, MTok::Close)) ++p;
+            } else if (at(t, end, p, MTok::Close)) {
+                ++p;
+            }
+            continue;
+        }
+        if (k.kind == MTok::Char) {
+            ++p;
+            if (k.text == "^" || k.text == "_") {
+                const std::string a = depth < kMaxMathDepth ? math_arg(t, end, p, depth) : std::string();
+                out += k.text + wrap_part(a);
+            } else if (k.text == "&" || k.text == "~") {
+                out += ' ';
+            } else {
+                out += k.text;
+            }
+            continue;
+        }
+        // A command.
+        ++p;
+        if (depth >= kMaxMathDepth) continue;
+        out += math_command(t, end, k.text, p, depth);
     }
+    return out;
+}
 
-    std::string command(const std::string& n, std::size_t& p, unsigned depth) {
-        auto is = [&](std::initializer_list<std::string_view> names) {
-            return std::find(names.begin(), names.end(), n) != names.end();
-        };
-        if (is({"frac", "dfrac", "tfrac", "cfrac"})) {
-            const std::string a = arg(p, depth), b = arg(p, depth);
-            return wrap_part(a) + "/" + wrap_part(b);
-        }
-        if (is({"binom", "dbinom", "tbinom"})) {
-            const std::string a = arg(p, depth), b = arg(p, depth);
-            return "(" + a + "\xC2\xA6" + b + ")";
-        }
-        if (n == "sqrt") {
-            std::optional<std::string> index;
-            if (at(p, MTok::OptOpen)) {
-                ++p;
-                index = seq(p, depth + 1, true);
-                if (at(p, MTok::OptClose)) ++p;
-            }
-            const std::string r = arg(p, depth);
-            return index ? "\xE2\x88\x9A(" + *index + "&" + r + ")" : "\xE2\x88\x9A(" + r + ")";
-        }
-        if (n == "bar" || n == "overline") return wrap_part(arg(p, depth)) + "\xC2\xAF";
-        if (n == "hat" || n == "widehat") return arg(p, depth) + "\xCC\x82";
-        if (n == "tilde" || n == "widetilde") return arg(p, depth) + "\xCC\x83";
-        if (n == "dot") return arg(p, depth) + "\xCC\x87";
-        if (n == "ddot") return arg(p, depth) + "\xCC\x88";
-        if (n == "vec") return arg(p, depth) + "\xE2\x83\x97";
-        if (is({"left", "right", "middle", "big", "Big", "bigl", "bigr", "Bigl", "Bigr", "bigg", "Bigg"})) {
-            if (at(p, MTok::Char, ".")) ++p;
-            return {};
-        }
-        if (is({"text", "mbox", "hbox", "textrm", "textit", "textbf", "mathrm", "mathit", "mathbf", "mathsf", "mathtt",
-                "mathbb", "mathcal", "mathfrak", "boldsymbol", "operatorname", "textstyle", "scriptstyle",
-                "displaystyle"})) {
-            if (at(p, MTok::Open)) return arg(p, depth);
-            if (is({"textstyle", "scriptstyle", "displaystyle"})) return {};
-            return arg(p, depth);
-        }
-        if (n == "begin") {
-            (void)arg(p, depth);
-            if (at(p, MTok::OptOpen)) {
-                ++p;
-                (void)seq(p, depth + 1, true);
-                if (at(p, MTok::OptClose)) ++p;
-            }
-            return {};
-        }
-        if (is({"end", "label", "tag"})) {
-            (void)arg(p, depth);
-            return {};
-        }
-        if (is({"notag", "nonumber", "limits", "nolimits", "!"})) return {};
-        if (is({"quad", "qquad", "enspace", "thinspace", "cr", " ", ",", ":", ";", "\\"})) return " ";
-        if (is({"#", "$", "%", "&", "_", "{", "}"})) return n;
-        if (is_function(n)) return n + " ";
-        if (auto c = math_symbol(n)) return base::utf8::encode(*c);
-        return "\\" + n + " ";
+std::string math_command(const MToks& t, std::size_t end, const std::string& n, std::size_t& p, unsigned depth) {
+    const auto arg = [&] { return math_arg(t, end, p, depth); };
+    auto is = [&](std::initializer_list<std::string_view> names) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    if (is({"frac", "dfrac", "tfrac", "cfrac"})) {
+        const std::string a = arg(), b = arg();
+        return wrap_part(a) + "/" + wrap_part(b);
     }
-};
+    if (is({"binom", "dbinom", "tbinom"})) {
+        const std::string a = arg(), b = arg();
+        return "(" + a + "\xC2\xA6" + b + ")";
+    }
+    if (n == "sqrt") {
+        const std::optional<std::string> index = math_opt(t, end, p, depth);
+        const std::string r = arg();
+        return index ? "\xE2\x88\x9A(" + *index + "&" + r + ")" : "\xE2\x88\x9A(" + r + ")";
+    }
+    if (n == "bar" || n == "overline") return wrap_part(arg()) + "\xC2\xAF";
+    if (n == "hat" || n == "widehat") return arg() + "\xCC\x82";
+    if (n == "tilde" || n == "widetilde") return arg() + "\xCC\x83";
+    if (n == "dot") return arg() + "\xCC\x87";
+    if (n == "ddot") return arg() + "\xCC\x88";
+    if (n == "vec") return arg() + "\xE2\x83\x97";
+    if (is({"left", "right", "middle", "big", "Big", "bigl", "bigr", "Bigl", "Bigr", "bigg", "Bigg"})) {
+        if (at(t, end, p, MTok::Char, ".")) ++p;
+        return {};
+    }
+    if (is({"text", "mbox", "hbox", "textrm", "textit", "textbf", "mathrm", "mathit", "mathbf", "mathsf", "mathtt",
+            "mathbb", "mathcal", "mathfrak", "boldsymbol", "operatorname", "textstyle", "scriptstyle",
+            "displaystyle"})) {
+        if (at(t, end, p, MTok::Open)) return arg();
+        if (is({"textstyle", "scriptstyle", "displaystyle"})) return {};
+        return arg();
+    }
+    if (n == "begin") {
+        (void)arg();
+        (void)math_opt(t, end, p, depth);
+        return {};
+    }
+    if (is({"end", "label", "tag"})) {
+        (void)arg();
+        return {};
+    }
+    if (is({"notag", "nonumber", "limits", "nolimits", "!"})) return {};
+    if (is({"quad", "qquad", "enspace", "thinspace", "cr", " ", ",", ":", ";", "\\"})) return " ";
+    if (is({"#", "$", "%", "&", "_", "{", "}"})) return n;
+    if (is_function(n)) return n + " ";
+    if (auto c = math_symbol(n)) return base::utf8::encode(*c);
+    return "\\" + n + " ";
+}
 
 std::string escape_math_text(std::string_view s) {
     std::string out;
@@ -466,7 +467,7 @@ std::string write_part(std::u32string_view part, unsigned depth) {
     if (depth + 1 >= kMaxMathDepth) {
         std::string text;
         for (char32_t c : part) base::utf8::append(text, c);
-        return escape_math_text(text);
+        return std::string(base::trim_white_space(escape_math_text(text)));
     }
     return std::string(base::trim_white_space(write(part, depth + 1)));
 }
@@ -483,9 +484,8 @@ std::optional<char32_t> math_symbol(std::string_view name) {
 
 std::string latex_to_linear(std::string_view source) {
     const auto toks = math_tokens(source);
-    Reader r{toks};
     std::size_t p = 0;
-    const std::string out = r.seq(p, 0, false);
+    const std::string out = math_seq(toks, toks.size(), p, 0, false);
     std::string joined;
     for (auto w : base::white_space_words(out)) {
         if (!joined.empty()) joined += ' ';

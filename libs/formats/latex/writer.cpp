@@ -26,7 +26,7 @@ constexpr float kTextWidth = 345;
 constexpr std::string_view kWebPage = "https://github.com/velmarrow/quirewell";
 
 std::string number(float v) {
-    const float r = static_cast<float>(std::round(static_cast<double>(v) * 100.0) / 100.0);
+    const float r = std::round(v * 100.0f) / 100.0f;
     if (r == std::trunc(r)) return fmt::format("{}", static_cast<long long>(r));
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, r);
@@ -35,8 +35,10 @@ std::string number(float v) {
 
 std::string trim(std::string_view s) { return std::string(base::trim_white_space(s)); }
 
+// Trailing white space cut by characters: a last byte 0xA0 or 0x85 ends a letter such as "à" or
+// "Å" in UTF-8, not a space.
 std::string rtrim(std::string s) {
-    while (!s.empty() && base::is_white_space(static_cast<unsigned char>(s.back()))) s.pop_back();
+    s.resize(base::trim_white_space_end(s).size());
     return s;
 }
 

@@ -106,7 +106,9 @@ std::size_t parse_list(const Lines& lines, std::size_t first, unsigned depth, st
         const std::string& line = lines[i];
         if (indent_of(line) > 3) break;
         const std::string_view t = trim_start(line);
-        // A thematic break such as "* * *" ends the list rather than starting an item.
+        // A thematic break such as "* * *" ends the list rather than starting an item: taken as an
+        // item it would read as nested lists of empty items, where the block loop reads the same
+        // line as a rule everywhere else.
         if (is_thematic_break(t)) break;
         const auto m = list_marker(t);
         if (!m || m->delim != head.delim || m->ordered != head.ordered) break;

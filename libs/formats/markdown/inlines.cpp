@@ -105,19 +105,29 @@ struct Backticks {
     }
 };
 
+// The length of the white-space character at byte `j` of `s`, or 0 when there is none. White space
+// is told by characters: the bytes 0x85 and 0xA0 inside a letter such as "à" are no space.
+std::size_t ws_len(std::string_view s, std::size_t j) {
+    if (j >= s.size()) return 0;
+    const auto d = base::utf8::decode(s, j);
+    return is_ws(d.cp) ? std::max<std::size_t>(d.len, 1) : 0;
+}
+
 std::optional<std::string> tag_attr(std::string_view tag, std::string_view name) {
     const std::string lower = base::ascii_lower(tag);
+    const auto skip_ws = [&](std::size_t j) {
+        while (const std::size_t n = ws_len(lower, j)) j += n;
+        return j;
+    };
     std::size_t from = 0;
     for (;;) {
         const std::size_t a = lower.find(name, from);
         if (a == std::string::npos) return std::nullopt;
         from = a + 1;
-        if (a == 0 || !is_ws(static_cast<unsigned char>(lower[a - 1]))) continue;
-        std::size_t j = a + name.size();
-        while (j < lower.size() && is_ws(static_cast<unsigned char>(lower[j]))) ++j;
+        if (a == 0 || !ws_len(lower, base::utf8::prev_boundary(lower, a))) continue;
+        std::size_t j = skip_ws(a + name.size());
         if (j >= lower.size() || lower[j] != '=') continue;
-        ++j;
-        while (j < lower.size() && is_ws(static_cast<unsigned char>(lower[j]))) ++j;
+        j = skip_ws(j + 1);
         if (j >= lower.size()) return std::nullopt;
         if (tag[j] == '"' || tag[j] == '\'') {
             const std::size_t end = tag.find(tag[j], j + 1);
@@ -125,7 +135,8 @@ std::optional<std::string> tag_attr(std::string_view tag, std::string_view name)
             return std::string(tag.substr(j + 1, end - j - 1));
         }
         std::size_t end = j;
-        while (end < tag.size() && !is_ws(static_cast<unsigned char>(tag[end])) && tag[end] != '>') ++end;
+        while (end < tag.size() && !ws_len(tag, end) && tag[end] != '>')
+            end += std::max<std::size_t>(base::utf8::decode(tag, end).len, 1);
         return std::string(tag.substr(j, end - j));
     }
 }
@@ -226,7 +237,7 @@ private:
     void spend(std::size_t n) { budget_ = n >= budget_ ? 0 : budget_ - n; }
 
     std::optional<std::size_t> matching_bracket(std::size_t s) {
-        if (auto it = cache_.find(s); it != cache_.end()) return it->second;
+        if (auto it = bracket_cache_.find(s); it != bracket_cache_.end()) return it->second;
         if (budget_ == 0) return std::nullopt;
         std::vector<std::size_t> stack;
         std::optional<std::size_t> match;
@@ -246,7 +257,7 @@ private:
                 if (stack.empty()) continue;
                 const std::size_t top = stack.back();
                 stack.pop_back();
-                cache_[top] = j;
+                bracket_cache_[top] = j;
                 if (stack.empty()) {
                     match = j;
                     break;
@@ -261,7 +272,7 @@ private:
             }
         }
         if (!match && !gave_up)
-            for (std::size_t o : stack) cache_[o] = std::nullopt;
+            for (std::size_t o : stack) bracket_cache_[o] = std::nullopt;
         spend((match ? *match : t_.size()) - s);
         return match;
     }
@@ -316,7 +327,6 @@ private:
     // A link or picture whose bracket is at s; the offset to go on from, or nothing.
     std::optional<std::size_t> link_or_image(std::size_t s, bool image) {
         if (depth_ >= kMaxLinkDepth) return std::nullopt;
-        if (!image && base_.link) return std::nullopt;
         auto m = matching_bracket(s);
         if (!m || *m + 1 >= t_.size() || t_[*m + 1] != '(' || budget_ == 0) return std::nullopt;
         auto dest = destination(*m);
@@ -325,6 +335,8 @@ private:
             return std::nullopt;
         }
         spend(dest->second - *m);
+        // Links do not nest: inside link text a well-formed link stays text, its reading paid for.
+        if (!image && base_.link) return std::nullopt;
         const std::string_view inner = t_.substr(s + 1, *m - s - 1);
         flush(image ? s - 1 : s);
         if (image) {
@@ -498,7 +510,7 @@ private:
         std::vector<std::size_t> stack;
         // By character (*, _, ~), length modulo three and whether the closer may open: the
         // lowest place on the stack worth a look, as an index of the delimiter runs.
-        std::array<std::size_t, 3 * 3 * 2> bottom{};
+        std::array<std::size_t, 3 * 3 * 2> openers_bottom{};
         const auto char_index = [](char c) -> std::size_t { return c == '*' ? 0 : c == '_' ? 1 : 2; };
         for (std::size_t i = 0; i < delims_.size(); ++i) {
             Delim& d = delims_[i];
@@ -511,7 +523,7 @@ private:
                 std::optional<std::size_t> found;
                 for (std::size_t s = stack.size(); s-- > 0;) {
                     const std::size_t oi = stack[s];
-                    if (oi < bottom[key]) break;
+                    if (oi < openers_bottom[key]) break;
                     const Delim& o = delims_[oi];
                     if (o.ch != d.ch || !o.can_open || o.remaining == 0) continue;
                     if (d.ch == '~' && (o.remaining < 2 || d.remaining == 1)) continue;
@@ -522,7 +534,7 @@ private:
                     break;
                 }
                 if (!found) {
-                    bottom[key] = i;
+                    openers_bottom[key] = i;
                     if (d.can_open) stack.push_back(i);
                     break;
                 }
@@ -611,7 +623,7 @@ private:
     std::vector<Delim> delims_;
     std::vector<Inline> held_;
     std::vector<Fmt> fmts_;
-    std::unordered_map<std::size_t, std::optional<std::size_t>> cache_;
+    std::unordered_map<std::size_t, std::optional<std::size_t>> bracket_cache_;
 };
 
 }  // namespace

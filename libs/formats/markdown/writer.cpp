@@ -46,11 +46,12 @@ std::string anchor_name(std::string_view name) {
         auto d = base::utf8::decode(name, i);
         const std::size_t len = std::max<std::size_t>(d.len, 1);
         const auto c = static_cast<UChar32>(d.cp);
-        // Letters and decimal digits of any script, by general category: symbols and marks that
-        // merely count as alphabetic (circled letters, vowel signs) and numbers that are no digits
-        // (Roman numerals, superscripts, fractions) are not part of an id.
-        const bool keep = u_isalpha(c) || u_charType(c) == U_DECIMAL_DIGIT_NUMBER || d.cp == '-' || d.cp == '.' ||
-                          d.cp == ':' || d.cp == '_';
+        const auto t = u_charType(c);
+        // Letters and numbers of any script, by general category (decimal digits, letter numbers
+        // such as Roman numerals, other numbers such as superscripts and fractions): symbols and
+        // marks that merely count as alphabetic (circled letters, vowel signs) are not part of an id.
+        const bool keep = u_isalpha(c) || t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER ||
+                          d.cp == '-' || d.cp == '.' || d.cp == ':' || d.cp == '_';
         if (keep) out.append(name.substr(i, len));
         i += len;
     }
@@ -63,7 +64,19 @@ struct Piece {
     std::optional<std::string> ready;
 };
 
-constexpr std::string_view kMarks[3] = {"**", "*", "~~"};
+// The inline marks the writer opens, in the order they open; each closes with its own delimiter
+// and is wanted where its flag of the format is on.
+enum class Mark : std::uint8_t { strong, emphasis, strikethrough };
+struct MarkForm {
+    Mark mark;
+    std::string_view delimiter;
+    bool Fmt::*flag;
+};
+constexpr MarkForm kMarks[] = {
+    {Mark::strong, "**", &Fmt::bold}, {Mark::emphasis, "*", &Fmt::italic}, {Mark::strikethrough, "~~", &Fmt::strike}};
+
+std::string_view delimiter(Mark m) { return kMarks[static_cast<std::size_t>(m)].delimiter; }
+bool wanted(const Fmt& f, Mark m) { return f.*kMarks[static_cast<std::size_t>(m)].flag; }
 
 }  // namespace
 
@@ -101,11 +114,11 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
         }
     }
     std::string out;
-    std::vector<int> open;  // indexes of kMarks, outermost first
+    std::vector<Mark> open;  // outermost first
     std::optional<std::string> link;
     auto close_marks = [&](std::size_t keep) {
         while (open.size() > keep) {
-            out += kMarks[open.back()];
+            out += delimiter(open.back());
             open.pop_back();
         }
     };
@@ -128,14 +141,13 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
             out += '[';
             link = want_link;
         }
-        const bool wanted[3] = {p.fmt.bold, p.fmt.italic, p.fmt.strike};
         std::size_t keep = 0;
-        while (keep < open.size() && wanted[open[keep]]) ++keep;
+        while (keep < open.size() && wanted(p.fmt, open[keep])) ++keep;
         close_marks(keep);
-        for (int m = 0; m < 3; ++m)
-            if (wanted[m] && std::find(open.begin(), open.end(), m) == open.end()) {
-                out += kMarks[m];
-                open.push_back(m);
+        for (const MarkForm& m : kMarks)
+            if (p.fmt.*m.flag && std::find(open.begin(), open.end(), m.mark) == open.end()) {
+                out += m.delimiter;
+                open.push_back(m.mark);
             }
         if (p.fmt.code) {
             out += code_span(in_table ? replace_all(p.text, "|", "\\|") : p.text);

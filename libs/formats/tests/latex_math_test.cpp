@@ -110,6 +110,9 @@ TEST(LatexMath, DeepNestingStops) {
     EXPECT_EQ(out.find("{y"), std::string::npos);
     // At the limit itself a part is escaped, not converted.
     EXPECT_EQ(linear_to_latex_at("a&{b}", 32), "ab");
+    // A part one level below is escaped and trimmed like any converted part.
+    EXPECT_EQ(linear_to_latex_at("x^( y )", 31), "x^{y}");
+    EXPECT_EQ(linear_to_latex_at("x^( y )", 30), "x^{y}");
 }
 
 TEST(LatexMath, SymbolsAndBrackets) {

@@ -69,6 +69,44 @@ TEST(LatexWriter, Escaping) {
     EXPECT_EQ(escape_url("a#b%c^^d"), "a\\#b\\%c^d");
 }
 
+// Sizes are rounded to hundredths in 32-bit floats: 1.145 as a float is a little below 1.145, but
+// times 100 in floats it is 114.5, which rounds away from zero.
+TEST(LatexWriter, SizesRoundToHundredthsInFloats) {
+    struct Case {
+        float size;
+        std::string_view out;
+    } cases[] = {{10.5f, "{\\fontsize{10.5}{12.6}\\selectfont x}"},
+                 {12, "{\\fontsize{12}{14.4}\\selectfont x}"},
+                 {1.145f, "{\\fontsize{1.15}{1.37}\\selectfont x}"},
+                 {1.005f, "{\\fontsize{1.01}{1.21}\\selectfont x}"}};
+    for (const auto& c : cases) {
+        Fmt f;
+        f.size = c.size;
+        Flow flow;
+        flow.blocks.emplace_back(para("x", f));
+        EXPECT_EQ(body_of(flow), c.out) << c.size;
+    }
+}
+
+// Letters whose last UTF-8 byte is 0xA0 or 0x85 (à, Å, ą, Ġ) end the body and a cell whole: the
+// trailing white space is cut by characters, not bytes.
+TEST(LatexWriter, LastLettersOfTheBodyAndOfCellsStayWhole) {
+    for (std::string_view word : {"voil\u00E0", "\u00C5", "\u0105", "x\u0120"}) {
+        const std::string w(word), expected(word);
+        Flow f;
+        f.blocks.emplace_back(para(w));
+        EXPECT_EQ(body_of(f), expected) << w;
+
+        FTable t;
+        Cell c;
+        c.blocks.emplace_back(para(w));
+        t.rows.push_back({c});
+        Flow g;
+        g.blocks.emplace_back(t);
+        EXPECT_NE(body_of(g).find("\\hline\n" + expected + " \\\\\n"), std::string::npos) << body_of(g);
+    }
+}
+
 TEST(LatexWriter, BlocksListsAndInlines) {
     Flow f;
     Para title = para("Report");

@@ -204,6 +204,11 @@ TEST(MarkdownInlines, LinksPicturesAndTags) {
     EXPECT_EQ(inl("a<BR />b<br/>c"), "a\nb\nc");
     EXPECT_EQ(inl("<a id=\"top\"></a>x"), "BM(top)x");
     EXPECT_EQ(inl("<a name=n></a>"), "BM(n)");
+    // White space is told by characters: the last byte of "\u00E0" or "\u0120" is no space.
+    EXPECT_EQ(inl("<a id=voil\u00E0></a>"), "BM(voil\u00E0)");
+    EXPECT_EQ(inl("<a id=\u0120\u0120\tx></a>"), "BM(\u0120\u0120)");
+    EXPECT_EQ(inl("<a x\u00E0id=\"n\"></a>y"), "y");
+    EXPECT_EQ(inl("<a x\u00A0id=\"n\"></a>"), "BM(n)");
     EXPECT_EQ(inl("<a href=x></a>y"), "y");
     EXPECT_EQ(inl("[t](u)"), "L<u>(t)");
     EXPECT_EQ(inl("[t] (u)"), "[t] (u)");
@@ -221,6 +226,15 @@ TEST(MarkdownInlines, LinksPicturesAndTags) {
     const std::string png =
         "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==";
     EXPECT_EQ(inl("![logo](" + png + ")"), "IMG(logo)");
+    // Inside link text a link stays text but its reading is paid from the budget like any other:
+    // after enough links whose destination never closes, a picture there stays text too.
+    const auto in_link_text = [&](int failing) {
+        std::string text = "[";
+        for (int i = 0; i < failing; ++i) text += "[x](";
+        return inl(text + "![logo](" + png + ")](u)");
+    };
+    EXPECT_NE(in_link_text(1).find("IMG(logo)"), std::string::npos) << in_link_text(1);
+    EXPECT_EQ(in_link_text(60).find("IMG"), std::string::npos) << in_link_text(60);
 }
 
 TEST(MarkdownInlines, HostileInputStaysLinear) {
@@ -355,8 +369,8 @@ TEST(MarkdownWriter, MarksAndAnchors) {
                    {"\xE2\x92\xB6"
                     "a\xE0\xA4\xBF"
                     "b\xE2\x85\xA0",
-                    "ab"},
-                   {"x\xC2\xB2\xC2\xBD\xE2\x91\xA0y", "xy"},
+                    "ab\xE2\x85\xA0"},
+                   {"x\xC2\xB2\xC2\xBD\xE2\x91\xA0y", "x\xC2\xB2\xC2\xBD\xE2\x91\xA0y"},
                    {"\xE0\xA5\xAB\xE6\xBC\xA2\xCE\xA9", "\xE0\xA5\xAB\xE6\xBC\xA2\xCE\xA9"}};
     for (const auto& a : anchors)
         EXPECT_EQ(md_para({Bookmark{std::string(a.name)}, Text{"t", {}}}),

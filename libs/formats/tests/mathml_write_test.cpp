@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/mathml.hpp"
@@ -102,6 +103,9 @@ TEST(MathmlWrite, Runs) {
     // An ampersand marks an alignment point only in the rows of an equation array.
     EXPECT_EQ(markup(row("a&=b"), true), "<mi>a</mi><mo>=</mo><mi>b</mi>");
 }
+
+// Whether a run of the one character is written as an operator.
+bool is_operator(char32_t c) { return markup(row(base::utf8::encode(c))).starts_with("<mo>"); }
 
 TEST(MathmlWrite, OperatorCharacters) {
     for (char32_t c = 0x21; c < 0x7F; ++c) EXPECT_EQ(is_operator(c), !base::is_ascii_alnum(char(c))) << char(c);

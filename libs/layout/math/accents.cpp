@@ -25,13 +25,15 @@ Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
                       x.chr == 0x20D1 || x.chr == 0x20D6 || x.chr == 0x20D7 || x.chr == 0x20E1 || x.chr == 0x2190 ||
                       x.chr == 0x2192 || x.chr == 0x2194;
     const std::uint32_t gid = gid_of(x.chr);
+    // The accent's own glyph, unstretched.
+    auto natural = [this, gid, at, col = color, chr = x.chr] { return glyph_id(face, table.get(), gid, col, at, chr); };
     Bx acc;
     if (gid != 0) {
         float w = 0;
-        if (auto ink = this->ink(face, gid)) w = (ink->x1 - ink->x0) * units(at) * 1.2f;
+        if (auto ink = Ctx::ink(face, gid)) w = (ink->x1 - ink->x0) * units(at) * 1.2f;
         std::optional<Bx> grown;
-        if (wide && w < base.width) grown = stretch_h(x.chr, base.width, at);
-        acc = grown ? std::move(*grown) : glyph(gid, x.chr, at, color);
+        if (wide && w < base.width) grown = stretch_h(gid, base.width, at, x.chr);
+        acc = grown ? std::move(*grown) : natural();
     } else {
         std::string s;
         base::utf8::append(s, x.chr);
@@ -47,7 +49,7 @@ Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
                 table ? table->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};
             if (table && top != table->top_accents.end())
                 a = top->second * units(at);
-            else if (auto ink = this->ink(face, id))
+            else if (auto ink = Ctx::ink(face, id))
                 a = (ink->x0 + ink->x1) / 2 * units(at);
         }
     float ax = b - a;

@@ -159,7 +159,6 @@ struct Bx {
     std::optional<One> glyph;  // present when the box is exactly one shaped glyph
     AtomClass left_class = AtomClass::Ord, right_class = AtomClass::Ord;
     bool transparent = false;         // takes no part in spacing (spaces, alignment marks)
-    bool mark = false;                // an alignment mark ("&")
     std::optional<std::uint8_t> brk;  // a manual line break before the atom, with its alignment
 
     void put(Bx&& child, float dx, float dy) {
@@ -273,6 +272,13 @@ enum K : int {
 
 using Path = std::vector<std::pair<std::size_t, std::size_t>>;
 
+// What a math run makes: an ordinary atom, or an alignment mark ("&").
+struct RunPart {
+    enum class Kind : std::uint8_t { atom, mark };
+    Kind kind = Kind::atom;
+    Bx box;
+};
+
 // Gives the caret slots of a row that have no height yet the height of the row's box, at least
 // that of its size's text. An extent that is not a number leaves the text's.
 inline void fill(Bx& b, const Path& path, float s) {
@@ -307,9 +313,8 @@ struct Ctx {
     // A rule's thickness: never thinner than 0.4 pt.
     static float rule(float t) { return std::max(t, 0.4f); }
     float units(float at) const { return at / float(std::max(face.upem, 1.0)); }
-    bool is_math(const FaceRef& f) const { return f.id == face.id; }
 
-    std::optional<Ink> ink(const FaceRef& f, std::uint32_t gid) const {
+    static std::optional<Ink> ink(const FaceRef& f, std::uint32_t gid) {
         if (!f.handle) {  // the measuring face: every glyph fills its line
             auto [a, d] = fontsvc::line_metrics(f);
             return Ink{0, float(-d), 500, float(a)};
@@ -318,31 +323,41 @@ struct Ctx {
         if (!b) return std::nullopt;
         return Ink{b->x_min, b->y_min, b->x_max, b->y_max};
     }
-    float advance(const FaceRef& f, std::uint32_t gid) const {
+    static float advance(const FaceRef& f, std::uint32_t gid) {
         const auto* ff = static_cast<const fonts::FontFace*>(f.handle);
         return ff ? float(ff->advance(gid)) : 500.0f;
     }
-    float italic_of(std::uint32_t gid, float at) const {
-        if (!table) return 0;
-        auto it = table->italics.find(gid);
-        return it == table->italics.end() ? 0.0f : it->second * units(at);
+    // The italic correction of a glyph of the math face in points; 0 without an entry.
+    static float italic_of(const fonts::math::MathTable* math, std::uint32_t gid, float scale) {
+        if (!math) return 0;
+        auto it = math->italics.find(gid);
+        return it == math->italics.end() ? 0.0f : it->second * scale;
     }
 
-    Bx glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
-              bool synth_italic) const;
-    Bx text(std::string_view s, float at, int level, Rgb col, const FaceRef* f = nullptr) const;
-    Bx glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const;
-    std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
-                              char32_t stands_for) const;
-    std::optional<Bx> stretch_h(char32_t c, float target, float at) const;
+    // The text shaped in face `f`, with the script-style alternates of `level`; `math_face` and
+    // its MATH table `math` give the italic correction and the accent attachment of its glyphs.
+    static Bx glyphs(const FaceRef& math_face, const fonts::math::MathTable* math, const FaceRef& f,
+                     std::string_view text, float at, int level, Rgb col, bool synth_bold, bool synth_italic);
+    // The text shaped in the context's math face.
+    Bx text(std::string_view s, float at, int level, Rgb col) const;
+    // One glyph of face `f` by id. Its item's text is the character the glyph stands for, which
+    // the PDF export writes as the glyph's text.
+    static Bx glyph_id(const FaceRef& f, const fonts::math::MathTable* math, std::uint32_t gid, Rgb col, float at,
+                       char32_t stands_for);
+    std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float overlap, float target,
+                              float at, char32_t stands_for) const;
+    std::optional<Bx> stretch_h(std::uint32_t gid, float target, float at, char32_t stands_for) const;
+    // The items, in order, each wrapped to be shown on the screen only.
+    static std::vector<MItem> hint(std::vector<MItem> items);
     std::uint32_t gid_of(char32_t c) const;
 
     std::vector<std::pair<Bx, int>> row(const dm::Row& nodes, const MathStyle& st, int depth, std::size_t off);
-    Bx text_atom(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
-                 bool synth_italic, std::size_t off) const;
+    static Bx text_atom(const FaceRef& math_face, const fonts::math::MathTable* math, const FaceRef& f,
+                        std::string_view text, float at, int level, Rgb col, bool synth_bold, bool synth_italic,
+                        const Path& path, std::size_t off);
     Bx arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth);
     Bx placeholder(const MathStyle& st) const;
-    void run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, std::vector<Bx>& out) const;
+    std::vector<RunPart> run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, const Path& path) const;
     Bx node(const dm::MNode& n, const MathStyle& st, int depth);
     Bx attach(Bx base, std::optional<Bx> sub, std::optional<Bx> sup, const MathStyle& st, bool single) const;
     Bx limits(Bx base, std::optional<Bx> lower, std::optional<Bx> upper, const MathStyle& st, float kern,

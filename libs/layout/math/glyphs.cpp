@@ -4,8 +4,8 @@
 
 namespace quirewell::layout::math::typeset {
 
-Bx Ctx::glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
-               bool synth_italic) const {
+Bx Ctx::glyphs(const FaceRef& math_face, const fonts::math::MathTable* math, const FaceRef& f, std::string_view text,
+               float at, int level, Rgb col, bool synth_bold, bool synth_italic) {
     Bx b;
     b.carets.assign(1, 0.0f);
     if (text.empty()) return b;
@@ -18,7 +18,7 @@ Bx Ctx::glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb
     float pen = 0;
     for (const auto& sg : shaped) {
         const float x = pen + sg.x_offset * scale, y = sg.y_offset * scale;
-        if (auto ink = this->ink(f, sg.glyph_id)) {
+        if (auto ink = Ctx::ink(f, sg.glyph_id)) {
             if (const float a = ink->y1 * scale + y; std::isfinite(a)) b.ascent = std::max(b.ascent, a);
             if (const float d = -ink->y0 * scale - y; std::isfinite(d)) b.descent = std::max(b.descent, d);
         }
@@ -36,16 +36,16 @@ Bx Ctx::glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb
         o += std::max<std::size_t>(base::utf8::decode(text, o).len, 1);
     }
     b.carets.push_back(pen);
-    const bool math = table && is_math(f);
-    if (!shaped.empty() && math) b.italic = italic_of(shaped.back().glyph_id, at);
+    const bool in_math = math && f.id == math_face.id;
+    if (!shaped.empty() && in_math) b.italic = italic_of(math, shaped.back().glyph_id, scale);
     if (shaped.size() == 1) {
         const std::uint32_t gid = shaped[0].glyph_id;
         float attach = pen / 2;
         const auto top =
-            math ? table->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
-        if (math && top != table->top_accents.end())
+            in_math ? math->top_accents.find(gid) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+        if (in_math && top != math->top_accents.end())
             attach = top->second * scale;
-        else if (auto ink = this->ink(f, gid))
+        else if (auto ink = Ctx::ink(f, gid))
             attach = (ink->x0 + ink->x1) / 2 * scale;
         b.glyph = One{f, gid, attach};
     }
@@ -54,18 +54,17 @@ Bx Ctx::glyphs(const FaceRef& f, std::string_view text, float at, int level, Rgb
 }
 
 // A piece of text with a caret slot before each character and one after the last.
-Bx Ctx::text_atom(const FaceRef& f, std::string_view text, float at, int level, Rgb col, bool synth_bold,
-                  bool synth_italic, std::size_t off) const {
-    Bx b = glyphs(f, text, at, level, col, synth_bold, synth_italic);
+Bx Ctx::text_atom(const FaceRef& math_face, const fonts::math::MathTable* math, const FaceRef& f, std::string_view text,
+                  float at, int level, Rgb col, bool synth_bold, bool synth_italic, const Path& path, std::size_t off) {
+    Bx b = glyphs(math_face, math, f, text, at, level, col, synth_bold, synth_italic);
     const std::vector<float> xs = std::move(b.carets);
     b.carets.clear();
     for (std::size_t k = 0; k < xs.size(); ++k) b.slots.push_back(Slot{path, off + k, xs[k], 0, 0, 0});
     return b;
 }
 
-// Plain text shaped as it stands, in the math face (or the given face).
-Bx Ctx::text(std::string_view s, float at, int level, Rgb col, const FaceRef* f) const {
-    return glyphs(f ? *f : face, s, at, level, col, false, false);
+Bx Ctx::text(std::string_view s, float at, int level, Rgb col) const {
+    return glyphs(face, table.get(), face, s, at, level, col, false, false);
 }
 
 std::uint32_t Ctx::gid_of(char32_t c) const {
@@ -73,18 +72,18 @@ std::uint32_t Ctx::gid_of(char32_t c) const {
     return ff ? ff->glyph_for(c) : std::uint32_t(c);
 }
 
-// One glyph of the math face by id, standing for a character.
-Bx Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
+Bx Ctx::glyph_id(const FaceRef& f, const fonts::math::MathTable* math, std::uint32_t gid, Rgb col, float at,
+                 char32_t stands_for) {
     Bx b;
-    const float scale = units(at);
+    const float scale = at / float(std::max(f.upem, 1.0));
     std::string t;
     base::utf8::append(t, stands_for);
-    b.width = advance(face, gid) * scale;
+    b.width = advance(f, gid) * scale;
     // The ink as it lies: a mark wholly above (below) the baseline has a negative descent (ascent).
-    if (auto ink = this->ink(face, gid))
+    if (auto ink = Ctx::ink(f, gid))
         b.ascent = finite_or_zero(ink->y1 * scale), b.descent = finite_or_zero(-ink->y0 * scale);
-    b.italic = italic_of(gid, at);
-    b.items.push_back(Glyphs{face, at, col, false, false, {{gid, 0, 0}}, t});
+    b.italic = italic_of(math, gid, scale);
+    b.items.push_back(Glyphs{f, at, col, false, false, {{gid, 0, 0}}, t});
     return b;
 }
 
@@ -92,17 +91,16 @@ Bx Ctx::glyph(std::uint32_t gid, char32_t stands_for, float at, Rgb col) const {
 // size variant long enough, else an assembly of its parts (extenders repeated, joints overlapped
 // so that it comes as near the length as the connectors allow). A vertical result stands on the
 // baseline.
-std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float target, float at,
-                               char32_t stands_for) const {
+std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertical, float overlap, float target,
+                               float at, char32_t stands_for) const {
     const float scale = units(at);
     const float t = target / scale;
     for (const auto& [gid, adv] : con.variants)
-        if (adv >= t - 1) return glyph(gid, stands_for, at, color);
+        if (adv >= t - 1) return glyph_id(face, table.get(), gid, color, at, stands_for);
     if (con.parts.empty()) {
         if (con.variants.empty()) return std::nullopt;
-        return glyph(con.variants.back().first, stands_for, at, color);
+        return glyph_id(face, table.get(), con.variants.back().first, color, at, stands_for);
     }
-    const float overlap = table ? table->min_connector_overlap : 0;
     float fixed = 0, ext = 0;
     int a = 0, b = 0;
     for (const auto& p : con.parts) (p.extender ? ext : fixed) += p.full_advance, ++(p.extender ? b : a);
@@ -131,7 +129,7 @@ std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertic
     float pen = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const auto& p = *seq[i];
-        const auto ink = this->ink(face, p.glyph);
+        const auto ink = Ctx::ink(face, p.glyph);
         if (vertical) {
             g.glyphs.push_back({p.glyph, 0, (pen - (ink ? ink->y0 : 0.0f)) * scale});
             out.width = std::max(out.width, advance(face, p.glyph) * scale);
@@ -153,11 +151,16 @@ std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertic
     return out;
 }
 
-std::optional<Bx> Ctx::stretch_h(char32_t c, float target, float at) const {
+std::optional<Bx> Ctx::stretch_h(std::uint32_t gid, float target, float at, char32_t stands_for) const {
     if (!table) return std::nullopt;
-    auto it = table->horizontal.find(gid_of(c));
+    auto it = table->horizontal.find(gid);
     if (it == table->horizontal.end()) return std::nullopt;
-    return stretch(it->second, false, target, at, c);
+    return stretch(it->second, false, table->min_connector_overlap, target, at, stands_for);
+}
+
+std::vector<MItem> Ctx::hint(std::vector<MItem> items) {
+    for (auto& it : items) it = ScreenOnly(std::move(it));
+    return items;
 }
 
 }  // namespace quirewell::layout::math::typeset

@@ -115,8 +115,9 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         // An empty equation shows a grey hint in the run's font while it is edited.
         auto face = fontsvc::resolve(rc.font, false, false);
         const std::string_view hint = "Type an equation";
-        b = c.glyphs(face.face, hint, c.size, 0, Rgb{128, 128, 128}, face.synth_bold, face.synth_italic);
-        for (auto& it : b.items) it = ScreenOnly(std::move(it));
+        b = Ctx::glyphs(c.face, c.table.get(), face.face, hint, c.size, 0, Rgb{128, 128, 128}, face.synth_bold,
+                        face.synth_italic);
+        b.items = Ctx::hint(std::move(b.items));
         b.slots = {Slot{{}, 0, 0, 0, 0, 0}};
         fill(b, {}, c.size);
     }

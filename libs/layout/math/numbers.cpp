@@ -37,7 +37,7 @@ Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t& counter) {
             dm::MRun r{"(" + std::to_string(counter) + ")"};
             r.sty = dm::MSty::plain;
             std::vector<Bx> list;
-            run_atoms(r, MathStyle{true, false, true, 0}, 0, list);
+            for (RunPart& p : run_atoms(r, MathStyle{true, false, true, 0}, 0, path)) list.push_back(std::move(p.box));
             b = list.empty() ? Bx{} : compose(list, ds, s);
             b.slots.clear();  // no caret stops inside the automatic number
         }

@@ -17,7 +17,7 @@ Bx Ctx::delimiter(char32_t c, const MathStyle& st, bool grow, bool match, float 
     if (gid == 0 || !table) return natural;
     auto it = table->vertical.find(gid);
     if (it == table->vertical.end()) return natural;
-    auto grown = stretch(it->second, true, target, at, c);
+    auto grown = stretch(it->second, true, table->min_connector_overlap, target, at, c);
     if (!grown) return natural;
     const float mid = match ? (a - d) / 2 : axis, dy = mid - (grown->ascent - grown->descent) / 2;
     Bx out;
@@ -61,8 +61,8 @@ std::vector<Bx> Ctx::nary(const dm::Nary& x, const MathStyle& st, int depth) {
     if (x.grow && table) {
         const float m = std::max(dmin, operand.ascent + operand.descent);
         if (m > 0) {
-            if (con) op = stretch(*con, true, m, h, x.chr);
-            if (!op) op = glyph(g, x.chr, h, color);
+            if (con) op = stretch(*con, true, table->min_connector_overlap, m, h, x.chr);
+            if (!op) op = glyph_id(face, table.get(), g, color, h, x.chr);
         }
     } else if (st.display && table && dmin > 0) {
         if (con && !con->variants.empty()) {
@@ -72,14 +72,14 @@ std::vector<Bx> Ctx::nary(const dm::Nary& x, const MathStyle& st, int depth) {
                 if (std::abs(v.second - t) < std::abs(best->second - t)) best = &v;
             float b = best->second > 0 ? std::clamp(t / best->second, 0.6f, 1.5f) : 1.0f;
             if (b >= 0.9f && b <= 1.1f) b = 1;
-            op = glyph(best->first, x.chr, h * b, color);
+            op = glyph_id(face, table.get(), best->first, color, h * b, x.chr);
         } else {
-            op = glyph(g, x.chr, h, color);
+            op = glyph_id(face, table.get(), g, color, h, x.chr);
         }
     }
     if (!op) {
         if (g != 0) {
-            op = glyph(g, x.chr, h, color);
+            op = glyph_id(face, table.get(), g, color, h, x.chr);
         } else {
             std::string s;
             base::utf8::append(s, x.chr);
@@ -119,7 +119,7 @@ std::optional<Bx> Ctx::op_glyph(const Bx& ref, char32_t c, const MathStyle& st) 
     const FaceRef f = fontsvc::covers(g->face, c) ? g->face : face;
     std::string s;
     base::utf8::append(s, c);
-    Bx b = glyphs(f, s, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
+    Bx b = glyphs(face, table.get(), f, s, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
     b.carets.clear();
     b.classes(ref.left_class);
     return b;

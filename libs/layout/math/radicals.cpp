@@ -14,7 +14,7 @@ Bx Ctx::rad(const dm::Rad& x, const MathStyle& st, int d) {
     std::optional<Bx> sign;
     if (table)
         if (auto it = table->vertical.find(gid_of(0x221A)); it != table->vertical.end())
-            sign = stretch(it->second, true, need, at, 0x221A);
+            sign = stretch(it->second, true, table->min_connector_overlap, need, at, 0x221A);
     if (!sign) {
         sign = text("\u221A", at, 0, color);
         sign->glyph.reset();

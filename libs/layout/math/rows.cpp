@@ -145,12 +145,11 @@ std::vector<std::pair<Bx, int>> Ctx::row(const dm::Row& nodes, const MathStyle& 
         const auto& n = nodes[k];
         if (++this->nodes > 200000) break;
         if (const auto* r = std::get_if<dm::MRun>(&n.v)) {
-            std::vector<Bx> parts;
-            run_atoms(*r, st, off, parts);
-            if (r->brk && !parts.empty()) parts.front().brk = r->brk;
-            for (Bx& b : parts) {
-                if (b.mark) ++group;
-                out.emplace_back(std::move(b), group);
+            std::vector<RunPart> parts = run_atoms(*r, st, off, here);
+            if (r->brk && !parts.empty()) parts.front().box.brk = r->brk;
+            for (RunPart& p : parts) {
+                if (p.kind == RunPart::Kind::mark) ++group;
+                out.emplace_back(std::move(p.box), group);
             }
             off += base::utf8::count_chars(r->text);
         } else if (std::holds_alternative<dm::Nary>(n.v) || std::holds_alternative<dm::Func>(n.v)) {
@@ -186,7 +185,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, dm::MRun>) {
                 std::vector<Bx> list;
-                run_atoms(x, st, 0, list);
+                for (RunPart& p : run_atoms(x, st, 0, path)) list.push_back(std::move(p.box));
                 return compose(list, st, size_at(st));
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 return frac(x, st, d);
@@ -278,7 +277,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 return out;
             } else if constexpr (std::is_same_v<T, dm::GroupChr>) {
                 Bx e = arg(0, x.e, st, d);
-                std::optional<Bx> chr = stretch_h(x.chr, e.width, at);
+                std::optional<Bx> chr = stretch_h(gid_of(x.chr), e.width, at, x.chr);
                 if (!chr) {
                     std::string s;
                     base::utf8::append(s, x.chr);

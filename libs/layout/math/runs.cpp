@@ -6,17 +6,22 @@ namespace quirewell::layout::math::typeset {
 
 // The atoms of a math run: letters mapped to their italic forms, each operator an atom of its
 // own with its class, runs of ordinary characters of one face shaped together.
-void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, std::vector<Bx>& out) const {
+std::vector<RunPart> Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, const Path& path) const {
+    std::vector<RunPart> out;
+    const fonts::math::MathTable* math = table.get();
     const float at = std::clamp(r.size && std::isfinite(*r.size) ? *r.size : size, 1.0f, 1638.0f) *
                      (size_at(st) / std::max(size, 1.0f));
     const Rgb col = r.color.value_or(color);
     const bool bold = r.sty == dm::MSty::bold || r.sty == dm::MSty::boldItalic;
     if (r.nor) {
+        // An empty family names no font: resolved, it would give whatever face font selection
+        // falls back to rather than the equation's own, so it counts as absent.
         std::string family = r.font && !r.font->empty() ? *r.font : font;
         if (base::ascii_iequal(family, "cambria math")) family = font;
         auto rf = fontsvc::resolve(family, bold, r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic);
-        out.push_back(text_atom(rf.face, r.text, at, 0, col, rf.synth_bold, rf.synth_italic, base));
-        return;
+        out.push_back({RunPart::Kind::atom,
+                       text_atom(face, math, rf.face, r.text, at, 0, col, rf.synth_bold, rf.synth_italic, path, base)});
+        return out;
     }
     struct Piece {
         std::string text;
@@ -26,8 +31,8 @@ void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, st
     } pending;
     auto flush = [&] {
         if (pending.text.empty()) return;
-        out.push_back(
-            text_atom(pending.face, pending.text, at, st.level, col, false, pending.synth_italic, pending.off));
+        out.push_back({RunPart::Kind::atom, text_atom(face, math, pending.face, pending.text, at, st.level, col, false,
+                                                      pending.synth_italic, path, pending.off)});
         pending.text.clear();
     };
     std::size_t index = 0;  // of the character in the run
@@ -40,9 +45,9 @@ void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, st
         if (!r.lit && c == U'&') {  // an alignment mark
             flush();
             Bx mark;
-            mark.transparent = mark.mark = true;
+            mark.transparent = true;
             mark.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, 0, 0, 0, 0}};
-            out.push_back(std::move(mark));
+            out.push_back({RunPart::Kind::mark, std::move(mark)});
             continue;
         }
         if (c == 0x20 || c == 0x200B || in(c, 0x2061, 0x2063)) {
@@ -51,7 +56,7 @@ void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, st
             space.width = c == 0x20 ? 0.4f * at : 0.0f;
             space.transparent = true;
             space.slots = {Slot{path, off, 0, 0, 0, 0}, Slot{path, off + 1, space.width, 0, 0, 0}};
-            out.push_back(std::move(space));
+            out.push_back({RunPart::Kind::atom, std::move(space)});
             continue;
         }
         if (!r.lit) c = c == U'\'' ? 0x2032 : c == U'-' ? 0x2212 : c == U'*' ? 0x2217 : c;
@@ -76,9 +81,9 @@ void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, st
             flush();
             std::string one;
             base::utf8::append(one, c);
-            Bx b = text_atom(f, one, at, st.level, col, false, synth_italic, off);
+            Bx b = text_atom(face, math, f, one, at, st.level, col, false, synth_italic, path, off);
             b.classes(cls);
-            out.push_back(std::move(b));
+            out.push_back({RunPart::Kind::atom, std::move(b)});
             continue;
         }
         if (!pending.text.empty() && (!(pending.face == f) || pending.synth_italic != synth_italic)) flush();
@@ -86,6 +91,7 @@ void Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, st
         base::utf8::append(pending.text, c);
     }
     flush();
+    return out;
 }
 
 }  // namespace quirewell::layout::math::typeset

@@ -142,7 +142,7 @@ TEST(MathBoxes, PuttingShiftsTheItemsHeldForTheScreen) {
 // item of the glyphs with the text shaped; an atom takes the stops as its slots.
 TEST(MathGlyphs, ShapedTextKeepsItsCaretsOnTheBox) {
     typeset::Ctx ctx;
-    Bx two = ctx.glyphs(ctx.face, "a\u00E9", 10, 0, {}, false, false);
+    Bx two = typeset::Ctx::glyphs(ctx.face, nullptr, ctx.face, "a\u00E9", 10, 0, {}, false, false);
     ASSERT_EQ(two.carets.size(), 3u) << "two characters, three stops (byte length does not count)";
     EXPECT_FLOAT_EQ(two.carets[0], 0);
     EXPECT_GT(two.carets[1], 0);
@@ -153,16 +153,16 @@ TEST(MathGlyphs, ShapedTextKeepsItsCaretsOnTheBox) {
     EXPECT_EQ(std::get<Glyphs>(two.items[0]).glyphs.size(), 2u);
     EXPECT_FALSE(two.glyph) << "two glyphs are no single glyph";
 
-    Bx none = ctx.glyphs(ctx.face, "", 10, 0, {}, false, false);
+    Bx none = typeset::Ctx::glyphs(ctx.face, nullptr, ctx.face, "", 10, 0, {}, false, false);
     EXPECT_FLOAT_EQ(none.width, 0);
     EXPECT_TRUE(none.items.empty());
     EXPECT_EQ(none.carets, std::vector<float>{0});
 
-    Bx one = ctx.glyphs(ctx.face, "x", 10, 0, {}, false, false);
+    Bx one = typeset::Ctx::glyphs(ctx.face, nullptr, ctx.face, "x", 10, 0, {}, false, false);
     ASSERT_TRUE(one.glyph);
     EXPECT_EQ(one.carets, (std::vector<float>{0, one.width}));
 
-    Bx atom = ctx.text_atom(ctx.face, "a\u00E9", 10, 0, {}, false, false, 4);
+    Bx atom = typeset::Ctx::text_atom(ctx.face, nullptr, ctx.face, "a\u00E9", 10, 0, {}, false, false, {}, 4);
     EXPECT_TRUE(atom.carets.empty()) << "the atom's stops are its slots";
     ASSERT_EQ(atom.slots.size(), 3u);
     EXPECT_EQ(atom.slots[2].off, 6u);
@@ -236,12 +236,12 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
         std::uint32_t want;
     };
     for (const VariantCase& c : {VariantCase{1500.8f, 12}, {1501.5f, 13}, {2500, 13}, {10, 11}}) {
-        auto b = ctx.stretch(sizes, true, c.target, kSize, U'(');
+        auto b = ctx.stretch(sizes, true, 100, c.target, kSize, U'(');
         ASSERT_TRUE(b) << c.target;
         EXPECT_EQ(ids(*b), std::vector<std::uint32_t>{c.want}) << c.target;
         ASSERT_EQ(b->items.size(), 1u);
     }
-    EXPECT_FALSE(ctx.stretch(Construction{}, true, 100, kSize, U'(')) << "neither variants nor parts";
+    EXPECT_FALSE(ctx.stretch(Construction{}, true, 100, 100, kSize, U'(')) << "neither variants nor parts";
 
     // Bottom hook, extender, top hook: 600, 500, 600 units, connectors of 200.
     const Construction hooks{{{11, 400}},
@@ -270,7 +270,7 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     };
     for (const AssemblyCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto up = ctx.stretch(hooks, true, c.target, kSize, U'(');
+        auto up = ctx.stretch(hooks, true, 100, c.target, kSize, U'(');
         ASSERT_TRUE(up);
         EXPECT_EQ(ids(*up), c.glyphs);
         EXPECT_FLOAT_EQ(up->ascent, c.length) << "a vertical assembly stands on the baseline";
@@ -279,14 +279,14 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
         const std::vector<float> y = ys(*up);
         EXPECT_FLOAT_EQ(y.front(), 250) << "the bottom part's ink rests on the baseline";
         EXPECT_TRUE(std::is_sorted(y.begin(), y.end())) << "parts go upwards in table order";
-        auto across = ctx.stretch(hooks, false, c.target, kSize, U'(');
+        auto across = ctx.stretch(hooks, false, 100, c.target, kSize, U'(');
         ASSERT_TRUE(across);
         EXPECT_EQ(ids(*across), c.glyphs);
         EXPECT_FLOAT_EQ(across->width, c.length);
         EXPECT_FLOAT_EQ(across->ascent, 750);
         EXPECT_FLOAT_EQ(across->descent, 250);
     }
-    auto three = ctx.stretch(hooks, false, 2000, kSize, U'(');
+    auto three = ctx.stretch(hooks, false, 100, 2000, kSize, U'(');
     ASSERT_TRUE(three);
     std::vector<float> xs;
     for (const auto& g : std::get<Glyphs>(three->items.at(0)).glyphs) xs.push_back(g.x);
@@ -294,24 +294,24 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
 
     // Connectors shorter than the minimum overlap still overlap by the minimum.
     const Construction thin{{}, {{21, 50, 50, 600, false}, {22, 50, 50, 500, true}, {23, 50, 50, 600, false}}};
-    auto short_joints = ctx.stretch(thin, false, 1450, kSize, U'(');
+    auto short_joints = ctx.stretch(thin, false, 100, 1450, kSize, U'(');
     ASSERT_TRUE(short_joints);
     EXPECT_EQ(ids(*short_joints), (std::vector<std::uint32_t>{21, 22, 23}));
     EXPECT_FLOAT_EQ(short_joints->width, 1500);
 
     const Construction one{{}, {{21, 200, 200, 700, false}}};
-    auto single = ctx.stretch(one, false, 3000, kSize, U'(');
+    auto single = ctx.stretch(one, false, 100, 3000, kSize, U'(');
     ASSERT_TRUE(single);
     EXPECT_FLOAT_EQ(single->width, 700) << "one part has no joint";
 
     const Construction extenders_only{{}, {{22, 200, 200, 500, true}}};
-    auto none = ctx.stretch(extenders_only, false, 100, kSize, U'(');
+    auto none = ctx.stretch(extenders_only, false, 100, 100, kSize, U'(');
     ASSERT_TRUE(none) << "one extender reaches 100";
     EXPECT_EQ(ids(*none), std::vector<std::uint32_t>{22});
-    EXPECT_FALSE(ctx.stretch(extenders_only, false, 0, kSize, U'(')) << "no repetition leaves no part";
+    EXPECT_FALSE(ctx.stretch(extenders_only, false, 100, 0, kSize, U'(')) << "no repetition leaves no part";
 
     typeset::Ctx plain;
-    EXPECT_FALSE(plain.stretch_h(U'\u2192', 100, 12)) << "no MATH table, no stretching";
+    EXPECT_FALSE(plain.stretch_h(1, 100, 12, U'\u2192')) << "no MATH table, no stretching";
 }
 
 }  // namespace

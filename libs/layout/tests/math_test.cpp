@@ -395,9 +395,29 @@ TEST(MathRows, EveryAtomCarriesItsAlignmentGroup) {
         auto row = ctx.row(c.nodes, math::typeset::MathStyle{}, 0, 0);
         std::vector<int> groups;
         std::vector<bool> marks;
-        for (const auto& [b, g] : row) groups.push_back(g), marks.push_back(b.mark);
+        // The marks are the only atoms of these rows that take no part in spacing.
+        for (const auto& [b, g] : row) groups.push_back(g), marks.push_back(b.transparent);
         EXPECT_EQ(groups, c.groups);
         EXPECT_EQ(marks, c.marks);
+    }
+    // A run tells its alignment marks from its atoms; a mark's caret stops are those before and
+    // after its "&".
+    {
+        math::typeset::Ctx ctx;
+        ctx.size = 10;
+        using Kind = math::typeset::RunPart::Kind;
+        const auto parts = ctx.run_atoms(dm::MRun{"a&b"}, math::typeset::MathStyle{}, 0, {});
+        std::vector<Kind> kinds;
+        for (const auto& p : parts) kinds.push_back(p.kind);
+        EXPECT_EQ(kinds, (std::vector<Kind>{Kind::atom, Kind::mark, Kind::atom}));
+        ASSERT_EQ(parts.size(), 3u);
+        ASSERT_EQ(parts[1].box.slots.size(), 2u);
+        EXPECT_EQ(parts[1].box.slots[0].off, 1u);
+        EXPECT_EQ(parts[1].box.slots[1].off, 2u);
+        dm::MRun literal{"a&b"};
+        literal.lit = true;
+        for (const auto& p : ctx.run_atoms(literal, math::typeset::MathStyle{}, 0, {}))
+            EXPECT_EQ(p.kind, Kind::atom) << "a literal run's & is text";
     }
     // Caret offsets: a fraction after a run of two characters has its slots at 2 and 3.
     math::typeset::Ctx ctx;
@@ -760,7 +780,7 @@ TEST(MathFace, AGlyphBoxHasTheExtentsOfItsInk) {
         auto ink = fonts::math::glyph_bounds(face, gid);
         ASSERT_TRUE(ink);
         ASSERT_TRUE(c.above ? ink->y_min > 0 : ink->y_max < 0) << "the mark lies off the baseline";
-        const math::typeset::Bx b = ctx.glyph(gid, c.chr, 10, {});
+        const math::typeset::Bx b = math::typeset::Ctx::glyph_id(ctx.face, table.get(), gid, {}, 10, c.chr);
         EXPECT_NEAR(b.ascent, ink->y_max * k, 1e-4);
         EXPECT_NEAR(b.descent, -ink->y_min * k, 1e-4);
         EXPECT_NEAR(b.width, face->advance(gid) * k, 1e-4);
@@ -1270,11 +1290,10 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
     for (const Case& c : {Case{dm::MSty::bold, false}, Case{dm::MSty::boldItalic, true}, Case{std::nullopt, true}}) {
         dm::MRun r{"xy"};
         r.sty = c.sty;
-        std::vector<math::typeset::Bx> out;
-        ctx.run_atoms(r, math::typeset::MathStyle{}, 0, out);
+        const auto out = ctx.run_atoms(r, math::typeset::MathStyle{}, 0, {});
         ASSERT_EQ(out.size(), 1u) << "one atom of two letters";
         const Glyphs* g = nullptr;
-        for (const auto& it : out[0].items)
+        for (const auto& it : out[0].box.items)
             if (const auto* p = std::get_if<Glyphs>(&it)) g = p;
         ASSERT_TRUE(g);
         EXPECT_EQ(g->text, "xy");

@@ -1,7 +1,5 @@
 // The Russian supplement: newer words with their declension class; every inflected form is
 // generated once and looked up by its lower-cased spelling (names only when written with a capital).
-#include <unordered_set>
-
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "proof/chars.hpp"
@@ -11,11 +9,6 @@
 namespace quirewell::proof::ru::extra {
 
 namespace {
-
-struct Extra {
-    std::unordered_set<std::string> common_forms;
-    std::unordered_set<std::string> name_forms;
-};
 
 char32_t last_char(std::string_view s) {
     return s.empty() ? 0 : base::utf8::decode(s, base::utf8::prev_boundary(s, s.size())).cp;
@@ -53,7 +46,9 @@ std::vector<std::string> adjective(std::string_view base) {
     return {std::string(base)};
 }
 
-const Extra& built() {
+}  // namespace
+
+const Extra& extra() {
     static const Extra e = [] {
         Extra x;
         std::string_view text = data::ru_supplement();
@@ -74,8 +69,6 @@ const Extra& built() {
     }();
     return e;
 }
-
-}  // namespace
 
 std::vector<std::string> forms(std::string_view base, std::string_view cls) {
     if (cls.starts_with("=")) {
@@ -135,7 +128,7 @@ std::vector<std::string> forms(std::string_view base, std::string_view cls) {
 }
 
 bool contains(std::string_view word) {
-    const Extra& e = built();
+    const Extra& e = extra();
     const std::string low = chars::lower(word);
     if (e.common_forms.contains(low)) return true;
     const char32_t first = word.empty() ? 0 : base::utf8::decode(word, 0).cp;

@@ -3,6 +3,7 @@
 // place of REP), the short words and prepositions of two-word suggestions.
 #include "proof/suggest.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace quirewell::proof::ru::suggest {
@@ -54,6 +55,11 @@ std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word
 
 char32_t fold(char32_t c) { return proof::suggest::fold(c, ru_groups()); }
 
-std::u32string alternatives(char32_t c) { return proof::suggest::alternatives(c, ru_groups(), true); }
+std::u32string alternatives(char32_t c) {
+    std::u32string out = proof::suggest::alternatives(c, ru_groups());
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
 
 }  // namespace quirewell::proof::ru::suggest

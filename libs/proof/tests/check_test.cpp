@@ -225,6 +225,17 @@ TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {
     EXPECT_EQ(flagged(text, tr), V{"ISTANBUL"});
 }
 
+// Russian keeps the dictionary of its first use for the whole run: neither a reload nor another
+// dictionaries folder makes it search again.
+TEST_F(FixtureDictionaries, RussianKeepsItsFirstDictionary) {
+    const auto first = ru::dictionary();
+    EXPECT_EQ(ru::dictionary(), first) << "one dictionary shared by every caller";
+    reload_dictionary(ProofLang::russian);
+    hunspell::set_dictionary_dir(std::filesystem::temp_directory_path() / "qw-proof-no-dicts");
+    EXPECT_EQ(ru::dictionary(), first);
+    EXPECT_EQ(can_check(ProofLang::russian), !first->empty());
+}
+
 // The environment variable names one more folder of dictionaries, searched after the chosen one.
 TEST(CheckText, DictionariesFromTheEnvironment) {
     const std::string dir = std::string(testing::testdata_dir()) + "/proof/dicts";

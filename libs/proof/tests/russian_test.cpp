@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "proof/affix.hpp"
+#include "proof/chars.hpp"
 #include "proof/languages.hpp"
 
 namespace quirewell::proof {
@@ -82,6 +83,24 @@ TEST(RussianSupplement, GeneratedForms) {
     EXPECT_EQ(ru::extra::forms("слово", "f"), std::vector<std::string>{"слово"});
     // Through the word check, with any dictionary loaded.
     EXPECT_TRUE(ru::is_correct_with(russian_words(), "маркетплейсами"));
+}
+
+// The supplement is built once into two sets of lower-cased forms: the names' forms apart from
+// the common ones.
+TEST(RussianSupplement, BuiltOnceIntoCommonAndNameForms) {
+    const ru::extra::Extra& e = ru::extra::extra();
+    EXPECT_EQ(&ru::extra::extra(), &e);
+    EXPECT_TRUE(e.name_forms.contains("яндекса"));
+    EXPECT_FALSE(e.common_forms.contains("яндекса"));
+    EXPECT_TRUE(e.common_forms.contains("маркетплейсами"));
+    EXPECT_FALSE(e.name_forms.contains("маркетплейсами"));
+    // About 3,000 common forms and 70 forms of names.
+    EXPECT_GT(e.common_forms.size(), 2500u);
+    EXPECT_LT(e.common_forms.size(), 3500u);
+    EXPECT_GT(e.name_forms.size(), 40u);
+    EXPECT_LT(e.name_forms.size(), 100u);
+    for (const auto* set : {&e.common_forms, &e.name_forms})
+        for (const std::string& f : *set) EXPECT_EQ(chars::lower(f), f);
 }
 
 }  // namespace

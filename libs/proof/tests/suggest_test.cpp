@@ -108,6 +108,10 @@ TEST(Suggest, FoldAndAlternatives) {
     EXPECT_EQ(suggest::fold(U'Q', s), U'q');
     EXPECT_EQ(suggest::alternatives(U'c', s), U"čć");
     EXPECT_EQ(suggest::alternatives(U'x', s), U"");
+    // A letter in two groups brings the members of both, in group order, without sorting and with
+    // their repeats.
+    const std::vector<std::u32string> twice = {U"eèé", U"ëe", U"eè"};
+    EXPECT_EQ(suggest::alternatives(U'e', twice), U"èéëè");
     EXPECT_EQ(ru::suggest::fold(U'Ё'), U'е');
     EXPECT_EQ(ru::suggest::fold(U'A'), U'a');
     EXPECT_EQ(ru::suggest::fold(U'ы'), U'ы');

@@ -296,7 +296,8 @@ std::vector<std::size_t> bib_order(const doc::Document& d, BibOrder order, std::
         const doc::Source& src = d.sources[i];
         keyed.emplace_back(doc::collate::sort_key(order == BibOrder::Author ? author_key(src) : src.title, lang), i);
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // By key, then by place in the source list: sources with equal keys keep their order.
+    std::sort(keyed.begin(), keyed.end());
     for (std::size_t k = 0; k < keyed.size(); ++k) out[k] = keyed[k].second;
     return out;
 }
