@@ -549,22 +549,29 @@ TEST(EquationTemplates, LookupIsExact) {
     EXPECT_NE(template_("op.leftArrowBelow")->linear, template_("op.LeftArrowBelow")->linear);
     for (const char* id : {"FRAC.STACKED", " frac.stacked", "", "fraction", "Fraction"})
         EXPECT_EQ(template_(id), nullptr) << id;
+    using doc::math::LimLoc;
     struct Case {
         const char* id;
         const char* label;
         const char* linear;
+        std::optional<LimLoc> lim;
     } cases[] = {
-        {"int.surfaceLimits", "Surface Integral with Limits", "∯_⬚^⬚▒⬚"},
-        {"nary.coprodLower", "Coproduct with Lower Limit", "∐_⬚▒⬚"},
-        {"fn.acsch", "Inverse Hyperbolic Cosecant Function", "csch^(−1)\u2061⬚"},
-        {"mat.2x3", "2×3 Empty Matrix", "■(⬚&⬚&⬚@⬚&⬚&⬚)"},
-        {"nary.unionScripts", "Union with Subscript-Superscript Limits", "⋃_⬚^⬚▒⬚"},
+        {"int.surfaceLimits", "Surface Integral with Limits", "∯_⬚^⬚▒⬚", LimLoc::subSup},
+        {"int.volumeStacked", "Volume Integral with Stacked Limits", "∰_⬚^⬚▒⬚", LimLoc::undOvr},
+        {"nary.coprodLower", "Coproduct with Lower Limit", "∐_⬚▒⬚", LimLoc::undOvr},
+        {"nary.sumSub", "Summation with Subscript Limit", "∑_⬚▒⬚", LimLoc::subSup},
+        {"nary.binomial", "Summation over binomials", "∑_k▒〖(n¦k)〗", LimLoc::undOvr},
+        {"fn.acsch", "Inverse Hyperbolic Cosecant Function", "csch^(−1)\u2061⬚", std::nullopt},
+        {"mat.2x3", "2×3 Empty Matrix", "■(⬚&⬚&⬚@⬚&⬚&⬚)", std::nullopt},
+        {"nary.unionScripts", "Union with Subscript-Superscript Limits", "⋃_⬚^⬚▒⬚", LimLoc::subSup},
+        {"nary.sqcup", "Square Union", "⨆▒⬚", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto* t = template_(c.id);
         ASSERT_NE(t, nullptr) << c.id;
         EXPECT_EQ(t->label, c.label);
         EXPECT_EQ(t->linear, c.linear);
+        EXPECT_EQ(t->lim, c.lim) << c.id;
     }
 }
 
