@@ -1,9 +1,9 @@
 #pragma once
 // Where a range covering a whole paragraph ends, and which target style a copied style's
 // reference must point to.
-#include <unordered_map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "doc/model/position.hpp"

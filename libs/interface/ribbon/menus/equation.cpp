@@ -147,8 +147,8 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
                     x = 0;
                 const doc::math::Row nodes = engine::cmd::equation::template_nodes(*t);
                 const Json args{{"id", t->id}};
-                if (ribbon::equation_tile(ctx, "tpl:" + std::string(t->id), t->linear, &nodes, w, h,
-                                          w > 120 ? 13 : 14, i18n::t(t->label), "equation.insertStructure", args))
+                if (ribbon::equation_tile(ctx, "tpl:" + std::string(t->id), t->linear, &nodes, w, h, w > 120 ? 13 : 14,
+                                          i18n::t(t->label), "equation.insertStructure", args))
                     ribbon::choose(ctx, "equation.insertStructure", args);
                 x += w + 4;
             }
