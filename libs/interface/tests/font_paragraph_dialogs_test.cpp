@@ -95,6 +95,15 @@ TEST(FontDialog, EastAsianRowFollowsTheTextOrTheFont) {
     // Without a selection the caret's paragraph is looked at.
     select(*app, at(0, 1), at(0, 1));
     EXPECT_TRUE(opened<dialogs::FontForm>(*app, "font").asian);
+    // A selection holding no text, only a bookmark's marks, is looked at as it is, not the
+    // paragraph around it.
+    select(*app, at(0, 0), at(0, 0));
+    run(*app, "insert.bookmark", {{"name", "here"}});
+    const std::size_t text_at = app->session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text.find("abc");
+    ASSERT_GT(text_at, 0u);
+    select(*app, at(0, 0), at(0, text_at));
+    ASSERT_EQ(app->session->selected_text(), "");
+    EXPECT_FALSE(opened<dialogs::FontForm>(*app, "font").asian);
 
     auto latin = app_with("abc");
     select(*latin, at(0, 0), at(0, 3));
