@@ -31,7 +31,7 @@ struct Shell {
         : app{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr} {}
     ZuvaApp app;
     Json open(std::string_view name) {
-        app.dialog = Dialog::open(app, name);
+        app.dialog = Dialog::open(name, app);
         return app.dialog ? app.dialog->to_json() : Json(nullptr);
     }
 };
