@@ -285,7 +285,7 @@ bool picker_ui(dialogs::DialogContext& ctx, SmartArtForm& f) {
                 t.text_muted.packed());
         ImGui::Dummy(ImVec2(200, 150));
         dialogs::mark_item("smartArt.preview");
-        widgets::space(6);
+        ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 6 - ImGui::GetStyle().ItemSpacing.y);  // 6 points below it
         fonts::push(fonts::Family::semibold, 13);
         ImGui::TextUnformatted(i18n::t(l.title).c_str());
         fonts::pop();
