@@ -378,8 +378,8 @@ void deselect_balloon(CanvasContext& ctx) {
     commit_drafts(ctx, id);
 }
 
-void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid, float scale,
-              const ScreenRect& visible) {
+void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> page_rects, const layout::DocLayout& laid,
+              float scale, const ScreenRect& visible) {
     CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
     const theme::Tokens& t = theme::Tokens::get();
@@ -390,11 +390,11 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
         deselect_balloon(ctx);
     if (w <= 0 && !floating) return;
 
-    auto page_s = [&](std::size_t i) { return page_scale(c.page_rects[i], laid, i, scale); };
+    auto page_s = [&](std::size_t i) { return page_scale(page_rects[i], laid, i, scale); };
     // The column beside each page.
     if (w > 0)
-        for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
-            const ScreenRect& r = c.page_rects[i];
+        for (std::size_t i = 0; i < page_rects.size(); ++i) {
+            const ScreenRect& r = page_rects[i];
             const float right = r.x + r.w, sw = w * page_s(i);
             if (r.y > visible.y + visible.h || r.y + r.h < visible.y) continue;
             if (right > visible.x + visible.w || right + sw < visible.x) continue;
@@ -408,8 +408,8 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
     doc::Pos clicked_at;
     const auto pages = gather_balloons(ctx, laid, floating);
     for (const auto& [page, list] : pages) {
-        if (page >= c.page_rects.size()) continue;
-        const ScreenRect& r = c.page_rects[page];
+        if (page >= page_rects.size()) continue;
+        const ScreenRect& r = page_rects[page];
         if (r.x - 400 > visible.x + visible.w || r.x + r.w + 400 < visible.x || r.y - 400 > visible.y + visible.h ||
             r.y + r.h + 400 < visible.y)
             continue;
@@ -618,6 +618,8 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
             c.balloon_height = 0;
         }
         s.selection = engine::Selection::caret(clicked_at);
+        // The window draws frames only on input: without another frame the opened card would
+        // show only at the next key or pointer move.
         if (ctx.host) ctx.host->request_repaint();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,9 +80,10 @@ std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d
 // A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
 float card_top(float anchor_y, float next_free, bool overlay_comment);
 
-// Paints the column and the cards (inside the page area's clip) and takes clicks on them.
-void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid, float scale,
-              const ScreenRect& visible);
+// Paints the column and the cards (inside the page area's clip) and takes clicks on them;
+// `page_rects` are this frame's pages on the screen, one per page of `laid` in its order.
+void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> page_rects, const layout::DocLayout& laid,
+              float scale, const ScreenRect& visible);
 
 // Closes the open comment card, committing its pending edits and reply.
 void deselect_balloon(CanvasContext& ctx);

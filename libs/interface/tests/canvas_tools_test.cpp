@@ -1223,7 +1223,7 @@ TEST(MarkupBalloons, ACardAsksForTheCharactersOfItsAuthorAndText) {
     const ScreenRect visible{0, 0, 2000, 2000};
     frame_with(false, [&] {
         ImGui::Begin("pages");
-        canvas::balloons(*app, ImGui::GetWindowDrawList(), *laid, scale, visible);
+        canvas::balloons(*app, ImGui::GetWindowDrawList(), app->canvas.page_rects, *laid, scale, visible);
         ImGui::End();
     });
     ASSERT_EQ(app->canvas.balloon_rects.size(), 1u) << "the comment's card was drawn";
