@@ -116,11 +116,13 @@ struct ClipHistory {
     Json describe() const;
 };
 
-// A tracked cut waiting for its paste: what was cut, its deletion revision and who cut it.
+// A tracked cut waiting for its paste: what was cut, who cut it and its deletion revision. The
+// cut is kept as its fragment rather than as the clipboard text, which shows symbol-font
+// characters mapped and so would never equal the pasted text.
 struct PendingMove {
     doc::edit::Fragment content;
-    std::optional<uint32_t> revision;
-    std::string author = {};
+    std::string author;
+    uint32_t revision = 0;
 };
 
 namespace cmd::mailings {

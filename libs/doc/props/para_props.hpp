@@ -131,12 +131,16 @@ struct ParaProps {
     std::optional<Rgb> shading;
     std::optional<ThemeColor> shadingTheme;        // the theme colour `shading` follows, kept while it is the same
     std::optional<ShadingPattern> shadingPattern;  // the pattern `shading` shows, kept while it is the same
-    Box<Borders> borders;                          // held apart: large and rarely set
+    // `borders` (672 bytes) and `frame` (224 bytes) are held apart: large and rarely set. Held
+    // inline (with a table's `borders`) they raise the model of bug65649.docx (182 pages) from
+    // 63.9 to 77.4 KiB a page and its peak resident memory by 12.8 % (bench_page_layout,
+    // MemoryPerPage); the 5,000-page document's by 0.6 %.
+    Box<Borders> borders;
     std::optional<bool> suppressHyphens;
     std::optional<bool> suppressLineNumbers;
     std::optional<bool> bidi;
     std::optional<std::uint8_t> dropCap;
-    Box<TextFrame> frame;  // held apart: large and rarely set
+    Box<TextFrame> frame;
     std::optional<bool> kinsoku;
     std::optional<bool> zuvaWrap;
     std::optional<bool> overflowPunct;

@@ -45,7 +45,7 @@ struct TableProps {
     std::optional<float> widthPct;
     std::optional<Align> align;
     std::optional<float> indent;
-    Box<Borders> borders;                             // held apart: large
+    Box<Borders> borders;                             // held apart: large, as a paragraph's are
     std::optional<std::array<float, 4>> cellMargins;  // top, left, bottom, right
     bool fixed = false;
     TableLook look;

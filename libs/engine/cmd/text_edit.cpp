@@ -16,8 +16,8 @@ namespace quirewell::engine::cmd {
 uint32_t new_revision(Session& s, doc::RevisionKind kind) {
     std::string date = now_iso();
     auto& revs = s.doc.revisions;
-    const bool has_pending = s.pending_move && s.pending_move->revision.has_value();
-    const std::size_t pending = has_pending ? *s.pending_move->revision : 0;
+    const bool has_pending = s.pending_move.has_value();
+    const std::size_t pending = has_pending ? s.pending_move->revision : 0;
     for (std::size_t i = revs.size(); i-- > 0;) {
         const auto& r = revs[i];
         if (r.kind == kind && r.author == s.author && r.date == date && !r.move_name && !(has_pending && pending == i))

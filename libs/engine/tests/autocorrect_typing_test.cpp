@@ -58,6 +58,19 @@ TEST_F(AutoCorrectTyping, WordsAreCorrectedAsTheyEnd) {
     for (const auto& [in, out] : cases) EXPECT_EQ(typed(in), out) << in;
 }
 
+// Lower and upper case are the characters' Unicode case properties, not whether a case mapping
+// changes them: a titlecase letter such as U+01C5 is neither, the feminine ordinal U+00AA is
+// lower-case although it has no capital.
+TEST_F(AutoCorrectTyping, CaseIsTheCharactersCaseProperty) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"so \u01C5Abc ", "So \u01C5Abc "},        // not two initial capitals
+        {"so \u00AABCD ", "So \u00AAbcd "},        // caps lock after a lower-case first letter
+        {"so \u01C5. next ", "So \u01C5. Next "},  // no capital initial before the full stop
+        {"so A. next ", "So A. next "},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(typed(in), out) << in;
+}
+
 TEST_F(AutoCorrectTyping, OrdinalsAreRaisedAndNotCapitalised) {
     load("");
     type("the 21st ");

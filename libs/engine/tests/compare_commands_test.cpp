@@ -152,7 +152,7 @@ TEST(CompareAlign, TableKeysAndMarking) {
     EXPECT_EQ(key.find("deep"), std::string::npos);
     EXPECT_NE(key.find("x\tx"), std::string::npos);
 
-    const cmd::tools::BlockMark del{false, 7};
+    const auto del = [](doc::props::CharProps& c) { c.del = 7; };
     const doc::Block marked_table = cmd::tools::mark_block(doc::Block(table_of({"a", "b"})), del, 0);
     EXPECT_EQ(marked_table.table()->rows[0].props->del, 7u);
     for (const auto& cell : marked_table.table()->rows[0].cells) {
@@ -160,7 +160,8 @@ TEST(CompareAlign, TableKeysAndMarking) {
         EXPECT_EQ(cell.blocks[0]->para()->mark->del, 7u);
     }
     // An empty paragraph has no text to mark; its mark is marked, so that it goes when accepted.
-    const doc::Block empty = cmd::tools::mark_block(doc::Block(doc::para::Paragraph()), {true, 3}, 0);
+    const doc::Block empty = cmd::tools::mark_block(
+        doc::Block(doc::para::Paragraph()), [](doc::props::CharProps& c) { c.ins = 3; }, 0);
     EXPECT_TRUE(empty.para()->runs.empty());
     EXPECT_EQ(empty.para()->mark->ins, 3u);
 }

@@ -163,6 +163,15 @@ TEST_F(HiddenFinder, KeptMarkupAndTableStylesThatHideText) {
          "reason": "text hidden by a table style isn't inspected or removed"},
         {"story": "body", "object": "table", "style": "Hiding",
          "reason": "text hidden by a table style isn't inspected or removed"}])"));
+
+    // The same blocks named as a part the document lacks; tables beyond 32 levels are not looked at.
+    std::vector<json> tables;
+    cmd::tools::tables_hiding_text(s.doc, true, 999, s.doc.body, 0, tables);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[1]["story"], "unknown");
+    tables.clear();
+    cmd::tools::tables_hiding_text(s.doc, false, 0, s.doc.body, 33, tables);
+    EXPECT_TRUE(tables.empty());
 }
 
 }  // namespace

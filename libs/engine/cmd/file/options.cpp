@@ -260,9 +260,7 @@ CmdResult options(Session& s, const Json& args) {
     const std::vector<std::string> remove = QW_TRY(words_param(args, "removeWords"));
 
     // 11: apply, the author first: its refusal ends the command before anything else changes.
-    if (author) {
-        s.author = QW_TRY(file::author_name(*author));
-    }
+    if (author) QW_TRY(file::set_author(s, Json{{"name", *author}}));
     if (initials) s.initials = *initials;
     if (units) s.prefs.measurementUnits = *units;
     if (region) s.prefs.region = *region;

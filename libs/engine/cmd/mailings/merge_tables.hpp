@@ -39,9 +39,9 @@ std::optional<FilterOp> parse_filter_op(std::string_view text);
 
 struct FilterRule {
     std::string field;
-    std::string value;
-    bool or_ = false;  // joined to the rule before it by Or instead of And (ignored on the first rule)
     FilterOp op = FilterOp::equal;
+    std::string value;
+    bool join = false;  // joined to the rule before it by Or (true) instead of And (ignored on the first rule)
     friend bool operator==(const FilterRule&, const FilterRule&) = default;
 };
 

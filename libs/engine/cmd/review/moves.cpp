@@ -70,7 +70,8 @@ bool move_sized(std::string_view text) {
     return words >= 2;
 }
 
-bool in_use(const doc::Document& d, std::uint32_t revision) {
+bool in_use(const Session& s, std::uint32_t revision) {
+    const doc::Document& d = s.doc;
     if (blocks_refer(d.body, revision)) return true;
     for (const auto& [id, part] : d.parts)
         if (blocks_refer(part.blocks, revision)) return true;
@@ -86,18 +87,18 @@ std::expected<bool, CmdError> cut_tracked(Session& s) {
     const auto revision = static_cast<std::uint32_t>(s.doc.revisions.size() - 1);
     const doc::Pos caret = QW_TRY(track_delete_as(s, start, end, revision));
     s.selection = Selection::caret(caret);
-    if (in_use(s.doc, revision))
-        s.pending_move = PendingMove{s.clip_fragment.value_or(doc::edit::Fragment{}), revision, s.author};
+    if (in_use(s, revision))
+        s.pending_move = PendingMove{s.clip_fragment.value_or(doc::edit::Fragment{}), s.author, revision};
     return true;
 }
 
 std::optional<std::uint32_t> take_paste(Session& s, const doc::edit::Fragment& fragment) {
     std::optional<PendingMove> pending = std::move(s.pending_move);
     s.pending_move.reset();
-    if (!pending || !pending->revision || pending->author != s.author) return std::nullopt;
-    const std::uint32_t source = *pending->revision;
+    if (!pending || pending->author != s.author) return std::nullopt;
+    const std::uint32_t source = pending->revision;
     if (moved_text(fragment) != moved_text(pending->content)) return std::nullopt;
-    if (source >= s.doc.revisions.size() || !in_use(s.doc, source)) return std::nullopt;
+    if (source >= s.doc.revisions.size() || !in_use(s, source)) return std::nullopt;
     doc::Revision& cut = s.doc.revisions[source];
     if (cut.kind != doc::RevisionKind::delete_ || cut.move_name) return std::nullopt;
     std::set<std::string> taken;

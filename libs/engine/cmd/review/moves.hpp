@@ -19,7 +19,7 @@ namespace quirewell::engine::cmd::moves {
 // than one paragraph.
 bool move_sized(std::string_view text);
 // Whether any run or paragraph mark of any story refers to the revision.
-bool in_use(const doc::Document& d, std::uint32_t revision);
+bool in_use(const Session& s, std::uint32_t revision);
 // Marks the selection deleted as the source of a pending move when changes are tracked and the
 // clipboard text is move-sized; false when the caller deletes the selection itself.
 std::expected<bool, CmdError> cut_tracked(Session& s);

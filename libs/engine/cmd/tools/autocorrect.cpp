@@ -18,6 +18,7 @@
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/text/unicode.hpp"
+#include "proof/chars.hpp"
 #include "proof/proof.hpp"
 
 namespace quirewell::engine::cmd::tools {
@@ -108,8 +109,10 @@ std::string lower_of(char32_t c) {
     return out;
 }
 bool is_letter(char32_t c) { return doc::unicode::is_alphabetic(c); }
-bool is_lower(char32_t c) { return is_letter(c) && upper_of(c) != utf8_of(c); }
-bool is_upper(char32_t c) { return is_letter(c) && lower_of(c) != utf8_of(c); }
+// The Unicode Lowercase and Uppercase properties: a titlecase letter is neither, and a letter
+// without a capital such as U+00AA may still be lower-case.
+bool is_lower(char32_t c) { return proof::chars::is_lower(c); }
+bool is_upper(char32_t c) { return proof::chars::is_upper(c); }
 bool has_line_break(std::string_view s) { return s.find_first_of("\n\r") != std::string_view::npos; }
 bool in(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
 template <class List>
@@ -518,6 +521,9 @@ std::vector<std::tuple<std::string, std::string, bool>> AutoCorrectPrefs::list()
     return out;
 }
 
+// A removed built-in matches in any ASCII case and the user's words are shown lower-cased: a
+// list read back from the settings in another case would otherwise keep a removed abbreviation
+// in force and list a word twice.
 std::vector<std::string> AutoCorrectPrefs::exception_list() const {
     const AutoCorrectPrefs& ac = *this;
     std::vector<std::string> out;

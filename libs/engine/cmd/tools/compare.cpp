@@ -103,7 +103,8 @@ doc::para::Paragraph slice(const doc::para::Paragraph& p, std::size_t start, std
 // that replace them: removed words keep the original's formatting, added and common words the
 // revised one's, with the objects of each (equations, note references, pictures) where they
 // stand. Where common words are formatted differently, the difference is a tracked formatting
-// change.
+// change. Building the paragraph from plain text in one run's formatting would lose the
+// equations, note references and pictures of both versions and every other word's formatting.
 doc::para::Paragraph merged_paragraph(const doc::para::Paragraph& original, const doc::para::Paragraph& revised,
                                       const CompareOptions& options, Marking marks, doc::Document& d,
                                       std::string_view author, std::string_view date) {
@@ -209,6 +210,7 @@ CmdResult compare(Session& s, const Json& args) {
     // 3. The original: a file named by the caller takes the open document's place.
     const auto original_path = p::str(args, "original");
     if (original_path) {
+        // Replacing the document drops its undo history, so unsaved edits would be lost unasked.
         QW_TRY(may_replace_document(s, args));
         doc::Document original = QW_TRY(open_for_compare(*original_path));
         s.set_document(std::move(original));
@@ -246,7 +248,8 @@ CmdResult compare(Session& s, const Json& args) {
     const std::vector<Op> ops = lcs_ops(old_keys, new_keys);
 
     // 7. The new body.
-    const BlockMark mark_deleted{false, marks.del}, mark_inserted{true, marks.ins};
+    const auto mark_deleted = [&](doc::props::CharProps& c) { c.del = marks.del; };
+    const auto mark_inserted = [&](doc::props::CharProps& c) { c.ins = marks.ins; };
     doc::Blocks body;
     std::vector<bool> whole;  // by block of `body`: a paragraph marked inserted or deleted whole
     std::uint64_t changes = 0;

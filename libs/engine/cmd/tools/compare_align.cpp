@@ -114,27 +114,28 @@ std::vector<Op> lcs_ops(const std::vector<std::string>& a, const std::vector<std
     return ops;
 }
 
-doc::Block mark_block(const doc::Block& block, BlockMark mark, std::size_t depth) {
-    const auto set = [&](std::optional<std::uint32_t>& ins, std::optional<std::uint32_t>& del) {
-        (mark.inserted ? ins : del) = mark.revision;
-    };
+doc::Block mark_block(const doc::Block& block, doc::FunctionRef<void(doc::props::CharProps&)> change,
+                      std::size_t depth) {
     if (const auto* p = block.para()) {
         doc::para::Paragraph copy = *p;
-        if (!copy.text.empty())
-            (void)copy.format(0, copy.text.size(), [&](doc::props::CharProps& c) { set(c.ins, c.del); });
-        auto& m = copy.mark.mut();
-        set(m.ins, m.del);
+        if (!copy.text.empty()) (void)copy.format(0, copy.text.size(), change);
+        change(copy.mark.mut());
         copy.touch();
         return doc::Block(std::move(copy));
     }
+    // A row is inserted or deleted as its text is.
+    doc::props::CharProps probe;
+    change(probe);
     doc::table::Table copy = *block.table();
     for (auto& row : copy.rows) {
         auto& rp = row.props.mut();
-        set(rp.ins, rp.del);
+        if (probe.ins) rp.ins = probe.ins;
+        if (probe.del) rp.del = probe.del;
         if (depth >= kMarkDepth) continue;
         for (auto& cell : row.cells) {
             doc::Blocks marked;
-            for (const auto& b : cell.blocks) marked.push_back(doc::SharedBlock::make(mark_block(*b, mark, depth + 1)));
+            for (const auto& b : cell.blocks)
+                marked.push_back(doc::SharedBlock::make(mark_block(*b, change, depth + 1)));
             cell.blocks = std::move(marked);
         }
     }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/function_ref.hpp"
+
 namespace quirewell::doc {
 struct Block;
 }
@@ -46,16 +48,12 @@ std::vector<std::string> tokens(std::string_view text, bool characters);
 std::string block_text(const doc::Block& block, std::size_t depth);
 // The edit script that turns `a` into `b`, deletions before insertions where either fits.
 std::vector<Op> lcs_ops(const std::vector<std::string>& a, const std::vector<std::string>& b);
-// How a whole block is marked: as inserted or as deleted, under the revision at that index of
-// the document's list.
-struct BlockMark {
-    bool inserted = false;
-    std::uint32_t revision = 0;
-};
-// A copy of the block marked wholly inserted or deleted: the text, the paragraph marks and the
-// table rows (in nested tables to 15 levels), so that accepting or rejecting takes the whole
-// block away and leaves no empty paragraph or table behind. Objects and the paragraph and table
+// A copy of the block with `change` (which sets a tracked insertion or deletion) made to all its
+// text (in nested tables to 15 levels). Paragraph marks and table rows take the same insertion
+// or deletion, so that accepting or rejecting takes the whole block away: with the text alone
+// marked, an empty paragraph or table would be left behind. Objects and the paragraph and table
 // properties stay as they are.
-doc::Block mark_block(const doc::Block& block, BlockMark mark, std::size_t depth);
+doc::Block mark_block(const doc::Block& block, doc::FunctionRef<void(doc::props::CharProps&)> change,
+                      std::size_t depth);
 
 }  // namespace quirewell::engine::cmd::tools

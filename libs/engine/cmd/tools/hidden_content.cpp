@@ -83,9 +83,12 @@ bool style_hides_text(const doc::styles::TableStyleProps& st) {
     return false;
 }
 
-void tables_hiding_text(const doc::Document& d, doc::StoryRef story, const doc::Blocks& blocks, std::size_t depth,
-                        std::vector<Json>& out) {
+}  // namespace
+
+void tables_hiding_text(const doc::Document& d, bool in_part, std::uint32_t part, const doc::Blocks& blocks,
+                        std::size_t depth, std::vector<Json>& out) {
     if (depth > kMaxTableDepth) return;
+    const doc::StoryRef story = in_part ? doc::StoryRef::Part(part) : doc::StoryRef::Body();
     for (const auto& block : blocks) {
         const doc::table::Table* t = block->table();
         if (!t) continue;
@@ -96,9 +99,11 @@ void tables_hiding_text(const doc::Document& d, doc::StoryRef story, const doc::
                                    {"style", *t->props->style},
                                    {"reason", "text hidden by a table style isn't inspected or removed"}});
         for (const auto& row : t->rows)
-            for (const auto& cell : row.cells) tables_hiding_text(d, story, cell.blocks, depth + 1, out);
+            for (const auto& cell : row.cells) tables_hiding_text(d, in_part, part, cell.blocks, depth + 1, out);
     }
 }
+
+namespace {
 
 std::vector<Json> reports(const doc::Document& d, const std::vector<Hidden>& found) {
     std::vector<Json> out;
@@ -243,7 +248,8 @@ std::vector<Json> unsupported_hidden(const doc::Document& d) {
                                    {"reason", "hidden text inside an object kept from the source file"}});
             }
         }
-        if (const doc::Blocks* blocks = d.story_blocks(story)) tables_hiding_text(d, story, *blocks, 0, out);
+        if (const doc::Blocks* blocks = d.story_blocks(story))
+            tables_hiding_text(d, !story.is_body(), story.id, *blocks, 0, out);
     }
     return out;
 }

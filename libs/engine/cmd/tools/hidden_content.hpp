@@ -1,8 +1,10 @@
 #pragma once
 // The document inspector: what a document hides or carries about its authors (comments, tracked
 // changes, personal properties, hidden text, headers and footers), and its removal.
+#include <cstdint>
 #include <vector>
 
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
 
@@ -29,6 +31,10 @@ std::vector<Hidden> hidden_text(const doc::Document& d);
 // Where text may hide that the finder does not look: objects kept from the source file whose
 // markup hides text, and tables whose style hides text.
 std::vector<Json> unsupported_hidden(const doc::Document& d);
+// The tables of the block list (and of their cells' block lists, to 32 levels) whose table style
+// hides text, as records of the story: the body, or the part `part` when `in_part`.
+void tables_hiding_text(const doc::Document& d, bool in_part, std::uint32_t part, const doc::Blocks& blocks,
+                        std::size_t depth, std::vector<Json>& out);
 
 // file.inspect: reports, then removes the categories named in "remove", in their order.
 CmdResult inspect_doc(Session& s, const Json& args);
