@@ -53,6 +53,21 @@ void BM_FirstUncoveredCharacter(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUncoveredCharacter)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Registering the faces of a large collection as a user font (the start-up route of a user with
+// added fonts): every face is built and its character map tested.
+void BM_AddUserFont(benchmark::State& state) {
+    auto bytes = FontBytes::map_file("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 64 << 20);
+    if (!bytes) {
+        state.SkipWithError("no Noto Sans CJK collection");
+        return;
+    }
+    for (auto _ : state) {
+        auto db = FontDb::with_font_dirs({});
+        benchmark::DoNotOptimize(db->add_user_faces("NotoSansCJK-Regular.ttc", *bytes, std::nullopt));
+    }
+}
+BENCHMARK(BM_AddUserFont)->Unit(benchmark::kMillisecond);
+
 void shape_ours(benchmark::State& state, const char* path, const std::string& text) {
     FacePtr face = face_of(path);
     for (auto _ : state) benchmark::DoNotOptimize(shape(*face, text, {}, same_char));

@@ -15,28 +15,31 @@ namespace quirewell::fonts {
 
 namespace {
 
-std::atomic<uint32_t> g_next_id{1};
+// Gives each made face its id; the first face gets 1, so no face has id 0.
+std::atomic<uint32_t> NEXT_ID{1};
 
-struct Pen {
+// The outline pen: owns the path being built and stores each point as (x, −y), so that the
+// path has y pointing down like page coordinates.
+struct FlipPen {
     GlyphPath path;
 };
 
 void pen_move(hb_draw_funcs_t*, void* p, hb_draw_state_t*, float x, float y, void*) {
-    static_cast<Pen*>(p)->path.push_back({PathElement::Kind::move, {{{x, -double(y)}}}});
+    static_cast<FlipPen*>(p)->path.push_back({PathElement::Kind::move, {{{x, -double(y)}}}});
 }
 void pen_line(hb_draw_funcs_t*, void* p, hb_draw_state_t*, float x, float y, void*) {
-    static_cast<Pen*>(p)->path.push_back({PathElement::Kind::line, {{{x, -double(y)}}}});
+    static_cast<FlipPen*>(p)->path.push_back({PathElement::Kind::line, {{{x, -double(y)}}}});
 }
 void pen_quad(hb_draw_funcs_t*, void* p, hb_draw_state_t*, float cx, float cy, float x, float y, void*) {
-    static_cast<Pen*>(p)->path.push_back({PathElement::Kind::quad, {{{cx, -double(cy)}, {x, -double(y)}}}});
+    static_cast<FlipPen*>(p)->path.push_back({PathElement::Kind::quad, {{{cx, -double(cy)}, {x, -double(y)}}}});
 }
 void pen_cubic(hb_draw_funcs_t*, void* p, hb_draw_state_t*, float c0x, float c0y, float c1x, float c1y, float x,
                float y, void*) {
-    static_cast<Pen*>(p)->path.push_back(
+    static_cast<FlipPen*>(p)->path.push_back(
         {PathElement::Kind::cubic, {{{c0x, -double(c0y)}, {c1x, -double(c1y)}, {x, -double(y)}}}});
 }
 void pen_close(hb_draw_funcs_t*, void* p, hb_draw_state_t*, void*) {
-    static_cast<Pen*>(p)->path.push_back({PathElement::Kind::close, {}});
+    static_cast<FlipPen*>(p)->path.push_back({PathElement::Kind::close, {}});
 }
 
 hb_draw_funcs_t* flip_pen_funcs() {
@@ -145,7 +148,7 @@ std::shared_ptr<FontFace> make_face(FontBytes data, uint32_t index, std::string 
     else
         face->italic = declared_italic || style_italic(style);
 
-    face->id = g_next_id.fetch_add(1);
+    face->id = NEXT_ID.fetch_add(1);
     face->family = std::move(family);
     face->style = std::move(style);
     face->legacy = std::move(legacy);
@@ -233,7 +236,7 @@ bool FontFace::has_color_glyphs() const {
 }
 
 GlyphPath FontFace::glyph_outline(uint32_t glyph) const {
-    Pen pen;
+    FlipPen pen;
     if (!shaper_ || glyph >= shaper_->num_glyphs) return pen.path;
     hb_font_get_glyph_shape(shaper_->font, glyph, flip_pen_funcs(), &pen);
     return std::move(pen.path);

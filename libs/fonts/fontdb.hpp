@@ -134,6 +134,9 @@ public:
 
 private:
     size_t add_faces_of(std::vector<FontBytes> files, bool embedded);
+    // Brings system fallback's file index up to the current catalogue generation, keeping what
+    // it knew of each file still catalogued; the caller holds the index's lock.
+    void indexed_fallback();
     std::unique_ptr<State> s_;
 };
 
@@ -141,7 +144,9 @@ private:
 bool is_colour_emoji(const FontFace& face);
 
 // The whole file mapped read-only (its pages read as they are used: a fallback face is usually
-// asked for a few glyphs) when it can be opened and is at most 40 MiB.
+// asked for a few glyphs) when it can be opened and is at most 40 MiB. Reading the files whole
+// held 90 MB instead of 37 MB laying out equation-1, which needs a few symbols from large faces,
+// and took twice the time.
 std::optional<FontBytes> read_fallback_file(const std::filesystem::path& path);
 
 namespace coverage_ranges {

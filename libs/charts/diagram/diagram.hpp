@@ -91,9 +91,9 @@ struct Line {
 
 // The plain text of an "a:p": its runs' texts, control characters as spaces, trimmed.
 std::string text(const El& p);
-// Greedy word wrap with measured widths (charts/text_width.hpp); a width of 0 or less does not
+// Greedy word wrap with estimated widths (charts/text_width.hpp); a width of 0 or less does not
 // wrap. At most `max_lines` lines.
-std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width, bool bold = false);
+std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width);
 // Appends the text items of a shape's "dsp:txBody", at most `budget` lines; `has_fill` chooses
 // the default text colour (light 1 on a fill, dark 1 without).
 void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fill,

@@ -61,14 +61,14 @@ std::string text(const El& p) {
     return std::string(base::trim_white_space(out));
 }
 
-std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width, bool bold) {
+std::vector<std::string> wrap(std::string_view text, std::size_t max_lines, float size, float width) {
     const double limit = width > 0 && size > 0 ? static_cast<double>(width) : std::numeric_limits<double>::infinity();
-    const double unit = text_width(" ", size, bold);
+    const double unit = text_width(" ", size);
     std::vector<std::string> lines;
     std::string line;
     double c = 0;
     for (std::string_view word : words_of(text)) {
-        const double ww = text_width(word, size, bold);
+        const double ww = text_width(word, size);
         if (line.empty()) {
             line.assign(word);
             c = ww;
@@ -165,7 +165,7 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
                 align = doc::graphic::TextAlign::right;
         }
         const float eff = static_cast<float>(size * autofit * k);
-        for (auto& s : wrap(t, budget - lines.size(), eff, box_w, bold))
+        for (auto& s : wrap(t, budget - lines.size(), eff, box_w))
             lines.push_back(Line{std::move(s), font, eff, bold, align, color});
     }
     double block = 0;

@@ -118,7 +118,7 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
     bool cached = false;
     {
         std::shared_lock lock(s_->fallback_cache_lock);
-        if (s_->fallback_cache.face_count == n) {
+        if (s_->fallback_cache.generation == n) {
             if (auto it = s_->fallback_cache.entries.find({c, exclude}); it != s_->fallback_cache.entries.end()) {
                 base = it->second;
                 cached = true;
@@ -175,9 +175,9 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
         if (face_count() == count) {
             std::unique_lock lock(s_->fallback_cache_lock);
             auto& cache = s_->fallback_cache;
-            if (cache.face_count != count || cache.entries.size() >= 20000) {
+            if (cache.generation != count || cache.entries.size() >= 20000) {
                 cache.entries.clear();
-                cache.face_count = count;
+                cache.generation = count;
             }
             cache.entries[{c, exclude}] = base;
         }
@@ -357,6 +357,32 @@ bool no_font_sought(char32_t c) {
 
 }  // namespace
 
+void FontDb::indexed_fallback() {
+    auto& idx = s_->sys_fallback;
+    uint32_t g = catalog_generation();
+    if (idx.built_for == g) return;
+    std::map<std::filesystem::path, IndexedFile> old;
+    for (auto& f : idx.files) old.emplace(f.path, std::move(f));
+    std::vector<std::filesystem::path> paths;
+    {
+        std::shared_lock lock(s_->catalog_lock);
+        for (const auto& e : s_->catalog) paths.push_back(e.path);
+    }
+    std::sort(paths.begin(), paths.end());
+    paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+    idx.files.clear();
+    for (auto& p : paths) {
+        auto it = old.find(p);
+        if (it != old.end()) {
+            idx.files.push_back(std::move(it->second));
+            old.erase(it);
+        } else {
+            idx.files.push_back({p, std::nullopt, false});
+        }
+    }
+    idx.built_for = g;
+}
+
 bool FontDb::system_fallback(char32_t c) {
     if (no_font_sought(c)) return false;
     {
@@ -396,31 +422,8 @@ bool FontDb::system_fallback(char32_t c) {
     }
     {
         std::lock_guard lock(s_->sys_fallback_lock);
-        auto& idx = s_->sys_fallback;
-        uint32_t g = catalog_generation();
-        if (idx.built_for != g) {
-            std::map<std::filesystem::path, IndexedFile> old;
-            for (auto& f : idx.files) old.emplace(f.path, std::move(f));
-            std::vector<std::filesystem::path> paths;
-            {
-                std::shared_lock lock2(s_->catalog_lock);
-                for (const auto& e : s_->catalog) paths.push_back(e.path);
-            }
-            std::sort(paths.begin(), paths.end());
-            paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
-            idx.files.clear();
-            for (auto& p : paths) {
-                auto it = old.find(p);
-                if (it != old.end()) {
-                    idx.files.push_back(std::move(it->second));
-                    old.erase(it);
-                } else {
-                    idx.files.push_back({p, std::nullopt, false});
-                }
-            }
-            idx.built_for = g;
-        }
-        for (auto& file : idx.files) {
+        indexed_fallback();
+        for (auto& file : s_->sys_fallback.files) {
             if (file.loaded) continue;
             std::optional<FontBytes> bytes;
             if (!file.coverage) {

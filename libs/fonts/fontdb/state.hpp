@@ -56,7 +56,7 @@ struct FallbackKeyHash {
 
 struct FallbackCache {
     std::unordered_map<FallbackKey, FacePtr, FallbackKeyHash> entries;
-    size_t face_count = 0;
+    uint64_t generation = 0;  // the number of loaded faces when the entries were made
 };
 
 struct EaKey {

@@ -11,6 +11,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "fonts/fontdb/state.hpp"
+#include "fonts/hb_face.hpp"
 #include "fonts/sfnt.hpp"
 
 namespace quirewell::fonts {
@@ -22,13 +23,20 @@ namespace {
 
 constexpr const char* kUserTarget = "quirewell_fonts::fontdb::user";
 
-// Whether the face's character map maps some character to a glyph other than 0.
+// Whether the face's character map maps some character to a glyph other than 0: the mappings
+// are walked from the start and the walk ends at the first such one.
 bool maps_characters(const FontFace& f) {
-    auto cmap = f.table("cmap");
-    if (cmap.size() < 4) return false;
-    for (auto& [c, g] : f.chars())
-        if (g != 0) return true;
-    return false;
+    const auto* sh = f.shaper();
+    if (!sh || !sh->cmap_usable) return false;
+    hb_set_t* set = hb_set_create();
+    hb_face_collect_unicodes(sh->face, set);
+    bool found = false;
+    for (hb_codepoint_t cp = HB_SET_VALUE_INVALID; !found && hb_set_next(set, &cp);) {
+        hb_codepoint_t g = 0;
+        found = hb_font_get_nominal_glyph(sh->font, cp, &g) && g != 0;
+    }
+    hb_set_destroy(set);
+    return found;
 }
 
 std::string file_name_text(const fs::path& p) { return base::utf8::sanitize(p.filename().string()); }
@@ -92,11 +100,8 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
         {
             std::unique_lock flock(s_->faces_lock);
             for (auto& f : built) {
-                bool dup = std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
-                    return !g->embedded && ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
-                });
-                if (dup) continue;
-                font.faces.emplace_back(f->family, f->style);
+                if (!user::is_new_face(*f, s_->faces)) continue;
+                font.faces.push_back(user::face_pair(*f));
                 font.face_ids.push_back(f->id);
                 s_->faces.push_back(f);
             }
@@ -191,20 +196,15 @@ std::expected<std::vector<UserFont>, UserFontError> FontDb::remove_user_font(std
     std::vector<UserFont> removed;
     {
         std::unique_lock ulock(s_->user_fonts_lock);
-        std::vector<uint32_t> ids;
+        std::set<uint32_t> ids;
         {
             std::shared_lock flock(s_->faces_lock);
             for (const auto& f : s_->faces)
-                if (f->named(family)) ids.push_back(f->id);
+                if (f->named(family)) ids.insert(f->id);
         }
         std::vector<UserFont> kept;
-        for (auto& u : s_->user_fonts.fonts) {
-            bool match = std::any_of(u.faces.begin(), u.faces.end(),
-                                     [&](const auto& p) { return ascii_iequal(p.first, family); }) ||
-                         std::any_of(u.face_ids.begin(), u.face_ids.end(),
-                                     [&](uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); });
-            (match ? removed : kept).push_back(std::move(u));
-        }
+        for (auto& u : s_->user_fonts.fonts)
+            (user::removal_matches(u, family, ids) ? removed : kept).push_back(std::move(u));
         s_->user_fonts.fonts = std::move(kept);
     }
     if (removed.empty()) return std::unexpected(UserFontError::not_added(std::string(family)));

@@ -16,6 +16,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "fonts/face.hpp"
 #include "fonts/name_table.hpp"
 #include "fonts/sfnt.hpp"
 #include "fonts/user.hpp"
@@ -270,6 +271,7 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
         return ::stat((folder / std::string(n)).c_str(), &st) == 0;
     };
     std::string chosen = unique_name(name, exists);
+    // Even the last name is taken: renaming onto it would replace another stored font.
     if (exists(chosen)) return std::unexpected(std::make_error_code(std::errc::file_exists));
     std::filesystem::path tmp = folder / ("." + chosen + ".part");
     {
@@ -280,6 +282,8 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
             ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
             if (w < 0) {
                 if (errno == EINTR) continue;
+                // A write that failed (a full disk, say) would leave up to 50 MiB of partial
+                // font behind in a hidden file that nothing ever removes.
                 std::error_code err(errno, std::generic_category());
                 ::close(fd);
                 ::unlink(tmp.c_str());
@@ -287,6 +291,9 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
             }
             done += size_t(w);
         }
+        // On the disk before the rename: a crash right after it would otherwise leave an empty
+        // or torn file under the font's name, and the font the user added is gone at the next
+        // start (skipped as unreadable).
         if (::fsync(fd) != 0 || ::close(fd) != 0) {
             std::error_code err(errno, std::generic_category());
             ::unlink(tmp.c_str());
@@ -301,6 +308,7 @@ std::expected<std::filesystem::path, std::error_code> write_unique(const std::fi
         std::filesystem::remove(tmp, ignored);
         return std::unexpected(ec);
     }
+    // The rename itself kept on the disk, for the same reason.
     if (int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
@@ -319,6 +327,22 @@ bool is_stored_font_path(const std::filesystem::path& path) {
     for (auto e : {"ttf", "otf", "ttc", "otc"})
         if (ascii_iequal(ext, e)) return true;
     return false;
+}
+
+bool is_new_face(const FontFace& face, std::span<const std::shared_ptr<const FontFace>> loaded) {
+    return std::none_of(loaded.begin(), loaded.end(), [&](const FacePtr& g) {
+        // A font embedded in an opened document is a subset for that document: counting it would
+        // keep the user from adding the whole family it was cut from.
+        return !g->embedded && ascii_iequal(g->family, face.family) && ascii_iequal(g->style, face.style);
+    });
+}
+
+std::pair<std::string, std::string> face_pair(const FontFace& face) { return {face.family, face.style}; }
+
+bool removal_matches(const UserFont& font, std::string_view name, const std::set<uint32_t>& ids) {
+    return std::any_of(font.faces.begin(), font.faces.end(),
+                       [&](const auto& p) { return ascii_iequal(p.first, name); }) ||
+           std::any_of(font.face_ids.begin(), font.face_ids.end(), [&](uint32_t id) { return ids.count(id) > 0; });
 }
 
 }  // namespace user

@@ -222,7 +222,9 @@ TEST(FontFace, CffOutlinesAndColourTables) {
     auto path = cjk.glyph_outline(g);
     ASSERT_FALSE(path.empty());
     EXPECT_TRUE(std::any_of(path.begin(), path.end(), [](auto& e) { return e.kind == PathElement::Kind::cubic; }));
-    EXPECT_TRUE(cjk.covers(U'\U00020000') || !cjk.covers(U'\U00020000'));  // planes 2+ answered without the bitset
+    // Beyond the Basic Multilingual Plane coverage is the character map's own answer.
+    for (char32_t c : {U'\U00020000', U'\U0002A6D6', U'\U0010FFFD'})
+        EXPECT_EQ(cjk.covers(c), cjk.glyph_for(c) != 0) << std::hex << uint32_t(c);
 
     auto emoji = FontBytes::map_file(kNoto / "NotoColorEmoji.ttf", 64 << 20);
     ASSERT_TRUE(emoji);
@@ -626,4 +628,9 @@ TEST(FontFace, CoverageFollowsTheCharacterMapToItsEdges) {
     EXPECT_TRUE(beyond->covers(U'\U0001F600'));
     EXPECT_FALSE(beyond->covers(0xF600)) << "a code point beyond the plane sets no bit of one inside it";
     EXPECT_FALSE(beyond->covers(U'\U0001F601'));
+
+    // Surrogates that a broken map gives glyphs are no characters of the face's list.
+    const auto broken = face(4, {{0x41, 0x41, 3}, {0xD800, 0xD801, 4}, {0xDFFF, 0xDFFF, 6}, {0xFFFF, 0xFFFF, 0}});
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->chars(), (std::vector<std::pair<char32_t, uint32_t>>{{U'A', 3}}));
 }

@@ -169,6 +169,50 @@ TEST(UserFiles, WriteUniqueAndErrors) {
     EXPECT_EQ(u.families(), (std::vector<std::string>{"Serif", "Sans"}));
 }
 
+TEST(UserFiles, NewFaceRecordPairAndRemovalRules) {
+    FontBytes bytes = FontBytes::from_vector(liberation("LiberationSans-Regular.ttf"));
+    auto make = [&](const std::string& family, const std::string& style, bool embedded = false) {
+        auto f = make_face(bytes, 0, family, style, family, {});
+        f->embedded = embedded;
+        return FacePtr(std::move(f));
+    };
+    const std::vector<FacePtr> loaded = {make("Serif", "Regular"), make("Sans", "Bold"), make("Mono", "Italic", true)};
+    struct {
+        const char* family;
+        const char* style;
+        bool is_new;
+    } faces[] = {
+        {"SERIF", "regular", false},     // family and style both equal, ASCII case ignored
+        {"sans", "BOLD", false},         //
+        {"Serif", "Bold", true},         // another style of a loaded family
+        {"Serif Pro", "Regular", true},  // a longer family
+        {"Serif ", "Regular", true},     // no trimming
+        {"Mono", "Italic", true},        // only a document's embedded face has it
+    };
+    for (const auto& c : faces)
+        EXPECT_EQ(user::is_new_face(*make(c.family, c.style), loaded), c.is_new) << c.family << "/" << c.style;
+    EXPECT_TRUE(user::is_new_face(*make("Serif", "Regular"), {}));
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_EQ(user::face_pair(*make("Serif", "Bold Italic")), Pair("Serif", "Bold Italic"));
+
+    UserFont font;
+    font.faces = {{"Serif", "Regular"}, {"Serif Display", "Bold"}};
+    font.face_ids = {41, 42};
+    struct {
+        const char* name;
+        std::set<uint32_t> ids;
+        bool taken;
+    } removals[] = {
+        {"serif", {}, true},           // a face's family, ASCII case ignored
+        {"SERIF DISPLAY", {}, true},   // the second face's family
+        {"Seri", {}, false},           // never a prefix
+        {"Serif Regular", {}, false},  // the style is not part of the name
+        {"Old Serif", {42}, true},     // a loaded face answering to the name is one of the font's
+        {"Old Serif", {7, 43}, false},
+    };
+    for (const auto& c : removals) EXPECT_EQ(user::removal_matches(font, c.name, c.ids), c.taken) << c.name;
+}
+
 TEST(UserFonts, InstallLoadAndRemove) {
     TempDir dir;
     auto db = FontDb::with_font_dirs({});
