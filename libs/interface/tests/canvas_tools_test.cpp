@@ -150,6 +150,54 @@ TEST(TablePenTool, DeletingTheTableOrLeavingItWithTheEraserSwitchesThePenOff) {
     EXPECT_FALSE(app->canvas.table_pen_stroke);
 }
 
+// A press and a release on the page: the pen runs `table.draw` once either distance reaches 2 pt
+// (a click draws nothing), the eraser runs `table.eraser` at the release point even without a
+// move; a refused stroke shows why in the status line and leaves the pen on (the eraser goes off
+// with the caret in no table).
+TEST(TablePenTool, AReleaseRunsTheToolsCommandOnlyForAStrokeOfTwoPoints) {
+    struct Case {
+        const char* tool;
+        float dx, dy;
+        bool refused;  // the command ran and the table commands said no
+        bool table;    // the command ran and drew a table
+    };
+    const Case cases[] = {
+        {"table.draw", 0, 0, false, false},    {"table.draw", 1.9f, 1.9f, false, false},
+        {"table.draw", 1.5f, 3, true, false},  {"table.draw", 2, 0, true, false},
+        {"table.draw", 60, 40, false, true},   {"table.eraser", 0, 0, true, false},
+        {"table.eraser", 30, 20, true, false},
+    };
+    for (const Case& k : cases) {
+        const ToolkitContext toolkit;
+        auto app = app_with(doc::Document::from_text("ab"), true);
+        engine::Session& s = *app->session;
+        auto laid = s.layout();
+        ASSERT_TRUE(laid && !laid->pages.empty());
+        // One page at 1 px a point, so that screen pixels are page points.
+        const std::vector<ScreenRect> rects{ScreenRect{0, 0, laid->pages[0].w, laid->pages[0].h}};
+        ASSERT_TRUE(app->run(k.tool, Json::object()));
+        app->status_message.reset();
+        const std::size_t steps = s.undo_stack.size();
+        ImGuiIO& io = ImGui::GetIO();
+        auto frame = [&](float x, float y, bool down) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = down;
+            frame_with(false, [&] {
+                EXPECT_TRUE(table_pen::pointer(*app, true, rects, *laid, 1)) << "the tool takes the pointer";
+            });
+        };
+        frame(100, 100, true);
+        ASSERT_TRUE(app->canvas.table_pen_stroke) << k.tool << ": the press starts a stroke";
+        frame(100 + k.dx, 100 + k.dy, false);
+        const std::string why = k.tool + std::string(" by ") + std::to_string(k.dx) + ", " + std::to_string(k.dy);
+        EXPECT_FALSE(app->canvas.table_pen_stroke) << why << ": the release ends it";
+        EXPECT_EQ(app->status_message.has_value(), k.refused) << why << ": " << app->status_message.value_or("");
+        EXPECT_EQ(s.undo_stack.size() > steps, k.table) << why;
+        const bool pen = k.tool == std::string("table.draw");
+        EXPECT_EQ(app->canvas.table_pen_mode, pen ? TablePen::draw : TablePen::none) << why;
+    }
+}
+
 TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
     const auto dashes = table_pen::dashes(ScreenRect{10, 20, 20, 10});
     // 60 px around: a 5 px dash every 8 px.
