@@ -1529,7 +1529,7 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             const auto page = text(last_args, "page");
             if (open == "customizeRibbon" && (page == "qat" || page == "quickAccess")) open = "customizeQuickAccess";
             dialog =
-                open == "pasteSpecial" ? dialogs::paste_special(*this, request) : dialogs::Dialog::open(*this, *open);
+                open == "pasteSpecial" ? dialogs::paste_special(*this, request) : dialogs::Dialog::open(*open, *this);
         }
     }
 }

@@ -324,7 +324,7 @@ void qat_menu(ZuvaApp& app) {
     ImGui::Separator();
     // The customisation dialog, opened on its Quick Access Toolbar page.
     if (widgets::selectable(i18n::t("More Commands\u2026").c_str()))
-        app.dialog = dialogs::Dialog::open(app, "customizeQuickAccess");
+        app.dialog = dialogs::Dialog::open("customizeQuickAccess", app);
 }
 
 // The Quick Access Toolbar from x; returns where it ends.

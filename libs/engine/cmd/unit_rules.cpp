@@ -17,7 +17,7 @@ doc::Pos paragraph_unit_end(const Session& s, const doc::Pos& pos, uint64_t fall
 
 std::optional<std::string> map_style_ref(const std::vector<doc::styles::Style>& source,
                                          const std::vector<doc::styles::Style>& target,
-                                         const std::map<std::string, std::string>& copied_ids,
+                                         const std::unordered_map<std::string, std::string>& copied_ids,
                                          std::string_view reference) {
     if (!copied_ids.empty())
         if (auto it = copied_ids.find(std::string(reference)); it != copied_ids.end()) return it->second;

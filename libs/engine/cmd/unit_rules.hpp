@@ -1,9 +1,9 @@
 #pragma once
 // Where a range covering a whole paragraph ends, and which target style a copied style's
 // reference must point to.
-#include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "doc/model/position.hpp"
@@ -23,7 +23,7 @@ doc::Pos paragraph_unit_end(const Session& s, const doc::Pos& pos, uint64_t fall
 // gave it, else the target style with the same name (ASCII case aside); none otherwise.
 std::optional<std::string> map_style_ref(const std::vector<doc::styles::Style>& source,
                                          const std::vector<doc::styles::Style>& target,
-                                         const std::map<std::string, std::string>& copied_ids,
+                                         const std::unordered_map<std::string, std::string>& copied_ids,
                                          std::string_view reference);
 
 }  // namespace quirewell::engine::cmd

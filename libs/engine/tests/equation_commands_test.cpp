@@ -541,30 +541,37 @@ TEST_F(EquationCommands, TheGalleryListsEveryTemplateWithItsTexts) {
 }
 
 TEST(EquationTemplates, LookupIsExact) {
-    using eqcmd::find_template;
-    ASSERT_NE(find_template("frac.dydx"), nullptr);
-    ASSERT_NE(find_template("frac.DyDx"), nullptr);
-    EXPECT_EQ(find_template("frac.dydx")->text.label, "Differential");
-    EXPECT_EQ(find_template("frac.DyDx")->text.label, "Change in y over change in x");
-    EXPECT_NE(find_template("op.leftArrowBelow")->text.linear, find_template("op.LeftArrowBelow")->text.linear);
+    using eqcmd::template_;
+    ASSERT_NE(template_("frac.dydx"), nullptr);
+    ASSERT_NE(template_("frac.DyDx"), nullptr);
+    EXPECT_EQ(template_("frac.dydx")->label, "Differential");
+    EXPECT_EQ(template_("frac.DyDx")->label, "Change in y over change in x");
+    EXPECT_NE(template_("op.leftArrowBelow")->linear, template_("op.LeftArrowBelow")->linear);
     for (const char* id : {"FRAC.STACKED", " frac.stacked", "", "fraction", "Fraction"})
-        EXPECT_EQ(find_template(id), nullptr) << id;
+        EXPECT_EQ(template_(id), nullptr) << id;
+    using doc::math::LimLoc;
     struct Case {
         const char* id;
         const char* label;
         const char* linear;
+        std::optional<LimLoc> lim;
     } cases[] = {
-        {"int.surfaceLimits", "Surface Integral with Limits", "∯_⬚^⬚▒⬚"},
-        {"nary.coprodLower", "Coproduct with Lower Limit", "∐_⬚▒⬚"},
-        {"fn.acsch", "Inverse Hyperbolic Cosecant Function", "csch^(−1)\u2061⬚"},
-        {"mat.2x3", "2×3 Empty Matrix", "■(⬚&⬚&⬚@⬚&⬚&⬚)"},
-        {"nary.unionScripts", "Union with Subscript-Superscript Limits", "⋃_⬚^⬚▒⬚"},
+        {"int.surfaceLimits", "Surface Integral with Limits", "∯_⬚^⬚▒⬚", LimLoc::subSup},
+        {"int.volumeStacked", "Volume Integral with Stacked Limits", "∰_⬚^⬚▒⬚", LimLoc::undOvr},
+        {"nary.coprodLower", "Coproduct with Lower Limit", "∐_⬚▒⬚", LimLoc::undOvr},
+        {"nary.sumSub", "Summation with Subscript Limit", "∑_⬚▒⬚", LimLoc::subSup},
+        {"nary.binomial", "Summation over binomials", "∑_k▒〖(n¦k)〗", LimLoc::undOvr},
+        {"fn.acsch", "Inverse Hyperbolic Cosecant Function", "csch^(−1)\u2061⬚", std::nullopt},
+        {"mat.2x3", "2×3 Empty Matrix", "■(⬚&⬚&⬚@⬚&⬚&⬚)", std::nullopt},
+        {"nary.unionScripts", "Union with Subscript-Superscript Limits", "⋃_⬚^⬚▒⬚", LimLoc::subSup},
+        {"nary.sqcup", "Square Union", "⨆▒⬚", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto* t = find_template(c.id);
+        const auto* t = template_(c.id);
         ASSERT_NE(t, nullptr) << c.id;
-        EXPECT_EQ(t->text.label, c.label);
-        EXPECT_EQ(t->text.linear, c.linear);
+        EXPECT_EQ(t->label, c.label);
+        EXPECT_EQ(t->linear, c.linear);
+        EXPECT_EQ(t->lim, c.lim) << c.id;
     }
 }
 

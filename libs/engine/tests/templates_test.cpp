@@ -118,6 +118,12 @@ TEST(TemplateReferences, OtherFilesOpenOnlyAsRegularFiles) {
     auto given = load_other("absent/T.dotx", data, (dir / "letter.docx").string());
     EXPECT_TRUE(given) << (given ? "" : given.error().message());
     EXPECT_FALSE(fs::exists(dir / "absent"));
+    // The bytes are decoded as given: a no-break space or a form feed is no base64.
+    for (const char* lead : {"\u00A0", "\f"}) {
+        auto led = load_other("absent/T.dotx", lead + data, std::nullopt);
+        ASSERT_FALSE(led) << "decoded after " << lead;
+        EXPECT_EQ(led.error().message(), "bad parameters: bad base64");
+    }
     fs::remove_all(dir);
 }
 

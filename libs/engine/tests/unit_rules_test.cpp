@@ -39,7 +39,7 @@ doc::styles::Style style(std::string id, std::string name) {
 TEST(MapStyleRef, CopiedIdsThenNames) {
     std::vector<doc::styles::Style> source{style("H1", "heading 1"), style("Quote", "Quote"), style("Mine", "Mine")};
     std::vector<doc::styles::Style> target{style("Heading1", "Heading 1"), style("H1", "Old H1")};
-    std::map<std::string, std::string> copied{{"Mine", "Mine2"}};
+    std::unordered_map<std::string, std::string> copied{{"Mine", "Mine2"}};
     EXPECT_EQ(cmd::map_style_ref(source, target, copied, "Mine"), "Mine2");
     EXPECT_EQ(cmd::map_style_ref(source, target, {{"H1", "H1x"}}, "H1"), "H1x");  // even though the target has H1
     EXPECT_EQ(cmd::map_style_ref(source, target, copied, "H1"), "Heading1");

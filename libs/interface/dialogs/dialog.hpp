@@ -239,7 +239,7 @@ public:
 
     // Builds and prefills the dialog of a kind name from the application's state; none when the
     // name is not a dialog or the dialog cannot open here.
-    static std::optional<Dialog> open(DialogContext& ctx, std::string_view name);
+    static std::optional<Dialog> open(std::string_view name, DialogContext& ctx);
     // The matchFields or checkErrors dialog from a mail-merge check's result (null when it
     // failed); none for any other command id.
     static std::optional<Dialog> report(std::string_view command_id, const nlohmann::json& result);

@@ -359,8 +359,9 @@ Json json(const FindForm& f) {
 FindForm find_form(const engine::Session& session, FindTab tab) {
     const engine::FindState& remembered = session.find;
     FindForm f;
-    std::string selected = session.selection.is_caret() ? std::string() : session.selected_text();
-    f.query = selected.empty() ? remembered.text : std::move(selected);
+    // A selection over marks or objects without text shows its own (empty) text; only a collapsed
+    // selection shows the last search text.
+    f.query = session.selection.is_caret() ? remembered.text : session.selected_text();
     f.replace = remembered.with;
     f.match_case = remembered.matchCase;
     f.whole_zuva = remembered.wholeZuva;

@@ -36,8 +36,8 @@ Json json(const FindForm& f);
 bool draw(dialogs::DialogContext& ctx, FindForm& f);
 std::optional<Dialog> open_find(dialogs::DialogContext& ctx, const OpenContext& c);
 
-// The form as it opens on a page: the selected text (or the last search text when nothing is
-// selected), the remembered replacement and options; the further options shown when one of
+// The form as it opens on a page: the selected text (or the last search text when the selection
+// is collapsed), the remembered replacement and options; the further options shown when one of
 // them is on.
 FindForm find_form(const engine::Session& session, FindTab tab);
 

@@ -66,10 +66,10 @@ bool lang_is_east_asian() {
     return code.starts_with("zh") || code.starts_with("ja") || code.starts_with("ko");
 }
 
-// The text the East Asian test looks at: the selection, else the caret's paragraph.
+// The text the East Asian test looks at: the selection's text, else (a collapsed selection) the
+// caret's paragraph.
 std::string text_to_look_at(const engine::Session& s) {
-    std::string text = s.selected_text();
-    if (!text.empty()) return text;
+    if (!s.selection.is_caret()) return s.selected_text();
     if (const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path)) return p->plain_text();
     return {};
 }

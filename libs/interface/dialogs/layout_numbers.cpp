@@ -162,7 +162,7 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
     const auto [ok, cancel] = buttons(ctx, "OK", true);
     if (ok || manual) {
         if (!run_layout(ctx, "layout.hyphenation", f.params())) return false;
-        if (manual) ctx.dialog = dialogs::Dialog::open(ctx, "manualHyphenation");
+        if (manual) ctx.dialog = dialogs::Dialog::open("manualHyphenation", ctx);
         return true;
     }
     return cancel;

@@ -79,7 +79,7 @@ constexpr Entry kOpeners[] = {
 
 }  // namespace
 
-std::optional<Dialog> Dialog::open(DialogContext& ctx, std::string_view name) {
+std::optional<Dialog> Dialog::open(std::string_view name, DialogContext& ctx) {
     const nlohmann::json null_state;
     // The families decide for their own names.
     {
@@ -101,7 +101,7 @@ std::optional<Dialog> Dialog::open(DialogContext& ctx, std::string_view name) {
 }
 
 std::optional<std::string> open_named(DialogContext& ctx, std::string_view name) {
-    ctx.dialog = Dialog::open(ctx, name);
+    ctx.dialog = Dialog::open(name, ctx);
     if (ctx.host) ctx.host->request_repaint();
     if (!ctx.dialog) return std::nullopt;
     return std::string(ctx.dialog->name());

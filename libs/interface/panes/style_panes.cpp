@@ -376,7 +376,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (widgets::button(i18n::t("New Style…").c_str())) {
         // The New Style form takes the place of any open dialog; no command runs.
         dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
-        dialog_ctx.dialog = dialogs::Dialog::open(dialog_ctx, "newStyle");
+        dialog_ctx.dialog = dialogs::Dialog::open("newStyle", dialog_ctx);
         if (ctx.host) ctx.host->request_repaint();
     }
     drawn["newStyleButton"] = panes::item_rect();

@@ -1033,7 +1033,7 @@ TEST(RawInput, TypingWaitsAFewFramesAtMostForAnOpeningDialog) {
     ImGui::CreateContext();
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
-    app.dialog = dialogs::Dialog::open(app, "bookmark");
+    app.dialog = dialogs::Dialog::open("bookmark", app);
     ASSERT_TRUE(app.dialog);
     ASSERT_TRUE(dialogs::first_frame_due(app));
     app.window_input = {key(sc("F5"), {}, false), text("Mar"), text("ker"), key(sc("Return"))};
@@ -1413,7 +1413,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         std::function<void(ZuvaApp&)> set;
     };
     const Case busy[] = {
-        {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open(a, "zoom"); }},
+        {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open("zoom", a); }},
         {"the File view", [](ZuvaApp& a) { a.ui.backstage = true; }},
         {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::Tabs; }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},

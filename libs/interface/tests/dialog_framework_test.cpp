@@ -110,7 +110,7 @@ TEST(DialogCopies, ACopyIsDeepAndTheOriginalKeepsItsForm) {
 TEST(DialogOpen, NamesAreExactAndANameThatOpensNothingClosesTheOpenDialog) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     for (const char* name : {"Goto", "FIND", "", "abc", "aVeryLongNameThatIsNoDialog", "palette"})
-        EXPECT_FALSE(Dialog::open(app, name)) << name;
+        EXPECT_FALSE(Dialog::open(name, app)) << name;
     ASSERT_EQ(open_named(app, "zoom"), std::optional<std::string>("zoom"));
     ASSERT_TRUE(app.dialog);
     EXPECT_TRUE(app.modal_open());
@@ -147,7 +147,7 @@ TEST(DialogOpen, EveryNameButTheFamiliesTakesTheFormattingStateFirst) {
                           {"hyphenation", 0}};
     for (const Case& c : cases) {
         asked = 0;
-        (void)Dialog::open(app, c.name);
+        (void)Dialog::open(c.name, app);
         EXPECT_EQ(asked, c.asked) << c.name;
     }
 }

@@ -120,10 +120,10 @@ TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
 
 TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
     auto s = laid_out_session("x");
-    const auto* limits = engine::cmd::equation::find_template("nary.sumLimits");
-    const auto* scripts = engine::cmd::equation::find_template("nary.sumScripts");
+    const auto* limits = engine::cmd::equation::template_("nary.sumLimits");
+    const auto* scripts = engine::cmd::equation::template_("nary.sumScripts");
     ASSERT_TRUE(limits && scripts);
-    ASSERT_EQ(limits->text.linear, scripts->text.linear);
+    ASSERT_EQ(limits->linear, scripts->linear);
     const auto a = previews::math_picture(*s, engine::cmd::equation::template_nodes(*limits), 14, 60, 56, 1, true);
     const auto b = previews::math_picture(*s, engine::cmd::equation::template_nodes(*scripts), 14, 60, 56, 1, true);
     ASSERT_TRUE(a && b);
@@ -134,7 +134,7 @@ TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
 // slots are empty leaves ink above and below the middle of its box.
 TEST(MathPictures, EmptySlotsShowTheirPlaceholderBoxes) {
     auto s = laid_out_session("x");
-    const auto* nobar = engine::cmd::equation::find_template("frac.nobar");
+    const auto* nobar = engine::cmd::equation::template_("frac.nobar");
     ASSERT_TRUE(nobar);
     const auto picture = previews::math_picture(*s, engine::cmd::equation::template_nodes(*nobar), 14, 60, 56, 2, true);
     ASSERT_TRUE(picture);

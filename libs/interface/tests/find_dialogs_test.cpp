@@ -31,7 +31,7 @@ struct Shell {
         : app{std::make_unique<engine::Session>(doc::Document::from_text(text)), Services{}, nullptr} {}
     ZuvaApp app;
     Json open(std::string_view name) {
-        app.dialog = Dialog::open(app, name);
+        app.dialog = Dialog::open(name, app);
         return app.dialog ? app.dialog->to_json() : Json(nullptr);
     }
 };
@@ -74,6 +74,21 @@ TEST(FindDialog, OpensOnThePageNamedWithTheRememberedSearch) {
 
     // Selected text wins over the remembered text.
     ASSERT_TRUE(s.app.run("edit.findNext", Json{{"text", "beta"}, {"wildcards", false}}));
+    EXPECT_EQ(s.open("find")["query"], "beta");
+
+    // A selection that holds no text, only a bookmark's marks, shows its own empty text: the last
+    // search text is for a collapsed selection alone.
+    const doc::Pos start{doc::StoryRef::Body(), doc::Path::top(0), 0};
+    s.app.session->selection = engine::Selection::caret(start);
+    ASSERT_TRUE(s.app.run("insert.bookmark", Json{{"name", "here"}}));
+    const doc::para::Paragraph* para = s.app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(para);
+    const std::size_t text_at = para->text.find("alpha");
+    ASSERT_GT(text_at, 0u) << "the marks stand before the text";
+    s.app.session->selection = engine::Selection{start, doc::Pos{doc::StoryRef::Body(), doc::Path::top(0), text_at}};
+    ASSERT_EQ(s.app.session->selected_text(), "");
+    EXPECT_EQ(s.open("find")["query"], "");
+    s.app.session->selection = engine::Selection::caret(start);
     EXPECT_EQ(s.open("find")["query"], "beta");
 }
 

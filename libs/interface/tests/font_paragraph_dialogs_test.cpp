@@ -48,7 +48,7 @@ json run(ZuvaApp& app, std::string_view id, const json& args) {
 
 template <class Form>
 Form opened(ZuvaApp& app, std::string_view name) {
-    auto d = Dialog::open(app, name);
+    auto d = Dialog::open(name, app);
     EXPECT_TRUE(d) << name;
     const Form* f = d ? d->get<Form>() : nullptr;
     EXPECT_TRUE(f) << name;
@@ -61,7 +61,7 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
     auto app = app_with("Hello world");
     select(*app, at(0, 0), at(0, 5));
     run(*app, "format.set", {{"props", {{"size", 10.5}, {"bold", true}, {"color", {{"Rgb", {192, 0, 0}}}}}}});
-    auto d = Dialog::open(*app, "font");
+    auto d = Dialog::open("font", *app);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "font");
     const json j = d->to_json();
@@ -95,6 +95,15 @@ TEST(FontDialog, EastAsianRowFollowsTheTextOrTheFont) {
     // Without a selection the caret's paragraph is looked at.
     select(*app, at(0, 1), at(0, 1));
     EXPECT_TRUE(opened<dialogs::FontForm>(*app, "font").asian);
+    // A selection holding no text, only a bookmark's marks, is looked at as it is, not the
+    // paragraph around it.
+    select(*app, at(0, 0), at(0, 0));
+    run(*app, "insert.bookmark", {{"name", "here"}});
+    const std::size_t text_at = app->session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text.find("abc");
+    ASSERT_GT(text_at, 0u);
+    select(*app, at(0, 0), at(0, text_at));
+    ASSERT_EQ(app->session->selected_text(), "");
+    EXPECT_FALSE(opened<dialogs::FontForm>(*app, "font").asian);
 
     auto latin = app_with("abc");
     select(*latin, at(0, 0), at(0, 3));
@@ -271,7 +280,7 @@ TEST(ParagraphDialog, ParagraphsDifferingInAlignmentAreMixedInAlignmentOnly) {
     select(*app, at(2, 0), at(2, 0));
     run(*app, "para.set", {{"props", {{"align", "right"}}}});
     select(*app, at(0, 0), at(2, 2));
-    auto d = Dialog::open(*app, "paragraph");
+    auto d = Dialog::open("paragraph", *app);
     ASSERT_TRUE(d);
     const json j = d->to_json();
     EXPECT_EQ(j["dialog"], "paragraph");
@@ -432,7 +441,7 @@ TEST(ParagraphDialog, AsianTypographyOpensOnItsPageAndSendsTheFlags) {
 TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
     auto app = app_with("\u6f22\u5b57 text");
     select(*app, at(0, 0), at(0, 6));
-    auto d = Dialog::open(*app, "phonetic");
+    auto d = Dialog::open("phonetic", *app);
     ASSERT_TRUE(d);
     const json j = d->to_json();
     EXPECT_EQ(j["dialog"], "phonetic");
@@ -460,7 +469,7 @@ TEST(PhoneticDialog, OpensOnTheSelectedTextAndSendsTheGuide) {
 TEST(EncloseDialog, OpensOnTheTargetAndItsEnclosure) {
     auto app = app_with("A text");
     select(*app, at(0, 0), at(0, 1));
-    auto d = Dialog::open(*app, "enclose");
+    auto d = Dialog::open("enclose", *app);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->to_json(), (json{{"dialog", "enclose"}, {"style", "shrink"}, {"text", "A"}, {"shape", "circle"}}));
     dialogs::EncloseForm f = *d->get<dialogs::EncloseForm>();

@@ -50,9 +50,9 @@ ZuvaApp make_app(const char* text = "words") {
 TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog) {
     ZuvaApp app = make_app();
     for (const char* name : {"Symbol", "SYMBOL", "symbols", "Field"})
-        EXPECT_FALSE(dialogs::Dialog::open(app, name)) << name;
-    auto symbol = dialogs::Dialog::open(app, "symbol");
-    auto special = dialogs::Dialog::open(app, "specialCharacters");
+        EXPECT_FALSE(dialogs::Dialog::open(name, app)) << name;
+    auto symbol = dialogs::Dialog::open("symbol", app);
+    auto special = dialogs::Dialog::open("specialCharacters", app);
     ASSERT_TRUE(symbol && special);
     EXPECT_EQ(symbol->title(), "Symbol");
     EXPECT_EQ(special->title(), "Symbol");
@@ -65,7 +65,7 @@ TEST(InsertFamily, KindNamesAreExactAndSymbolAndSpecialCharactersShareTheDialog)
                                        {"special", 0},
                                        {"textFont", "Aptos"}}));
     EXPECT_EQ(special->to_json()["tab"], 1);
-    auto field = dialogs::Dialog::open(app, "field");
+    auto field = dialogs::Dialog::open("field", app);
     ASSERT_TRUE(field);
     EXPECT_EQ(field->to_json(), (Json{{"dialog", "insert"},
                                       {"form", "field"},
@@ -655,8 +655,8 @@ TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
 
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ZuvaApp app = make_app("Sales");
-    EXPECT_FALSE(dialogs::Dialog::open(app, "changeChartType")) << "no chart is selected";
-    auto insert = dialogs::Dialog::open(app, "insertChart");
+    EXPECT_FALSE(dialogs::Dialog::open("changeChartType", app)) << "no chart is selected";
+    auto insert = dialogs::Dialog::open("insertChart", app);
     ASSERT_TRUE(insert);
     EXPECT_EQ(insert->to_json(),
               (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", false}}));
@@ -665,7 +665,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ASSERT_TRUE(app.run("insert.chart", Json{{"type", "pie"}}));
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
-    auto change = dialogs::Dialog::open(app, "changeChartType");
+    auto change = dialogs::Dialog::open("changeChartType", app);
     ASSERT_TRUE(change);
     EXPECT_EQ(change->title(), "Change Chart Type");
     const auto* f = change->get<dialogs_insert::InsertDialog>();
@@ -674,7 +674,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     EXPECT_EQ(changing.type, doc::chart::ChartType::pie);
     EXPECT_EQ(dialogs_chart::chart_type_command(changing, doc::chart::ChartType::scatter),
               (std::pair<std::string_view, Json>{"chart.type", Json{{"type", "scatter"}}}));
-    auto again = dialogs::Dialog::open(app, "insertChart");
+    auto again = dialogs::Dialog::open("insertChart", app);
     ASSERT_TRUE(again);
     const auto* g = again->get<dialogs_insert::InsertDialog>();
     ASSERT_TRUE(g && std::holds_alternative<dialogs_chart::ChartTypeForm>(g->form));
@@ -1031,11 +1031,11 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
 
 TEST(ControlForm, OpensOnlyInAControl) {
     ZuvaApp app = make_app("Pick one");
-    EXPECT_FALSE(dialogs::Dialog::open(app, "controlProperties"));
+    EXPECT_FALSE(dialogs::Dialog::open("controlProperties", app));
     EXPECT_EQ(app.status_message, std::optional<std::string>("Put the caret in a content control first."));
     ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
     ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
-    auto d = dialogs::Dialog::open(app, "controlProperties");
+    auto d = dialogs::Dialog::open("controlProperties", app);
     ASSERT_TRUE(d);
     const Json j = d->to_json()["form"];
     EXPECT_EQ(d->to_json()["dialog"], "control");

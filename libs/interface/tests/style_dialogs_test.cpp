@@ -66,7 +66,7 @@ TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
     StyleShell s;
     s.add(s.table_style("TableStyle1", "Table Style 1"));
     s.add(s.table_style("TableStyle2", "Table Style 2"));
-    const auto d = Dialog::open(s.app, "newTableStyle");
+    const auto d = Dialog::open("newTableStyle", s.app);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->name(), "newTableStyle");
     const Json j = d->to_json();
@@ -79,7 +79,7 @@ TEST(TableStyleDialog, OpensNewOutsideTablesAndModifyOnlyInOne) {
     EXPECT_EQ(j["regions"][0], (Json{{"borders", true}, {"fill", ""}, {"bold", false}, {"color", ""}}))
         << "the grid style draws its lines";
     // The caret is in no table: there is nothing to modify.
-    EXPECT_FALSE(Dialog::open(s.app, "modifyTableStyle"));
+    EXPECT_FALSE(Dialog::open("modifyTableStyle", s.app));
     EXPECT_FALSE(dialogs::current_table_style(s.app));
 }
 
@@ -303,7 +303,7 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
 
     EXPECT_FALSE(dialogs::modify_style(s.app, "custom")) << "ids are compared exactly";
     // Modify Style has no name to open by: only its builder makes it.
-    EXPECT_FALSE(Dialog::open(s.app, "modifyStyle"));
+    EXPECT_FALSE(Dialog::open("modifyStyle", s.app));
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "modifyStyle"}, {"style", "Custom"}}), (Json{{"dialog", nullptr}}));
 }
 
@@ -494,7 +494,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
 
     // OK applies, and a dialog to return to wins over Manage Styles.
     s.app.dialog.reset();
-    form.back = dialogs::Box<Dialog>(*Dialog::open(s.app, "newStyle"));
+    form.back = dialogs::Box<Dialog>(*Dialog::open("newStyle", s.app));
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->name(), "newStyle");
@@ -549,7 +549,7 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     EXPECT_EQ(form.selected, list[0]["id"]) << "a selection that is no style moves to the first entry";
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_FALSE(s.app.dialog);
-    const auto opened = Dialog::open(s.app, "manageStyles");
+    const auto opened = Dialog::open("manageStyles", s.app);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
 }
@@ -565,7 +565,7 @@ TEST(StyleDialogsHandOver, ManageStylesForgetsTheScrolledToIdWhenItCloses) {
         const std::optional<std::string> id = memory::get<std::string>(slot);
         return id ? *id : "(none)";
     };
-    auto opened = Dialog::open(s.app, "manageStyles");
+    auto opened = Dialog::open("manageStyles", s.app);
     ASSERT_TRUE(opened);
     ManageStylesForm form = *opened->get<ManageStylesForm>();
     EXPECT_FALSE(f.frame(s.app, form));
@@ -580,7 +580,7 @@ TEST(StyleDialogsHandOver, ManageStylesForgetsTheScrolledToIdWhenItCloses) {
     EXPECT_EQ(shown(), "Heading1") << "a selection from outside the list scrolls";
 
     // A hand-over (here a dialog put into the slot during the frame) closes and forgets too.
-    s.app.dialog = Dialog::open(s.app, "newStyle");
+    s.app.dialog = Dialog::open("newStyle", s.app);
     EXPECT_TRUE(f.frame(s.app, form));
     EXPECT_EQ(shown(), "(none)") << "handing over";
     ASSERT_TRUE(s.app.dialog);

@@ -97,7 +97,7 @@ struct TablePageShell {
     UserUnit user_unit{options::UNIT};
     void unit(geom::Unit u) { options::UNIT = u; }
     doc::table::Table& table() { return *s().doc.body[1].make_mut().table(); }
-    std::optional<dialogs::Dialog> open(std::string_view name) { return dialogs::Dialog::open(*app, name); }
+    std::optional<dialogs::Dialog> open(std::string_view name) { return dialogs::Dialog::open(name, *app); }
 };
 
 // ---- Insert Table ----

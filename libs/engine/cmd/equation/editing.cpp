@@ -93,7 +93,7 @@ Json result(const Session& s) {
 std::optional<doc::math::Row> nodes_from(const Json& args) {
     if (!args.is_object()) return std::nullopt;
     if (auto id = p::str(args, "id")) {
-        const StructureTemplate* t = find_template(*id);
+        const Template* t = template_(*id);
         if (!t) return std::nullopt;
         return template_nodes(*t);
     }

@@ -9,16 +9,15 @@
 
 namespace quirewell::engine::cmd::equation {
 
-struct StructureTemplate {
-    TemplateText text;
+struct Template : TemplateText {
     std::optional<doc::math::LimLoc> lim;  // set on the top-level n-ary nodes of the parsed text
 };
 
 // The template whose id equals `id` byte for byte, or none. The record lives as long as the program.
-const StructureTemplate* find_template(std::string_view id);
+const Template* template_(std::string_view id);
 // Its texts, in the form the gallery listing takes.
 const TemplateText* template_text(std::string_view id);
 // The template's nodes: its linear text parsed, with its limit placement applied.
-doc::math::Row template_nodes(const StructureTemplate& t);
+doc::math::Row template_nodes(const Template& t);
 
 }  // namespace quirewell::engine::cmd::equation

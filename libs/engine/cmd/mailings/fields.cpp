@@ -197,6 +197,8 @@ std::pair<bool, std::vector<std::string>> condition(const Session& s, std::strin
 
 MergeAction act(const Session& s, std::string_view instruction, std::size_t record) {
     const std::string_view t = base::trim_white_space(instruction);
+    // The field's own \@, \#, \*, \b and \f switches are what the file asks the value to show as;
+    // shown bare, a merged date or amount would be the wrong text.
     if (auto name = mergefield_name(t)) return MergeText{formatted_value(t, value(s, record, *name))};
     const std::string_view w = first_word(t);
     if (w.size() < 2 || w.size() > 12) return std::nullopt;

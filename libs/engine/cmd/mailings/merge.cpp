@@ -26,12 +26,6 @@ namespace {
 constexpr std::size_t kMaxMergeDepth = 32;
 constexpr std::size_t kMaxOutputBlocks = 200000;
 
-bool has_fields(const doc::para::Paragraph& p) {
-    return std::any_of(p.objects.begin(), p.objects.end(), [](const doc::para::InlineObject& o) {
-        return o.is<doc::para::obj::Field>() || o.is<doc::para::obj::FieldStart>();
-    });
-}
-
 bool has_merge_fields(const doc::Blocks& blocks, std::size_t depth) {
     if (depth > kMaxMergeDepth) return false;
     for (const auto& b : blocks) {
@@ -51,7 +45,8 @@ bool has_merge_fields(const doc::Blocks& blocks, std::size_t depth) {
 
 // Replaces the paragraph's merge fields, last first; false on a SKIPIF that holds. A field
 // written as start and end markers is replaced from its start to its end when both lie in the
-// paragraph.
+// paragraph: the merge fields of other programs' files are held so, and left as markers they
+// would merge nothing.
 bool merge_paragraph(const Session& s, doc::para::Paragraph& p, std::size_t& cursor, std::size_t end) {
     const std::size_t count = s.merge.records.size();
     const auto offsets = p.object_offsets();
@@ -104,20 +99,6 @@ bool merge_paragraph(const Session& s, doc::para::Paragraph& p, std::size_t& cur
     return true;
 }
 
-bool blocks_have_fields(const doc::Blocks& blocks, std::size_t depth) {
-    if (depth > kMaxMergeDepth) return false;
-    for (const auto& b : blocks) {
-        if (const auto* p = b->para()) {
-            if (has_fields(*p)) return true;
-        } else if (const auto* t = b->table()) {
-            for (const auto& row : t->rows)
-                for (const auto& cell : row.cells)
-                    if (blocks_have_fields(cell.blocks, depth + 1)) return true;
-        }
-    }
-    return false;
-}
-
 std::optional<std::size_t> record_number(const Json& args, const char* key) {
     if (!args.is_object()) return std::nullopt;
     auto it = args.find(key);
@@ -158,16 +139,6 @@ Json step(Session& s, int delta) {
 bool merge_blocks(const Session& s, doc::Blocks& blocks, std::size_t& cursor, std::size_t end, std::size_t depth) {
     if (depth > kMaxMergeDepth) return true;
     for (auto& shared : blocks) {
-        const doc::Block& look = *shared;
-        // Blocks without fields stay shared with the main document: nothing of them changes.
-        if (const auto* p = look.para()) {
-            if (!has_fields(*p)) continue;
-        } else if (const auto* t = look.table()) {
-            bool any = false;
-            for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) any = any || blocks_have_fields(cell.blocks, depth + 1);
-            if (!any) continue;
-        }
         doc::Block& b = doc::unshare(shared);
         if (auto* p = b.para()) {
             if (!merge_paragraph(s, *p, cursor, end)) return false;

@@ -103,7 +103,7 @@ std::expected<doc::Document, CmdError> load_other(std::string_view reference, st
         return std::unexpected(
             CmdError::bad_params("`" + std::string(reference) + "` is not a document or template with styles"));
     if (data) {
-        const auto bytes = insert::base64_decode(base::trim_white_space(*data));
+        const auto bytes = insert::base64_decode(*data);
         if (!bytes) return std::unexpected(CmdError::bad_params("bad base64"));
         auto opened = io::open_bytes(path->string(),
                                      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));

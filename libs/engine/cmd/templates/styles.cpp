@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -175,7 +174,7 @@ private:
     doc::Document& target_;
     const doc::Document& source_;
     std::unordered_set<std::string> wanted_;
-    std::map<std::string, std::string> map_;
+    std::unordered_map<std::string, std::string> map_;  // source id → the copy's id
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::unordered_map<std::uint32_t, std::uint32_t> lists_;
     CopyResult result_;

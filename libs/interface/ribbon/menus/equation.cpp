@@ -139,16 +139,16 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
             const float w = wide ? 158 : 60, h = wide ? 60 : 56;
             float x = 0;
             for (auto id : section.templates) {
-                const auto* t = engine::cmd::equation::find_template(id);
+                const auto* t = engine::cmd::equation::template_(id);
                 if (!t) continue;
                 if (x > 0 && x + w <= 330)
                     ImGui::SameLine();
                 else
                     x = 0;
                 const doc::math::Row nodes = engine::cmd::equation::template_nodes(*t);
-                const Json args{{"id", t->text.id}};
-                if (ribbon::equation_tile(ctx, "tpl:" + std::string(t->text.id), t->text.linear, &nodes, w, h,
-                                          w > 120 ? 13 : 14, i18n::t(t->text.label), "equation.insertStructure", args))
+                const Json args{{"id", t->id}};
+                if (ribbon::equation_tile(ctx, "tpl:" + std::string(t->id), t->linear, &nodes, w, h, w > 120 ? 13 : 14,
+                                          i18n::t(t->label), "equation.insertStructure", args))
                     ribbon::choose(ctx, "equation.insertStructure", args);
                 x += w + 4;
             }
