@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "engine/cmd/review/change_list.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
@@ -133,5 +134,35 @@ void BM_ChangeList100k(benchmark::State& state) {
     state.counters["changes"] = static_cast<double>(n);
 }
 BENCHMARK(BM_ChangeList100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the markup column lists of a document of 100,000 paragraphs (some 5,000 pages) with a
+// tracked formatting change in every 200th and a tracked deletion in every 1,000th: the cards of
+// the formatting changes, the moves and the deletions, as one frame would list them.
+void BM_MarkupCards100k(benchmark::State& state) {
+    doc::Document d = big_document(100000);
+    d.revisions = {doc::Revision{doc::RevisionKind::format, "A", "", std::nullopt},
+                   doc::Revision{doc::RevisionKind::delete_, "B", "", std::nullopt}};
+    for (std::uint32_t i = 0; i < 100000; i += 200)
+        (void)(*d.para_mut(doc::StoryRef::Body(), doc::Path{i}))->format(0, 9, [](doc::props::CharProps& c) {
+            c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+            c.bold = true;
+        });
+    for (std::uint32_t i = 100; i < 100000; i += 1000)
+        (void)(*d.para_mut(doc::StoryRef::Body(), doc::Path{i}))->format(0, 9, [](doc::props::CharProps& c) {
+            c.del = 1;
+        });
+    Session s(std::move(d), Registry{});
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto formatted = cmd::review::format_changes(s.doc, cmd::review::changes(s));
+        auto moved = cmd::review::move_changes(s);
+        auto deleted = cmd::review::deletion_balloons(s.doc);
+        n = formatted.size() + moved.size() + deleted.size();
+        benchmark::DoNotOptimize(formatted.data());
+        benchmark::DoNotOptimize(deleted.data());
+    }
+    state.counters["cards"] = static_cast<double>(n);
+}
+BENCHMARK(BM_MarkupCards100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2151,7 +2151,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["object"] = nullptr;
     out["objectDrag"] = nullptr;
     out["resizeDrag"] = nullptr;
-    if (const auto& d = canvas.resize_drag) {
+    if (const auto& d = canvas.table_border_drag) {
         static constexpr const char* kKinds[] = {"column", "row", "corner"};
         out["resizeDrag"] = {{"kind", kKinds[static_cast<int>(d->target.kind)]},
                              {"index", d->target.index},
@@ -2199,7 +2199,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["tables"] = std::move(tables);
     out["tableDrag"] = nullptr;
-    if (const auto& d = canvas.table_drag) {
+    if (const auto& d = canvas.table_mouse_drag) {
         static constexpr const char* kSpots[] = {"moveHandle",   "insertRow", "insertColumn",
                                                  "selectColumn", "selectRow", "selectCell"};
         out["tableDrag"] = {{"spot", kSpots[static_cast<int>(d->target.spot.kind)]},

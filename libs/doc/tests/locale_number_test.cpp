@@ -118,8 +118,11 @@ TEST(LocaleNumber, ParseNumberLengthLimit) {
     const std::string d400(400, '1');
     const std::string d401(401, '1');
     EXPECT_FALSE(ln::parse_number(d401, "en").has_value());
-    // 400 digits overflow a double: not a number rather than infinity.
-    EXPECT_FALSE(ln::parse_number(d400, "en").has_value());
+    // 400 digits overflow a double: the literal reads as infinity, with its sign.
+    ASSERT_TRUE(ln::parse_number(d400, "en").has_value());
+    EXPECT_EQ(*ln::parse_number(d400, "en"), std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(ln::parse_number("-" + d400, "de").has_value());
+    EXPECT_EQ(*ln::parse_number("-" + d400, "de"), -std::numeric_limits<double>::infinity());
     const std::string d300(300, '9');
     ASSERT_TRUE(ln::parse_number(d300, "en").has_value());
     EXPECT_NEAR(*ln::parse_number(d300, "en") / 1e300, 1.0, 1e-12);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "base/utf8.hpp"
@@ -114,9 +115,10 @@ std::optional<double> read_decimal(const std::string& text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
     if (end != text.data() + text.size()) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
-        // Too small to represent reads as zero; too large is no number.
+        // A decimal literal too small to represent reads as zero, one too large as infinity
+        // (which the table commands take for no number).
         const bool all_zero_int = text.find_first_not_of('0') == text.find('.');
-        return all_zero_int ? std::optional<double>(0.0) : std::nullopt;
+        return all_zero_int ? 0.0 : std::numeric_limits<double>::infinity();
     }
     if (ec != std::errc() || !std::isfinite(v)) return std::nullopt;
     return v;

@@ -48,6 +48,8 @@ std::optional<std::string> read_key(std::string_view key) {
 
 std::optional<std::string> normalize(std::string_view text) {
     std::string_view t = base::trim_white_space(text);
+    // Bytes that are not UTF-8 make no chord: kept in the key map, they would stop the settings
+    // file from being written (its JSON holds only UTF-8 text).
     if (t.empty() || t.size() > 48 || !base::utf8::valid(t)) return std::nullopt;
     std::string_view key, mods;
     if (t.size() > 1 && t.ends_with("++")) {

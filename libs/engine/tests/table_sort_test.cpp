@@ -47,6 +47,9 @@ TEST_F(TableRowSort, NumbersFirstThenTextByCollation) {
     EXPECT_EQ(sorted({"0", "-0", "-1"}, json::object()), (Texts{"-1", "-0", "0"}));
     // Surrounding blanks do not count; text that reads as infinite or not a number is text.
     EXPECT_EQ(sorted({" b ", "a", " 3 ", "inf", "nan"}, json::object()), (Texts{" 3 ", "a", " b ", "inf", "nan"}));
+    // Digits too many for a double read as an infinite number, which sorts as text: after 5.
+    const std::string minus_huge = "-" + std::string(400, '9');
+    EXPECT_EQ(sorted({minus_huge, "5"}, json::object()), (Texts{"5", minus_huge}));
 }
 
 TEST_F(TableRowSort, WholeRowsMoveWithTheirFormatting) {

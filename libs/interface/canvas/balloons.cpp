@@ -127,8 +127,14 @@ void commit_drafts(CanvasContext& ctx, uint32_t id) {
     panes::commit_reply(ctx, id);
 }
 
+// The interaction id of a card: the page area's id with "balloon" and the comment's id, pushed
+// just before.
+ImGuiID card_id() { return ImGui::GetCurrentWindow()->IDStack.back(); }
+
 // The open card's column: what its rows take as the room beside them ends at `right`, as in a
-// child area of that width, so that the comments pane's text boxes are as wide as the card.
+// child area of that width, so that the comments pane's text boxes are as wide as the card. (A
+// child window of the toolkit reaching 20,000 px down would take the pointer from every card and
+// page below the open one.)
 class CardColumn {
 public:
     explicit CardColumn(float right) : window_(ImGui::GetCurrentWindow()), saved_(window_->ContentRegionRect.Max.x) {
@@ -300,7 +306,9 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& 
         std::optional<uint32_t> active = ctx.canvas.selected_balloon;
         if (!active) active = engine::cmd::review::comment_range_at_caret(s);
         const bool only_active = m.commentDisplay == layout::display::CommentDisplay::selected;
-        std::set<uint32_t> drawn;  // one balloon per comment, none for a stray mark
+        // One balloon per comment: a file marking one comment's range twice would give two cards
+        // of one interaction id, which the toolkit cannot tell apart for a click.
+        std::set<uint32_t> drawn;
         for (const auto& [id, pos] : engine::cmd::review::comment_list(s.doc)) {
             if (!pos) continue;
             auto c = s.doc.comments.find(id);
@@ -378,8 +386,8 @@ void deselect_balloon(CanvasContext& ctx) {
     commit_drafts(ctx, id);
 }
 
-void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid, float scale,
-              const ScreenRect& visible) {
+void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> page_rects, const layout::DocLayout& laid,
+              float scale, const ScreenRect& visible) {
     CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
     const theme::Tokens& t = theme::Tokens::get();
@@ -390,11 +398,11 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
         deselect_balloon(ctx);
     if (w <= 0 && !floating) return;
 
-    auto page_s = [&](std::size_t i) { return page_scale(c.page_rects[i], laid, i, scale); };
+    auto page_s = [&](std::size_t i) { return page_scale(page_rects[i], laid, i, scale); };
     // The column beside each page.
     if (w > 0)
-        for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
-            const ScreenRect& r = c.page_rects[i];
+        for (std::size_t i = 0; i < page_rects.size(); ++i) {
+            const ScreenRect& r = page_rects[i];
             const float right = r.x + r.w, sw = w * page_s(i);
             if (r.y > visible.y + visible.h || r.y + r.h < visible.y) continue;
             if (right > visible.x + visible.w || right + sw < visible.x) continue;
@@ -408,8 +416,8 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
     doc::Pos clicked_at;
     const auto pages = gather_balloons(ctx, laid, floating);
     for (const auto& [page, list] : pages) {
-        if (page >= c.page_rects.size()) continue;
-        const ScreenRect& r = c.page_rects[page];
+        if (page >= page_rects.size()) continue;
+        const ScreenRect& r = page_rects[page];
         if (r.x - 400 > visible.x + visible.w || r.x + r.w + 400 < visible.x || r.y - 400 > visible.y + visible.h ||
             r.y + r.h + 400 < visible.y)
             continue;
@@ -474,7 +482,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
                 {
                     const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
                     const ImRect held(ImMax(ImVec2(x, top), clip_min), ImMin(ImVec2(x + bw, provisional), clip_max));
-                    const ImGuiID held_id = ImGui::GetID("##card");
+                    const ImGuiID held_id = card_id();
                     if (held.Min.x < held.Max.x && held.Min.y < held.Max.y && ImGui::ItemAdd(held, held_id)) {
                         bool card_hovered = false, card_held = false;
                         (void)ImGui::ButtonBehavior(held, held_id, &card_hovered, &card_held,
@@ -599,11 +607,17 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
             ImGui::SetCursorScreenPos(ImVec2(x, top));
             ImGui::PushID("balloon");
             ImGui::PushID(static_cast<int>(id));
-            if (ImGui::InvisibleButton("##card", ImVec2(bw, std::max(h, 1.0f)))) {
-                clicked = id;
-                clicked_at = e.anchor;
+            {
+                const ImRect card(ImVec2(x, top), ImVec2(x + bw, top + std::max(h, 1.0f)));
+                const ImGuiID sensed = card_id();
+                ImGui::ItemSize(card);
+                bool hovered = false, held = false;
+                if (ImGui::ItemAdd(card, sensed) && ImGui::ButtonBehavior(card, sensed, &hovered, &held)) {
+                    clicked = id;
+                    clicked_at = e.anchor;
+                }
+                if (hovered) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             }
-            if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
             ImGui::PopID();
             ImGui::PopID();
             c.balloon_rects.push_back(BalloonRect{id, x, top, x + bw, top + h});
@@ -618,6 +632,8 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid,
             c.balloon_height = 0;
         }
         s.selection = engine::Selection::caret(clicked_at);
+        // The window draws frames only on input: without another frame the opened card would
+        // show only at the next key or pointer move.
         if (ctx.host) ctx.host->request_repaint();
     }
 }

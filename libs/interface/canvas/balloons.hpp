@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +53,9 @@ struct BalloonEntry {
 };
 
 // The cards of the tracked changes, each kind listed when the markup first shows it and kept
-// until the document or the interface language changes: listing them walks the whole body.
+// until the document or the interface language changes: listing them walks the whole body, 13 ms
+// a frame on some 5,000 pages with 600 cards (bench_engine's BM_MarkupCards100k), four fifths of
+// a 60 Hz frame. The cards are the very ones a fresh listing gives.
 struct ChangeCards {
     using Cards = std::vector<std::pair<doc::Pos, Balloon>>;
     uint64_t document = 0, edit = 0;  // the session's generations they were listed for
@@ -79,9 +82,10 @@ std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d
 // A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
 float card_top(float anchor_y, float next_free, bool overlay_comment);
 
-// Paints the column and the cards (inside the page area's clip) and takes clicks on them.
-void balloons(CanvasContext& ctx, ImDrawList* dl, const layout::DocLayout& laid, float scale,
-              const ScreenRect& visible);
+// Paints the column and the cards (inside the page area's clip) and takes clicks on them;
+// `page_rects` are this frame's pages on the screen, one per page of `laid` in its order.
+void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> page_rects, const layout::DocLayout& laid,
+              float scale, const ScreenRect& visible);
 
 // Closes the open comment card, committing its pending edits and reply.
 void deselect_balloon(CanvasContext& ctx);

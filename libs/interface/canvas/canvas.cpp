@@ -1036,7 +1036,7 @@ std::vector<float> grid_positions(float origin, float spacing, float limit, std:
     return out;
 }
 
-std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, float x, float y) {
+std::optional<std::size_t> nearest_page(std::span<const ScreenRect> rects, float x, float y) {
     std::optional<std::size_t> best;
     float best_score = 0;
     for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -1811,14 +1811,14 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // over the pages lies over all of it. (A separate toolkit window for it would take the pointer
     // from the pages it covers.)
     const bool floating = markup_width(ctx) <= 0 && floating_comment(ctx);
-    if (!floating) balloons(ctx, dl, *laid, g.scale, area);
+    if (!floating) balloons(ctx, dl, c.page_rects, *laid, g.scale, area);
     overlays(ctx, t, *laid, g, origin, focused, pass.view_key, outside_body);
     objects::paint(ctx, dl, t, *laid, c.page_rects, g.scale);
     ink::paint(ctx, dl, t, *laid, g.scale);
-    table_pen::paint(ctx, dl, t, *laid, g.scale);
+    table_pen::paint(ctx, dl, t, *laid, c.page_rects, g.scale);
     table_resize::paint(ctx, dl, t, *laid, g.scale);
     table_mouse::paint(ctx, dl, t, *laid, g.scale);
-    if (floating) balloons(ctx, dl, *laid, g.scale, area);
+    if (floating) balloons(ctx, dl, c.page_rects, *laid, g.scale, area);
 
     // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
     // under the pointer or being dragged is drawn wider and darker.
@@ -1864,7 +1864,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     // A table tool owns the pointer while it is on, also over a drawing tool chosen before it;
     // then the drawing tools, the objects and the table gestures, and last the text.
-    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, *laid, g.scale) &&
+    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, c.page_rects, *laid, g.scale) &&
         !ink::pointer(ctx, hovered, *laid, g.scale) &&
         !(object_tool && objects::pointer(ctx, hovered, *laid, g.scale)) &&
         !table_resize::pointer(ctx, hovered, *laid, g.scale) && !table_mouse::pointer(ctx, hovered, *laid, g.scale)) {

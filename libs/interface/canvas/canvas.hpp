@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,7 +67,7 @@ std::vector<float> grid_positions(float origin, float spacing, float limit, std:
 
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.
-std::optional<std::size_t> nearest_page(const std::vector<ScreenRect>& rects, float x, float y);
+std::optional<std::size_t> nearest_page(std::span<const ScreenRect> rects, float x, float y);
 
 // A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
 float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);

@@ -531,11 +531,11 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
             object_or_text();
         break;
     case engine::DrawMode::select:
-        if (c.resize_drag) {
+        if (c.table_border_drag) {
             cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }
-        if (c.table_drag) {
+        if (c.table_mouse_drag) {
             cursor = table_mouse::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }

@@ -96,15 +96,15 @@ ImVec2 v(float x, float y) { return ImVec2(x, y); }
 
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.resize_drag && !c.text_drag_active &&
-           !c.crop_drag && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_border_drag &&
+           !c.text_drag_active && !c.crop_drag && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
 }
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
-    if (!c.table_drag) {
+    if (!c.table_mouse_drag) {
         if (!idle(ctx) || !io.MouseClicked[0] || !hovered || !known) return false;
         const auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y);
         if (!page) return false;
@@ -121,10 +121,10 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
             return true;
         }
         if (selection_kind(kind)) report(ctx, ctx.run("table.selectAt", args_of(d, false)));
-        c.table_drag = std::make_shared<TableMouseDrag>(std::move(d));
+        c.table_mouse_drag = std::make_shared<TableMouseDrag>(std::move(d));
         return true;
     }
-    std::shared_ptr<TableMouseDrag> d = std::move(c.table_drag);
+    std::shared_ptr<TableMouseDrag> d = std::move(c.table_mouse_drag);
     if (const auto s = scale_of(c, laid, d->page, scale); known && s) {
         const ScreenRect& r = c.page_rects[d->page];
         d->now_x = (io.MousePos.x - r.x) / *s;
@@ -134,7 +134,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     if (kind == Kind::MoveHandle) {
         if (escape_pressed(ctx)) return true;
         if (io.MouseDown[0]) {
-            c.table_drag = std::move(d);
+            c.table_mouse_drag = std::move(d);
             return true;
         }
         const bool moved = std::fabs(d->now_x - d->start_x) >= kMoved || std::fabs(d->now_y - d->start_y) >= kMoved;
@@ -151,7 +151,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
             d->sent_y = d->now_y;
             (void)ctx.run("table.selectAt", args_of(*d, true));  // a growing drag drops its errors
         }
-        c.table_drag = std::move(d);
+        c.table_mouse_drag = std::move(d);
         return true;
     }
     // The release of a press that the pointer counted as the second of a double click.
@@ -161,7 +161,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
 }
 
 std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
-    if (const auto& d = ctx.canvas.table_drag) return cursor_of(d->target.spot.kind);
+    if (const auto& d = ctx.canvas.table_mouse_drag) return cursor_of(d->target.spot.kind);
     if (!idle(ctx) || !hovered) return std::nullopt;
     const auto at = under_pointer(ctx, laid, scale);
     if (!at) return std::nullopt;
@@ -176,7 +176,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     const canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool dark_pages = ctx.session.view.darkMode;
-    if (const auto& d = c.table_drag) {
+    if (const auto& d = c.table_mouse_drag) {
         if (d->target.spot.kind == Kind::MoveHandle) {
             const auto s = scale_of(c, laid, d->page, scale);
             if (!s) return;

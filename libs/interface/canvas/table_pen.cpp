@@ -32,10 +32,10 @@ bool pointer_known(const ImGuiIO& io) {
 }
 
 // A page point of this frame's page `page` for a screen point; none without the page.
-std::optional<std::pair<float, float>> to_page(const canvas::CanvasState& c, const layout::DocLayout& laid,
+std::optional<std::pair<float, float>> to_page(std::span<const ScreenRect> rects, const layout::DocLayout& laid,
                                                std::size_t page, float scale, float x, float y) {
-    if (page >= c.page_rects.size()) return std::nullopt;
-    const ScreenRect& r = c.page_rects[page];
+    if (page >= rects.size()) return std::nullopt;
+    const ScreenRect& r = rects[page];
     const float s = canvas::page_scale(r, laid, page, scale);
     if (!(s > 0)) return std::nullopt;
     return std::make_pair((x - r.x) / s, (y - r.y) / s);
@@ -66,12 +66,15 @@ std::optional<Json> toggle(canvas::CanvasContext& ctx, std::string_view id, cons
                                ? "Drag a rectangle to draw a table, or a line across cells to split them. Esc stops."
                                : "Click a border between two cells to merge them. Esc stops."));
     }
+    // The window draws frames only on input: a tool switched by a script or a key tip would show
+    // its pointer feedback only at the next pointer move.
     if (ctx.host) ctx.host->request_repaint();
     if (next == TablePen::none) return Json{{"tool", nullptr}};
     return Json{{"tool", next == TablePen::draw ? "table.draw" : "table.eraser"}};
 }
 
-bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
+bool pointer(canvas::CanvasContext& ctx, bool hovered, std::span<const ScreenRect> page_rects,
+             const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;
     if (c.table_pen_mode == TablePen::none) return false;
     const ImGuiIO& io = ImGui::GetIO();
@@ -85,15 +88,15 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     const bool known = pointer_known(io);
     if (io.MouseClicked[0] && hovered) {
         if (!known) return true;
-        if (auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y))
-            if (auto p = to_page(c, laid, *page, scale, io.MousePos.x, io.MousePos.y))
+        if (auto page = canvas::nearest_page(page_rects, io.MousePos.x, io.MousePos.y))
+            if (auto p = to_page(page_rects, laid, *page, scale, io.MousePos.x, io.MousePos.y))
                 c.table_pen_stroke = canvas::PenStroke{*page, p->first, p->second, p->first, p->second};
         return true;
     }
     if (!c.table_pen_stroke) return true;
     canvas::PenStroke& stroke = *c.table_pen_stroke;
     if (known)
-        if (auto p = to_page(c, laid, stroke.page, scale, io.MousePos.x, io.MousePos.y)) {
+        if (auto p = to_page(page_rects, laid, stroke.page, scale, io.MousePos.x, io.MousePos.y)) {
             stroke.x1 = p->first;
             stroke.y1 = p->second;
         }
@@ -156,23 +159,23 @@ void dashed_rect(ImDrawList* dl, const ScreenRect& r, float width, uint32_t colo
 }
 
 void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
-           float scale) {
+           std::span<const ScreenRect> page_rects, float scale) {
     const canvas::CanvasState& c = ctx.canvas;
     if (c.table_pen_mode == TablePen::none) return;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
     auto screen = [&](std::size_t page, float x, float y) {
-        const ScreenRect& r = c.page_rects[page];
+        const ScreenRect& r = page_rects[page];
         const float s = canvas::page_scale(r, laid, page, scale);
         return ImVec2(r.x + x * s, r.y + y * s);
     };
     if (c.table_pen_mode == TablePen::eraser && known) {
-        if (auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y))
-            if (auto p = to_page(c, laid, *page, scale, io.MousePos.x, io.MousePos.y))
+        if (auto page = canvas::nearest_page(page_rects, io.MousePos.x, io.MousePos.y))
+            if (auto p = to_page(page_rects, laid, *page, scale, io.MousePos.x, io.MousePos.y))
                 if (auto seg = engine::cmd::table_draw::erase_target(laid.pages, *page, p->first, p->second))
                     dl->AddLine(screen(*page, seg->x0, seg->y0), screen(*page, seg->x1, seg->y1), t.red.packed(), 3.0f);
     }
-    if (c.table_pen_mode == TablePen::draw && c.table_pen_stroke && c.table_pen_stroke->page < c.page_rects.size()) {
+    if (c.table_pen_mode == TablePen::draw && c.table_pen_stroke && c.table_pen_stroke->page < page_rects.size()) {
         const canvas::PenStroke& k = *c.table_pen_stroke;
         using Kind = engine::cmd::table_draw::PenStroke::Kind;
         const auto plan = engine::cmd::table_draw::stroke(laid.pages, k.page, k.x0, k.y0, k.x1, k.y1);
@@ -193,7 +196,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     }
     if (known) {
         bool on_page = false;
-        for (const ScreenRect& r : c.page_rects) on_page = on_page || r.contains(io.MousePos.x, io.MousePos.y);
+        for (const ScreenRect& r : page_rects) on_page = on_page || r.contains(io.MousePos.x, io.MousePos.y);
         if (on_page)
             icons::paint(dl, c.table_pen_mode == TablePen::draw ? "pencil" : "eraser", io.MousePos.x + 8,
                          io.MousePos.y + 6, 16, t.icon, t.accent);

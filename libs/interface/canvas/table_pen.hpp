@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -22,12 +23,14 @@ namespace quirewell::interface::table_pen {
 std::optional<nlohmann::json> toggle(canvas::CanvasContext& ctx, std::string_view id, const nlohmann::json& args);
 
 // The pointer while a tool is on: true when it took it (the canvas's own mouse handling then
-// skips the frame).
-bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
+// skips the frame). `page_rects` are this frame's pages on the screen, one per page of `laid`;
+// `hovered` whether the page area holds the pointer.
+bool pointer(canvas::CanvasContext& ctx, bool hovered, std::span<const ScreenRect> page_rects,
+             const layout::DocLayout& laid, float scale);
 
 // The tool's feedback over the pages.
 void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
-           float scale);
+           std::span<const ScreenRect> page_rects, float scale);
 
 // The dashes of a rectangle's outline: 5 px dashes with 3 px gaps running around it from the
 // top-left corner clockwise, a dash first; each dash a list of points (a dash may turn a corner).

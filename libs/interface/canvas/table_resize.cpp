@@ -83,7 +83,7 @@ tr::Share share(bool command, bool shift, bool from_ruler) {
 
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_mouse_drag && !c.crop_drag &&
            !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
 }
 
@@ -91,7 +91,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
-    if (!c.resize_drag) {
+    if (!c.table_border_drag) {
         if (!idle(ctx) || !io.MouseClicked[0] || !hovered || !known) return false;
         auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y);
         if (!page) return false;
@@ -102,10 +102,10 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         auto target = tr::resize_target(laid, ctx.session.doc, *page, x, y, kReachPx / *s);
         if (!target) return false;
         target->limit_to_selection(ctx.session, y);
-        c.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), *page, x, y, x, y, false});
+        c.table_border_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), *page, x, y, x, y, false});
         return true;
     }
-    std::shared_ptr<ResizeDrag> drag = std::move(c.resize_drag);
+    std::shared_ptr<ResizeDrag> drag = std::move(c.table_border_drag);
     const auto s = scale_of(c, laid, drag->page, scale);
     if (known && s) {
         const ScreenRect& r = c.page_rects[drag->page];
@@ -114,7 +114,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     }
     if (escape_pressed(ctx)) return true;
     if (io.MouseDown[0]) {
-        c.resize_drag = std::move(drag);
+        c.table_border_drag = std::move(drag);
         return true;
     }
     const float reach = s ? kReachPx / *s : kReachPx;
@@ -140,23 +140,23 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
 
 std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     const canvas::CanvasState& c = ctx.canvas;
-    if (c.resize_drag) return cursor_of(c.resize_drag->target.kind);
+    if (c.table_border_drag) return cursor_of(c.table_border_drag->target.kind);
     if (!idle(ctx) || !hovered || !pointer_known(ImGui::GetIO())) return std::nullopt;
     if (auto t = target_under(ctx, laid, scale)) return cursor_of(t->kind);
     return std::nullopt;
 }
 
 bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, float x, float y) {
-    if (!idle(ctx) || ctx.canvas.resize_drag) return false;
+    if (!idle(ctx) || ctx.canvas.table_border_drag) return false;
     auto target = tr::resize_target(laid, ctx.session.doc, page, x, y, 1.0f);
     if (!target) return false;
     target->limit_to_selection(ctx.session, y);
-    ctx.canvas.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
+    ctx.canvas.table_border_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
     return true;
 }
 
 const ResizeDrag* caret_drag(const canvas::CanvasContext& ctx, std::size_t page) {
-    const ResizeDrag* d = ctx.canvas.resize_drag.get();
+    const ResizeDrag* d = ctx.canvas.table_border_drag.get();
     if (!d || d->page != page) return nullptr;
     const doc::Pos& caret = ctx.session.selection.focus;
     if (caret.story != d->target.story || caret.path.size() <= 3) return nullptr;
@@ -224,7 +224,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
            float scale) {
     const canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
-    if (!c.resize_drag) {
+    if (!c.table_border_drag) {
         if (!idle(ctx) || !pointer_known(io)) return;
         auto at = canvas::page_at(c.page_rects, laid, scale, io.MousePos.x, io.MousePos.y);
         if (!at) return;
@@ -239,7 +239,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         dl->AddRect(a, b, t.text_muted.packed(), 0.0f, 0, 1.0f);
         return;
     }
-    const ResizeDrag& d = *c.resize_drag;
+    const ResizeDrag& d = *c.table_border_drag;
     const auto s = scale_of(c, laid, d.page, scale);
     if (!s) return;
     const tr::ResizeTarget& g = d.target;

@@ -1418,7 +1418,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::Tabs; }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
-         [](ZuvaApp& a) { a.canvas.resize_drag = std::make_shared<table_resize::ResizeDrag>(); }},
+         [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
     };
     for (const bool from_pages : {false, true})
         for (const Case& c : busy) {

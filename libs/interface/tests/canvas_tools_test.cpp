@@ -150,6 +150,54 @@ TEST(TablePenTool, DeletingTheTableOrLeavingItWithTheEraserSwitchesThePenOff) {
     EXPECT_FALSE(app->canvas.table_pen_stroke);
 }
 
+// A press and a release on the page: the pen runs `table.draw` once either distance reaches 2 pt
+// (a click draws nothing), the eraser runs `table.eraser` at the release point even without a
+// move; a refused stroke shows why in the status line and leaves the pen on (the eraser goes off
+// with the caret in no table).
+TEST(TablePenTool, AReleaseRunsTheToolsCommandOnlyForAStrokeOfTwoPoints) {
+    struct Case {
+        const char* tool;
+        float dx, dy;
+        bool refused;  // the command ran and the table commands said no
+        bool table;    // the command ran and drew a table
+    };
+    const Case cases[] = {
+        {"table.draw", 0, 0, false, false},    {"table.draw", 1.9f, 1.9f, false, false},
+        {"table.draw", 1.5f, 3, true, false},  {"table.draw", 2, 0, true, false},
+        {"table.draw", 60, 40, false, true},   {"table.eraser", 0, 0, true, false},
+        {"table.eraser", 30, 20, true, false},
+    };
+    for (const Case& k : cases) {
+        const ToolkitContext toolkit;
+        auto app = app_with(doc::Document::from_text("ab"), true);
+        engine::Session& s = *app->session;
+        auto laid = s.layout();
+        ASSERT_TRUE(laid && !laid->pages.empty());
+        // One page at 1 px a point, so that screen pixels are page points.
+        const std::vector<ScreenRect> rects{ScreenRect{0, 0, laid->pages[0].w, laid->pages[0].h}};
+        ASSERT_TRUE(app->run(k.tool, Json::object()));
+        app->status_message.reset();
+        const std::size_t steps = s.undo_stack.size();
+        ImGuiIO& io = ImGui::GetIO();
+        auto frame = [&](float x, float y, bool down) {
+            io.MousePos = ImVec2(x, y);
+            io.MouseDown[0] = down;
+            frame_with(false, [&] {
+                EXPECT_TRUE(table_pen::pointer(*app, true, rects, *laid, 1)) << "the tool takes the pointer";
+            });
+        };
+        frame(100, 100, true);
+        ASSERT_TRUE(app->canvas.table_pen_stroke) << k.tool << ": the press starts a stroke";
+        frame(100 + k.dx, 100 + k.dy, false);
+        const std::string why = k.tool + std::string(" by ") + std::to_string(k.dx) + ", " + std::to_string(k.dy);
+        EXPECT_FALSE(app->canvas.table_pen_stroke) << why << ": the release ends it";
+        EXPECT_EQ(app->status_message.has_value(), k.refused) << why << ": " << app->status_message.value_or("");
+        EXPECT_EQ(s.undo_stack.size() > steps, k.table) << why;
+        const bool pen = k.tool == std::string("table.draw");
+        EXPECT_EQ(app->canvas.table_pen_mode, pen ? TablePen::draw : TablePen::none) << why;
+    }
+}
+
 TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
     const auto dashes = table_pen::dashes(ScreenRect{10, 20, 20, 10});
     // 60 px around: a 5 px dash every 8 px.
@@ -594,13 +642,13 @@ TEST(TableBorderDrag, AReleaseWithinHalfAPointIsAClick) {
         const float b1 = t.row[1].x, y = t.row[0].y + t.row[0].h / 2;
         const doc::Document before = t.app->session->doc;
         ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, y));
-        t.app->canvas.resize_drag->now_x = b1 + moved;
-        t.app->canvas.resize_drag->now_y = y - moved;
+        t.app->canvas.table_border_drag->now_x = b1 + moved;
+        t.app->canvas.table_border_drag->now_y = y - moved;
         frame_with(false, [&] {
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the release's place is unknown
             EXPECT_TRUE(table_resize::pointer(*t.app, true, *t.laid, 1.0f)) << "the release is the drag's";
         });
-        EXPECT_FALSE(t.app->canvas.resize_drag) << "the drag ended";
+        EXPECT_FALSE(t.app->canvas.table_border_drag) << "the drag ended";
         EXPECT_EQ(t.app->session->doc == before, moved <= 0.5f) << "moved " << moved;
     }
 }
@@ -622,7 +670,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
         const float y = c.column ? t.row[0].y + t.row[0].h / 2 : t.row[0].y + t.row[0].h;
         const doc::Document before = t.app->session->doc;
         ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, x, y));
-        ASSERT_EQ(t.app->canvas.resize_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
+        ASSERT_EQ(t.app->canvas.table_border_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
                   c.column);
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // where the pointer is is not known
@@ -634,7 +682,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
                 io.MouseDown[0] = false;
                 io.MouseClickedLastCount[0] = c.clicks;
             });
-        EXPECT_FALSE(t.app->canvas.resize_drag);
+        EXPECT_FALSE(t.app->canvas.table_border_drag);
         EXPECT_EQ(t.app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
     }
 }
@@ -691,7 +739,7 @@ TEST(TableAids, ADoubleClickInACellStripSelectsTheRow) {
                 io.MouseDown[0] = down;
                 frame_with(false, [&] { EXPECT_TRUE(table_mouse::pointer(*t.app, true, *t.laid, 1.0f)); });
             }
-        EXPECT_FALSE(t.app->canvas.table_drag) << "each release ends its gesture";
+        EXPECT_FALSE(t.app->canvas.table_mouse_drag) << "each release ends its gesture";
         const auto range = t.app->session->cell_range();
         ASSERT_TRUE(range) << clicks << " clicks";
         EXPECT_EQ(range->first_row, 0u);
@@ -716,7 +764,7 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     t.app->canvas.page_rects = {ScreenRect{0, 0, t.laid->pages[0].w, t.laid->pages[0].h}};  // one point a pixel
     const float b1 = t.row[1].x;
     ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, t.row[0].y + t.row[0].h / 2));
-    table_resize::ResizeDrag& drag = *t.app->canvas.resize_drag;
+    table_resize::ResizeDrag& drag = *t.app->canvas.table_border_drag;
     ASSERT_EQ(drag.target.rows.size(), 3u);
     drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
     drag.now_x = drag.start_x + 20;
@@ -729,7 +777,7 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     EXPECT_NEAR(top, drag.target.rows.front().top, 1.5f) << "from the first row's top";
     EXPECT_NEAR(bottom, drag.target.rows.back().bottom, 3.5f) << "to the last row's bottom";
     EXPECT_NEAR(left, b1 + 20, 1.5f) << "where the selected row's border goes";
-    t.app->canvas.resize_drag.reset();
+    t.app->canvas.table_border_drag.reset();
 }
 
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
@@ -916,12 +964,12 @@ TEST(TableRuler, TheColumnGripsFollowADragAndAreNotedForScreenReaders) {
     ASSERT_EQ(at_rest.size(), 4u) << "a grip at each border of the row";
     EXPECT_NEAR(at_rest[1], b1, 0.01);
     ASSERT_TRUE(table_resize::grab(*app, *laid, 0, b1, y));
-    app->canvas.resize_drag->now_x = b1 + 30;
+    app->canvas.table_border_drag->now_x = b1 + 30;
     const std::vector<float> dragged = grips();
     ASSERT_EQ(dragged.size(), 4u);
     EXPECT_NEAR(dragged[1], table_resize::moved(*app, 0, true, b1), 0.01) << "where the marker is drawn";
     EXPECT_GT(dragged[1], b1 + 20) << "the grip went with the drag";
-    app->canvas.resize_drag.reset();
+    app->canvas.table_border_drag.reset();
 }
 
 TEST(TableRuler, ACaretInANestedTableShowsTheInnermostRow) {
@@ -1223,7 +1271,7 @@ TEST(MarkupBalloons, ACardAsksForTheCharactersOfItsAuthorAndText) {
     const ScreenRect visible{0, 0, 2000, 2000};
     frame_with(false, [&] {
         ImGui::Begin("pages");
-        canvas::balloons(*app, ImGui::GetWindowDrawList(), *laid, scale, visible);
+        canvas::balloons(*app, ImGui::GetWindowDrawList(), app->canvas.page_rects, *laid, scale, visible);
         ImGui::End();
     });
     ASSERT_EQ(app->canvas.balloon_rects.size(), 1u) << "the comment's card was drawn";
