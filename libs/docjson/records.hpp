@@ -214,60 +214,69 @@ struct Tagged<d::graphic::GraphicItem> : VariantTagged<d::graphic::GraphicItem> 
 // The kind of a content control: an object tagged by `type`; each kind writes only its own
 // settings.
 template <>
-struct Tagged<d::control::ControlKind> {
-    using K = d::control::ControlKind;
+struct Tagged<d::control::ControlKind> : VariantOf<d::control::ControlKind, &d::control::ControlKind::v> {
     static constexpr std::string_view name = "ControlKind";
     static constexpr std::string_view tag = "type";
     static constexpr bool always_held = true;  // content controls live in blocks
-    static constexpr const auto& names = d::Keywords<K::Type>::names;
-    static constexpr auto text = table(field("multiLine", &K::multiLine));
-    static constexpr auto check_box =
+    static constexpr const auto& names = d::Keywords<d::control::ControlKind::Type>::names;
+};
+
+// The kinds with no settings.
+template <class K>
+requires(std::is_same_v<K, d::control::ControlKind::RichText> || std::is_same_v<K, d::control::ControlKind::Picture> ||
+         std::is_same_v<K, d::control::ControlKind::RepeatingSectionItem>) struct Record<K> {
+    static constexpr std::string_view name = "";
+    static constexpr auto fields = table();
+};
+
+template <>
+struct Record<d::control::ControlKind::Text> {
+    using K = d::control::ControlKind::Text;
+    static constexpr std::string_view name = "Text";
+    static constexpr auto fields = table(field("multiLine", &K::multiLine));
+};
+
+template <>
+struct Record<d::control::ControlKind::CheckBox> {
+    using K = d::control::ControlKind::CheckBox;
+    static constexpr std::string_view name = "CheckBox";
+    static constexpr auto fields =
         table(required("checked", &K::checked), required("checkedChar", &K::checkedChar),
               required("checkedFont", &K::checkedFont), required("uncheckedChar", &K::uncheckedChar),
               required("uncheckedFont", &K::uncheckedFont));
-    static constexpr auto list = table(required("items", &K::items), field("lastValue", &K::lastValue));
-    static constexpr auto date =
+};
+
+// A combo box and a drop-down list: the same settings.
+template <class K>
+requires(std::is_same_v<K, d::control::ControlKind::ComboBox> ||
+         std::is_same_v<K, d::control::ControlKind::DropDown>) struct Record<K> {
+    static constexpr std::string_view name = "";
+    using E = d::control::ControlKind::Entries;
+    static constexpr auto fields = table(required("items", &E::items), field("lastValue", &E::lastValue));
+};
+
+template <>
+struct Record<d::control::ControlKind::Date> {
+    using K = d::control::ControlKind::Date;
+    static constexpr std::string_view name = "Date";
+    static constexpr auto fields =
         table(field("fullDate", &K::fullDate), field("format", &K::format), field("lid", &K::lid),
               field("calendar", &K::calendar), field("storeAs", &K::storeAs));
-    static constexpr auto gallery = table(field("list", &K::list), field("gallery", &K::gallery),
-                                          field("category", &K::category), field("unique", &K::unique));
-    static constexpr auto section = table(field("title", &K::title), field("noInsertDelete", &K::noInsertDelete));
-    static std::size_t index(const K& k) { return static_cast<std::size_t>(k.type); }
-    template <class F>
-    static void visit(const K& v, F&& f) {
-        switch (v.type) {
-        case K::Type::text:
-            f(v, text);
-            break;
-        case K::Type::checkBox:
-            f(v, check_box);
-            break;
-        case K::Type::comboBox:
-        case K::Type::dropDown:
-            f(v, list);
-            break;
-        case K::Type::date:
-            f(v, date);
-            break;
-        case K::Type::gallery:
-            f(v, gallery);
-            break;
-        case K::Type::repeatingSection:
-            f(v, section);
-            break;
-        case K::Type::richText:
-        case K::Type::picture:
-        case K::Type::repeatingSectionItem:
-            f(v, table());
-            break;
-        }
-    }
-    template <class F>
-    static void emplace(K& v, std::size_t i, F&& f) {
-        v = K{};
-        v.type = static_cast<K::Type>(i);
-        visit(v, [&](const auto&, const auto& fields) { f(v, fields); });
-    }
+};
+
+template <>
+struct Record<d::control::ControlKind::Gallery> {
+    using K = d::control::ControlKind::Gallery;
+    static constexpr std::string_view name = "Gallery";
+    static constexpr auto fields = table(field("list", &K::list), field("gallery", &K::gallery),
+                                         field("category", &K::category), field("unique", &K::unique));
+};
+
+template <>
+struct Record<d::control::ControlKind::RepeatingSection> {
+    using K = d::control::ControlKind::RepeatingSection;
+    static constexpr std::string_view name = "RepeatingSection";
+    static constexpr auto fields = table(field("title", &K::title), field("noInsertDelete", &K::noInsertDelete));
 };
 
 template <>

@@ -2,6 +2,27 @@
 
 namespace quirewell::doc::control {
 
+namespace {
+template <std::size_t... I>
+ControlKind::Settings settings_of(ControlKind::Type t, std::index_sequence<I...>) {
+    ControlKind::Settings v;
+    ((static_cast<std::size_t>(t) == I ? (v.emplace<I>(), 0) : 0), ...);
+    return v;
+}
+}  // namespace
+
+ControlKind::ControlKind(Type t) : v(settings_of(t, std::make_index_sequence<std::variant_size_v<Settings>>{})) {}
+
+ControlKind::Entries* ControlKind::entries() {
+    if (auto* c = as<ComboBox>()) return c;
+    return as<DropDown>();
+}
+
+const ControlKind::Entries* ControlKind::entries() const {
+    if (const auto* c = as<ComboBox>()) return c;
+    return as<DropDown>();
+}
+
 ContentControl::ContentControl(ControlKind k) : kind(k) {
     switch (k) {
     case ControlKind::richText:

@@ -6,6 +6,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "doc/keywords.hpp"
@@ -21,9 +24,8 @@ struct ListItem {
     bool operator==(const ListItem&) const = default;
 };
 
-// The kind of a control with the settings of that kind (members of other kinds keep their
-// defaults). It converts to and from its `Type`, so that `kind == ControlKind::date` and
-// `switch (kind)` read as for a plain enumeration.
+// The kind of a control, each kind a record of its own settings. It converts to and from its
+// `Type`, so that `kind == ControlKind::date` and `switch (kind)` read as for a plain enumeration.
 struct ControlKind {
     enum class Type : std::uint8_t {
         richText,
@@ -47,37 +49,86 @@ struct ControlKind {
     static constexpr Type repeatingSection = Type::repeatingSection;
     static constexpr Type repeatingSectionItem = Type::repeatingSectionItem;
 
-    Type type = Type::richText;
-    bool multiLine = false;  // text
-    // checkBox: the state and the symbol (character and font) of each state.
-    bool checked = false;
-    char32_t checkedChar = 0x2612;
-    std::string checkedFont;
-    char32_t uncheckedChar = 0x2610;
-    std::string uncheckedFont;
-    // comboBox, dropDown
-    std::vector<ListItem> items;
-    std::string lastValue;
-    // date: the stored date, its display pattern, language, calendar and stored form.
-    std::string fullDate;
-    std::string format;
-    std::string lid;
-    std::string calendar;
-    std::string storeAs;
-    // gallery: a document-part list rather than one part, its gallery, category and uniqueness.
-    bool list = false;
-    std::string gallery;
-    std::string category;
-    bool unique = false;
-    // repeatingSection
-    std::string title;
-    bool noInsertDelete = false;
+    struct RichText {
+        bool operator==(const RichText&) const = default;
+    };
+    struct Text {
+        bool multiLine = false;
+        bool operator==(const Text&) const = default;
+    };
+    // The state and the symbol (character and font) of each state.
+    struct CheckBox {
+        bool checked = false;
+        char32_t checkedChar = 0x2612;
+        std::string checkedFont;
+        char32_t uncheckedChar = 0x2610;
+        std::string uncheckedFont;
+        bool operator==(const CheckBox&) const = default;
+    };
+    // The entries of a combo box or drop-down list and the value last chosen.
+    struct Entries {
+        std::vector<ListItem> items;
+        std::string lastValue;
+        bool operator==(const Entries&) const = default;
+    };
+    struct ComboBox : Entries {};
+    struct DropDown : Entries {};
+    // The stored date, its display pattern, language, calendar and stored form.
+    struct Date {
+        std::string fullDate;
+        std::string format;
+        std::string lid;
+        std::string calendar;
+        std::string storeAs;
+        bool operator==(const Date&) const = default;
+    };
+    struct Picture {
+        bool operator==(const Picture&) const = default;
+    };
+    // A document-part list rather than one part, its gallery, category and uniqueness.
+    struct Gallery {
+        bool list = false;
+        std::string gallery;
+        std::string category;
+        bool unique = false;
+        bool operator==(const Gallery&) const = default;
+    };
+    struct RepeatingSection {
+        std::string title;
+        bool noInsertDelete = false;
+        bool operator==(const RepeatingSection&) const = default;
+    };
+    struct RepeatingSectionItem {
+        bool operator==(const RepeatingSectionItem&) const = default;
+    };
+
+    // The alternatives in the order of `Type`.
+    using Settings = std::variant<RichText, Text, CheckBox, ComboBox, DropDown, Date, Picture, Gallery,
+                                  RepeatingSection, RepeatingSectionItem>;
+    Settings v;
 
     ControlKind() = default;
-    ControlKind(Type t) : type(t) {}        // NOLINT: implicit by design
-    operator Type() const { return type; }  // NOLINT: implicit by design
-    bool operator==(Type t) const { return type == t; }
+    ControlKind(Type t);  // NOLINT: implicit by design
+    template <class K>
+    requires(!std::is_same_v<std::remove_cvref_t<K>, Type> && std::is_constructible_v<Settings, K&&>) ControlKind(K&& k)
+        : v(std::forward<K>(k)) {}  // NOLINT: implicit by design
+    Type type() const { return static_cast<Type>(v.index()); }
+    operator Type() const { return type(); }  // NOLINT: implicit by design
+    bool operator==(Type t) const { return type() == t; }
     bool operator==(const ControlKind&) const = default;
+
+    // The settings of kind K, or null when the kind is another.
+    template <class K>
+    K* as() {
+        return std::get_if<K>(&v);
+    }
+    template <class K>
+    const K* as() const {
+        return std::get_if<K>(&v);
+    }
+    // The entries of a combo box or drop-down list, or null for the other kinds.
+    Entries* entries();
+    const Entries* entries() const;
 };
 
 struct ContentControl {

@@ -45,7 +45,7 @@ TEST(ContentControlNew, PlaceholderTextByKind) {
     };
     for (const auto& c : cases) {
         control::ContentControl n(c.kind);
-        EXPECT_EQ(n.placeholderText, c.text) << keyword(c.kind.type);
+        EXPECT_EQ(n.placeholderText, c.text) << keyword(c.kind.type());
         EXPECT_EQ(n.kind, c.kind);
         EXPECT_EQ(n.lock, control::ControlLock::unlocked);
         EXPECT_FALSE(n.id);

@@ -146,7 +146,7 @@ TEST(ControlWrappers, EveryControlMemberAndTheClosingCountCount) {
     auto combo = [](std::vector<ListItem> items) {
         return [items](ControlWrap&, ContentControl& c) {
             c.kind = ControlKind::comboBox;
-            c.kind.items = items;
+            c.kind.entries()->items = items;
         };
     };
     struct Case {
@@ -169,7 +169,7 @@ TEST(ControlWrappers, EveryControlMemberAndTheClosingCountCount) {
          wrap([](ControlWrap&, ContentControl& c) { c.kind = ControlKind::checkBox; }),
          wrap([](ControlWrap&, ContentControl& c) {
              c.kind = ControlKind::checkBox;
-             c.kind.uncheckedFont = "Wingdings";
+             std::get<ControlKind::CheckBox>(c.kind.v).uncheckedFont = "Wingdings";
          }),
          false},
         {"plain text against rich text", wrap(none),

@@ -101,48 +101,49 @@ ContentControl sdt_pr(const El* pr, bool block) {
         else if (n == "w:richText")
             c.kind = ControlKind::richText;
         else if (n == "w:text") {
-            c.kind = ControlKind::text;
+            auto& k = c.kind.v.emplace<ControlKind::Text>();
             auto m = ch->attr("w:multiLine");
-            c.kind.multiLine = m && !(*m == "false" || *m == "off" || *m == "0");
+            k.multiLine = m && !(*m == "false" || *m == "off" || *m == "0");
         } else if (n == "w14:checkbox") {
-            c.kind = ControlKind::checkBox;
+            auto& k = c.kind.v.emplace<ControlKind::CheckBox>();
             const El* checked = ch->child("w14:checked");
-            c.kind.checked = checked && on(*checked);
-            std::tie(c.kind.checkedChar, c.kind.checkedFont) = symbol(ch->child("w14:checkedState"), 0x2612);
-            std::tie(c.kind.uncheckedChar, c.kind.uncheckedFont) = symbol(ch->child("w14:uncheckedState"), 0x2610);
+            k.checked = checked && on(*checked);
+            std::tie(k.checkedChar, k.checkedFont) = symbol(ch->child("w14:checkedState"), 0x2612);
+            std::tie(k.uncheckedChar, k.uncheckedFont) = symbol(ch->child("w14:uncheckedState"), 0x2610);
         } else if (n == "w:comboBox" || n == "w:dropDownList") {
             c.kind = n == "w:comboBox" ? ControlKind::comboBox : ControlKind::dropDown;
+            ControlKind::Entries& k = *c.kind.entries();
             for (const El* item : ch->children("w:listItem")) {
-                if (c.kind.items.size() >= 1000) break;
+                if (k.items.size() >= 1000) break;
                 // An item without a display text shows its value; the empty text would leave a blank
                 // entry in the list that the user cannot tell from the others.
                 const auto display = item->attr("w:displayText");
                 std::string value = clean(item->attr("w:value"));
-                c.kind.items.push_back({display ? clean(display) : value, std::move(value)});
+                k.items.push_back({display ? clean(display) : value, std::move(value)});
             }
-            c.kind.lastValue = clean(ch->attr("w:lastValue"));
+            k.lastValue = clean(ch->attr("w:lastValue"));
         } else if (n == "w:date") {
-            c.kind = ControlKind::date;
-            c.kind.fullDate = clean(ch->attr("w:fullDate"));
-            c.kind.format = clean(val(ch->child("w:dateFormat")));
-            c.kind.lid = clean(val(ch->child("w:lid")));
-            c.kind.calendar = clean(val(ch->child("w:calendar")));
-            c.kind.storeAs = clean(val(ch->child("w:storeMappedDataAs")));
+            auto& k = c.kind.v.emplace<ControlKind::Date>();
+            k.fullDate = clean(ch->attr("w:fullDate"));
+            k.format = clean(val(ch->child("w:dateFormat")));
+            k.lid = clean(val(ch->child("w:lid")));
+            k.calendar = clean(val(ch->child("w:calendar")));
+            k.storeAs = clean(val(ch->child("w:storeMappedDataAs")));
         } else if (n == "w:picture")
             c.kind = ControlKind::picture;
         else if (n == "w:docPartObj" || n == "w:docPartList") {
-            c.kind = ControlKind::Type::gallery;
-            c.kind.list = n == "w:docPartList";
-            c.kind.gallery = clean(val(ch->child("w:docPartGallery")));
-            c.kind.category = clean(val(ch->child("w:docPartCategory")));
+            auto& k = c.kind.v.emplace<ControlKind::Gallery>();
+            k.list = n == "w:docPartList";
+            k.gallery = clean(val(ch->child("w:docPartGallery")));
+            k.category = clean(val(ch->child("w:docPartCategory")));
             const El* unique = ch->child("w:docPartUnique");
-            c.kind.unique = unique && on(*unique);
+            k.unique = unique && on(*unique);
         } else if (n == "w15:repeatingSection") {
-            c.kind = ControlKind::repeatingSection;
+            auto& k = c.kind.v.emplace<ControlKind::RepeatingSection>();
             const El* t = ch->child("w15:sectionTitle");
-            c.kind.title = clean(t ? (t->attr("w:val") ? t->attr("w:val") : t->attr("w15:val")) : std::nullopt);
+            k.title = clean(t ? (t->attr("w:val") ? t->attr("w:val") : t->attr("w15:val")) : std::nullopt);
             const El* fixed = ch->child("w15:doNotAllowInsertDeleteSection");
-            c.kind.noInsertDelete = fixed && on(*fixed);
+            k.noInsertDelete = fixed && on(*fixed);
         } else if (n == "w15:repeatingSectionItem")
             c.kind = ControlKind::repeatingSectionItem;
         else {
@@ -165,7 +166,8 @@ std::string sdt_end_pr(const El* end) {
 // Whether the control is a contents building block (not a list), which is dissolved. The kind
 // read last decides: a later kind element replaces the gallery.
 bool is_contents_gallery(const ContentControl& c) {
-    return c.kind.type == ControlKind::Type::gallery && !c.kind.list && c.kind.gallery == "Table of Contents";
+    const auto* g = c.kind.as<ControlKind::Gallery>();
+    return g && !g->list && g->gallery == "Table of Contents";
 }
 
 }  // namespace sdt

@@ -305,7 +305,7 @@ TEST(KeptContentsBlock, ContentsFieldOverParagraphsKeepsItsBuildingBlock) {
     ASSERT_TRUE(first && !first->objects.empty());
     const auto* start = first->objects.front().as<obj::ControlStart>();
     ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->control->kind.gallery, "Table of Contents");
+    EXPECT_EQ(std::get<doc::control::ControlKind::Gallery>(start->control->kind.v).gallery, "Table of Contents");
     EXPECT_TRUE(d.body.at(3)->para()->objects.back().is<obj::ControlEnd>());
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, R"(<w:docPartGallery w:val="Table of Contents"/>)"), 1u) << main;

@@ -701,59 +701,69 @@ TEST(ReadStory, ControlKindSettings) {
         return s ? s->control->kind : doc::control::ControlKind{};
     };
     using K = doc::control::ControlKind;
-    auto box =
+    auto box_kind =
         kind_of(R"(<w14:checkbox><w14:checked w14:val="1"/><w14:checkedState w14:val="2612" w14:font="MS Gothic"/>)"
                 R"(<w14:uncheckedState w14:val="+00a3"/></w14:checkbox>)");
-    EXPECT_EQ(box.type, K::Type::checkBox);
+    EXPECT_EQ(box_kind.type(), K::Type::checkBox);
+    auto box = std::get<K::CheckBox>(box_kind.v);
     EXPECT_TRUE(box.checked);
     EXPECT_EQ(box.checkedChar, U'\u2612');
     EXPECT_EQ(box.checkedFont, "MS Gothic");
     EXPECT_EQ(box.uncheckedChar, U'\u00A3');
     EXPECT_EQ(box.uncheckedFont, "");
-    box =
-        kind_of(R"(<w14:checkbox><w14:checkedState w14:val="D800"/><w14:uncheckedState w14:val="1F"/></w14:checkbox>)");
+    box = std::get<K::CheckBox>(
+        kind_of(R"(<w14:checkbox><w14:checkedState w14:val="D800"/><w14:uncheckedState w14:val="1F"/></w14:checkbox>)")
+            .v);
     EXPECT_FALSE(box.checked);
     EXPECT_EQ(box.checkedChar, U'\u2612');
     EXPECT_EQ(box.uncheckedChar, U'\u2610');
-    EXPECT_TRUE(kind_of("<w14:checkbox><w14:checked/></w14:checkbox>").checked);
+    EXPECT_TRUE(std::get<K::CheckBox>(kind_of("<w14:checkbox><w14:checked/></w14:checkbox>").v).checked);
 
     std::string items;
     for (int i = 0; i < 1500; ++i)
         items += R"(<w:listItem w:displayText="d)" + std::to_string(i) + R"(" w:value="v"/>)";
-    auto list = kind_of(R"(<w:dropDownList w:lastValue="v">)" + items + "</w:dropDownList>");
-    EXPECT_EQ(list.type, K::Type::dropDown);
+    auto list_kind = kind_of(R"(<w:dropDownList w:lastValue="v">)" + items + "</w:dropDownList>");
+    EXPECT_EQ(list_kind.type(), K::Type::dropDown);
+    auto list = std::get<K::DropDown>(list_kind.v);
     ASSERT_EQ(list.items.size(), 1000u);
     EXPECT_EQ(list.items[999], (doc::control::ListItem{"d999", "v"}));
     EXPECT_EQ(list.lastValue, "v");
-    auto shown =
+    auto shown = std::get<K::ComboBox>(
         kind_of(R"(<w:comboBox><w:listItem w:value="Choose an item."/><w:listItem w:displayText="" w:value="x"/>)"
-                R"(<w:listItem w:displayText="Shown"/></w:comboBox>)");
+                R"(<w:listItem w:displayText="Shown"/></w:comboBox>)")
+            .v);
     EXPECT_EQ(shown.items,
               (std::vector<doc::control::ListItem>{{"Choose an item.", "Choose an item."}, {"", "x"}, {"Shown", ""}}))
         << "an item without a display text shows its value; an empty one stays empty";
 
-    auto date = kind_of(R"(<w:date w:fullDate="2024-05-06T00:00:00Z"><w:dateFormat w:val="d.M.yyyy"/>)"
-                        R"(<w:lid w:val="de-DE"/><w:storeMappedDataAs w:val="dateTime"/>)"
-                        R"(<w:calendar w:val="gregorian"/></w:date>)");
+    auto date =
+        std::get<K::Date>(kind_of(R"(<w:date w:fullDate="2024-05-06T00:00:00Z"><w:dateFormat w:val="d.M.yyyy"/>)"
+                                  R"(<w:lid w:val="de-DE"/><w:storeMappedDataAs w:val="dateTime"/>)"
+                                  R"(<w:calendar w:val="gregorian"/></w:date>)")
+                              .v);
     EXPECT_EQ(date.fullDate, "2024-05-06T00:00:00Z");
     EXPECT_EQ(date.format, "d.M.yyyy");
     EXPECT_EQ(date.lid, "de-DE");
     EXPECT_EQ(date.storeAs, "dateTime");
     EXPECT_EQ(date.calendar, "gregorian");
 
-    auto gallery = kind_of(R"(<w:docPartList><w:docPartGallery w:val="Quick Parts"/>)"
-                           R"(<w:docPartCategory w:val="General"/><w:docPartUnique/></w:docPartList>)");
+    auto gallery =
+        std::get<K::Gallery>(kind_of(R"(<w:docPartList><w:docPartGallery w:val="Quick Parts"/>)"
+                                     R"(<w:docPartCategory w:val="General"/><w:docPartUnique/></w:docPartList>)")
+                                 .v);
     EXPECT_TRUE(gallery.list);
     EXPECT_EQ(gallery.gallery, "Quick Parts");
     EXPECT_EQ(gallery.category, "General");
     EXPECT_TRUE(gallery.unique);
 
-    auto section = kind_of(R"(<w15:repeatingSection><w15:sectionTitle w:val="Row"/>)"
-                           R"(<w15:doNotAllowInsertDeleteSection/></w15:repeatingSection>)");
+    auto section =
+        std::get<K::RepeatingSection>(kind_of(R"(<w15:repeatingSection><w15:sectionTitle w:val="Row"/>)"
+                                              R"(<w15:doNotAllowInsertDeleteSection/></w15:repeatingSection>)")
+                                          .v);
     EXPECT_EQ(section.title, "Row");
     EXPECT_TRUE(section.noInsertDelete);
-    EXPECT_TRUE(kind_of(R"(<w:text w:multiLine="1"/>)").multiLine);
-    EXPECT_FALSE(kind_of(R"(<w:text w:multiLine="off"/>)").multiLine);
+    EXPECT_TRUE(std::get<K::Text>(kind_of(R"(<w:text w:multiLine="1"/>)").v).multiLine);
+    EXPECT_FALSE(std::get<K::Text>(kind_of(R"(<w:text w:multiLine="off"/>)").v).multiLine);
     // A later kind replaces an earlier one with its settings.
     auto later = kind_of(R"(<w:comboBox><w:listItem w:displayText="a"/></w:comboBox><w:picture/>)");
     EXPECT_EQ(later, K(K::picture));

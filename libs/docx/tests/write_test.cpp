@@ -1208,31 +1208,27 @@ TEST(WriteControls, KindSettingsMarkup) {
         return s.substr(head.size(), s.size() - head.size() - tail.size());
     };
     K box = K::checkBox;
-    box.checked = true;
-    box.checkedChar = U'A';
-    box.uncheckedFont = "Wingdings";
+    auto& b = std::get<K::CheckBox>(box.v);
+    b.checked = true;
+    b.checkedChar = U'A';
+    b.uncheckedFont = "Wingdings";
     EXPECT_EQ(kind_xml(box), R"(<w14:checkbox><w14:checked w14:val="1"/><w14:checkedState w14:val="0041"/>)"
                              R"(<w14:uncheckedState w14:val="2610" w14:font="Wingdings"/></w14:checkbox>)");
-    K list = K::comboBox;
-    list.items = {{"One", "1"}, {"Two", ""}};
-    list.lastValue = "1";
+    K list = K::ComboBox{{.items = {{"One", "1"}, {"Two", ""}}, .lastValue = "1"}};
     EXPECT_EQ(kind_xml(list), R"(<w:comboBox w:lastValue="1"><w:listItem w:displayText="One" w:value="1"/>)"
                               R"(<w:listItem w:displayText="Two" w:value="Two"/></w:comboBox>)");
     K date = K::date;
-    date.format = "d MMMM yyyy";
-    date.calendar = "gregorian";
+    std::get<K::Date>(date.v).format = "d MMMM yyyy";
+    std::get<K::Date>(date.v).calendar = "gregorian";
     EXPECT_EQ(kind_xml(date), R"(<w:date><w:dateFormat w:val="d MMMM yyyy"/><w:calendar w:val="gregorian"/></w:date>)");
-    K text = K::text;
-    text.multiLine = true;
+    K text = K::Text{.multiLine = true};
     EXPECT_EQ(kind_xml(text), R"(<w:text w:multiLine="1"/>)");
     K gallery = K::Type::gallery;
-    gallery.gallery = "Cover Pages";
-    gallery.unique = true;
+    std::get<K::Gallery>(gallery.v).gallery = "Cover Pages";
+    std::get<K::Gallery>(gallery.v).unique = true;
     EXPECT_EQ(kind_xml(gallery),
               R"(<w:docPartObj><w:docPartGallery w:val="Cover Pages"/><w:docPartUnique/></w:docPartObj>)");
-    K section = K::repeatingSection;
-    section.title = "Item";
-    section.noInsertDelete = true;
+    K section = K::RepeatingSection{.title = "Item", .noInsertDelete = true};
     EXPECT_EQ(kind_xml(section), R"(<w15:repeatingSection><w15:sectionTitle w:val="Item"/>)"
                                  R"(<w15:doNotAllowInsertDeleteSection/></w15:repeatingSection>)");
 }
@@ -1240,31 +1236,11 @@ TEST(WriteControls, KindSettingsMarkup) {
 TEST(WriteControls, KindSettingsRoundTrip) {
     using K = doc::control::ControlKind;
     std::vector<K> kinds;
-    K box = K::checkBox;
-    box.checked = true;
-    box.checkedChar = U'\U0001F5F9';
-    box.checkedFont = "Segoe UI Symbol";
-    box.uncheckedFont = "MS Gothic";
-    kinds.push_back(box);
-    K drop = K::dropDown;
-    drop.items = {{"Red", "r"}, {"Green", "g"}};
-    drop.lastValue = "g";
-    kinds.push_back(drop);
-    K date = K::date;
-    date.fullDate = "2024-05-06T00:00:00Z";
-    date.format = "M/d/yyyy";
-    date.lid = "en-US";
-    date.storeAs = "dateTime";
-    date.calendar = "gregorian";
-    kinds.push_back(date);
-    K parts = K::Type::gallery;
-    parts.list = true;
-    parts.gallery = "Quick Parts";
-    parts.category = "General";
-    kinds.push_back(parts);
-    K section = K::repeatingSection;
-    section.title = "Entry";
-    kinds.push_back(section);
+    kinds.push_back(K::CheckBox{true, U'\U0001F5F9', "Segoe UI Symbol", U'\u2610', "MS Gothic"});
+    kinds.push_back(K::DropDown{{.items = {{"Red", "r"}, {"Green", "g"}}, .lastValue = "g"}});
+    kinds.push_back(K::Date{"2024-05-06T00:00:00Z", "M/d/yyyy", "en-US", "gregorian", "dateTime"});
+    kinds.push_back(K::Gallery{true, "Quick Parts", "General", false});
+    kinds.push_back(K::RepeatingSection{.title = "Entry"});
     for (const K& k : kinds) {
         doc::control::ContentControl c = control_of("k", false);
         c.kind = k;
@@ -1272,7 +1248,7 @@ TEST(WriteControls, KindSettingsRoundTrip) {
         Document back = saved_and_reopened(d);
         const doc::control::ContentControl* got = last_control(back);
         ASSERT_NE(got, nullptr);
-        EXPECT_EQ(got->kind, k) << doc::keyword(k.type);
+        EXPECT_EQ(got->kind, k) << doc::keyword(k.type());
     }
 }
 

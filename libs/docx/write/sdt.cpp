@@ -174,10 +174,11 @@ void open(W& w, const ContentControl& c) {
         w.empty(name, a);
     };
     auto list = [&](std::string_view name) {
+        const ControlKind::Entries& e = *k.entries();
         Attrs a;
-        if (!k.lastValue.empty()) a.emplace_back("w:lastValue", k.lastValue);
+        if (!e.lastValue.empty()) a.emplace_back("w:lastValue", e.lastValue);
         w.open(name, a);
-        for (const doc::control::ListItem& item : k.items)
+        for (const doc::control::ListItem& item : e.items)
             w.empty("w:listItem",
                     {{"w:displayText", item.display}, {"w:value", item.value.empty() ? item.display : item.value}});
         w.close(name);
@@ -185,22 +186,24 @@ void open(W& w, const ContentControl& c) {
     auto val_if = [&](std::string_view name, const std::string& v) {
         if (!v.empty()) w.val(name, v);
     };
-    switch (k.type) {
+    switch (k.type()) {
     case ControlKind::richText:
         break;
     case ControlKind::text:
-        if (k.multiLine)
+        if (k.as<ControlKind::Text>()->multiLine)
             w.empty("w:text", {{"w:multiLine", "1"}});
         else
             w.empty("w:text");
         break;
-    case ControlKind::checkBox:
+    case ControlKind::checkBox: {
+        const auto& b = *k.as<ControlKind::CheckBox>();
         w.open("w14:checkbox");
-        w.empty("w14:checked", {{"w14:val", k.checked ? "1" : "0"}});
-        symbol("w14:checkedState", k.checkedChar, k.checkedFont);
-        symbol("w14:uncheckedState", k.uncheckedChar, k.uncheckedFont);
+        w.empty("w14:checked", {{"w14:val", b.checked ? "1" : "0"}});
+        symbol("w14:checkedState", b.checkedChar, b.checkedFont);
+        symbol("w14:uncheckedState", b.uncheckedChar, b.uncheckedFont);
         w.close("w14:checkbox");
         break;
+    }
     case ControlKind::comboBox:
         list("w:comboBox");
         break;
@@ -208,13 +211,14 @@ void open(W& w, const ContentControl& c) {
         list("w:dropDownList");
         break;
     case ControlKind::date: {
+        const auto& d = *k.as<ControlKind::Date>();
         Attrs a;
-        if (!k.fullDate.empty()) a.emplace_back("w:fullDate", k.fullDate);
+        if (!d.fullDate.empty()) a.emplace_back("w:fullDate", d.fullDate);
         w.open("w:date", a);
-        val_if("w:dateFormat", k.format);
-        val_if("w:lid", k.lid);
-        val_if("w:storeMappedDataAs", k.storeAs);
-        val_if("w:calendar", k.calendar);
+        val_if("w:dateFormat", d.format);
+        val_if("w:lid", d.lid);
+        val_if("w:storeMappedDataAs", d.storeAs);
+        val_if("w:calendar", d.calendar);
         w.close("w:date");
         break;
     }
@@ -222,20 +226,23 @@ void open(W& w, const ContentControl& c) {
         w.empty("w:picture");
         break;
     case ControlKind::Type::gallery: {
-        std::string_view name = k.list ? "w:docPartList" : "w:docPartObj";
+        const auto& g = *k.as<ControlKind::Gallery>();
+        std::string_view name = g.list ? "w:docPartList" : "w:docPartObj";
         w.open(name);
-        val_if("w:docPartGallery", k.gallery);
-        val_if("w:docPartCategory", k.category);
-        if (k.unique) w.empty("w:docPartUnique");
+        val_if("w:docPartGallery", g.gallery);
+        val_if("w:docPartCategory", g.category);
+        if (g.unique) w.empty("w:docPartUnique");
         w.close(name);
         break;
     }
-    case ControlKind::repeatingSection:
+    case ControlKind::repeatingSection: {
+        const auto& r = *k.as<ControlKind::RepeatingSection>();
         w.open("w15:repeatingSection");
-        val_if("w15:sectionTitle", k.title);
-        if (k.noInsertDelete) w.empty("w15:doNotAllowInsertDeleteSection");
+        val_if("w15:sectionTitle", r.title);
+        if (r.noInsertDelete) w.empty("w15:doNotAllowInsertDeleteSection");
         w.close("w15:repeatingSection");
         break;
+    }
     case ControlKind::repeatingSectionItem:
         w.empty("w15:repeatingSectionItem");
         break;

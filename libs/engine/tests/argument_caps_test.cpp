@@ -104,7 +104,7 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
     };
     auto control_format = [](T& t, const json&) {
         const auto* c = t.control_record();
-        return c ? c->kind.format : std::string("(no control)");
+        return c ? c->kind.as<doc::control::ControlKind::Date>()->format : std::string("(no control)");
     };
     // A list control with one entry whose display (or value) is the text.
     auto list_entry = [](const char* id, bool display) {
@@ -117,8 +117,8 @@ TEST_F(ArgumentCaps, EveryCappedArgumentKeepsItsCapAndCutsOnePast) {
     auto first_entry = [](bool display) {
         return [display](T& t, const json&) {
             const auto* c = t.control_record();
-            if (!c || c->kind.items.empty()) return std::string("(no entry)");
-            return display ? c->kind.items[0].display : c->kind.items[0].value;
+            if (!c || c->kind.entries()->items.empty()) return std::string("(no entry)");
+            return display ? c->kind.entries()->items[0].display : c->kind.entries()->items[0].value;
         };
     };
     auto note_mark = [](T& t, const json&) {
@@ -246,7 +246,7 @@ TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) 
              auto r = t.s.run("developer.comboBox", json{{"items", items(n)}});
              if (!r) return r.error().message();
              const auto* c = t.control_record();
-             return c ? std::to_string(c->kind.items.size()) : std::string("(no control)");
+             return c ? std::to_string(c->kind.entries()->items.size()) : std::string("(no control)");
          }},
         {"insert.smartArt", "items", 100, "",
          [items](T& t, std::size_t n) {

@@ -99,10 +99,10 @@ TEST_F(ContentControls, AControlAtACaretShowsItsPlaceholderInPlaceholderFormatti
     ASSERT_EQ(r.size(), 1u);
     EXPECT_TRUE(r[0].control.block);
     EXPECT_EQ(s.doc.control_text(r[0]), "Type here.");
-    EXPECT_EQ(r[0].control.kind.gallery, "Quick Parts");
-    EXPECT_EQ(r[0].control.kind.category, "General");
-    EXPECT_FALSE(r[0].control.kind.unique);
-    EXPECT_TRUE(r[0].control.kind.list);
+    EXPECT_EQ(r[0].control.kind.as<doc::control::ControlKind::Gallery>()->gallery, "Quick Parts");
+    EXPECT_EQ(r[0].control.kind.as<doc::control::ControlKind::Gallery>()->category, "General");
+    EXPECT_FALSE(r[0].control.kind.as<doc::control::ControlKind::Gallery>()->unique);
+    EXPECT_TRUE(r[0].control.kind.as<doc::control::ControlKind::Gallery>()->list);
 }
 
 TEST_F(ContentControls, EachKindGetsItsContent) {
@@ -137,8 +137,8 @@ TEST_F(ContentControls, EachKindGetsItsContent) {
     }
     load("x");
     run("developer.datePicker", {{"date", "2024-02-29"}});
-    EXPECT_EQ(only().kind.fullDate, "2024-02-29T00:00:00Z");
-    EXPECT_EQ(only().kind.format, "M/d/yyyy");
+    EXPECT_EQ(only().kind.as<doc::control::ControlKind::Date>()->fullDate, "2024-02-29T00:00:00Z");
+    EXPECT_EQ(only().kind.as<doc::control::ControlKind::Date>()->format, "M/d/yyyy");
     load("x");
     EXPECT_EQ(fails("developer.datePicker", {{"date", "2024-02-30"}}), "bad parameters: date: YYYY-MM-DD");
     EXPECT_TRUE(controls().empty());
@@ -150,9 +150,9 @@ TEST_F(ContentControls, ListEntriesTitlesAndTagsAreCleaned) {
                                {"title", std::string(2000, 't')},
                                {"tag", "a\tb\nc"}});
     const auto c = only();
-    ASSERT_EQ(c.kind.items.size(), 2u);
-    EXPECT_EQ(c.kind.items[0], (doc::control::ListItem{"a", "a"}));
-    EXPECT_EQ(c.kind.items[1], (doc::control::ListItem{"B", "B"}));
+    ASSERT_EQ(c.kind.entries()->items.size(), 2u);
+    EXPECT_EQ(c.kind.entries()->items[0], (doc::control::ListItem{"a", "a"}));
+    EXPECT_EQ(c.kind.entries()->items[1], (doc::control::ListItem{"B", "B"}));
     EXPECT_EQ(c.title.size(), 1024u);
     EXPECT_EQ(c.tag, "abc");
 }
@@ -182,8 +182,8 @@ TEST_F(ContentControls, AListEntryWithoutAValueIsDescribedByItsDisplayText) {
     auto* para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
     for (auto& o : para->objects)
         if (auto* start = o.as<doc::para::obj::ControlStart>()) {
-            start->control->kind.items[0].value.clear();
-            start->control->kind.items[1].value = "2";
+            start->control->kind.entries()->items[0].value.clear();
+            start->control->kind.entries()->items[1].value = "2";
         }
     const json d = run("developer.control");
     EXPECT_EQ(d["items"], json::parse(R"([{"display": "one", "value": "one"}, {"display": "two", "value": "2"}])"));
@@ -204,8 +204,8 @@ TEST_F(ContentControls, NewIdsCountUpAndARepeatingSectionItemFollowsItsSection) 
     r = controls();
     ASSERT_EQ(r.size(), 2u);
     std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
-    EXPECT_EQ(r[0].control.kind.type, ControlKind::Type::repeatingSection);
-    EXPECT_EQ(r[1].control.kind.type, ControlKind::Type::repeatingSectionItem);
+    EXPECT_EQ(r[0].control.kind.type(), ControlKind::Type::repeatingSection);
+    EXPECT_EQ(r[1].control.kind.type(), ControlKind::Type::repeatingSectionItem);
     EXPECT_EQ(*r[1].control.id, *r[0].control.id + 1);
     EXPECT_TRUE(r[1].start > r[0].start && r[1].end < r[0].end) << "the item lies inside the section";
     EXPECT_EQ(s.doc.control_text(r[0]), "");
@@ -245,7 +245,7 @@ TEST_F(ContentControls, PropertiesChangeLocksPlaceholderSymbolsAndFormat) {
     load("");
     run("developer.checkBox", {{"tag", "c"}});
     run("developer.properties", {{"control", "c"}, {"uncheckedSymbol", "xy"}});
-    EXPECT_EQ(only().kind.uncheckedChar, U'\u2610');
+    EXPECT_EQ(only().kind.as<doc::control::ControlKind::CheckBox>()->uncheckedChar, U'\u2610');
     d = run("developer.properties", {{"control", "c"}, {"uncheckedSymbol", "o"}});
     EXPECT_EQ(s.doc.control_text(controls().front()), "o");
     EXPECT_EQ(d["uncheckedSymbol"], "o");
@@ -255,7 +255,7 @@ TEST_F(ContentControls, PropertiesChangeLocksPlaceholderSymbolsAndFormat) {
     EXPECT_EQ(s.doc.control_text(controls().front()), "zo");
     run("developer.properties", {{"control", "c"}, {"checkedSymbol", "\t"}});
     EXPECT_EQ(s.doc.control_text(controls().front()), "o");
-    EXPECT_EQ(only().kind.checkedChar, U'\u2612');
+    EXPECT_EQ(only().kind.as<doc::control::ControlKind::CheckBox>()->checkedChar, U'\u2612');
 
     load("");
     run("developer.datePicker", {{"tag", "d"}, {"date", "2024-03-05"}});

@@ -228,7 +228,7 @@ TEST_F(ControlGuards, ParagraphBreaks) {
                          Case{ControlKind::comboBox, false, false}, Case{ControlKind::richText, false, false}}) {
         load("x");
         auto k = make(c.kind);
-        k.kind.multiLine = c.multi;
+        if (auto* text = k.kind.as<doc::control::ControlKind::Text>()) text->multiLine = c.multi;
         put_control(s, 0, "", "ab", "", k);
         caret(0, 4);
         EXPECT_EQ(controls::refuses_paragraph(s), c.refused) << static_cast<int>(c.kind);

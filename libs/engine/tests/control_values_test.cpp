@@ -44,13 +44,13 @@ protected:
 
 TEST_F(ControlValues, CheckBoxesToggleOrTakeTheGivenState) {
     doc::control::ContentControl box{ControlKind(ControlKind::checkBox)};
-    box.kind.checkedFont = "MS Gothic";
+    box.kind.as<doc::control::ControlKind::CheckBox>()->checkedFont = "MS Gothic";
     box.showingPlaceholder = true;
     put("\u2610", box);
     caret(0, 0);
     EXPECT_EQ(run("developer.toggleCheckBox", {{"at", at()}}), (json{{"checked", true}}));
     EXPECT_EQ(content(), "\u2612");
-    EXPECT_TRUE(control().kind.checked);
+    EXPECT_TRUE(control().kind.as<doc::control::ControlKind::CheckBox>()->checked);
     EXPECT_FALSE(control().showingPlaceholder);
     EXPECT_EQ(doc::para::props_of_byte(para(0), 9).font, "MS Gothic") << "the checked state's font";
     EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 0)) << "the caret stays";
@@ -88,7 +88,7 @@ TEST_F(ControlValues, ASpaceTypedOnACheckBoxIsRefusedWithTheWayToTickIt) {
         EXPECT_EQ(fails("text.insert", {{"text", " "}}), why) << "the whole box selected";
         EXPECT_EQ(s.status_note, why);
         EXPECT_EQ(content(), "\u2610");
-        EXPECT_FALSE(control().kind.checked);
+        EXPECT_FALSE(control().kind.as<doc::control::ControlKind::CheckBox>()->checked);
         EXPECT_EQ(s.selection.ordered(), box.ordered());
         EXPECT_EQ(run("developer.toggleCheckBox", {{"at", at()}}), (json{{"checked", true}}))
             << "the box's own command ticks it";
@@ -107,7 +107,7 @@ TEST_F(ControlValues, ASpaceTypedOnACheckBoxIsRefusedWithTheWayToTickIt) {
 
 TEST_F(ControlValues, ListEntriesByIndexValueOrText) {
     doc::control::ContentControl list{ControlKind(ControlKind::dropDown)};
-    list.kind.items = {{"Apple", "a"}, {"Banana", ""}, {"Cherry", "c"}, {"", "Dates"}};
+    list.kind.entries()->items = {{"Apple", "a"}, {"Banana", ""}, {"Cherry", "c"}, {"", "Dates"}};
     struct Case {
         const char* what;
         json args;
@@ -143,7 +143,7 @@ TEST_F(ControlValues, ListEntriesByIndexValueOrText) {
         ASSERT_TRUE(r) << c.what << ": " << r.error().message();
         EXPECT_EQ(*r, (json{{"display", c.result}, {"value", c.value}})) << c.what;
         EXPECT_EQ(content(), c.result) << c.what;
-        EXPECT_EQ(control().kind.lastValue, c.value) << c.what;
+        EXPECT_EQ(control().kind.entries()->lastValue, c.value) << c.what;
         EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 9 + c.result.size() + 3)) << c.what << ": behind the end marker";
     }
     put("x", doc::control::ContentControl{ControlKind(ControlKind::checkBox)});
@@ -181,13 +181,13 @@ TEST(ControlDates, AChosenDateIsShownThroughThePatternAtMidnight) {
 
 TEST_F(ControlValues, DatesAreStoredAndShownThroughThePattern) {
     doc::control::ContentControl date{ControlKind(ControlKind::date)};
-    date.kind.format = "dddd, MMMM d, yyyy";
+    date.kind.as<doc::control::ControlKind::Date>()->format = "dddd, MMMM d, yyyy";
     date.showingPlaceholder = true;
     put("Pick a date.", date);
     EXPECT_EQ(run("developer.setDate", {{"at", at()}, {"date", " 2024-02-29 "}}),
               (json{{"date", "2024-02-29"}, {"text", "Thursday, February 29, 2024"}}));
     EXPECT_EQ(content(), "Thursday, February 29, 2024");
-    EXPECT_EQ(control().kind.fullDate, "2024-02-29T00:00:00Z");
+    EXPECT_EQ(control().kind.as<doc::control::ControlKind::Date>()->fullDate, "2024-02-29T00:00:00Z");
     EXPECT_FALSE(control().showingPlaceholder);
     const uint64_t end = 9 + std::string_view("Thursday, February 29, 2024").size();
     EXPECT_EQ(s.selection.focus, doc::Pos::body(0, end + 3)) << "the caret goes behind the control";

@@ -181,7 +181,7 @@ void open_popup(canvas::CanvasContext& ctx) {
     const Date today = today_utc();
     ControlUi popup{at, cs.control_dropdown->first, today.year, today.month};
     if (const auto control = ctx.session.doc.control_at(at); control && control->control.kind == ControlKind::date)
-        if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
+        if (const auto d = engine::cmd::controls::parse_date(control->control.kind.as<ControlKind::Date>()->fullDate)) {
             popup.year = d->year;
             popup.month = d->month;
         }
@@ -193,10 +193,10 @@ void open_popup(canvas::CanvasContext& ctx) {
 std::optional<std::vector<std::string>> popup_entries(const engine::Session& s, const doc::Pos& at) {
     const auto control = s.doc.control_at(at);
     if (!control) return std::nullopt;
-    const auto& kind = control->control.kind;
-    if (kind != ControlKind::comboBox && kind != ControlKind::dropDown) return std::nullopt;
+    const auto* entries = control->control.kind.entries();
+    if (!entries) return std::nullopt;
     std::vector<std::string> out;
-    for (const auto& item : kind.items) out.push_back(engine::cmd::controls::shown_text(item));
+    for (const auto& item : entries->items) out.push_back(engine::cmd::controls::shown_text(item));
     return out;
 }
 

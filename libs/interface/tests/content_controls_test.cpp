@@ -202,7 +202,7 @@ TEST(ContentControlsOnCanvas, ATitleTabAsksForTheCharactersOfItsTitle) {
     const std::string entry = "\u6771\u4eac";  // Tokyo
     ASSERT_FALSE(fonts::covers(fonts::Family::proportional, entry));
     doc::control::ContentControl list = control(ControlKind::dropDown, "City");
-    list.kind.items.push_back(doc::control::ListItem{entry, entry});
+    list.kind.entries()->items.push_back(doc::control::ListItem{entry, entry});
     doc::Document cities = doc::Document::from_text("City x");
     wrap(cities, 0, 5, 6, std::move(list));
     app.session->set_document(std::move(cities));

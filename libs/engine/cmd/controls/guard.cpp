@@ -72,7 +72,7 @@ bool is_end_marker(const doc::para::Paragraph& p, std::size_t off) {
 }  // namespace
 
 std::string default_placeholder(const doc::control::ContentControl& c) {
-    switch (c.kind.type) {
+    switch (c.kind.type()) {
     case ControlKind::Type::richText:
     case ControlKind::Type::text:
     case ControlKind::Type::gallery:
@@ -119,8 +119,8 @@ bool refuses_paragraph(const Session& s) {
     const auto c = s.doc.control_at(s.selection.focus);
     if (!c) return false;
     const auto& k = c->control.kind;
-    return (k.type == ControlKind::Type::text && !k.multiLine) || k.type == ControlKind::Type::checkBox ||
-           k.type == ControlKind::Type::dropDown;
+    const auto* t = k.as<ControlKind::Text>();
+    return (t && !t->multiLine) || k == ControlKind::Type::checkBox || k == ControlKind::Type::dropDown;
 }
 
 std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Session& s) {
@@ -131,7 +131,7 @@ std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Sessi
     for (int step = 0; step < kMaxLeaves && s.selection.is_caret(); ++step) {
         const auto c = s.doc.control_at(s.selection.focus);
         if (!c) break;
-        const auto t = c->control.kind.type;
+        const auto t = c->control.kind.type();
         if (!edit_locked(c->control) && t != ControlKind::Type::checkBox && t != ControlKind::Type::dropDown &&
             t != ControlKind::Type::picture)
             break;
@@ -146,7 +146,7 @@ std::expected<std::optional<doc::props::CharProps>, CmdError> prepare_edit(Sessi
     const auto c = s.doc.control_at(start);
     if (!c) return std::nullopt;
     if (edit_locked(c->control)) return std::unexpected(refuse(s, kNoEdit));
-    switch (c->control.kind.type) {
+    switch (c->control.kind.type()) {
     case ControlKind::Type::checkBox:
         return std::unexpected(refuse(s, "Click the check box (or use Toggle Check Box) to change it."));
     case ControlKind::Type::dropDown:

@@ -117,35 +117,34 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
     if (const auto t = p::str(args, "tag")) control.tag = clean_text(*t);
     bool checked = false;
     std::optional<ParsedDate> date;
-    switch (kind.type) {
+    switch (kind.type()) {
     case ControlKind::Type::text:
-        control.kind.multiLine = false;
+        control.kind.as<ControlKind::Text>()->multiLine = false;
         break;
     case ControlKind::Type::gallery:
-        control.kind.list = true;
-        control.kind.gallery = "Quick Parts";
-        control.kind.category = "General";
-        control.kind.unique = false;
+        *control.kind.as<ControlKind::Gallery>() = {true, "Quick Parts", "General", false};
         break;
     case ControlKind::Type::checkBox:
         if (args.is_object())
             if (auto it = args.find("checked"); it != args.end() && it->is_boolean()) checked = it->get<bool>();
-        control.kind.checked = checked;
+        control.kind.as<ControlKind::CheckBox>()->checked = checked;
         break;
     case ControlKind::Type::comboBox:
     case ControlKind::Type::dropDown:
-        if (auto items = items_param(args)) control.kind.items = std::move(*items);
+        if (auto items = items_param(args)) control.kind.entries()->items = std::move(*items);
         break;
-    case ControlKind::Type::date:
-        control.kind.format = "M/d/yyyy";
-        control.kind.lid = "en-US";
-        control.kind.calendar = "gregorian";
-        control.kind.storeAs = "dateTime";
+    case ControlKind::Type::date: {
+        auto& d = *control.kind.as<ControlKind::Date>();
+        d.format = "M/d/yyyy";
+        d.lid = "en-US";
+        d.calendar = "gregorian";
+        d.storeAs = "dateTime";
         if (const auto f = p::str(args, "format")) {
             std::string cleaned = clean_text(*f);
-            if (!base::is_blank(cleaned)) control.kind.format = std::move(cleaned);
+            if (!base::is_blank(cleaned)) d.format = std::move(cleaned);
         }
         break;
+    }
     default:
         break;
     }
@@ -185,14 +184,16 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
     std::string content;
     doc::props::CharProps content_props = base;
     if (kind == ControlKind::checkBox) {
-        content = base::utf8::encode(checked ? control.kind.checkedChar : control.kind.uncheckedChar);
+        const auto& b = *control.kind.as<ControlKind::CheckBox>();
+        content = base::utf8::encode(checked ? b.checkedChar : b.uncheckedChar);
     } else if (const auto d = kind == ControlKind::date ? p::str(args, "date") : std::nullopt; d) {
         // The date is read once the control has its place: a selection that cannot take a
         // control is the first thing reported.
         date = parse_date(*d);
         if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
-        control.kind.fullDate = iso_full_date(*date);
-        content = format_date_value(control.kind.format, date->year, date->month, date->day);
+        auto& settings = *control.kind.as<ControlKind::Date>();
+        settings.fullDate = iso_full_date(*date);
+        content = format_date_value(settings.format, date->year, date->month, date->day);
     } else {
         content = placeholder_text(control);
         content_props = placeholder_props(s, base);

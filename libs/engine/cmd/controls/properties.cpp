@@ -61,7 +61,7 @@ Json describe(const Session& s, const ControlRange& range) {
     static constexpr std::array<std::string_view, 10> kTypeNames = {
         "richText", "plainText", "checkBox",      "comboBox",         "dropDown",
         "date",     "picture",   "buildingBlock", "repeatingSection", "repeatingSectionItem"};
-    Json out{{"type", std::string(kTypeNames[static_cast<std::size_t>(k.type)])},
+    Json out{{"type", std::string(kTypeNames[static_cast<std::size_t>(k.type())])},
              {"title", c.title},
              {"tag", c.tag},
              {"id", c.id ? Json(*c.id) : Json(nullptr)},
@@ -74,25 +74,30 @@ Json describe(const Session& s, const ControlRange& range) {
              {"text", c.showingPlaceholder ? std::string() : s.doc.control_text(range)},
              {"start", pos_json(range.start)},
              {"end", pos_json(range.end)}};
-    switch (k.type) {
+    switch (k.type()) {
     case ControlKind::Type::text:
-        out["multiLine"] = k.multiLine;
+        out["multiLine"] = k.as<ControlKind::Text>()->multiLine;
         break;
-    case ControlKind::Type::checkBox:
-        out["checked"] = k.checked;
-        out["checkedSymbol"] = base::utf8::encode(k.checkedChar);
-        out["uncheckedSymbol"] = base::utf8::encode(k.uncheckedChar);
+    case ControlKind::Type::checkBox: {
+        const auto& b = *k.as<ControlKind::CheckBox>();
+        out["checked"] = b.checked;
+        out["checkedSymbol"] = base::utf8::encode(b.checkedChar);
+        out["uncheckedSymbol"] = base::utf8::encode(b.uncheckedChar);
         break;
-    case ControlKind::Type::date:
-        out["date"] = k.fullDate.size() >= 10 ? k.fullDate.substr(0, 10) : std::string();
-        out["format"] = k.format;
+    }
+    case ControlKind::Type::date: {
+        const auto& d = *k.as<ControlKind::Date>();
+        out["date"] = d.fullDate.size() >= 10 ? d.fullDate.substr(0, 10) : std::string();
+        out["format"] = d.format;
         break;
+    }
     case ControlKind::Type::comboBox:
     case ControlKind::Type::dropDown: {
+        const auto& e = *k.entries();
         Json items = Json::array();
-        for (const auto& item : k.items) items.push_back(list_item_record(item.display, item.value));
+        for (const auto& item : e.items) items.push_back(list_item_record(item.display, item.value));
         out["items"] = std::move(items);
-        out["value"] = k.lastValue;
+        out["value"] = e.lastValue;
         break;
     }
     default:
@@ -132,30 +137,32 @@ CmdResult properties(Session& s, const Json& args) {
             if (c.showingPlaceholder && cleaned != old) replacement = cleaned;
         }
     }
-    auto& k = c.kind;
-    switch (k.type) {
+    switch (c.kind.type()) {
     case ControlKind::Type::text:
-        if (auto m = p::bool_(args, "multiLine")) k.multiLine = *m;
+        if (auto m = p::bool_(args, "multiLine")) c.kind.as<ControlKind::Text>()->multiLine = *m;
         break;
-    case ControlKind::Type::checkBox:
+    case ControlKind::Type::checkBox: {
+        auto& b = *c.kind.as<ControlKind::CheckBox>();
         if (const auto t = p::str(args, "checkedSymbol"))
-            if (auto sym = symbol_of(*t)) k.checkedChar = *sym;
+            if (auto sym = symbol_of(*t)) b.checkedChar = *sym;
         if (const auto t = p::str(args, "uncheckedSymbol"))
-            if (auto sym = symbol_of(*t)) k.uncheckedChar = *sym;
+            if (auto sym = symbol_of(*t)) b.uncheckedChar = *sym;
         if (p::str(args, "checkedSymbol") || p::str(args, "uncheckedSymbol"))
-            replacement = base::utf8::encode(k.checked ? k.checkedChar : k.uncheckedChar);
+            replacement = base::utf8::encode(b.checked ? b.checkedChar : b.uncheckedChar);
         break;
+    }
     case ControlKind::Type::comboBox:
     case ControlKind::Type::dropDown:
-        if (auto items = items_param(args)) k.items = std::move(*items);
+        if (auto items = items_param(args)) c.kind.entries()->items = std::move(*items);
         break;
     case ControlKind::Type::date:
         if (const auto t = p::str(args, "format")) {
             std::string cleaned = clean_text(*t);
             if (cleaned.find_first_not_of(" \t\r\n\f\v") != std::string::npos) {
-                k.format = std::move(cleaned);
-                if (auto d = parse_date(k.fullDate); d && !c.showingPlaceholder)
-                    replacement = format_date_value(k.format, d->year, d->month, d->day);
+                auto& d = *c.kind.as<ControlKind::Date>();
+                d.format = std::move(cleaned);
+                if (auto day = parse_date(d.fullDate); day && !c.showingPlaceholder)
+                    replacement = format_date_value(d.format, day->year, day->month, day->day);
             }
         }
         break;

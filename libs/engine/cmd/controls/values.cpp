@@ -96,7 +96,7 @@ CmdResult toggle_check_box(Session& s, const Json& args) {
     if (r.control.kind != ControlKind::checkBox)
         return std::unexpected(CmdError::not_available("the selection isn't in a check box"));
     QW_TRY(editable(s, r));
-    const auto& kind = r.control.kind;
+    const auto& kind = *r.control.kind.as<ControlKind::CheckBox>();
     bool on = !kind.checked;
     if (args.is_object())
         if (auto it = args.find("value"); it != args.end() && it->is_boolean()) on = it->get<bool>();
@@ -105,7 +105,7 @@ CmdResult toggle_check_box(Session& s, const Json& args) {
     if (!font.empty()) props.font = font;
     QW_TRY(set_content(s, r, base::utf8::encode(on ? kind.checkedChar : kind.uncheckedChar), props));
     if (doc::control::ContentControl* c = s.doc.control_mut(r.start)) {
-        c->kind.checked = on;
+        c->kind.as<ControlKind::CheckBox>()->checked = on;
         c->showingPlaceholder = false;
     }
     return Json{{"checked", on}};
@@ -127,15 +127,16 @@ CmdResult choose_item(Session& s, const Json& args) {
     if (r.control.kind != ControlKind::comboBox && r.control.kind != ControlKind::dropDown)
         return std::unexpected(CmdError::not_available("the selection isn't in a combo box or drop-down list"));
     QW_TRY(editable(s, r));
-    const std::size_t i = QW_TRY(entry_of(r.control.kind.items, args));
-    const doc::control::ListItem item = r.control.kind.items[i];
+    const auto& items = r.control.kind.entries()->items;
+    const std::size_t i = QW_TRY(entry_of(items, args));
+    const doc::control::ListItem item = items[i];
     // An entry read with an empty display text would leave the control blank once chosen: it puts
     // its value in, as the list shows it.
     const std::string& shown = shown_text(item);
     const doc::Pos end = QW_TRY(set_content(s, r, shown, content_base(s, r)));
     const std::string value = item.value.empty() ? item.display : item.value;
     if (doc::control::ContentControl* c = s.doc.control_mut(r.start)) {
-        c->kind.lastValue = value;
+        c->kind.entries()->lastValue = value;
         c->showingPlaceholder = false;
     }
     s.selection = Selection::caret(doc::Pos{end.story, end.path, end.off + 3});
@@ -152,13 +153,14 @@ CmdResult set_date(Session& s, const Json& args) {
     if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
     // A date control read without a pattern would show the chosen date as empty text: such a
     // control shows it through the default pattern.
-    const std::string pattern = r.control.kind.format.empty() ? "M/d/yyyy" : r.control.kind.format;
+    const std::string& format = r.control.kind.as<ControlKind::Date>()->format;
+    const std::string pattern = format.empty() ? "M/d/yyyy" : format;
     const std::string text = format_date_value(pattern, date->year, date->month, date->day);
     const doc::Pos end = QW_TRY(set_content(s, r, text, content_base(s, r)));
     char iso[16];
     std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
     if (doc::control::ContentControl* c = s.doc.control_mut(r.start)) {
-        c->kind.fullDate = std::string(iso) + "T00:00:00Z";
+        c->kind.as<ControlKind::Date>()->fullDate = std::string(iso) + "T00:00:00Z";
         c->showingPlaceholder = false;
     }
     if (auto para = s.doc.para_mut(r.start.story, r.start.path)) (*para)->touch();
