@@ -727,9 +727,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {
         return interface::fonts::prebuild(lang, scale, "Document1", kept ? &*kept : nullptr);
     });
-    // The built-in word list the spelling check reads is decoded meanwhile too, so that the first
-    // page laid out does not wait for it in the frame that shows it.
-    auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
+    // The built-in word list the spelling check reads is decoded meanwhile too when a file is named,
+    // so that its first page laid out does not wait for it in the frame that shows it. A blank
+    // document checks no word until one is typed: the list (3.4 MiB of the heap) is decoded then,
+    // in some 15 ms, and the idle blank window does not hold it.
+    std::future<void> word_list_job;
+    if (!options.files.empty())
+        word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
     // The first file named on the command line is read meanwhile as well, and a long document's
     // first pages laid out, as the session will have them read and laid out: the open below takes
     // what was read when its inputs are the same.
