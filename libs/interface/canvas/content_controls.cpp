@@ -144,6 +144,8 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
             const ScreenRect& r = *c.tab;
             dl->AddRectFilled(v(r.x, r.y), v(r.x + r.w, r.y + r.h), c.current ? accent : t.accent_soft.packed(), 3.0f,
                               ImDrawFlags_RoundCornersTop);
+            // The tab stops at 320 points: a longer title is cut at its edge rather than written
+            // on over the page beside it.
             dl->PushClipRect(v(r.x, r.y), v(r.x + r.w, r.y + r.h), true);
             const float h = ImGui::GetTextLineHeight();
             dl->AddText(ImGui::GetFont(), kTabTextSize, v(r.x + 5.0f, r.y + (r.h - h) / 2),

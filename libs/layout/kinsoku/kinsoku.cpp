@@ -48,10 +48,11 @@ bool is_east_asian(char32_t c) { return c >= 0x2E80 && doc::in_ranges(c, kEastAs
 void apply(std::string_view text, std::vector<std::size_t>& breaks, bool kinsoku, bool zuva_wrap) {
     if (kinsoku) {
         std::erase_if(breaks, [&](std::size_t b) {
+            // A position past the end or inside a character is kept as it is, before any byte is read.
+            if (b > text.size() || !base::utf8::is_boundary(text, b)) return false;
             // Only characters of three bytes and more are prohibited at either side.
             const bool after_ascii = b == 0 || static_cast<unsigned char>(text[b - 1]) < 0x80;
             if (b < text.size() && static_cast<unsigned char>(text[b]) < 0x80 && after_ascii) return false;
-            if (b > text.size() || !base::utf8::is_boundary(text, b)) return false;
             if (b < text.size() && is_line_start_prohibited(char_at(text, b))) return true;
             if (b > 0 && is_line_end_prohibited(char_at(text, base::utf8::prev_boundary(text, b)))) return true;
             return false;

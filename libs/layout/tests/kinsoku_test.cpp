@@ -30,6 +30,7 @@ const Case kCases[] = {
     {"no break next to an ideograph", "a\xE6\x97\xA5", {}, true, false, {}},
     {"sorted without repeats", "abc", {2, 1, 2}, true, true, {1, 2}},
     {"inside a character stays as it is", "\xE6\x97\xA5\xE3\x80\x82", {1}, true, true, {1}},
+    {"far past the end stays as it is", "\xE3\x80\x8C", {std::size_t{1} << 40}, true, true, {std::size_t{1} << 40}},
     {"halfwidth full stop, not the ASCII one", "\xE6\x97\xA5\xEF\xBD\xA1\xE6\x97\xA5.", {3, 9}, true, true, {9}},
 };
 
