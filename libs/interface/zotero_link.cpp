@@ -346,7 +346,7 @@ void show_alert(LinkContext& ctx) {
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(0, 8));
+        widgets::space(8);
         std::optional<std::int64_t> chosen;
         bool first = true;
         for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {

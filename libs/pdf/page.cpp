@@ -154,7 +154,8 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, float w, float h
         artifact(false);
     }
     // (c) watermark
-    if (const auto& wm = doc.settings.watermark; wm && !base::trim_white_space(wm->text).empty()) {
+    if (const auto& wm = doc.settings.watermark;
+        wm && !base::trim_white_space(wm->text).empty() && wm->shown_with(pg.header, pg.footer)) {
         if (tagged) s.begin_tagged({writer::ContentKind::Kind::watermark});
         watermark(s, *wm, w, h);
         if (tagged) s.end_tagged();

@@ -283,7 +283,7 @@ void run_bands(BandGrid grid, std::uint32_t height, std::uint32_t first, std::ui
 void paint_bands(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t* px,
                  std::uint32_t origin, std::uint32_t width, std::uint32_t height, const Affine& view,
                  const RenderOptions& options, unsigned workers, float page_width, float page_height,
-                 float markup_width, BandGrid grid, std::uint32_t first, std::uint32_t last) {
+                 float markup_width, bool watermark, BandGrid grid, std::uint32_t first, std::uint32_t last) {
     Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
     // Outlines and pictures are fetched here, before bands start, so workers only read them.
     OutlineTable outlines;
@@ -305,7 +305,7 @@ void paint_bands(const doc::Document& document, const layout::display::DrawList&
         painter.clear_to(page);
         Affine band_view = Affine::translate(0, -double(y0)) * view;
         page_picture(painter, document, band_view, page_width, page_height);
-        if (document.settings.watermark)
+        if (watermark && document.settings.watermark)
             draw_watermark(painter, *document.settings.watermark, paper, band_view, options);
         // Each command is drawn with the page's visible area; a band leaves out the commands that
         // cannot paint on its rows.
@@ -329,7 +329,7 @@ void paint_in_bands(std::uint32_t height, unsigned workers,
 
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
-                     float page_width, float page_height, float markup_width) {
+                     float page_width, float page_height, float markup_width, bool watermark) {
     width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
     height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
     // Bands paint premultiplied words into the result's own buffer and reorder their rows to
@@ -341,7 +341,7 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
     auto* px = reinterpret_cast<std::uint32_t*>(out.data.data());
     const BandGrid grid = band_grid(height, workers);
     paint_bands(document, draws, px, 0, width, height, view, options, workers, page_width, page_height, markup_width,
-                grid, 0, grid.count);
+                watermark, grid, 0, grid.count);
     return out;
 }
 
@@ -379,7 +379,7 @@ std::optional<RowSpan> changed_rows(const layout::display::DrawList& before, con
 
 Rendered render_rows(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
-                     RowSpan rows, float page_width, float page_height, float markup_width) {
+                     RowSpan rows, float page_width, float page_height, float markup_width, bool watermark) {
     width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
     height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
     const BandGrid grid = band_grid(height, workers);
@@ -395,7 +395,7 @@ Rendered render_rows(const doc::Document& document, const layout::display::DrawL
     const std::uint32_t first = rows.top / grid.step;
     const std::uint32_t last = grid.count <= 1 ? 1 : (rows.bottom + grid.step - 1) / grid.step;
     paint_bands(document, draws, px, rows.top, width, height, view, options, workers, page_width, page_height,
-                markup_width, grid, first, last);
+                markup_width, watermark, grid, first, last);
     return out;
 }
 
@@ -403,7 +403,11 @@ Rendered render_region(const doc::Document& document, const layout::Page& page, 
                        std::uint32_t height, const Affine& view, const RenderOptions& options) {
     auto draws = layout::display::page_display(document, page, options.display);
     return render_list(document, draws, width, height, view, options, worker_count(std::thread::hardware_concurrency()),
-                       page.w, page.h, page.markup_w);
+                       page.w, page.h, page.markup_w, shows_watermark(document, page));
+}
+
+bool shows_watermark(const doc::Document& document, const layout::Page& page) {
+    return !document.settings.watermark || document.settings.watermark->shown_with(page.header, page.footer);
 }
 
 Rendered render_page(const doc::Document& document, const layout::Page& page, double scale,

@@ -32,10 +32,15 @@ void paint_in_bands(std::uint32_t height, unsigned workers,
 
 // The page colour, page picture and text watermark of the document's settings, then the commands,
 // into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the
-// calling thread.
+// calling thread. `watermark` false leaves the watermark out (a page whose header and footer do
+// not carry the watermark a file drew: `shows_watermark`).
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
-                     float page_width = 0, float page_height = 0, float markup_width = 0);
+                     float page_width = 0, float page_height = 0, float markup_width = 0, bool watermark = true);
+
+// Whether the page draws the settings' watermark: always for one made here, only on the pages
+// showing a header or footer that drew it for one read from a file.
+bool shows_watermark(const doc::Document& document, const layout::Page& page);
 
 // A stretch of rows [top, bottom) of a page image.
 struct RowSpan {
@@ -59,7 +64,8 @@ std::optional<RowSpan> changed_rows(const layout::display::DrawList& before, con
 // that does not fall on the bands of the rendering gives the whole image.
 Rendered render_rows(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
-                     RowSpan rows, float page_width = 0, float page_height = 0, float markup_width = 0);
+                     RowSpan rows, float page_width = 0, float page_height = 0, float markup_width = 0,
+                     bool watermark = true);
 
 // One laid-out page: page colour, page picture, watermark and the page's display list, into a
 // width × height pixmap (each clamped to 1..16,000) under `view`, over the worker pool.

@@ -54,7 +54,7 @@ TEST(MigratedDialogsProgram, TrackChangesOptionsEditsAndAppliesItsForm) {
     EXPECT_EQ(d["form"]["ink"], true);
     ASSERT_TRUE(shots.take(p, "open"));
     // "Ink" clears in the form only; Escape drops it.
-    click(p, 723, 266);
+    click(p, 723, 272);
     EXPECT_EQ(dialog_of(p)["form"]["ink"], false);
     key(p, {{"key", "Escape"}});
     EXPECT_EQ(dialog_of(p), nullptr);
@@ -64,17 +64,17 @@ TEST(MigratedDialogsProgram, TrackChangesOptionsEditsAndAppliesItsForm) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["result"],
               (Json{{"dialog", "trackChangesOptions"}}));
     frames(p);
-    click(p, 723, 266);
-    click(p, 873, 622);  // Cancel
+    click(p, 723, 272);
+    click(p, 864, 610);  // Cancel
     EXPECT_EQ(dialog_of(p), nullptr);
     EXPECT_EQ(run(p, "review.trackingOptions")["result"]["ink"], true);
 
     // OK sends every setting, the untouched colour included.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["ok"], true);
     frames(p);
-    click(p, 723, 266);
+    click(p, 723, 272);
     ASSERT_TRUE(shots.take(p, "ink-off"));
-    click(p, 824, 622);  // OK
+    click(p, 818, 610);  // OK
     EXPECT_EQ(dialog_of(p), nullptr);
     const Json options = run(p, "review.trackingOptions")["result"];
     EXPECT_EQ(options["ink"], false) << options.dump();

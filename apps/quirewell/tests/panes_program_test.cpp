@@ -75,12 +75,12 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     EXPECT_EQ(sa["buttons"]["Add"]["enabled"], true);
     const Json remove = sa["buttons"]["Remove"]["rect"];
     EXPECT_LE(remove[0].get<float>() + remove[2].get<float>(), 250 - 10) << "the buttons fit the pane";
-    // 4 points under the hint (besides the toolkit's item spacing of 4 either side); the list is
-    // as high as its rows, and the buttons stand in one row under it. The toolkit puts windows on
-    // whole pixels, so edges may be half a point off.
+    // 4 points under the hint, besides the toolkit's item spacing of 4 between two items; the list
+    // is as high as its rows, and the buttons stand in one row under it. The toolkit puts windows
+    // on whole pixels, so edges may be half a point off.
     const auto top = [](const Json& r) { return r[1].get<float>(); };
     const auto bottom_of = [](const Json& r) { return r[1].get<float>() + r[3].get<float>(); };
-    EXPECT_NEAR(top(sa["list"]) - bottom_of(sa["hint"]), 4 + 2 * 4, 0.5);
+    EXPECT_NEAR(top(sa["list"]) - bottom_of(sa["hint"]), 4 + 4, 0.5);
     EXPECT_NEAR(top(sa["list"]), top(sa["rows"][0]), 0.5);
     EXPECT_NEAR(bottom_of(sa["list"]), bottom_of(sa["rows"][5]), 0.5);
     for (const char* b : {"Add", "Promote", "Demote"}) EXPECT_EQ(top(sa["buttons"][b]["rect"]), top(remove)) << b;

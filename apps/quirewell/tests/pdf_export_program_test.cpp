@@ -94,7 +94,7 @@ void save_pages_through_print_page(Program& p, const fs::path& target, int copie
     ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
     ASSERT_EQ(inspect_after_frame(p)["ui"]["backstagePage"], "print");
     ASSERT_EQ(p.call("ui.printSettings", {{"copies", copies}})["ok"], true);
-    p.call("ui.click", {{"x", 399}, {"y", 380}});  // "Save these pages as PDF…", with no printer found
+    p.call("ui.click", {{"x", 399}, {"y", 363}});  // "Save these pages as PDF…", with no printer found
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_object(); }));
     ASSERT_TRUE(inspect_after_frame(p)["fileBrowser"]["fileName"].get<std::string>().ends_with(".pdf"));
     save_in_file_browser(p, target);

@@ -699,7 +699,7 @@ TEST(Program, ProofingPaneTakesWordsOfAtMost64Characters) {
     auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
     ASSERT_EQ(p.call("file.options", {{"pane", "proofing"}})["ok"], true);
     drawn();
-    p.call("ui.click", {{"x", 520}, {"y", 352}});  // the "New word" field
+    p.call("ui.click", {{"x", 520}, {"y", 315}});  // the "New word" field
     drawn();
     drawn();
     std::string seventy;

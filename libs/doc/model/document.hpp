@@ -106,7 +106,22 @@ struct Watermark {
     // The box the text is fitted into, as the file gave it (pt); absent: sized from the page.
     std::optional<float> width{};
     std::optional<float> height{};
-    bool operator==(const Watermark&) const = default;
+    // The header and footer parts that draw the watermark, as a file gave them; empty: every
+    // page. (Kept on the settings alone, a watermark that a file's first header draws would show
+    // on every page, also on those of later sections whose headers have none.)
+    std::vector<std::uint32_t> parts{};
+    // Whether a page showing these header and footer parts draws the watermark.
+    bool shown_with(std::optional<std::uint32_t> header, std::optional<std::uint32_t> footer) const {
+        if (parts.empty()) return true;
+        for (std::uint32_t part : parts)
+            if (part == header || part == footer) return true;
+        return false;
+    }
+    // Watermarks are alike when they look alike, wherever they are drawn.
+    bool operator==(const Watermark& o) const {
+        return text == o.text && font == o.font && color == o.color && diagonal == o.diagonal &&
+               semitransparent == o.semitransparent && width == o.width && height == o.height;
+    }
 };
 
 enum class ZoomFit : std::uint8_t { onePage, pageWidth, textWidth };

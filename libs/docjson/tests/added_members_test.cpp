@@ -67,4 +67,18 @@ TEST(AddedMembers, TheObjectFormStillReadsThem) {
     EXPECT_EQ(d->numbering.picBullets[0].media, "b.png");
 }
 
+// The header and footer parts a file's watermark is drawn with go out and come back by name.
+TEST(AddedMembers, WatermarkPartsComeBack) {
+    for (const std::vector<std::uint32_t>& parts : {std::vector<std::uint32_t>{3, 7}, std::vector<std::uint32_t>{}}) {
+        doc::Document d;
+        d.settings.watermark = doc::Watermark{"X", "F", {1, 2, 3}, true, true};
+        d.settings.watermark->parts = parts;
+        auto text = docjson::write_native(d);
+        ASSERT_TRUE(text);
+        auto back = docjson::document_from_json(*text);
+        ASSERT_TRUE(back && back->settings.watermark) << *text;
+        EXPECT_EQ(back->settings.watermark->parts, parts);
+    }
+}
+
 }  // namespace added_members_test

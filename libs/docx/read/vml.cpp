@@ -915,8 +915,12 @@ std::optional<ElementOutline> element_outline(const El& shape, float w, float h)
 }  // namespace
 
 void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict) {
-    // Only the document's one watermark is kept, in the parts that draw that same watermark.
+    // Only the document's one watermark is kept, in the parts that draw that same watermark; the
+    // watermark is drawn on the pages that show one of those parts.
     if (story_part == 0 || !doc.settings.watermark || !(*doc.settings.watermark == watermark)) return;
+    doc::Watermark& kept = *doc.settings.watermark;
+    if (std::find(kept.parts.begin(), kept.parts.end(), story_part) == kept.parts.end())
+        kept.parts.push_back(story_part);
     xml::El drawing = (alternate_el ? *alternate_el : pict).clone();
     if (refers_to_parts(xml::Tree::of(drawing), 0)) return;
     story::transitional_drawing(drawing);

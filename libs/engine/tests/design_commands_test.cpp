@@ -2,17 +2,22 @@
 // the built-in styles, paragraph spacing presets, watermark, page colour and page borders.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
+#include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "engine/cmd/design/design.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "layout/page/entry.hpp"
+#include "testing/testdata.hpp"
 #include "zip/package.hpp"
 
 using namespace quirewell;
@@ -28,6 +33,30 @@ protected:
 
     const doc::styles::Style& style(std::string_view id) { return *s.doc.styles.get_mut(id); }
 };
+
+// Strict01's watermark is drawn by its first section's default header alone: the command run
+// without arguments keeps it on those pages; once it changes it shows on every page, the ninth
+// (a later section's, whose header has none) among them.
+TEST_F(DesignCommands, AChangedFileWatermarkShowsOnEveryPage) {
+    const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "Strict01.docx";
+    auto opened = docx::read::read(quirewell::testing::file_bytes(file));
+    ASSERT_TRUE(opened && opened->settings.watermark);
+    s.doc = std::move(*opened);
+    layout::LayoutCache cache;
+    const auto laid = layout::layout(s.doc, cache, layout::LayoutOptions{});
+    ASSERT_GE(laid.pages.size(), 9u);
+    const layout::Page &first = laid.pages[0], &ninth = laid.pages[8];
+    auto shown = [&](const layout::Page& page) {
+        return s.doc.settings.watermark->shown_with(page.header, page.footer);
+    };
+    run("design.watermark", json::object());
+    EXPECT_TRUE(shown(first));
+    EXPECT_FALSE(shown(ninth));
+    run("design.watermark", json{{"text", "DRAFT"}});
+    EXPECT_TRUE(s.doc.settings.watermark->parts.empty());
+    EXPECT_TRUE(shown(first));
+    EXPECT_TRUE(shown(ninth));
+}
 
 TEST_F(DesignCommands, Themes) {
     s.doc.styles.upsert({.id = "Code", .name = "Code", .chr = [] {

@@ -497,7 +497,6 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ew);
                 // Rows 3 points apart; the spaces before a reply and before the buttons come on top.
                 ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
-                const auto space = [](float h) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + h); };
                 ImGui::BeginGroup();
                 fonts::push(fonts::Family::semibold, T);
                 ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s", shown_author(cm.author).c_str());
@@ -519,7 +518,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 const CardColumn column(x + 10 + ew);
                 panes::comment_editor(ctx, id, T, take_focus && !c.reply_open);
                 for (uint32_t k : kids) {
-                    space(4);
+                    widgets::space(4);
                     auto rc = s.doc.comments.find(k);
                     fonts::push(fonts::Family::semibold, T);
                     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s",
@@ -529,7 +528,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 }
                 // The reply box sends its reply when it lets go of the keyboard, and closes.
                 if (c.reply_open && panes::reply_editor(ctx, id, T, take_focus)) c.reply_open = false;
-                space(2);
+                widgets::space(2);
                 fonts::push(fonts::Family::proportional, small);
                 const bool reply = widgets::small_button(i18n::t("Reply").c_str());
                 ImGui::SameLine();

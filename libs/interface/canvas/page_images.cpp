@@ -291,8 +291,8 @@ std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
         std::make_shared<const layout::display::DrawList>(layout::display::page_display(doc, page, options.display));
     // The transform as the pass makes it, to the last bit.
     const render::Affine view = render::Affine::translate(0, 0.0) * render::Affine::scale(rs, rs);
-    out->image =
-        render::render_list(doc, *out->draws, w, h, view, options, band_workers(), page.w, page.h, page.markup_w);
+    out->image = render::render_list(doc, *out->draws, w, h, view, options, band_workers(), page.w, page.h,
+                                     page.markup_w, render::shows_watermark(doc, page));
     out->options = options;
     out->index = index;
     out->layout = std::move(laid);
@@ -400,15 +400,16 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             } else {
                 current = false;
                 if (rows) {
-                    const render::Rendered image = render::render_rows(
-                        *in.doc, *draws, w, h, view, in.options, band_workers(), *rows, page.w, page.h, page.markup_w);
+                    const render::Rendered image =
+                        render::render_rows(*in.doc, *draws, w, h, view, in.options, band_workers(), *rows, page.w,
+                                            page.h, page.markup_w, render::shows_watermark(*in.doc, page));
                     current = cache.store_rows(i, key, image, image.height == h ? 0 : rows->top, draws);
                 }
                 if (!current) {
                     render::Rendered drawn;
                     if (!ready)
                         drawn = render::render_list(*in.doc, *draws, w, h, view, in.options, band_workers(), page.w,
-                                                    page.h, page.markup_w);
+                                                    page.h, page.markup_w, render::shows_watermark(*in.doc, page));
                     const render::Rendered& image = ready ? ahead->image : drawn;
                     out.took_prepared = out.took_prepared || ready;
                     // A new texture costs the driver the memory's first touch: one of a page that

@@ -201,6 +201,10 @@ std::uint64_t content_hash(const layout::Page& page, Identities& ids) {
     SipHash13 h;
     h.f32(page.w);
     h.f32(page.h);
+    // The header and footer parts count as well: a file's watermark is drawn only with those that
+    // carry it, and two parts can look alike without it.
+    h.u64(page.header ? std::uint64_t(*page.header) + 1 : 0);
+    h.u64(page.footer ? std::uint64_t(*page.footer) + 1 : 0);
     for (const layout::ItemList* list : {&page.items, &page.header_items, &page.footer_items}) {
         h.u64(list->size());
         for (const auto& it : *list) hash_item(h, it, ids);

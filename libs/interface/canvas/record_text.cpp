@@ -1009,7 +1009,8 @@ void append(std::string& o, const doc::Watermark& v) {
         .f("diagonal", v.diagonal)
         .f("semitransparent", v.semitransparent)
         .f("width", v.width)
-        .f("height", v.height);
+        .f("height", v.height)
+        .f("parts", v.parts);
 }
 
 void append(std::string& o, const std::optional<doc::props::Rgb>& v) { put(o, v); }

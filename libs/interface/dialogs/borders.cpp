@@ -223,7 +223,7 @@ namespace {
 
 // "Apply to:" and a choice of two, the first for false.
 void apply_to(bool& value, const char* first, const char* second, const char* first_key, const char* second_key) {
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Apply to:").c_str());
     ImGui::SameLine();
@@ -395,7 +395,7 @@ bool borders(dialogs::DialogContext& ctx, BordersForm& f) {
         dialogs::color_menu(ctx, palette, f.fill);
         ImGui::PopID();
         mark_item("fill");
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         const LineForm no_sides;
         (void)preview(no_sides, Rgb::parse(f.fill), f.fillToText ? PreviewTarget::text : PreviewTarget::paragraph);
         apply_to(f.fillToText, "Paragraph", "Text", "applyTo.paragraph", "applyTo.text");

@@ -83,7 +83,7 @@ void standard(ColorsDialog& d, const theme::Tokens& t) {
         if (clicked && !picked && dist(mouse, c) <= kPick) picked = cell.rgb;
         if (cell.rgb == d.rgb) mark = c;
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     // The grey row.
     p = ImGui::GetCursorScreenPos();
     clicked = ImGui::InvisibleButton("##greys", ImVec2(width, 24));
@@ -159,7 +159,7 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
                           t.text.packed());
     ImGui::SameLine();
     ImGui::Dummy(ImVec2(8, 0));
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     // The number fields: 10 points between the columns, 5 between the rows.
     const bool rgb = d.model == Model::rgb;
     float labels = 0;
@@ -292,7 +292,7 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     ImGui::Dummy(ImVec2(0, 110));
     preview(d, t);
     ImGui::EndGroup();
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     const ImGuiStyle& style = ImGui::GetStyle();
     const std::string ok = i18n::t("OK"), cancel = i18n::t("Cancel");
     const float buttons = ImGui::CalcTextSize(ok.c_str()).x + ImGui::CalcTextSize(cancel.c_str()).x +

@@ -205,7 +205,7 @@ void notice_dialog(dialogs::DialogContext& ctx) {
     if (!begin(id, form.title)) return;
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
     ImGui::TextWrapped("%s", form.message.c_str());
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
     fonts::push(fonts::Family::proportional, kSmallText);
     ImGui::TextWrapped("%s", form.path.c_str());
@@ -232,7 +232,7 @@ void loss_dialog(dialogs::DialogContext& ctx) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 520);
     ImGui::TextWrapped("%s", message.c_str());
     ImGui::PopTextWrapPos();
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     // No default: losing columns takes a click on Save Anyway; Escape cancels.
     const char* answers[3] = {"cancel", "saveAs", "save"};
     int pressed = buttons_right({i18n::t("Cancel"), i18n::t("Save As…"), i18n::t("Save Anyway")},

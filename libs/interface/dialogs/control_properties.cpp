@@ -175,7 +175,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         if (placeholder) field_row("Placeholder text", "##placeholder", f.placeholder);
         end_grid();
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     widgets::check(i18n::t("Can't be deleted").c_str(), &f.lock_delete);
     mark_item("control.lockDelete");
     widgets::check(i18n::t("Contents can't be edited").c_str(), &f.lock_edit);
@@ -183,7 +183,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
     widgets::check(i18n::t("Remove the control once edited").c_str(), &f.temporary);
     mark_item("control.temporary");
     if (f.kind == "date") {
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Date format").c_str());
         ImGui::SameLine();
@@ -200,7 +200,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         widgets::check(i18n::t("Allow line breaks").c_str(), &f.multi_line);
         mark_item("control.multiLine");
     } else if (f.kind == "comboBox" || f.kind == "dropDown") {
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         fonts::push(fonts::Family::semibold, 12.5f);
         ImGui::TextUnformatted(i18n::t("List entries").c_str());
         fonts::pop();
@@ -212,7 +212,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
             mark_item("control.add");
         }
     } else if (f.kind == "checkBox") {
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         // One row that wraps: labels and their fields go on as long as the body has room.
         const auto label = [](const char* english) {
             const std::string shown = i18n::t(english);
@@ -234,7 +234,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         mark_item("control.unchecked");
     }
     // Cancel (or Escape) and OK; Enter does not confirm here.
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     bool close = false;
     {
         RightToLeft row;

@@ -39,7 +39,7 @@ std::string category_label(std::string_view key) {
 }
 
 void heading(const char* key) {
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     fonts::push(fonts::Family::semibold, 12.5f);
     ImGui::TextUnformatted(i18n::t(key).c_str());
     fonts::pop();
@@ -377,7 +377,7 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("New shortcut:").c_str());
     const bool escape = capture(ctx, form);
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (!form.pressed.empty()) {
         const auto* record = ctx.session.keymap.resolve(registry, form.pressed);
         ImGui::TextUnformatted(
@@ -387,10 +387,10 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
     }
     ImGui::EndGroup();
     if (ctx.session.registry->get(form.command)) {
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         location_line(ctx, form.command);
     }
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t("Remove every custom shortcut and restore the built-in keys?").c_str());
         if (button("Yes", true)) {
@@ -629,7 +629,7 @@ bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form) {
         ImGui::TextWrapped("%s", form.message.c_str());
         ImGui::PopStyleColor();
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     if (form.confirmReset) {
         ImGui::TextUnformatted(i18n::t(form.page == Page::ribbon
                                            ? "Remove every custom tab and group and show all tabs again?"

@@ -64,7 +64,7 @@ bool colors_body(std::string& text, std::string_view default_label, std::string_
 }  // namespace
 
 void section_heading(std::string_view title) {
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     fonts::push(fonts::Family::semibold, 12.5f);
     ImGui::TextUnformatted(i18n::t(title).c_str());
     fonts::pop();

@@ -218,7 +218,7 @@ bool goto_body(dialogs::DialogContext& ctx, FindForm& f) {
     ImGui::EndGroup();
     dimmed(f.message);
     const bool enter = enter_pressed();
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     std::optional<Json> pending;
     bool go = enter;
     if (f.goto_what == GoToWhat::page && base::is_blank(f.goto_target)) {
@@ -296,7 +296,7 @@ bool find_body(dialogs::DialogContext& ctx, FindForm& f) {
     }
     const Json args = search_args(f);
     const bool highlighting = ctx.session.find.highlight;
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
     const bool highlight = strip_button(i18n::t("Reading Highlight"), "reading_highlight", highlighting);
     mark_item("highlight");
     if (highlight) {
@@ -306,7 +306,7 @@ bool find_body(dialogs::DialogContext& ctx, FindForm& f) {
         f.message = !r ? r.error().message() : highlighting ? std::string() : highlight_message(*r);
     }
     dimmed(f.message);
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     if (replacing) {
         const bool all = plain_button(i18n::t("Replace All"));
         mark_item("replaceAll");

@@ -158,7 +158,7 @@ bool RightToLeft::primary(const std::string& label) {
 }
 
 std::pair<bool, bool> buttons(DialogContext&, const std::string& confirm) {
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     const bool colors_open = colors::is_open();
     RightToLeft row;
     bool cancel = row.button(i18n::t("Cancel"));
@@ -171,7 +171,7 @@ std::pair<bool, bool> buttons(DialogContext&, const std::string& confirm) {
 }
 
 bool close_button(bool primary) {
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     bool close = escape_pressed();
     RightToLeft row;
     if (primary ? row.primary(i18n::t("Close")) : row.button(i18n::t("Close"))) close = true;

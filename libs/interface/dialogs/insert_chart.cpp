@@ -373,7 +373,7 @@ bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
         std::clamp((static_cast<float>(f.names.size()) + 1) * (118 + 2 * style.ItemSpacing.x) + 16, 360.0f, 760.0f);
     ImGui::Dummy(ImVec2(width, 0));
     ImGui::TextUnformatted(i18n::t("Type the categories down the side and a column of values per series.").c_str());
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const bool series_removable = f.names.size() >= 2, rows_removable = f.categories.size() >= 2;
     std::optional<std::size_t> drop_series, drop_row;
     const float table_width = (static_cast<float>(f.names.size()) + 1) * (kDataCell + 22 + 2 * style.ItemSpacing.x);

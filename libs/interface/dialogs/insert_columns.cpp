@@ -247,7 +247,7 @@ void columns_ui(ColumnsForm& f) {
         if (preset_tile(current == p.name, theme::Tokens::get(), p.widths, p.caption)) f.preset(p.name);
         mark_item("columns.preset." + std::string(p.name));
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Number of columns:").c_str());
     ImGui::SameLine();
@@ -261,7 +261,7 @@ void columns_ui(ColumnsForm& f) {
     ImGui::SameLine(0, 16);
     widgets::check(i18n::t("Line between").c_str(), &f.separator);
     mark_item("columns.separator");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     dialog_fields::section_heading("Width and spacing");
 
     // The widths column and the preview, side by side.
@@ -320,7 +320,7 @@ void columns_ui(ColumnsForm& f) {
     ImGui::EndGroup();
 
     // How far the change reaches.
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Apply to:").c_str());
     ImGui::SameLine();

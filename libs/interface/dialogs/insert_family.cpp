@@ -101,7 +101,7 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, c
 namespace quirewell::interface::dialogs {
 
 std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     RightToLeft row;
     bool cancelled = row.button(i18n::t(cancel));
     mark_item("cancel");

@@ -374,7 +374,7 @@ void field_options(dialogs::DialogContext&, FieldForm& f) {
         ImGui::TextUnformatted(i18n::t("Style name:").c_str());
         if (auto s = name_combo("##field_style", f.target, f.styleNames, kComboWidth)) f.target = *s;
         mark_item("field.target");
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         for (const auto& [letter, caption] : kStyleRefSwitches) {
             bool on = f.styleSwitches.find(letter) != std::string::npos;
             if (widgets::check((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
@@ -443,7 +443,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     page_heading("Field properties");
     if (const FieldType* t = field_type(f.name))
         secondary_text(i18n::t("Description:") + " " + i18n::t(t->description));
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (f.codes) {
         ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
         widgets::text_area("##field_code", f.code, width, ImGui::GetTextLineHeight() * 3 + 8);
@@ -451,7 +451,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
         secondary_text(i18n::t("Type the field's name and its switches, for example PAGE \\* roman."));
     } else {
         field_options(ctx, f);
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         widgets::check(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
         mark_item("field.preserve");
     }
@@ -461,7 +461,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     // The field code that OK inserts, and the toggle. The code wraps at the body's right edge,
     // which is known before the window has its width: in the window's first frame the window is
     // still narrow, and wrapping at its edge would stand the code one letter a line.
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const float right = ImGui::GetCursorPosX() + kFieldBodyWidth;
     fonts::push(fonts::Family::semibold, 12);
     ImGui::TextUnformatted(i18n::t("Field code:").c_str());

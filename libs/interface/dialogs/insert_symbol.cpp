@@ -392,7 +392,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         widgets::combo_end();
     }
     mark_item("symbol.subset");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
 
     // The grid, only the rows in view drawn.
     const std::size_t rows = (f.chars.size() + kPerRow - 1) / kPerRow;
@@ -431,7 +431,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
     if (picked) f.pick(*picked, false);
 
     // The recently used symbols.
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     ImGui::TextUnformatted(i18n::t("Recently used symbols:").c_str());
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
     const auto recent = ctx.ui.recentSymbols;  // a click may change the list
@@ -464,7 +464,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
     }
 
     // The code row.
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const float top = ImGui::GetCursorPosY();
     fonts::push(fonts::Family::semibold, 12);
     ImGui::AlignTextToFramePadding();

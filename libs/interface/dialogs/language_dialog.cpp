@@ -88,12 +88,12 @@ bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
     ImGui::EndChild();
     dialogs::mark_item("language.list");
     ImGui::PopStyleColor(2);
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     widgets::check(i18n::t("Do not check spelling or grammar").c_str(), &form.noProof);
     dialogs::mark_item("language.noProof");
     widgets::check(i18n::t("Detect language automatically").c_str(), &form.detect);
     dialogs::mark_item("language.detect");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     const bool set_default = dialogs::plain_button(i18n::t("Set As Default"));
     dialogs::mark_item("language.setDefault");
     if (set_default) {

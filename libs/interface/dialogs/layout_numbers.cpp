@@ -156,7 +156,7 @@ bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f) {
             dialogs::mark_item("hyphenation.limit");
         }
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const bool manual = widgets::button(i18n::t("Manual\xE2\x80\xA6").c_str());
     dialogs::mark_item("hyphenation.manual");
     const auto [ok, cancel] = buttons(ctx, "OK", true);

@@ -164,7 +164,7 @@ bool draw(dialogs::DialogContext& ctx, LinkForm& f) {
             if (place) fetch_targets(ctx, f);
         }
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (begin_grid("lnk")) {
         grid_label(i18n::t("Text to display:"));
         ImGui::SetNextItemWidth(300);
@@ -179,7 +179,7 @@ bool draw(dialogs::DialogContext& ctx, LinkForm& f) {
         end_grid();
     }
     if (f.place) {
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         ImGui::TextUnformatted(i18n::t("Select a place in this document:").c_str());
         ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));
         // As high as the list, within 160 to 220 points.
@@ -283,7 +283,7 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     const bool go_to = column_button(i18n::t("Go To"), "goTo", listed);
     ImGui::EndGroup();
 
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Sort by:").c_str());
     ImGui::SameLine();
@@ -304,7 +304,7 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     else if (go_to)
         apply_bookmark(ctx, f, BookmarkAction::go_to);
 
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     bool cancel = escape_pressed();
     {
         RightToLeft row;

@@ -154,7 +154,7 @@ std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeFo
 
 bool draw(dialogs::DialogContext& ctx, SelectTableForm& f) {
     ImGui::TextUnformatted(i18n::t("Choose the sheet that holds the recipients.").c_str());
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     bool accept = false;
     const ImGuiStyle& style = ImGui::GetStyle();
     const float line = ImGui::GetTextLineHeight() + style.ItemSpacing.y;
@@ -271,7 +271,7 @@ bool draw(dialogs::DialogContext& ctx, MergeRuleForm& f) {
     ImGui::TextUnformatted(i18n::t(skip ? "Leave a recipient out of the merge when a field has this value."
                                         : "Insert one text or another, depending on a field's value.")
                                .c_str());
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (begin_grid("merge_rule")) {
         row_label("Field:");
         if (f.fields.empty()) {
@@ -320,7 +320,7 @@ bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f) {
     } else {
         ImGui::TextUnformatted(
             i18n::t("The recipient-list field that fills each part of an address block and greeting line.").c_str());
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
         if (ImGui::BeginTable("match_fields", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
             for (const auto& [key, label] : kAddressParts) {
@@ -362,7 +362,7 @@ bool draw(dialogs::DialogContext& ctx, CheckErrorsForm& f) {
     } else {
         ImGui::TextUnformatted(i18n::t("No errors found: every merge field is in the recipient list.").c_str());
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::TextDisabled("%s",
                         i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(f.records)}}).c_str());
     const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));

@@ -165,7 +165,7 @@ bool manual_ui(dialogs::DialogContext& ctx, ManualForm& f) {
     ImGui::PopStyleVar();
     fonts::pop();
 
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     bool cancel = dialogs::escape_pressed();
     bool no = false, yes = false;
     {

@@ -239,7 +239,7 @@ bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
         end_grid();
     }
 
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     {
         RightToLeft row;
         const bool cancel = row.button(i18n::t("Cancel")) || escape_pressed();

@@ -193,7 +193,7 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
     if (browse) pick(ctx);
 
     if (f.rename) {
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
         ImGui::SameLine();
@@ -215,7 +215,7 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
         f.rename.reset();  // Escape ends the rename only; the dialog stays
         return false;
     }
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     bool close = false;
     {
         RightToLeft row;

@@ -395,7 +395,7 @@ bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
         indents_page(f);
         break;
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const bool tabs = plain_button(i18n::t("Tabs\u2026"));
     mark_item("tabs");
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));

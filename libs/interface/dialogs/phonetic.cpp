@@ -200,7 +200,7 @@ bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
     }
     bool remove = false;
     if (f.existing) {
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         remove = plain_button(i18n::t("Remove"));
         mark_item("remove");
     }
@@ -222,13 +222,13 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
         if (widgets::radio(label.c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
         mark_item(std::string("style.") + kStyles[i].first);
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
     // One or two characters go inside the shape: a third is refused.
     dialog_fields::limited_field("##enclose_text", f.text, 2, 110);
     mark_item("text");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     enclose_preview(f.style, f.text, f.shape);
     ImGui::EndGroup();
     ImGui::SameLine(0, 12);

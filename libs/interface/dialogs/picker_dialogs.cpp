@@ -232,7 +232,7 @@ bool draw(DialogContext& ctx, IconsForm& f) {
     mark_item("query");
 
     // The category chips, wrapping at the body's width.
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     const float left = ImGui::GetCursorPosX();
     float x = left;
@@ -257,7 +257,7 @@ bool draw(DialogContext& ctx, IconsForm& f) {
     }
     ImGui::PopStyleVar();
 
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     const std::optional<uint8_t> category = icon_category(f.category);
     const auto found = lib::search(
         f.query, category ? std::optional<lib::Category>(static_cast<lib::Category>(*category)) : std::nullopt);
@@ -301,7 +301,7 @@ bool draw(DialogContext& ctx, IconsForm& f) {
     }
     ImGui::EndChild();
 
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     const lib::Icon* chosen = nullptr;
     for (const lib::Icon& icon : lib::ICONS)
         if (icon.id == base::trim_white_space(f.selected)) chosen = &icon;
@@ -371,7 +371,7 @@ bool draw(DialogContext& ctx, PasteSpecialForm& f) {
         ImGui::PopID();
     }
     if (f.choice < f.formats.size()) {
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         heading("Result");
         ImGui::TextUnformatted(paste_explanation(f.formats[f.choice]).c_str());
     }

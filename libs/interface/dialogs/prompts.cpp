@@ -268,10 +268,10 @@ bool draw(DialogContext& ctx, SaveChangesForm& f) {
     fonts::pop();
     wrapped(i18n::t("Your changes will be lost if you don't save them."));
     if (!f.message.empty()) {
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         message_line(f.message);
     }
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     // A button holds the keyboard focus only where the toolkit's keyboard navigation is on; then
     // Enter presses that button, and otherwise it saves.
     const bool navigating = (ImGui::GetIO().ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) != 0;
@@ -313,7 +313,7 @@ bool draw(DialogContext& ctx, DiscardForm& f) {
 
 bool draw(DialogContext& ctx, PasswordForm& f) {
     wrapped(i18n::fmt(i18n::t("{name} is protected with a password."), {{"name", f.name}}));
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Password:").c_str());
     ImGui::SameLine(0, 10);
@@ -327,7 +327,7 @@ bool draw(DialogContext& ctx, PasswordForm& f) {
 
 bool draw(DialogContext& ctx, EncryptForm& f) {
     wrapped(i18n::t("Anyone who opens the document will need this password."));
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));
     if (ImGui::BeginTable("encrypt_password", 2, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextColumn();

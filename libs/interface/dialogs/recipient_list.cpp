@@ -231,7 +231,7 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
         (void)ctx.run("ui.openRecipientList", Json::object());
         return true;
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const float line = kRowHeight + style.ItemSpacing.y;
     const float rows_height = std::max(line, std::min(260.0f, line * static_cast<float>(form.rows.size()) + 4));
     // Room for the sideways scroll bar only when the table is wider than the dialog.
@@ -252,7 +252,7 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     ImGui::SameLine();
     if (plain_button(i18n::t("Add Field"))) form.add_field();
     mark_item("addField");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     // A button that stays in while the panel is open.
     if (widgets::toggle_button(i18n::t("Filter and Sort").c_str(), form.filter.open))
         form.filter.open = !form.filter.open;

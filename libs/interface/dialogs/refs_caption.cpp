@@ -214,7 +214,7 @@ Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     ImGui::SameLine();
     line_field("##cap_text", f.text, 220, "Caption text");
     dialogs::mark_item("caption.text");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     if (dialogs::begin_grid("cap_opts")) {
         grid_label("Label:");
         ImGui::SetNextItemWidth(150);
@@ -231,7 +231,7 @@ Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     }
     widgets::check(i18n::t("Leave the label out of the caption").c_str(), &f.excludeLabel);
     dialogs::mark_item("caption.excludeLabel");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     Page next = Page::stay;
     if (widgets::button(i18n::t("New Label\xE2\x80\xA6").c_str())) next = Page::newLabel;
     dialogs::mark_item("caption.newLabel");
@@ -278,7 +278,7 @@ Page numbering_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
         dialogs::end_grid();
     }
     ImGui::EndDisabled();
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::TextUnformatted(i18n::fmt(i18n::t("Example: {sample}"), {{"sample", f.preview()}}).c_str());
     const auto [ok, cancel] = caption_buttons(ctx);
     return ok ? Page::caption : cancel ? Page::close : Page::stay;

@@ -70,7 +70,7 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
         dialogs::end_grid();
     }
     if (f.to != before) f = CrossRefForm::read(ctx, f.to);
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::TextUnformatted(i18n::t("For which item:").c_str());
     dialogs::mark_item("xref.forWhich");
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(6, 6));

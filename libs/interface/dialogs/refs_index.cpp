@@ -130,7 +130,7 @@ IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
     }
     sample(rows, f.rightAlign, leader_char(f.leader));
     dialogs::mark_item("index.preview");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     if (dialogs::begin_grid("idx")) {
         grid_label("Type:");
         if (dialogs::radio("Indented", f.kind == "indented")) f.kind = "indented";
@@ -157,7 +157,7 @@ IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
         dialogs::mark_item("index.headings");
         dialogs::end_grid();
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (widgets::button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
     return confirm_row(ctx, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;
@@ -220,7 +220,7 @@ bool mark_ui(dialogs::DialogContext& ctx, MarkForm& f) {
     dialogs::check("Italic", f.italic);
     dialogs::mark_item("mark.italic");
     if (!f.message.empty()) ImGui::TextUnformatted(f.message.c_str());
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     const bool can_mark = !base::trim_white_space(f.entry).empty();
     dialogs::RightToLeft row;
     bool closed = row.button(i18n::t("Close"));

@@ -181,7 +181,7 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
     ImGui::TextUnformatted(i18n::t("Sources in this document:").c_str());
     source_list(sources, selected);
     const doc::Source* chosen = selected && *selected < sources.size() ? &sources[*selected] : nullptr;
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const float row_width = ImGui::GetCursorPosX() + std::max(ImGui::GetContentRegionAvail().x, kSourceListWidth + 8);
     const bool add = source_flow_button("New\u2026", true, "sources.new", true, row_width);
     const bool edit = source_flow_button("Edit\u2026", chosen, "sources.edit", false, row_width);

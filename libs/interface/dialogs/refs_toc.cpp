@@ -214,7 +214,7 @@ std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers) {
 TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
     sample(toc_sample_rows(f.levels, f.pageNumbers), f.rightAlign, leader_char(f.leader));
     dialogs::mark_item("toc.preview");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     widgets::check(i18n::t("Include page numbers").c_str(), &f.pageNumbers);
     dialogs::mark_item("toc.pageNumbers");
     ImGui::BeginDisabled(!f.pageNumbers);
@@ -237,7 +237,7 @@ TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
     wrap_beside(60);
     level_field("##toc_levels", f.levels, 1, 9);
     dialogs::mark_item("toc.levels");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     TocPage next = TocPage::stay;
     if (widgets::button(i18n::t("Options\xE2\x80\xA6").c_str())) next = TocPage::options;
     dialogs::mark_item("toc.options");
@@ -282,7 +282,7 @@ TocPage toc_options_ui(dialogs::DialogContext& ctx, TocForm& f) {
     dialogs::mark_item("toc.outlineLevels");
     widgets::check(i18n::t("TC entry fields").c_str(), &f.tcFields);
     dialogs::mark_item("toc.tcFields");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (widgets::button(i18n::t("Reset").c_str())) {
         f.headingStyles = f.outlineLevels = true;
         f.tcFields = false;
@@ -307,7 +307,7 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
     }
     ImGui::EndChild();
     dialogs::mark_item("toc.styleList");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
         if (auto modify = dialogs::modify_style(ctx, "TOC" + std::to_string(level))) {
             // Modify Style comes back to this page, as it is now, when it closes.

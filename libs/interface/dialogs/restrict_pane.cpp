@@ -210,14 +210,14 @@ void start_step(dialogs::DialogContext& ctx, RestrictPane& pane) {
 
 void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::string& protection) {
     wrapped_label("Editing in this document is restricted.");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     wrapped_label(enforced_label(protection));
     if (editable_places(ctx.session) > 0) {
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         if (widgets::button(i18n::t("Find Next Editable Region").c_str())) (void)find_next_region(ctx);
         note(ctx, "findNext");
     }
-    ImGui::Dummy(ImVec2(0, 10));
+    widgets::space(10);
     if (!pane.prompting) {
         if (widgets::button(i18n::t("Stop Protection").c_str())) {
             if (!ctx.session.doc.settings.protectHash.empty()) {

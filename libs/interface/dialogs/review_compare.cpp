@@ -88,7 +88,7 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled) {
 }
 
 void heading(std::string_view english) {
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
     dialog_fields::section_heading(english);
 }
 
@@ -177,7 +177,7 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
             dialogs::mark_item("compare.author");
         }
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (widgets::button(i18n::t(f.more ? "<< Less" : "More >>").c_str())) f.more = !f.more;
     dialogs::mark_item("compare.more");
     if (f.more) {

@@ -56,7 +56,7 @@ void about_page(dialogs::DialogContext& ctx) {
                                      "documents, with pages drawn as they print.")
                                  .c_str());
     ImGui::PopTextWrapPos();
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     for (std::size_t i = 0; i < std::size(kAboutLinks); ++i) {
         const AboutLink& link = kAboutLinks[i];
         const std::string label = i18n::t(link.label);
@@ -66,7 +66,7 @@ void about_page(dialogs::DialogContext& ctx) {
         }
         mark_item("link." + std::to_string(i));
     }
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kAboutWidth - 16);
     ImGui::TextWrapped("%s", i18n::t("Copyright \u00A9 the Velmarrow Dore contributors. This program comes with "

@@ -377,15 +377,15 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
     if (selected) {
         const Json entry = *selected;  // the list may be read again below
         const std::string type = entry_text(entry, "type");
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         previews::style_preview(ctx, f.selected, type, 388, type == "table" ? 64 : 40);
         mark_item("preview");
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + kManageListWidth + 8);
         ImGui::TextWrapped("%s", describe_style(entry).c_str());
         ImGui::PopTextWrapPos();
         mark_item("description");
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         if (type != "table") {
             bool gallery = entry_flag(entry, "inGallery", false);
             if (widgets::check(i18n::t("Show in the Styles gallery").c_str(), &gallery))
@@ -396,7 +396,7 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
         if (widgets::check(i18n::t("Hide from style lists").c_str(), &hidden))
             (void)ctx.run("styles.setVisibility", Json{{"style", f.selected}, {"hidden", hidden}});
         mark_item("hidden");
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
 
         const bool can_modify = type != "table";
         ImGui::BeginDisabled(!can_modify);

@@ -401,7 +401,7 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
         }
         ImGui::PopStyleVar();
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     ImGui::TextUnformatted(i18n::t("Preview").c_str());
     draw_preview(ctx, f);
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));

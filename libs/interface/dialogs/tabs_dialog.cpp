@@ -180,7 +180,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::TextUnformatted(i18n::t("Default tab stops:").c_str());
     length_field("##tab_default", f.defaultTab, unit, 0.05f, 1 / F, kTabRange / F, false, widgets::DecimalRange{});
     mark_item("tabs.default");
-    ImGui::Dummy(ImVec2(0, 8));
+    widgets::space(8);
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
@@ -215,7 +215,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     }
 
     // The stop buttons.
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (widgets::button(i18n::t("Set").c_str())) f.set();
     mark_item("tabs.set");
     ImGui::SameLine();

@@ -76,7 +76,7 @@ bool templates(DialogContext& ctx, TemplatesForm& f) {
     if (attach && can_pick) pick(ctx);
     widgets::check(i18n::t("Automatically update document styles").c_str(), &f.link);
     mark_item("templates.link");
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     const bool organizer = widgets::button(i18n::t("Organizer\u2026").c_str());
     mark_item("templates.organizer");
     message_line(f.message);

@@ -211,7 +211,7 @@ bool track_options(dialogs::DialogContext& ctx, TrackForm& form) {
         ImGui::EndTable();
     }
     ImGui::PopStyleVar();
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     check("Track formatting", form.trackFormatting, "trackFormatting");
 
     const auto [ok, cancel] = dialogs::buttons(ctx, i18n::t("OK"));

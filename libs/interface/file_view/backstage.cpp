@@ -20,6 +20,7 @@
 #include "interface/file_view/options_window.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::backstage {
 
@@ -181,7 +182,7 @@ void heading(const char* text) {
     fonts::push(fonts::Family::semibold, 26.0f);
     ImGui::TextUnformatted(i18n::t(text).c_str());
     fonts::pop();
-    ImGui::Dummy(ImVec2(0, 16 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(16);
 }
 
 void show(file_view::FileViewContext& ctx) {

@@ -141,7 +141,7 @@ void info_page(file_view::FileViewContext& ctx) {
         }
         ImGui::PopStyleVar();
         commit_properties(ctx, texts, changed, focused);
-        ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+        widgets::space(18);
         section("Protect Document");
         const bool encrypted = info.is_object() && info.value("encrypted", Json(false)) == Json(true);
         auto protect_button = [](const std::string& label) {
@@ -186,7 +186,7 @@ void recovery_page(file_view::FileViewContext& ctx) {
     ImGui::PushStyleColor(ImGuiCol_Border, IM_COL32(255, 255, 255, 110));
     heading("Recover documents");
     ImGui::TextWrapped("%s", i18n::t("Restore opens an unsaved copy. Your original file stays unchanged.").c_str());
-    ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(20);
     const RecoveryView view = recovery_view(ctx);
     for (const std::string& note : view.notes) ImGui::TextWrapped("%s", note.c_str());
     if (!view.entries.empty() && ImGui::BeginTable("recovery_documents", 3, ImGuiTableFlags_SizingFixedFit)) {
@@ -223,7 +223,7 @@ void recovery_page(file_view::FileViewContext& ctx) {
         if (restore) (void)ctx.run("file.recover", *restore);
         if (discard) (void)ctx.run("ui.recoveryDiscard", *discard);
     }
-    ImGui::Dummy(ImVec2(0, 20 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(20);
     if (widgets::button((i18n::t("Continue without restoring") + "##recovery_continue").c_str())) {
         (void)ctx.run("ui.backstage", Json{{"value", false}});
         ctx.widgets.pages_focus_request = true;
@@ -246,7 +246,7 @@ void export_page(file_view::FileViewContext& ctx) {
             widgets::tooltip("%s", i18n::t("Comments beside each page and tracked changes in PDFs, prints and images; "
                                            "a comment list at the end of web pages, Markdown and text.")
                                        .c_str());
-        ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+        widgets::space(12);
         print_page::show(ctx);
         return;
     }
@@ -254,10 +254,10 @@ void export_page(file_view::FileViewContext& ctx) {
     ImGui::TextWrapped(
         "%s",
         i18n::t("Save a copy in another format. Printing goes through a PDF you can print from any viewer.").c_str());
-    ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(12);
     print_page::export_formats(ctx);
     // Below the buttons, which stay where they were.
-    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(8);
     pdf_export::show_progress(ctx);
 }
 

@@ -160,7 +160,7 @@ void new_page(file_view::FileViewContext& ctx) {
     ImGui::SetNextItemWidth(360);
     if (widgets::line_field("##backstage_template_search", search, 0, i18n::t("Search for templates").c_str()))
         memory::set<std::string>(key, search);
-    ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(18);
     const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
     const auto shown = matching_templates(query, templates());
     if (shown.empty()) {
@@ -195,7 +195,7 @@ void home_page(file_view::FileViewContext& ctx) {
     heading(std::string(greeting(engine::cmd::now_iso())).c_str());
     const auto& all = templates();
     tile_row(ctx, std::vector<TemplateEntry>(all.begin(), all.begin() + 4), 0);
-    ImGui::Dummy(ImVec2(0, 8 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(8);
     const theme::Tokens& t = theme::Tokens::get();
     fonts::push(fonts::Family::medium, 13.5f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.accent.packed()));
@@ -204,7 +204,7 @@ void home_page(file_view::FileViewContext& ctx) {
     fonts::pop();
     if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
     if (ImGui::IsItemClicked()) ctx.ui.backstagePage = "new";
-    ImGui::Dummy(ImVec2(0, 24 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(24);
     open_list(ctx);
 }
 
@@ -214,7 +214,7 @@ void open_page(file_view::FileViewContext& ctx) {
     const bool browse = widgets::button((i18n::t("Browse\u2026") + "##backstage_open_browse").c_str());
     fonts::pop();
     if (browse) (void)ctx.run("ui.openFileDialog", Json::object());
-    ImGui::Dummy(ImVec2(0, 18 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(18);
     open_list(ctx);
 }
 
@@ -231,7 +231,7 @@ void open_list(file_view::FileViewContext& ctx) {
     fonts::push(fonts::Family::semibold, 16.0f);
     ImGui::TextUnformatted(i18n::t("Recent").c_str());
     fonts::pop();
-    ImGui::Dummy(ImVec2(0, 6 - ImGui::GetStyle().ItemSpacing.y));
+    widgets::space(6);
     const std::vector<std::string>& recent = ctx.ui.recent;
     if (recent.empty()) {
         ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",

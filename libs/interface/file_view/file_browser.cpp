@@ -436,10 +436,10 @@ BodyAsks body(FileBrowser& b) {
                       .c_str());
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
-        ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+        widgets::space(6);
     }
     const bool location_enter = toolbar(b, left);
-    ImGui::Dummy(ImVec2(0, 4 - style.ItemSpacing.y));
+    widgets::space(4);
     const RowState rows = list_frame(b);
     if (rows.chosen) {
         b.selected = rows.chosen->path;
@@ -457,10 +457,10 @@ BodyAsks body(FileBrowser& b) {
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
     }
-    ImGui::Dummy(ImVec2(0, 6 - style.ItemSpacing.y));
+    widgets::space(6);
     const bool type_list_open = name_row(b, left);
     // The keys: Escape cancels, Enter activates unless it finished the location field.
-    ImGui::Dummy(ImVec2(0, 8 - style.ItemSpacing.y));
+    widgets::space(8);
     if (!type_list_open) {
         asks.cancel = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false);
         if (!location_enter && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter), false) ||

@@ -42,14 +42,14 @@ constexpr Pane kPanes[] = {{"general", "General"},   {"display", "Display"},   {
                            {"advanced", "Advanced"}, {"agents", "Agents"}};
 
 void section(const char* title) {
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     fonts::push(fonts::Family::semibold, 15.0f);
     ImGui::TextUnformatted(i18n::t(title).c_str());
     fonts::pop();
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
 }
 
-void gap() { ImGui::Dummy(ImVec2(0, 8)); }
+void gap() { widgets::space(8); }
 
 void note(const std::string& text) {
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));

@@ -141,13 +141,13 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
                                          "from any viewer.")
                                      .c_str());
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if ((spooler || dialog) && big_button(i18n::t("Print") + "##print_button", printing::can_submit(ctx)))
         (void)printing::start(ctx, s.params());  // the outcome shows under the panel
     if (big_button(i18n::t("Save these pages as PDF…") + "##print_pdf", true)) ctx.print_pdf_dialog();
     // How far a PDF export has come, and then its outcome: the File view hides the status bar.
     pdf_export::show_progress(ctx);
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     // The copies row: the count, held to 1 to 999, then, from two copies on (as the count stands
     // after this frame's edit), whether they are collated. With a spooler the count is the
     // printer panel's, which the row edits too.
@@ -346,7 +346,7 @@ float stepped_zoom(float z, int direction) {
 void export_formats(file_view::FileViewContext& ctx) {
     for (const auto& [label, format] : kExports) {
         if (big_button(i18n::t(label) + "##export_" + format, true)) ctx.export_dialog(format);
-        ImGui::Dummy(ImVec2(0, 4 - ImGui::GetStyle().ItemSpacing.y));
+        widgets::space(4);
     }
 }
 

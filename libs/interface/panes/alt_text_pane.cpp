@@ -120,13 +120,13 @@ void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
         const auto& [pos, object] = selected[0];
         const auto [description, decorative] = description_of(object);
         dimmed("Describe what this object shows, for people who can't see it.");
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         if (auto text = draft_box(ctx, "alt_obj", pos, description, true, !decorative)) {
             // Only while the same object is still the first one selected.
             const auto now = engine::cmd::objects::selected_all(ctx.session, 1);
             if (!now.empty() && now[0].first == pos) (void)ctx.run("object.altText", Json{{"text", *text}});
         }
-        ImGui::Dummy(ImVec2(0, 6));
+        widgets::space(6);
         bool flag = decorative;
         if (widgets::check(i18n::t("Mark as decorative").c_str(), &flag))
             (void)ctx.run("object.altText", Json{{"decorative", flag}});
@@ -141,11 +141,11 @@ void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
         const std::string title = table->props->caption.value_or(std::string());
         const std::string description = table->props->description.value_or(std::string());
         dimmed("Describe what this table shows, for people who can't see it.");
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         ImGui::TextUnformatted(i18n::t("Title:").c_str());
         if (auto text = draft_box(ctx, "alt_table_title", where, title, false))
             (void)ctx.run("table.altText", Json{{"title", *text}});
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         ImGui::TextUnformatted(i18n::t("Description:").c_str());
         if (auto text = draft_box(ctx, "alt_table_text", where, description, true))
             (void)ctx.run("table.altText", Json{{"text", *text}});

@@ -189,7 +189,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     ImGui::PopStyleColor();
     fonts::pop();
     const Json count_line = panes::item_rect();
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
     std::optional<std::size_t> chosen;
     if (ImGui::BeginChild("changes_list", ImVec2(0, 0), false)) {
         const float avail = std::max(40.0f, ImGui::GetContentRegionAvail().x);

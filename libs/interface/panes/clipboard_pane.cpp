@@ -99,7 +99,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     }
     if (clear_all) (void)ctx.run("edit.clearClipboard", Json::object());
 
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     const char* hint = any ? "Click an item to paste it." : "Nothing collected yet. Items you copy or cut appear here.";
     drawn["hint"] = hint;
     ImGui::PushTextWrapPos(0.0f);

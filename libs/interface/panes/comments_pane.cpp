@@ -239,7 +239,7 @@ void card(panes::PaneContext& ctx, const theme::Tokens& t, const Json& e, Json& 
             card_drawn["replyBox"] = panes::item_rect();
         }
     });
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     card_drawn["rect"] = rect;
     drawn["cards"].push_back(std::move(card_drawn));
     ImGui::PopID();

@@ -270,7 +270,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
         ImGui::SetKeyboardFocusHere(-1);
     }
 
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     std::string& tab = ctx.ui.navTab;
     static constexpr std::pair<const char*, const char*> kTabs[] = {
         {"headings", "Headings"}, {"pages", "Pages"}, {"results", "Results"}};

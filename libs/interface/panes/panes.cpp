@@ -58,7 +58,7 @@ void restrict_body(panes::PaneContext& ctx, const theme::Tokens& t) {
     const ImVec2 top = ImGui::GetCursorScreenPos();
     const float width = ImGui::GetContentRegionAvail().x;
     const bool close = panes::header("Restrict Editing");
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     // The close button, for scripts: the square at the header's right end.
     panes::memory(ctx).drawn["restrict_pane"] = {
         {"items", {{"close", {{"rect", Json::array({top.x + width - 22, top.y, 22, 22})}}}}}};
@@ -197,7 +197,7 @@ bool header(const char* title) {
 
 bool body_start(panes::PaneContext& ctx, const theme::Tokens& /*t*/, const char* title, const char* close_command) {
     const bool close = header(title);
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     if (close) (void)ctx.run(close_command, Json{{"value", false}});
     return !close;
 }
@@ -314,7 +314,7 @@ void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, Choice
     if (action != finding.end() && action->is_object() && action->contains("label") && (*action)["label"].is_string()) {
         if (widgets::small_button(i18n::t((*action)["label"].get<std::string>()).c_str())) choice = {finding, *action};
     }
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t, Command& slot) {
     const PlayState state = ra.state();
     ImGui::Dummy(ImVec2(236, 0));
     transport_row(t, slot, state, index, count);
-    ImGui::Dummy(ImVec2(0, 6));
+    widgets::space(6);
     speed_row(slot, ra.rate());
     bool skip = ra.skip_citations;
     if (widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip))

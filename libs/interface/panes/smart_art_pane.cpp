@@ -137,7 +137,7 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     ImGui::PopStyleColor();
     ImGui::PopTextWrapPos();
     const Json hint = panes::item_rect();
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
 
     // Something else changed the document while an item was being typed into (an undo, a
     // script): the field lets go, so that it shows the item as it now is instead of writing its

@@ -249,7 +249,7 @@ void section(const theme::Tokens& t, const char* caption, const std::function<vo
     ImGui::TextUnformatted(i18n::t(caption).c_str());
     ImGui::PopStyleColor();
     fonts::pop();
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
     (void)framed_box(t, 4.0f, rows);
     ImGui::PopID();
 }
@@ -282,7 +282,7 @@ bool level_row(const theme::Tokens& t, const char* caption, const std::string& v
     if (button_rect) *button_rect = item_rect();
     ImGui::PopID();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + std::max(box_h, 20.0f)));
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     return clicked && !disabled;
 }
 
@@ -483,7 +483,7 @@ void inspector(panes::PaneContext& ctx, const theme::Tokens& t) {
                                  "Clear Paragraph Formatting", para_lines.empty(), &buttons["paragraphFormatting"]))
                 clear = "paragraphFormatting";
         });
-        ImGui::Dummy(ImVec2(0, 8));
+        widgets::space(8);
         panes::section(t, "Characters", [&] {
             if (panes::level_row(t, "Style", char_name.value_or(none), !char_name, "Clear Character Style", !char_name,
                                  &buttons["characterStyle"]))
@@ -492,7 +492,7 @@ void inspector(panes::PaneContext& ctx, const theme::Tokens& t) {
                                  "Clear Character Formatting", char_lines.empty(), &buttons["characterFormatting"]))
                 clear = "characterFormatting";
         });
-        ImGui::Dummy(ImVec2(0, 10));
+        widgets::space(10);
         clear_all = widgets::button(i18n::t("Clear All").c_str());
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Clear All Formatting").c_str());
         buttons["clearAll"] = panes::item_rect();

@@ -292,11 +292,11 @@ TEST(IndexDialog, MarkEntryStandsFourPointsBelowTheLastOption) {
     const json last = DialogFrames::item("index.headings")["rect"],
                button = DialogFrames::item("index.markEntry")["rect"];
     ASSERT_TRUE(last.is_array() && button.is_array()) << dialogs::drawn_items().dump();
-    // The check box sits in the grid's last cell; after the grid come 4 points of space, each
-    // with the toolkit's spacing after it, then the button.
+    // The check box sits in the grid's last cell; after the grid come 4 points of space on top of
+    // the toolkit's spacing between two items, then the button.
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
-    EXPECT_GE(gap, 4 + 2 * spacing);
+    EXPECT_GE(gap, 4 + spacing);
 }
 
 TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {

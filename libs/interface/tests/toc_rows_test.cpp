@@ -77,8 +77,8 @@ TEST(ContentsPage, TheLevelsAndPageButtonRowsWrapAndUnwrap) {
 }
 
 // The contents pages' own spaces: 6 points after the sample, 4 above "Reset" on the Options
-// page, 6 between the level list and "Modify…" on the Styles page, each followed by the toolkit's
-// spacing as every item is.
+// page, 6 between the level list and "Modify…" on the Styles page, each on top of the toolkit's
+// spacing between two items.
 TEST(ContentsPage, TheSpacesAfterTheSampleAboveResetAndAboveModify) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     DialogClicks clicks(app);
@@ -89,14 +89,14 @@ TEST(ContentsPage, TheSpacesAfterTheSampleAboveResetAndAboveModify) {
         return a.is_array() && b.is_array() ? b[1].get<float>() - (a[1].get<float>() + a[3].get<float>()) : -1.0f;
     };
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    EXPECT_FLOAT_EQ(gap("toc.preview", "toc.pageNumbers"), 6 + 2 * spacing);
+    EXPECT_FLOAT_EQ(gap("toc.preview", "toc.pageNumbers"), 6 + spacing);
     clicks.click("toc.options");
     ASSERT_EQ(clicks.form()["refs"], "tocOptions");
-    EXPECT_FLOAT_EQ(gap("toc.tcFields", "toc.reset"), 4 + 2 * spacing);
+    EXPECT_FLOAT_EQ(gap("toc.tcFields", "toc.reset"), 4 + spacing);
     clicks.click("cancel");
     clicks.click("toc.modify");
     ASSERT_EQ(clicks.form()["refs"], "tocStyles");
-    EXPECT_FLOAT_EQ(gap("toc.styleList", "toc.modifyStyle"), 6 + 2 * spacing);
+    EXPECT_FLOAT_EQ(gap("toc.styleList", "toc.modifyStyle"), 6 + spacing);
     memory::forget();
 }
 
@@ -107,9 +107,9 @@ TEST(CrossReferencePage, FourPointsBeforeForWhichItem) {
     clicks.open("crossReference");
     const Json grid = clicks.item("xref.show")["rect"], label = clicks.item("xref.forWhich")["rect"];
     ASSERT_TRUE(grid.is_array() && label.is_array()) << dialogs::drawn_items().dump();
-    // The grid's last row, its cell padding, then the 4 points with the toolkit's spacing.
+    // The grid's last row, its cell padding, then the 4 points on top of the toolkit's spacing.
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
-    EXPECT_GE(label[1].get<float>() - (grid[1].get<float>() + grid[3].get<float>()), 4 + 2 * spacing);
+    EXPECT_GE(label[1].get<float>() - (grid[1].get<float>() + grid[3].get<float>()), 4 + spacing);
     memory::forget();
 }
 

@@ -787,6 +787,35 @@ TEST(SplitButton, TheColourBarAndTheArrowPartsOwnFills) {
     EXPECT_NEAR(h.z - h.x, 23, 0.51f);
 }
 
+// "Leave N points of space" between two items: the gap from the first item's bottom to the
+// second's top is N plus the item spacing, for spaces larger and smaller than the spacing, and a
+// space as the window's first item never moves it above its first line.
+TEST(Space, TheGapBetweenTwoItemsIsThePointsPlusTheItemSpacing) {
+    struct Case {
+        float spacing, points;
+    };
+    const Case cases[] = {{4, 0}, {4, 2}, {4, 4}, {4, 6}, {4, 18}, {8, 6}, {8, 12}, {0, 10}};
+    ToolkitContext toolkit;
+    ImGui::GetStyle().WindowPadding = ImVec2(12, 12);
+    for (const Case& c : cases) {
+        ImGui::GetStyle().ItemSpacing = ImVec2(8, c.spacing);
+        float first_bottom = 0, second_top = 0, lone_top = 0, start = 0;
+        frame_in_window("spaced items", 300, 400, [&] {
+            start = ImGui::GetCursorScreenPos().y;
+            widgets::space(c.points);
+            ImGui::Dummy(ImVec2(100, 20));
+            lone_top = ImGui::GetItemRectMin().y;
+            ImGui::Dummy(ImVec2(100, 20));
+            first_bottom = ImGui::GetItemRectMax().y;
+            widgets::space(c.points);
+            ImGui::Dummy(ImVec2(100, 20));
+            second_top = ImGui::GetItemRectMin().y;
+        });
+        EXPECT_FLOAT_EQ(second_top - first_bottom, c.points + c.spacing) << c.points << " with " << c.spacing;
+        EXPECT_GE(lone_top, start) << c.points << " with " << c.spacing;
+    }
+}
+
 }  // namespace widget_kit_test
 }  // namespace quirewell::interface
 

@@ -77,8 +77,7 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
         }
         ImGui::PopStyleVar();
     }
-    // 4 px more than the spacing after the last row: the space takes no spacing of its own.
-    ImGui::SetCursorPosY(ImGui::GetCursorPosY() + 4);
+    space(4);
     muted_label("Standard Colors");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, line_gap));
     for (std::size_t i = 0; i < std::size(kStandard); ++i) {

@@ -16,6 +16,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/context.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::colors {
 
@@ -230,7 +231,7 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors) {
     const std::optional<std::vector<std::string>> published = memory::get<std::vector<std::string>>(recent_colors_id());
     const auto shown = published ? recent(*published) : std::vector<Rgb>{};
     if (!shown.empty()) {
-        ImGui::Dummy(ImVec2(0, 4));
+        widgets::space(4);
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
         ImGui::TextUnformatted(i18n::t("Recent Colors").c_str());
@@ -245,7 +246,7 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors) {
         }
         ImGui::PopStyleVar();
     }
-    ImGui::Dummy(ImVec2(0, 2));
+    widgets::space(2);
     ImGui::Separator();
     // "More Colors…" with a small colour wheel.
     const ImVec2 p = ImGui::GetCursorScreenPos();

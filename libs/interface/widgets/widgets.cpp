@@ -87,6 +87,15 @@ float spaced_walk(std::string_view text, float spacing, Glyph&& glyph) {
 
 }  // namespace
 
+void space(float points) {
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    if (points < spacing) {
+        const float y = ImGui::GetCursorPosY() - (spacing - std::max(0.0f, points));
+        ImGui::SetCursorPosY(std::max(ImGui::GetCursorStartPos().y, y));
+    }
+    ImGui::Dummy(ImVec2(0, std::max(0.0f, points - spacing)));
+}
+
 float spaced_text_width(std::string_view text, float spacing) {
     return spaced_walk(text, spacing, [](ImWchar, float) {});
 }

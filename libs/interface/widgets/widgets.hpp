@@ -51,6 +51,11 @@ private:
     bool open_ = false;
 };
 
+// Leaves `points` of space between the item drawn before and the item drawn next: the toolkit
+// already puts its item spacing (the style's ItemSpacing.y) between two items, so the gap between
+// them becomes `points` plus that spacing, as "add space" does between two controls. A space
+// smaller than the spacing is made by stepping back up, never above the window's first line.
+void space(float points);
 // An invisible click target with a tooltip (none when empty); true when clicked.
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip);
 // A text in the current font with `spacing` points added between each two characters: its width

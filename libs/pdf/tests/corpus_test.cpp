@@ -175,6 +175,40 @@ const std::map<std::string, OrderShare> kOrderDiffers = {
      {0.95, 0.3, "pdftotext reads vertical lines across the page (the reference: 0.42 read, 0.99 drawn)"}},
 };
 
+// Strict01's "CONFIDENTIAL" is drawn by the default header of its first section alone: the
+// first page of the PDF holds the watermark, the ninth (a later section, whose header has none)
+// does not. The pages' content streams are read uncompressed, as qpdf writes them with the page
+// each belongs to.
+TEST(PdfCorpus, AFileWatermarkIsDrawnOnlyWithTheHeadersThatCarryIt) {
+    auto doc = docx::read::read(slurp(std::string(testing::testdata_dir()) + "/docx/Strict01.docx"));
+    ASSERT_TRUE(doc && doc->settings.watermark);
+    // Whether the watermark is on the first and on the ninth page of the document's PDF.
+    auto marked = [&]() -> std::pair<bool, bool> {
+        PdfOptions o;
+        o.tagged = true;
+        auto pdf = export_(*doc, o);
+        EXPECT_TRUE(pdf);
+        if (!pdf) return {};
+        peers::TempPdf f(*pdf);
+        auto qdf = peers::run("qpdf --qdf --object-streams=disable " + f.path() + " " + f.dir() + "/q.pdf");
+        EXPECT_EQ(qdf.code, 0) << qdf.out;
+        const std::string q = slurp(f.dir() + "/q.pdf");
+        auto on = [&](int page) {
+            const std::string mark = "%% Contents for page " + std::to_string(page) + "\n";
+            const auto at = q.find(mark);
+            EXPECT_NE(at, std::string::npos) << page;
+            if (at == std::string::npos) return false;
+            const std::string contents = q.substr(at, q.find("endstream", at) - at);
+            return contents.find("/Subtype /Watermark") != std::string::npos;
+        };
+        return {on(1), on(9)};
+    };
+    EXPECT_EQ(marked(), std::make_pair(true, false));
+    // The same watermark with no parts known, as one made in the program is, is on every page.
+    doc->settings.watermark->parts.clear();
+    EXPECT_EQ(marked(), std::make_pair(true, true));
+}
+
 TEST(PdfCorpus, EveryDocumentExportsToAFileThePeersAccept) {
     // The packages, then the single-file XML forms (named with their folder).
     const std::string data = std::string(testing::testdata_dir()) + "/";

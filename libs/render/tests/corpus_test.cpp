@@ -155,6 +155,47 @@ TEST(RenderCorpus, FirstPagesRender) {
 namespace quirewell::render {
 namespace {
 
+// How many pixels of a page's rendering stand apart from the same page drawn without the
+// watermark (more than 4 levels in a channel: a level or two is the bands' rounding).
+std::size_t watermark_pixels(const doc::Document& d, const layout::Page& page) {
+    const double scale = 0.5;
+    const std::uint32_t w = clamp_side(page.w * scale), h = clamp_side(page.h * scale);
+    const Affine view = Affine::scale(scale, scale);
+    const Rendered shown = render_region(d, page, w, h, view, RenderOptions{});
+    const Rendered bare = render_list(d, layout::display::page_display(d, page, {}), w, h, view, RenderOptions{}, 0,
+                                      page.w, page.h, page.markup_w, false);
+    std::size_t apart = 0;
+    for (std::size_t i = 0; i + 3 < shown.data.size() && i + 3 < bare.data.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(shown.data[i + c]) - int(bare.data[i + c])) > 4) {
+                ++apart;
+                break;
+            }
+    return apart;
+}
+
+// Strict01's "CONFIDENTIAL" is drawn by the default header of its first section alone: the
+// first page shows it, the ninth (a later section, whose header has none) does not. The same
+// watermark with no parts known, as one made in the program is, shows on both.
+TEST(RenderWatermark, AFileWatermarkShowsOnlyWithTheHeadersThatCarryIt) {
+    std::ifstream in(fs::path(testing::testdata_dir()) / "docx" / "Strict01.docx", std::ios::binary);
+    auto d = docx::read::read(std::string((std::istreambuf_iterator<char>(in)), {}));
+    ASSERT_TRUE(d && d->settings.watermark);
+    EXPECT_EQ(d->settings.watermark->text, "CONFIDENTIAL");
+    layout::LayoutCache cache;
+    auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+    ASSERT_GE(laid.pages.size(), 9u);
+    const layout::Page &first = laid.pages[0], &ninth = laid.pages[8];
+    ASSERT_TRUE(first.header);
+    EXPECT_EQ(d->settings.watermark->parts, std::vector<std::uint32_t>{*first.header});
+    EXPECT_NE(ninth.header, first.header);
+    EXPECT_GT(watermark_pixels(*d, first), 500u);
+    EXPECT_EQ(watermark_pixels(*d, ninth), 0u);
+    d->settings.watermark->parts.clear();
+    EXPECT_GT(watermark_pixels(*d, first), 500u);
+    EXPECT_GT(watermark_pixels(*d, ninth), 500u);
+}
+
 // Text in automatic colour is white on dark shading and black on light shading, whether the
 // shading is the paragraph's, its cell's or the cell's from the table style's header row (a
 // paragraph's own and a cell's own win over what lies under them; a highlight wins over the

@@ -205,6 +205,9 @@ CmdResult watermark(Session& s, const Json& a) {
     if (auto d = p::bool_(a, "diagonal")) w.diagonal = *d;
     if (auto c = p::str(a, "color"))
         if (auto rgb = Rgb::parse(*c)) w.color = *rgb;
+    // A watermark changed here is drawn on every page, as a save then writes it into every header;
+    // one kept as it was stays on the pages whose headers drew it in the file.
+    if (s.doc.settings.watermark != w) w.parts.clear();
     s.doc.settings.watermark = std::move(w);
     return sel_result(s);
 }

@@ -214,7 +214,7 @@ void style_gallery(ribbon::RibbonContext& ctx, std::string_view id) {
 void transform_menu(ribbon::RibbonContext& ctx) {
     constexpr std::string_view id = "zuvaArt.transform";
     mi_text(ctx, i18n::t("No Transform"), id, Json{{"preset", "none"}});
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     const theme::Rgba line = theme::Tokens::get().accent;
     ImGui::PushID("wordart-warps");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
@@ -257,7 +257,7 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
     mi_text(ctx, i18n::t("Automatic"), "format.textEffects", Json{{"fill", nullptr}});
     mi_text(ctx, i18n::t("No Fill"), "format.textEffects", Json{{"fill", "none"}});
     command_grid(ctx, theme_colors, "format.textEffects", [](const std::string& c) { return Json{{"fill", c}}; });
-    ImGui::Dummy(ImVec2(0, 4));
+    widgets::space(4);
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     int n = 0;

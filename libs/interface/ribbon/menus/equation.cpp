@@ -113,7 +113,7 @@ void builtin_menu(ribbon::RibbonContext& ctx) {
             if (ribbon::equation_tile(ctx, "builtin:" + std::string(t.id), t.linear, nullptr, 350, 64, 11,
                                       std::string(), "insert.equation", args))
                 ribbon::choose(ctx, "insert.equation", args);
-            ImGui::Dummy(ImVec2(0, 4));
+            widgets::space(4);
         }
     });
     ribbon::menus::separator(ctx);
@@ -152,7 +152,7 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
                     ribbon::choose(ctx, "equation.insertStructure", args);
                 x += w + 4;
             }
-            ImGui::Dummy(ImVec2(0, 4));
+            widgets::space(4);
         }
         ImGui::PopStyleVar();
     });
