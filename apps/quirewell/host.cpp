@@ -727,9 +727,16 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {
         return interface::fonts::prebuild(lang, scale, "Document1", kept ? &*kept : nullptr);
     });
-    // The built-in word list the spelling check reads is decoded meanwhile too, so that the first
-    // page laid out does not wait for it in the frame that shows it.
-    auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
+    // The built-in word list the spelling check reads is decoded meanwhile too when a file is named,
+    // so that its first page laid out does not wait for it in the frame that shows it. A blank
+    // document checks no word until one is typed: the idle blank window does not hold the list
+    // (3.4 MiB of the heap), which is decoded beside the window at the first key (below), before
+    // the second letter of a word asks for it; decoded in that key's frame it took 15 ms of it.
+    std::future<void> word_list_job;
+    const auto decode_word_list = [&word_list_job] {
+        word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
+    };
+    if (!options.files.empty()) decode_word_list();
     // The first file named on the command line is read meanwhile as well, and a long document's
     // first pages laid out, as the session will have them read and laid out: the open below takes
     // what was read when its inputs are the same.
@@ -1138,6 +1145,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.frame_begins();
         extra_frames = std::max(0, extra_frames - 1);
         if (!app.window_input.empty()) extra_frames = 2;
+        if (!word_list_job.valid()) {
+            const auto typed = [](const interface::InputEvent& ie) {
+                return ie.kind == interface::InputEvent::Kind::key || ie.kind == interface::InputEvent::Kind::text;
+            };
+            if (std::ranges::any_of(app.window_input, typed) || std::ranges::any_of(app.scripted_input, typed))
+                decode_word_list();
+        }
 
         // The display's scale as the desktop gives it now: a change made while the program runs
         // is followed by an automatic interface size from this frame on.
