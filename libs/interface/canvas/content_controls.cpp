@@ -339,6 +339,24 @@ std::string picked_date(YearMonth shown, int32_t day) { return date_text(shown.y
 
 std::string month_text(int32_t year, int32_t month) { return fmt::format("{:04}-{:02}", year, month); }
 
+// The cells stand one after another in the flow, so an empty cell keeps a day's size: a label of
+// no width would pull the first week's days out of their weekday columns.
+void day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens, std::optional<int32_t>& pick) {
+    const int32_t n = leading_blanks + days;
+    if (n <= 0) return;
+    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(tokens.text.packed()));
+    for (int32_t i = 0; i < n; ++i) {
+        if (i % 7 != 0) ImGui::SameLine();  // a new grid row after every seventh cell
+        if (i < leading_blanks) {
+            ImGui::Dummy(v(22.0f, 18.0f));
+            continue;
+        }
+        const int32_t day = i - leading_blanks + 1;
+        if (widgets::button(std::to_string(day).c_str(), v(22.0f, 18.0f))) pick = day;
+    }
+    ImGui::PopStyleColor();
+}
+
 std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
     std::optional<int32_t> picked;
     if (widgets::button("\u2039")) shown = step_month(shown, -1);
@@ -351,21 +369,7 @@ std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
     const int32_t lead = first_weekday(year, month), days = days_in_month(year, month);
     ImGui::PushID("cc_calendar");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, v(2.0f, 2.0f));
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text.packed()));
-    int32_t cell = 0;
-    auto next_cell = [&] {
-        if (cell % 7 != 0) ImGui::SameLine();
-        ++cell;
-    };
-    for (int32_t i = 0; i < lead; ++i) {
-        next_cell();
-        ImGui::Dummy(v(22.0f, 18.0f));
-    }
-    for (int32_t day = 1; day <= days; ++day) {
-        next_cell();
-        if (widgets::button(std::to_string(day).c_str(), v(22.0f, 18.0f))) picked = day;
-    }
-    ImGui::PopStyleColor();
+    day_cells(lead, days, t, picked);
     ImGui::PopStyleVar();
     ImGui::PopID();
     return picked;

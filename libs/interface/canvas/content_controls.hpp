@@ -81,6 +81,11 @@ std::string picked_date(YearMonth shown, int32_t day);
 // The calendar's heading: year and month, zero-padded to four and two digits ("2024-02").
 std::string month_text(int32_t year, int32_t month);
 
+// The calendar grid's cells: `leading_blanks` empty cells before day 1, then one button a day in
+// the theme's text colour, at least 22 × 18 points, seven cells a row; a click on a day puts it in
+// `pick`.
+void day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens, std::optional<int32_t>& pick);
+
 // The month calendar: a row with the previous and next buttons and the shown month, then the
 // grid of days; the day clicked, if any.
 std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown);

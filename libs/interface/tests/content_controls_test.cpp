@@ -134,6 +134,48 @@ TEST(ContentControlsOnCanvas, ThePopupClosesAtOnceOverAControlWithoutABody) {
     EXPECT_FALSE(f.app->control_ui) << "the check box has no popup body";
 }
 
+// The calendar's day grid: empty cells before day 1 keep a day's 22 × 18 points, a row ends after
+// every seventh cell, and a click picks the day under it while a click on an empty cell picks
+// nothing.
+TEST(ContentControlsOnCanvas, TheDayGridFillsWeekRowsAndAClickPicksTheDay) {
+    ToolkitContext toolkit;
+    const theme::Tokens& tokens = theme::Tokens::get();
+    struct Case {
+        int32_t blanks, days;
+        float last_column, last_row;  // of the month's last day
+    };
+    for (const Case c : {Case{0, 28, 6, 3}, Case{6, 31, 1, 5}, Case{3, 30, 4, 4}}) {
+        std::optional<int32_t> pick;
+        ImVec2 origin, last;
+        auto draw = [&] {
+            ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
+            origin = ImGui::GetCursorScreenPos();
+            cc::day_cells(c.blanks, c.days, tokens, pick);
+            last = ImGui::GetItemRectMin();
+            ImGui::PopStyleVar();
+        };
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(-100, -100);
+        frame_in_window("cells", 400, 400, draw);
+        EXPECT_FLOAT_EQ(last.x - origin.x, c.last_column * 24) << c.blanks << " + " << c.days;
+        EXPECT_FLOAT_EQ(last.y - origin.y, c.last_row * 20) << c.blanks << " + " << c.days;
+        auto click = [&](float column) {
+            io.MousePos = ImVec2(origin.x + column * 24 + 11, origin.y + 9);
+            frame_in_window("cells", 400, 400, draw);
+            io.MouseDown[0] = true;
+            frame_in_window("cells", 400, 400, draw);
+            io.MouseDown[0] = false;
+            frame_in_window("cells", 400, 400, draw);
+        };
+        if (c.blanks > 0) {
+            click(0);
+            EXPECT_FALSE(pick) << "an empty cell picks nothing";
+        }
+        click(static_cast<float>(c.blanks));
+        EXPECT_EQ(pick, 1) << c.blanks << " + " << c.days;
+    }
+}
+
 TEST(ContentControlsOnCanvas, DesignModeShowsEveryControlWithTitleOrTag) {
     Fixture f = fixture();
     engine::Session& s = *f.app->session;
