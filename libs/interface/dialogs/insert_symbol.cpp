@@ -84,7 +84,7 @@ const std::array<SymbolSubset, 47> kSymbolSubsets{{
     {"Emoji and Pictographs", 0x1F300, 0x1FAFF},
 }};
 
-const std::array<SpecialCharacter, 20> kSpecialCharacters{{
+const std::array<SpecialCharacter, 20> SPECIAL_CHARACTERS{{
     {"Em Dash", 0x2014, ""},
     {"En Dash", 0x2013, ""},
     {"Nonbreaking Hyphen", 0x2011, "text.nbHyphen"},
@@ -490,7 +490,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         if (auto args = f.params()) now = Insertion{std::move(*args)};
 }
 
-void special_tab(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
+void special_ui(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
@@ -505,8 +505,8 @@ void special_tab(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
         ImGui::TableSetColumnIndex(2);
         ImGui::TextUnformatted(i18n::t("Shortcut key:").c_str());
         fonts::pop();
-        for (std::size_t i = 0; i < kSpecialCharacters.size(); ++i) {
-            const SpecialCharacter& s = kSpecialCharacters[i];
+        for (std::size_t i = 0; i < SPECIAL_CHARACTERS.size(); ++i) {
+            const SpecialCharacter& s = SPECIAL_CHARACTERS[i];
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
             const bool blank = base::is_white_space(s.ch) || s.ch == 0xAD || s.ch == 0x200B || s.ch == 0x2060;
@@ -559,11 +559,11 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
     std::optional<Insertion> prepared;
     if (f.tab == 1) {
         bool now = false;
-        special_tab(ctx, f, now);
+        special_ui(ctx, f, now);
         const auto [insert, close] = dialogs_insert::buttons(ctx, "Insert", "Close", true);
         if (close) return true;
-        if ((insert || now) && f.special < kSpecialCharacters.size()) {
-            const SpecialCharacter& s = kSpecialCharacters[f.special];
+        if ((insert || now) && f.special < SPECIAL_CHARACTERS.size()) {
+            const SpecialCharacter& s = SPECIAL_CHARACTERS[f.special];
             const auto [id, args] = special_command(s);
             if (ctx.run(id, args)) remember_symbol(ctx.ui, utf8_of(s.ch), "");
         }

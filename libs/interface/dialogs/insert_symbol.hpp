@@ -35,7 +35,7 @@ struct SpecialCharacter {
     char32_t ch;
     std::string_view command;  // the typing command that inserts it, or empty for insert.symbol
 };
-extern const std::array<SpecialCharacter, 20> kSpecialCharacters;
+extern const std::array<SpecialCharacter, 20> SPECIAL_CHARACTERS;
 
 // The most recent symbols kept, and how many the recent row shows.
 inline constexpr std::size_t kRecentSymbolsKept = 20, kRecentSymbolsShown = 16;

@@ -305,13 +305,13 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
 }
 
 TEST(SymbolForm, SpecialCharactersRunTheirOwnCommands) {
-    using dialogs_insert::kSpecialCharacters;
-    EXPECT_EQ(dialogs_insert::special_command(kSpecialCharacters[7]),
+    using dialogs_insert::SPECIAL_CHARACTERS;
+    EXPECT_EQ(dialogs_insert::special_command(SPECIAL_CHARACTERS[7]),
               (std::pair<std::string, Json>{"text.nbsp", Json::object()}));
-    EXPECT_EQ(dialogs_insert::special_command(kSpecialCharacters[13]),
+    EXPECT_EQ(dialogs_insert::special_command(SPECIAL_CHARACTERS[13]),
               (std::pair<std::string, Json>{"insert.symbol", Json{{"char", "\u2026"}}}));
     ZuvaApp app = make_app();
-    for (const auto& c : kSpecialCharacters) {
+    for (const auto& c : SPECIAL_CHARACTERS) {
         if (!c.command.empty()) {
             EXPECT_TRUE(app.session->registry->get(c.command)) << c.command;
         }
