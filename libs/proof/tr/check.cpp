@@ -16,15 +16,13 @@ namespace quirewell::proof::tr {
 
 namespace {
 
-struct TrSlot {
+// The process-wide slot of the loaded dictionary: empty at start and after a reload.
+struct DictSlot {
     std::shared_mutex lock;
     std::shared_ptr<const TrDict> dict;
 };
 
-TrSlot& tr_slot() {
-    static TrSlot s;
-    return s;
-}
+DictSlot DICT;
 
 std::shared_ptr<const TrDict> load_turkish() {
     auto pair = hunspell::find(dictionary_tags(ProofLang::turkish));
@@ -77,7 +75,7 @@ bool tr_correct(const TrDict& dict, std::string_view word) {
 }  // namespace
 
 std::shared_ptr<const TrDict> dictionary() {
-    TrSlot& slot = tr_slot();
+    DictSlot& slot = DICT;
     {
         std::shared_lock lock(slot.lock);
         if (slot.dict) return slot.dict;
@@ -89,8 +87,8 @@ std::shared_ptr<const TrDict> dictionary() {
 }
 
 void reload_dictionary() {
-    std::unique_lock lock(tr_slot().lock);
-    tr_slot().dict.reset();
+    std::unique_lock lock(DICT.lock);
+    DICT.dict.reset();
 }
 
 bool is_correct_with(const TrDict& dict, std::string_view word) {
