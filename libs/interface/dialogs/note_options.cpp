@@ -113,7 +113,7 @@ std::optional<Dialog> open_note_options(dialogs::DialogContext& ctx, const OpenC
     return Dialog(NoteForm::read(ctx.session));
 }
 
-void note_choice(const char* id, std::string& value, const Items& items, bool translate, bool enabled) {
+void choice(const char* id, std::string& value, const Items& items, bool translate, bool enabled) {
     auto shown = [&](const std::string& label) { return translate ? i18n::t(label) : label; };
     std::string face;
     for (const auto& [v, label] : items)
@@ -167,13 +167,13 @@ bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
         if (widgets::radio(i18n::t("Footnotes").c_str(), !f.endnote)) f.endnote = false;
         mark_item("footnotes");
         ImGui::TableSetColumnIndex(1);
-        note_choice("notes_fpos", f.pos[0], kFootnotePlaces, true, !f.endnote);
+        choice("notes_fpos", f.pos[0], kFootnotePlaces, true, !f.endnote);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         if (widgets::radio(i18n::t("Endnotes").c_str(), f.endnote)) f.endnote = true;
         mark_item("endnotes");
         ImGui::TableSetColumnIndex(1);
-        note_choice("notes_epos", f.pos[1], kEndnotePlaces, true, f.endnote);
+        choice("notes_epos", f.pos[1], kEndnotePlaces, true, f.endnote);
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(1);
         if (widgets::button((i18n::t("Convert") + "\u2026").c_str())) ImGui::OpenPopup("notes_convert");
@@ -201,7 +201,7 @@ bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
         ImGui::TableSetColumnIndex(0);
         note_label("Number format");
         ImGui::TableSetColumnIndex(1);
-        note_choice("notes_fmt", f.fmt[shown], kNoteFormats, false);
+        choice("notes_fmt", f.fmt[shown], kNoteFormats, false);
 
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
@@ -227,14 +227,14 @@ bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
         ImGui::TableSetColumnIndex(1);
         Items restarts{{"continuous", "Continuous numbering"}, {"eachSect", "Restart Each Section"}};
         if (!f.endnote) restarts.emplace_back("eachPage", "Restart Each Page");
-        note_choice("notes_restart", f.restart[shown], restarts, true);
+        choice("notes_restart", f.restart[shown], restarts, true);
 
         ImGui::TableNextRow();
         ImGui::TableSetColumnIndex(0);
         note_label("Apply to:");
         ImGui::TableSetColumnIndex(1);
         std::string scope = f.whole ? "document" : "section";
-        note_choice("notes_scope", scope, {{"document", "Whole document"}, {"section", "This section"}}, true);
+        choice("notes_scope", scope, {{"document", "Whole document"}, {"section", "This section"}}, true);
         f.whole = scope == "document";
         end_grid();
     }

@@ -37,8 +37,8 @@ struct NoteForm {
 // A drop-down 170 points wide over a value: shows the label of the item with that value
 // (nothing when none has it), translated when `translate`; picking an item stores its value.
 // Drawn dimmed and inert while not `enabled`.
-void note_choice(const char* id, std::string& value, const std::vector<std::pair<std::string, std::string>>& items,
-                 bool translate, bool enabled = true);
+void choice(const char* id, std::string& value, const std::vector<std::pair<std::string, std::string>>& items,
+            bool translate, bool enabled = true);
 
 // What the buttons of a frame asked for and the body answers.
 enum class NoteAction { none, convert, apply, insert, cancel };
