@@ -1213,10 +1213,7 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
 // The keyboard's Paste key pastes the system pasteboard when it goes up, unless Alt or Shift is
 // held, an equation is being edited or the shell reads no pasteboard.
 TEST(CanvasKeys, ThePasteKeyPastesOnItsRelease) {
-    Mods alt;
-    alt.alt = true;
-    Mods shift;
-    shift.shift = true;
+    const Mods alt{.alt = true}, shift{.shift = true};
     struct Case {
         const char* what;
         bool reader;
