@@ -497,6 +497,7 @@ public:
     std::expected<engine::Json, UiError> insert_or_change_picture(const engine::Json& args);
     // The media name of the picture the selection holds, if it holds exactly one.
     std::optional<std::string> selected_picture_media() const override;
+    bool reads_pasteboard() const override { return static_cast<bool>(services.clipboard_text); }
     // Selects the object a picture command just put before the caret.
     void select_inserted_picture(const engine::Json& result);
 

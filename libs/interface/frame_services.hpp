@@ -34,6 +34,8 @@ public:
     virtual Span take_layout_time() = 0;
     // The media name of the picture the selection holds, if it holds exactly one.
     virtual std::optional<std::string> selected_picture_media() const = 0;
+    // Whether the shell reads the system pasteboard (a paste without a text takes it from there).
+    virtual bool reads_pasteboard() const = 0;
 
 protected:
     ~FrameServices() = default;

@@ -383,6 +383,12 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
         // commits after it comes with no key press of its own).
         if (e.kind == K::key) c.swallow_next_text = false;
         const bool equation = ctx.session.math.has_value();
+        // The keyboard's own Paste key pastes when it goes up; its press reaches no key map.
+        if (e.kind == K::key && !e.pressed && e.key == SDL_SCANCODE_PASTE) {
+            if (!e.mods.alt && !e.mods.shift && !equation && ctx.frame.reads_pasteboard())
+                (void)ctx.run("edit.paste", Json::object());
+            continue;
+        }
         switch (e.kind) {
         case K::text: {
             // The input method's commit ends its composition and types what it composed, as it

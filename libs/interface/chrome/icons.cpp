@@ -993,6 +993,8 @@ std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float
     if (pieces.empty()) return std::nullopt;
     LibraryDrawing out;
     out.scale = std::isnan(h) ? w / 24.0f : std::min(w, h) / 24.0f;
+    // With a height that is not a number the centre stands half the width below the top, so that
+    // no mapped point becomes one either.
     const float cx = x + w / 2, cy = y + (std::isnan(h) ? w : h) / 2;
     for (const auto& piece : pieces) {
         LibraryPiece mapped{{}, piece.closed, piece.fill};
@@ -1003,7 +1005,7 @@ std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float
     return out;
 }
 
-void library(ImDrawList* dl, std::string_view id, float x, float y, float w, float h, theme::Rgba colour) {
+void library(ImDrawList* dl, float x, float y, float w, float h, std::string_view id, theme::Rgba colour) {
     auto drawing = library_layout(id, x, y, w, h);
     if (!drawing || colour.a == 0) return;
     const ImU32 c = colour.packed();

@@ -40,8 +40,8 @@ struct LibraryDrawing {
 };
 // None for an id that is not in the library (exact and case-sensitive) or an icon without pieces.
 std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h);
-// Draws a library icon in one colour: filled pieces, closed outlines and open lines with round
+// Draws a library icon into the rectangle (x, y, w, h) in one colour: filled pieces, closed outlines and open lines with round
 // ends, strokes two units wide.
-void library(ImDrawList* dl, std::string_view id, float x, float y, float w, float h, theme::Rgba colour);
+void library(ImDrawList* dl, float x, float y, float w, float h, std::string_view id, theme::Rgba colour);
 
 }  // namespace quirewell::interface::icons

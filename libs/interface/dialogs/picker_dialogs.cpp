@@ -292,7 +292,7 @@ bool draw(DialogContext& ctx, IconsForm& f) {
             } else {
                 dl->AddRect(min, max, t.border.packed(), 4);
             }
-            icons::library(dl, icon.id, min.x + 12, min.y + 12, 32, 32, t.icon);
+            icons::library(dl, min.x + 12, min.y + 12, 32, 32, icon.id, t.icon);
             if (hovered) widgets::tooltip("%s", i18n::t(icon.label).c_str());
             if (clicked || twice) f.selected = id;
             if (twice) accept = true;

@@ -1210,6 +1210,43 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9k");
 }
 
+// The keyboard's Paste key pastes the system pasteboard when it goes up, unless Alt or Shift is
+// held, an equation is being edited or the shell reads no pasteboard.
+TEST(CanvasKeys, ThePasteKeyPastesOnItsRelease) {
+    const Mods alt{.alt = true}, shift{.shift = true};
+    struct Case {
+        const char* what;
+        bool reader;
+        bool equation;
+        InputEvent event;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        {"the release pastes", true, false, key(sc("Paste"), {}, false), "abXY"},
+        {"the press pastes nothing", true, false, key(sc("Paste")), "ab"},
+        {"with Alt nothing", true, false, key(sc("Paste"), alt, false), "ab"},
+        {"with Shift nothing", true, false, key(sc("Paste"), shift, false), "ab"},
+        {"without a pasteboard reader nothing", false, false, key(sc("Paste"), {}, false), "ab"},
+        {"inside an equation nothing", true, true, key(sc("Paste"), {}, false), ""},
+    };
+    for (const Case& c : cases) {
+        Services services;
+        if (c.reader) services.clipboard_text = [] { return std::optional<std::string>("XY"); };
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), std::move(services), nullptr);
+        ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
+        if (c.equation) {
+            ASSERT_TRUE(app.session->run("insert.equation", Json::object())) << c.what;
+            ASSERT_TRUE(app.session->math.has_value()) << c.what;
+        }
+        const std::string before = body_text(app);
+        keys::canvas_events(app, {c.event}, {});
+        if (c.equation)
+            EXPECT_EQ(body_text(app), before) << c.what;
+        else
+            EXPECT_EQ(body_text(app), c.body) << c.what;
+    }
+}
+
 // The input method's commit types what it composed as it stands, and only the commit ends the
 // composition: a plain text input while a composition shows is judged as typing.
 TEST(CanvasKeys, InputMethodCommitTypesAsComposed) {
