@@ -278,6 +278,7 @@ Json AutoCorrectForm::params() const {
     return args;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json autocorrect_json(const AutoCorrectForm& f) {
     return Json{{"tab", f.tab},
                 {"options", Json::parse(f.options.to_json().dump())},

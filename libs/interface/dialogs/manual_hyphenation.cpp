@@ -131,6 +131,7 @@ void ManualForm::accept(dialogs::DialogContext& ctx) {
     *this = next(ctx, with_off(pos, manual_add_saturating(base, manual_add_saturating(zuva.size(), 2))));
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json manual_json(const ManualForm& f) {
     return Json{{"zuva", f.zuva}, {"pos", f.pos}, {"points", f.points}, {"choice", f.choice}, {"done", f.done}};
 }

@@ -173,6 +173,7 @@ std::string CaptionForm::preview() const {
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json caption_json(const CaptionForm& f) {
     return Json{{"label", f.label},
                 {"labels", f.labels},

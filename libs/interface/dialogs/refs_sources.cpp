@@ -283,6 +283,7 @@ std::vector<std::pair<std::string_view, std::string_view>> SourceForm::fields() 
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json source_json(const SourceForm& f) {
     return Json{{"source", docjson::to_value(f.source)},
                 {"showAll", f.showAll},
