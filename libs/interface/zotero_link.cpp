@@ -13,6 +13,7 @@
 #include "base/channel.hpp"
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
+#include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/state.hpp"
@@ -339,10 +340,7 @@ void show_alert(LinkContext& ctx) {
     if (ImGui::Begin("Zotero###zotero-alert", nullptr,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize)) {
-        std::string text = link->alert->text;
-        while (!text.empty() &&
-               (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
-            text.pop_back();
+        const std::string text(base::trim_white_space_end(link->alert->text));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();
@@ -350,9 +348,10 @@ void show_alert(LinkContext& ctx) {
         std::optional<std::int64_t> chosen;
         bool first = true;
         for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
-            if (!first) ImGui::SameLine();
+            const std::string shown = i18n::t(label) + "##zotero" + std::to_string(code);
+            if (!first) widgets::wrap_same_line(widgets::button_width(shown), 460);
             first = false;
-            if (widgets::button((i18n::t(label) + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+            if (widgets::button(shown.c_str())) chosen = code;
         }
         if (chosen) (void)answer(ctx, *chosen);
     }
