@@ -982,12 +982,22 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
 
 using dialogs_controls::ControlForm;
 
+}  // namespace
+namespace dialogs_controls {
+// Descriptions the engine never gives (members of other types, entries that are not objects).
+struct ControlFormDescriptions {
+    static ControlForm of(const Json& described) { return ControlForm::of(described); }
+};
+}  // namespace dialogs_controls
+namespace {
+using dialogs_controls::ControlFormDescriptions;
+
 TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
     const Json described = Json::parse(R"({"type": "dropDown", "title": "Colour", "tag": "c", "lockDelete": true,
         "lockEdit": "yes", "placeholder": "  ", "start": {"story": "body", "path": [0], "off": 2},
         "items": [{"display": "Red", "value": ""}, {"display": "Green", "value": "g"}, {"display": "  ", "value": "x"},
                   {"value": "only"}, 5, "Blue"]})");
-    ControlForm f = ControlForm::of(described);
+    ControlForm f = ControlFormDescriptions::of(described);
     EXPECT_EQ(f.kind, "dropDown");
     EXPECT_TRUE(f.lock_delete);
     EXPECT_FALSE(f.lock_edit) << "a member of another type reads as false";
@@ -1009,7 +1019,7 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
         {"richText", Json::object()},
     };
     for (const auto& [kind, extra] : kinds) {
-        ControlForm k = ControlForm::of(Json{{"type", kind}});
+        ControlForm k = ControlFormDescriptions::of(Json{{"type", kind}});
         EXPECT_TRUE(k.at.is_null());
         k.format = "d.M.yyyy";
         k.multi_line = true;
@@ -1026,7 +1036,7 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
         for (const auto& [key, value] : extra.items()) expected[key] = value;
         EXPECT_EQ(k.params(), expected) << kind;
     }
-    EXPECT_EQ(ControlForm::of(Json("nonsense")).kind, "");
+    EXPECT_EQ(ControlFormDescriptions::of(Json("nonsense")).kind, "");
 }
 
 TEST(ControlForm, OpensOnlyInAControl) {
