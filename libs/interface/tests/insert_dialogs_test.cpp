@@ -497,6 +497,20 @@ TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
 
 using dialogs_insert::ColumnsForm;
 
+}  // namespace
+namespace dialogs_insert {
+// The steps of reading the form and of the page's selected tile, on sections made up here.
+struct ColumnsFormSteps {
+    static ColumnsForm of(uint32_t count, float space, bool separator,
+                          const std::vector<std::pair<float, float>>& widths, float text_width_pt, bool several) {
+        return ColumnsForm::of(count, space, separator, widths, text_width_pt, several);
+    }
+    static std::optional<std::string_view> current_preset(const ColumnsForm& f) { return f.current_preset(); }
+};
+}  // namespace dialogs_insert
+namespace {
+using dialogs_insert::ColumnsFormSteps;
+
 void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
     ASSERT_EQ(f.cols.size(), cols.size());
     for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -508,51 +522,51 @@ void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>
 TEST(ColumnsForm, ReadingAndPresets) {
     // One column, 36 points apart, 6.5 inches of text, in inches.
     std::optional<UserUnit> unit(std::in_place, geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(1, 36, false, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(1, 36, false, {}, 468, false);
     EXPECT_EQ(f.count, 1u);
     EXPECT_TRUE(f.equal);
     expect_cols(f, {{6.5f, 0.5f}});
-    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("one"));
+    EXPECT_EQ(ColumnsFormSteps::current_preset(f), std::optional<std::string_view>("one"));
     EXPECT_EQ(f.params(), (Json{{"count", 1}, {"space", 36.0}, {"separator", false}, {"apply", "document"}}));
     f.preset("two");
     expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
     f.preset("left");
     expect_cols(f, {{2.0f, 0.5f}, {4.0f, 0.0f}});
-    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("left"));
+    EXPECT_EQ(ColumnsFormSteps::current_preset(f), std::optional<std::string_view>("left"));
     EXPECT_EQ(f.params(),
               (Json{{"widths", {{144.0, 36.0}, {288.0, 0.0}}}, {"separator", false}, {"apply", "document"}}));
     f.preset("right");
-    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("right"));
+    EXPECT_EQ(ColumnsFormSteps::current_preset(f), std::optional<std::string_view>("right"));
     f.preset("nonsense");
     EXPECT_EQ(f.count, 1u);
     // Twelve columns on 3 inches leave no room for spacing.
-    ColumnsForm narrow = ColumnsForm::of(12, 36, false, {}, 216, false);
+    ColumnsForm narrow = ColumnsFormSteps::of(12, 36, false, {}, 216, false);
     ASSERT_EQ(narrow.cols.size(), 12u);
     for (const auto& [w, s] : narrow.cols) {
         EXPECT_NEAR(w, 0.25f, 1e-5);
         EXPECT_NEAR(s, 0.0f, 1e-5);
     }
-    EXPECT_EQ(narrow.current_preset(), std::nullopt);
+    EXPECT_EQ(ColumnsFormSteps::current_preset(narrow), std::nullopt);
     // Counts out of range, explicit widths, several sections.
-    EXPECT_EQ(ColumnsForm::of(0, 36, false, {}, 468, false).count, 1u);
-    EXPECT_EQ(ColumnsForm::of(40, 36, false, {}, 468, false).count, 12u);
+    EXPECT_EQ(ColumnsFormSteps::of(0, 36, false, {}, 468, false).count, 1u);
+    EXPECT_EQ(ColumnsFormSteps::of(40, 36, false, {}, 468, false).count, 12u);
     unit.reset();
     unit.emplace(geom::Unit::points);
-    ColumnsForm explicit_widths = ColumnsForm::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true);
+    ColumnsForm explicit_widths = ColumnsFormSteps::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true);
     EXPECT_FALSE(explicit_widths.equal);
     expect_cols(explicit_widths, {{100, 20}, {348, 0}});
     EXPECT_EQ(explicit_widths.apply, "section");
     EXPECT_EQ(explicit_widths.params(),
               (Json{{"widths", {{100.0, 20.0}, {348.0, 0.0}}}, {"separator", true}, {"apply", "section"}}));
-    EXPECT_TRUE(ColumnsForm::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false).equal)
+    EXPECT_TRUE(ColumnsFormSteps::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false).equal)
         << "widths for another count are not taken";
-    EXPECT_NEAR(ColumnsForm::of(1, 36, false, {}, 4, false).textWidth, 18, 1e-5) << "at least 18 points";
+    EXPECT_NEAR(ColumnsFormSteps::of(1, 36, false, {}, 4, false).textWidth, 18, 1e-5) << "at least 18 points";
 }
 
 TEST(ColumnsForm, EditsAreRebalanced) {
     // Equal columns: a wider first column takes the spacing away.
     std::optional<UserUnit> unit(std::in_place, geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(2, 36, false, {}, 468, false);
     f.cols[0].first = 3.5f;
     f.rebalance(0);
     expect_cols(f, {{3.25f, 0.0f}, {3.25f, 0.0f}});
@@ -575,14 +589,14 @@ TEST(ColumnsForm, EditsAreRebalanced) {
     f.rebalance(1);
     expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
     // One column, equal: an edited width snaps back.
-    ColumnsForm one = ColumnsForm::of(1, 36, false, {}, 468, false);
+    ColumnsForm one = ColumnsFormSteps::of(1, 36, false, {}, 468, false);
     one.cols[0].first = 2;
     one.rebalance(0);
     expect_cols(one, {{6.5f, 0.5f}});
     // Rounding of the arguments to two decimals of a point.
     unit.reset();
     unit.emplace(geom::Unit::centimeters);
-    ColumnsForm cm = ColumnsForm::of(3, 36, false, {}, 468, false);
+    ColumnsForm cm = ColumnsFormSteps::of(3, 36, false, {}, 468, false);
     EXPECT_EQ(cm.params()["space"], 36.0);
     cm.cols[0].second = 1.0f;  // 1 cm
     EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
@@ -620,7 +634,7 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
     const UserUnit inches(geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(2, 36, false, {}, 468, false);
     f.equal = false;
     for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(f); });
     const Json items = dialogs::drawn_items();
@@ -638,7 +652,7 @@ TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
     const UserUnit inches(geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(1, 36, true, {}, 468, false);
     for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(f); });
     const Json items = dialogs::drawn_items();
     const std::pair<const char*, const char*> presets[] = {
