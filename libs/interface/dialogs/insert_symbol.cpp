@@ -495,9 +495,6 @@ void special_ui(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
     ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
     if (ImGui::BeginTable("special_grid", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-        ImGui::TableSetupColumn("char", ImGuiTableColumnFlags_WidthFixed, 60);
-        ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch);
-        ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, 150);
         ImGui::TableNextRow();
         fonts::push(fonts::Family::semibold, 12);
         ImGui::TableSetColumnIndex(0);
