@@ -41,6 +41,17 @@ namespace {
 
 using Json = nlohmann::json;
 using dialogs_insert::FieldForm;
+
+// A form as a new dialog makes it, over lists of the test's own.
+FieldForm with_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
+                     std::vector<std::string> style_names) {
+    FieldForm f;
+    f.bookmarks = std::move(bookmarks);
+    f.mergeFields = std::move(merge_fields);
+    f.styleNames = std::move(style_names);
+    f.select("DATE");
+    return f;
+}
 using dialogs_insert::SymbolForm;
 
 ZuvaApp make_app(const char* text = "words") {
@@ -112,7 +123,7 @@ TEST(FieldForm, OptionsBuildTheInstruction) {
         {"AUTHOR", [](FieldForm& f) { f.numberFormat = "roman", f.target = "x"; }, "AUTHOR \\* MERGEFORMAT"},
     };
     for (const auto& c : cases) {
-        FieldForm f = FieldForm::from_lists({}, {}, {});
+        FieldForm f = with_lists({}, {}, {});
         f.select(c.name);
         if (c.set) c.set(f);
         EXPECT_EQ(f.instruction(), c.instruction) << c.name;
@@ -120,7 +131,7 @@ TEST(FieldForm, OptionsBuildTheInstruction) {
 }
 
 TEST(FieldForm, SelectingResetsTheTypesOptionsAndPicksItsTarget) {
-    FieldForm f = FieldForm::from_lists({"alpha", "beta"}, {"Last Name", "City"}, {"Caption", "heading 1", "Normal"});
+    FieldForm f = with_lists({"alpha", "beta"}, {"Last Name", "City"}, {"Caption", "heading 1", "Normal"});
     f.select("TIME");
     EXPECT_EQ(f.dateFormat, "h:mm am/pm");
     f.select("SAVEDATE");
@@ -147,16 +158,16 @@ TEST(FieldForm, SelectingResetsTheTypesOptionsAndPicksItsTarget) {
     EXPECT_FALSE(f.preserve);
     EXPECT_TRUE(f.codes);
     EXPECT_EQ(f.code, "NUMPAGES");
-    FieldForm none = FieldForm::from_lists({}, {}, {"Caption"});
+    FieldForm none = with_lists({}, {}, {"Caption"});
     none.select("STYLEREF");
     EXPECT_EQ(none.target, "Caption");
-    none = FieldForm::from_lists({}, {}, {});
+    none = with_lists({}, {}, {});
     none.select("STYLEREF");
     EXPECT_EQ(none.target, "Heading 1");
 }
 
 TEST(FieldForm, ParamsSendTheShownInstructionAndAMergeFieldsPlaceholder) {
-    FieldForm f = FieldForm::from_lists({}, {}, {});
+    FieldForm f = with_lists({}, {}, {});
     f.select("MERGEFIELD");
     f.target = "First Name";
     EXPECT_EQ(f.params(), (Json{{"instr", "MERGEFIELD \"First Name\" \\* MERGEFORMAT"}, {"result", "«First Name»"}}));
@@ -199,8 +210,8 @@ TEST(FieldForm, ListsComeFromTheDocument) {
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
     for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
-    EXPECT_EQ(dialogs_insert::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
-    const auto styles = dialogs_insert::field_style_names(app);
+    EXPECT_EQ(FieldForm(app).bookmarks, (std::vector<std::string>{"Alpha", "zeta"}));
+    const auto styles = FieldForm(app).styleNames;
     std::vector<std::string> ours;
     for (const auto& n : styles)
         if (n.starts_with("zz") || n.starts_with("ZZ")) ours.push_back(n);
@@ -220,7 +231,7 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
     }
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     std::vector<std::string> ours;
-    for (const auto& n : dialogs_insert::field_style_names(app))
+    for (const auto& n : FieldForm(app).styleNames)
         if (static_cast<unsigned char>(n[0]) >= 0x80) ours.push_back(n);
     EXPECT_EQ(ours,
               (std::vector<std::string>{"\u00E9cart", "\u00C9tude", "\u0436\u0430\u0431\u0430", "\u0416\u0430\u0440"}))
@@ -607,7 +618,7 @@ TEST(ColumnsForm, EditsAreRebalanced) {
 TEST(FieldForm, ThePickerColumnOpensWithItsHeading) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
-    FieldForm f = FieldForm::from_lists({}, {}, {"Normal"});
+    FieldForm f = with_lists({}, {}, {"Normal"});
     float top = 0, heading = 0, label = 0, spacing = 0;
     for (int i = 0; i < 2; ++i)
         frame_in_window("field", 900, 600, [&] {
