@@ -240,9 +240,21 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
 
 // ---- Symbol ----
 
+}  // namespace
+namespace dialogs_insert {
+// Loading code points of the test's own, as the form loads a face's.
+struct SymbolFormSteps {
+    static void load_chars(SymbolForm& f, const std::string& name, std::vector<char32_t> points) {
+        f.load_chars(name, std::move(points));
+    }
+};
+}  // namespace dialogs_insert
+namespace {
+using dialogs_insert::SymbolFormSteps;
+
 TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
     SymbolForm f;
-    f.load_chars("Test", {0x41, 0x20AC, 0x21, 0x10, 0x20, 0x7F, 0x85, 0xA9, 0x1F600});
+    SymbolFormSteps::load_chars(f, "Test", {0x41, 0x20AC, 0x21, 0x10, 0x20, 0x7F, 0x85, 0xA9, 0x1F600});
     EXPECT_EQ(f.chars, (std::vector<char32_t>{0x20, 0x21, 0x41, 0xA9, 0x20AC, 0x1F600})) << "controls are dropped";
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x21)) << "the first character above the space";
     EXPECT_EQ(f.code, "0021");
@@ -272,15 +284,15 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
     f.selected = 0xA9;
     std::vector<char32_t> many;
     for (char32_t c = 0x20; c < 0x200; ++c) many.push_back(c);
-    f.load_chars("Big", many);
+    SymbolFormSteps::load_chars(f, "Big", many);
     EXPECT_EQ(f.selected, std::optional<char32_t>(0xA9));
     // Row 6: U+007F to U+009F are not in the grid.
     EXPECT_EQ(f.scrollToRow, std::optional<std::size_t>((0xA9 - 0x20 - 33) / 16));
-    f.load_chars("Small", {0x41, 0x42});
+    SymbolFormSteps::load_chars(f, "Small", {0x41, 0x42});
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x41));
-    f.load_chars("Spaces", {0x20});
+    SymbolFormSteps::load_chars(f, "Spaces", {0x20});
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x20)) << "only the space: it is taken";
-    f.load_chars("None", {});
+    SymbolFormSteps::load_chars(f, "None", {});
     EXPECT_FALSE(f.selected);
     EXPECT_EQ(f.code, "");
     EXPECT_FALSE(f.scrollToRow);
@@ -290,10 +302,12 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
     // A list of 40 characters has rows 0 to 2, the last with 8.
     std::vector<char32_t> forty;
     for (char32_t c = 0x41; c < 0x41 + 40; ++c) forty.push_back(c);
-    f.load_chars("Forty", forty);
-    EXPECT_EQ(f.row_of(0x41 + 39), std::optional<std::size_t>(2));
-    EXPECT_EQ(f.row_of(0x41 + 32), std::optional<std::size_t>(2));
-    EXPECT_EQ(f.row_of(0x41 + 31), std::optional<std::size_t>(1));
+    SymbolFormSteps::load_chars(f, "Forty", forty);
+    const std::pair<const char*, std::size_t> rows[] = {{"68", 2}, {"61", 2}, {"60", 1}};
+    for (const auto& [code, row] : rows) {
+        ASSERT_TRUE(f.select_code(code)) << code;
+        EXPECT_EQ(f.scrollToRow, std::optional<std::size_t>(row)) << code;
+    }
 }
 
 TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
