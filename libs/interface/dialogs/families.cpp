@@ -39,7 +39,7 @@ Json json(const RefsDialog& f) {
         Json operator()(const R::Sources& p) const {
             return Json{{"selected", p.selected ? Json(*p.selected) : Json(nullptr)}};
         }
-        Json operator()(const R::Source& p) const { return dialogs_refs::source_json(p.form); }
+        Json operator()(const R::Source& p) const { return dialogs_refs::source_json(*p.form); }
     };
     Json out = std::visit(Writer{}, f.page);
     out["refs"] = kRefsTags[f.page.index()];

@@ -336,7 +336,7 @@ std::string_view source_type_label(std::string_view kind) {
 std::optional<dialogs::RefsDialog> open_sources(std::string_view name) {
     if (name == "sourceManager") return dialogs::RefsDialog{dialogs::RefsDialog::Sources{}};
     if (name != "createSource") return std::nullopt;
-    return dialogs::RefsDialog{dialogs::RefsDialog::Source{new_source(false)}};
+    return dialogs::RefsDialog{dialogs::RefsDialog::Source{dialogs::Box<SourceForm>(new_source(false))}};
 }
 
 bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
@@ -345,7 +345,7 @@ bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
     auto* manager = std::get_if<Refs::Sources>(&d.page);
     if (!editor && !manager) return true;
     SourceForm next;
-    const SourcePage page = editor ? source_ui(ctx, editor->form) : sources_ui(ctx, manager->selected, next);
+    const SourcePage page = editor ? source_ui(ctx, *editor->form) : sources_ui(ctx, manager->selected, next);
     switch (page) {
     case SourcePage::stay:
         return false;
@@ -355,7 +355,7 @@ bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
         d.page = Refs::Sources{};
         return false;
     case SourcePage::editor:
-        d.page = Refs::Source{std::move(next)};
+        d.page = Refs::Source{dialogs::Box<SourceForm>(std::move(next))};
         return false;
     }
     return false;
