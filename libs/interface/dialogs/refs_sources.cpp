@@ -217,6 +217,8 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
 // The source type's drop-down: its label shown, a type picked stores its key.
 void source_kind(std::string& kind) {
     ImGui::SetNextItemWidth(kSourceKindWidth);
+    // A kind outside the table shows an empty face: "Book" there would name a type the source
+    // does not have (OK keeps and sends the kind as read).
     const std::string_view label = source_type_label(kind);
     if (widgets::combo_begin("##src_kind", label.empty() ? "" : i18n::t(label).c_str())) {
         for (const SourceType& t : source_types())
