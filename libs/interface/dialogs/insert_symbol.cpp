@@ -118,19 +118,21 @@ bool shown_in_grid(char32_t c) {
     return c > 0x1F && !(c >= 0x7F && c <= 0x9F) && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
 }
 
-}  // namespace
-
+// The code as the code field shows it: upper-case hexadecimal, at least four digits.
 std::string symbol_code(char32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
     return buf;
 }
 
+// The first subset holding `c`, or none.
 const SymbolSubset* subset_of(char32_t c) {
     for (const SymbolSubset& s : kSymbolSubsets)
         if (c >= s.first && c <= s.last) return &s;
     return nullptr;
 }
+
+}  // namespace
 
 float symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
 

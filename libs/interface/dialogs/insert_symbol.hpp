@@ -70,10 +70,6 @@ private:
 
 nlohmann::json symbol_json(const SymbolForm& f);
 
-// The code as the code field shows it: upper-case hexadecimal, at least four digits.
-std::string symbol_code(char32_t c);
-// The first subset holding `c`, or none.
-const SymbolSubset* subset_of(char32_t c);
 // The grid scroll offset that shows `row` second from the top (the first row at the top).
 float symbol_scroll_offset(std::size_t row);
 

@@ -271,7 +271,9 @@ TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
                                                 : 0x41))
             << text;
     }
-    EXPECT_EQ(dialogs_insert::symbol_code(0x1F600), "1F600");
+    SymbolForm wide;
+    SymbolFormSteps::load_chars(wide, "Wide", {0x1F600});
+    EXPECT_EQ(wide.code, "1F600") << "more than four digits when the code needs them";
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}}));
     f.font = "Symbol";
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}, {"font", "Symbol"}}));
