@@ -197,6 +197,8 @@ std::expected<Json, UiError> start(LinkContext& ctx, ZoteroLink& link, client::C
             wake->repaint();
         }).detach();
     } catch (const std::system_error& e) {
+        // The system would make no thread (its limit reached): the command is refused and said so,
+        // where the uncaught failure would end the program and lose the open document.
         return std::unexpected(UiError(fmt::format("could not start the Zotero connection: {}", e.what())));
     }
     link.calls = std::move(calls);
