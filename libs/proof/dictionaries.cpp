@@ -198,10 +198,14 @@ void set_dictionary_dir(std::optional<std::filesystem::path> dir) {
     extra_dir() = std::move(dir);
 }
 
+namespace {
+
 std::optional<std::filesystem::path> dictionary_dir() {
     std::shared_lock lock(dir_lock);
     return extra_dir();
 }
+
+}  // namespace
 
 std::vector<std::filesystem::path> search_dirs(std::optional<std::span<const std::string>> names) {
     std::vector<std::filesystem::path> dirs;

@@ -2,6 +2,7 @@
 // through the session like the interface and scripts run them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,7 @@ TEST_F(SettingsCommands, DictionariesFolderPointsTheSearchThere) {
     r = s.run("file.options", json{{"dictionariesFolder", "Auto"}});
     ASSERT_TRUE(r);
     EXPECT_FALSE(s.prefs.dictionariesFolder);
-    EXPECT_FALSE(proof::hunspell::dictionary_dir());
+    EXPECT_EQ(std::ranges::count(proof::hunspell::search_dirs(), dir), 0);
     std::filesystem::remove_all(dir);
 }
 
