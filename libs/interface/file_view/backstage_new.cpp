@@ -68,6 +68,7 @@ bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, cons
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     const ImVec2 at = ImGui::GetCursorScreenPos();
     bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight));
+    // Named for screen readers by its caption: an unnamed button tells its user nothing.
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(entry.first)});
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
