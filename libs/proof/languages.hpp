@@ -40,7 +40,9 @@ std::string_view trim_word(std::string_view word);
 // Croatian (hr), Italian (it), Polish (pl) and Portuguese (pt) each have a module of their own
 // over the word check above: the language's dictionary (the empty one when none is installed),
 // its reload (the next use searches the folders again), whether a word is acceptable, and
-// whether the dictionary or the user dictionary knows a word.
+// whether the dictionary or the user dictionary knows a word. The four forward into the one
+// check above: four copies of the same steps, differing only in the language, would be
+// near-duplicates bound to drift apart.
 #define QW_LANGUAGE_MODULE(code, lang)                                                                  \
     namespace quirewell::proof::code {                                                                  \
     inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::lang); } \

@@ -59,7 +59,8 @@ constexpr std::pair<const char*, const char*> kExports[] = {
     {"Page image (*.png)", "png"},
 };
 constexpr float kZoomUnit = 4.0f / 3.0f;     // screen points per page point at 100 %
-constexpr uint32_t kMaxTextureSide = 16384;  // what the OpenGL 3 back end takes
+// The toolkit reports no largest texture side; this is what the OpenGL 3 back end takes.
+constexpr uint32_t kMaxTextureSide = 16384;
 
 ImU32 col(const theme::Rgba& c) { return c.packed(); }
 ImVec4 vec(const theme::Rgba& c) { return ImGui::ColorConvertU32ToFloat4(c.packed()); }
