@@ -43,6 +43,8 @@ struct PdfOptions {
     std::shared_ptr<Progress> progress;  // none: nobody watches
     // A folder where the file's finished streams wait, in a file without a name, while a file
     // handed on in pieces is put together (the folder it is written to, say); empty: in memory.
+    // Held in memory instead, the streams of a 5,000-page document raised the export's peak from
+    // 189-192 MB to 201-202 MB, about 6 % (bench_pdf LayOutExportToFile).
     std::string spill_folder;
 };
 
