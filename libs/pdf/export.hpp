@@ -25,7 +25,8 @@ namespace quirewell::pdf {
 
 // How far an export running on another thread has come, and its caller's wish to stop it. The
 // page count is known once the document is laid out (0 before); `done` counts the pages written.
-// A cancelled export stops before its next page and fails without bytes.
+// A cancelled export stops before its next page and fails without bytes. A long export runs
+// beside the window so that it does not freeze; the pages counted so far show it is under way.
 struct Progress {
     std::atomic<std::size_t> done{0};
     std::atomic<std::size_t> pages{0};
