@@ -198,9 +198,15 @@ private:
     };
     std::vector<EndNode> end_nodes_;
     std::vector<EndEdge> end_edges_;
-    std::vector<std::vector<SfxGroup>> end_groups_;            // by added text: its rules grouped by strip
-    std::array<std::vector<std::uint32_t>, 256> pfx_by_head_;  // by first byte: prefix rules that may add it
-    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;      // by flag: its suffix rules in file order
+    std::vector<std::vector<SfxGroup>> end_groups_;  // by added text: its rules grouped by strip
+    // By first byte: the prefix rules that may add it. Trying every prefix rule on every word
+    // instead made suggestions several times slower (bench_proof SuggestMisspelt: it_IT 1.1 →
+    // 4.7 ms, pt_BR 3.9 → 7.5 ms; SuggestItalian 0.37 → 3.95 ms).
+    std::array<std::vector<std::uint32_t>, 256> pfx_by_head_;
+    // By flag: its suffix rules in file order. Picking a stem's suffix rules out of all of them
+    // instead took suggestions 14 to 63 % longer (SuggestMisspelt: it_IT 1.13 → 1.29 ms, pt_BR
+    // 3.94 → 6.41 ms).
+    std::vector<std::vector<std::uint32_t>> sfx_by_flag_;
     std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
     std::optional<std::uint16_t> forbidden_;
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
