@@ -187,7 +187,10 @@ private:
     };
     // The texts the suffix rules add, as a trie read from the last byte backwards: walking a word
     // from its end passes every ending some rule adds, shortest first, and stops where no added
-    // text goes on. A node's edges are end_edges_[first_edge, end_edge), sorted by byte.
+    // text goes on. A node's edges are end_edges_[first_edge, end_edge), sorted by byte. Looking
+    // each ending up in a hash map by its text instead made suggestions 3 to 97 % slower
+    // (bench_proof: SuggestItalian 0.38 → 0.74 ms, SuggestMisspelt pt_BR 4.1 → 6.4 ms, it_IT
+    // 1.15 → 1.52 ms, pl_PL 3.47 → 3.59 ms); checking took the same time either way.
     struct EndNode {
         std::uint32_t first_edge = 0, end_edge = 0;
         std::uint32_t groups = kNoNode;  // index in end_groups_: the rules adding exactly this text
