@@ -58,7 +58,7 @@ constexpr std::pair<const char*, const char*> kExports[] = {
     {"Plain text (*.txt)", "txt"},
     {"Page image (*.png)", "png"},
 };
-constexpr float kZoomUnit = 4.0f / 3.0f;     // screen points per page point at 100 %
+constexpr float kZoomUnit = 4.0f / 3.0f;  // screen points per page point at 100 %
 // The toolkit reports no largest texture side; this is what the OpenGL 3 back end takes.
 constexpr uint32_t kMaxTextureSide = 16384;
 
