@@ -22,7 +22,9 @@ namespace quirewell::proof {
 // One condition element, matched against one character: any character, one character `c`, or
 // (with `negated`, any but) the characters of a class. A dictionary holds one for each letter
 // position of each rule's condition, hundreds of thousands in a large one, so an element is 16
-// bytes and a class keeps its characters in one block of its own, its count first.
+// bytes and a class keeps its characters in one block of its own, its count first. As a variant
+// holding a string (40 bytes or more) Brazilian Portuguese's 110,242 elements would take 2.6 MB
+// more, 15 % of the 17.5 MiB the loaded dictionary keeps.
 struct Cond {
     enum class Kind : std::uint8_t { any, ch, cls };
     Kind kind = Kind::any;
