@@ -57,8 +57,9 @@ struct CaptionListening final : a11y::Outlet {
     void publish(std::shared_ptr<const a11y::Snapshot>) override {}
 };
 
-// The closed face of "Chapters begin at:" on the open numbering page for a chapter level.
-std::function<std::string(int)> numbering_faces(ZuvaApp& app, DialogClicks& clicks) {
+// The closed faces of the open numbering page's three boxes (format, chapter level, separator)
+// for a chapter level, as a screen reader reads them.
+std::function<std::vector<std::string>(int)> numbering_faces(ZuvaApp& app, DialogClicks& clicks) {
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<CaptionListening>();
     return [&app, &clicks](int level) {
@@ -71,13 +72,26 @@ std::function<std::string(int)> numbering_faces(ZuvaApp& app, DialogClicks& clic
                 if (node.role == a11y::Role::combo_box) faces.push_back(node.value.value_or("?"));
             a11y::end_frame(app);
         }
-        return faces.size() == 3 ? faces[1] : std::string("?");
+        return faces;
     };
 }
 
 ZuvaApp caption_app() {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), Services{}, nullptr};
 }
+
+// The caption dialog opened on its numbering page, with the faces of its boxes to read.
+struct NumberingPage {
+    ZuvaApp app = caption_app();
+    DialogClicks clicks{app};
+    std::function<std::vector<std::string>(int)> faces;
+    NumberingPage() {
+        clicks.open("caption");
+        clicks.click("caption.numbering");
+        EXPECT_EQ(clicks.form()["refs"], "captionNumbering");
+        faces = numbering_faces(app, clicks);
+    }
+};
 
 TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
     ZuvaApp app = caption_app();
@@ -105,12 +119,12 @@ TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
 // "Chapters begin at:" offers the nine heading levels in order, labelled through the catalogue
 // (as a screen reader reads the closed box for each level).
 TEST(CaptionForm, ChapterLevelChoicesAreTheNineHeadings) {
-    ZuvaApp app = caption_app();
-    DialogClicks clicks(app);
-    clicks.open("caption");
-    clicks.click("caption.numbering");
-    ASSERT_EQ(clicks.form()["refs"], "captionNumbering");
-    const auto level_face = numbering_faces(app, clicks);
+    NumberingPage page;
+    const auto& faces = page.faces;
+    const auto level_face = [&](int n) {
+        const std::vector<std::string> shown = faces(n);
+        return shown.size() == 3 ? shown[1] : std::string("?");
+    };
     for (int n = 1; n <= 9; ++n) EXPECT_EQ(level_face(n), "Heading " + std::to_string(n)) << n;
     i18n::CURRENT = *i18n::Lang::from_code("fr");
     const std::string first = level_face(1), last = level_face(9);
@@ -253,29 +267,8 @@ TEST(CaptionDialog, TheNewLabelPageOpensEmptyEveryTime) {
 // "Chapters begin at:" shows the heading of the form's level, and nothing for a level outside
 // the nine it offers (as a screen reader reads the closed boxes of the numbering page).
 TEST(CaptionDialog, ChaptersBeginAtShowsNothingForALevelItDoesNotOffer) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
-    ZuvaApp app = caption_app();
-    DialogClicks clicks(app);
-    clicks.open("caption");
-    clicks.click("caption.numbering");
-    ASSERT_EQ(clicks.form()["refs"], "captionNumbering");
-    app.a11y = std::make_shared<a11y::State>();
-    app.a11y->outlet = std::make_shared<Listening>();
-    const auto faces = [&](int level) {
-        caption_of(app).chapterLevel = static_cast<std::uint8_t>(level);
-        std::vector<std::string> out;
-        for (int i = 0; i < 2; ++i) {
-            clicks.frame();
-            out.clear();
-            for (const auto& [id, node] : a11y::noted())
-                if (node.role == a11y::Role::combo_box) out.push_back(node.value.value_or("?"));
-            a11y::end_frame(app);
-        }
-        return out;
-    };
+    NumberingPage page;
+    const auto& faces = page.faces;
     const std::string format = "1, 2, 3, \u2026", separator = "- (hyphen)";
     EXPECT_EQ(faces(3), (std::vector<std::string>{format, "Heading 3", separator}));
     EXPECT_EQ(faces(9), (std::vector<std::string>{format, "Heading 9", separator}));
