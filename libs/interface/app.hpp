@@ -364,8 +364,12 @@ public:
     // the pages did not hold the keyboard: one that closes without handing it to anything else
     // (Escape in it) gives it back to the pages.
     bool popup_held_keyboard = false;
-    bool recipients_pending = false;               // the platform was asked for a recipient list
-    bool focus_nav_search = false;                 // the Navigation pane's search box takes the keyboard next
+    bool recipients_pending = false;  // the platform was asked for a recipient list
+    bool focus_nav_search = false;    // the Navigation pane's search box takes the keyboard next
+    // The SmartArt text pane's item whose field last had the keyboard, and the item whose edit was
+    // last sent.
+    std::optional<std::size_t> smart_art_selected;
+    std::optional<std::size_t> smart_art_edited;
     std::unique_ptr<panes::Memory> pane_memory;    // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;   // a message about a file until it is dismissed
     std::optional<ExportTold> export_told;         // what the last notice of a save's losses named

@@ -75,7 +75,7 @@ void ZuvaApp::build_contexts() {
         .host = host,
         .ui = ui,
         .frame_events = frame_events,
-        .pane_memory = pane_memory,
+        .smart_art_selected = smart_art_selected,
         .canvas_context = *canvas_context_,
         .ribbon_controls = ribbon_controls,
         .mini_controls = mini_controls,
@@ -100,6 +100,8 @@ void ZuvaApp::build_contexts() {
         .player = *read_aloud_player_,
         .read_aloud_error = read_aloud_error,
         .read_aloud_pos = read_aloud_pos,
+        .smart_art_selected = smart_art_selected,
+        .smart_art_edited = smart_art_edited,
     });
     dialog_context_.reset(new dialogs::DialogContext{
         .widgets = *widget_context_,
