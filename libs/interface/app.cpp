@@ -886,9 +886,9 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
-        if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"done", false}};
-        if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
-        return std::move(asked.second);
+        if (std::holds_alternative<file_dialogs::asked::AlreadyOpen>(asked)) return Json{{"done", false}};
+        if (std::holds_alternative<file_dialogs::asked::Waiting>(asked)) return Json{{"pending", "saveAs"}};
+        return std::move(std::get<file_dialogs::asked::Done>(asked).result);
     }
     auto saved = execute("file.save", Json::object());
     if (!saved)

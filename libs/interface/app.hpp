@@ -435,9 +435,8 @@ public:
     // ---- file dialogs ----
     using PickResult = std::expected<engine::Json, UiError>;
     // Asks for a file; what follows the pick runs once, when the answer comes (at once when
-    // settled at once: the result is then the second member).
-    std::pair<file_dialogs::Asked, PickResult> ask_file(file_dialogs::FileDialogRequest request,
-                                                        file_dialogs::AfterPick after) override;
+    // settled at once: the outcome then carries its result).
+    file_dialogs::Asked ask_file(file_dialogs::FileDialogRequest request, file_dialogs::AfterPick after) override;
     // Each frame: the system dialog's answer, once it has come.
     std::optional<PickResult> poll_file_dialog();
     // Runs what waited for the pick with the picked path, or as cancelled without one.

@@ -68,17 +68,17 @@ bool saved_in(const ZuvaApp::PickResult& r) {
 
 }  // namespace
 
-std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
+Asked ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
     if (pending_dialog || file_browser.browser) {
         QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
         status(i18n::t("A file dialog is already open."));
-        return {Asked::AlreadyOpen, Json(nullptr)};
+        return asked::AlreadyOpen{};
     }
     if (services.file_dialog) {
         auto reply = services.file_dialog(request);
         pending_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
-        if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
-        return {Asked::Waiting, Json(nullptr)};
+        if (auto done = poll_file_dialog()) return asked::Done{std::move(*done)};
+        return asked::Waiting{};
     }
     // No dialog that answers later on this platform: its pickers answer at once, and without
     // them the pick is settled at once without a path.
@@ -88,7 +88,7 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
     } else if (const auto* open = std::get_if<Open>(&request)) {
         if (services.pick_open) picked = services.pick_open(open->purpose);
     }
-    return {Asked::Done, finish_pick(std::move(after), std::move(picked))};
+    return asked::Done{finish_pick(std::move(after), std::move(picked))};
 }
 
 std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
@@ -235,7 +235,9 @@ void ZuvaApp::pick_picture() {
 }
 
 Asked ZuvaApp::save_as_dialog() {
-    return ask_file(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}).first;
+    Asked outcome = ask_file(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}});
+    if (auto* done = std::get_if<asked::Done>(&outcome)) done->result = Json(nullptr);  // only the kind is told
+    return outcome;
 }
 
 void ZuvaApp::export_dialog(const std::string& format) {

@@ -72,7 +72,7 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
 
     // A second request while one is open is refused and its follow-up never runs.
     auto second = s.app.ask_file(Open{"document"}, after::OpenDocument{});
-    EXPECT_EQ(second.first, Asked::AlreadyOpen);
+    EXPECT_TRUE(std::holds_alternative<asked::AlreadyOpen>(second));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("A file dialog is already open."));
     EXPECT_EQ(s.asked.size(), 1u);
 
@@ -370,9 +370,9 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
     answer = (folder / "kept.docx").string();
     auto r = app.ask_file(Save{"Document1.docx"}, after::SaveDocument{after_save::Nothing{}});
-    EXPECT_EQ(r.first, Asked::Done);
-    ASSERT_TRUE(r.second);
-    EXPECT_EQ(*r.second, (Json{{"saved", true}}));
+    ASSERT_TRUE(std::holds_alternative<asked::Done>(r));
+    ASSERT_TRUE(std::get<asked::Done>(r).result);
+    EXPECT_EQ(*std::get<asked::Done>(r).result, (Json{{"saved", true}}));
     EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
     EXPECT_TRUE(fs::exists(folder / "kept.docx"));
     EXPECT_FALSE(app.pending_dialog);
@@ -380,8 +380,9 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     answer = std::nullopt;
     r = app.ask_file(Open{"document"}, after::OpenDocument{});
     EXPECT_EQ(opened, (std::vector<std::string>{"document"}));
-    ASSERT_TRUE(r.second);
-    EXPECT_EQ(*r.second, (Json{{"cancelled", true}}));
+    ASSERT_TRUE(std::holds_alternative<asked::Done>(r));
+    ASSERT_TRUE(std::get<asked::Done>(r).result);
+    EXPECT_EQ(*std::get<asked::Done>(r).result, (Json{{"cancelled", true}}));
 }
 
 // A platform that shows the document's unsaved-changes state itself is told it after each
