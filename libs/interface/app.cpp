@@ -1649,7 +1649,7 @@ void ZuvaApp::take_dropped_files() {
         arrivals::Command c = arrivals::dropped_file(path);
         // A workbook is loaded as the picked one is: several sheets ask which, else the status
         // line counts the recipients.
-        (void)(c.id == "mailings.recipients" ? dialogs::load_recipients(*this, c.args) : run(c.id, c.args));
+        (void)(c.id == "mailings.recipients" ? load_recipients(c.args) : run(c.id, c.args));
     }
 }
 
@@ -1671,11 +1671,11 @@ void ZuvaApp::take_delivered() {
         const std::string data = xml::base64::encode(bytes);
         std::expected<Json, UiError> r;
         if (workbook)
-            r = dialogs::load_recipients(*this, Json{{"path", name}, {"data", data}});
+            r = load_recipients(Json{{"path", name}, {"data", data}});
         else if (quirewell::fonts::user::is_font_file_name(lower))
             r = run("font.add", Json{{"name", name}, {"data", data}});
         else if (recipient_text)
-            r = dialogs::load_recipients(*this, Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
+            r = load_recipients(Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
         else if (!arrivals::is_picture_name(lower))
             r = run("file.open", Json{{"path", name}, {"data", data}});
         else

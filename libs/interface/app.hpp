@@ -441,6 +441,10 @@ public:
     std::optional<PickResult> poll_file_dialog();
     // Runs what waited for the pick with the picked path, or as cancelled without one.
     PickResult finish_pick(file_dialogs::AfterPick after, std::optional<std::string> path);
+    // Runs `mailings.recipients` with the arguments as the user's command. When the workbook asks
+    // which sheet holds the recipients, the Select Table dialog takes the open dialog's place with
+    // these arguments waiting; the answer is given back either way.
+    PickResult load_recipients(const engine::Json& args) override;
     // Asks the platform to make the program the default app: the reply and the status line
     // tell how it went; an error without the platform's `default_app` hook.
     PickResult make_default_app();

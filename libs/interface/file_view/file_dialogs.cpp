@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/mail_merge.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/file_view/file_browser.hpp"
@@ -207,7 +208,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 return pdf_export::start_print(*this, p, params);
             } else if constexpr (std::is_same_v<A, after::LoadRecipients>) {
                 // A workbook of several sheets asks which one in the Select Table dialog.
-                return dialogs::load_recipients(*this, Json{{"path", p}});
+                return load_recipients(Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::AddFont>) {
                 return run("font.add", Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::CompareFile>) {
@@ -247,6 +248,27 @@ void ZuvaApp::export_dialog(const std::string& format) {
 
 void ZuvaApp::print_pdf_dialog() {
     (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{ui.print_settings.params()});
+}
+
+ZuvaApp::PickResult ZuvaApp::load_recipients(const Json& args) {
+    auto loaded = run("mailings.recipients", args);
+    if (loaded && loaded->is_object() && loaded->value("chooseSheet", false) == true) {
+        dialogs::SelectTableForm form;
+        if (const auto it = loaded->find("sheets"); it != loaded->end() && it->is_array())
+            for (const Json& sheet : *it)
+                if (sheet.is_string()) form.sheets.push_back(sheet.get<std::string>());
+        form.pending = args;
+        dialog = dialogs::Dialog(std::move(form));
+    } else if (loaded) {
+        // Whichever way the list came (a picked file, a chosen sheet), the status line says how
+        // many recipients it holds.
+        const Json* records = loaded->is_object() && loaded->contains("records") ? &(*loaded)["records"] : nullptr;
+        const bool counted = records && records->is_number_integer() &&
+                             (records->is_number_unsigned() || records->get<std::int64_t>() >= 0);
+        const uint64_t count = counted ? records->get<uint64_t>() : 0;
+        status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
+    }
+    return loaded;
 }
 
 ZuvaApp::PickResult ZuvaApp::make_default_app() {
