@@ -484,7 +484,7 @@ void ZuvaApp::close_document() {
 
 double ZuvaApp::now_ms() { return interface::now_ms(); }
 
-bool ZuvaApp::modal_open() const { return dialog || colors || file_browser.browser || notice || loss_form; }
+bool ZuvaApp::modal_open() const { return dialog || colors || file_browser || notice || loss_form; }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
@@ -1409,7 +1409,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.fileBrowser") {
         const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
         browse_builtin(purpose && purpose->is_string() ? purpose->get<std::string>() : std::string("document"));
-        return Json{{"open", file_browser.browser != nullptr}};
+        return Json{{"open", file_browser != nullptr}};
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
@@ -1684,7 +1684,7 @@ void ZuvaApp::take_delivered() {
     }
     std::vector<std::pair<std::string, std::string>> pictures = take(services.delivered_pictures);
     if (pictures.empty()) return;
-    const bool target = !dialog && !pending_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
+    const bool target = !dialog && !pending_dialog && !file_browser && !ui.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
         if (!target) {
             QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
@@ -2270,24 +2270,24 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["printJob"] = printing::inspect(*this);
     out["printPreview"] = print_page::inspect(*this);
     out["fileBrowser"] = nullptr;
-    if (file_browser.browser) {
+    if (file_browser) {
         Json entries = Json::array();
-        if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser.browser->listing))
+        if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser->listing))
             for (const auto& e : shown->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
-        const std::string message = file_browser.browser->message_text();
-        out["fileBrowser"] = {{"saving", file_browser.browser->saving()},
-                              {"fallback", file_browser.browser->fallback},
-                              {"folder", base::utf8::sanitize(file_browser.browser->folder.native())},
-                              {"fileName", file_browser.browser->file_name},
-                              {"filter", file_browser.browser->filter},
+        const std::string message = file_browser->message_text();
+        out["fileBrowser"] = {{"saving", file_browser->saving()},
+                              {"fallback", file_browser->fallback},
+                              {"folder", base::utf8::sanitize(file_browser->folder.native())},
+                              {"fileName", file_browser->file_name},
+                              {"filter", file_browser->filter},
                               {"entries", std::move(entries)},
                               {"message", message.empty() ? Json(nullptr) : Json(message)},
-                              {"up", file_browser.browser->up_box},
-                              {"home", file_browser.browser->home_box},
-                              {"nameField", file_browser.browser->name_box},
-                              {"accept", file_browser.browser->accept_box},
-                              {"cancel", file_browser.browser->cancel_box},
-                              {"window", file_browser.browser->window_box}};
+                              {"up", file_browser->up_box},
+                              {"home", file_browser->home_box},
+                              {"nameField", file_browser->name_box},
+                              {"accept", file_browser->accept_box},
+                              {"cancel", file_browser->cancel_box},
+                              {"window", file_browser->window_box}};
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();

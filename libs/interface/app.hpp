@@ -163,9 +163,11 @@ public:
     std::vector<SaveInFlight> saves_in_flight;       // saves the platform's picker has not finished
     std::optional<AwaitingSave> awaiting_save;       // a command waiting for one of them
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
-    // browser, which also remembers the folder it last showed.
+    // browser; and the folder the last built-in browser showed (a path: a folder's name need
+    // not be UTF-8, and the browser goes back to it).
     std::optional<file_dialogs::PendingDialog> pending_dialog;
-    file_browser::State file_browser;
+    std::unique_ptr<file_browser::FileBrowser> file_browser;
+    std::optional<std::filesystem::path> browser_folder;
     // The frame logic's own state.
     std::optional<uint64_t> closed_document;
     bool quit_requested = false;

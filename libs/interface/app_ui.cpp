@@ -837,7 +837,7 @@ bool ZuvaApp::typing_should_wait() const {
     // Asked for last frame, a field takes the keyboard in this one; a dialog opened after the
     // dialogs were drawn asks for its first field in this one, and so does the file browser.
     return widgets::field_taking_keyboard() || dialogs::first_frame_due(*this) ||
-           (file_browser.browser && file_browser.browser->focus_name);
+           (file_browser && file_browser->focus_name);
 }
 
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {

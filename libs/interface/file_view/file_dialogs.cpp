@@ -70,7 +70,7 @@ bool saved_in(const ZuvaApp::PickResult& r) {
 }  // namespace
 
 Asked ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
-    if (pending_dialog || file_browser.browser) {
+    if (pending_dialog || file_browser) {
         QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
         status(i18n::t("A file dialog is already open."));
         return asked::AlreadyOpen{};
@@ -309,7 +309,7 @@ void ZuvaApp::browse_builtin(const std::string& purpose) {
         pending_dialog.reset();
         (void)finish_pick(std::move(pending.after), std::nullopt);
     }
-    if (file_browser.browser) return;
+    if (file_browser) return;
     if (purpose == "save")
         show_file_browser(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}, false);
     else if (purpose == "recipients")
@@ -327,8 +327,8 @@ void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool
         return fs::is_directory(p, ec);
     };
     fs::path start;
-    if (file_browser.folder && is_folder(*file_browser.folder)) {
-        start = *file_browser.folder;
+    if (browser_folder && is_folder(*browser_folder)) {
+        start = *browser_folder;
     } else if (fs::path parent = session->path ? fs::path(*session->path).parent_path() : fs::path();
                !parent.empty() && is_folder(parent)) {
         start = parent;
@@ -350,7 +350,7 @@ void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool
     b->after = std::move(after);
     b->fallback = fallback;
     b->navigate(start);
-    file_browser.browser = std::move(b);
+    file_browser = std::move(b);
     if (host) host->request_repaint();
 }
 
