@@ -117,6 +117,8 @@ struct ScreenshotWait {
     bool asked = false;          // the host was asked for the picture of its next presented frame
 };
 
+// The bases are the root as the parts of the window reach it through their contexts (the command
+// entry, the frame's and the dialogs' services), so that those parts need not include this header.
 class ZuvaApp : public CommandEntry, public FrameServices, public DialogServices {
 public:
     ZuvaApp(std::unique_ptr<engine::Session> session, Services services, Host* host);
@@ -128,6 +130,9 @@ public:
     std::unique_ptr<engine::Session> session;
     UiState ui;
     Services services;
+    // The window the interface is drawn in, for what the toolkit's context gives code outside a
+    // frame (repaints, textures, the title, screenshots): this toolkit's context offers none of
+    // them, so the host hands them in with the root. None without a window.
     Host* host = nullptr;
     tolvane::ui::printing::State print;                           // the print page's printer panel
     printing::JobHandle print_job;                                // the Print button's job while its pages are written
@@ -254,7 +259,6 @@ public:
     uint32_t startup_frames = 0;
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;
-    float title_bar_height = 28.0f;
     // The pages may take the keyboard in this frame: no dialog, no File view, no key tips, no
     // pop-up open (set as the frame begins drawing).
     bool canvas_keys = false;
@@ -336,8 +340,9 @@ public:
     const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
     operator zotero::LinkContext&() { return zotero_context(); }
     operator const zotero::LinkContext&() const { return zotero_context(); }
-    // The system title bar the window's content runs under, and whether it does: the desktop host
-    // sets both once when it creates the window.
+    // The system title bar the window's content runs under (its height and the width its own
+    // buttons take, 28 and 70 points until measured), and whether those buttons are drawn over
+    // the interface: the desktop host sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
     bool native_title_bar = false;
     bool options_open = false;
@@ -390,6 +395,9 @@ public:
     // between its presses took. The mouse's own presses keep the toolkit's double-click timing.
     void follow_scripted_clicks();
     // Before the toolkit's frame: the interface fonts; true when the atlas must be uploaded again.
+    // What the installed fonts were built for (language variant, East Asian faces, scale) is kept
+    // with the atlas in chrome/fonts: this toolkit builds its atlas before the frame begins, in
+    // pixels, and the atlas is the process's.
     bool prepare_fonts();
     void logic();
     void ui_frame();
