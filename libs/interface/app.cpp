@@ -1546,6 +1546,8 @@ void ZuvaApp::take_desktop_answers() {
 }
 
 void ZuvaApp::logic() {
+    // Kept: a script's double click stays a double click however long the frames between its
+    // presses take (a slow frame would otherwise split it into two single clicks).
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
     const i18n::LangInfo& language = i18n::effective(ui.language);
@@ -1600,6 +1602,8 @@ void ZuvaApp::logic() {
     (void)poll_file_dialog();
     take_delivered();
     user_fonts_tick();
+    // Kept: the pixel buffers and heap pages a closed or large document left are given back to the
+    // system; otherwise the window would hold the largest document's memory for the rest of the run.
     memory_tick();
     recovery_tick();
     autosave_tick();

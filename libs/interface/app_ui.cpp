@@ -702,6 +702,8 @@ void ZuvaApp::ui_frame() {
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.pending_link, std::nullopt); url && host) host->open_url(*url);
 
+    // The pointer's shape this frame asked for, which the host shows: this toolkit sets no
+    // system cursor itself.
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;
 
@@ -714,6 +716,7 @@ void ZuvaApp::ui_frame() {
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    // Kept: a window whose drawing outgrew 16-bit indices would end the program in the renderer.
     widgets::drop_overfull_drawings();
     // Characters this frame drew without having them join the atlas before the next one.
     if (fonts::waiting() && host) host->request_repaint();
