@@ -352,7 +352,10 @@ public:
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
     std::optional<std::pair<uint64_t, uint64_t>> autosaved_edit;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
-    bool quit_after_prompt = false;          // the prompt was opened by closing the window
+    // The prompt was opened by closing the window (or by a macro's close): the answer that lets
+    // the close go on ends the program, whereas File › Close only closes the document and the
+    // window stays open without one.
+    bool quit_after_prompt = false;
     // A control of the ribbon body as the last frame drew it, for scripts and tests.
     using RibbonControl = ribbon::RibbonControl;
     std::vector<RibbonControl> ribbon_controls;
