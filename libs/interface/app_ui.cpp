@@ -158,6 +158,11 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
 }
 
+// This toolkit keeps no list of the frame's events to edit: the hook itself feeds the window's
+// events and the scripted step to it, and the kept steps beside the Control+click and the
+// scripted step (the frame's share, typing held for a field about to open, the script's pointer,
+// keys let go when the window loses the keyboard, the long touch) keep typed keys and presses
+// from being lost or reaching the wrong window.
 void ZuvaApp::raw_input_hook() {
     ImGuiIO& io = ImGui::GetIO();
     frame_events.clear();
