@@ -1948,7 +1948,6 @@ void ZuvaApp::handle_request(ControlRequest request) {
         screenshots_due.push_back({id, now + 120, 0});
         screenshot_replies.push_back(
             {id, path, std::make_shared<ReplySender>(std::move(request.reply)), now + 8000, std::move(file)});
-        if (host) host->request_repaint();
         return;
     }
     if (m == "ui.inspect") {

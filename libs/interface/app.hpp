@@ -113,8 +113,10 @@ struct ScreenshotWait {
     std::optional<std::string> path;  // as the request gave it; none: the picture goes in the answer
     std::shared_ptr<ReplySender> reply;
     double deadline_ms = 0;
-    std::filesystem::path file;  // where it is written: the path resolved when it was checked
-    bool asked = false;          // the host was asked for the picture of its next presented frame
+    // Where it is written: the path as resolved when the request came and was checked against the
+    // folders scripts may write to (a link changed meanwhile cannot send it elsewhere).
+    std::filesystem::path file;
+    bool asked = false;  // the host was asked for the picture of its next presented frame
 };
 
 // The bases are the root as the parts of the window reach it through their contexts (the command
