@@ -405,6 +405,8 @@ public:
     // pixels, and the atlas is the process's.
     bool prepare_fonts();
     void logic();
+    // The frame's drawing. Not `ui`, which names the settings member; and it takes no drawing
+    // area, since this toolkit draws into the frame it has begun, with no root area to hand on.
     void ui_frame();
     // Whether the window may close now.
     bool close_requested() override;
