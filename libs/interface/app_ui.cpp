@@ -744,7 +744,29 @@ void ZuvaApp::sync_full_screen() {
     }
 }
 
+namespace {
+
+// Whether a document name asks for the East Asian interface faces: a character of the CJK
+// radicals, symbols, ideographs, Hangul syllables, compatibility forms or full-width forms.
+bool caption_wants_cjk(std::string_view text) {
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x2E80, 0x2FDF}, {0x3000, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},   {0xAC00, 0xD7AF},
+        {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF},
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        i += std::max<std::size_t>(d.len, 1);
+        for (const auto& [first, last] : kRanges)
+            if (first <= d.cp && d.cp <= last) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ZuvaApp::prepare_fonts() {
+    // A document whose name needs the East Asian faces has them for the rest of the run.
+    if (!cjk_wanted && caption_wants_cjk(title_stem())) cjk_wanted = true;
     fonts::set_pixels_per_point(pixels_per_point());
     return fonts::ensure(i18n::effective(ui.language), title_stem(), cjk_wanted);
 }
