@@ -400,10 +400,14 @@ public:
     // between its presses took. The mouse's own presses keep the toolkit's double-click timing.
     void follow_scripted_clicks();
     // Before the toolkit's frame: the interface fonts; true when the atlas must be uploaded again.
-    // What the installed fonts were built for (language variant, East Asian faces, scale) is kept
-    // with the atlas in chrome/fonts: this toolkit builds its atlas before the frame begins, in
-    // pixels, and the atlas is the process's.
+    // This toolkit builds its atlas before the frame begins, in pixels and for the characters
+    // shown, so the atlas (chrome/fonts) also decides on a new scale or new characters.
     bool prepare_fonts();
+    // What the installed interface fonts were built for: installed at all, for a Chinese
+    // interface, with the East Asian faces.
+    bool fonts_installed = false;
+    bool fonts_chinese = false;
+    bool fonts_cjk = false;
     void logic();
     // The frame's drawing. Not `ui`, which names the settings member; and it takes no drawing
     // area, since this toolkit draws into the frame it has begun, with no root area to hand on.

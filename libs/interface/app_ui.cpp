@@ -767,8 +767,17 @@ bool caption_wants_cjk(std::string_view text) {
 bool ZuvaApp::prepare_fonts() {
     // A document whose name needs the East Asian faces has them for the rest of the run.
     if (!cjk_wanted && caption_wants_cjk(title_stem())) cjk_wanted = true;
+    const i18n::LangInfo& language = i18n::effective(ui.language);
+    // East Asian faces once installed stay installed.
+    const bool need = fonts_cjk || cjk_wanted || i18n::has_cjk_name(language.native_name);
     fonts::set_pixels_per_point(pixels_per_point());
-    return fonts::ensure(i18n::effective(ui.language), title_stem(), cjk_wanted);
+    const bool installed = fonts::ensure(language, title_stem(), need);
+    if (installed || !fonts_installed) {
+        fonts_installed = true;
+        fonts_chinese = language.chinese;
+        fonts_cjk = fonts::with_system_cjk();
+    }
+    return installed;
 }
 
 // ---- keys ----

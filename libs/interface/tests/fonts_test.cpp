@@ -439,8 +439,12 @@ TEST(InterfaceFonts, ADocumentNamedInAnEastAsianScriptWantsTheEastAsianFaces) {
     for (const Case& c : cases) {
         ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
         app.session->path = c.path;
+        EXPECT_FALSE(app.fonts_installed);
         (void)app.prepare_fonts();
         EXPECT_EQ(app.cjk_wanted, c.wanted) << c.path;
+        EXPECT_TRUE(app.fonts_installed);
+        EXPECT_FALSE(app.fonts_chinese) << "an English interface";
+        EXPECT_TRUE(app.fonts_cjk || !c.wanted) << c.path << ": installed with the East Asian faces";
         app.session->path = "/tmp/Report.docx";
         (void)app.prepare_fonts();
         EXPECT_EQ(app.cjk_wanted, c.wanted) << c.path << ": once wanted, for the rest of the run";
