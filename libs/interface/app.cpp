@@ -572,6 +572,8 @@ bool ZuvaApp::ui_is_dark() const {
     case Appearance::dark:
         return true;
     default:
+        // This toolkit reports no system theme of its own, and the desktop's answer is only taken
+        // by the frame logic: before the first frame there is none, and the interface is light.
         return desktop_dark.value_or(false);
     }
 }
