@@ -453,7 +453,7 @@ TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
 
 TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
     TempDir dir;
-    const std::string big(3u << 20, 'n');  // written in pieces of 1 MiB
+    const std::string big(3u << 20, 'n');  // made in two pieces, each one write call
     for (auto step : {io::safe_save::Step::create, io::safe_save::Step::write, io::safe_save::Step::sync,
                       io::safe_save::Step::rename}) {
         put(dir / "doc.docx", "old contents");
@@ -464,7 +464,14 @@ TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
             if (s == io::safe_save::Step::write && writes++ == 0) return 0;
             return ENOSPC;
         };
-        auto r = io::safe_save::write(dir / "doc.docx", big, fault);
+        auto r = io::safe_save::write_made(
+            dir / "doc.docx",
+            [&](const io::safe_save::Put& to) -> std::expected<void, CmdError> {
+                to(big);
+                to(big);
+                return {};
+            },
+            fault);
         ASSERT_FALSE(r) << static_cast<int>(step);
         EXPECT_EQ(r.error().message(), "No space left on device (os error 28)");
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "old contents");
@@ -594,8 +601,15 @@ TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
                 }
                 return 0;
             };
-            std::string big(8u << 20, 'n');
-            (void)io::safe_save::write(dir / "doc.docx", big, fault);
+            const std::string big(4u << 20, 'n');
+            (void)io::safe_save::write_made(
+                dir / "doc.docx",
+                [&](const io::safe_save::Put& to) -> std::expected<void, CmdError> {
+                    to(big);
+                    to(big);
+                    return {};
+                },
+                fault);
             ::_exit(0);
         }
         ::close(ready[1]);
