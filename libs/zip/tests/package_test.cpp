@@ -830,17 +830,14 @@ bool holds_carriage_return(const quirewell::xml::El& e) {
     return false;
 }
 
-// What a child-at-a-time reader (owned elements or views) gives for a document: the root without
-// its children, then each child of the root whole, as owned elements.
-quirewell::xml::El owned(const quirewell::xml::El& e) { return e; }
-quirewell::xml::El owned(const quirewell::xml::El* e) { return *e; }
+// What the child-at-a-time reader gives for a document: the root without its children, then
+// each child of the root whole, as owned elements.
 quirewell::xml::El owned(const quirewell::xml::Elem* e) { return e->to_el(); }
 
-template <class Stream>
 std::vector<quirewell::xml::El> streamed(std::string_view bytes) {
     using namespace quirewell::xml;
     std::vector<El> out;
-    Stream s(bytes);
+    ElemStream s(bytes);
     auto root = s.start();
     EXPECT_TRUE(root && *root);
     if (!root || !*root) return out;
@@ -863,8 +860,8 @@ std::vector<quirewell::xml::El> streamed(std::string_view bytes) {
 }  // namespace
 
 // Every XML part of files other programs wrote (packages, OpenDocument packages, single-file
-// forms) reads alike as owned elements, as a tree of views and through both child-at-a-time
-// readers; and no line end reaches a text as a carriage return, though several of these files
+// forms) reads alike as owned elements, as a tree of views and through the child-at-a-time
+// reader; and no line end reaches a text as a carriage return, though several of these files
 // are written with CR LF line ends, between elements and inside texts.
 TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
     using namespace quirewell::xml;
@@ -902,8 +899,7 @@ TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
         El head(owned->name, owned->attrs);
         children.push_back(head);
         for (const El* c : owned->els()) children.push_back(*c);
-        EXPECT_TRUE(streamed<ElementStream>(bytes) == children);
-        EXPECT_TRUE(streamed<ElemStream>(bytes) == children);
+        EXPECT_TRUE(streamed(bytes) == children);
 
         const std::size_t declaration = bytes.find("?>");
         const std::size_t root = bytes.find('<', declaration == std::string::npos ? 0 : declaration);
