@@ -72,8 +72,6 @@ std::size_t grid_columns(const doc::table::Table& table);
 
 // The four margins (top, left, bottom, right) of a cell: its own, else the table's, else its
 // table style's; 0 above and below and 5.4 pt at the sides without any.
-std::array<float, 4> cell_margins(const doc::Document& d, const doc::table::Table& table, std::size_t row,
-                                  std::size_t cell);
 std::array<float, 4> cell_margins(const Ctx& ctx, const doc::table::Table& table, std::size_t row, std::size_t cell);
 // The left margin of the first cell of the first row.
 float first_cell_left_margin(const Ctx& ctx, const doc::table::Table& table);
