@@ -940,9 +940,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             rl.parts.push_back(part);
         }
         Fresh* f = fresh[r] ? &*fresh[r] : nullptr;
-        // The memo keeps the row for later passes: its items packed, else without the room its
-        // lists grew.
-        if (!f || !pack(rl)) rl.items.shrink_to_fit();
+        // The memo keeps the row for later passes, without the room its lists grew.
+        rl.items.shrink_to_fit();
         rl.parts.shrink_to_fit();
         base::Shared<RowLayout> laid(std::move(rl));
         if (f) {
