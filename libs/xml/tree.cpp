@@ -2371,7 +2371,6 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::strin
     return t.to_el();
 }
 
-
 // ---- accessors ----------------------------------------------------------------------------
 
 namespace {

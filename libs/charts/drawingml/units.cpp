@@ -132,7 +132,6 @@ bool on_off_of(std::optional<std::string_view> v) {
     return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 
-
 }  // namespace
 
 std::optional<float> tw(const El& element, std::string_view attribute) { return tw_of(element.attr(attribute)); }

@@ -26,7 +26,9 @@ namespace {
 constexpr float kButton = 16, kListHeight = 420, kPainterRow = 24;
 
 // Whether `key` was pressed this frame without the primary modifier or Control (Shift and Alt
-// may be held).
+// may be held). The toolkit's own repeat is not asked for: a held key comes again as the system
+// repeats it, each repeat setting the swallowed key down anew, a press of its own; with the
+// toolkit's repeat on top, a held arrow would step twice as fast.
 bool list_press(ImGuiKey_ key) {
     const ImGuiIO& io = ImGui::GetIO();
     return !io.KeyCtrl && !io.KeySuper && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);

@@ -75,9 +75,8 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
     } else if (const auto* g = o.as<obj::Graphic>()) {
         out.push_back(placed::Graphic{r, g->graphic, story, path, off, comb});
     } else if (const auto* s = o.as<obj::Shape>()) {
-        out.push_back(
-            placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, s->effects, comb, s->extra,
-                          s->gradient});
+        out.push_back(placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, s->effects, comb,
+                                    s->extra, s->gradient});
     } else if (const auto* g = o.as<obj::Group>()) {
         Point c{r.x + r.w / 2, r.y + r.h / 2};
         std::vector<Placed> members;

@@ -278,7 +278,9 @@ float longest_line(const std::vector<Placed>& items);
 
 // A page's list of items, shared by the layouts that hold the page until one of them changes
 // it: a relayout keeps the pages it does not touch without copying them. Reading looks like a
-// read-only vector; every writing member copies the list first when it is shared.
+// read-only vector; every writing member copies the list first when it is shared. Copied as a
+// plain list, bench's 5,000-page document lays out at 27.8 KiB a page instead of 18.9 (peak 245
+// against 197 MB) and a relayout after typing in 540 pages takes 5.27 ms instead of 0.20.
 class ItemList {
 public:
     using value_type = Placed;

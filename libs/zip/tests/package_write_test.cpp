@@ -79,7 +79,8 @@ TEST(ZipEntries, PicturesAreStoredEverythingElseDeflated) {
 // The OpenDocument writer's options: parts stored by the start of their names, and entries
 // without file permissions.
 TEST(ZipEntries, OptionsStoreNamedPartsAndLeaveOutPermissions) {
-    PartList parts{{"mimetype", std::string(300, 'm')}, {"Pictures/a.svg", std::string(300, 'p')},
+    PartList parts{{"mimetype", std::string(300, 'm')},
+                   {"Pictures/a.svg", std::string(300, 'p')},
                    {"content.xml", std::string(300, 'c')}};
     auto z = zip_entries(parts, ZipOptions{{"mimetype", "Pictures/"}, false});
     ASSERT_TRUE(z);
