@@ -27,9 +27,9 @@ namespace quirewell::layout {
 // grid, the reading view's spacing, the cell, the notes, style references, the document
 // properties its fields show, a text box, hidden deletions). The cache holds a key per layout,
 // so it is kept small: a key holding each of those values apart (160 bytes instead of 32), with
-// the used keys held as such keys, raised laying out bench's 5,000-page document from 18.9 to
-// 27.2 KiB a page (peak 197 to 224 MB, +14 %; 1,143 to 1,223 ms) and a relayout after typing
-// from 0.20 to 0.29 ms.
+// the used keys held as such keys, raised laying out bench's 5,000-page document from 21.4 to
+// 27.2 KiB a page (peak 210 to 224 MB; 1,171 to 1,223 ms) and a relayout after typing from 0.22
+// to 0.29 ms.
 struct Key {
     std::uint64_t stamp = 0;
     std::uint64_t context = 0;

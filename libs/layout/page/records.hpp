@@ -279,8 +279,8 @@ float longest_line(const std::vector<Placed>& items);
 // A page's list of items, shared by the layouts that hold the page until one of them changes
 // it: a relayout keeps the pages it does not touch without copying them. Reading looks like a
 // read-only vector; every writing member copies the list first when it is shared. Copied as a
-// plain list, bench's 5,000-page document lays out at 27.8 KiB a page instead of 18.9 (peak 245
-// against 197 MB) and a relayout after typing in 540 pages takes 5.27 ms instead of 0.20.
+// plain list, bench's 5,000-page document lays out at 27.8 KiB a page instead of 21.4 (peak 245
+// against 210 MB) and a relayout after typing in 540 pages takes 5.27 ms instead of 0.22.
 class ItemList {
 public:
     using value_type = Placed;
@@ -402,7 +402,7 @@ struct PageMemo {
 // whose range holds its block and reading their items, so building the index costs one look at
 // every item and no allocation per paragraph. A map from each paragraph's story and path to its
 // list of pieces would hold some 150 bytes a paragraph in several allocations: for the 77,500
-// paragraphs of bench's 5,000-page document about 11 MB, 2.2 KiB a page on its 18.9 (computed).
+// paragraphs of bench's 5,000-page document about 11 MB, 2.2 KiB a page on its 21.4 (computed).
 class BodyIndex {
 public:
     void build(const std::vector<Page>& pages);
