@@ -166,12 +166,6 @@ bool rel_is(std::string_view a, std::string_view b);
 // The relative target that leads from part `from` to part `to`.
 std::string relative(std::string_view from, std::string_view to);
 
-// The name of the relationships part of a part ("word/_rels/document.xml.rels").
-std::string rels_part_name(std::string_view part);
-
-// Resolves a relationship target against the folder of the part that holds it.
-std::string resolve_target(std::string_view folder, std::string_view target);
-
 // Whether a part name may be written into a package: not empty, no leading "/", no backslash,
 // no empty, "." or ".." segment, no control character and no drive or scheme colon in its first
 // segment. Names read from a package are kept as they are; only safe ones are ever written back.

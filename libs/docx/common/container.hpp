@@ -30,8 +30,6 @@ using zip::Rel;
 using zip::rel_is;
 using zip::relative;
 using zip::Rels;
-using zip::rels_part_name;
-using zip::resolve_target;
 using zip::safe_part_name;
 using zip::zip_entries;
 

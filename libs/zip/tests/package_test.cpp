@@ -734,8 +734,6 @@ TEST(PackageRels, MissingOrMalformedGiveNothing) {
         w[0].starts_with("quirewell_docx::package docx: ignoring unreadable relationships "
                          "word/_rels/document.xml.rels: malformed XML: "))
         << w[0];
-    EXPECT_EQ(rels_part_name("a.xml"), "_rels/a.xml.rels");
-    EXPECT_EQ(rels_part_name(""), "_rels/.rels");
 }
 
 TEST(ContentTypesTable, OverridesDefaultsAndCase) {
@@ -795,9 +793,20 @@ TEST(Relative, InverseOfResolution) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(relative(c.from, c.to), c.target) << c.from << " -> " << c.to;
-        std::string folder(c.from);
-        folder = folder.substr(0, folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
-        EXPECT_EQ(resolve_target(folder, relative(c.from, c.to)), c.to);
+        // A relationship of `from` with that target, read from its package, leads to `to`.
+        const std::string from(c.from);
+        const std::size_t slash = from.rfind('/');
+        const std::string rels = slash == std::string::npos
+                                     ? "_rels/" + from + ".rels"
+                                     : from.substr(0, slash) + "/_rels/" + from.substr(slash + 1) + ".rels";
+        Package p =
+            from_parts({{rels,
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"r1\" Type=\"t\" Target=\"" +
+                             relative(c.from, c.to) + "\"/></Relationships>"}});
+        const auto read = p.rels(from);
+        ASSERT_EQ(read.list.size(), 1u) << rels;
+        EXPECT_EQ(read.list[0].target, c.to) << c.from << " -> " << c.to;
     }
     // Leading, trailing and doubled slashes split into the same segments as the clean path; a
     // path of slashes alone has none.
