@@ -169,11 +169,7 @@ bool compare_original_cell(CompareForm& f, bool can_pick) {
 bool compare_revised_cell(CompareForm& f, bool can_pick) {
     heading("Revised document");
     const bool browse = compare_path_row("revised", f.revised, can_pick);
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Label changes with:").c_str());
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(kCompareAuthorWidth);
-    widgets::line_field("##compare_author", f.author);
+    (void)dialog_fields::labelled_field("Label changes with:", "##compare_author", f.author, kCompareAuthorWidth);
     dialogs::mark_item("compare.author");
     return browse;
 }
