@@ -442,6 +442,7 @@ void context_step(CanvasContext& ctx, const layout::DocLayout& laid, bool hovere
     if (ImGui::IsPopupOpen(kPopup) && c.context_menu_anchor)
         ImGui::SetNextWindowPos(ImVec2(c.context_menu_anchor->first, c.context_menu_anchor->second),
                                 ImGuiCond_Appearing);
+    // The menu is at least 220 points wide, 260 for the equation menu (the menu body's own widths).
     ImGui::SetNextWindowSizeConstraints(ImVec2(s.math ? 260.0f : 220.0f, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup(kPopup)) {
         a11y::note_menu("");
@@ -531,30 +532,17 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
             object_or_text();
         break;
     case engine::DrawMode::select:
-        if (c.table_border_drag) {
-            cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
-            break;
-        }
-        if (c.table_mouse_drag) {
-            cursor = table_mouse::cursor(ctx, hovered, laid, c.last_scale);
-            break;
-        }
-        if (!hovered && !c.object_drag) break;
-        if (c.object_drag || object_cursor(ctx, laid)) {
-            object_or_text();
-            break;
-        }
-        if (auto border = table_resize::cursor(ctx, hovered, laid, c.last_scale)) {
-            cursor = *border;
-            break;
-        }
-        if (auto aid = table_mouse::cursor(ctx, hovered, laid, c.last_scale)) {
-            cursor = *aid;
-            break;
-        }
-        cursor = select_rule();
+        if (hovered || c.object_drag) object_or_text();
         break;
     }
+    // The tables' resize and selection cursors override the rules above (each asks for itself
+    // only while its gesture could start or runs).
+    for (auto table_cursor : {table_resize::cursor(ctx, hovered, laid, c.last_scale),
+                              table_mouse::cursor(ctx, hovered, laid, c.last_scale)})
+        if (table_cursor) {
+            c.pointer_shape = PointerShape::toolkit;
+            cursor = *table_cursor;
+        }
     if (c.table_pen_mode != TablePen::none && (hovered || c.table_pen_stroke)) {
         c.pointer_shape = PointerShape::crosshair;
         cursor.reset();
