@@ -608,11 +608,23 @@ CaretGlide state() {
     return CaretGlide::created();
 }
 
+// A frame without a caret, the state's keys and flags as they were: nothing glides or fades, and
+// the next caret starts from no rectangle.
+void no_caret(CaretGlide& glide) {
+    FrameInput none;
+    none.caret_key = glide.position_key;
+    none.context_key = glide.second_key;
+    none.frame_number = glide.last_frame;
+    none.keyboard = glide.last_flags[0];
+    none.pointer = glide.last_flags[1];
+    (void)glide.frame(none);
+}
+
 }  // namespace
 
 void reset() {
     if (std::optional<CaretGlide> kept = memory::get<CaretGlide>(state_id())) {
-        kept->reset();
+        no_caret(*kept);
         memory::set(state_id(), *kept);
     }
 }
@@ -624,7 +636,7 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     CaretGlide glide = state();
     // Off: the hard blink, the caret where it is.
     if (!(ctx.ui.caretAnimation && animations_on(ctx) && theme::animation_time() > 0 && glide.glide_time > 0)) {
-        glide.reset();
+        no_caret(glide);
         memory::set(state_id(), glide);
         return Look{caret, visible_phase ? 1.0f : 0.0f, false};
     }
@@ -643,7 +655,7 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
     Look out = glide.frame(in);
     memory::set(state_id(), glide);
-    if (glide.glide_active)
+    if (glide.gliding)
         out.line = {out.line.min_x + origin.x, out.line.min_y + origin.y, out.line.max_x + origin.x,
                     out.line.max_y + origin.y};
     else
@@ -1234,10 +1246,10 @@ namespace {
 // Read mode's page turns: the wheel's turns, while the wheel is the pages', from the page turned
 // to (else the one shown), then the strip moving toward the page turned to, eased when animations
 // are on.
-void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel_ours) {
+void read_turns(CanvasContext& ctx, float dt, bool wheel_ours) {
     CanvasState& c = ctx.canvas;
     const float stride = c.read_stride;
-    const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, area, c.read_wheel_accumulator) : 0;
+    const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_offset.x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
@@ -1496,11 +1508,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Zoom: Mod with the wheel steps the zoom about the point under the pointer.
     const scroll::InputOptions wheel_options;
     const bool over = area.contains(io.MousePos.x, io.MousePos.y);
-    // The wheel is the pages' while the pointer is over them, unless a press elsewhere (a slider,
-    // a scroll bar, a ruler's marker) is being dragged across them; the pages' own drags keep it.
-    const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
-    const bool wheel_ours =
-        over && !ctx.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
+    // The wheel is the pages' while the pointer is over them, unless something is being dragged
+    // other than a text selection. Never under an open dialog: the wheel would scroll the document
+    // behind the form the user is filling in.
+    const bool dragging = ImGui::IsAnyMouseDown() && ImGui::GetActiveID() != 0;
+    const bool wheel_ours = over && !ctx.modal_open() && (!dragging || c.text_drag_active);
     const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
     const bool zoom_ours = over && !ctx.modal_open();
@@ -1619,7 +1631,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     float dx = 0, dy = 0;
     if (reading) {
         c.scroll.pending_x = c.scroll.pending_y = 0;
-        read_turns(ctx, area, io.DeltaTime, wheel_ours);
+        read_turns(ctx, io.DeltaTime, wheel_ours);
     } else {
         c.read_wheel_accumulator = 0;
         std::tie(dx, dy) =

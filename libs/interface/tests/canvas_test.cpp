@@ -116,7 +116,7 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         r.step(10, 0.0, 1, false);
         auto click = r.step(110, 0.01, 2, false, true);
         EXPECT_FLOAT_EQ(click.line.min_x, 110) << "a pointer move jumps";
-        EXPECT_FALSE(r.g.glide_active);
+        EXPECT_FALSE(r.g.gliding);
     }
     {
         GlideRun r;
@@ -138,7 +138,7 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.g.frame(FrameInput{});  // a frame without a caret
-        EXPECT_FALSE(r.g.last_caret_line);
+        EXPECT_FALSE(r.g.caret_rect);
     }
 }
 
@@ -571,21 +571,22 @@ InputEvent wheel(float dy, WheelUnit unit, bool command = false) {
 }
 
 TEST(ReadMode, TheWheelTurnsPages) {
-    const ScreenRect area{0, 0, 800, 600};
     float acc = 0;
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, area, acc), 5) << "at most five at once";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, area, acc), -2) << "up turns back";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, area, acc), 1);
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), -1) << "no delta: one page back";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(7, WheelUnit::pages)}, area, acc), -1) << "one page whatever the size";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, area, acc), 0) << "Mod zooms";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, acc), 5) << "at most five at once";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, acc), -2) << "up turns back";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, acc), 1);
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, acc), -1) << "no delta: one page back";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(7, WheelUnit::pages)}, acc), -1) << "one page whatever the size";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, acc), 0) << "Mod zooms";
     acc = 0;
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, area, acc), 0);
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, area, acc), 1) << "60 px reach 55";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, acc), 0);
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, acc), 1) << "60 px reach 55";
     EXPECT_FLOAT_EQ(acc, 0);
+    // Whether the wheel is the pages' is the frame's rule (the pointer over them): an event's own
+    // position does not matter.
     InputEvent outside = wheel(-3, WheelUnit::lines);
     outside.x = 900;
-    EXPECT_EQ(canvas::read::wheel_turns({outside}, area, acc), 0) << "not over the pages";
+    EXPECT_EQ(canvas::read::wheel_turns({outside}, acc), 3) << "counted wherever the event says it was";
 }
 
 TEST(ReadMode, PagesTurnWithinTheStrip) {
