@@ -105,8 +105,8 @@ Look CaretGlide::frame(const FrameInput& in) {
     if (g <= 0) {
         gliding = fading = false;
         opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
-                       : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
-                                                                               : 0.0f;
+                  : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
+                                                                          : 0.0f;
         caret_rect = drawn_rect = l;
         return Look{l, opacity, false};
     }
@@ -174,17 +174,14 @@ Look CaretGlide::frame(const FrameInput& in) {
     if (moving && gliding) {
         if (!(to == l)) {
             const float dx = l.min_x - to.min_x, dy = l.min_y - to.min_y;
-            from =
-                Rect{from.min_x + dx, from.min_y + dy, from.max_x + dx, from.max_y + dy};
+            from = Rect{from.min_x + dx, from.min_y + dy, from.max_x + dx, from.max_y + dy};
             to = l;
         }
         const float p = static_cast<float>((in.time - glide_start) / g);
         if (!(p < 0 || p >= 1)) {
             const float e = std::isfinite(p) ? 3.0f * std::pow(p, 2.0f / 3.0f) - 2.0f * p : 1.0f;
-            v = Rect{from.min_x + e * (to.min_x - from.min_x),
-                     from.min_y + e * (to.min_y - from.min_y),
-                     from.max_x + e * (to.max_x - from.max_x),
-                     from.max_y + e * (to.max_y - from.max_y)};
+            v = Rect{from.min_x + e * (to.min_x - from.min_x), from.min_y + e * (to.min_y - from.min_y),
+                     from.max_x + e * (to.max_x - from.max_x), from.max_y + e * (to.max_y - from.max_y)};
             animating = true;
             shown_opacity = fading ? fade_now(animating) : 1.0f;
             glided = true;

@@ -53,14 +53,14 @@ struct CaretGlide {
     double glide_start = 0;
     bool fading = false;
     double fade_start = 0;
-    float fade_from = 0;   // the opacity when the ramp began
-    double glide_time = 0.1;        // seconds of a glide, of the ramp and of a blink's fades
-    uint64_t position_key = 0;    // the caret's place in the last frame: a glide starts only when it changes
-    uint64_t second_key = 0;  // what else the caret stood in: when it changes, a glide is dropped
+    float fade_from = 0;        // the opacity when the ramp began
+    double glide_time = 0.1;    // seconds of a glide, of the ramp and of a blink's fades
+    uint64_t position_key = 0;  // the caret's place in the last frame: a glide starts only when it changes
+    uint64_t second_key = 0;    // what else the caret stood in: when it changes, a glide is dropped
     uint64_t last_frame = 0;
     std::optional<Rect> caret_rect, drawn_rect;  // the caret's own and the drawn line of the last frame
-    float opacity = 0;                                // drawn in the last frame
-    std::array<bool, 2> last_flags{};                      // the frame's typing and pointer activity, last frame
+    float opacity = 0;                           // drawn in the last frame
+    std::array<bool, 2> last_flags{};            // the frame's typing and pointer activity, last frame
 
     // A fresh state, its glide time read from `glide_secs` now (0 to 10 seconds, 0.1 for a value
     // that is not a number).
