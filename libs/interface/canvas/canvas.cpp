@@ -134,13 +134,13 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float x = 18;
         for (const auto& p : laid.pages) {
             const float w = clamped(p.w, 1, 20000, 72) * f, h = clamped(p.h, 1, 20000, 72) * f;
-            g.rects.push_back(ScreenRect{x, 18, w, h});
+            g.rects.push_back(CornerRect{{x, 18}, {x + w, 18 + h}});
             g.bands.emplace_back(0.0f, h);
             x += w + 18;
         }
         const float avail = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
         g.content_size.w =
-            g.rects.empty() ? std::max(18.0f, avail) : std::max({x, g.rects.back().x - 18 + avail, avail});
+            g.rects.empty() ? std::max(18.0f, avail) : std::max({x, g.rects.back().min.x - 18 + avail, avail});
         g.content_size.h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
         g.per_row = std::max<std::size_t>(n, 1);
         return g;
@@ -186,7 +186,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const auto& p = laid.pages[i];
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
-        g.rects.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
+        const float left = cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2;
+        g.rects.push_back(CornerRect{{left, y}, {left + w * s, y + h * s}});
         g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
@@ -198,8 +199,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float next = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = laid.pages[i];
-            ScreenRect& r = g.rects[i];
-            const float ph = std::isfinite(r.h) ? std::max(r.h, 0.0f) : 0.0f;
+            CornerRect& r = g.rects[i];
+            const float ph = std::isfinite(r.height()) ? std::max(r.height(), 0.0f) : 0.0f;
             const float top = clamped(p.body.y, -1e6f, 1e6f, 0), bottom = top + clamped(p.body.h, -1e6f, 1e6f, 0);
             float from = 0, to = 0;
             if (i == 0) {
@@ -207,10 +208,12 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
             } else {
                 from = std::min(ph, std::max(0.0f, top * s - margin));
                 to = i + 1 == n ? ph : std::min(ph, std::max(from, bottom * s + margin));
-                r.y = next - from;
+                const float height = r.height();
+                r.min.y = next - from;
+                r.max.y = r.min.y + height;
             }
             g.bands[i] = {from, to};
-            next = r.y + to + 1;
+            next = r.min.y + to + 1;
         }
         g.content_size.h = std::max(next - 1 + 18, avail_h);
     }
@@ -220,7 +223,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
 bool white_space_hidden(const Geometry& g) {
     if (g.rects.size() < 2) return false;
     for (std::size_t j = 0; j < g.rects.size() && j < g.bands.size(); ++j)
-        if (g.bands[j].first > 0.5f || g.rects[j].h - 0.5f > g.bands[j].second) return true;
+        if (g.bands[j].first > 0.5f || g.rects[j].height() - 0.5f > g.bands[j].second) return true;
     return false;
 }
 
@@ -228,12 +231,12 @@ std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     const bool hidden = white_space_hidden(g);
     for (std::size_t i = 0; i + 1 < g.rects.size(); ++i) {
-        const ScreenRect &a = g.rects[i], &b = g.rects[i + 1];
-        if (x < std::min(a.x, b.x) || x > std::max(a.x + a.w, b.x + b.w)) continue;
+        const CornerRect &a = g.rects[i], &b = g.rects[i + 1];
+        if (x < std::min(a.min.x, b.min.x) || x > std::max(a.max.x, b.max.x)) continue;
         if (hidden && i < g.bands.size()) {
-            const float seam = a.y + g.bands[i].second;
+            const float seam = a.min.y + g.bands[i].second;
             if (y >= seam - 3 && y <= seam + 4) return i;
-        } else if (y >= a.y + a.h && y <= b.y) {
+        } else if (y >= a.max.y && y <= b.min.y) {
             return i;
         }
     }
@@ -274,8 +277,8 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     const uint64_t present = g.rects.empty() ? 0 : 1;
     put(&present, 8);
     if (present) {
-        put(&g.rects[0].x, 4);
-        put(&g.rects[0].y, 4);
+        put(&g.rects[0].min.x, 4);
+        put(&g.rects[0].min.y, 4);
     }
     return base::siphash13({}, bytes);
 }
@@ -1420,9 +1423,9 @@ std::optional<ScreenRect> pages_to_come(Geometry& g, const engine::Session& s) {
     const auto progress = s.layout_progress();
     if (!progress || s.view.readMode || g.per_row != 1 || g.rects.empty() || white_space_hidden(g)) return std::nullopt;
     if (progress->estimated <= g.rects.size()) return std::nullopt;
-    const ScreenRect& last = g.rects.back();
+    const CornerRect& last = g.rects.back();
     const float more = static_cast<float>(progress->estimated - g.rects.size());
-    const ScreenRect out{last.x, last.y + last.h + 18, last.w, more * (last.h + 18) - 18};
+    const ScreenRect out{last.min.x, last.max.y + 18, last.width(), more * (last.height() + 18) - 18};
     if (!std::isfinite(out.h) || out.h <= 0) return std::nullopt;
     g.content_size.h = std::max(g.content_size.h, out.y + out.h + 18);
     return out;
@@ -1559,10 +1562,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // A zoom about the pointer keeps the point under it where it is (the pages of read mode rest
     // on whole pages instead).
     if (anchor && anchor->page < g.rects.size() && !reading) {
-        const ScreenRect& p = g.rects[anchor->page];
-        const float ps = p.w / std::max(laid->pages[anchor->page].w, 1e-3f);
+        const CornerRect& p = g.rects[anchor->page];
+        const float ps = p.width() / std::max(laid->pages[anchor->page].w, 1e-3f);
         c.scroll_target =
-            Offset{p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y)};
+            Offset{p.min.x + anchor->x * ps - (anchor->sx - area.x), p.min.y + anchor->y * ps - (anchor->sy - area.y)};
     }
 
     // Keep the caret in view: scroll the least that shows it with room around it.
@@ -1573,17 +1576,18 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.rects.size()) c.scroll_target = Offset{std::max(g.rects[caret->page].x - 18, 0.0f), 0};
+            if (caret->page < g.rects.size())
+                c.scroll_target = Offset{std::max(g.rects[caret->page].min.x - 18, 0.0f), 0};
         }
     } else if (reading && c.keep_caret_visible && !c.scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
             caret && caret->page < g.rects.size()) {
-            const ScreenRect& p = g.rects[caret->page];
-            const float x = p.x + caret->x * scale;
+            const CornerRect& p = g.rects[caret->page];
+            const float x = p.min.x + caret->x * scale;
             if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
                 c.read_turn_target.reset();
-                c.scroll_target = Offset{std::max(p.x - 18, 0.0f), 0};
+                c.scroll_target = Offset{std::max(p.min.x - 18, 0.0f), 0};
             }
         }
     } else if (!reading && c.caret_page_to_top && service.caret_on) {
@@ -1593,8 +1597,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.rects.size()) {
-                const ScreenRect& p = g.rects[caret->page];
-                c.scroll_target = Offset{std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f)};
+                const CornerRect& p = g.rects[caret->page];
+                c.scroll_target = Offset{std::max(p.min.x - 18, 0.0f), std::max(caret->y * scale + p.min.y - 40, 0.0f)};
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
@@ -1606,9 +1610,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.rects.size()) {
-                const ScreenRect& p = g.rects[caret->page];
-                const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
-                const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
+                const CornerRect& p = g.rects[caret->page];
+                const float x0 = p.min.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
+                const float y0 = p.min.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
                 float sx = c.scroll_target ? c.scroll_target->x : c.scroll_offset.x;
                 float sy = c.scroll_target ? c.scroll_target->y : c.scroll_offset.y;
                 if (x0 < sx)
@@ -1785,16 +1789,17 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The pages still to be laid out, as blank pages of the last one's size.
     if (to_come && !g.rects.empty()) {
         const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
-        const ScreenRect& last = g.rects.back();
-        const float step = last.h + 18;
+        const CornerRect& last = g.rects.back();
+        const float h = last.height();
+        const float step = h + 18;
         const float first = origin.y + to_come->y;
         const float from = std::max(0.0f, std::floor((area.y - first) / step));
         for (float k = from;
              first + k * step < area.y + area.h && first + k * step < origin.y + to_come->y + to_come->h; ++k) {
             const float y = first + k * step;
-            dl->AddRectFilled(ImVec2(origin.x + last.x, y), ImVec2(origin.x + last.x + last.w, y + last.h), paper);
-            dl->AddRectFilled(ImVec2(origin.x + last.x + 1, y + last.h),
-                              ImVec2(origin.x + last.x + last.w, y + last.h + 2), col(t.shadow));
+            dl->AddRectFilled(ImVec2(origin.x + last.min.x, y), ImVec2(origin.x + last.max.x, y + h), paper);
+            dl->AddRectFilled(ImVec2(origin.x + last.min.x + 1, y + h), ImVec2(origin.x + last.max.x, y + h + 2),
+                              col(t.shadow));
         }
     }
     a11y::expose(ctx, pages_id, laid, c.page_rects, laid->pages.size(), area);

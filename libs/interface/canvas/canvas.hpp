@@ -37,7 +37,7 @@ void turn_read_page(CanvasContext& ctx, float direction);
 // With white space hidden (print layout, one page to a row, the caret in the body) each page shows
 // only its body and 6 pt around it, the bands stacked 1 px apart.
 struct Geometry {
-    std::vector<ScreenRect> rects;               // one per page, the whole page at the scale
+    std::vector<CornerRect> rects;               // one per page, the whole page at the scale
     std::vector<std::pair<float, float>> bands;  // the part of each page shown, from its top
     struct Size {
         float w = 0, h = 0;
