@@ -129,6 +129,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
 
     // Read mode: one strip of pages from left to right at the read text size.
     if (view.readMode) {
+        // A text size that is no number reads as 1: else every page would stand at no place.
         const float f = clamped(view.readTextSize, 0.75f, 1.5f, 1.0f) * kPointScale;
         g.scale = f;
         float x = 18;

@@ -45,6 +45,9 @@ struct Geometry {
     std::size_t per_row = 1;
     float scale = kPointScale;  // px a point of every page
 };
+// It takes the view, whether the caret is in the body and the markup column's width rather than the
+// interface root: the first page of a file read beside the window is placed on the reading thread,
+// where reading the root would race the window's frame.
 Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);
 
