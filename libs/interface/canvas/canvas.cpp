@@ -847,6 +847,8 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         zone = layout::hit::header_footer_zone(laid, at->page, at->y);
 
     // A click completed by its release: the second of a double click, the third of a triple.
+    // Not with Shift: a Shift press extends the selection, and its double click selecting the word
+    // would throw the extended selection away.
     const uint8_t completed =
         io.MouseReleased[0] && c.text_drag_active && !mods.shift && c.last_press ? c.last_press->count : 0;
     if (completed >= 2) {
@@ -885,7 +887,6 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         const uint8_t count = press_count(ctx, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
         c.unit_drag.reset();
-        c.column_drag.reset();
         const PressStory story = press_story(ctx, laid, *at, zone.has_value());
         const doc::StoryRef target = story.target;
         // A press on an equation enters it; any other press leaves the one being edited.
@@ -900,6 +901,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         // The selection bar beside the lines selects lines, paragraphs or the whole story.
         if (target.is_body() && !mods.alt) {
             if (auto line = layout::hit::selection_bar_at(laid, at->page, at->x, at->y)) {
+                c.column_drag.reset();
                 s.caret_page = at->page;
                 c.text_drag_active = true;
                 if (mods.shift) {
@@ -938,14 +940,16 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
             c.column_drag = ColumnDrag{at->page, at->x, at->y, at->page, at->x, at->y};
             return;
         }
+        c.column_drag.reset();
         (void)ctx.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
         // A press in a header or footer margin from the body places the body caret only until a
-        // double click opens the margin: the view stays put, so that the second press of that
-        // double click lands where the first did even when the nearest body line is out of view.
+        // double click opens the margin: the view stays put. Scrolled to the nearest body line,
+        // the second press of the double click would land elsewhere and never open the margin.
         if (zone && story.switching) c.keep_caret_visible = false;
         if (mods.shift || (story.switching && count >= 2)) return;
         // The second press on a field shown as its code selects nothing: its completed double
-        // click opens the code instead.
+        // click opens the code instead. A word selected here would start a unit drag whose own
+        // double click ends it, and the field's code could never be opened by mouse.
         if (count == 2 && field_showing_code(s, *h)) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
@@ -1471,7 +1475,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Middle-button auto-scroll owns the pointer while it runs; a key ends it, and an Escape that
     // ends it does nothing else.
     float auto_dy = 0;
-    if (ctx.modal_open())
+    if (ctx.modal_open() || s.view.readMode)
         c.auto_scroll.reset();
     else
         auto_dy = c.auto_scroll.update(ctx, *dl, area)[1];
@@ -1633,7 +1637,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel
     // turns pages instead.
-    float dx = 0, dy = 0;
+    float dx = 0, dy = 0, wheel_dx = 0, wheel_dy = 0;
     if (reading) {
         c.scroll.pending_x = c.scroll.pending_y = 0;
         read_turns(ctx, io.DeltaTime, wheel_ours);
@@ -1641,6 +1645,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_wheel_accumulator = 0;
         std::tie(dx, dy) =
             c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
+        wheel_dx = dx;
+        wheel_dy = dy;
         if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
             if (ctx.host) ctx.host->request_repaint(0);
     }
@@ -1671,26 +1677,26 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         dy += ey;
         if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
     }
-    if (c.scroll_target && !reading) {
-        c.scroll_offset.x = c.scroll_target->x;
-        c.scroll_offset.y = c.scroll_target->y;
-    }
-    if (reading) {
-        // The strip rests on a whole page unless it is being turned.
-        if (c.scroll_target)
-            c.scroll_offset.x = c.scroll_target->x;
-        else if (std::isnormal(c.read_stride) && c.read_stride > 0)
-            c.scroll_offset.x = std::round(c.scroll_offset.x / c.read_stride) * c.read_stride;
-        c.scroll_offset.y = 0;
+    dy += auto_dy;
+    // The offset: the one asked for, else in read mode the strip resting on a whole page, else
+    // the offset moved by the deltas.
+    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
+    Offset to = c.scroll_offset;
+    if (c.scroll_target) {
+        to = *c.scroll_target;
+    } else if (reading) {
+        if (std::isnormal(c.read_stride) && c.read_stride > 0) to.x = std::round(to.x / c.read_stride) * c.read_stride;
+        to.y = 0;
+    } else {
+        to.x -= dx;
+        to.y -= dy;
     }
     c.scroll_target.reset();
-    dy += auto_dy;
-    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
-    c.scroll_offset.x = std::clamp(c.scroll_offset.x - dx, 0.0f, c.max_scroll.x);
-    c.scroll_offset.y = std::clamp(c.scroll_offset.y - dy, 0.0f, c.max_scroll.y);
-    // Against an end the glide stops.
-    if (c.scroll_offset.y == before_y && dy != 0) c.scroll.pending_y = 0;
-    if (c.scroll_offset.x == before_x && dx != 0) c.scroll.pending_x = 0;
+    c.scroll_offset.x = std::clamp(to.x, 0.0f, c.max_scroll.x);
+    c.scroll_offset.y = std::clamp(to.y, 0.0f, c.max_scroll.y);
+    // Against an end the wheel's glide stops.
+    if (c.scroll_offset.x == before_x && c.scroll_offset.y == before_y && (wheel_dx != 0 || wheel_dy != 0))
+        c.scroll.pending_x = c.scroll.pending_y = 0;
     // The way the pages scroll, kept for a moment after they stop between two wheel turns.
     const double frame_ms = now_ms();
     if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
