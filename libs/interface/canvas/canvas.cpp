@@ -1459,7 +1459,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
     c.read_bar.reset();
-    ink::replay_tick(ctx);
+    // Read mode: the read pages take the size of the canvas area (which has no rulers then).
+    read::before_layout(ctx, area, ImGui::GetTime());
     // With rulers the pages stand below and right of their strips.
     const ScreenRect whole = area;
     const bool with_rulers = rulers::shown(ctx);
@@ -1468,9 +1469,6 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                           std::max(area.h - rulers::kStrip, 0.0f)};
     const ImVec2 amin(area.x, area.y), amax(area.x + area.w, area.y + area.h);
     c.canvas_rect = area;
-
-    // Read mode: the read pages take the size of the page area.
-    read::before_layout(ctx, area, ImGui::GetTime());
 
     // Middle-button auto-scroll owns the pointer while it runs; a key ends it, and an Escape that
     // ends it does nothing else.
@@ -1496,6 +1494,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         keys::canvas_events(ctx, ctx.frame_events, held);
         ctx.frame.charge_frame_part(FramePart::keys, took.elapsed());
     }
+    ink::replay_tick(ctx);
 
     // Where the pages would stand, known with the page area even before the document has pages
     // (a file read beside the window draws its first page for it).
@@ -1809,7 +1808,6 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                               col(t.shadow));
         }
     }
-    a11y::expose(ctx, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.
     if (white_space_hidden(g))
         for (std::size_t i = 0; i + 1 < c.page_rects.size() && i < g.bands.size(); ++i) {
@@ -1862,11 +1860,17 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     }
     dl->PopClipRect();
 
+    // Read mode keeps the reader's place: the top of the page now shown. Then the controls of an
+    // ink replay, over the pages.
+    if (reading) read::record_place(ctx, *laid, c.read_stride);
+    ink::replay_bar(ctx, area);
+
     // A press on the pages outside every balloon closes the open one.
     if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
         area.contains(io.MousePos.x, io.MousePos.y)) {
         if (!on_card(c, io.MousePos.x, io.MousePos.y)) deselect_balloon(ctx);
     }
+    a11y::expose(ctx, pages_id, laid, c.page_rects, laid->pages.size(), area);
 
     // A double-click between two pages shows or hides the white space between them; the pages'
     // own mouse handling does not see it.
@@ -1899,20 +1903,16 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     }
     content_controls::clicks(ctx, primary_click, io.MousePos.x, io.MousePos.y);
 
-    if (reading) {
-        read::record_place(ctx, *laid, c.read_stride);
-        read_bar(ctx, area, laid->pages.size());
-    }
-
     // The context menu, then the pointer's shape.
     context_step(ctx, *laid, hovered, false);
     pointer_shape(ctx, *laid, hovered);
     c.auto_scroll.paint(*dl, area);
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
-    ink::replay_bar(ctx, area);
     mini_toolbar::track_dismissal(ctx, area);
     if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);
+    // Read mode's page bar, last.
+    if (reading) read_bar(ctx, area, laid->pages.size());
 }
 
 constexpr float kDivider = 6;     // the bar between the two panes of a split window
