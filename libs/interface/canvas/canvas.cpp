@@ -846,9 +846,11 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     if (s.view.mode == engine::ViewMode::print && !s.view.readMode)
         zone = layout::hit::header_footer_zone(laid, at->page, at->y);
 
-    // A click completed by its release: the second of a double click, the third of a triple.
-    // Not with Shift: a Shift press extends the selection, and its double click selecting the word
-    // would throw the extended selection away.
+    // A click completed by its release: the second of a double click, the third of a triple,
+    // counted as its press was (the toolkit's delay and distance). Only after a press on the text:
+    // the release of a double click between two pages, on a comment card or on an object would
+    // otherwise select the word under it too. Not with Shift: a Shift press extends the selection,
+    // and its double click selecting the word would throw the extended selection away.
     const uint8_t completed =
         io.MouseReleased[0] && c.text_drag_active && !mods.shift && c.last_press ? c.last_press->count : 0;
     if (completed >= 2) {
