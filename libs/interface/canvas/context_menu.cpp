@@ -532,17 +532,35 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
             object_or_text();
         break;
     case engine::DrawMode::select:
-        if (hovered || c.object_drag) object_or_text();
+        // The shape tells what a press would do, so it follows the order in which a press is
+        // offered to the tools: an object, then a table border, then the table's handles and
+        // strips, then the text. Table cursors laid over the others would promise a border drag
+        // where the press moves the object, or a handle where it drags the border. (The table
+        // gestures run with the select tool only, so their cursors are asked for only here.)
+        if (c.table_border_drag) {
+            cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
+            break;
+        }
+        if (c.table_mouse_drag) {
+            cursor = table_mouse::cursor(ctx, hovered, laid, c.last_scale);
+            break;
+        }
+        if (!hovered && !c.object_drag) break;
+        if (c.object_drag || object_cursor(ctx, laid)) {
+            object_or_text();
+            break;
+        }
+        if (auto border = table_resize::cursor(ctx, hovered, laid, c.last_scale)) {
+            cursor = *border;
+            break;
+        }
+        if (auto aid = table_mouse::cursor(ctx, hovered, laid, c.last_scale)) {
+            cursor = *aid;
+            break;
+        }
+        cursor = select_rule();
         break;
     }
-    // The tables' resize and selection cursors override the rules above (each asks for itself
-    // only while its gesture could start or runs).
-    for (auto table_cursor : {table_resize::cursor(ctx, hovered, laid, c.last_scale),
-                              table_mouse::cursor(ctx, hovered, laid, c.last_scale)})
-        if (table_cursor) {
-            c.pointer_shape = PointerShape::toolkit;
-            cursor = *table_cursor;
-        }
     if (c.table_pen_mode != TablePen::none && (hovered || c.table_pen_stroke)) {
         c.pointer_shape = PointerShape::crosshair;
         cursor.reset();
