@@ -76,6 +76,7 @@
 #include "interface/widgets/typing_undo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "loop_wake.hpp"
+#include "platform/cache_folder.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
@@ -721,7 +722,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // Glyphs an earlier run rasterised for the same faces and scale are taken up from the cache
     // folder instead.
     std::optional<interface::fonts::KeptAtlases> kept;
-    if (auto folder = control_key::cache_dir()) kept = interface::fonts::KeptAtlases {
+    if (auto folder = platform::cache_dir()) kept = interface::fonts::KeptAtlases {
             *folder, program_identity()
         };
     auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {
