@@ -592,7 +592,7 @@ TEST(ReadMode, TheWheelTurnsPages) {
 TEST(ReadMode, PagesTurnWithinTheStrip) {
     canvas::CanvasState c;
     c.read_stride = 500;
-    c.page_rects.resize(3);  // three pages
+    c.page_rects.resize(3);   // three pages
     c.scroll_offset.x = 510;  // on page 2
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
