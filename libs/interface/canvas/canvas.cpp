@@ -615,13 +615,11 @@ CaretGlide state() {
 // A frame without a caret, the state's keys and flags as they were: nothing glides or fades, and
 // the next caret starts from no rectangle.
 void no_caret(CaretGlide& glide) {
-    FrameInput none;
-    none.caret_key = glide.position_key;
-    none.context_key = glide.second_key;
-    none.frame_number = glide.last_frame;
-    none.keyboard = glide.last_flags[0];
-    none.pointer = glide.last_flags[1];
-    (void)glide.frame(none);
+    (void)glide.frame(FrameInput{.caret_key = glide.position_key,
+                                 .context_key = glide.second_key,
+                                 .frame_number = glide.last_frame,
+                                 .keyboard = glide.last_flags[0],
+                                 .pointer = glide.last_flags[1]});
 }
 
 }  // namespace
@@ -823,7 +821,7 @@ bool double_click_rules(CanvasContext& ctx, const layout::DocLayout& laid, const
 }
 
 // Presses and drags on the pages: caret placement, word and paragraph selection, drag selection.
-void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
+void text_mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
@@ -1035,6 +1033,19 @@ void link_tip(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     ImGui::PopStyleVar();
     ImGui::TextUnformatted(text.c_str());
     ImGui::End();
+}
+
+// The mouse handling of the pages: the pointer is offered first to the drawing tools, the
+// drawing objects, table-border resizing and the table gestures; what none of them takes places
+// the caret or selects, and a link under the pointer shows its target.
+void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, float scale) {
+    if (ink::pointer(ctx, hovered, laid, scale) || objects::pointer(ctx, hovered, laid, scale) ||
+        table_resize::pointer(ctx, hovered, laid, scale) || table_mouse::pointer(ctx, hovered, laid, scale)) {
+        ctx.canvas.link_tip.reset();
+        return;
+    }
+    text_mouse(ctx, laid, hovered);
+    link_tip(ctx, laid, hovered);
 }
 
 }  // namespace
@@ -1891,18 +1902,12 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const bool primary_click = io.MouseClicked[0] && hovered;
     const bool on_dropdown =
         primary_click && c.control_dropdown && c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
-    const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     // A table tool owns the pointer while it is on, also over a drawing tool chosen before it;
-    // then the drawing tools, the objects and the table gestures, and last the text.
-    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, c.page_rects, *laid, g.scale) &&
-        !ink::pointer(ctx, hovered, *laid, g.scale) &&
-        !(object_tool && objects::pointer(ctx, hovered, *laid, g.scale)) &&
-        !table_resize::pointer(ctx, hovered, *laid, g.scale) && !table_mouse::pointer(ctx, hovered, *laid, g.scale)) {
-        mouse(ctx, *laid, hovered);
-        link_tip(ctx, *laid, hovered);
-    } else {
+    // else the mouse handling takes it.
+    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, c.page_rects, *laid, g.scale))
+        mouse(ctx, *laid, hovered, g.scale);
+    else
         c.link_tip.reset();
-    }
     content_controls::clicks(ctx, primary_click, io.MousePos.x, io.MousePos.y);
 
     // The context menu, then the pointer's shape.
