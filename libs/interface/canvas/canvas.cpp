@@ -615,7 +615,9 @@ CaretGlide state() {
 // A frame without a caret, the state's keys and flags as they were: nothing glides or fades, and
 // the next caret starts from no rectangle.
 void no_caret(CaretGlide& glide) {
-    (void)glide.frame(FrameInput{.caret_key = glide.position_key,
+    (void)glide.frame(FrameInput{.caret_line = {},
+                                 .clip = {},
+                                 .caret_key = glide.position_key,
                                  .context_key = glide.second_key,
                                  .frame_number = glide.last_frame,
                                  .keyboard = glide.last_flags[0],
