@@ -38,8 +38,10 @@
 #include <GL/glx.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
-// Xlib defines `Status` as a macro; the print panel has a type of that name.
+// Xlib defines `Status` and `None` as macros; the print panel has a type named Status and the
+// proofing languages a value named None.
 #undef Status
+#undef None
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
