@@ -1890,14 +1890,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // A double-click between two pages shows or hides the white space between them; the pages'
     // own mouse handling does not see it.
     bool white_space_click = false;
-    if (io.MouseClicked[0] && hovered && s.view.mode == engine::ViewMode::print && !s.view.readMode) {
-        const double now = ImGui::GetTime();
-        const float mx = io.MousePos.x, my = io.MousePos.y;
-        if (press_count(ctx, c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
-            c.last_press = Press{now, mx, my, 2};
-            (void)ctx.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
-            white_space_click = true;
-        }
+    if (io.MouseClicked[0] && hovered && ImGui::IsMouseDoubleClicked(0) && s.view.mode == engine::ViewMode::print &&
+        !s.view.readMode && gap_below(g, io.MousePos.x - origin.x, io.MousePos.y - origin.y)) {
+        (void)ctx.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
+        white_space_click = true;
     }
     // A press on a content control's drop-down button is the button's alone: the caret stays in
     // its control, which keeps the pop-up open.
