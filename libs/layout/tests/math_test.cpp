@@ -876,6 +876,13 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     EXPECT_EQ(line_text(ls[1]), italic("=c"));
     EXPECT_NEAR(ls[1][0]->glyphs[0].x, ls[0][1]->glyphs[0].x, 1e-4);
     EXPECT_LT(ml.width, 500) << "broken at manual breaks only: as wide as its widest line";
+    // Where operators break after themselves the manual break still comes before its operator.
+    dm::MathProps after;
+    after.brkBin = dm::BrkBin::after;
+    ls = lines_by_y(laid_out(m, "", rc10(), true, 500, after));
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(line_text(ls[0]), italic("ab=b"));
+    EXPECT_EQ(line_text(ls[1]), italic("=c"));
     m.nodes = {run("a+b+c+d")};
     EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), true, 500, {})).size(), 1u);
     EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), false, 500, {})).size(), 1u)
