@@ -286,36 +286,32 @@ struct Record<d::control::ListItem> {
     static constexpr auto fields = table(field("display", &L::display), field("value", &L::value));
 };
 
-// A text fill: tagged by `type`; each kind writes only its own members.
+// A text fill: tagged by `type`; each variant writes only its own members.
 template <>
-struct Tagged<d::wordart::TextFill> {
-    using TF = d::wordart::TextFill;
+struct Tagged<d::wordart::TextFill> : VariantOf<d::wordart::TextFill, &d::wordart::TextFill::v> {
     static constexpr std::string_view name = "TextFill";
     static constexpr std::string_view tag = "type";
-    static constexpr const auto& names = d::Keywords<TF::Kind>::names;
-    static constexpr auto solid = table(required("color", &TF::color), field("transparency", &TF::transparency));
-    static constexpr auto gradient = table(required("stops", &TF::stops), field("angle", &TF::angle));
-    static std::size_t index(const TF& f) { return static_cast<std::size_t>(f.kind); }
-    template <class F>
-    static void visit(const TF& v, F&& f) {
-        switch (v.kind) {
-        case TF::Kind::none:
-            f(v, table());
-            break;
-        case TF::Kind::solid:
-            f(v, solid);
-            break;
-        case TF::Kind::gradient:
-            f(v, gradient);
-            break;
-        }
-    }
-    template <class F>
-    static void emplace(TF& v, std::size_t i, F&& f) {
-        v = TF{};
-        v.kind = static_cast<TF::Kind>(i);
-        visit(v, [&](const auto&, const auto& fields) { f(v, fields); });
-    }
+    static constexpr const auto& names = d::Keywords<d::wordart::TextFill::Kind>::names;
+};
+
+template <>
+struct Record<d::wordart::TextFill::None> {
+    static constexpr std::string_view name = "";
+    static constexpr auto fields = table();
+};
+
+template <>
+struct Record<d::wordart::TextFill::Solid> {
+    using S = d::wordart::TextFill::Solid;
+    static constexpr std::string_view name = "Solid";
+    static constexpr auto fields = table(required("color", &S::color), field("transparency", &S::transparency));
+};
+
+template <>
+struct Record<d::wordart::TextFill::Gradient> {
+    using G = d::wordart::TextFill::Gradient;
+    static constexpr std::string_view name = "Gradient";
+    static constexpr auto fields = table(required("stops", &G::stops), field("angle", &G::angle));
 };
 
 // ---- document root ----
