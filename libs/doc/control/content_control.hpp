@@ -56,7 +56,8 @@ struct ControlKind {
         bool multiLine = false;
         bool operator==(const Text&) const = default;
     };
-    // The state and the symbol (character and font) of each state.
+    // The state and the symbol (character and font) of each state. The two characters are those a
+    // new check box shows (the insert command makes one from these); the JSON form requires all five.
     struct CheckBox {
         bool checked = false;
         char32_t checkedChar = 0x2612;
