@@ -96,6 +96,8 @@ private:
     }
     [[noreturn]] void over() const;
     [[noreturn]] static void refused(const Error& e);
+    // A JSON string without marking a value complete (a member name, or a string value's text).
+    void text(std::string_view v);
     void open(char c);
     void close(char c);
     void newline_indent(int depth);
@@ -109,7 +111,10 @@ private:
     StoryLists* stories_ = nullptr;
     Limited* limited_ = nullptr;
     int depth_ = 0;
-    bool first_[limits::kMaxNesting + 2]{};
+    // Cleared when an object or array opens, set when a member's or element's value is complete:
+    // it tells whether a separator goes before the next member and whether a container received
+    // anything when it closes.
+    bool written_ = false;
 };
 
 }  // namespace quirewell::docjson
