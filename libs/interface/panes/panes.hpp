@@ -33,10 +33,6 @@ struct Placed {
 struct Memory {
     uint64_t checks = 0;  // how many times the accessibility checker ran (for inspection)
     std::vector<Placed> placed;
-    // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
-    // edit was last sent (typing in one item makes one undo step).
-    std::optional<std::size_t> smart_art_selected;
-    std::optional<std::size_t> smart_art_edited;
     // The toolkit id of the pane's field that held the keyboard at the end of the last frame (0
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;
@@ -52,7 +48,8 @@ struct Memory {
     // document's comment must not show under, or be sent to, the comment of the same id in the
     // next one.
     std::set<uint32_t> reply_kept;
-    // The comment whose box takes the keyboard when its card is next drawn (one just made).
+    // The comment whose box takes the keyboard when its card is next drawn (one just made):
+    // without it the first keys typed after New Comment went into the document, not the comment.
     std::optional<uint32_t> comment_focus;
     // The Reviewing Pane: the tracked changes as last listed and the (document, edit) counters
     // they were listed for.
