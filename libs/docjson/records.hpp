@@ -221,10 +221,11 @@ struct Tagged<d::control::ControlKind> : VariantOf<d::control::ControlKind, &d::
     static constexpr const auto& names = d::Keywords<d::control::ControlKind::Type>::names;
 };
 
-// The kinds with no settings.
+// The content-control kinds with no settings, and the fill that is none.
 template <class K>
 requires(std::is_same_v<K, d::control::ControlKind::RichText> || std::is_same_v<K, d::control::ControlKind::Picture> ||
-         std::is_same_v<K, d::control::ControlKind::RepeatingSectionItem>) struct Record<K> {
+         std::is_same_v<K, d::control::ControlKind::RepeatingSectionItem> ||
+         std::is_same_v<K, d::wordart::TextFill::None>) struct Record<K> {
     static constexpr std::string_view name = "";
     static constexpr auto fields = table();
 };
@@ -292,12 +293,6 @@ struct Tagged<d::wordart::TextFill> : VariantOf<d::wordart::TextFill, &d::wordar
     static constexpr std::string_view name = "TextFill";
     static constexpr std::string_view tag = "type";
     static constexpr const auto& names = d::Keywords<d::wordart::TextFill::Kind>::names;
-};
-
-template <>
-struct Record<d::wordart::TextFill::None> {
-    static constexpr std::string_view name = "";
-    static constexpr auto fields = table();
 };
 
 template <>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/alternatives.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/keywords.hpp"
 #include "doc/props/color.hpp"
@@ -29,7 +30,7 @@ struct GradStop {
 // X11's headers define `None` as a macro; it is set aside while the variant is declared.
 #pragma push_macro("None")
 #undef None
-struct TextFill {
+struct TextFill : Alternatives<TextFill> {
     enum class Kind : std::uint8_t { none, solid, gradient };
 
     struct None {
@@ -55,15 +56,6 @@ struct TextFill {
     TextFill(Gradient g) : v(std::move(g)) {}  // NOLINT: implicit by design
 
     Kind kind() const { return static_cast<Kind>(v.index()); }
-    // The members of variant K, or null when the fill is another.
-    template <class K>
-    K* as() {
-        return std::get_if<K>(&v);
-    }
-    template <class K>
-    const K* as() const {
-        return std::get_if<K>(&v);
-    }
 
     // The clamped fill, or nothing when a gradient has no stops left.
     std::optional<TextFill> sanitized() const;
