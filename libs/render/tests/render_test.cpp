@@ -774,13 +774,14 @@ TEST_F(RenderDraw, ZuvaArtLayers) {
         return p;
     };
     doc::wordart::TextEffects solid;
-    solid.fill = doc::wordart::TextFill::solid({255, 0, 0});
+    solid.fill = (doc::wordart::TextFill{doc::wordart::TextFill::Solid{{255, 0, 0}}});
     auto r = items({ld::ZuvaArt{square(2, 2, 18, 18), solid, 0.5f, {0, 0, 0}}});
     EXPECT_EQ(px(r, 10, 10), (std::array<std::uint8_t, 4>{127, 0, 0, 127}));
     EXPECT_EQ(px(r, 1, 1)[3], 0);
 
     doc::wordart::TextEffects grad;
-    grad.fill = doc::wordart::TextFill::gradient({{0, {255, 0, 0}, 0}, {100, {0, 0, 255}, 0}}, 0);
+    grad.fill =
+        (doc::wordart::TextFill{doc::wordart::TextFill::Gradient{{{0, {255, 0, 0}, 0}, {100, {0, 0, 255}, 0}}, 0}});
     auto g = items({ld::ZuvaArt{square(0, 0, 20, 20), grad, 1, {0, 0, 0}}});
     EXPECT_GT(px(g, 1, 10)[0], 230);
     EXPECT_GT(px(g, 18, 10)[2], 230);
