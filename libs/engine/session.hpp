@@ -390,10 +390,14 @@ public:
     bool selects_whole_story() const;
     std::optional<CellRange> cell_range() const;
     std::optional<std::vector<std::pair<doc::Pos, doc::Pos>>> column_segments() const;
+    // The properties newly typed text takes; `typing_props` is the stored member of that name,
+    // and a C++ record cannot hold a member and a function of one name.
     doc::props::CharProps typing_props_at() const;
     std::optional<doc::Pos> go_back();
     // Puts a marker that takes no room (a range's start or end mark, an index entry) into the
-    // document, the selection following it so that it covers the same text as before.
+    // document, the selection following it so that it covers the same text as before (left
+    // unmoved, a selection loses a character at its end to each marker put before it, and the
+    // next command acts on the wrong text).
     std::expected<doc::Pos, doc::DocError> insert_mark(const doc::Pos& at, doc::para::InlineObject mark,
                                                        const doc::props::CharProps& props);
 
