@@ -250,7 +250,7 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
 TEST(ReadProps, ParagraphProperties) {
     PropCtx c;
     auto p = [&](const std::string& x) { return c.ppr(el("<w:pPr>" + x + "</w:pPr>")).first; };
-    EXPECT_TRUE(p("").is_empty());
+    EXPECT_EQ(p(""), doc::props::ParaProps{});
     EXPECT_EQ(p(R"(<w:adjustRightInd/>)").adjustRightInd, true);
     EXPECT_EQ(p(R"(<w:adjustRightInd w:val="0"/>)").adjustRightInd, false);
     using TA = doc::props::TextAlignment;
