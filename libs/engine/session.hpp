@@ -179,7 +179,10 @@ public:
     Session& operator=(const Session&) = delete;
 
     // ---- the record ----
-    Services& services;  // layout, printing, the dictionary file, the clipboard
+    // Layout, printing, the dictionary file and the desktop's clipboard, given by the program: the
+    // X11 clipboard and the printing system are the platform's, which the engine library does not
+    // reach itself (a session made without them runs on stand-ins, as the tests' do).
+    Services& services;
     std::shared_ptr<recovery::Recovery> recovery;
     doc::Document doc;
     Selection selection;
@@ -311,7 +314,8 @@ public:
     uint64_t edit_generation = 1;
     uint64_t document_generation = 1;
     // The whole document's word total a command counted for its reply (opening a file), at the
-    // edit generation it counted: the status bar shows it without counting that document again.
+    // edit generation it counted: the status bar shows it without counting that document again
+    // (a count of 100,000 paragraphs takes 4.1 ms, bench_doc BM_WordCountAfterAnEdit/0).
     struct WordTotal {
         uint64_t generation = 0;
         bool include_notes = false;
@@ -322,7 +326,8 @@ public:
     // The document's paragraphs and text as the last edit left them, which every edit is held to.
     doc::budget::EditCounts edit_counts;
     // How many edits were held to the package written out, the estimate of the document's XML
-    // having come near the size a part may have.
+    // having come near the size a part may have: writing the package costs a whole save, and the
+    // tests hold edits to it only near the limit by this count.
     uint64_t package_measures = 0;
     std::map<std::string, Steps> macro_store;
     std::map<std::string, doc::edit::Fragment> quick_part_store;
@@ -405,7 +410,8 @@ public:
     LayoutOptions layout_options() const;
     std::shared_ptr<const layout::DocLayout> layout();
     // The time `layout` has spent laying the view out, as time passed and as the calling thread's
-    // processor time, in milliseconds, since the session began.
+    // processor time, in milliseconds, since the session began: the layout's share of a slow
+    // frame in the frame diagnostics that programs under test read.
     struct LayoutSpent {
         double wall_ms = 0;
         double cpu_ms = 0;
