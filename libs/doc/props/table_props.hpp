@@ -104,7 +104,9 @@ struct CellProps {
     // have one.
     Box<ThemeColor> shadingTheme{};
     Box<ShadingPattern> shadingPattern{};  // the pattern `shading` shows, kept while it is the same
-    SharedBox<Borders> borders;            // held apart and shared: large, and alike on many cells
+    // Held apart and shared: large, and alike on many cells. Held in each cell record instead,
+    // bug65649.docx's cell border sets take 2.04 KiB a page against 0.22 (bench_model_holders).
+    SharedBox<Borders> borders;
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;
