@@ -96,8 +96,7 @@ struct Tally {
                         sizeof(props::CellProps) - sizeof(cp.borders) + sizeof(std::optional<props::Borders>);
                     if (seen.find(&cp) == seen.end()) {
                         cell_borders_plain += cell_plain - sizeof(props::CellProps);
-                        if (cp.borders && seen.insert(&*cp.borders).second)
-                            cell_borders_held += heap(sizeof(props::Borders) + 16);
+                        if (cp.borders) cell_borders_held += heap(sizeof(props::Borders));
                     }
                     record(cell.props, cell_plain, 0);
                     blocks(cell.blocks);

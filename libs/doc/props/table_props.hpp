@@ -104,9 +104,7 @@ struct CellProps {
     // have one.
     Box<ThemeColor> shadingTheme{};
     Box<ShadingPattern> shadingPattern{};  // the pattern `shading` shows, kept while it is the same
-    // Held apart and shared: large, and alike on many cells. Held in each cell record instead,
-    // bug65649.docx's cell border sets take 2.04 KiB a page against 0.22 (bench_model_holders).
-    SharedBox<Borders> borders;
+    Box<Borders> borders;                  // held apart, as a paragraph's are: large and rarely set
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;
