@@ -313,9 +313,9 @@ public:
     uint64_t dropped_steps = 0;
     uint64_t edit_generation = 1;
     uint64_t document_generation = 1;
-    // The whole document's word total a command counted for its reply (opening a file), at the
-    // edit generation it counted: the status bar shows it without counting that document again
-    // (a count of 100,000 paragraphs takes 4.1 ms, bench_doc BM_WordCountAfterAnEdit/0).
+    // The whole document's word total opening a file counted, at the edit generation it counted:
+    // the status bar shows it at once, where it would show the former document's total until its
+    // worker had counted the new one (a wrong number); 100,000 paragraphs count in 4.1 ms.
     struct WordTotal {
         uint64_t generation = 0;
         bool include_notes = false;
