@@ -474,7 +474,7 @@ struct Record<d::para::Paragraph> {
     static void finish(P& p) { p.touch(); }
     static constexpr auto fields =
         table(required("text", &P::text), required("runs", &P::runs),
-              field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
+              field("props", &P::props, [](const d::props::ParaProps& p) { return p == d::props::ParaProps{}; }),
               field("mark", &P::mark, [](const d::props::CharProps& p) { return p.is_empty(); }),
               field("objects", &P::objects, WhenNotEmpty{}), field("section", &P::section, WhenSet{}));
 };

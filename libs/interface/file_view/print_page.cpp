@@ -28,6 +28,7 @@
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -215,7 +216,7 @@ void preview_texture(file_view::FileViewContext& ctx, const layout::DocLayout& l
     render::Rendered r = render::render_region(document, laid.pages[key.page], image.width, image.height, view,
                                                render_options(PageView{}));
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
-    render::unpremultiply(r.data);  // the toolkit blends straight colours
+    previews::unpremultiply(r.data);  // the toolkit blends straight colours
     cache.texture = ctx.host->create_texture(r.width, r.height, r.data.data());
     if (cache.texture) ctx.host->name_texture(cache.texture, "print_page_preview");
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -130,7 +131,7 @@ private:
 std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height, float pad, float scale);
 inline constexpr std::uint32_t kMaxPreviewSide = 4096;
 // Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
-void unpremultiply(std::vector<std::uint8_t>& rgba);
+void unpremultiply(std::span<std::uint8_t> rgba);
 // `scratch_doc` laid out with the services of `services_of` (proofing off) and its first page
 // drawn by `draw`; nothing when it lays out to no page.
 using ScratchDraw = std::function<std::optional<Image>(const doc::Document&, const layout::Page&)>;

@@ -134,11 +134,12 @@ TEST(RenderOutput, KeptPixelBuffersGoOnceIdle) {
     EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "none kept";
 }
 
-TEST(RenderOutput, UnpremultiplyInPlace) {
+TEST(RenderOutput, PngUnpremultipliesEachPixel) {
     // 64 at alpha 128 doubles; 200 at 128 is capped; 1 at alpha 1 is full; opaque and clear stay.
-    std::vector<std::uint8_t> px{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255};
-    unpremultiply(px);
-    EXPECT_EQ(px, (std::vector<std::uint8_t>{128, 255, 0, 128, 255, 0, 255, 1, 9, 8, 7, 0, 10, 20, 30, 255}));
+    Rendered r{{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255}, 4, 1};
+    auto img = picture::decode(r.to_png());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->px, (std::vector<std::uint8_t>{128, 255, 0, 128, 255, 0, 255, 1, 9, 8, 7, 0, 10, 20, 30, 255}));
 }
 
 TEST(RenderMedia, Premultiplication) {
