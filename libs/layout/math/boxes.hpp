@@ -291,28 +291,29 @@ struct Ctx {
     Path path;                       // the argument row being laid out
     std::vector<std::size_t> index;  // the node index of each structure open, innermost last
     FaceRef face;                    // the math face
-    fonts::math::MathTablePtr table;
-    std::string font;  // the run's family, for normal-text runs
+    fonts::math::MathTablePtr math;  // the math face's MATH table, when it has one
+    std::string font;                // the run's family, for normal-text runs
+    float upem = 1000;               // units per em of the math face, at least 1
     float size = 12;
     Rgb color;
     std::size_t nodes = 0;
 
     float size_at(const MathStyle& st) const {
         if (st.level == 0) return size;
-        float a = table ? table->script_percent_scale_down : 0, b = table ? table->script_script_percent_scale_down : 0;
+        float a = math ? math->script_percent_scale_down : 0, b = math ? math->script_script_percent_scale_down : 0;
         a = a >= 30 && a <= 100 ? a : 70;
         b = b >= 20 && b <= 100 ? b : 50;
         return size * (st.level == 1 ? a : b) / 100;
     }
     // A MATH constant in points at a size; `em` (a share of the size) when the font has no table.
     float k(int i, float at, float em) const {
-        if (!table) return em * at;
-        if (i < 0 || i >= int(table->constants.size())) return 0;
-        return table->constants[std::size_t(i)] * at / float(std::max(face.upem, 1.0));
+        if (!math) return em * at;
+        if (i < 0 || i >= int(math->constants.size())) return 0;
+        return math->constants[std::size_t(i)] * at / upem;
     }
     // A rule's thickness: never thinner than 0.4 pt.
     static float rule(float t) { return std::max(t, 0.4f); }
-    float units(float at) const { return at / float(std::max(face.upem, 1.0)); }
+    float units(float at) const { return at / upem; }
 
     static std::optional<Ink> ink(const FaceRef& f, std::uint32_t gid) {
         if (!f.handle) {  // the measuring face: every glyph fills its line
