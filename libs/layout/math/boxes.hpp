@@ -370,10 +370,10 @@ struct Ctx {
     Bx frac(const dm::Frac& x, const MathStyle& st, int d);
     Bx rad(const dm::Rad& x, const MathStyle& st, int d);
     Bx accent(const dm::Acc& x, const MathStyle& st, int d);
-    Bx stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-                  std::vector<float>* baselines = nullptr) const;
-    Bx eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth,
-               std::vector<float>* baselines = nullptr);
+    // A stack and an equation array, with the baseline of each row in the box, in row order.
+    std::pair<Bx, std::vector<float>> stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap,
+                                                 float min_pitch) const;
+    std::pair<Bx, std::vector<float>> eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth);
     std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const;
     Bx wrapped(std::vector<Bx> atoms, const MathStyle& st, float width, const dm::MathProps& props,
                bool split_wide = false) const;

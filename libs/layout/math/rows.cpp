@@ -292,7 +292,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 out.width = w;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::EqArr>) {
-                return eq_rows(x.rows, st, d);
+                return eq_rows(x.rows, st, d).first;
             } else if constexpr (std::is_same_v<T, dm::Matrix>) {
                 // Cells in columns as wide as their widest cell, the rows stacked on the axis.
                 std::vector<std::vector<Bx>> cells;
@@ -325,7 +325,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                     line.width = std::max(0.0f, x0 - gap);
                     rows.emplace_back(std::move(line), 0.0f);
                 }
-                Bx out = stack_rows(std::move(rows), st, 0.25f * at, 1.2f * at);
+                Bx out = stack_rows(std::move(rows), st, 0.25f * at, 1.2f * at).first;
                 float total = 0;
                 for (float c : cols) total += c;
                 out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;
