@@ -7,7 +7,7 @@ namespace quirewell::layout::math::typeset {
 // wide accent stretched to the base's width; an overline as a rule.
 Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
     const float at = size_at(st);
-    Bx base = arg(0, x.e, st.cramp(), d);
+    Bx base = argument(0, x.e, st.cramp(), d);
     if (x.chr == 0x0304 || x.chr == 0x0305 || x.chr == 0x00AF || x.chr == 0x203E) {
         Bx out;
         out.left_class = base.left_class, out.right_class = base.right_class;

@@ -356,7 +356,8 @@ struct Ctx {
     static Bx text_atom(const FaceRef& math_face, const fonts::math::MathTable* math, const FaceRef& f,
                         std::string_view text, float at, int level, Rgb col, bool synth_bold, bool synth_italic,
                         const Path& path, std::size_t off);
-    Bx arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth);
+    // A non-empty argument list laid out as one composed box, its carets as tall as the box.
+    Bx arg(const dm::Row& nodes, const MathStyle& st, int depth);
     Bx placeholder(const MathStyle& st) const;
     std::vector<RunPart> run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, const Path& path) const;
     Bx node(const dm::MNode& n, const MathStyle& st, int depth);
@@ -378,6 +379,11 @@ struct Ctx {
     Bx wrapped(std::vector<Bx> atoms, const MathStyle& st, float width, const dm::MathProps& props,
                bool split_wide = false) const;
     Bx numbered(const dm::EqArr& arr, float width, std::uint32_t& counter);
+
+private:
+    // Every structure's argument `k`: its path pair pushed, the list laid out by `arg` (or a
+    // placeholder when it is empty), the pair popped.
+    Bx argument(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth);
 };
 
 // The atoms of a row without their alignment groups.

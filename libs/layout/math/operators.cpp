@@ -33,10 +33,10 @@ std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const MathStyle& st, int depth
     if (const auto* x = std::get_if<dm::Nary>(&n.v)) {
         out = nary(*x, st, depth);
     } else if (const auto* f = std::get_if<dm::Func>(&n.v)) {
-        Bx name = arg(0, f->name, MathStyle{st.display, st.cramped, true, st.level}, depth);
+        Bx name = argument(0, f->name, MathStyle{st.display, st.cramped, true, st.level}, depth);
         name.classes(AtomClass::Op);
         out.push_back(std::move(name));
-        out.push_back(arg(1, f->e, MathStyle{st.display, st.cramped, false, st.level}, depth));
+        out.push_back(argument(1, f->e, MathStyle{st.display, st.cramped, false, st.level}, depth));
     }
     return out;
 }
@@ -44,10 +44,10 @@ std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const MathStyle& st, int depth
 // A large operator with its limits (display, over and under) or scripts, then its operand.
 std::vector<Bx> Ctx::nary(const dm::Nary& x, const MathStyle& st, int depth) {
     const float h = size_at(st);
-    Bx operand = arg(2, x.e, st, depth);
+    Bx operand = argument(2, x.e, st, depth);
     std::optional<Bx> sub, sup;
-    if (!x.sub_hide) sub = arg(0, x.sub, MathStyle{false, true, st.upright, st.next()}, depth);
-    if (!x.sup_hide) sup = arg(1, x.sup, MathStyle{false, st.cramped, st.upright, st.next()}, depth);
+    if (!x.sub_hide) sub = argument(0, x.sub, MathStyle{false, true, st.upright, st.next()}, depth);
+    if (!x.sup_hide) sup = argument(1, x.sup, MathStyle{false, st.cramped, st.upright, st.next()}, depth);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
     const bool under =
         st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) == dm::LimLoc::undOvr;

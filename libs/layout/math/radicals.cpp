@@ -7,7 +7,7 @@ namespace quirewell::layout::math::typeset {
 // sign's crook.
 Bx Ctx::rad(const dm::Rad& x, const MathStyle& st, int d) {
     const float at = size_at(st);
-    Bx e = arg(1, x.e, st.cramp(), d);
+    Bx e = argument(1, x.e, st.cramp(), d);
     const float r = rule(k(kRadRule, at, 0.05f));
     const float gap = st.display ? k(kRadDisplayGap, at, 0.15f) : k(kRadGap, at, 0.05f);
     const float need = e.ascent + e.descent + gap + r;
@@ -25,7 +25,7 @@ Bx Ctx::rad(const dm::Rad& x, const MathStyle& st, int d) {
     Bx out;
     float s = 0;
     if (!x.deg_hide) {
-        Bx deg = arg(0, x.deg, st.degree(), d);
+        Bx deg = argument(0, x.deg, st.degree(), d);
         const float before = k(kRadKernBefore, at, 0.28f), after = k(kRadKernAfter, at, -0.55f);
         const float pct = math ? math->radical_degree_bottom_raise_percent : 60.0f;
         const float dw = deg.width;
