@@ -341,8 +341,9 @@ struct Ctx {
                      std::string_view text, float at, int level, Rgb col, bool synth_bold, bool synth_italic);
     // The text shaped in the context's math face.
     Bx text(std::string_view s, float at, int level, Rgb col) const;
-    // One glyph of face `f` by id. Its item's text is the character the glyph stands for, which
-    // the PDF export writes as the glyph's text.
+    // One glyph of face `f` by id. Its item's text (and a stretched glyph's) is the character
+    // the glyph stands for, which the PDF export writes as the glyph's text: with an empty text,
+    // text copied from the PDF would lose its sums, roots and fences.
     static Bx glyph_id(const FaceRef& f, const fonts::math::MathTable* math, std::uint32_t gid, Rgb col, float at,
                        char32_t stands_for);
     std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float overlap, float target,
