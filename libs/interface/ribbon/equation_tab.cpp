@@ -168,43 +168,35 @@ void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::st
     ImGui::PopID();
 }
 
-InsertParts insert_button(ribbon::RibbonContext& ctx, const MenuFn& menu) {
+void insert_button(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    constexpr std::string_view kCommand = "insert.equation";
     const std::string caption = i18n::t("Equation");
     const float w = std::max(widgets::menu_text_width(caption) + 22, 48.0f);
-    const bool why = !widgets::enabled(ctx, kCommand);
     ImGui::PushID("eq_insert");
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (why) ImGui::BeginDisabled();
     const bool top_clicked = ImGui::InvisibleButton("eq_insert_top", ImVec2(w, 34));
-    const bool top_hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    const bool top_hovered = ImGui::IsItemHovered();
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 34));
     const bool bottom_clicked = ImGui::InvisibleButton("eq_insert_bottom", ImVec2(w, 32));
     const bool bottom_hovered = ImGui::IsItemHovered();
-    if (why) ImGui::EndDisabled();
-    // The whole button is the item the ribbon moves past.
-    ImGui::SetCursorScreenPos(p);
-    ImGui::Dummy(ImVec2(w, 66));
-    const InsertParts parts{ScreenRect{p.x, p.y, w, 34}, ScreenRect{p.x, p.y + 34, w, 32}};
-    if (top_hovered && !why) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 34), t.hover.packed(), 4);
-    if (bottom_hovered && !why)
-        dl->AddRectFilled(ImVec2(p.x, p.y + 34), ImVec2(p.x + w, p.y + 66), t.hover.packed(), 4);
+    if (top_hovered) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 34), t.hover.packed(), 4);
+    if (bottom_hovered) dl->AddRectFilled(ImVec2(p.x, p.y + 34), ImVec2(p.x + w, p.y + 66), t.hover.packed(), 4);
     const float cx = p.x + w / 2;
-    icons::paint(dl, "equation", cx - 16, p.y + 2, 32, why ? t.text_disabled : t.icon,
-                 why ? t.text_disabled : t.accent);
-    widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, why ? t.text_disabled : t.text, true,
-                        cx, p.y + 36);
+    icons::paint(dl, "equation", cx - 16, p.y + 2, 32, t.icon, t.accent);
+    widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, t.text, true, cx, p.y + 36);
     // The hover text names the shortcut itself: the command tooltip would name it a second time.
     if (top_hovered) widgets::tooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
-    if (top_clicked && !why) {
-        (void)ctx.run(kCommand, Json::object());
+    if (top_clicked) {
+        (void)ctx.run("insert.equation", Json::object());
         ctx.canvas.focus_request = true;
     }
-    if (!why) drop_down(ctx, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", kCommand, menu);
+    drop_down(ctx, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", "insert.equation",
+              [](ribbon::RibbonContext& c) { builtin_menu(c); });
     ImGui::PopID();
-    return parts;
+    // The whole button is the item the ribbon moves past, and the toolkit's last item after it.
+    ImGui::SetCursorScreenPos(p);
+    ImGui::Dummy(ImVec2(w, 66));
 }
 
 std::size_t symbol_set(std::optional<std::size_t> stored) {
