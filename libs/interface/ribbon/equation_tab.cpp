@@ -54,12 +54,12 @@ void note_control(ribbon::RibbonContext& ctx, std::string_view group, std::strin
 // Opens the popup `name` on a click that did not just close it, and draws it under `anchor` at
 // least `min_width` wide while it is open; `button` names the menu for the window's inspection.
 void drop_down(ribbon::RibbonContext& ctx, bool clicked, const char* name, ImVec2 anchor, float min_width,
-               std::string_view button, std::string_view id, const MenuFn& menu) {
+               std::string_view button, std::string_view id, const MenuFn& menu, float max_width = FLT_MAX) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID seen = ImGui::GetID("##menu_seen");
     if (clicked && !storage->GetBool(seen, false)) ImGui::OpenPopup(name);
     ImGui::SetNextWindowPos(anchor);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(max_width, FLT_MAX));
     bool open = false;
     if (ImGui::BeginPopup(name)) {
         open = true;
@@ -239,6 +239,9 @@ void symbols(ribbon::RibbonContext& ctx) {
     const std::size_t n = list.size();
     const std::size_t start = symbol_start(remembered(kStartKey), n);
     const theme::Tokens& t = theme::Tokens::get();
+    // The rows and the scroll column are drawn here with the values the insert dialogs' row and
+    // column callbacks are given: the cells are noted for the window's inspection and the column
+    // opens the gallery's own pop-up, both helpers of this gallery.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     ImGui::BeginGroup();
     for (std::size_t r = 0; r < kRows; ++r)
@@ -268,14 +271,14 @@ void symbols(ribbon::RibbonContext& ctx) {
     const bool open = scroll_button("\u2026", true, i18n::t("All symbol sets"));
     note_control(ctx, "Symbols", "smallMenu", "", "All symbol sets", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImGui::PushID("eq_all_sets");
-    drop_down(ctx, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets);
+    drop_down(ctx, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets,
+              420);
     ImGui::PopID();
     ImGui::EndGroup();
     ImGui::PopStyleVar();
 }
 
 void all_symbol_sets(ribbon::RibbonContext& ctx) {
-    ImGui::Dummy(ImVec2(404, 0));  // the pop-up is 420 wide with its padding
     const auto& sets = engine::cmd::equation::symbol_sets();
     const std::size_t chosen = symbol_set(remembered(kSetKey));
     // One framed choice per set, in a row that wraps; the chosen one shows selected.

@@ -235,6 +235,11 @@ TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
     click_at(draw, middle(control(frame(draw), "All symbol sets")->rect));
     Json menu = app.menu_seen;
     ASSERT_EQ(menu["button"], "All symbol sets") << menu.dump();
+    const ImGuiWindow* popup = nullptr;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && (w->Flags & ImGuiWindowFlags_Popup) && !(w->Flags & ImGuiWindowFlags_Tooltip)) popup = w;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FLOAT_EQ(popup->Size.x, 420) << "the pop-up is 420 wide";
     std::vector<std::string> sets;
     Json greek;
     for (const Json& i : menu["items"])
