@@ -276,8 +276,7 @@ bool draw(dialogs::DialogContext& ctx, FontForm& f) {
         mark_item("size");
         fields::label("Font color:");
         fields::cell();
-        dialog_fields::color_field(ctx, f.color, std::nullopt, "Automatic", ctx.session.doc.settings.themeColors, false,
-                                   "auto");
+        dialog_fields::color_field(ctx, f.color, "Automatic", ctx.session.doc.settings.themeColors, "auto");
         mark_item("color");
         fields::label("Spacing (pt):");
         fields::cell();
