@@ -121,8 +121,10 @@ enum class NumberKind { length, spacing, multiple };
 
 // A number field of a property; blank while the property is mixed, and any change makes it the
 // user's.
-void para_number(const char* id, float& value, NumberKind kind, std::string_view key, std::set<std::string>& mixed) {
+void para_number(float& value, NumberKind kind, std::string_view key, std::set<std::string>& mixed) {
     const bool is_mixed = mixed.contains(std::string(key));
+    const std::string field = "##" + std::string(key);
+    const char* id = field.c_str();
     bool changed = false;
     switch (kind) {
     case NumberKind::length: {
@@ -149,7 +151,6 @@ void para_number(const char* id, float& value, NumberKind kind, std::string_view
 // Three labelled number fields of properties in a grid of two pairs a row.
 struct NumberRow {
     const char* label;
-    const char* id;
     float& value;
     NumberKind kind;
     std::string_view key;
@@ -161,7 +162,7 @@ void number_grid(const char* id, const std::array<NumberRow, 3>& rows, float lab
     for (const NumberRow& r : rows) {
         grid.label(r.label);
         grid.cell();
-        para_number(r.id, r.value, r.kind, r.key, mixed);
+        para_number(r.value, r.kind, r.key, mixed);
     }
 }
 
@@ -220,17 +221,17 @@ void indents_page(ParagraphForm& f) {
 
     dialog_fields::section_heading("Indentation");
     number_grid("ind",
-                {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
-                  {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
-                  {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
+                {{{mirror ? "Inside:" : "Left:", f.left, NumberKind::length, "left"},
+                  {mirror ? "Outside:" : "Right:", f.right, NumberKind::length, "right"},
+                  {"First line:", f.first, NumberKind::length, "indentFirst"}}},
                 labels, f.mixed);
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
     number_grid("sp",
-                {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
-                  {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
-                  {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
+                {{{"Before:", f.before, NumberKind::spacing, "spaceBefore"},
+                  {"Line spacing:", f.line, NumberKind::multiple, "lineSpacing"},
+                  {"After:", f.after, NumberKind::spacing, "spaceAfter"}}},
                 labels, f.mixed);
     para_check(f.opts[1], "Don't add space between paragraphs of the same style", kOptKeys[1], f.mixed);
 }
