@@ -19,6 +19,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
@@ -175,13 +176,20 @@ void indents_page(ParagraphForm& f) {
     const bool mirror = f.opts[0];
     // The page's grids share the width of their label columns, so that their fields line up.
     float labels = 0;
-    for (const char* l : {"Direction:", "Alignment:", mirror ? "Inside:" : "Left:", mirror ? "Outside:" : "Right:",
-                          "First line:", "Before:", "Line spacing:", "After:"})
+    for (const char* l : {mirror ? "Inside:" : "Left:", mirror ? "Outside:" : "Right:", "First line:", "Before:",
+                          "Line spacing:", "After:"})
         labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
     dialog_fields::section_heading("General");
-    if (FieldGrid grid("para_general", 2, labels); grid.open()) {
-        grid.label("Direction:");
-        grid.cell();
+    // Two rows, each a caption and its controls beside it.
+    const auto caption = [](std::string_view english) {
+        ImGui::AlignTextToFramePadding();
+        const std::string shown = i18n::t(english);
+        ImGui::TextUnformatted(shown.c_str());
+        a11y::label_next(shown);  // screen readers call the control beside it by it
+        ImGui::SameLine();
+    };
+    {
+        caption("Direction:");
         const bool bidi_mixed = f.mixed.contains("bidi");
         if (widgets::radio(i18n::t("Right-to-left").c_str(), !bidi_mixed && f.rtl)) {
             f.rtl = true;
@@ -194,8 +202,7 @@ void indents_page(ParagraphForm& f) {
             f.mixed.erase("bidi");
         }
         mark_item("bidi.ltr");
-        grid.label("Alignment:");
-        grid.cell();
+        caption("Alignment:");
         static constexpr std::pair<const char*, const char*> kAligns[] = {
             {"left", "Left"}, {"center", "Center"}, {"right", "Right"}, {"justify", "Justify"}};
         std::string shown;

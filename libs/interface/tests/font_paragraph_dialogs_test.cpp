@@ -636,5 +636,32 @@ TEST(DialogRows, WrapWhereTheWindowIsNarrow) {
     EXPECT_EQ(top_of(*app, enclose, 120, "style.enlarge"), top_of(*app, enclose, 120, "style.none"));
 }
 
+// The General rows are a caption and its controls beside it: the direction radios follow the
+// "Direction:" caption and the alignment box the "Alignment:" caption, each after the spacing
+// between two items, not at the label column of the grids below.
+TEST(ParagraphDialog, TheGeneralRowsPutTheirControlsBesideTheirCaptions) {
+    auto app = app_with("one");
+    const dialogs::ParagraphForm para = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    ToolkitContext toolkit;
+    float left = 0, direction = 0, alignment = 0, spacing = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("general", 600, 700, [&] {
+            dialogs::ParagraphForm form = para;
+            left = ImGui::GetCursorScreenPos().x;
+            (void)dialogs::draw(*app, form);
+            direction = ImGui::CalcTextSize(i18n::t("Direction:").c_str()).x;
+            alignment = ImGui::CalcTextSize(i18n::t("Alignment:").c_str()).x;
+            spacing = ImGui::GetStyle().ItemSpacing.x;
+        });
+    const json items = dialogs::drawn_items();
+    ASSERT_TRUE(items["bidi.rtl"]["rect"].is_array()) << items.dump();
+    ASSERT_TRUE(items["align"]["rect"].is_array()) << items.dump();
+    ASSERT_TRUE(items["spaceBefore"]["rect"].is_array()) << items.dump();
+    EXPECT_LT(items["bidi.rtl"]["rect"][0].get<float>(), items["spaceBefore"]["rect"][0].get<float>())
+        << "the grids' label column is wider (\"Line spacing:\")";
+    EXPECT_FLOAT_EQ(items["bidi.rtl"]["rect"][0].get<float>(), left + direction + spacing);
+    EXPECT_FLOAT_EQ(items["align"]["rect"][0].get<float>(), left + alignment + spacing);
+}
+
 }  // namespace font_paragraph_dialogs_test
 }  // namespace quirewell::interface
