@@ -223,14 +223,10 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
     const geom::Unit unit = options::UNIT;
     const auto u = static_cast<float>(options::factor());
     const float drag = 3.6f / u;
-    // The margin and paper grids share the width of their label columns.
-    float labels = 0;
-    for (const char* l : {"Top:", "Bottom:", "Left:", "Right:", "Inside:", "Outside:", "Width:", "Height:"})
-        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
 
     dialog_fields::section_heading("Margins");
     {
-        FieldGrid grid("ps", 4, labels);
+        FieldGrid grid("ps", 4);
         grid.label("Top:");
         grid.cell();
         length_field("##ps_top", f.top, unit, drag, 1, 0);
@@ -282,7 +278,7 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
         widgets::combo_end();
     }
     {
-        FieldGrid grid("ps_paper", 4, labels);
+        FieldGrid grid("ps_paper", 4);
         grid.label("Width:");
         grid.cell();
         bool changed = length_field("##ps_width", f.paper[0], unit, drag, 7.2f / u, 1584 / u);

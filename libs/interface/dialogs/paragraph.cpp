@@ -156,9 +156,8 @@ struct NumberRow {
     NumberKind kind;
     std::string_view key;
 };
-void number_grid(const char* id, const std::array<NumberRow, 3>& rows, float label_width,
-                 std::set<std::string>& mixed) {
-    FieldGrid grid(id, 4, label_width);
+void number_grid(const char* id, const std::array<NumberRow, 3>& rows, std::set<std::string>& mixed) {
+    FieldGrid grid(id, 4);
     if (!grid.open()) return;
     for (const NumberRow& r : rows) {
         grid.label(r.label);
@@ -174,11 +173,6 @@ void page_button(const char* english, uint8_t page, uint8_t& tab) {
 
 void indents_page(ParagraphForm& f) {
     const bool mirror = f.opts[0];
-    // The page's grids share the width of their label columns, so that their fields line up.
-    float labels = 0;
-    for (const char* l : {mirror ? "Inside:" : "Left:", mirror ? "Outside:" : "Right:", "First line:", "Before:",
-                          "Line spacing:", "After:"})
-        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
     dialog_fields::section_heading("General");
     // Two rows, each a caption and its controls beside it.
     const auto caption = [](std::string_view english) {
@@ -231,7 +225,7 @@ void indents_page(ParagraphForm& f) {
                 {{{mirror ? "Inside:" : "Left:", f.left, NumberKind::length, "left"},
                   {mirror ? "Outside:" : "Right:", f.right, NumberKind::length, "right"},
                   {"First line:", f.first, NumberKind::length, "indentFirst"}}},
-                labels, f.mixed);
+                f.mixed);
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
@@ -239,7 +233,7 @@ void indents_page(ParagraphForm& f) {
                 {{{"Before:", f.before, NumberKind::spacing, "spaceBefore"},
                   {"Line spacing:", f.line, NumberKind::multiple, "lineSpacing"},
                   {"After:", f.after, NumberKind::spacing, "spaceAfter"}}},
-                labels, f.mixed);
+                f.mixed);
     para_check(f.opts[1], "Don't add space between paragraphs of the same style", kOptKeys[1], f.mixed);
 }
 

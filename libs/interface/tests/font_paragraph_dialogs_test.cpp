@@ -656,9 +656,6 @@ TEST(ParagraphDialog, TheGeneralRowsPutTheirControlsBesideTheirCaptions) {
     const json items = dialogs::drawn_items();
     ASSERT_TRUE(items["bidi.rtl"]["rect"].is_array()) << items.dump();
     ASSERT_TRUE(items["align"]["rect"].is_array()) << items.dump();
-    ASSERT_TRUE(items["spaceBefore"]["rect"].is_array()) << items.dump();
-    EXPECT_LT(items["bidi.rtl"]["rect"][0].get<float>(), items["spaceBefore"]["rect"][0].get<float>())
-        << "the grids' label column is wider (\"Line spacing:\")";
     EXPECT_FLOAT_EQ(items["bidi.rtl"]["rect"][0].get<float>(), left + direction + spacing);
     EXPECT_FLOAT_EQ(items["align"]["rect"][0].get<float>(), left + alignment + spacing);
 }

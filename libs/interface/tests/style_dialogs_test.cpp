@@ -49,6 +49,17 @@ struct StyleShell {
     }
 };
 
+// Each of the dialog's two grids has a label column as wide as its own labels: the colour
+// fields stand nearer their short captions than the name field stands to "Apply formatting to:".
+TEST(TableStyleDialog, EachGridsLabelColumnFitsItsOwnLabels) {
+    StyleShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newTableStyle");
+    const Json name = clicks.item("name")["rect"], fill = clicks.item("fill")["rect"];
+    ASSERT_TRUE(name.is_array() && fill.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_LT(fill[0].get<float>(), name[0].get<float>());
+}
+
 TEST(TableStyleDialog, NewStyleNameSkipsTakenNamesAndIds) {
     StyleShell s;
     s.add(s.table_style("TableStyle1", "Table Style 1"));
