@@ -660,5 +660,26 @@ TEST(ParagraphDialog, TheGeneralRowsPutTheirControlsBesideTheirCaptions) {
     EXPECT_FLOAT_EQ(items["align"]["rect"][0].get<float>(), left + alignment + spacing);
 }
 
+// The Enclosure entries are the toolkit's selectable rows: each spans to the end of the window's
+// content, whatever the width of its label.
+TEST(EncloseDialog, TheEnclosureEntriesSpanTheirColumn) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    dialogs::EncloseForm form;
+    form.style = "shrink";
+    float right = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("enclose", 500, 500, [&] {
+            (void)dialogs::draw(*app, form);
+            right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        });
+    const json items = dialogs::drawn_items();
+    for (const char* shape : {"shape.circle", "shape.square", "shape.triangle", "shape.diamond"}) {
+        const json r = items[shape]["rect"];
+        ASSERT_TRUE(r.is_array()) << shape << " in " << items.dump();
+        EXPECT_NEAR(r[0].get<float>() + r[2].get<float>(), right, 8) << shape;
+    }
+}
+
 }  // namespace font_paragraph_dialogs_test
 }  // namespace quirewell::interface
