@@ -133,11 +133,11 @@ void CheckItalianParagraph(benchmark::State& state) {
         "la casa della nonna era piena di libri antichi e di fotografie che raccontavano storie di viaggi "
         "lontani l'amico del paese portava sempre fiori freschi dal giardino",
         1000);
-    if (!proof::langs::has_words(proof::ProofLang::italian)) {
+    if (!proof::langs::has_words(proof::ProofLang::Italian)) {
         state.SkipWithError("no Italian dictionary installed");
         return;
     }
-    const proof::LangRun runs[] = {{0, text.size(), proof::ProofLang::italian}};
+    const proof::LangRun runs[] = {{0, text.size(), proof::ProofLang::Italian}};
     for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, runs, {}, true));
 }
 BENCHMARK(CheckItalianParagraph)->Unit(benchmark::kMillisecond);
@@ -158,17 +158,17 @@ void UserDictionaryLookup(benchmark::State& state) {
 BENCHMARK(UserDictionaryLookup)->Unit(benchmark::kMicrosecond);
 
 void SuggestEnglish(benchmark::State& state) {
-    (void)proof::suggest_in("warm", 6, proof::ProofLang::english);
-    for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("recieve", 6, proof::ProofLang::english));
+    (void)proof::suggest_in("warm", 6, proof::ProofLang::English);
+    for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("recieve", 6, proof::ProofLang::English));
 }
 BENCHMARK(SuggestEnglish)->Unit(benchmark::kMillisecond);
 
 void SuggestItalian(benchmark::State& state) {
-    if (!proof::langs::has_words(proof::ProofLang::italian)) {
+    if (!proof::langs::has_words(proof::ProofLang::Italian)) {
         state.SkipWithError("no Italian dictionary installed");
         return;
     }
-    for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("fotografia", 6, proof::ProofLang::italian));
+    for (auto _ : state) benchmark::DoNotOptimize(proof::suggest_in("fotografia", 6, proof::ProofLang::Italian));
 }
 BENCHMARK(SuggestItalian)->Unit(benchmark::kMillisecond);
 
@@ -187,13 +187,13 @@ void SuggestMisspelt(benchmark::State& state, proof::ProofLang lang, const char*
     }
     state.counters["suggestions"] = double(found);
 }
-BENCHMARK_CAPTURE(SuggestMisspelt, it_IT, proof::ProofLang::italian, "fotogarfia")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SuggestMisspelt, pl_PL, proof::ProofLang::polish, "przyjacielk")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR, proof::ProofLang::portuguese, "informacao")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SuggestMisspelt, ru_RU, proof::ProofLang::russian, "сабака")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SuggestMisspelt, hr_HR, proof::ProofLang::croatian, "kuca")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SuggestMisspelt, tr_TR, proof::ProofLang::turkish, "kitaplr")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR_long, proof::ProofLang::portuguese, "desenvolvimentoss")
+BENCHMARK_CAPTURE(SuggestMisspelt, it_IT, proof::ProofLang::Italian, "fotogarfia")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, pl_PL, proof::ProofLang::Polish, "przyjacielk")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR, proof::ProofLang::Portuguese, "informacao")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, ru_RU, proof::ProofLang::Russian, "сабака")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, hr_HR, proof::ProofLang::Croatian, "kuca")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, tr_TR, proof::ProofLang::Turkish, "kitaplr")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR_long, proof::ProofLang::Portuguese, "desenvolvimentoss")
     ->Unit(benchmark::kMillisecond);
 
 // Also, outside the timing, the heap the decoded list holds (`kept_mib`: what stays for as long as

@@ -38,8 +38,10 @@
 #include <GL/glx.h>
 #include <SDL_opengl.h>
 #include <SDL_syswm.h>
-// Xlib defines `Status` as a macro; the print panel has a type of that name.
+// Xlib defines `Status` and `None` as macros; the print panel has a type named Status and the
+// proofing languages a value named None.
 #undef Status
+#undef None
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -76,6 +78,7 @@
 #include "interface/widgets/typing_undo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "loop_wake.hpp"
+#include "platform/cache_folder.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
@@ -721,7 +724,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // Glyphs an earlier run rasterised for the same faces and scale are taken up from the cache
     // folder instead.
     std::optional<interface::fonts::KeptAtlases> kept;
-    if (auto folder = control_key::cache_dir()) kept = interface::fonts::KeptAtlases {
+    if (auto folder = platform::cache_dir()) kept = interface::fonts::KeptAtlases {
             *folder, program_identity()
         };
     auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {

@@ -67,41 +67,46 @@ Ran exchange(Child child, std::string_view input, const char* feeder_name) {
     std::string input_error;
     bool aborted = false;
     std::thread feeder;
-    try {
-        feeder = std::thread([fd = child.in, input, &input_error, &aborted, feeder_name] {
-            base::thread_entry(
-                feeder_name,
-                [&] {
-                    sigset_t pipe_signal;
-                    sigemptyset(&pipe_signal);
-                    sigaddset(&pipe_signal, SIGPIPE);
-                    ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
-                    std::size_t done = 0;
-                    while (done < input.size()) {
-                        ssize_t n = ::write(fd, input.data() + done, input.size() - done);
-                        if (n < 0 && errno == EINTR) continue;
-                        if (n <= 0) {
-                            input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
-                            if (n < 0 && errno == EPIPE) {
-                                timespec none{};
-                                (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+    // Nothing to give: the program's standard input is closed at once, with no thread to feed it.
+    if (input.empty()) {
+        ::close(child.in);
+    } else {
+        try {
+            feeder = std::thread([fd = child.in, input, &input_error, &aborted, feeder_name] {
+                base::thread_entry(
+                    feeder_name,
+                    [&] {
+                        sigset_t pipe_signal;
+                        sigemptyset(&pipe_signal);
+                        sigaddset(&pipe_signal, SIGPIPE);
+                        ::pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+                        std::size_t done = 0;
+                        while (done < input.size()) {
+                            ssize_t n = ::write(fd, input.data() + done, input.size() - done);
+                            if (n < 0 && errno == EINTR) continue;
+                            if (n <= 0) {
+                                input_error = n < 0 ? std::strerror(errno) : "failed to write whole buffer";
+                                if (n < 0 && errno == EPIPE) {
+                                    timespec none{};
+                                    (void)::sigtimedwait(&pipe_signal, nullptr, &none);
+                                }
+                                break;
                             }
-                            break;
+                            done += static_cast<std::size_t>(n);
                         }
-                        done += static_cast<std::size_t>(n);
-                    }
-                },
-                [&] { aborted = true; });
-            ::close(fd);
-        });
-    } catch (const std::system_error& e) {
-        // No thread to feed it: the program must not wait for input that never comes.
-        Ran ran;
-        ran.feeder_error = e.code().message();
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
-        ::close(child.in), ::close(child.out), ::close(child.err);
-        return ran;
+                    },
+                    [&] { aborted = true; });
+                ::close(fd);
+            });
+        } catch (const std::system_error& e) {
+            // No thread to feed it: the program must not wait for input that never comes.
+            Ran ran;
+            ran.feeder_error = e.code().message();
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {}
+            ::close(child.in), ::close(child.out), ::close(child.err);
+            return ran;
+        }
     }
     Ran ran;
     pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
@@ -130,7 +135,7 @@ Ran exchange(Child child, std::string_view input, const char* feeder_name) {
         ran.wait_error = std::strerror(errno);
         break;
     }
-    feeder.join();
+    if (feeder.joinable()) feeder.join();
     ran.input_error = std::move(input_error);
     ran.input_aborted = aborted;
     return ran;

@@ -34,7 +34,8 @@ std::expected<Child, OsError> start_program(const std::vector<std::string>& argv
 
 // The exchange with a started program: `input` written to its standard input by a thread named
 // `feeder`, which then closes it, while both outputs are read to their ends; then the program is
-// waited for and the thread joined. SIGPIPE from a program that stops reading is kept away from
+// waited for and the thread joined. An empty `input` closes the standard input at once, without
+// a thread. SIGPIPE from a program that stops reading is kept away from
 // the process.
 Ran exchange(Child child, std::string_view input, const char* feeder = "process input");
 

@@ -28,14 +28,6 @@ std::optional<std::filesystem::path> settings_dir() {
     return std::nullopt;
 }
 
-std::optional<std::filesystem::path> cache_dir() {
-    // The XDG rules ignore a relative XDG_CACHE_HOME.
-    if (const char* xdg = non_empty_env("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / kFolderName;
-    if (const char* home = non_empty_env("HOME")) return std::filesystem::path(home) / ".cache" / kFolderName;
-    return std::nullopt;
-}
-
 std::optional<std::string> parse_instance_id(std::string_view text) {
     constexpr std::string_view key = "instance-id=";
     while (!text.empty()) {

@@ -10,13 +10,9 @@
 namespace quirewell::control_key {
 
 // `QUIREWELL_PROFILE_DIR` when set and not empty (used as given); otherwise
-// `$XDG_CONFIG_HOME/Velmarrow Dore`, or `$HOME/.config/Velmarrow Dore`; none without either.
+// `$XDG_CONFIG_HOME/Velmarrow Dore`, or `$HOME/.config/Velmarrow Dore` (where Linux keeps a
+// user's application settings); none without either.
 std::optional<std::filesystem::path> settings_dir();
-
-// The folder for what the program keeps only to be quicker another time (it may be emptied at
-// any moment): `$XDG_CACHE_HOME/Velmarrow Dore`, or `$HOME/.cache/Velmarrow Dore`; none without
-// either.
-std::optional<std::filesystem::path> cache_dir();
 
 // The sandbox instance id of "/.flatpak-info", when the program runs in such a sandbox.
 std::optional<std::string> instance_id();

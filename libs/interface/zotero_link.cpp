@@ -69,7 +69,8 @@ std::vector<std::pair<std::string, std::int64_t>> alert_buttons(std::int64_t kin
 }
 
 // The manager's integration port; under the program's own tests QUIREWELL_ZOTERO_PORT moves it
-// (to reach a test's stand-in).
+// (to reach a test's stand-in): the fixed port may be taken on a test machine, or by a real
+// manager whose library a test must not touch. Without QUIREWELL_TESTING=1 it is always 23116.
 std::uint16_t configured_port() {
     if (!under_test()) return kPort;
     if (const char* v = std::getenv("QUIREWELL_ZOTERO_PORT")) {

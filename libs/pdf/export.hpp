@@ -25,7 +25,8 @@ namespace quirewell::pdf {
 
 // How far an export running on another thread has come, and its caller's wish to stop it. The
 // page count is known once the document is laid out (0 before); `done` counts the pages written.
-// A cancelled export stops before its next page and fails without bytes.
+// A cancelled export stops before its next page and fails without bytes. A long export runs
+// beside the window so that it does not freeze; the pages counted so far show it is under way.
 struct Progress {
     std::atomic<std::size_t> done{0};
     std::atomic<std::size_t> pages{0};
@@ -43,6 +44,8 @@ struct PdfOptions {
     std::shared_ptr<Progress> progress;  // none: nobody watches
     // A folder where the file's finished streams wait, in a file without a name, while a file
     // handed on in pieces is put together (the folder it is written to, say); empty: in memory.
+    // Held in memory instead, the streams of a 5,000-page document raised the export's peak from
+    // 189-192 MB to 201-202 MB, about 6 % (bench_pdf LayOutExportToFile).
     std::string spill_folder;
 };
 

@@ -155,7 +155,9 @@ std::string_view first_token(std::string_view line) {
 }  // namespace
 
 // How the affix file writes its flags: one character, two characters (FLAG long) or decimal
-// numbers separated by commas (FLAG num).
+// numbers separated by commas (FLAG num), and AF aliases for whole flag lists. Installed
+// dictionaries write them (Croatian with long flags and aliases, Turkish with numbers): read as
+// single characters only, those dictionaries would not load at all.
 enum class FlagMode : std::uint8_t { single, long_pairs, num };
 
 struct AffixBuilder {
@@ -311,7 +313,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             return std::unexpected(line_prefix(n) + std::string(key) + " is not supported");
         }
         // Every other keyword (compounding, input conversion, KEEPCASE, CIRCUMFIX, FULLSTRIP,
-        // SUBSTANDARD and the suggestion settings among them) is passed over.
+        // SUBSTANDARD and the suggestion settings among them) is passed over, and NEEDAFFIX and
+        // ONLYINCOMPOUND are read above: installed dictionaries use them (Croatian's carries all of
+        // them), and refusing them would leave those languages without any spelling check.
     }
 
     // The word list, in a list made once at the number of its lines (a large dictionary has
@@ -372,6 +376,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     all.insert(all.end(), codes.begin(), codes.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
+    // Such files carry far more than 128 flags; each gets a 16-bit number instead of a bit.
     if (all.size() > 65535)
         return std::unexpected(std::to_string(all.size()) + " distinct flags; at most 65535 are supported");
     auto id_of = [&](std::uint32_t code) -> std::optional<std::uint16_t> {

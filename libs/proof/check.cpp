@@ -14,17 +14,17 @@ namespace {
 
 std::string_view spelling_message(ProofLang lang) {
     switch (lang) {
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return "Możliwy błąd pisowni";
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return "Possível erro de ortografia";
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return "Possibile errore di ortografia";
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return "Moguća pravopisna pogreška";
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         return "Olası yazım hatası";
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return "Возможна орфографическая ошибка";
     default:
         return "Possible spelling mistake";
@@ -42,7 +42,7 @@ const LangRun* run_at(std::span<const LangRun> merged, std::size_t at) {
 
 ProofLang lang_at(std::span<const LangRun> merged, std::size_t at) {
     const LangRun* r = run_at(merged, at);
-    return r ? r->lang : ProofLang::english;
+    return r ? r->lang : ProofLang::English;
 }
 
 }  // namespace
@@ -76,14 +76,14 @@ Span enclosing_token(std::string_view text, std::size_t start, std::size_t end) 
 
 bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options) {
     switch (lang) {
-    case ProofLang::english:
+    case ProofLang::English:
         return en::is_correct_with(word, options);
-    case ProofLang::polish:
-    case ProofLang::portuguese:
-    case ProofLang::italian:
-    case ProofLang::croatian:
-    case ProofLang::russian:
-    case ProofLang::turkish:
+    case ProofLang::Polish:
+    case ProofLang::Portuguese:
+    case ProofLang::Italian:
+    case ProofLang::Croatian:
+    case ProofLang::Russian:
+    case ProofLang::Turkish:
         if (accepted_by_options(word, options.ignore_uppercase, options.ignore_numbers)) return true;
         return langs::is_correct(lang, word);
     default:
@@ -109,14 +109,14 @@ std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, st
 
 std::vector<Issue> check_grammar_in(std::string_view text, ProofLang lang) {
     switch (lang) {
-    case ProofLang::english:
+    case ProofLang::English:
         return en::check_grammar(text);
-    case ProofLang::polish:
-    case ProofLang::portuguese:
-    case ProofLang::italian:
-    case ProofLang::croatian:
-    case ProofLang::turkish:
-    case ProofLang::russian:
+    case ProofLang::Polish:
+    case ProofLang::Portuguese:
+    case ProofLang::Italian:
+    case ProofLang::Croatian:
+    case ProofLang::Turkish:
+    case ProofLang::Russian:
         return langs::grammar(lang, text);
     default:
         return {};
@@ -125,14 +125,14 @@ std::vector<Issue> check_grammar_in(std::string_view text, ProofLang lang) {
 
 std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, ProofLang lang) {
     switch (lang) {
-    case ProofLang::english:
+    case ProofLang::English:
         return en::suggest(word, limit);
-    case ProofLang::polish:
-    case ProofLang::portuguese:
-    case ProofLang::italian:
-    case ProofLang::croatian:
-    case ProofLang::turkish:
-    case ProofLang::russian:
+    case ProofLang::Polish:
+    case ProofLang::Portuguese:
+    case ProofLang::Italian:
+    case ProofLang::Croatian:
+    case ProofLang::Turkish:
+    case ProofLang::Russian:
         return langs::suggest(lang, word, limit);
     default:
         return {};
@@ -158,7 +158,7 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
     for (const Token& t : words(text)) {
         if (!(t.start >= span.start && t.start < span.end)) span = enclosing_token(text, t.start, t.end);
         const LangRun* run = run_at(merged, t.start);
-        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::english, options, span.address))
+        if (auto is = spelling_issue(text, t.start, t.end, run ? run->lang : ProofLang::English, options, span.address))
             out.push_back(std::move(*is));
     }
     if (grammar) {
@@ -168,7 +168,7 @@ std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRu
             langs.push_back(r.lang);
             if (r.start <= covered) covered = std::max(covered, r.end);
         }
-        if (merged.empty() || covered < text.size()) langs.push_back(ProofLang::english);
+        if (merged.empty() || covered < text.size()) langs.push_back(ProofLang::English);
         std::sort(langs.begin(), langs.end());
         langs.erase(std::unique(langs.begin(), langs.end()), langs.end());
         for (ProofLang l : langs)

@@ -198,10 +198,14 @@ void set_dictionary_dir(std::optional<std::filesystem::path> dir) {
     extra_dir() = std::move(dir);
 }
 
+namespace {
+
 std::optional<std::filesystem::path> dictionary_dir() {
     std::shared_lock lock(dir_lock);
     return extra_dir();
 }
+
+}  // namespace
 
 std::vector<std::filesystem::path> search_dirs(std::optional<std::span<const std::string>> names) {
     std::vector<std::filesystem::path> dirs;
@@ -250,17 +254,17 @@ std::span<const std::string_view> dictionary_tags(ProofLang lang) {
     static constexpr std::string_view tr[] = {"tr_TR", "tr-TR", "tr"};
     static constexpr std::string_view ru[] = {"ru_RU", "ru-RU", "ru"};
     switch (lang) {
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return pl;
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return pt;
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return it;
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return hr;
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         return tr;
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return ru;
     default:
         return {};
@@ -270,7 +274,7 @@ std::span<const std::string_view> dictionary_tags(ProofLang lang) {
 std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> installed_dictionaries() {
     std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> out;
     for (ProofLang lang :
-         {ProofLang::polish, ProofLang::portuguese, ProofLang::italian, ProofLang::croatian, ProofLang::turkish}) {
+         {ProofLang::Polish, ProofLang::Portuguese, ProofLang::Italian, ProofLang::Croatian, ProofLang::Turkish}) {
         auto pair = hunspell::find(dictionary_tags(lang));
         out.emplace_back(lang, pair ? std::optional(pair->dic) : std::nullopt);
     }
@@ -279,20 +283,20 @@ std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> installe
 
 std::optional<std::string> missing_dictionary(std::optional<std::string_view> tag) {
     const ProofLang lang = lang_from_tag(tag);
-    if (lang != ProofLang::polish && lang != ProofLang::portuguese) return std::nullopt;
+    if (lang != ProofLang::Polish && lang != ProofLang::Portuguese) return std::nullopt;
     if (langs::has_words(lang)) return std::nullopt;
-    return lang == ProofLang::polish ? "pl_PL" : "pt_BR";
+    return lang == ProofLang::Polish ? "pl_PL" : "pt_BR";
 }
 
 void reload_dictionary(ProofLang lang) {
     switch (lang) {
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return pl::reload_dictionary();
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return pt::reload_dictionary();
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return it::reload_dictionary();
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return hr::reload_dictionary();
     default:
         return langs::reload(lang);

@@ -53,14 +53,16 @@ struct DictionaryPair {
 
 // The folder searched before all others, or none.
 void set_dictionary_dir(std::optional<std::filesystem::path> dir);
-std::optional<std::filesystem::path> dictionary_dir();
 // Where an office suite installed on Linux keeps its bundled dictionary extensions.
 inline constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/share/extensions";
+// Linux has none of the macOS spelling folders (~/Library/Spelling, /Library/Spelling, Homebrew's,
+// the office suite's application bundle); its own places for the same dictionaries stand in.
 // The folders searched, in order: the chosen folder, $QUIREWELL_DICTIONARIES,
 // ~/.local/share/hunspell, /usr/local/share/hunspell, /usr/share/hunspell, /usr/share/myspell,
 // then the extensions folder joined with each of `names`.
 std::vector<std::filesystem::path> search_dirs(std::optional<std::span<const std::string>> names = std::nullopt);
-// The extension folder names of a tag spelling: "dict-" and its language part (before the first
+// Public so the naming can be tested: the extensions folder it names is the system's, where no
+// test may put files. The extension folder names of a tag spelling: "dict-" and its language part (before the first
 // "_" or "-"), then "dict-" and the spelling with "-" for "_" when that differs.
 std::vector<std::string> extension_names(std::string_view tag);
 // The first folder holding both files of one of the tag spellings (most specific first); within

@@ -1,6 +1,9 @@
 #include "proof/hunspell.hpp"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "base/utf8.hpp"
@@ -14,13 +17,25 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
     if (ec) return std::unexpected(path.string() + ": " + ec.message());
     if (size > kMaxFileBytes)
         return std::unexpected(path.string() + ": too large (" + std::to_string(size) + " bytes)");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(path.string() + ": " + std::error_code(errno, std::system_category()).message());
-    // Read at most the cap even when the file grew after its size was taken.
+    const auto os_error = [&path] { return path.string() + ": " + std::system_category().message(errno); };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(os_error());
+    // Read at most the size taken above even when the file grew since.
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.bad()) return std::unexpected(path.string() + ": read failed");
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            auto failed = os_error();
+            ::close(fd);
+            return std::unexpected(std::move(failed));
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(got);
     return bytes;
 }
 

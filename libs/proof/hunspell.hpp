@@ -14,7 +14,8 @@ namespace quirewell::proof::hunspell {
 
 constexpr std::size_t kMaxFileBytes = 64 * 1024 * 1024;
 
-// The bytes of a file of at most kMaxFileBytes, or why it cannot be read.
+// The bytes of a file of at most kMaxFileBytes, or why it cannot be read. Public because the
+// Turkish dictionary, which builds its own word tables, reads its two files through it too.
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
 std::expected<AffixDict, std::string> load(const std::filesystem::path& aff, const std::filesystem::path& dic);
 // The two files' texts as UTF-8, by the SET line of the affix file's first 8,192 bytes.

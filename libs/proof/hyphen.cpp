@@ -62,19 +62,19 @@ std::vector<std::size_t> pattern_chain(const Patterns& pats, std::u32string_view
 std::vector<std::size_t> by_language(std::u32string_view s, ProofLang lang) {
     auto all = [&](auto pred) { return std::all_of(s.begin(), s.end(), pred); };
     switch (lang) {
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return pattern_chain(Patterns::pl(), s, true);
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return pattern_chain(Patterns::pt(), s, false);
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return pattern_chain(Patterns::it(), s, false);
-    case ProofLang::russian:
+    case ProofLang::Russian:
         if (all([](char32_t c) { return c >= 0x400 && c <= 0x52F; })) return ru::hyphen::points(s);
         return english_chain(s);
-    case ProofLang::bulgarian:
+    case ProofLang::Bulgarian:
         if (all([](char32_t c) { return (c >= 0x430 && c <= 0x44F) || c == 0x45D; })) return bg::points(s);
         return english_chain(s);
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         if (all(hyphen_letter)) return tr::hyphen::points(s);
         return english_chain(s);
     default:

@@ -16,23 +16,23 @@ struct LangCodes {
     std::string_view three;
     ProofLang lang;
 };
-constexpr LangCodes kLangCodes[] = {{"en", "eng", ProofLang::english},   {"pl", "pol", ProofLang::polish},
-                                    {"bg", "bul", ProofLang::bulgarian}, {"pt", "por", ProofLang::portuguese},
-                                    {"it", "ita", ProofLang::italian},   {"hr", "hrv", ProofLang::croatian},
-                                    {"tr", "tur", ProofLang::turkish},   {"ru", "rus", ProofLang::russian}};
+constexpr LangCodes kLangCodes[] = {{"en", "eng", ProofLang::English},   {"pl", "pol", ProofLang::Polish},
+                                    {"bg", "bul", ProofLang::Bulgarian}, {"pt", "por", ProofLang::Portuguese},
+                                    {"it", "ita", ProofLang::Italian},   {"hr", "hrv", ProofLang::Croatian},
+                                    {"tr", "tur", ProofLang::Turkish},   {"ru", "rus", ProofLang::Russian}};
 
 }  // namespace
 
 ProofLang lang_from_tag(std::optional<std::string_view> tag) {
-    if (!tag) return ProofLang::english;
+    if (!tag) return ProofLang::English;
     std::string_view t = base::trim_white_space(*tag);
-    if (t.empty()) return ProofLang::english;
+    if (t.empty()) return ProofLang::English;
     std::string_view primary = t.substr(0, t.find_first_of("-_"));
     for (const LangCodes& e : kLangCodes) {
         if (primary.size() == 2 && base::ascii_iequal(primary, e.two)) return e.lang;
         if (primary.size() == 3 && base::ascii_iequal(primary, e.three)) return e.lang;
     }
-    return ProofLang::none;
+    return ProofLang::None;
 }
 
 std::optional<std::string> normalize_tag(std::string_view tag) {

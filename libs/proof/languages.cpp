@@ -27,7 +27,7 @@ struct Slot {
 };
 
 // One slot per language byte.
-constexpr std::size_t kSlots = static_cast<std::size_t>(ProofLang::none) + 1;
+constexpr std::size_t kSlots = static_cast<std::size_t>(ProofLang::None) + 1;
 std::array<Slot, kSlots>& slots() {
     static std::array<Slot, kSlots> s;
     return s;
@@ -37,17 +37,17 @@ std::array<Slot, kSlots>& slots() {
 
 std::string_view english_name(ProofLang lang) {
     switch (lang) {
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return "Polish";
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return "Portuguese";
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return "Italian";
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return "Croatian";
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         return "Turkish";
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return "Russian";
     default:
         return "";
@@ -115,7 +115,7 @@ std::string_view trim_word(std::string_view w) {
 
 std::shared_ptr<const AffixDict> dictionary(ProofLang lang) {
     const std::size_t index = static_cast<std::size_t>(lang);
-    if (index >= slots().size() || lang == ProofLang::none) return std::make_shared<const AffixDict>();
+    if (index >= slots().size() || lang == ProofLang::None) return std::make_shared<const AffixDict>();
     Slot& slot = slots()[index];
     {
         std::shared_lock lock(slot.lock);
@@ -129,8 +129,8 @@ std::shared_ptr<const AffixDict> dictionary(ProofLang lang) {
 
 void reload(ProofLang lang) {
     // The Russian dictionary is kept for the life of the process.
-    if (lang == ProofLang::russian) return;
-    if (lang == ProofLang::turkish) {
+    if (lang == ProofLang::Russian) return;
+    if (lang == ProofLang::Turkish) {
         tr::reload_dictionary();
         return;
     }
@@ -143,17 +143,17 @@ void reload(ProofLang lang) {
 
 bool has_words(ProofLang lang) {
     switch (lang) {
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         return !tr::dictionary()->empty();
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return !hr::dictionary()->empty();
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return !it::dictionary()->empty();
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return !pl::dictionary()->empty();
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return !pt::dictionary()->empty();
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return !ru::dictionary()->empty();
     default:
         return !dictionary(lang)->empty();
@@ -174,14 +174,14 @@ std::string_view lang_name(ProofLang lang) { return langs::english_name(lang); }
 
 bool can_check(ProofLang lang) {
     switch (lang) {
-    case ProofLang::english:
+    case ProofLang::English:
         return true;
-    case ProofLang::polish:
-    case ProofLang::portuguese:
-    case ProofLang::italian:
-    case ProofLang::croatian:
-    case ProofLang::turkish:
-    case ProofLang::russian:
+    case ProofLang::Polish:
+    case ProofLang::Portuguese:
+    case ProofLang::Italian:
+    case ProofLang::Croatian:
+    case ProofLang::Turkish:
+    case ProofLang::Russian:
         return langs::has_words(lang);
     default:
         return false;
@@ -194,7 +194,7 @@ namespace quirewell::proof::langs {
 
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word) {
     if (dict.check(word) || in_user_dictionary(chars::lower(word))) return true;
-    if (lang != ProofLang::polish) return false;
+    if (lang != ProofLang::Polish) return false;
     const std::size_t ap = word.find('\'');
     if (ap == std::string_view::npos || ap == 0) return false;
     const std::u32string head = chars::decode(word.substr(0, ap));
@@ -221,9 +221,9 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
     if (!lower && cs.size() < 7) return true;
     // Words in another script are not judged by this language's dictionary.
     if (!latin) return true;
-    if (lang == ProofLang::polish)
+    if (lang == ProofLang::Polish)
         for (std::size_t p; (p = w.find("\u2019")) != std::string::npos;) w.replace(p, 3, "'");
-    if (lang == ProofLang::italian) {
+    if (lang == ProofLang::Italian) {
         const std::string lw = chars::lower(w);
         if (lw == "po" || lw == "mo" || lw == "be" || it::left_to_grammar(lw)) return true;
         if (w.find('-') != std::string::npos) return hyphenated_known(lang, dict, w);
@@ -250,17 +250,17 @@ bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view wo
 
 bool is_correct(ProofLang lang, std::string_view word) {
     switch (lang) {
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         return tr::is_correct_with(*tr::dictionary(), word);
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return ru::is_correct_with(*ru::dictionary(), word);
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return hr::is_correct_with(*hr::dictionary(), word);
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return it::is_correct_with(*it::dictionary(), word);
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return pl::is_correct_with(*pl::dictionary(), word);
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return pt::is_correct_with(*pt::dictionary(), word);
     default:
         return true;
@@ -268,17 +268,17 @@ bool is_correct(ProofLang lang, std::string_view word) {
 }
 
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit) {
-    if (lang == ProofLang::turkish) return tr::suggest::suggest_with(*tr::dictionary(), word, limit);
+    if (lang == ProofLang::Turkish) return tr::suggest::suggest_with(*tr::dictionary(), word, limit);
     switch (lang) {
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return hr::suggest::suggest_in(*hr::dictionary(), word, limit);
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return it::suggest::suggest_in(*it::dictionary(), word, limit);
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return pt::suggest::suggest_in(*pt::dictionary(), word, limit);
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return pl::suggest::suggest_in(*pl::dictionary(), word, limit);
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return ru::suggest::suggest_in(*ru::dictionary(), word, limit);
     default:
         return {};
@@ -287,17 +287,17 @@ std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::siz
 
 std::vector<Issue> grammar(ProofLang lang, std::string_view text) {
     switch (lang) {
-    case ProofLang::croatian:
+    case ProofLang::Croatian:
         return hr::grammar::check(text);
-    case ProofLang::portuguese:
+    case ProofLang::Portuguese:
         return pt::grammar::check(text);
-    case ProofLang::russian:
+    case ProofLang::Russian:
         return ru::grammar::check(text);
-    case ProofLang::italian:
+    case ProofLang::Italian:
         return it::grammar::check(text);
-    case ProofLang::polish:
+    case ProofLang::Polish:
         return pl::grammar::check(text);
-    case ProofLang::turkish:
+    case ProofLang::Turkish:
         return tr::grammar::check(text);
     default:
         return {};

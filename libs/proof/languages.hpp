@@ -40,7 +40,9 @@ std::string_view trim_word(std::string_view word);
 // Croatian (hr), Italian (it), Polish (pl) and Portuguese (pt) each have a module of their own
 // over the word check above: the language's dictionary (the empty one when none is installed),
 // its reload (the next use searches the folders again), whether a word is acceptable, and
-// whether the dictionary or the user dictionary knows a word.
+// whether the dictionary or the user dictionary knows a word. The four forward into the one
+// check above: four copies of the same steps, differing only in the language, would be
+// near-duplicates bound to drift apart.
 #define QW_LANGUAGE_MODULE(code, lang)                                                                  \
     namespace quirewell::proof::code {                                                                  \
     inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::lang); } \
@@ -52,10 +54,10 @@ std::string_view trim_word(std::string_view word);
         return langs::known(ProofLang::lang, dict, word);                                               \
     }                                                                                                   \
     }
-QW_LANGUAGE_MODULE(hr, croatian)
-QW_LANGUAGE_MODULE(it, italian)
-QW_LANGUAGE_MODULE(pl, polish)
-QW_LANGUAGE_MODULE(pt, portuguese)
+QW_LANGUAGE_MODULE(hr, Croatian)
+QW_LANGUAGE_MODULE(it, Italian)
+QW_LANGUAGE_MODULE(pl, Polish)
+QW_LANGUAGE_MODULE(pt, Portuguese)
 #undef QW_LANGUAGE_MODULE
 
 namespace quirewell::proof::it {
@@ -86,7 +88,7 @@ std::vector<Issue> check(std::string_view text);
 namespace quirewell::proof::ru {
 // The Russian dictionary, loaded once on first use (the empty one when none is installed) and
 // kept for the rest of the run: a change of the dictionaries folder does not reload it.
-inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::russian); }
+inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::Russian); }
 // Russian word acceptance: ё variants and word formation over the dictionary.
 bool is_correct_with(const AffixDict& dict, std::string_view word);
 bool known(const AffixDict& dict, std::string_view word);

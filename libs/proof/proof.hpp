@@ -18,16 +18,17 @@ namespace quirewell::proof {
 extern std::atomic<std::uint64_t> DICTIONARY_GENERATION;
 
 // Ordered by value: checks sort languages by it.
+// Xlib's headers define `None` as a macro: a file that includes them undefines it before this.
 enum class ProofLang : std::uint8_t {
-    english,
-    polish,
-    bulgarian,
-    portuguese,
-    italian,
-    croatian,
-    turkish,
-    russian,
-    none
+    English,
+    Polish,
+    Bulgarian,
+    Portuguese,
+    Italian,
+    Croatian,
+    Turkish,
+    Russian,
+    None
 };
 
 // The proofing language of a language tag, by its primary subtag of two or three letters (ASCII
@@ -52,7 +53,7 @@ struct Issue {
     std::size_t start = 0;
     std::size_t end = 0;
     IssueKind kind = IssueKind::spelling;
-    ProofLang lang = ProofLang::english;
+    ProofLang lang = ProofLang::English;
     bool operator==(const Issue&) const = default;
 };
 
@@ -60,7 +61,7 @@ struct Issue {
 struct LangRun {
     std::size_t start = 0;
     std::size_t end = 0;
-    ProofLang lang = ProofLang::english;
+    ProofLang lang = ProofLang::English;
 };
 
 struct ProofOptions {

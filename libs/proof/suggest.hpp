@@ -2,7 +2,9 @@
 // The ranked suggestion generator of the affix-dictionary languages (Croatian, Italian,
 // Portuguese, Polish, Russian): letter variants, replacement pairs, two-word splits and single
 // edits that the dictionary accepts, then a search of the stems for forms within a small weighted
-// edit distance. One generator serves the five; what differs is the language's data below.
+// edit distance. One generator serves the five; what differs is the language's data below. Five
+// copies of the same steps, one per language, would be near-duplicates bound to drift apart; each
+// language's module keeps its own entry point and its data() for its tests.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,7 +41,8 @@ struct LangData {
 };
 
 // The character lower-cased (A–Z only below U+00C0) and replaced by the first member of the first
-// group holding it.
+// group holding it. Shared, with alternatives(), by the Latin-script languages, whose folds differ
+// only in their groups.
 char32_t fold(char32_t c, std::span<const std::u32string> groups);
 // The other members of every group holding the character, group by group, repeats kept.
 std::u32string alternatives(char32_t c, std::span<const std::u32string> groups);

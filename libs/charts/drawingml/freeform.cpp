@@ -26,15 +26,13 @@ struct Subpath {
     bool closed = false;
 };
 
-// The point at `t` of the Bézier curve with the given control points, by repeated linear
-// interpolation of the control polygon.
-Pt bezier(std::vector<Pt> c, double t) {
-    while (c.size() > 1) {
-        for (std::size_t i = 0; i + 1 < c.size(); ++i)
-            c[i] = {c[i].x + (c[i + 1].x - c[i].x) * t, c[i].y + (c[i + 1].y - c[i].y) * t};
-        c.pop_back();
-    }
-    return c.front();
+// One step of Bézier evaluation: for each consecutive pair of points, the point at `t` between
+// them (n points give n - 1; fewer than two give none).
+std::vector<Pt> bezier(const std::vector<Pt>& p, double t) {
+    std::vector<Pt> out;
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        out.push_back({p[i].x + t * (p[i + 1].x - p[i].x), p[i].y + t * (p[i + 1].y - p[i].y)});
+    return out;
 }
 
 constexpr double kMaxCoord = 1e12;
@@ -86,7 +84,12 @@ std::vector<Subpath> path_subpaths(const El& path) {
             // point drawn.
             std::vector<Pt> control{cur.pts.back()};
             control.insert(control.end(), p.begin(), p.end());
-            for (int k = 1; k <= 8; ++k) cur.pts.push_back(bezier(control, k / 8.0));
+            // Eight points of the curve, each by repeating the step until one point remains.
+            for (int k = 1; k <= 8; ++k) {
+                std::vector<Pt> c = control;
+                while (c.size() > 1) c = bezier(c, k / 8.0);
+                cur.pts.push_back(c.front());
+            }
         }
     }
     if (!cur.pts.empty()) complete(cur.pts.size() >= 3 && cur.pts.front() == cur.pts.back());

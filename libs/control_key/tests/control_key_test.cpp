@@ -55,25 +55,6 @@ TEST(SettingsDir, ProfileVariableThenXdgThenHome) {
     EXPECT_EQ(settings_dir(), std::nullopt);
 }
 
-// The cache folder follows XDG_CACHE_HOME, then HOME, whatever the settings folder is.
-TEST(CacheDir, XdgThenHome) {
-    Env env;
-    env.set("QUIREWELL_PROFILE_DIR", "/profile");
-    env.set("XDG_CACHE_HOME", "/xdg-cache");
-    env.set("XDG_CONFIG_HOME", "/xdg");
-    env.set("HOME", "/home/u");
-    EXPECT_EQ(cache_dir(), std::filesystem::path("/xdg-cache/Velmarrow Dore"));
-
-    env.set("XDG_CACHE_HOME", "relative");  // not absolute: ignored
-    EXPECT_EQ(cache_dir(), std::filesystem::path("/home/u/.cache/Velmarrow Dore"));
-
-    env.set("XDG_CACHE_HOME", "");
-    EXPECT_EQ(cache_dir(), std::filesystem::path("/home/u/.cache/Velmarrow Dore"));
-
-    env.set("HOME", nullptr);
-    EXPECT_EQ(cache_dir(), std::nullopt);
-}
-
 TEST(InstanceId, ParsesTheFirstInstanceLine) {
     struct Case {
         const char* text;

@@ -73,6 +73,8 @@ public:
 
     // Silent when QUIREWELL_SPEECH is exactly "off"; the speech programs are tried in order.
     ReadAloud();
+    // The tests' way in: the worker runs over given programs (none installed on a test machine
+    // speaks), and silent() shows how QUIREWELL_SPEECH was read.
     ReadAloud(bool silent, std::vector<Program> programs);
     ~ReadAloud();
     ReadAloud(const ReadAloud&) = delete;

@@ -128,16 +128,10 @@ TEST(InkOrder, NumbersAndReplay) {
     ASSERT_TRUE(p.insert_object(0, stroke(UINT32_MAX, true), {}));
     EXPECT_EQ(draw::next_order(s), UINT32_MAX);
 
-    std::vector<draw::PlacedStroke> strokes{{0, doc::Pos::body(0, 0), 3, doc::freeform::InkTool::pen, 5},
-                                            {1, doc::Pos::body(1, 0), 3, std::nullopt, 25},
-                                            {2, doc::Pos::body(2, 0), std::nullopt, std::nullopt, 1},
-                                            {0, doc::Pos::body(3, 0), 1, std::nullopt, 1}};
-    draw::sort_drawing_order(strokes);
-    EXPECT_EQ(strokes[0].page, 2u);  // unnumbered first
-    EXPECT_EQ(strokes[1].pos.path, doc::Path{3});
-    EXPECT_EQ(strokes[2].page, 0u);
-    EXPECT_EQ(draw::replay_entry(strokes[2]).dump(),
+    const draw::PlacedStroke numbered{0, doc::Pos::body(0, 0), 3, doc::freeform::InkTool::pen, 5};
+    EXPECT_EQ(draw::replay_entry(numbered).dump(),
               R"({"order":3,"page":0,"points":5,"pos":{"off":0,"path":[0],"story":"body"},"tool":"pen"})");
+    const std::vector<draw::PlacedStroke> strokes{{2, doc::Pos::body(2, 0), std::nullopt, std::nullopt, 1}};
     EXPECT_TRUE(draw::replay_entry(strokes[0])["order"].is_null());
 }
 

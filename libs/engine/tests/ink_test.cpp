@@ -297,6 +297,31 @@ TEST_F(Ink, ReplayListsTheStrokesInDrawingOrder) {
     EXPECT_EQ(fails("draw.replay", {{"value", true}}), "there is no ink to replay") << "hidden ink is not replayed";
 }
 
+// Replay sorts the page's strokes by their numbers, an unnumbered stroke (ink from a file that
+// carries none) counting as 0, and strokes of equal numbers keep their back-to-front order.
+TEST_F(Ink, ReplaySortsByNumberWithTiesInLayoutOrder) {
+    for (float y : {100.f, 200.f, 300.f, 400.f}) run("draw.stroke", line(100, y, 200, y));
+    const auto placed = strokes();
+    ASSERT_EQ(placed.size(), 4u);
+    // Back to front the strokes get the numbers 5, none, 5, 2.
+    const std::optional<uint32_t> numbers[] = {5, std::nullopt, 5, 2};
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        auto* p = s.doc.para_mut(placed[i].pos.story, placed[i].pos.path).value();
+        auto* shape = p->object_at_mut(placed[i].pos.off)->as<obj::Shape>();
+        ASSERT_NE(shape, nullptr);
+        shape->freeform->make_mut().order = numbers[i];
+        p->touch();
+    }
+    ++s.edit_generation;
+    const auto list = draw::strokes_in_drawing_order(s);
+    ASSERT_EQ(list.size(), 4u);
+    const std::size_t expected[] = {1, 3, 0, 2};  // back-to-front indices in replay order
+    for (std::size_t i = 0; i < list.size(); ++i) EXPECT_EQ(list[i].second.pos, placed[expected[i]].pos) << i;
+    const json on = run("draw.replay");
+    EXPECT_TRUE(on["strokes"][0]["order"].is_null());
+    EXPECT_EQ(on["strokes"][1]["order"], 2);
+}
+
 // The limits of one stroke and of one page: the first 5,000 points of a list are read and the
 // rest ignored (so a list whose first 5,000 are unusable has no point), and a page holding 2,000
 // strokes refuses the next while the next page still takes one.

@@ -30,6 +30,7 @@
 #include "engine/cmd/references/headings.hpp"
 #include "engine/cmd/review/change_list.hpp"
 #include "engine/cmd/review/comments.hpp"
+#include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/table/resize.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/speech/read_aloud.hpp"

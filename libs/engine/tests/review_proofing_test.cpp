@@ -74,7 +74,7 @@ TEST_F(ReviewProofing, TheEndOfTheCheckNamesTextItCouldNotCheck) {
         std::ofstream(unreadable / "it_IT.dic") << "1\ncasa\n";
     }
     proof::hunspell::set_dictionary_dir(unreadable);
-    proof::reload_dictionary(proof::ProofLang::italian);
+    proof::reload_dictionary(proof::ProofLang::Italian);
     load("Una csaa.\nEin Hasu am See.\nUn mot.\nPlain words.\nNicht geprüft.");
     select(0, 0, 0, 9);
     run("review.language", {{"lang", "it-IT"}});
@@ -91,7 +91,7 @@ TEST_F(ReviewProofing, TheEndOfTheCheckNamesTextItCouldNotCheck) {
               "Hunspell dictionary for it that can be read), de-DE (no spelling checker for this language), fr-FR (no "
               "spelling checker for this language).");
     proof::hunspell::set_dictionary_dir(std::nullopt);
-    proof::reload_dictionary(proof::ProofLang::italian);
+    proof::reload_dictionary(proof::ProofLang::Italian);
     std::filesystem::remove_all(unreadable);
 }
 

@@ -2,6 +2,7 @@
 // through the session like the interface and scripts run them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,7 @@ TEST_F(SettingsCommands, DictionariesFolderPointsTheSearchThere) {
     r = s.run("file.options", json{{"dictionariesFolder", "Auto"}});
     ASSERT_TRUE(r);
     EXPECT_FALSE(s.prefs.dictionariesFolder);
-    EXPECT_FALSE(proof::hunspell::dictionary_dir());
+    EXPECT_EQ(std::ranges::count(proof::hunspell::search_dirs(), dir), 0);
     std::filesystem::remove_all(dir);
 }
 
@@ -286,20 +287,20 @@ TEST_F(SettingsCommands, CustomizeKeyboardSteps) {
 TEST(DictionaryList, NamesEachLanguageByItsCode) {
     using proof::ProofLang;
     const std::pair<ProofLang, const char*> langs[] = {
-        {ProofLang::english, "en"},    {ProofLang::polish, "pl"},  {ProofLang::bulgarian, "bg"},
-        {ProofLang::portuguese, "pt"}, {ProofLang::italian, "it"}, {ProofLang::croatian, "hr"},
-        {ProofLang::turkish, "tr"},    {ProofLang::russian, "ru"}, {ProofLang::none, ""},
+        {ProofLang::English, "en"},    {ProofLang::Polish, "pl"},  {ProofLang::Bulgarian, "bg"},
+        {ProofLang::Portuguese, "pt"}, {ProofLang::Italian, "it"}, {ProofLang::Croatian, "hr"},
+        {ProofLang::Turkish, "tr"},    {ProofLang::Russian, "ru"}, {ProofLang::None, ""},
     };
     std::vector<std::pair<ProofLang, std::optional<std::filesystem::path>>> found;
     for (const auto& [lang, code] : langs)
-        found.emplace_back(lang, lang == ProofLang::russian
+        found.emplace_back(lang, lang == ProofLang::Russian
                                      ? std::optional<std::filesystem::path>()
                                      : std::filesystem::path(std::string("/dicts/") + code + "\xff.dic"));
     const json list = cmd::options::dictionary_list(found);
     ASSERT_EQ(list.size(), std::size(langs));
     for (std::size_t i = 0; i < std::size(langs); ++i) {
         EXPECT_EQ(list[i]["language"], langs[i].second) << i;
-        if (langs[i].first == ProofLang::russian)
+        if (langs[i].first == ProofLang::Russian)
             EXPECT_TRUE(list[i]["file"].is_null());
         else  // the path as text, an invalid byte replaced
             EXPECT_EQ(list[i]["file"], std::string("/dicts/") + langs[i].second + "\xEF\xBF\xBD.dic") << i;

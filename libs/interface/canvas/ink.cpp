@@ -238,6 +238,8 @@ void replay_tick(canvas::CanvasContext& ctx) {
         return;
     }
     if (!ink.replay) {
+        // A list of its own: the placed strokes and the replay strokes are records of different
+        // types, so the input's storage cannot hold the output; the copy is made once per replay.
         std::vector<ReplayStroke> strokes;
         for (const auto& [page, k] : engine::cmd::draw::strokes_in_drawing_order(s)) {
             ReplayStroke st;

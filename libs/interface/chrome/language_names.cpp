@@ -111,17 +111,17 @@ namespace quirewell::interface::options {
 
 std::string_view language_name(proof::ProofLang lang) {
     switch (lang) {
-    case proof::ProofLang::polish:
+    case proof::ProofLang::Polish:
         return "Polish";
-    case proof::ProofLang::portuguese:
+    case proof::ProofLang::Portuguese:
         return "Portuguese (Brazil)";
-    case proof::ProofLang::italian:
+    case proof::ProofLang::Italian:
         return "Italian";
-    case proof::ProofLang::croatian:
+    case proof::ProofLang::Croatian:
         return "Croatian";
-    case proof::ProofLang::turkish:
+    case proof::ProofLang::Turkish:
         return "Turkish";
-    case proof::ProofLang::russian:
+    case proof::ProofLang::Russian:
         return "Russian";
     default:
         return {};
@@ -170,7 +170,7 @@ std::string language_name(std::optional<std::string_view> given) {
         return std::string(base_name) + " (" + region + ")";
     }
     const uint8_t lang = static_cast<uint8_t>(proof::lang_from_tag(tag));
-    if (lang == static_cast<uint8_t>(proof::ProofLang::english))
+    if (lang == static_cast<uint8_t>(proof::ProofLang::English))
         return base::ascii_iequal(tag, "en") ? "English (United States)" : std::string(tag);
     const std::string_view name = options::language_name(static_cast<proof::ProofLang>(lang));
     return name.empty() ? std::string(tag) : std::string(name);

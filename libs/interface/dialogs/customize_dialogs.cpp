@@ -325,6 +325,8 @@ bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) 
     const bool clicked = ImGui::InvisibleButton("##capture", size);
     dialogs::mark_item("shortcut");
     // Whether the field holds the keyboard lives in the toolkit's memory beside the field's id.
+    // The toolkit has no focus lock to keep Tab and the arrows from the field; none is needed, as
+    // the dialog has no other control that takes the keyboard by them.
     const ImGuiID held = ImGui::GetItemID();
     bool capturing = memory::get<bool>(held).value_or(false);
     if (clicked || (!ImGui::IsAnyItemActive() && !ImGui::IsAnyItemFocused()))
@@ -366,7 +368,9 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
     if (!form.command.empty())
         for (const auto& k : ctx.session.keymap.keys_for(registry, form.command))
             keys.emplace_back(k, widgets::key_text(k));
-    // The chosen key is one the user picked; one the command no longer has is chosen no more.
+    // The chosen key is one the user picked; one the command no longer has is chosen no more, so
+    // after a Remove no key is chosen (as the keyboard form keeps it) and a second Remove cannot
+    // take away a key the user never picked.
     if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
         form.current.clear();
     ImGui::BeginGroup();

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
@@ -15,11 +17,13 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/file_view/backstage_filters.hpp"
 #include "interface/file_view/backstage_new.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/options_window.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::backstage {
@@ -109,10 +113,33 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
     if (back || escape) close(ctx);
 }
 
+// The New page below its heading: the search field, then the tiles of the templates that match
+// its text, trimmed and lower-cased, or a note that none does.
+void new_page_body(file_view::FileViewContext& ctx) {
+    const theme::Tokens& t = theme::Tokens::get();
+    // The search text outlasts page changes, not the run: it is kept in the toolkit's memory,
+    // whatever its length.
+    const ImGuiID key = memory::id("backstage_template_search");
+    const std::optional<std::string> kept = memory::get<std::string>(key);
+    std::string search = kept ? *kept : std::string();
+    ImGui::SetNextItemWidth(360);
+    if (widgets::line_field("##backstage_template_search", search, 0, i18n::t("Search for templates").c_str()))
+        memory::set<std::string>(key, search);
+    widgets::space(18);
+    const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
+    const auto shown = matching_templates(query, templates());
+    if (shown.empty()) {
+        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
+                           i18n::t("No templates match your search.").c_str());
+        return;
+    }
+    new_page(ctx, shown);
+}
+
 void page(file_view::FileViewContext& ctx, std::string_view id) {
     if (id == "new") {
         heading("New");
-        new_page(ctx);
+        new_page_body(ctx);
     } else if (id == "open") {
         open_page(ctx);
     } else if (id == "info") {
@@ -223,8 +250,11 @@ std::string_view greeting(std::string_view iso_time) {
 }
 
 std::string recent_name(const std::string& path) {
-    const std::string name = std::filesystem::path(path).filename().string();
-    return base::utf8::sanitize(name.empty() ? path : name);
+    // Separators at the end end no component: "/home/ana/folder/" is named "folder".
+    std::string_view trimmed = path;
+    while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.remove_suffix(1);
+    const std::string name = std::filesystem::path(trimmed).filename().string();
+    return base::utf8::sanitize(name.empty() || name == "/" || name == ".." ? path : name);
 }
 
 std::size_t recent_rows(std::size_t listed, uint64_t count) {

@@ -68,6 +68,7 @@ bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, cons
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     const ImVec2 at = ImGui::GetCursorScreenPos();
     bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight));
+    // Named for screen readers by its caption: an unnamed button tells its user nothing.
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(entry.first)});
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -97,6 +98,27 @@ float tile_height() {
     const float caption = ImGui::GetTextLineHeight();
     fonts::pop();
     return kTileHeight + caption;
+}
+
+// The tiles of `shown` in a row that wraps, 18 points apart across and `gap_down` down.
+void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>& shown, float gap_down) {
+    const theme::Tokens& t = theme::Tokens::get();
+    const float left = ImGui::GetCursorScreenPos().x;
+    const float right = left + ImGui::GetContentRegionAvail().x;
+    float x = left;
+    float y = ImGui::GetCursorScreenPos().y;
+    for (const TemplateEntry& entry : shown) {
+        if (x > left && x + kTileWidth > right) {
+            x = left;
+            y += tile_height() + gap_down;
+        }
+        ImGui::SetCursorScreenPos(ImVec2(x, y));
+        if (template_tile(ctx, t, entry)) {
+            (void)ctx.run("file.new", Json{{"template", entry.second}});
+            close(ctx);
+        }
+        x += kTileWidth + 18;
+    }
 }
 
 }  // namespace
@@ -150,46 +172,7 @@ std::optional<TemplatePreview> template_preview(const engine::Session& user, con
     return out;
 }
 
-void new_page(file_view::FileViewContext& ctx) {
-    const theme::Tokens& t = theme::Tokens::get();
-    // The search text outlasts page changes, not the run: it is kept in the toolkit's memory,
-    // whatever its length.
-    const ImGuiID key = memory::id("backstage_template_search");
-    const std::optional<std::string> kept = memory::get<std::string>(key);
-    std::string search = kept ? *kept : std::string();
-    ImGui::SetNextItemWidth(360);
-    if (widgets::line_field("##backstage_template_search", search, 0, i18n::t("Search for templates").c_str()))
-        memory::set<std::string>(key, search);
-    widgets::space(18);
-    const std::string query = doc::unicode::to_lower(std::string(base::trim_white_space(search)));
-    const auto shown = matching_templates(query, templates());
-    if (shown.empty()) {
-        ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()), "%s",
-                           i18n::t("No templates match your search.").c_str());
-        return;
-    }
-    tile_row(ctx, shown, 18);
-}
-
-void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>& shown, float gap_down) {
-    const theme::Tokens& t = theme::Tokens::get();
-    const float left = ImGui::GetCursorScreenPos().x;
-    const float right = left + ImGui::GetContentRegionAvail().x;
-    float x = left;
-    float y = ImGui::GetCursorScreenPos().y;
-    for (const TemplateEntry& entry : shown) {
-        if (x > left && x + kTileWidth > right) {
-            x = left;
-            y += tile_height() + gap_down;
-        }
-        ImGui::SetCursorScreenPos(ImVec2(x, y));
-        if (template_tile(ctx, t, entry)) {
-            (void)ctx.run("file.new", Json{{"template", entry.second}});
-            close(ctx);
-        }
-        x += kTileWidth + 18;
-    }
-}
+void new_page(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>& shown) { tile_row(ctx, shown, 18); }
 
 void home_page(file_view::FileViewContext& ctx) {
     heading(std::string(greeting(engine::cmd::now_iso())).c_str());

@@ -18,11 +18,9 @@ namespace quirewell::interface {
 
 namespace backstage {
 
-// The New page below its heading. A tile click starts a document from its template and closes
-// the File view.
-void new_page(file_view::FileViewContext& ctx);
-// The tiles of `shown` in a row that wraps, 18 points apart across and `gap_down` down.
-void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>& shown, float gap_down);
+// The New page's tile row: the tiles of `shown` in a row that wraps, 18 points apart across and
+// down. A tile click starts a document from its template and closes the File view.
+void new_page(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>& shown);
 // The scratch session a tile's thumbnail is laid out from: a new document from template `id`
 // in the user's region, so that it comes out on the user's paper.
 std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id);

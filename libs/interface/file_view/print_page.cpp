@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "engine/print/print.hpp"
 #include "engine/services.hpp"
@@ -57,8 +58,9 @@ constexpr std::pair<const char*, const char*> kExports[] = {
     {"Plain text (*.txt)", "txt"},
     {"Page image (*.png)", "png"},
 };
-constexpr float kZoomUnit = 4.0f / 3.0f;     // screen points per page point at 100 %
-constexpr uint32_t kMaxTextureSide = 16384;  // what the OpenGL 3 back end takes
+constexpr float kZoomUnit = 4.0f / 3.0f;  // screen points per page point at 100 %
+// The toolkit reports no largest texture side; this is what the OpenGL 3 back end takes.
+constexpr uint32_t kMaxTextureSide = 16384;
 
 ImU32 col(const theme::Rgba& c) { return c.packed(); }
 ImVec4 vec(const theme::Rgba& c) { return ImGui::ColorConvertU32ToFloat4(c.packed()); }
@@ -167,11 +169,12 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
         s.preview_page = s.range == "all" ? 0 : std::min(first, count ? count - 1 : 0);
     if (s.range == "custom") {
         ImGui::SetNextItemWidth(260);
-        if (s.pages.size() > engine::print::kMaxRangeChars) s.pages.resize(engine::print::kMaxRangeChars);
-        char buffer[engine::print::kMaxRangeChars + 1] = {};
+        // Room for the most characters of four bytes each; the text is held to that many characters.
+        s.pages = std::string(base::utf8::first_chars(s.pages, engine::print::kMaxRangeChars));
+        char buffer[engine::print::kMaxRangeChars * 4 + 1] = {};
         s.pages.copy(buffer, s.pages.size());
         if (widgets::text_field_hint("##print_pages", i18n::t("Pages like 1-3, 5").c_str(), buffer, sizeof buffer))
-            s.pages = buffer;
+            s.pages = std::string(base::utf8::first_chars(buffer, engine::print::kMaxRangeChars));
     }
     choice("##print_parity", s.parity, kParities);
     auto plan = engine::print::plan(s.params(), count, first, last);

@@ -24,7 +24,8 @@ namespace panel = tolvane::ui::printing;
 // Distinct pages times copies a spooler job may hold.
 inline constexpr std::size_t kJobPageLimit = 5000;
 
-// The panel and its status line, drawn into the current window.
+// The panel and its status line, drawn into the current window. The File view's context carries
+// what the panel needs (its state, the drawing area, the command entry), as it does for every page.
 void show(file_view::FileViewContext& ctx);
 // The status line text of a panel status ("Print job submitted: …", "Print failed: …").
 std::string feedback(const panel::Status& status);
@@ -33,10 +34,11 @@ const char* status_name(const std::optional<panel::Status>& status);
 // ui.print and ui.printSubmit: the PDF is written in the call, and on a native host handed to
 // the spooler's worker; the reply has its size.
 std::expected<nlohmann::json, UiError> submit(file_view::FileViewContext& ctx, const nlohmann::json& params);
-// The Print page's Print button. On a native host the request is checked and the print taken out
-// of the session in the call; the pages are laid out (unless the preview's layout serves), planned
-// and written on a thread of their own while the window goes on answering, then handed to the
-// spooler's worker. The job is pending from the start: the panel is disabled, another print is
+// The Print page's Print button, which does not print in the frame as `submit` does: writing
+// a long document's pages there froze the window for as long as they took. On a native host the
+// request is checked and the print taken out of the session in the call; the pages are laid out
+// (unless the preview's layout serves), planned and written on a thread of their own while the
+// window goes on answering, then handed to the spooler's worker. The job is pending from the start: the panel is disabled, another print is
 // refused and the status is "Submitting print job…", with the page being written once it has run
 // for half a second; a failure of planning or writing is the job's outcome. Other routes print as
 // `submit` does.
@@ -45,7 +47,8 @@ std::expected<nlohmann::json, UiError> start(file_view::FileViewContext& ctx, co
 // when the program is quitting (nothing is sent then).
 void poll(file_view::FileViewContext& ctx);
 // The progress line of a print being written ("Submitting print job… page 3 of 40"), empty before
-// half a second and once the pages are with the spooler's worker.
+// half a second and once the pages are with the spooler's worker: with the writing beside the
+// window, the count of pages written so far shows the print is under way.
 std::string progress_text(const file_view::FileViewContext& ctx);
 // ui.inspect's "printJob": null, or {"page", "pages", "shown"} of a print being written.
 nlohmann::json inspect(const file_view::FileViewContext& ctx);

@@ -96,6 +96,8 @@ const std::vector<PaneRow>& pane_rows() {
          restrict_body},
         {"comments_pane", Side::right, 290.0f,
          [](const panes::PaneContext& ctx) { return ctx.session.view.commentsPane; }, comments_pane::body},
+        // The Reviewing Pane: without this row the view's "reviewing pane open" flag, which the
+        // Review tab's button turns on, would open nothing.
         {"changes_pane", Side::right, 290.0f,
          [](const panes::PaneContext& ctx) { return ctx.session.view.trackChangesPane; }, changes_pane::body},
     };

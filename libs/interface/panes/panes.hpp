@@ -52,7 +52,8 @@ struct Memory {
     // document's comment must not show under, or be sent to, the comment of the same id in the
     // next one.
     std::set<uint32_t> reply_kept;
-    // The comment whose box takes the keyboard when its card is next drawn (one just made).
+    // The comment whose box takes the keyboard when its card is next drawn (one just made):
+    // without it the first keys typed after New Comment went into the document, not the comment.
     std::optional<uint32_t> comment_focus;
     // The Reviewing Pane: the tracked changes as last listed and the (document, edit) counters
     // they were listed for.

@@ -304,6 +304,8 @@ TEST(FileView, TheTemplateSearchKeepsLongTextAndTilesAre150By194) {
         std::string search;
         std::set<std::string> shown;
     };
+    const std::set<std::string> kTemplateLabels{"Blank document", "Studio handbook (sample)", "Letter",
+                                                "R\u00E9sum\u00E9", "Report"};
     const Case cases[] = {
         {std::string(300, ' ') + "LETTER ", {"Letter"}},
         {"re", {"R\u00E9sum\u00E9", "Report"}},
@@ -312,9 +314,10 @@ TEST(FileView, TheTemplateSearchKeepsLongTextAndTilesAre150By194) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.search);
         memory::set<std::string>(key, c.search);
-        const auto buttons = drawn_buttons(s.app, backstage::new_page);
+        const auto buttons = drawn_buttons(s.app, backstage::show);
         std::set<std::string> shown;
         for (const auto& [name, b] : buttons) {
+            if (!kTemplateLabels.contains(name)) continue;  // the File view's own entries
             shown.insert(name);
             EXPECT_NEAR(b.x1 - b.x0, 150, 0.5) << name;
             EXPECT_NEAR(b.y1 - b.y0, 194, 0.5) << name;
@@ -345,7 +348,10 @@ TEST(FileView, RecentRowsAndNames) {
     EXPECT_EQ(backstage::recent_rows(7, 0), 0u);
     EXPECT_EQ(backstage::recent_name("/home/ana/Reports/June.docx"), "June.docx");
     EXPECT_EQ(backstage::recent_name("/"), "/");
-    EXPECT_EQ(backstage::recent_name("/home/ana/folder/"), "/home/ana/folder/");
+    EXPECT_EQ(backstage::recent_name("/home/ana/folder/"), "folder");
+    EXPECT_EQ(backstage::recent_name("/home/ana/folder//"), "folder");
+    EXPECT_EQ(backstage::recent_name("//"), "//");
+    EXPECT_EQ(backstage::recent_name("/home/ana/.."), "/home/ana/..") << "no name component";
     EXPECT_EQ(backstage::recent_name("/tmp/bad\xFF.docx"), "bad\xEF\xBF\xBD.docx") << "invalid bytes replaced";
 }
 

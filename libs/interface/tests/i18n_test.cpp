@@ -68,7 +68,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryEquationStructureAndSection) {
         for (const eq::GallerySection& section : gallery.sections) {
             texts.insert(std::string(section.name));
             for (std::string_view id : section.templates)
-                if (const eq::TemplateText* t = eq::template_text(id)) texts.insert(std::string(t->label));
+                if (const eq::TemplateText* t = eq::template_(id)) texts.insert(std::string(t->label));
         }
     ASSERT_GT(texts.size(), 250u);
     for (const auto& lang : i18n::LANGUAGES) {

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/layout_service.hpp"
@@ -717,6 +718,25 @@ TEST(PrintPage, TheSettingsColumnIs380WideAndScrollsDownOnly) {
     EXPECT_GE(column->Size.y, 64);
     EXPECT_FALSE(column->ScrollbarX) << "no horizontal scrolling";
     EXPECT_FALSE(column->Flags & ImGuiWindowFlags_HorizontalScrollbar);
+}
+
+// The custom page field holds at most 500 characters, whatever their bytes: a longer text is cut
+// between characters to its first 500.
+TEST(PrintPage, TheCustomPageFieldHoldsFiveHundredCharacters) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    std::string accented;
+    for (int i = 0; i < 600; ++i) accented += "\u00e9";
+    const std::pair<std::string, std::size_t> cases[] = {{std::string(501, '1'), 500}, {accented, 500}, {"1-3, 5", 6}};
+    for (const auto& [pages, kept] : cases) {
+        shell.app.ui.print_settings.range = "custom";
+        shell.app.ui.print_settings.pages = pages;
+        shell.page_frame([](const a11y::Node&) {});
+        const std::string& now = shell.app.ui.print_settings.pages;
+        EXPECT_TRUE(base::utf8::valid(now));
+        EXPECT_EQ(base::utf8::count_chars(now), kept) << pages.size() << " bytes";
+    }
 }
 
 // "Collate copies" follows the count as the copies box leaves it in the same frame: a drag from

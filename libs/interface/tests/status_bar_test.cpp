@@ -555,7 +555,7 @@ TEST(StatusBar, CaretLanguageAndItsMissingDictionary) {
     EXPECT_EQ(ribbon::caret_lang_tag(s), std::optional<std::string>("pl-PL"));
     EXPECT_EQ(ribbon::caret_language(s), "Polish");
     ::setenv("QUIREWELL_DICTIONARIES", "/nonexistent", 1);
-    if (!proof::hunspell::find(proof::dictionary_tags(proof::ProofLang::polish))) {
+    if (!proof::hunspell::find(proof::dictionary_tags(proof::ProofLang::Polish))) {
         EXPECT_EQ(proof::missing_dictionary("pl-PL"), std::optional<std::string>("pl_PL"));
     }
     EXPECT_EQ(proof::missing_dictionary("ru-RU"), std::nullopt);

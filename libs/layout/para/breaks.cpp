@@ -243,7 +243,7 @@ std::vector<std::uint32_t> hyphenation_points(std::span<Cluster> clusters, std::
             }
             if (starts.size() < 5 || rtl || (!hyphenate_caps && all_upper)) continue;
             std::size_t first_end = starts.size() > 1 ? starts[1] : i;
-            auto lang = proof::ProofLang::english;
+            auto lang = proof::ProofLang::English;
             if (auto p = shown.to_para(first_end)) {
                 for (const auto& r : runs)
                     if (r.start < *p && *p <= r.end) {

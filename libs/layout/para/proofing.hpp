@@ -17,7 +17,7 @@ namespace quirewell::layout::para {
 struct ProofRun {
     std::size_t start = 0;
     std::size_t end = 0;
-    proof::ProofLang lang = proof::ProofLang::none;
+    proof::ProofLang lang = proof::ProofLang::None;
     bool skip = false;  // hidden, not to be proofed, or a hyperlink
     bool operator==(const ProofRun&) const = default;
 };

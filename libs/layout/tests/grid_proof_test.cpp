@@ -162,7 +162,7 @@ TEST(Proofing, RunsAndLimits) {
     auto runs = proof_runs(d, p, nullptr);
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_TRUE(runs[1].skip);
-    EXPECT_EQ(runs[1].lang, proof::ProofLang::english);
+    EXPECT_EQ(runs[1].lang, proof::ProofLang::English);
     EXPECT_FALSE(runs[0].skip);
     EXPECT_TRUE(paragraph_issues(test::para10("   "), {}, {}, true).empty());
     EXPECT_TRUE(paragraph_issues(test::para10(std::string(100001, 'a')), {}, {}, true).empty());

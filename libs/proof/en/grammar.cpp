@@ -15,7 +15,7 @@ namespace quirewell::proof::en {
 namespace {
 
 Issue grammar_issue(std::string message, std::string suggestion, std::size_t start, std::size_t end) {
-    return grammar_frame::issue(ProofLang::english, std::move(message), {std::move(suggestion)}, start, end);
+    return grammar_frame::issue(ProofLang::English, std::move(message), {std::move(suggestion)}, start, end);
 }
 
 bool all_letters(std::string_view w) {

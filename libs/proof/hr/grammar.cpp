@@ -16,7 +16,7 @@ constexpr std::string_view kAbbreviations[] = {
 }  // namespace
 
 std::vector<Issue> check(std::string_view text) {
-    static const grammar_frame::Language l{ProofLang::croatian,
+    static const grammar_frame::Language l{ProofLang::Croatian,
                                            "\"",
                                            "\"",
                                            "Ponovljena riječ: ",

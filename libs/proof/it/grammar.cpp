@@ -42,7 +42,7 @@ bool apostrophe_at(std::string_view text, std::size_t at) {
 }
 
 Issue it_issue(std::string message, std::string suggestion, std::size_t a, std::size_t b) {
-    return grammar_frame::issue(ProofLang::italian, std::move(message), {std::move(suggestion)}, a, b);
+    return grammar_frame::issue(ProofLang::Italian, std::move(message), {std::move(suggestion)}, a, b);
 }
 
 constexpr grammar_frame::SentenceMarks kItMarks{U"\"')]\u00BB\u2019\u201D\u0001", U"\"')]\u00BB\u2019\u201D",
@@ -73,9 +73,9 @@ std::vector<Issue> check(std::string_view text) {
     std::vector<Issue> out;
     const std::vector<Token> ws = words(text);
     auto word = [&](std::size_t k) { return text.substr(ws[k].start, ws[k].end - ws[k].start); };
-    grammar_frame::repeated_words(ProofLang::italian, text, ws, "Parola ripetuta: ", "\"", "\"", kItRepeatOk, out);
-    grammar_frame::space_before_punctuation(ProofLang::italian, text, "Spazio prima della punteggiatura", false, out);
-    grammar_frame::double_spaces(ProofLang::italian, text, "Spazio doppio", out);
+    grammar_frame::repeated_words(ProofLang::Italian, text, ws, "Parola ripetuta: ", "\"", "\"", kItRepeatOk, out);
+    grammar_frame::space_before_punctuation(ProofLang::Italian, text, "Spazio prima della punteggiatura", false, out);
+    grammar_frame::double_spaces(ProofLang::Italian, text, "Spazio doppio", out);
     // The first word begins a sentence whatever stands before it.
     for (std::size_t k = 0; k < ws.size(); ++k) {
         const std::string_view w = word(k);

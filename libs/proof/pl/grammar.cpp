@@ -131,7 +131,7 @@ constexpr std::u32string_view kPlClosers = U"\"')]\u00BB\u2019\u201D\u0001";
 constexpr std::u32string_view kPlOpeners = U"\"'([\u201A\u201C\u201E\u00AB";
 
 Issue pl_issue(std::string message, std::vector<std::string> suggestions, std::size_t a, std::size_t b) {
-    return grammar_frame::issue(ProofLang::polish, std::move(message), std::move(suggestions), a, b);
+    return grammar_frame::issue(ProofLang::Polish, std::move(message), std::move(suggestions), a, b);
 }
 
 constexpr grammar_frame::SentenceMarks kPlMarks{kPlClosers, kPlClosers, kPlOpeners, kPlAbbreviations};
@@ -148,10 +148,10 @@ std::vector<Issue> check(std::string_view text) {
     const std::vector<Token> ws = words(text);
     auto word = [&](std::size_t k) { return text.substr(ws[k].start, ws[k].end - ws[k].start); };
     auto gap = [&](std::size_t k) { return text.substr(ws[k].end, ws[k + 1].start - ws[k].end); };
-    grammar_frame::repeated_words(ProofLang::polish, text, ws, "Powtórzone słowo: „", "", "”", kPlRepeatOk, out);
-    grammar_frame::space_before_punctuation(ProofLang::polish, text, "Zbędna spacja przed znakiem interpunkcyjnym",
+    grammar_frame::repeated_words(ProofLang::Polish, text, ws, "Powtórzone słowo: „", "", "”", kPlRepeatOk, out);
+    grammar_frame::space_before_punctuation(ProofLang::Polish, text, "Zbędna spacja przed znakiem interpunkcyjnym",
                                             true, out);
-    grammar_frame::double_spaces(ProofLang::polish, text, "Podwójna spacja", out);
+    grammar_frame::double_spaces(ProofLang::Polish, text, "Podwójna spacja", out);
     for (std::size_t k = 0; k < ws.size(); ++k) {
         const bool starts = k == 0 ? grammar_frame::first_word_starts(text, ws[0], kPlOpeners)
                                    : grammar_frame::gap_starts_sentence(kPlMarks, gap(k - 1), word(k - 1));
@@ -199,7 +199,7 @@ std::vector<Issue> check(std::string_view text) {
             (f[0] >= 'A' && f[0] <= 'Z') ? std::string(1, static_cast<char>(form[0] - 32)) + "e" : form;
         out.push_back(pl_issue("Przed tym słowem piszemy „" + form + "”", {sugg}, ws[k].start, ws[k].end));
     }
-    grammar_frame::repeated_punctuation(ProofLang::polish, text, "Powtórzony znak interpunkcyjny", "\u201E", out);
+    grammar_frame::repeated_punctuation(ProofLang::Polish, text, "Powtórzony znak interpunkcyjny", "\u201E", out);
     grammar_frame::sort_issues(out);
     return out;
 }

@@ -17,7 +17,7 @@ constexpr std::string_view kAbbreviations[] = {
 }  // namespace
 
 std::vector<Issue> check(std::string_view text) {
-    static const grammar_frame::Language l{ProofLang::portuguese,
+    static const grammar_frame::Language l{ProofLang::Portuguese,
                                            "\"",
                                            "\"",
                                            "Palavra repetida: ",

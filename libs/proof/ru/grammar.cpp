@@ -22,7 +22,7 @@ constexpr std::string_view kAbbreviations[] = {
 }  // namespace
 
 std::vector<Issue> check(std::string_view text) {
-    static const grammar_frame::Language l{ProofLang::russian,
+    static const grammar_frame::Language l{ProofLang::Russian,
                                            "«",
                                            "»",
                                            "Повтор слова: ",

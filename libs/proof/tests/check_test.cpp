@@ -28,8 +28,8 @@ protected:
         hunspell::set_dictionary_dir(std::nullopt);
         for (ProofLang l : kLangs) reload_dictionary(l);
     }
-    static constexpr ProofLang kLangs[] = {ProofLang::italian, ProofLang::croatian, ProofLang::polish,
-                                           ProofLang::portuguese, ProofLang::turkish};
+    static constexpr ProofLang kLangs[] = {ProofLang::Italian, ProofLang::Croatian, ProofLang::Polish,
+                                           ProofLang::Portuguese, ProofLang::Turkish};
 };
 
 std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, ProofOptions o = kNone,
@@ -81,10 +81,10 @@ TEST(CheckText, FindsMisspeltWordsInOrder) {
 
 TEST(CheckText, LanguagesWithoutRulesAreNotChecked) {
     const std::string text = "qwzx qwzx";
-    const LangRun bg[] = {{0, 4, ProofLang::bulgarian}, {5, 9, ProofLang::none}};
+    const LangRun bg[] = {{0, 4, ProofLang::Bulgarian}, {5, 9, ProofLang::None}};
     EXPECT_TRUE(flagged(text, bg).empty());
     // Runs need not be sorted; empty runs are ignored; a gap falls back to English.
-    const LangRun gap[] = {{5, 9, ProofLang::bulgarian}, {3, 3, ProofLang::bulgarian}};
+    const LangRun gap[] = {{5, 9, ProofLang::Bulgarian}, {3, 3, ProofLang::Bulgarian}};
     EXPECT_EQ(flagged(text, gap), V{"qwzx"});
 }
 
@@ -104,32 +104,32 @@ TEST(CheckText, NoDictionaryAcceptsEveryWord) {
     ::setenv("HOME", "/nonexistent", 1);
     // The system folders may hold real dictionaries: only a language none of them has is tested
     // through the check; the slot of every language still answers without a dictionary.
-    reload_dictionary(ProofLang::croatian);
-    if (!hunspell::find(dictionary_tags(ProofLang::croatian))) {
-        const LangRun hr[] = {{0, 5, ProofLang::croatian}};
+    reload_dictionary(ProofLang::Croatian);
+    if (!hunspell::find(dictionary_tags(ProofLang::Croatian))) {
+        const LangRun hr[] = {{0, 5, ProofLang::Croatian}};
         EXPECT_TRUE(flagged("xyzzy", hr).empty());
-        EXPECT_FALSE(langs::has_words(ProofLang::croatian));
+        EXPECT_FALSE(langs::has_words(ProofLang::Croatian));
     }
     AffixDict empty;
-    EXPECT_TRUE(langs::latin_is_correct(ProofLang::polish, empty, "qwzxqwzx"));
+    EXPECT_TRUE(langs::latin_is_correct(ProofLang::Polish, empty, "qwzxqwzx"));
     ::unsetenv("QUIREWELL_DICTIONARIES");
     ::setenv("HOME", home.c_str(), 1);
     hunspell::set_dictionary_dir(std::nullopt);
-    reload_dictionary(ProofLang::croatian);
+    reload_dictionary(ProofLang::Croatian);
 }
 
 TEST_F(FixtureDictionaries, ItalianWithElisionAndSuggestions) {
     const std::string text = "l'amico dell\u2019anno quest'ultimo gatti rigatto gattx po qual'è";
-    const LangRun it[] = {{0, text.size(), ProofLang::italian}};
+    const LangRun it[] = {{0, text.size(), ProofLang::Italian}};
     auto issues = check_text_with(text, it, kNone, false);
     ASSERT_EQ(issues.size(), 1u);
     EXPECT_EQ(text.substr(issues[0].start, issues[0].end - issues[0].start), "gattx");
     EXPECT_EQ(issues[0].message, "Possibile errore di ortografia");
-    EXPECT_EQ(issues[0].lang, ProofLang::italian);
-    const auto s = suggest_in("gattx", 6, ProofLang::italian);
+    EXPECT_EQ(issues[0].lang, ProofLang::Italian);
+    const auto s = suggest_in("gattx", 6, ProofLang::Italian);
     EXPECT_NE(std::find(s.begin(), s.end(), "gatto"), s.end());
-    EXPECT_LE(suggest_in("gattx", 1, ProofLang::italian).size(), 1u);
-    EXPECT_TRUE(suggest_in("gattx", 6, ProofLang::bulgarian).empty());
+    EXPECT_LE(suggest_in("gattx", 1, ProofLang::Italian).size(), 1u);
+    EXPECT_TRUE(suggest_in("gattx", 6, ProofLang::Bulgarian).empty());
 }
 
 // Each language module keeps its dictionary, loaded once and shared until it is reloaded, and
@@ -162,41 +162,41 @@ TEST_F(FixtureDictionaries, EachLanguageModuleOwnsItsDictionaryAndRules) {
 
 TEST_F(FixtureDictionaries, CroatianWordsAndHyphenatedWords) {
     const std::string text = "kuća (kuća), -kuća- crno-bijeli crno-qwzx NATO xyzzy";
-    const LangRun hr[] = {{0, text.size(), ProofLang::croatian}};
+    const LangRun hr[] = {{0, text.size(), ProofLang::Croatian}};
     EXPECT_EQ(flagged(text, hr), (V{"crno-qwzx", "xyzzy"}));
-    const LangRun cyr[] = {{0, 12, ProofLang::croatian}};
+    const LangRun cyr[] = {{0, 12, ProofLang::Croatian}};
     EXPECT_TRUE(flagged("Привет мир", cyr).empty());
 }
 
 TEST_F(FixtureDictionaries, MissingDictionaryNamesPolishAndPortuguese) {
     // The fixture folder has neither; the system folders might.
-    if (!hunspell::find(dictionary_tags(ProofLang::polish))) {
+    if (!hunspell::find(dictionary_tags(ProofLang::Polish))) {
         EXPECT_EQ(missing_dictionary("pl-PL"), "pl_PL");
     }
-    if (!hunspell::find(dictionary_tags(ProofLang::portuguese))) {
+    if (!hunspell::find(dictionary_tags(ProofLang::Portuguese))) {
         EXPECT_EQ(missing_dictionary("pt-PT"), "pt_BR");
         EXPECT_EQ(missing_dictionary("por"), "pt_BR");
     }
     EXPECT_EQ(missing_dictionary("it"), std::nullopt);
     EXPECT_EQ(missing_dictionary(""), std::nullopt);
     EXPECT_EQ(installed_dictionaries().size(), 5u);
-    EXPECT_EQ(installed_dictionaries()[0].first, ProofLang::polish);
+    EXPECT_EQ(installed_dictionaries()[0].first, ProofLang::Polish);
 }
 
 // A language of a Hunspell dictionary can be checked while its dictionary is installed and the
 // affix engine reads it; English always; a language without proofing (German, French) never,
 // and its text is not marked.
 TEST_F(FixtureDictionaries, WhichLanguagesCanBeChecked) {
-    EXPECT_TRUE(can_check(ProofLang::english));
-    EXPECT_TRUE(can_check(ProofLang::italian));
-    EXPECT_FALSE(can_check(ProofLang::none));
+    EXPECT_TRUE(can_check(ProofLang::English));
+    EXPECT_TRUE(can_check(ProofLang::Italian));
+    EXPECT_FALSE(can_check(ProofLang::None));
     EXPECT_FALSE(can_check(lang_from_tag("de-DE")));
     EXPECT_FALSE(can_check(lang_from_tag("fr-FR")));
     const std::string text = "Haus Kinder und Hasu Kindre";
     const LangRun de[] = {{0, text.size(), lang_from_tag("de-DE")}};
     EXPECT_TRUE(flagged(text, de).empty());
-    EXPECT_EQ(lang_name(ProofLang::italian), "Italian");
-    EXPECT_EQ(lang_name(ProofLang::none), "");
+    EXPECT_EQ(lang_name(ProofLang::Italian), "Italian");
+    EXPECT_EQ(lang_name(ProofLang::None), "");
 }
 
 // A dictionary that asks for what the affix engine does not do (CHECKSHARPS, compound words) is
@@ -209,18 +209,18 @@ TEST(CheckText, ADictionaryTheEngineCannotReadLeavesItsLanguageUnchecked) {
         std::ofstream(dir / "it_IT.dic") << "1\ncasa\n";
     }
     hunspell::set_dictionary_dir(dir);
-    reload_dictionary(ProofLang::italian);
-    const LangRun it[] = {{0, 9, ProofLang::italian}};
+    reload_dictionary(ProofLang::Italian);
+    const LangRun it[] = {{0, 9, ProofLang::Italian}};
     EXPECT_TRUE(flagged("csaa casa", it).empty());
-    EXPECT_FALSE(can_check(ProofLang::italian));
+    EXPECT_FALSE(can_check(ProofLang::Italian));
     hunspell::set_dictionary_dir(std::nullopt);
-    reload_dictionary(ProofLang::italian);
+    reload_dictionary(ProofLang::Italian);
     std::filesystem::remove_all(dir);
 }
 
 TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {
     const std::string text = "IRMAK Irmak ırmaklar İSTANBUL İstanbul kitaplar ISTANBUL";
-    const LangRun tr[] = {{0, text.size(), ProofLang::turkish}};
+    const LangRun tr[] = {{0, text.size(), ProofLang::Turkish}};
     // ISTANBUL lowers to ıstanbul in Turkish, which is no word.
     EXPECT_EQ(flagged(text, tr), V{"ISTANBUL"});
 }
@@ -230,27 +230,27 @@ TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {
 TEST_F(FixtureDictionaries, RussianKeepsItsFirstDictionary) {
     const auto first = ru::dictionary();
     EXPECT_EQ(ru::dictionary(), first) << "one dictionary shared by every caller";
-    reload_dictionary(ProofLang::russian);
+    reload_dictionary(ProofLang::Russian);
     hunspell::set_dictionary_dir(std::filesystem::temp_directory_path() / "qw-proof-no-dicts");
     EXPECT_EQ(ru::dictionary(), first);
-    EXPECT_EQ(can_check(ProofLang::russian), !first->empty());
+    EXPECT_EQ(can_check(ProofLang::Russian), !first->empty());
 }
 
 // The environment variable names one more folder of dictionaries, searched after the chosen one.
 TEST(CheckText, DictionariesFromTheEnvironment) {
     const std::string dir = std::string(testing::testdata_dir()) + "/proof/dicts";
     ::setenv("QUIREWELL_DICTIONARIES", dir.c_str(), 1);
-    reload_dictionary(ProofLang::italian);
-    auto pair = hunspell::find(dictionary_tags(ProofLang::italian));
+    reload_dictionary(ProofLang::Italian);
+    auto pair = hunspell::find(dictionary_tags(ProofLang::Italian));
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->dic, std::filesystem::path(dir) / "it_IT.dic");
-    const LangRun it[] = {{0, 11, ProofLang::italian}};
+    const LangRun it[] = {{0, 11, ProofLang::Italian}};
     EXPECT_EQ(flagged("gatto gattx", it), V{"gattx"});
     ::setenv("QUIREWELL_DICTIONARIES", "", 1);
     EXPECT_NE(hunspell::search_dirs().size(), 0u);
     for (const auto& d : hunspell::search_dirs()) EXPECT_NE(d, std::filesystem::path(""));
     ::unsetenv("QUIREWELL_DICTIONARIES");
-    reload_dictionary(ProofLang::italian);
+    reload_dictionary(ProofLang::Italian);
 }
 
 // The dictionary extensions of an installed office suite are searched last, one folder per
@@ -278,8 +278,8 @@ TEST(CheckText, SpellingBeforeGrammarAtEqualRanges) {
     // With no runs English grammar runs once; results stay sorted by position.
     auto issues = check_text_with("qwzx qwzx", {}, kNone, true);
     for (std::size_t k = 1; k < issues.size(); ++k) EXPECT_LE(issues[k - 1].start, issues[k].start);
-    EXPECT_TRUE(suggest_in("qwzx", 0, ProofLang::english).empty());
-    EXPECT_TRUE(suggest_in("qwzx", 5, ProofLang::none).empty());
+    EXPECT_TRUE(suggest_in("qwzx", 0, ProofLang::English).empty());
+    EXPECT_TRUE(suggest_in("qwzx", 5, ProofLang::None).empty());
 }
 
 }  // namespace

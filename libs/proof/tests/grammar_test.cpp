@@ -107,19 +107,19 @@ TEST(SharedGrammar, RangesOfTheFindings) {
 }
 
 TEST(SharedGrammar, PortugueseMessagesAndDispatch) {
-    auto pt = findings(langs::grammar(ProofLang::portuguese, "Fim. começo"));
+    auto pt = findings(langs::grammar(ProofLang::Portuguese, "Fim. começo"));
     ASSERT_EQ(pt.size(), 1u);
     EXPECT_EQ(pt[0].message, "Letra maiúscula no início da frase");
     EXPECT_EQ(pt[0].suggestions, std::vector<std::string>{"Começo"});
-    EXPECT_TRUE(langs::grammar(ProofLang::portuguese, "Sim sim.").empty());
+    EXPECT_TRUE(langs::grammar(ProofLang::Portuguese, "Sim sim.").empty());
     // Through the check interface a finding stays with its own language's runs.
     const std::string text = "Fim. começo. end. start";
-    const LangRun runs[] = {{0, 12, ProofLang::portuguese}};
+    const LangRun runs[] = {{0, 12, ProofLang::Portuguese}};
     std::size_t pt_found = 0, en_found = 0;
     for (const Issue& is : check_text_with(text, runs, {}, true)) {
         if (is.kind != IssueKind::grammar) continue;
-        (is.lang == ProofLang::portuguese ? pt_found : en_found)++;
-        EXPECT_EQ(is.lang == ProofLang::portuguese, is.start < 12);
+        (is.lang == ProofLang::Portuguese ? pt_found : en_found)++;
+        EXPECT_EQ(is.lang == ProofLang::Portuguese, is.start < 12);
     }
     EXPECT_EQ(pt_found, 1u);
     EXPECT_EQ(en_found, 2u);  // "end" and "start", both in English text
@@ -141,7 +141,7 @@ TEST(SharedGrammar, EachRuleHasItsLanguagesMessage) {
     };
     for (const Case& c : cases) {
         const std::pair<ProofLang, std::string_view> langs[] = {
-            {ProofLang::croatian, c.hr}, {ProofLang::portuguese, c.pt}, {ProofLang::russian, c.ru}};
+            {ProofLang::Croatian, c.hr}, {ProofLang::Portuguese, c.pt}, {ProofLang::Russian, c.ru}};
         for (const auto& [lang, message] : langs) {
             const std::vector<Issue> found = langs::grammar(lang, c.text);
             ASSERT_EQ(found.size(), 1u) << c.text << " in " << lang_code(lang);
@@ -151,12 +151,12 @@ TEST(SharedGrammar, EachRuleHasItsLanguagesMessage) {
         }
     }
     // An em dash opens a Croatian or Portuguese sentence but not a Russian one; „ only a Russian one.
-    EXPECT_EQ(langs::grammar(ProofLang::portuguese, "\u2014 começo").size(), 1u);
-    EXPECT_TRUE(langs::grammar(ProofLang::russian, "\u2014 начало").empty());
-    EXPECT_TRUE(langs::grammar(ProofLang::portuguese, "Fim. \u201Ecomeço").empty());
+    EXPECT_EQ(langs::grammar(ProofLang::Portuguese, "\u2014 começo").size(), 1u);
+    EXPECT_TRUE(langs::grammar(ProofLang::Russian, "\u2014 начало").empty());
+    EXPECT_TRUE(langs::grammar(ProofLang::Portuguese, "Fim. \u201Ecomeço").empty());
     // Only the Russian check counts a closing » after a spaced ! as the end of the sentence.
-    EXPECT_EQ(langs::grammar(ProofLang::russian, "\u00ABДа !\u00BB").size(), 1u);
-    EXPECT_TRUE(langs::grammar(ProofLang::croatian, "\u00ABDa !\u00BB").empty());
+    EXPECT_EQ(langs::grammar(ProofLang::Russian, "\u00ABДа !\u00BB").size(), 1u);
+    EXPECT_TRUE(langs::grammar(ProofLang::Croatian, "\u00ABDa !\u00BB").empty());
 }
 
 }  // namespace

@@ -364,22 +364,22 @@ TEST(SyllableRules, BulgarianRussianTurkish) {
 }
 
 TEST(HyphenPoints, EnglishChainWithLimits) {
-    EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::english), (Points{2, 6}));
-    EXPECT_EQ(hyphen_points_in("Hyphenation", kLayout, ProofLang::english), (Points{2, 6}));
-    EXPECT_EQ(hyphen_points_in("hyphenation dictionary", kLayout, ProofLang::english), (Points{2, 6, 15, 18}));
-    EXPECT_EQ(hyphen_points_in("cat\u2019s", {2, 1, 1, true}, ProofLang::english), Points{});
-    EXPECT_EQ(hyphen_points_in("Hyphenation", {5, 2, 2, false}, ProofLang::english), Points{});
-    EXPECT_EQ(hyphen_points_in("HYPHENATION", kLayout, ProofLang::english), Points{});
-    EXPECT_EQ(hyphen_points_in("'hyphenation'", kLayout, ProofLang::english), (Points{3, 7}));
-    EXPECT_EQ(hyphen_points_in("walked", kLayout, ProofLang::english), Points{});
-    EXPECT_EQ(hyphen_points_in("boxes", kLayout, ProofLang::english), Points{});
+    EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::English), (Points{2, 6}));
+    EXPECT_EQ(hyphen_points_in("Hyphenation", kLayout, ProofLang::English), (Points{2, 6}));
+    EXPECT_EQ(hyphen_points_in("hyphenation dictionary", kLayout, ProofLang::English), (Points{2, 6, 15, 18}));
+    EXPECT_EQ(hyphen_points_in("cat\u2019s", {2, 1, 1, true}, ProofLang::English), Points{});
+    EXPECT_EQ(hyphen_points_in("Hyphenation", {5, 2, 2, false}, ProofLang::English), Points{});
+    EXPECT_EQ(hyphen_points_in("HYPHENATION", kLayout, ProofLang::English), Points{});
+    EXPECT_EQ(hyphen_points_in("'hyphenation'", kLayout, ProofLang::English), (Points{3, 7}));
+    EXPECT_EQ(hyphen_points_in("walked", kLayout, ProofLang::English), Points{});
+    EXPECT_EQ(hyphen_points_in("boxes", kLayout, ProofLang::English), Points{});
     // A stem's breaks never reach its ending.
     const auto doc = core_breaks(U"document");
     ASSERT_TRUE(doc);
     EXPECT_EQ(core_breaks(U"documents"), doc);
-    EXPECT_EQ(hyphen_points_in("cat", kLayout, ProofLang::english), Points{});
+    EXPECT_EQ(hyphen_points_in("cat", kLayout, ProofLang::English), Points{});
     // Croatian, None and English share the chain only for None: Croatian has its own patterns.
-    EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::none), (Points{2, 6}));
+    EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::None), (Points{2, 6}));
 }
 
 TEST(HyphenPoints, StemsAndShortWords) {
@@ -395,38 +395,38 @@ TEST(HyphenPoints, StemsAndShortWords) {
         {"cat’s", {}},           // read as "cat's": no break beside an apostrophe
         {"lion", {}},            // four letters never pass the callers' limits
     };
-    for (const Case& c : cases) EXPECT_EQ(hyphen_points_in(c.text, kLayout, ProofLang::english), c.want) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(hyphen_points_in(c.text, kLayout, ProofLang::English), c.want) << c.text;
     // A five-letter word breaks only after its second or third letter.
     for (std::string_view w : {"table", "happy", "paper", "water", "music", "robin"})
-        for (std::size_t p : hyphen_points_in(w, kLayout, ProofLang::english))
+        for (std::size_t p : hyphen_points_in(w, kLayout, ProofLang::English))
             EXPECT_TRUE(p == 2 || p == 3) << w << " at " << p;
 }
 
 // Words not written in the language's own letters go the English way.
 TEST(HyphenPoints, ForeignLettersTakeTheEnglishChain) {
-    const Points english = zuva_breaks_in("hyphenation", ProofLang::english);
+    const Points english = zuva_breaks_in("hyphenation", ProofLang::English);
     ASSERT_FALSE(english.empty());
-    for (ProofLang lang : {ProofLang::russian, ProofLang::bulgarian, ProofLang::none})
+    for (ProofLang lang : {ProofLang::Russian, ProofLang::Bulgarian, ProofLang::None})
         EXPECT_EQ(zuva_breaks_in("hyphenation", lang), english) << static_cast<int>(lang);
     // A Turkish word with an apostrophe is no Turkish word to the syllable rules.
-    EXPECT_EQ(zuva_breaks_in("hyphenation's", ProofLang::turkish), zuva_breaks_in("hyphenation's", ProofLang::english));
+    EXPECT_EQ(zuva_breaks_in("hyphenation's", ProofLang::Turkish), zuva_breaks_in("hyphenation's", ProofLang::English));
 }
 
 TEST(HyphenPoints, OtherLanguages) {
-    EXPECT_EQ(hyphen_points_in("anticamera", kLayout, ProofLang::italian), (Points{2, 4, 6, 8}));
-    EXPECT_EQ(hyphen_points_in("città", {2, 1, 1, true}, ProofLang::italian), (Points{3}));
-    EXPECT_EQ(hyphen_points_in("perché", kLayout, ProofLang::italian), Points{});
-    EXPECT_EQ(hyphen_points_in("przyjaciel", kLayout, ProofLang::polish), (Points{4, 6}));
-    EXPECT_EQ(hyphen_points_in("bynajmniej", kLayout, ProofLang::polish), (Points{2, 5}));
-    EXPECT_EQ(hyphen_points_in("computador", kLayout, ProofLang::portuguese), (Points{3, 5, 7}));
-    EXPECT_EQ(hyphen_points_in("hardware", kLayout, ProofLang::portuguese), (Points{4}));
-    EXPECT_EQ(hyphen_points_in("България", kLayout, ProofLang::bulgarian), (Points{3, 5}));
-    EXPECT_EQ(hyphen_points_in("молоко", kLayout, ProofLang::russian), (Points{2, 4}));
-    EXPECT_EQ(hyphen_points_in("kitaplar", kLayout, ProofLang::turkish), (Points{2, 5}));
+    EXPECT_EQ(hyphen_points_in("anticamera", kLayout, ProofLang::Italian), (Points{2, 4, 6, 8}));
+    EXPECT_EQ(hyphen_points_in("città", {2, 1, 1, true}, ProofLang::Italian), (Points{3}));
+    EXPECT_EQ(hyphen_points_in("perché", kLayout, ProofLang::Italian), Points{});
+    EXPECT_EQ(hyphen_points_in("przyjaciel", kLayout, ProofLang::Polish), (Points{4, 6}));
+    EXPECT_EQ(hyphen_points_in("bynajmniej", kLayout, ProofLang::Polish), (Points{2, 5}));
+    EXPECT_EQ(hyphen_points_in("computador", kLayout, ProofLang::Portuguese), (Points{3, 5, 7}));
+    EXPECT_EQ(hyphen_points_in("hardware", kLayout, ProofLang::Portuguese), (Points{4}));
+    EXPECT_EQ(hyphen_points_in("България", kLayout, ProofLang::Bulgarian), (Points{3, 5}));
+    EXPECT_EQ(hyphen_points_in("молоко", kLayout, ProofLang::Russian), (Points{2, 4}));
+    EXPECT_EQ(hyphen_points_in("kitaplar", kLayout, ProofLang::Turkish), (Points{2, 5}));
     // Croatian words always go the English way: the word list, the US English patterns, then the
     // syllable rules for a word with letters the patterns lack.
     for (std::string_view w : {"raskrižje", "hyphenation", "kuća", "prijatelj", "Zagreb"})
-        EXPECT_EQ(zuva_breaks_in(w, ProofLang::croatian), zuva_breaks_in(w, ProofLang::english)) << w;
+        EXPECT_EQ(zuva_breaks_in(w, ProofLang::Croatian), zuva_breaks_in(w, ProofLang::English)) << w;
 }
 
 }  // namespace

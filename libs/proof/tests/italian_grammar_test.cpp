@@ -8,7 +8,7 @@ namespace {
 std::vector<std::string> it_messages(std::string_view text) {
     std::vector<std::string> out;
     for (const Issue& is : it::grammar::check(text)) {
-        EXPECT_EQ(is.lang, ProofLang::italian);
+        EXPECT_EQ(is.lang, ProofLang::Italian);
         EXPECT_EQ(is.suggestions.size(), 1u);
         out.push_back(std::string(text.substr(is.start, is.end - is.start)) + " -> " + is.suggestions[0]);
     }

@@ -9,41 +9,41 @@ TEST(ProofLang, FromTagByPrimarySubtag) {
     struct Case {
         std::optional<std::string_view> tag;
         ProofLang want;
-    } cases[] = {{"en-US", ProofLang::english},
-                 {"EN-us", ProofLang::english},
-                 {"Eng", ProofLang::english},
-                 {"en_GB.UTF-8", ProofLang::english},
-                 {"pl-PL", ProofLang::polish},
-                 {"bg-BG", ProofLang::bulgarian},
-                 {"PT", ProofLang::portuguese},
-                 {"pt-PT", ProofLang::portuguese},
-                 {"POR", ProofLang::portuguese},
-                 {"it", ProofLang::italian},
-                 {"hrv-HR", ProofLang::croatian},
-                 {"tr_TR", ProofLang::turkish},
-                 {"ru", ProofLang::russian},
-                 {"ja-JP", ProofLang::none},
-                 {"C", ProofLang::none},
-                 {"POSIX", ProofLang::none},
-                 {"english", ProofLang::none},
-                 {"sr", ProofLang::none},
-                 {"de-DE", ProofLang::none},
-                 {"deu", ProofLang::none},
-                 {"fr_FR", ProofLang::none},
-                 {"\xc3\xa9", ProofLang::none},
+    } cases[] = {{"en-US", ProofLang::English},
+                 {"EN-us", ProofLang::English},
+                 {"Eng", ProofLang::English},
+                 {"en_GB.UTF-8", ProofLang::English},
+                 {"pl-PL", ProofLang::Polish},
+                 {"bg-BG", ProofLang::Bulgarian},
+                 {"PT", ProofLang::Portuguese},
+                 {"pt-PT", ProofLang::Portuguese},
+                 {"POR", ProofLang::Portuguese},
+                 {"it", ProofLang::Italian},
+                 {"hrv-HR", ProofLang::Croatian},
+                 {"tr_TR", ProofLang::Turkish},
+                 {"ru", ProofLang::Russian},
+                 {"ja-JP", ProofLang::None},
+                 {"C", ProofLang::None},
+                 {"POSIX", ProofLang::None},
+                 {"english", ProofLang::None},
+                 {"sr", ProofLang::None},
+                 {"de-DE", ProofLang::None},
+                 {"deu", ProofLang::None},
+                 {"fr_FR", ProofLang::None},
+                 {"\xc3\xa9", ProofLang::None},
                  // No language at all, or a blank one, is English.
-                 {"", ProofLang::english},
-                 {"   ", ProofLang::english},
-                 {std::nullopt, ProofLang::english}};
+                 {"", ProofLang::English},
+                 {"   ", ProofLang::English},
+                 {std::nullopt, ProofLang::English}};
     for (const Case& c : cases) EXPECT_EQ(lang_from_tag(c.tag), c.want) << (c.tag ? *c.tag : "(none)");
 }
 
 // The languages are the eight with proofing rules, in their order, and none after them: the byte
 // that language runs store and checks sort by.
 TEST(ProofLang, ValuesInTheirOrder) {
-    const ProofLang langs[] = {ProofLang::english,    ProofLang::polish,  ProofLang::bulgarian,
-                               ProofLang::portuguese, ProofLang::italian, ProofLang::croatian,
-                               ProofLang::turkish,    ProofLang::russian, ProofLang::none};
+    const ProofLang langs[] = {ProofLang::English,    ProofLang::Polish,  ProofLang::Bulgarian,
+                               ProofLang::Portuguese, ProofLang::Italian, ProofLang::Croatian,
+                               ProofLang::Turkish,    ProofLang::Russian, ProofLang::None};
     for (std::size_t i = 0; i < std::size(langs); ++i) EXPECT_EQ(static_cast<unsigned>(langs[i]), i);
     const char* codes[] = {"en", "pl", "bg", "pt", "it", "hr", "tr", "ru", ""};
     for (std::size_t i = 0; i < std::size(langs); ++i) EXPECT_EQ(lang_code(langs[i]), codes[i]);

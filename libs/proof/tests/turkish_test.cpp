@@ -217,14 +217,14 @@ TEST(TurkishSuggest, FromTheDictionary) {
 // Through the check interface with the fixture folder's tr_TR (ırmak/1, istanbul, kitap/1; 1 adds lar).
 TEST(TurkishSuggest, ThroughTheCheckInterface) {
     hunspell::set_dictionary_dir(std::filesystem::path(testing::testdata_dir()) / "proof/dicts");
-    reload_dictionary(ProofLang::turkish);
-    EXPECT_EQ(suggest_in("kitaplr", 6, ProofLang::turkish).front(), "kitaplar");
-    EXPECT_EQ(suggest_in("IRMAKLR", 6, ProofLang::turkish).front(), "IRMAKLAR");
-    EXPECT_EQ(suggest_in("KİTAPLR", 6, ProofLang::turkish).front(), "KITAPLAR");
-    EXPECT_FALSE(is_correct_in_with("kitaplr", ProofLang::turkish, {}));
-    EXPECT_TRUE(is_correct_in_with("ırmaklar", ProofLang::turkish, {}));
+    reload_dictionary(ProofLang::Turkish);
+    EXPECT_EQ(suggest_in("kitaplr", 6, ProofLang::Turkish).front(), "kitaplar");
+    EXPECT_EQ(suggest_in("IRMAKLR", 6, ProofLang::Turkish).front(), "IRMAKLAR");
+    EXPECT_EQ(suggest_in("KİTAPLR", 6, ProofLang::Turkish).front(), "KITAPLAR");
+    EXPECT_FALSE(is_correct_in_with("kitaplr", ProofLang::Turkish, {}));
+    EXPECT_TRUE(is_correct_in_with("ırmaklar", ProofLang::Turkish, {}));
     hunspell::set_dictionary_dir(std::nullopt);
-    reload_dictionary(ProofLang::turkish);
+    reload_dictionary(ProofLang::Turkish);
 }
 
 // A tr_TR dictionary that is not UTF-8 counts as missing: every word is correct and suggestions
@@ -237,11 +237,11 @@ TEST(TurkishSuggest, ADictionaryNotInUtf8CountsAsMissing) {
         std::ofstream(dir / "tr_TR.dic") << "1\nk\xfdtap/1\n";
     }
     hunspell::set_dictionary_dir(dir);
-    reload_dictionary(ProofLang::turkish);
-    EXPECT_TRUE(is_correct_in_with("qwzxqwzx", ProofLang::turkish, {}));
-    EXPECT_EQ(suggest_in("evde", 6, ProofLang::turkish), (V{"ev de", "Evde"}));
+    reload_dictionary(ProofLang::Turkish);
+    EXPECT_TRUE(is_correct_in_with("qwzxqwzx", ProofLang::Turkish, {}));
+    EXPECT_EQ(suggest_in("evde", 6, ProofLang::Turkish), (V{"ev de", "Evde"}));
     hunspell::set_dictionary_dir(std::nullopt);
-    reload_dictionary(ProofLang::turkish);
+    reload_dictionary(ProofLang::Turkish);
     std::filesystem::remove_all(dir);
 }
 

@@ -25,7 +25,7 @@ struct DictSlot {
 DictSlot DICT;
 
 std::shared_ptr<const TrDict> load_turkish() {
-    auto pair = hunspell::find(dictionary_tags(ProofLang::turkish));
+    auto pair = hunspell::find(dictionary_tags(ProofLang::Turkish));
     if (!pair) {
         QW_LOG_INFO("quirewell_proof::tr", "Turkish spelling: no Hunspell tr_TR dictionary installed");
         return std::make_shared<const TrDict>();

@@ -33,7 +33,7 @@ constexpr std::string_view kTrNoCommaAfter[] = {"ve",   "ne",    "ya",    "de", 
                                                 "veya", "yahut", "gerek", "ister", "veyahut"};
 
 Issue tr_issue(std::string message, std::vector<std::string> suggestions, std::size_t a, std::size_t b) {
-    return grammar_frame::issue(ProofLang::turkish, std::move(message), std::move(suggestions), a, b);
+    return grammar_frame::issue(ProofLang::Turkish, std::move(message), std::move(suggestions), a, b);
 }
 
 }  // namespace

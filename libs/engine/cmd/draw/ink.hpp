@@ -31,10 +31,13 @@ struct PlacedInk {
 
 // Whether the object is an ink stroke: a shape whose drawing has an ink tool.
 bool is_ink(const doc::para::InlineObject& o);
-// The ink strokes among a page's placed items (its body item list), back to front.
+// The ink strokes among a page's placed items (its body item list), back to front. Given the item
+// list, as the ink rules list a page's strokes: the replay, the lasso, the eraser and the stroke
+// limit each hold the layout already, and the eraser's is the one the window drew.
 std::vector<PlacedInk> ink_on(const doc::Document& d, const layout::ItemList& items);
 // The topmost stroke within reach of a page point (half its width and 3 pt); none while ink is
-// hidden.
+// hidden. Given the layout the window drew: the pointer means a stroke as shown, and the canvas
+// holds the session read-only while it draws, so no fresh layout can be made here.
 std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y);
 
 // The live lasso selection's page and the box round its objects as laid out.

@@ -27,13 +27,6 @@ uint32_t next_order(const Session& s) {
     return *largest == UINT32_MAX ? UINT32_MAX : *largest + 1;
 }
 
-bool drawn_before(std::optional<uint32_t> a, std::optional<uint32_t> b) { return a.value_or(0) < b.value_or(0); }
-
-void sort_drawing_order(std::vector<PlacedStroke>& strokes) {
-    std::stable_sort(strokes.begin(), strokes.end(),
-                     [](const PlacedStroke& a, const PlacedStroke& b) { return drawn_before(a.order, b.order); });
-}
-
 nlohmann::json replay_entry(const PlacedStroke& s) {
     static constexpr std::string_view kTools[] = {"pen", "pencil", "highlighter"};
     nlohmann::json tool = nullptr;

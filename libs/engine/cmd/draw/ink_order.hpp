@@ -28,11 +28,6 @@ struct PlacedStroke {
     std::optional<doc::freeform::InkTool> tool;
     std::size_t points = 0;  // over all paths
 };
-// Whether a stroke numbered `a` is drawn before one numbered `b` (an absent number counts as 0);
-// sorted stably with it, strokes given page by page keep the page order of ties.
-bool drawn_before(std::optional<uint32_t> a, std::optional<uint32_t> b);
-// Sorts strokes (given page by page) into drawing order.
-void sort_drawing_order(std::vector<PlacedStroke>& strokes);
 // {"order", "page", "points", "pos", "tool"}
 nlohmann::json replay_entry(const PlacedStroke& stroke);
 

@@ -10,6 +10,8 @@
 
 namespace quirewell::engine::cmd::equation {
 
+// A section names its templates by id, as the gallery listing's table gives them; the templates
+// themselves are the one constant table `template_` searches.
 struct GallerySection {
     std::string_view name;
     std::vector<std::string_view> templates;  // template ids in section order

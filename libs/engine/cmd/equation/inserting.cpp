@@ -126,6 +126,8 @@ CmdResult structure(Session& s, const Json& args) {
     return result(s);
 }
 
-CmdResult gallery(Session&, const Json&) { return gallery_listing(template_text); }
+CmdResult gallery(Session&, const Json&) {
+    return gallery_listing([](std::string_view id) -> const TemplateText* { return template_(id); });
+}
 
 }  // namespace quirewell::engine::cmd::equation

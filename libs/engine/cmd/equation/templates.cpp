@@ -257,8 +257,6 @@ const Template* template_(std::string_view id) {
     return nullptr;
 }
 
-const TemplateText* template_text(std::string_view id) { return template_(id); }
-
 doc::math::Row template_nodes(const Template& t) {
     doc::math::Row nodes = doc::math_linear::parse(t.linear);
     if (t.lim)

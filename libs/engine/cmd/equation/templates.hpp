@@ -15,9 +15,8 @@ struct Template : TemplateText {
 
 // The template whose id equals `id` byte for byte, or none. The record lives as long as the program.
 const Template* template_(std::string_view id);
-// Its texts, in the form the gallery listing takes.
-const TemplateText* template_text(std::string_view id);
-// The template's nodes: its linear text parsed, with its limit placement applied.
+// The template's nodes: its linear text parsed, with its limit placement applied. Public for the
+// ribbon's gallery tiles, which draw each structure as the equation commands insert it.
 doc::math::Row template_nodes(const Template& t);
 
 }  // namespace quirewell::engine::cmd::equation

@@ -67,7 +67,8 @@ CmdResult document_selection(Session& s, const Json&) {
 CmdResult document_set_text(Session& s, const Json& args) {
     auto text = QW_TRY(p::req_str(args, "text"));
     if (s.doc.settings.trackChanges) {
-        // The old text is marked deleted and the new one inserted, one paragraph a line.
+        // The old text is marked deleted and the new one inserted, one paragraph a line: replaced
+        // untracked while changes are tracked, the old text would go without a trace of the change.
         std::string typed;
         for (std::size_t start = 0;;) {
             const std::size_t nl = text.find('\n', start);

@@ -152,8 +152,8 @@ std::expected<std::vector<std::string>, CmdError> words_param(const Json& args, 
 
 void use_dictionaries_folder(const std::optional<std::string>& folder) {
     proof::hunspell::set_dictionary_dir(folder ? std::optional<std::filesystem::path>(*folder) : std::nullopt);
-    for (proof::ProofLang lang : {proof::ProofLang::polish, proof::ProofLang::portuguese, proof::ProofLang::italian,
-                                  proof::ProofLang::croatian, proof::ProofLang::turkish})
+    for (proof::ProofLang lang : {proof::ProofLang::Polish, proof::ProofLang::Portuguese, proof::ProofLang::Italian,
+                                  proof::ProofLang::Croatian, proof::ProofLang::Turkish})
         proof::reload_dictionary(lang);
     proof::DICTIONARY_GENERATION.fetch_add(1);
 }

@@ -20,11 +20,15 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
 // dates in the text are the user's dates. Filled in from UTC, a date field or an inserted date
 // would show the wrong day for hours of every day wherever the clock is not UTC (the evening
 // of the 5th in New York is the 6th in UTC). Revision and comment stamps stay in UTC (clock.hpp).
+// Public for the field update, which fills in the moments a document records (created, saved,
+// printed): with only the current moment those fields showed today's date instead.
 std::string format_date_at(std::string_view picture, int64_t seconds);
 // The same for the current moment.
 std::string format_date(std::string_view picture);
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar (negative before).
+// Days from 1970-01-01 in the proleptic Gregorian calendar (negative before). Public because the
+// date pickers, merge fields and the field update each need the day count format_date_parts
+// takes for a date they hold; each would otherwise carry its own copy of the calendar.
 int64_t days_from_civil(int64_t year, int32_t month, int32_t day);
 
 }  // namespace quirewell::engine::cmd::insert

@@ -18,7 +18,8 @@ inline constexpr std::size_t kMaxFields = 1000;
 inline constexpr std::size_t kMaxRecords = 100000;
 inline constexpr std::size_t kMaxRules = 64;
 inline constexpr std::size_t kMaxSortKeys = 8;
-// A list is read only up to 64 MiB, and holds at most 10,000,000 cells (fields × records).
+// A list is read only up to 64 MiB, and holds at most 10,000,000 cells (fields × records): a
+// file or a script's rows without these bounds would grow the program's memory without limit.
 inline constexpr std::size_t kMaxListBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kMaxCells = 10000000;
 

@@ -155,7 +155,7 @@ CmdResult manual_hyphenation(Session& s, const Json& args) {
     }
     const proof::HyphenLimits settings{5, 2, 2, true};
     return next_hyphenation(s, from, [&](std::string_view word) {
-        return proof::hyphen_points_in(word, settings, proof::ProofLang::english);
+        return proof::hyphen_points_in(word, settings, proof::ProofLang::English);
     });
 }
 

@@ -22,6 +22,8 @@ std::string seq_format(std::string_view name);
 // The date picture of an instruction's `\@` switch, if any.
 std::optional<std::string> date_picture(std::string_view instr);
 // The trimmed text of the body's first bookmark of that name, cut at the end of its first paragraph.
+// Given the document, not only the body's blocks: the text is read from a copy of the range, which
+// the document makes (styles, numbering and symbol fonts come with it).
 std::optional<std::string> bookmark_text(const doc::Document& d, std::string_view name);
 
 // `references.addText`: {"level": 0 (body text) | 1-9} on the selected paragraphs.

@@ -9,6 +9,7 @@
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/review/moves.hpp"
 
 namespace quirewell::engine::cmd {
 

@@ -113,8 +113,6 @@ struct MovedText {
 };
 std::vector<MovedText> moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
                                   const std::vector<doc::Revision>& revisions);
-// Whether a run or paragraph mark of the body is part of a tracked move.
-bool has_moves(const doc::Document& d);
 }  // namespace moves
 
 namespace protect {

@@ -5,10 +5,16 @@
 #include <cstdint>
 #include <expected>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
 
+#include "doc/model/position.hpp"
 #include "engine/command.hpp"
 
+namespace quirewell::doc {
+class Document;
+}
 namespace quirewell::doc::edit {
 struct Fragment;
 }
@@ -26,5 +32,15 @@ std::expected<bool, CmdError> cut_tracked(Session& s);
 // Takes the pending move; when the fragment is the cut text pasted by the same author, names
 // the move and answers the insertion revision the pasted content carries.
 std::optional<std::uint32_t> take_paste(Session& s, const doc::edit::Fragment& fragment);
+// The move names of the revisions marking the content between the positions (a collapsed
+// range takes the run holding the position); paragraph marks count for every paragraph but the
+// last, and for the last only when `mark_path` names it.
+std::set<std::string> names_in(const Session& s, const doc::Pos& start, const doc::Pos& end,
+                               const std::optional<doc::Path>& mark_path);
+// Settles both halves of the named moves everywhere: accepting removes the moved-away text,
+// rejecting the moved-in text; the other half loses the move's marks and keeps any other.
+std::expected<void, CmdError> resolve(Session& s, const std::set<std::string>& names, bool accept);
+// Whether a run or paragraph mark of the body is part of a tracked move.
+bool has_moves(const doc::Document& d);
 
 }  // namespace quirewell::engine::cmd::moves

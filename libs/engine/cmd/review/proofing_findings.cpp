@@ -65,7 +65,7 @@ std::vector<std::string> unchecked_languages(const Session& s, const doc::StoryR
             if (!rc.lang || rc.hidden || rc.noProof || rc.link) continue;
             const std::string_view tag = base::trim_white_space(*rc.lang);
             const proof::ProofLang lang = proof::lang_from_tag(tag);
-            if (lang == proof::ProofLang::english) continue;
+            if (lang == proof::ProofLang::English) continue;
             std::string primary(tag.substr(0, tag.find_first_of("-_")));
             for (char& c : primary) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
             if (std::find(seen.begin(), seen.end(), primary) != seen.end()) continue;
@@ -76,7 +76,7 @@ std::vector<std::string> unchecked_languages(const Session& s, const doc::StoryR
                 continue;
             seen.push_back(primary);
             if (proof::can_check(lang)) continue;
-            out.push_back(lang == proof::ProofLang::none ? std::string(tag) + " (no spelling checker for this language)"
+            out.push_back(lang == proof::ProofLang::None ? std::string(tag) + " (no spelling checker for this language)"
                                                          : std::string(proof::lang_name(lang)) +
                                                                " (no Hunspell dictionary for it that can be read)");
             if (out.size() >= kMaxNamed) return out;

@@ -12,6 +12,7 @@
 
 #include "doc/model/position.hpp"
 #include "engine/cmd/review/change_list.hpp"
+#include "engine/cmd/review/moves.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
 
@@ -65,16 +66,3 @@ CmdResult next_change(Session& s, const nlohmann::json& args);
 CmdResult previous_change(Session& s, const nlohmann::json& args);
 
 }  // namespace quirewell::engine::cmd::review
-
-namespace quirewell::engine::cmd::moves {
-
-// The move names of the revisions marking the content between the positions (a collapsed
-// range takes the run holding the position); paragraph marks count for every paragraph but the
-// last, and for the last only when `mark_path` names it.
-std::set<std::string> names_in(const Session& s, const doc::Pos& start, const doc::Pos& end,
-                               const std::optional<doc::Path>& mark_path);
-// Settles both halves of the named moves everywhere: accepting removes the moved-away text,
-// rejecting the moved-in text; the other half loses the move's marks and keeps any other.
-std::expected<void, CmdError> resolve(Session& s, const std::set<std::string>& names, bool accept);
-
-}  // namespace quirewell::engine::cmd::moves

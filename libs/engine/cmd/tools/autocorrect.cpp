@@ -177,7 +177,7 @@ bool english_at(const Session& s, const doc::para::Paragraph& p, std::size_t at)
     else if (s.editing_language)
         tag = *s.editing_language;
     if (!tag) return true;
-    return proof::lang_from_tag(tag) == proof::ProofLang::english;
+    return proof::lang_from_tag(tag) == proof::ProofLang::English;
 }
 
 // A typed address without the punctuation that ends it.

@@ -121,7 +121,7 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
             section_heading(ctx, section.name);
             bool slots = false;
             for (auto id : section.templates)
-                if (const auto* t = engine::cmd::equation::template_text(id))
+                if (const auto* t = engine::cmd::equation::template_(id))
                     slots = slots || t->linear.find("\u2B1A") != std::string_view::npos;
             const bool common = section.name.starts_with("Common");
             const bool wide = common || (!slots && section.templates.size() < 4);
