@@ -55,9 +55,12 @@ TEST(TableStyleDialog, EachGridsLabelColumnFitsItsOwnLabels) {
     StyleShell s;
     DialogClicks clicks(s.app);
     clicks.open("newTableStyle");
-    const Json name = clicks.item("name")["rect"], fill = clicks.item("fill")["rect"];
-    ASSERT_TRUE(name.is_array() && fill.is_array()) << dialogs::drawn_items().dump();
-    EXPECT_LT(fill[0].get<float>(), name[0].get<float>());
+    const auto left = [&](const char* key) {
+        const Json r = clicks.item(key)["rect"];
+        return r.is_array() ? r[0].get<float>() : -1.0f;
+    };
+    EXPECT_GT(left("fill"), 0) << dialogs::drawn_items().dump();
+    EXPECT_LT(left("fill"), left("name"));
 }
 
 TEST(TableStyleDialog, NewStyleNameSkipsTakenNamesAndIds) {
