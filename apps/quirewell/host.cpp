@@ -985,6 +985,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     app.native_scale = platform::desktop_scale();
     app.ui.window = geometry;
     if (!options.sample && app.session->prefs.region) app.session->set_document(app.session->blank_document());
+    // The desktop-appearance watcher reads the Linux desktop's own setting, so the host, which holds
+    // the platform layer, starts it and hands the root the receiving end of its answers.
     std::optional<platform::DesktopTheme> desktop_theme =
         platform::DesktopTheme::start([&host] { host.request_repaint(0); });
     if (desktop_theme) app.desktop_theme = desktop_theme->answers;

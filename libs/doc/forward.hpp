@@ -100,5 +100,4 @@ struct ShapeExtra;
 namespace quirewell::doc::para {
 enum class Wrap : std::uint8_t;
 using connector::ShapeExtra;
-struct ShapeLook;
 }  // namespace quirewell::doc::para

@@ -484,7 +484,7 @@ void ZuvaApp::close_document() {
 
 double ZuvaApp::now_ms() { return interface::now_ms(); }
 
-bool ZuvaApp::modal_open() const { return dialog || colors || file_browser.browser || notice || loss_form; }
+bool ZuvaApp::modal_open() const { return dialog || colors || file_browser || notice || loss_form; }
 
 void ZuvaApp::close_dialogs() {
     options_open = false;
@@ -572,6 +572,8 @@ bool ZuvaApp::ui_is_dark() const {
     case Appearance::dark:
         return true;
     default:
+        // This toolkit reports no system theme of its own, and the desktop's answer is only taken
+        // by the frame logic: before the first frame there is none, and the interface is light.
         return desktop_dark.value_or(false);
     }
 }
@@ -886,9 +888,9 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
-        if (asked.first == file_dialogs::Asked::AlreadyOpen) return Json{{"done", false}};
-        if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
-        return std::move(asked.second);
+        if (std::holds_alternative<file_dialogs::asked::AlreadyOpen>(asked)) return Json{{"done", false}};
+        if (std::holds_alternative<file_dialogs::asked::Waiting>(asked)) return Json{{"pending", "saveAs"}};
+        return std::move(std::get<file_dialogs::asked::Done>(asked).result);
     }
     auto saved = execute("file.save", Json::object());
     if (!saved)
@@ -1409,7 +1411,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     if (id == "ui.fileBrowser") {
         const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
         browse_builtin(purpose && purpose->is_string() ? purpose->get<std::string>() : std::string("document"));
-        return Json{{"open", file_browser.browser != nullptr}};
+        return Json{{"open", file_browser != nullptr}};
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
@@ -1546,6 +1548,8 @@ void ZuvaApp::take_desktop_answers() {
 }
 
 void ZuvaApp::logic() {
+    // Kept: a script's double click stays a double click however long the frames between its
+    // presses take (a slow frame would otherwise split it into two single clicks).
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
     const i18n::LangInfo& language = i18n::effective(ui.language);
@@ -1600,6 +1604,8 @@ void ZuvaApp::logic() {
     (void)poll_file_dialog();
     take_delivered();
     user_fonts_tick();
+    // Kept: the pixel buffers and heap pages a closed or large document left are given back to the
+    // system; otherwise the window would hold the largest document's memory for the rest of the run.
     memory_tick();
     recovery_tick();
     autosave_tick();
@@ -1649,7 +1655,7 @@ void ZuvaApp::take_dropped_files() {
         arrivals::Command c = arrivals::dropped_file(path);
         // A workbook is loaded as the picked one is: several sheets ask which, else the status
         // line counts the recipients.
-        (void)(c.id == "mailings.recipients" ? dialogs::load_recipients(*this, c.args) : run(c.id, c.args));
+        (void)(c.id == "mailings.recipients" ? load_recipients(c.args) : run(c.id, c.args));
     }
 }
 
@@ -1671,11 +1677,11 @@ void ZuvaApp::take_delivered() {
         const std::string data = xml::base64::encode(bytes);
         std::expected<Json, UiError> r;
         if (workbook)
-            r = dialogs::load_recipients(*this, Json{{"path", name}, {"data", data}});
+            r = load_recipients(Json{{"path", name}, {"data", data}});
         else if (quirewell::fonts::user::is_font_file_name(lower))
             r = run("font.add", Json{{"name", name}, {"data", data}});
         else if (recipient_text)
-            r = dialogs::load_recipients(*this, Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
+            r = load_recipients(Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
         else if (!arrivals::is_picture_name(lower))
             r = run("file.open", Json{{"path", name}, {"data", data}});
         else
@@ -1684,7 +1690,7 @@ void ZuvaApp::take_delivered() {
     }
     std::vector<std::pair<std::string, std::string>> pictures = take(services.delivered_pictures);
     if (pictures.empty()) return;
-    const bool target = !dialog && !pending_dialog && !file_browser.browser && !ui.backstage && canvas.had_focus;
+    const bool target = !dialog && !pending_dialog && !file_browser && !ui.backstage && canvas.had_focus;
     for (const auto& picture : pictures) {
         if (!target) {
             QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
@@ -1944,7 +1950,6 @@ void ZuvaApp::handle_request(ControlRequest request) {
         screenshots_due.push_back({id, now + 120, 0});
         screenshot_replies.push_back(
             {id, path, std::make_shared<ReplySender>(std::move(request.reply)), now + 8000, std::move(file)});
-        if (host) host->request_repaint();
         return;
     }
     if (m == "ui.inspect") {
@@ -2270,24 +2275,24 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["printJob"] = printing::inspect(*this);
     out["printPreview"] = print_page::inspect(*this);
     out["fileBrowser"] = nullptr;
-    if (file_browser.browser) {
+    if (file_browser) {
         Json entries = Json::array();
-        if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser.browser->listing))
+        if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser->listing))
             for (const auto& e : shown->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
-        const std::string message = file_browser.browser->message_text();
-        out["fileBrowser"] = {{"saving", file_browser.browser->saving()},
-                              {"fallback", file_browser.browser->fallback},
-                              {"folder", base::utf8::sanitize(file_browser.browser->folder.native())},
-                              {"fileName", file_browser.browser->file_name},
-                              {"filter", file_browser.browser->filter},
+        const std::string message = file_browser->message_text();
+        out["fileBrowser"] = {{"saving", file_browser->saving()},
+                              {"fallback", file_browser->fallback},
+                              {"folder", base::utf8::sanitize(file_browser->folder.native())},
+                              {"fileName", file_browser->file_name},
+                              {"filter", file_browser->filter},
                               {"entries", std::move(entries)},
                               {"message", message.empty() ? Json(nullptr) : Json(message)},
-                              {"up", file_browser.browser->up_box},
-                              {"home", file_browser.browser->home_box},
-                              {"nameField", file_browser.browser->name_box},
-                              {"accept", file_browser.browser->accept_box},
-                              {"cancel", file_browser.browser->cancel_box},
-                              {"window", file_browser.browser->window_box}};
+                              {"up", file_browser->up_box},
+                              {"home", file_browser->home_box},
+                              {"nameField", file_browser->name_box},
+                              {"accept", file_browser->accept_box},
+                              {"cancel", file_browser->cancel_box},
+                              {"window", file_browser->window_box}};
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();

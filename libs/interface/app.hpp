@@ -113,10 +113,14 @@ struct ScreenshotWait {
     std::optional<std::string> path;  // as the request gave it; none: the picture goes in the answer
     std::shared_ptr<ReplySender> reply;
     double deadline_ms = 0;
-    std::filesystem::path file;  // where it is written: the path resolved when it was checked
-    bool asked = false;          // the host was asked for the picture of its next presented frame
+    // Where it is written: the path as resolved when the request came and was checked against the
+    // folders scripts may write to (a link changed meanwhile cannot send it elsewhere).
+    std::filesystem::path file;
+    bool asked = false;  // the host was asked for the picture of its next presented frame
 };
 
+// The bases are the root as the parts of the window reach it through their contexts (the command
+// entry, the frame's and the dialogs' services), so that those parts need not include this header.
 class ZuvaApp : public CommandEntry, public FrameServices, public DialogServices {
 public:
     ZuvaApp(std::unique_ptr<engine::Session> session, Services services, Host* host);
@@ -128,6 +132,9 @@ public:
     std::unique_ptr<engine::Session> session;
     UiState ui;
     Services services;
+    // The window the interface is drawn in, for what the toolkit's context gives code outside a
+    // frame (repaints, textures, the title, screenshots): this toolkit's context offers none of
+    // them, so the host hands them in with the root. None without a window.
     Host* host = nullptr;
     tolvane::ui::printing::State print;                           // the print page's printer panel
     printing::JobHandle print_job;                                // the Print button's job while its pages are written
@@ -163,9 +170,11 @@ public:
     std::vector<SaveInFlight> saves_in_flight;       // saves the platform's picker has not finished
     std::optional<AwaitingSave> awaiting_save;       // a command waiting for one of them
     // File dialogs: at most one is open, the system's (waiting for its answer) or the built-in
-    // browser, which also remembers the folder it last showed.
+    // browser; and the folder the last built-in browser showed (a path: a folder's name need
+    // not be UTF-8, and the browser goes back to it).
     std::optional<file_dialogs::PendingDialog> pending_dialog;
-    file_browser::State file_browser;
+    std::unique_ptr<file_browser::FileBrowser> file_browser;
+    std::optional<std::filesystem::path> browser_folder;
     // The frame logic's own state.
     std::optional<uint64_t> closed_document;
     bool quit_requested = false;
@@ -252,7 +261,6 @@ public:
     uint32_t startup_frames = 0;
     float native_scale = 1.0f;
     std::optional<double> legacy_scale;
-    float title_bar_height = 28.0f;
     // The pages may take the keyboard in this frame: no dialog, no File view, no key tips, no
     // pop-up open (set as the frame begins drawing).
     bool canvas_keys = false;
@@ -334,8 +342,9 @@ public:
     const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
     operator zotero::LinkContext&() { return zotero_context(); }
     operator const zotero::LinkContext&() const { return zotero_context(); }
-    // The system title bar the window's content runs under, and whether it does: the desktop host
-    // sets both once when it creates the window.
+    // The system title bar the window's content runs under (its height and the width its own
+    // buttons take, 28 and 70 points until measured), and whether those buttons are drawn over
+    // the interface: the desktop host sets both once when it creates the window.
     chrome::MacTitleBar mac_title_bar;
     bool native_title_bar = false;
     bool options_open = false;
@@ -345,7 +354,10 @@ public:
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
     std::optional<std::pair<uint64_t, uint64_t>> autosaved_edit;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
-    bool quit_after_prompt = false;          // the prompt was opened by closing the window
+    // The prompt was opened by closing the window (or by a macro's close): the answer that lets
+    // the close go on ends the program, whereas File › Close only closes the document and the
+    // window stays open without one.
+    bool quit_after_prompt = false;
     // A control of the ribbon body as the last frame drew it, for scripts and tests.
     using RibbonControl = ribbon::RibbonControl;
     std::vector<RibbonControl> ribbon_controls;
@@ -364,8 +376,12 @@ public:
     // the pages did not hold the keyboard: one that closes without handing it to anything else
     // (Escape in it) gives it back to the pages.
     bool popup_held_keyboard = false;
-    bool recipients_pending = false;               // the platform was asked for a recipient list
-    bool focus_nav_search = false;                 // the Navigation pane's search box takes the keyboard next
+    bool recipients_pending = false;  // the platform was asked for a recipient list
+    bool focus_nav_search = false;    // the Navigation pane's search box takes the keyboard next
+    // The SmartArt text pane's item whose field last had the keyboard, and the item whose edit was
+    // last sent.
+    std::optional<std::size_t> smart_art_selected;
+    std::optional<std::size_t> smart_art_edited;
     std::unique_ptr<panes::Memory> pane_memory;    // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;   // a message about a file until it is dismissed
     std::optional<ExportTold> export_told;         // what the last notice of a save's losses named
@@ -384,8 +400,17 @@ public:
     // between its presses took. The mouse's own presses keep the toolkit's double-click timing.
     void follow_scripted_clicks();
     // Before the toolkit's frame: the interface fonts; true when the atlas must be uploaded again.
+    // This toolkit builds its atlas before the frame begins, in pixels and for the characters
+    // shown, so the atlas (chrome/fonts) also decides on a new scale or new characters.
     bool prepare_fonts();
+    // What the installed interface fonts were built for: installed at all, for a Chinese
+    // interface, with the East Asian faces.
+    bool fonts_installed = false;
+    bool fonts_chinese = false;
+    bool fonts_cjk = false;
     void logic();
+    // The frame's drawing. Not `ui`, which names the settings member; and it takes no drawing
+    // area, since this toolkit draws into the frame it has begun, with no root area to hand on.
     void ui_frame();
     // Whether the window may close now.
     bool close_requested() override;
@@ -431,13 +456,16 @@ public:
     // ---- file dialogs ----
     using PickResult = std::expected<engine::Json, UiError>;
     // Asks for a file; what follows the pick runs once, when the answer comes (at once when
-    // settled at once: the result is then the second member).
-    std::pair<file_dialogs::Asked, PickResult> ask_file(file_dialogs::FileDialogRequest request,
-                                                        file_dialogs::AfterPick after) override;
+    // settled at once: the outcome then carries its result).
+    file_dialogs::Asked ask_file(file_dialogs::FileDialogRequest request, file_dialogs::AfterPick after) override;
     // Each frame: the system dialog's answer, once it has come.
     std::optional<PickResult> poll_file_dialog();
     // Runs what waited for the pick with the picked path, or as cancelled without one.
     PickResult finish_pick(file_dialogs::AfterPick after, std::optional<std::string> path);
+    // Runs `mailings.recipients` with the arguments as the user's command. When the workbook asks
+    // which sheet holds the recipients, the Select Table dialog takes the open dialog's place with
+    // these arguments waiting; the answer is given back either way.
+    PickResult load_recipients(const engine::Json& args) override;
     // Asks the platform to make the program the default app: the reply and the status line
     // tell how it went; an error without the platform's `default_app` hook.
     PickResult make_default_app();

@@ -158,6 +158,11 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
 }
 
+// This toolkit keeps no list of the frame's events to edit: the hook itself feeds the window's
+// events and the scripted step to it, and the kept steps beside the Control+click and the
+// scripted step (the frame's share, typing held for a field about to open, the script's pointer,
+// keys let go when the window loses the keyboard, the long touch) keep typed keys and presses
+// from being lost or reaching the wrong window.
 void ZuvaApp::raw_input_hook() {
     ImGuiIO& io = ImGui::GetIO();
     frame_events.clear();
@@ -702,6 +707,8 @@ void ZuvaApp::ui_frame() {
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.pending_link, std::nullopt); url && host) host->open_url(*url);
 
+    // The pointer's shape this frame asked for, which the host shows: this toolkit sets no
+    // system cursor itself.
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;
 
@@ -714,6 +721,7 @@ void ZuvaApp::ui_frame() {
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    // Kept: a window whose drawing outgrew 16-bit indices would end the program in the renderer.
     widgets::drop_overfull_drawings();
     // Characters this frame drew without having them join the atlas before the next one.
     if (fonts::waiting() && host) host->request_repaint();
@@ -736,9 +744,40 @@ void ZuvaApp::sync_full_screen() {
     }
 }
 
+namespace {
+
+// Whether a document name asks for the East Asian interface faces: a character of the CJK
+// radicals, symbols, ideographs, Hangul syllables, compatibility forms or full-width forms.
+bool caption_wants_cjk(std::string_view text) {
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x2E80, 0x2FDF}, {0x3000, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},   {0xAC00, 0xD7AF},
+        {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF},
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        i += std::max<std::size_t>(d.len, 1);
+        for (const auto& [first, last] : kRanges)
+            if (first <= d.cp && d.cp <= last) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ZuvaApp::prepare_fonts() {
+    // A document whose name needs the East Asian faces has them for the rest of the run.
+    if (!cjk_wanted && caption_wants_cjk(title_stem())) cjk_wanted = true;
+    const i18n::LangInfo& language = i18n::effective(ui.language);
+    // East Asian faces once installed stay installed.
+    const bool need = fonts_cjk || cjk_wanted || i18n::has_cjk_name(language.native_name);
     fonts::set_pixels_per_point(pixels_per_point());
-    return fonts::ensure(i18n::effective(ui.language), title_stem(), cjk_wanted);
+    const bool installed = fonts::ensure(language, title_stem(), need);
+    if (installed || !fonts_installed) {
+        fonts_installed = true;
+        fonts_chinese = language.chinese;
+        fonts_cjk = fonts::with_system_cjk();
+    }
+    return installed;
 }
 
 // ---- keys ----
@@ -837,7 +876,7 @@ bool ZuvaApp::typing_should_wait() const {
     // Asked for last frame, a field takes the keyboard in this one; a dialog opened after the
     // dialogs were drawn asks for its first field in this one, and so does the file browser.
     return widgets::field_taking_keyboard() || dialogs::first_frame_due(*this) ||
-           (file_browser.browser && file_browser.browser->focus_name);
+           (file_browser && file_browser->focus_name);
 }
 
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {

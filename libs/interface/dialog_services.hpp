@@ -34,9 +34,10 @@ public:
     // The document's name in messages: its file name, else the title stem.
     virtual std::string prompt_name() const = 0;
     // Asks for a file; what follows the pick runs once, when the answer comes (at once when
-    // settled at once: the result is then the second member).
-    virtual std::pair<file_dialogs::Asked, std::expected<nlohmann::json, UiError>> ask_file(
-        file_dialogs::FileDialogRequest request, file_dialogs::AfterPick after) = 0;
+    // settled at once: the outcome then carries its result).
+    virtual file_dialogs::Asked ask_file(file_dialogs::FileDialogRequest request, file_dialogs::AfterPick after) = 0;
+    // Loads a recipient list once its file is known (`mailings.recipients`).
+    virtual std::expected<nlohmann::json, UiError> load_recipients(const nlohmann::json& args) = 0;
 
 protected:
     ~DialogServices() = default;

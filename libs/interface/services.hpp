@@ -70,8 +70,10 @@ struct Services {
     std::shared_ptr<Delivered> delivered_files;
     std::shared_ptr<Delivered> delivered_pictures;
     std::shared_ptr<async_saves::State> async_saves;
-    // The X11 selections of the Linux desktop: the clipboard's picture as PNG bytes, read where
-    // the host has no `clipboard_picture`, and plain text put on it where a copy has no HTML.
+    // The X11 selections of the Linux desktop: the clipboard's PNG as offered, which Paste
+    // Special takes whole (decoded to pixels and encoded again it would lose its colour profile
+    // and resolution), and plain text alone where a copy has no HTML (an empty HTML form beside
+    // the text would paste as nothing in programs that take HTML first).
     std::function<std::optional<std::string>()> clipboard_png;
     std::function<void(const std::string& text)> set_clipboard_text;
 };

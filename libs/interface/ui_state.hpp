@@ -2,8 +2,9 @@
 // The persisted interface settings (`ui.json`): the record, its defaults, its JSON form and the
 // lenient reading that costs a bad member only that member.
 //
-// The editing preferences, the key map and the ribbon layout are held through Shared records,
-// so this header names them only: a unit that reads or changes them includes
+// The editing preferences, the key map and the ribbon layout are held through Shared records
+// (copy-on-write holders: each record has its own value, as a plain member would), so this header,
+// which every interface unit includes, names them only: a unit that reads or changes them includes
 // engine/settings/prefs.hpp, keymap.hpp or ribbon.hpp itself.
 #include <array>
 #include <cstdint>

@@ -81,6 +81,12 @@ std::optional<std::string_view> fixed_prefix(std::string_view uri) {
     return search(names::alias_namespaces, uri);
 }
 
+// The canonical prefix of a namespace: the extra table's first, else the fixed tables'.
+std::optional<std::string_view> canonical_prefix(std::string_view uri, const Bindings& extra) {
+    if (auto p = search(extra, uri)) return p;
+    return fixed_prefix(uri);
+}
+
 std::string qualify(std::string_view prefix, std::string_view local) {
     std::string out;
     out.reserve(prefix.size() + 1 + local.size());
@@ -243,11 +249,6 @@ const E* find_in(const E& e, std::string_view name, int depth) {
 }  // namespace parsing
 
 using namespace parsing;
-
-std::optional<std::string_view> canonical_prefix(std::string_view uri, const Bindings& extra) {
-    if (auto p = search(extra, uri)) return p;
-    return fixed_prefix(uri);
-}
 
 std::string_view requirement_prefix(std::string_view uri) {
     if (auto p = fixed_prefix(uri)) return *p;
@@ -2369,33 +2370,6 @@ XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::strin
     Tree t = QW_TRY(Tree::parse(bytes, extra, keep_foreign_below));
     return t.to_el();
 }
-
-struct ElementStream::State {
-    ElemStream stream;
-    El started;
-    State(std::string_view bytes, Bindings e, std::string_view keep) : stream(bytes, std::move(e), keep) {}
-};
-
-ElementStream::ElementStream(std::string_view bytes, Bindings extra, std::string_view keep_foreign_below)
-    : state_(std::make_unique<State>(bytes, std::move(extra), keep_foreign_below)) {}
-ElementStream::~ElementStream() = default;
-ElementStream::ElementStream(ElementStream&&) noexcept = default;
-
-XmlResult<const El*> ElementStream::start() {
-    const Elem* e = QW_TRY(state_->stream.start());
-    if (!e) return nullptr;
-    state_->started = Elem{e->name, e->attrs, {}, {}, 0}.to_el();
-    return &state_->started;
-}
-XmlResult<El> ElementStream::finish() {
-    auto m = state_->stream.mark();
-    const Elem* e = QW_TRY(state_->stream.finish());
-    El out = e->to_el();
-    state_->stream.release(m);
-    return out;
-}
-void ElementStream::recycle(El&& done) { El gone = std::move(done); }
-void ElementStream::enter() { state_->stream.enter(); }
 
 // ---- accessors ----------------------------------------------------------------------------
 

@@ -99,49 +99,12 @@ using Bindings = std::vector<names::Binding>;
 // like) would be left out of every save.
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {}, std::string_view keep_foreign_below = {});
 
-// A document read one child at a time, for documents too large to hold whole as a tree. Names,
-// attributes, limits and faults are those of `parse_ns`. The caller walks down through entered
-// elements, which keep no children (character data directly in them is dropped), and takes
-// every other element whole:
-//
-//     ElementStream s(bytes);
-//     const El* root = QW_TRY(s.start());   // the root with its attributes
-//     s.enter();
-//     while (const El* c = QW_TRY(s.start())) { El child = QW_TRY(s.finish()); ... }
-//
-// `bytes` must outlive the stream.
-class ElementStream {
-public:
-    explicit ElementStream(std::string_view bytes, Bindings extra = {}, std::string_view keep_foreign_below = {});
-    ~ElementStream();
-    ElementStream(ElementStream&&) noexcept;
-    ElementStream& operator=(ElementStream&&) = delete;
-
-    // Reads on to the next child element of the innermost entered element (at first: the
-    // root) and gives its name and attributes; null when that element ends, which leaves it.
-    // The element given stays valid until the next call.
-    XmlResult<const El*> start();
-    // The element `start` gave, completed with everything below it.
-    XmlResult<El> finish();
-    // The element `start` gave becomes the innermost entered element.
-    void enter();
-    // Takes back an element `finish` gave, once read.
-    void recycle(El&& done);
-
-private:
-    struct State;
-    std::unique_ptr<State> state_;
-};
-
 // For input of at least two bytes beginning with a UTF-16 byte-order mark: the rest transcoded to
 // UTF-8 (a last odd byte ignored, unpaired surrogates as U+FFFD); otherwise nothing.
 std::optional<std::string> utf16_to_utf8(std::string_view bytes);
 
 // The canonical prefix of a namespace named by a markup-compatibility requirement, "?" when none.
 std::string_view requirement_prefix(std::string_view uri);
-
-// The canonical prefix of a namespace in the fixed tables (`extra` first), or nothing.
-std::optional<std::string_view> canonical_prefix(std::string_view uri, const Bindings& extra = {});
 
 // The declarations written on the root of story parts: the 29 body namespaces, then
 // mc:Ignorable.

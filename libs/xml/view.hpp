@@ -133,9 +133,11 @@ private:
     std::unique_ptr<Arena> arena_;
 };
 
-// A document read one child at a time (see ElementStream in tree.hpp), giving views. Elements
-// `start` gives stay valid until the next call; those `finish` gives until `release` frees
-// everything given after the mark it names.
+// A document read one child at a time, for documents too large to hold whole as a tree, giving
+// views. Names, attributes, limits and faults are those of `parse_ns`. The caller walks down
+// through entered elements, which keep no children (character data directly in them is
+// dropped), and takes every other element whole. Elements `start` gives stay valid until the
+// next call; those `finish` gives until `release` frees everything given after the mark it names.
 class ElemStream {
 public:
     explicit ElemStream(std::string_view bytes, Bindings extra = {}, std::string_view keep_foreign_below = {});

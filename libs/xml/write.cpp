@@ -111,8 +111,7 @@ Escape escape_at(std::string_view text, std::size_t i) {
 // The longest that `escape_at` makes of one byte.
 constexpr std::size_t kMaxEscapedByte = 6;
 
-}  // namespace
-
+// `esc` written onto the end of `out`: what `W` appends, without a text of its own each time.
 void esc_into(std::string& out, std::string_view text) {
     std::size_t run = 0;  // start of the pending run of bytes copied unchanged
     auto flush = [&](std::size_t upto) {
@@ -134,8 +133,6 @@ void esc_into(std::string& out, std::string_view text) {
     }
     flush(text.size());
 }
-
-namespace {
 
 // Writes element trees into a string through a pointer, making room for a name, an attribute or
 // a short text at a time, so that each piece costs a copy rather than an append. The string holds

@@ -16,13 +16,11 @@ namespace quirewell::xml {
 // return as numeric references, the five markup characters as entities, characters XML 1.0 does
 // not allow dropped (invalid UTF-8 becomes U+FFFD).
 std::string esc(std::string_view text);
-void esc_into(std::string& out, std::string_view text);
 
 // A growable text to which markup is appended.
 class W {
 public:
     W() = default;
-    explicit W(std::size_t reserve) { out_.reserve(reserve); }
 
     W& raw(std::string_view text) {
         out_.append(text);
@@ -42,6 +40,7 @@ public:
     W& val(std::string_view name, std::string_view value);
     W& close(std::string_view name);
 
+    // The text so far, left in place (what a test or a check reads before the part is taken).
     const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }
 

@@ -288,6 +288,9 @@ ZipResult<std::optional<xml::Tree>> Package::tree(std::string_view name, std::st
     return std::optional<xml::Tree>(std::move(t));
 }
 
+namespace {
+
+// The name of the relationships part of a part ("word/_rels/document.xml.rels").
 std::string rels_part_name(std::string_view part) {
     part = strip_leading_slashes(part);
     std::size_t slash = part.rfind('/');
@@ -295,6 +298,7 @@ std::string rels_part_name(std::string_view part) {
     return fmt::format("{}/_rels/{}.rels", part.substr(0, slash), part.substr(slash + 1));
 }
 
+// Resolves a relationship target against the folder of the part that holds it.
 std::string resolve_target(std::string_view folder, std::string_view target) {
     target = target.substr(0, target.find('#'));
     std::vector<std::string_view> segs;
@@ -314,6 +318,8 @@ std::string resolve_target(std::string_view folder, std::string_view target) {
     }
     return out;
 }
+
+}  // namespace
 
 Rels Package::rels(std::string_view part) const {
     part = strip_leading_slashes(part);

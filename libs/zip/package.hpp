@@ -166,12 +166,6 @@ bool rel_is(std::string_view a, std::string_view b);
 // The relative target that leads from part `from` to part `to`.
 std::string relative(std::string_view from, std::string_view to);
 
-// The name of the relationships part of a part ("word/_rels/document.xml.rels").
-std::string rels_part_name(std::string_view part);
-
-// Resolves a relationship target against the folder of the part that holds it.
-std::string resolve_target(std::string_view folder, std::string_view target);
-
 // Whether a part name may be written into a package: not empty, no leading "/", no backslash,
 // no empty, "." or ".." segment, no control character and no drive or scheme colon in its first
 // segment. Names read from a package are kept as they are; only safe ones are ever written back.
@@ -184,16 +178,16 @@ namespace quirewell::zip {
 // A package's parts in writing order: (part name, bytes).
 using PartList = std::vector<std::pair<std::string, std::string>>;
 
-// How `zip_entries` writes its entries beyond what it always does: the parts stored besides
-// those it stores anyway, by the start of their names (none when empty), and whether entries
-// carry the Unix file mode 0644 or no file permissions at all.
+// How the OpenDocument writer has `zip_entries` write its entries beyond what it always does:
+// the parts stored besides those it stores anyway, by the start of their names, and whether
+// entries carry the Unix file mode 0644 or no file permissions at all.
 struct ZipOptions {
-    std::string_view stored_prefix;
+    std::vector<std::string_view> stored_prefixes;
     bool permissions = true;
 };
 
-// The parts zipped in list order: pictures (.png, .jpg, .jpeg, .gif, .webp), "mimetype" and the
-// parts `options` names stored, everything else deflated at level 6, every entry dated
+// The parts zipped in list order: pictures (.png, .jpg, .jpeg, .gif, .webp) and the parts
+// `options` names stored, everything else deflated at level 6, every entry dated
 // 1980-01-01 00:00:00, with Unix mode 0644 unless `options` says otherwise. A part whose name
 // `safe_part_name` refuses is left out with a warning. Two entries of one name, or one of 4 GiB
 // or more, fail the whole call.

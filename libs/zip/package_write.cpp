@@ -32,8 +32,6 @@ void put64(std::string& out, uint64_t v) {
 }
 
 bool stored(std::string_view name) {
-    // OpenDocument readers find the media type at a fixed place: the entry is never compressed.
-    if (name == "mimetype") return true;
     std::string lower = base::ascii_lower(name);
     for (std::string_view ext : {".png", ".jpg", ".jpeg", ".gif", ".webp"})
         if (std::string_view(lower).ends_with(ext)) return true;
@@ -97,6 +95,8 @@ ZipResult<std::string> zip_entries(const PartList& entries, const ZipOptions& op
     std::vector<Central> central;
     std::set<std::string_view> seen;
     for (const auto& [name, data] : entries) {
+        // A name with "..", a leading "/" or a drive's colon would be unpacked outside the folder
+        // of whoever unzips the archive.
         if (!safe_part_name(name)) {
             QW_LOG_WARN(kLog, "docx: leaving out part with an unsafe name \"{}\"", name);
             continue;
@@ -106,7 +106,8 @@ ZipResult<std::string> zip_entries(const PartList& entries, const ZipOptions& op
         if (!seen.insert(name).second)
             return std::unexpected(ZipError::zip("invalid Zip archive: Duplicate filename: " + name));
         if (data.size() >= k4G) return std::unexpected(ZipError::zip("Large file option has not been set"));
-        const bool store = stored(name) || (!options.stored_prefix.empty() && name.starts_with(options.stored_prefix));
+        bool store = stored(name);
+        for (std::string_view prefix : options.stored_prefixes) store = store || name.starts_with(prefix);
         std::string deflated;
         std::string_view body = data;
         if (!store) {

@@ -328,7 +328,7 @@ void category_axis(W& w, std::string_view position) {
 }
 
 std::string chart_xml(const ChartSpec& chart) {
-    W w(4096);
+    W w;
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     w.open("c:chartSpace",
            {{"xmlns:c", xml::names::ns_chart}, {"xmlns:a", xml::names::ns_drawingml}, {"xmlns:r", xml::names::ns_r}});

@@ -132,8 +132,6 @@ bool on_off_of(std::optional<std::string_view> v) {
     return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 
-std::optional<std::int64_t> int_attr_of(std::optional<std::string_view> a, std::int64_t lo, std::int64_t hi);
-
 }  // namespace
 
 std::optional<float> tw(const El& element, std::string_view attribute) { return tw_of(element.attr(attribute)); }
@@ -180,24 +178,5 @@ std::string emu(float points) {
     auto v = static_cast<std::int64_t>(std::round(p * 12700.0));
     return std::to_string(v);
 }
-
-std::optional<std::int64_t> int_attr(const El& element, std::string_view attribute, std::int64_t lo, std::int64_t hi) {
-    return int_attr_of(element.attr(attribute), lo, hi);
-}
-std::optional<std::int64_t> int_attr(const Elem& element, std::string_view attribute, std::int64_t lo,
-                                     std::int64_t hi) {
-    return int_attr_of(element.attr(attribute), lo, hi);
-}
-
-namespace {
-
-std::optional<std::int64_t> int_attr_of(std::optional<std::string_view> a, std::int64_t lo, std::int64_t hi) {
-    if (!a) return std::nullopt;
-    auto v = int_(*a);
-    if (!v) return std::nullopt;
-    return std::clamp(*v, lo, hi);
-}
-
-}  // namespace
 
 }  // namespace quirewell::charts::units

@@ -1,6 +1,8 @@
 #pragma once
 // Parsers of attribute values of Office Open XML packages: lengths with an optional unit,
-// integers and on/off switches; and the point-to-EMU formatter. Pure functions over text.
+// integers and on/off switches; and the point-to-EMU formatter. Pure functions over text. They
+// are the DOCX reader's units (docx::units names them), held here because the chart and drawing
+// readers of this library read the same values and may not use the DOCX library above them.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,9 +42,5 @@ std::optional<bool> flag(const El& element, std::string_view child);
 std::optional<bool> flag(const Elem& element, std::string_view child);
 // The decimal EMU count of a length in points (clamped to ±14,400 pt, NaN as 0).
 std::string emu(float points);
-
-// An integer attribute clamped into [lo, hi]; nothing when absent or unreadable.
-std::optional<std::int64_t> int_attr(const El& element, std::string_view attribute, std::int64_t lo, std::int64_t hi);
-std::optional<std::int64_t> int_attr(const Elem& element, std::string_view attribute, std::int64_t lo, std::int64_t hi);
 
 }  // namespace quirewell::charts::units

@@ -111,7 +111,7 @@ std::string drawing_xml(const SmartArtSpec& art, float width, float height) {
     const std::vector<Sh> list = shapes(art, width, height);
     const float s = fit_font(list);
     const float b = static_cast<float>(std::round(1.6 * s) / 2);
-    W w(2048 + list.size() * 2048);
+    W w;
     w.raw(xml::names::xml_declaration).raw("\n");
     w.open("dsp:drawing", {{"xmlns:dgm", xml::names::ns_diagram},
                            {"xmlns:dsp", xml::names::ns_diagram_drawing},

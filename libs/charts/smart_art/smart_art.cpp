@@ -132,7 +132,7 @@ std::pair<std::string, std::string> colors_id(SmartArtColors colors) {
 std::string quick_style_id() { return std::string(xml::names::diagram_quick_style_prefix) + "simple1"; }
 
 std::string data_xml(const SmartArtSpec& art, std::string_view rel_id) {
-    W w(1024 + art.items.size() * 900);
+    W w;
     declaration(w);
     w.open("dgm:dataModel", {{"xmlns:dgm", xml::names::ns_diagram}, {"xmlns:a", xml::names::ns_drawingml}});
     w.open("dgm:ptLst");
@@ -362,7 +362,7 @@ void black_ref(W& w, std::string_view name, std::string_view idx) {
 std::string layout_xml(SmartArtLayout layout) {
     const auto& r = row(layout);
     const auto [id, category] = layout_id(layout);
-    W w(4096);
+    W w;
     header(w, "dgm:layoutDef", id, r.title, r.desc, category, true);
     w.open("dgm:layoutNode", {{"name", "diagram"}});
     w.open("dgm:alg", {{"type", r.alg}});
@@ -434,7 +434,7 @@ std::string layout_xml(SmartArtLayout layout) {
 }
 
 std::string quick_style_xml() {
-    W w(2048);
+    W w;
     header(w, "dgm:styleDef", quick_style_id(), "Flat", "", "simple", false);
     scene(w);
     for (std::string_view label : kLabels) {
@@ -457,7 +457,7 @@ std::string colors_xml(SmartArtColors colors) {
     const auto [id, category] = colors_id(colors);
     const bool colorful = colors == SmartArtColors::colorful;
     const std::string title = colorful ? "Colorful" : "Accent " + std::to_string(static_cast<int>(colors) + 1);
-    W w(2048);
+    W w;
     header(w, "dgm:colorsDef", id, title, "", category, false);
     for (std::string_view label : kLabels) {
         w.open("dgm:styleLbl", {{"name", label}});

@@ -29,8 +29,6 @@ struct WrapPolygon;
 
 namespace quirewell::doc::para {
 
-struct ShapeLook;
-
 struct AltText {
     std::string text;
     std::string title;

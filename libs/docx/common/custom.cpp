@@ -41,7 +41,7 @@ void el_xml(const El& el, std::string& out, int depth) {
         if (k.starts_with("xmlns")) continue;
         out.push_back(' ');
         out.append(k).append("=\"");
-        esc_into(out, v);
+        out += esc(v);
         out.push_back('"');
     }
     if (el.nodes.empty()) {
@@ -51,7 +51,7 @@ void el_xml(const El& el, std::string& out, int depth) {
     out.push_back('>');
     for (const Node& n : el.nodes) {
         if (const auto* t = n.text())
-            esc_into(out, *t);
+            out += esc(*t);
         else
             el_xml(*n.el(), out, depth + 1);
     }

@@ -23,7 +23,7 @@ std::optional<std::string> standalone_xml(const El& element) {
     out.append(body, 0, head);
     for (const auto& [prefix, uri] : names::body_namespaces) {
         out.append(" xmlns:").append(prefix).append("=\"");
-        esc_into(out, uri);
+        out += esc(uri);
         out.push_back('"');
     }
     out.append(body, head, std::string::npos);

@@ -376,15 +376,17 @@ std::string write_package(const PartList& parts) {
     out.append("<pkg:package xmlns:pkg=\"").append(names::ns_flat_package).append("\">");
     for (const auto& [name, data] : parts) {
         if (name == names::part_content_types) continue;
+        // A part named with "..", a leading "/" or a drive's colon would come back out of this file
+        // as a package that unpacks outside the folder of whoever unzips it.
         if (!safe_part_name(name)) {
             QW_LOG_WARN("quirewell_docx::package", "docx: leaving out part with an unsafe name \"{}\"", name);
             continue;
         }
         std::string_view type = types.of(name).value_or(names::ct_octet_stream);
         out.append("<pkg:part pkg:name=\"/");
-        esc_into(out, name);
+        out += esc(name);
         out.append("\" pkg:contentType=\"");
-        esc_into(out, type);
+        out += esc(type);
         out.append("\"");
         if (auto xml = inline_xml(type, data)) {
             out.append("><pkg:xmlData>").append(*xml).append("</pkg:xmlData></pkg:part>");

@@ -16,7 +16,8 @@ enum class XmlKind { Flat, Zuva2003, Neither };
 XmlKind sniff_xml(std::string_view bytes);
 
 // The parts of a flat package as a package held in memory, with a content-type part added when
-// the file has none. Limits: 20,000 parts, 256 MiB per part, 512 MiB in all.
+// the file has none. Limits: 20,000 parts, 256 MiB per part, 512 MiB in all. `flat::read` and the
+// single-file entry, which keeps the read's losses for the user, both read through it.
 DocxResult<Package> read_package(std::string_view bytes);
 
 // The flat package of a list of parts in writing order. XML parts go inline, the others in

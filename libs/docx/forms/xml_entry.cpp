@@ -21,6 +21,7 @@ DocxResult<doc::Document> read_xml(std::string_view bytes, read::Losses* losses)
         return std::unexpected(DocxError::limit(fmt::format("XML file of {} bytes", bytes.size())));
     switch (flat::sniff_xml(bytes)) {
     case flat::XmlKind::Flat:
+        // As `flat::read` reads it, with the losses kept: the user is told what the open dropped.
         return read::read_opened(QW_TRY(flat::read_package(bytes)), losses);
     case flat::XmlKind::Zuva2003: {
         return read::read_opened(QW_TRY(wordml2003::convert(bytes)), losses);

@@ -86,7 +86,9 @@ struct PropCtx {
     // A "w:pPr" element: the paragraph's properties and those of its mark; the mark's and the
     // borders through `memo` when given.
     std::pair<doc::props::ParaProps, doc::props::CharProps> ppr(const El& el, PropMemo* memo = nullptr) const;
-    // One border line ("w:top", "w:bdr", …).
+    // One border line ("w:top", "w:bdr", …). The border and cell readers are the context's: a
+    // border's theme colour is the document's theme's, and read without it a themed border
+    // would show and save back the file's stand-in colour instead of the one the file means.
     doc::props::Border border(const El& el) const;
     // A border set ("w:pBdr", "w:tblBorders", "w:tcBorders").
     doc::props::Borders borders(const El& el) const;

@@ -11,9 +11,9 @@
 #include "base/try.hpp"
 
 #include "base/log.hpp"
+#include "crypto/crypt.hpp"
 #include "doc/model/budget.hpp"
 #include "docx/common/names.hpp"
-#include "docx/read/entry.hpp"
 #include "docx/read/read.hpp"
 #include "xml/reader.hpp"
 #include "zip/crc32.hpp"
@@ -72,17 +72,37 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
 
 }  // namespace
 
-DocxResult<doc::Document> read(std::string_view bytes) { return read_with_password(bytes, std::nullopt); }
+namespace {
 
-DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password,
-                                             Losses* losses) {
+// A package that is not encrypted, opened and read; what the model could not hold goes into
+// `losses` when one is given.
+DocxResult<doc::Document> read_plain(std::string_view bytes, Losses* losses) {
     // A large part is inflated as the read needs it: the main part on the thread that parses it,
     // the others once that thread has begun, while it inflates the main part. Inflated at once,
     // bug65649.docx reads at a peak of 43.2 MiB instead of 37.5 MiB.
     zip::OpenOptions options;
     options.defer_from = std::size_t(128) << 10;
-    auto package = QW_TRY(open_package(bytes, password, options));
+    auto package = QW_TRY(Package::open(bytes, options));
     return read_package(package, &package, losses);
+}
+
+}  // namespace
+
+DocxResult<doc::Document> read(std::string_view bytes) {
+    if (crypto::is_encrypted(bytes)) return read_with_password(bytes, std::nullopt);
+    return read_plain(bytes, nullptr);
+}
+
+DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password,
+                                             Losses* losses) {
+    // A plain package is read as `read` reads it, with the losses kept: what the open dropped is
+    // told to the user, and `read` has no way to hand it back.
+    if (!crypto::is_encrypted(bytes)) return read_plain(bytes, losses);
+    // The plain bytes wipe their whole allocation when they are released, whichever way this
+    // returns: after the package, which is declared after them.
+    auto plain = QW_TRY(crypto::decrypt(bytes, password));
+    auto package = QW_TRY(Package::open(crypto::as_text(plain)));
+    return read_opened(package, losses);
 }
 
 DocxResult<doc::Document> read_opened(const Package& package, Losses* losses) {
@@ -292,6 +312,9 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     r.read_sources();
 
     using Kind = xml::BlockStream::Item::Kind;
+    // The main part's root is looked at only now: looked at before the other parts, the main
+    // part would be inflated while their trees are made and held (inflating parts at once
+    // raises bug65649.docx's reading peak from 37.5 to 43.2 MiB). A wrong root fails all the same.
     auto first = stream.next();
     if (!first && inflate_fault) return std::unexpected(unreadable_main());
     const xml::BlockStream::Item root_item = QW_TRY(std::move(first));

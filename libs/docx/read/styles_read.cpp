@@ -410,7 +410,7 @@ bool plain_root(std::string_view tag) {
         i = close + 1;
         if (!name.starts_with("xmlns")) continue;
         if (value.find('&') != std::string_view::npos) return false;
-        const bool is_main = xml::canonical_prefix(value) == std::optional<std::string_view>("w");
+        const bool is_main = xml::requirement_prefix(value) == "w";
         if (is_main != (name == "xmlns:w")) return false;
         main |= is_main;
     }

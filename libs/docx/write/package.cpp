@@ -60,9 +60,9 @@ void declaration(W& w) { w.raw(names::xml_declaration).raw("\n"); }
 
 bool fits_story(std::string_view markup) {
     if (markup.empty()) return true;
-    W w(markup.size() + 2048);
+    W w;
     w.open("x", body_ns()).raw(markup).close("x");
-    return xml::well_formed(w.str());
+    return xml::well_formed(w.take());
 }
 
 std::string_view main_content_type(Flavor flavor) {
@@ -132,7 +132,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     // The main document part, filed at the end.
     std::string main;
     {
-        W w(1 << 16);
+        W w;
         declaration(w);
         w.open("w:document", body_ns());
         bool picture = false;

@@ -78,7 +78,7 @@ std::optional<std::string> run(const doc::Watermark& watermark, std::uint32_t nu
         "mso-position-vertical:center;mso-position-vertical-relative:margin";
     const std::string path_style = "font-family:\"" + font_family(watermark.font) + "\";font-size:1pt";
 
-    W x(1024);
+    W x;
     x.open("w:r").open("w:rPr").empty("w:noProof").close("w:rPr").open("w:pict");
     x.open("v:shapetype", {{"id", "_x0000_t136"},
                            {"coordsize", "21600,21600"},

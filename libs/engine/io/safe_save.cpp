@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 std::atomic<uint64_t> next_name{0};
-// Bytes handed to one write call.
-constexpr std::size_t kPiece = std::size_t{1} << 20;
+// Bytes handed to one write call at most: the most one write on Linux takes is a little less.
+constexpr std::size_t kPiece = 2'147'483'647;
 
 // The temporary files this process is writing, by device and inode. A process of another
 // namespace may carry this process's id, and one that ended may have had it before: its number
@@ -181,6 +181,7 @@ std::expected<void, CmdError> write_made(const fs::path& destination,
     if (int err = inject(fault, Step::rename)) return sys(err);
     if (::rename(tmp.path.c_str(), destination.c_str()) != 0) return sys(errno);
     tmp.committed = true;
+    // Saves that a crash ended midway leave their temporaries beside the user's files; they go here.
     remove_dead_temporaries(folder);
 
     // The rename lives in the folder: flush it too, or a crash may bring the old file back.

@@ -20,7 +20,8 @@ namespace {
 std::unexpected<CmdError> bad(std::string why) { return std::unexpected(CmdError::bad_params(std::move(why))); }
 
 // What a session without the page layout or the PDF writer answers a print: the window has
-// both, so printing from there (or exporting a PDF) is what a person can do.
+// both, so printing from there (or exporting a PDF) is what a person can do. Without this the
+// print would call a service the session does not hold.
 constexpr const char* kCannotPrint =
     "printing needs the page layout and the PDF writer, which this session does not have; print from the "
     "program's window";

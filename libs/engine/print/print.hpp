@@ -3,7 +3,8 @@
 // parity, copies and collation into the pages a PDF holds, and file.printPdf, which writes the
 // planned pages to a file as they are put together. A print may also be taken out of the session
 // and written on another thread (`take_print`, `write_print`, `write_print_to`), as the window
-// does while it goes on answering.
+// does while it goes on answering: made on the window's thread, a long document's print would
+// freeze the window until its last page was written.
 #include <cstddef>
 #include <expected>
 #include <filesystem>

@@ -451,9 +451,22 @@ TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }
 
+// A file made of `piece` twice, each going to the file in a write call of its own.
+std::expected<void, CmdError> save_twice(const fs::path& path, const std::string& piece,
+                                         const io::safe_save::Fault& fault) {
+    return io::safe_save::write_made(
+        path,
+        [&](const io::safe_save::Put& to) -> std::expected<void, CmdError> {
+            to(piece);
+            to(piece);
+            return {};
+        },
+        fault);
+}
+
 TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
     TempDir dir;
-    const std::string big(3u << 20, 'n');  // written in pieces of 1 MiB
+    const std::string big(3u << 20, 'n');  // made in two pieces, each one write call
     for (auto step : {io::safe_save::Step::create, io::safe_save::Step::write, io::safe_save::Step::sync,
                       io::safe_save::Step::rename}) {
         put(dir / "doc.docx", "old contents");
@@ -464,7 +477,7 @@ TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
             if (s == io::safe_save::Step::write && writes++ == 0) return 0;
             return ENOSPC;
         };
-        auto r = io::safe_save::write(dir / "doc.docx", big, fault);
+        auto r = save_twice(dir / "doc.docx", big, fault);
         ASSERT_FALSE(r) << static_cast<int>(step);
         EXPECT_EQ(r.error().message(), "No space left on device (os error 28)");
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "old contents");
@@ -594,8 +607,7 @@ TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
                 }
                 return 0;
             };
-            std::string big(8u << 20, 'n');
-            (void)io::safe_save::write(dir / "doc.docx", big, fault);
+            (void)save_twice(dir / "doc.docx", std::string(4u << 20, 'n'), fault);
             ::_exit(0);
         }
         ::close(ready[1]);

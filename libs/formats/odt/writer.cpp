@@ -1951,8 +1951,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     for (const auto& p : w.pictures) parts.emplace_back(p.path, std::string(p.bytes->begin(), p.bytes->end()));
     for (const auto& [folder, math] : w.formulas)
         parts.emplace_back(folder + "/content.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + math + "\n");
-    // Pictures are stored as they are, and no entry carries file permissions.
-    auto bytes = zip::zip_entries(parts, zip::ZipOptions{"Pictures/", false});
+    // The media type is stored (readers find it at a fixed place, never compressed), pictures as
+    // they are, and no entry carries file permissions.
+    auto bytes = zip::zip_entries(parts, zip::ZipOptions{{"mimetype", "Pictures/"}, false});
     if (!bytes) return std::unexpected("ODT: " + bytes.error().message());
     return std::move(*bytes);
 }

@@ -319,6 +319,9 @@ private:
     }
 
     // ---- the served objects ----
+    // The window's root lists only the document and the controls: this adapter builds its own
+    // objects from the snapshot, so the document's nodes hang under their proper parents alone and
+    // no toolkit list of the root's children needs rewriting.
     void index() {
         objects_.clear();
         if (!served_) return;

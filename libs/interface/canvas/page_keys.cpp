@@ -163,17 +163,16 @@ void hash_item(SipHash13& h, const layout::Placed& it, Identities& ids) {
         for (float v : i->crop) inspect::append(t, v);
         h.text(t);
     } else if (auto s = it.get<p::Shape>()) {
-        const doc::para::ShapeLook& look = s->look();
         inspect::append(t, s->rect);
         inspect::append(t, s->kind);
         inspect::append(t, s->fill);
         inspect::append(t, s->stroke);
         inspect::append_plain(t, s->stroke_width);
-        inspect::append(t, look.effects);
+        inspect::append(t, s->effects);
         inspect::append(t, s->spin);
-        inspect::append(t, look.extra);
+        inspect::append(t, s->extra);
         // The gradient painted in place of the fill counts as well.
-        if (look.gradient) inspect::append(t, **look.gradient);
+        if (s->gradient) inspect::append(t, **s->gradient);
         h.text(t);
         h.u64(s->freeform ? 1 : 0);
         if (s->freeform) h.u64(identity(ids, *s->freeform));

@@ -1061,7 +1061,6 @@ void append(std::string& o, const layout::Placed& item) {
             .f("off", i->off)
             .f("spin", i->spin);
     } else if (const auto* s = item.get<p::Shape>()) {
-        const doc::para::ShapeLook& look = s->look();
         Record(o, "Shape")
             .f("rect", s->rect)
             .f("kind", s->kind)
@@ -1069,10 +1068,10 @@ void append(std::string& o, const layout::Placed& item) {
             .f("stroke", s->stroke)
             .f("stroke_width", s->stroke_width)
             .f("freeform", s->freeform)
-            .f("effects", look.effects)
+            .f("effects", s->effects)
             .f("spin", s->spin)
-            .f("extra", look.extra)
-            .f("gradient", look.gradient);
+            .f("extra", s->extra)
+            .f("gradient", s->gradient);
     } else if (const auto* g = item.get<p::Graphic>()) {
         Record(o, "Graphic")
             .f("rect", g->rect)

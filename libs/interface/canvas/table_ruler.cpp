@@ -80,16 +80,17 @@ std::vector<CellRect> cells(const canvas::CanvasContext& ctx, const std::vector<
     for (const layout::Placed& item : pages[page].items.get())
         if (const auto* c = item.get<layout::placed::Cell>())
             if (c->story == at->story && c->table == at->table)
-                out.push_back(CellRect{static_cast<uint32_t>(c->row), static_cast<uint32_t>(c->cell), c->rect.x,
-                                       c->rect.y, c->rect.w, c->rect.h});
+                out.push_back(CellRect{static_cast<uint32_t>(c->row), static_cast<uint32_t>(c->cell), c->rect});
     return out;
 }
 
-std::vector<CellRect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
-                                std::size_t page) {
+std::vector<geom::Rect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
+                                  std::size_t page) {
     const auto at = caret_cell(ctx);
     if (!at) return {};
-    return row_of(cells(ctx, pages, page), at->row);
+    std::vector<geom::Rect> out;
+    for (const CellRect& c : row_of(cells(ctx, pages, page), at->row)) out.push_back(c.rect);
+    return out;
 }
 
 std::vector<CellRect> row_of(const std::vector<CellRect>& all, uint32_t row) {
@@ -97,21 +98,21 @@ std::vector<CellRect> row_of(const std::vector<CellRect>& all, uint32_t row) {
     for (const CellRect& c : all)
         if (c.row == row) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
-                     [](const CellRect& a, const CellRect& b) { return std::strong_order(a.x, b.x) < 0; });
+                     [](const CellRect& a, const CellRect& b) { return std::strong_order(a.rect.x, b.rect.x) < 0; });
     return out;
 }
 
-std::vector<float> borders(const std::vector<CellRect>& row) {
+std::vector<float> borders(const std::vector<geom::Rect>& row) {
     std::vector<float> out;
     if (row.empty()) return out;
     out.push_back(row.front().x);
-    for (const CellRect& c : row) out.push_back(c.x + c.w);
+    for (const geom::Rect& c : row) out.push_back(c.x + c.w);
     return out;
 }
 
-std::vector<CellSpan> spans(const std::vector<CellRect>& row, const std::function<float(float)>& moved) {
+std::vector<CellSpan> spans(const std::vector<geom::Rect>& row, const std::function<float(float)>& moved) {
     std::vector<CellSpan> out;
-    for (const CellRect& c : row) {
+    for (const geom::Rect& c : row) {
         const float l = moved(c.x), r = moved(c.x + c.w);
         out.push_back({(l + r) / 2, r - l});
     }
@@ -126,8 +127,9 @@ std::vector<CellRect> row_ends(const std::vector<CellRect>& all) {
             out.push_back(c);
             continue;
         }
-        const float bottom = c.y + c.h, kept_bottom = kept->y + kept->h;
-        if (bottom < kept_bottom - 0.01f || (std::fabs(bottom - kept_bottom) <= 0.01f && c.x < kept->x)) *kept = c;
+        const float bottom = c.rect.y + c.rect.h, kept_bottom = kept->rect.y + kept->rect.h;
+        if (bottom < kept_bottom - 0.01f || (std::fabs(bottom - kept_bottom) <= 0.01f && c.rect.x < kept->rect.x))
+            *kept = c;
     }
     return out;
 }
@@ -144,7 +146,7 @@ std::optional<TextArea> text_area(const canvas::CanvasContext& ctx, const layout
         const layout::Ctx lctx(d, cache, {});
         const auto m = layout::table::cell_margins(lctx, *table, at->row, at->cell);  // top, left, bottom, right
         const float left = std::max(m[1], 0.0f), right = std::max(m[3], 0.0f);
-        return TextArea{c.x + left, std::max(c.w - left - right, 0.0f)};
+        return TextArea{c.rect.x + left, std::max(c.rect.w - left - right, 0.0f)};
     }
     return std::nullopt;
 }
@@ -166,7 +168,7 @@ void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill) {
 
 void columns(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler,
              float offset, float scale) {
-    const std::vector<CellRect> row = caret_row(ctx, laid.pages, page);
+    const std::vector<geom::Rect> row = caret_row(ctx, laid.pages, page);
     if (row.empty()) return;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const Colours k = colours();
@@ -205,12 +207,12 @@ void rows(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t
     const Colours k = colours();
     dl->PushClipRect(ImVec2(ruler.x - 1, ruler.y - 1), ImVec2(ruler.x + ruler.w + 1, ruler.y + ruler.h + 1), true);
     for (const CellRect& c : ends) {
-        const float y = table_resize::moved(ctx, page, false, c.y + c.h) * scale + offset;
+        const float y = table_resize::moved(ctx, page, false, c.rect.y + c.rect.h) * scale + offset;
         marker(dl, ScreenRect{ruler.x + 1, y - 3.5f, ruler.w - 2, 7}, k.line, k.fill);
     }
     dl->PopClipRect();
     for (std::size_t i = 0; i < ends.size(); ++i) {
-        const CellRect& c = ends[i];
+        const geom::Rect& c = ends[i].rect;
         const float y = table_resize::moved(ctx, page, false, c.y + c.h) * scale + offset;
         grip(ctx, laid, ScreenRect{ruler.x, y - 4, ruler.w, 8}, false, i, page, c.x + c.w / 2, c.y + c.h);
     }

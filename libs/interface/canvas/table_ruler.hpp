@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "geom/geometry.hpp"
 #include "geom/units.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
@@ -18,28 +19,29 @@
 
 namespace quirewell::interface::table_ruler {
 
-// A laid-out cell of the caret's table on a page (page points).
+// A laid-out cell of the caret's table on a page: its row, its index in the row and its
+// rectangle (page points).
 struct CellRect {
     uint32_t row = 0, cell = 0;
-    float x = 0, y = 0, w = 0, h = 0;
+    geom::Rect rect;
     friend bool operator==(const CellRect&, const CellRect&) = default;
 };
 
 // The caret table's cells on the page; empty when the caret is not in a table cell.
 std::vector<CellRect> cells(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages, std::size_t page);
-// The cells of the caret's row on the page, by x.
-std::vector<CellRect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
-                                std::size_t page);
+// The rectangles of the caret row's cells on the page, by x.
+std::vector<geom::Rect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
+                                  std::size_t page);
 // The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
 std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
 // A row's column borders: the left edge of its first cell, then the right edge of every cell.
-std::vector<float> borders(const std::vector<CellRect>& row);
+std::vector<float> borders(const std::vector<geom::Rect>& row);
 // A cell of the row with its edges where `moved` puts them: its centre and width.
 struct CellSpan {
     float centre = 0, width = 0;
     friend bool operator==(const CellSpan&, const CellSpan&) = default;
 };
-std::vector<CellSpan> spans(const std::vector<CellRect>& row, const std::function<float(float)>& moved);
+std::vector<CellSpan> spans(const std::vector<geom::Rect>& row, const std::function<float(float)>& moved);
 // Each row of the cells represented by its cell that ends highest (further left on a tie).
 std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
 // A width as the width labels show it: in the unit, two decimals at most, the unit's sign.

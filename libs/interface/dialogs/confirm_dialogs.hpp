@@ -62,6 +62,8 @@ std::string open_failure_reason(std::string_view error);
 
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.
+// Kept as notices: opens and saves are mostly started from the File view, which hides the status
+// bar, and a status text goes with the next key typed, so a failure told only there went unseen.
 void after_open(dialogs::DialogContext& ctx, const std::string& path,
                 const std::expected<nlohmann::json, UiError>& result);
 // The user's words for why a save failed, from the file layer's failure text: the system's
@@ -72,7 +74,8 @@ std::string save_failure_reason(std::string_view error);
 void after_save(dialogs::DialogContext& ctx, const std::string& path, const UiError& error);
 // After a save as a format that keeps only the main text (plain text, RTF, OpenDocument,
 // Markdown, HTML, LaTeX) or a PDF of a document with a password: once per document, a notice of
-// what the file leaves out.
+// what the file leaves out. Kept: the file would be taken for the whole document (an XML or JSON
+// save even becomes the document's own file, and what it left out is then kept nowhere).
 void after_export(dialogs::DialogContext& ctx, const nlohmann::json& args,
                   const std::expected<nlohmann::json, UiError>& result);
 

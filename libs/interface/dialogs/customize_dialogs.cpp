@@ -55,9 +55,9 @@ bool button(const char* key, bool enabled, float min_width = 0) {
     return clicked && enabled;
 }
 
-std::vector<dialogs_keyboard::Entry> category_entries(const engine::Registry& registry) {
+std::vector<dialogs_keyboard::Entry> category_entries(const dialogs::DialogContext& ctx) {
     std::vector<dialogs_keyboard::Entry> out;
-    for (const auto& c : dialogs_keyboard::categories(registry)) out.emplace_back(c, category_label(c));
+    for (const auto& c : dialogs_keyboard::categories(ctx)) out.emplace_back(c, category_label(c));
     out.emplace_back("", category_label(""));
     return out;
 }
@@ -72,14 +72,13 @@ struct ChooserLook {
 };
 
 bool chooser(dialogs::DialogContext& ctx, std::string& category, std::string& command, const ChooserLook& look) {
-    const engine::Registry& registry = *ctx.session.registry;
     bool changed = false;
     ImGui::BeginGroup();
     if (look.captions) ImGui::TextUnformatted(i18n::t("Categories:").c_str());
-    if (auto c = dialogs_keyboard::list(look.categories_id, category_entries(registry), look.categories_width,
-                                        look.height, category)) {
+    if (auto c = dialogs_keyboard::list(look.categories_id, category_entries(ctx), look.categories_width, look.height,
+                                        category)) {
         category = *c;
-        auto cmds = dialogs_keyboard::commands(registry, category);
+        auto cmds = dialogs_keyboard::commands(ctx, category);
         command = cmds.empty() ? std::string() : cmds.front().first;
         changed = true;
     }
@@ -87,7 +86,7 @@ bool chooser(dialogs::DialogContext& ctx, std::string& category, std::string& co
     ImGui::SameLine();
     ImGui::BeginGroup();
     if (look.captions) ImGui::TextUnformatted(i18n::t("Commands:").c_str());
-    if (auto c = dialogs_keyboard::list(look.commands_id, dialogs_keyboard::commands(registry, category),
+    if (auto c = dialogs_keyboard::list(look.commands_id, dialogs_keyboard::commands(ctx, category),
                                         look.commands_width, look.height, command)) {
         command = *c;
         changed = true;
@@ -466,7 +465,8 @@ std::optional<std::string> captured_chord(const InputQueue& events) {
     return out;
 }
 
-std::vector<std::string> categories(const engine::Registry& registry) {
+std::vector<std::string> categories(const dialogs::DialogContext& ctx) {
+    const engine::Registry& registry = *ctx.session.registry;
     static constexpr std::string_view kTabs[] = {"File",      "Home",       "Insert",   "Draw",   "Design",
                                                  "Layout",    "References", "Mailings", "Review", "View",
                                                  "Developer", "Zotero",     "Help"};
@@ -486,7 +486,8 @@ std::vector<std::string> categories(const engine::Registry& registry) {
     return out;
 }
 
-std::vector<Entry> commands(const engine::Registry& registry, std::string_view category) {
+std::vector<Entry> commands(const dialogs::DialogContext& ctx, std::string_view category) {
+    const engine::Registry& registry = *ctx.session.registry;
     struct Row {
         std::string key, id, label;
     };
@@ -529,9 +530,9 @@ std::optional<std::string> list(const char* name, const std::vector<Entry>& entr
 
 KeyboardForm KeyboardForm::read(const dialogs::DialogContext& ctx) {
     KeyboardForm form;
-    const auto cats = categories(*ctx.session.registry);
+    const auto cats = categories(ctx);
     form.category = cats.empty() ? std::string() : cats.front();
-    const auto cmds = commands(*ctx.session.registry, form.category);
+    const auto cmds = commands(ctx, form.category);
     form.command = cmds.empty() ? std::string() : cmds.front().first;
     return form;
 }
@@ -557,9 +558,9 @@ void open(dialogs::DialogContext& ctx, Page page) {
 RibbonForm RibbonForm::read(const dialogs::DialogContext& ctx, Page page) {
     RibbonForm form;
     form.page = page;
-    const auto cats = dialogs_keyboard::categories(*ctx.session.registry);
+    const auto cats = dialogs_keyboard::categories(ctx);
     form.category = cats.empty() ? std::string() : cats.front();
-    const auto cmds = dialogs_keyboard::commands(*ctx.session.registry, form.category);
+    const auto cmds = dialogs_keyboard::commands(ctx, form.category);
     form.command = cmds.empty() ? std::string() : cmds.front().first;
     form.selected = first_tab(ctx);
     return form;

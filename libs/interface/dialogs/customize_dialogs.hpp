@@ -23,9 +23,9 @@ using Entry = std::pair<std::string, std::string>;  // key, label
 
 // The categories (the first part of each command's ribbon place): the standard tabs that occur,
 // in the ribbon's order, then the others in byte order. The lists show "All Commands" after them.
-std::vector<std::string> categories(const engine::Registry& registry);
+std::vector<std::string> categories(const dialogs::DialogContext& ctx);
 // The commands of a category as (id, translated title), sorted by lower-cased title, then id.
-std::vector<Entry> commands(const engine::Registry& registry, std::string_view category);
+std::vector<Entry> commands(const dialogs::DialogContext& ctx, std::string_view category);
 // A list box of `width` × `height` points that lays out only the rows in view; the key of
 // the entry clicked in this frame.
 std::optional<std::string> list(const char* name, const std::vector<Entry>& entries, float width, float height,

@@ -185,7 +185,7 @@ bool draw(dialogs::DialogContext& ctx, SelectTableForm& f) {
         args["sheet"] = f.selected + 1;
         args["headers"] = f.headers;
     }
-    auto loaded = load_recipients(ctx, args);
+    auto loaded = ctx.services.load_recipients(args);
     if (!loaded) {
         f.message = loaded.error().message();
         return false;

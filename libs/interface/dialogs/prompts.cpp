@@ -212,11 +212,10 @@ std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape,
 std::expected<Json, UiError> recovery_discard(DialogContext& ctx, const Json& args) {
     const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
     const engine::recovery::Recovery* service = ctx.session.recovery.get();
-    using Entry = decltype(engine::recovery::Recovery::documents)::value_type;
-    const std::vector<Entry> offered = service ? service->offered() : std::vector<Entry>{};
-    auto listed = [&](const std::string& id) -> const Entry* {
+    // Among every copy the store lists, the open document's own one too (as file.recover lists them).
+    auto listed = [&](const std::string& id) -> const docjson::RecoveryInfo* {
         if (service)
-            for (const auto& entry : offered)
+            for (const auto& entry : service->documents)
                 if (entry.id == id) return &entry;
         return nullptr;
     };

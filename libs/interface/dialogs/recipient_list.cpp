@@ -195,27 +195,6 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
 
 float recipient_list_width(std::size_t fields, float s) { return std::clamp(table_width(fields, s), 340.0f, 720.0f); }
 
-std::expected<Json, UiError> load_recipients(dialogs::DialogContext& ctx, const Json& args) {
-    auto loaded = ctx.run("mailings.recipients", args);
-    if (loaded && loaded->is_object() && loaded->value("chooseSheet", false) == true) {
-        SelectTableForm form;
-        if (const auto it = loaded->find("sheets"); it != loaded->end() && it->is_array())
-            for (const Json& sheet : *it)
-                if (sheet.is_string()) form.sheets.push_back(sheet.get<std::string>());
-        form.pending = args;
-        ctx.dialog = Dialog(std::move(form));
-    } else if (loaded) {
-        // Whichever way the list came (a picked file, a chosen sheet), the status line says how
-        // many recipients it holds.
-        const Json* records = loaded->is_object() && loaded->contains("records") ? &(*loaded)["records"] : nullptr;
-        const bool counted = records && records->is_number_integer() &&
-                             (records->is_number_unsigned() || records->get<std::int64_t>() >= 0);
-        const uint64_t count = counted ? records->get<uint64_t>() : 0;
-        ctx.status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
-    }
-    return loaded;
-}
-
 Json json(const RecipientListForm& f) {
     return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", f.filter.to_json()}};
 }
@@ -274,7 +253,7 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
         form.message = i18n::t(table_args.error().message());
         return false;
     }
-    if (auto loaded = load_recipients(ctx, *table_args); !loaded) {
+    if (auto loaded = ctx.services.load_recipients(*table_args); !loaded) {
         form.message = loaded.error().message();
         return false;
     }

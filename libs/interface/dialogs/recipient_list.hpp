@@ -47,10 +47,5 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
 // the table's width, at least 340 and at most 720 points.
 float recipient_list_width(std::size_t fields, float spacing);
 
-// Runs `mailings.recipients` with the arguments as the user's command. When the workbook asks
-// which sheet holds the recipients, the Select Table dialog takes the open dialog's place with
-// these arguments waiting; the answer is given back either way.
-std::expected<nlohmann::json, UiError> load_recipients(dialogs::DialogContext& ctx, const nlohmann::json& args);
-
 }  // namespace dialogs
 }  // namespace quirewell::interface

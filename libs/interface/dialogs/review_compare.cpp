@@ -214,12 +214,13 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
         }
     }
     if (browse) {
-        auto [asked, picked] =
+        const file_dialogs::Asked asked =
             ctx.services.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{*browse});
         // A dialog that answered at once finds no open compare dialog to fill: this one is drawn.
-        if (asked == file_dialogs::Asked::Done && picked && picked->is_object()) {
-            const auto it = picked->find("picked");
-            if (it != picked->end() && it->is_string()) take_pick(f, *browse, it->get<std::string>());
+        const auto* done = std::get_if<file_dialogs::asked::Done>(&asked);
+        if (done && done->result && done->result->is_object()) {
+            const auto it = done->result->find("picked");
+            if (it != done->result->end() && it->is_string()) take_pick(f, *browse, it->get<std::string>());
         }
     }
     error(f.message);

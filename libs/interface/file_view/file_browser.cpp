@@ -486,8 +486,8 @@ std::optional<Outcome> show(FileBrowser& b) {
 }  // namespace file_browser
 
 void ZuvaApp::file_browser_frame() {
-    if (!file_browser.browser) return;
-    std::unique_ptr<file_browser::FileBrowser> b = std::move(file_browser.browser);
+    if (!file_browser) return;
+    std::unique_ptr<file_browser::FileBrowser> b = std::move(file_browser);
     const ImGuiViewport* vp = ImGui::GetMainViewport();
     // Centred 20 points above the middle, and as tall as its body whatever the message line holds.
     ImGui::SetNextWindowPos(ImVec2(vp->WorkPos.x + vp->WorkSize.x / 2, vp->WorkPos.y + vp->WorkSize.y / 2 - 20),
@@ -510,10 +510,10 @@ void ZuvaApp::file_browser_frame() {
     ImGui::End();
     if (!open && !outcome) outcome = file_browser::Outcome{std::nullopt};
     if (!outcome) {
-        if (!file_browser.browser) file_browser.browser = std::move(b);
+        if (!file_browser) file_browser = std::move(b);
         return;
     }
-    file_browser.folder = b->folder;
+    browser_folder = b->folder;
     file_dialogs::AfterPick after = std::move(b->after);
     b.reset();
     std::optional<std::string> path;

@@ -90,13 +90,6 @@ struct FileBrowser {
     std::string message_text(bool* danger = nullptr) const;
 };
 
-// The built-in browser as the window keeps it: the folder it last showed (a later browser starts
-// there), and the browser itself while it is open.
-struct State {
-    std::optional<std::filesystem::path> folder;
-    std::unique_ptr<FileBrowser> browser;
-};
-
 // The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.
 std::vector<file_dialogs::Filter> save_filters(const std::string& proposed);
 // The user's home folder: HOME when set (empty: none), else USERPROFILE.

@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/mail_merge.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/file_view/file_browser.hpp"
@@ -68,17 +69,17 @@ bool saved_in(const ZuvaApp::PickResult& r) {
 
 }  // namespace
 
-std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
-    if (pending_dialog || file_browser.browser) {
+Asked ZuvaApp::ask_file(FileDialogRequest request, AfterPick after) {
+    if (pending_dialog || file_browser) {
         QW_LOG_DEBUG(kTarget, "file dialog already open; ignoring {}", debug_form(request));
         status(i18n::t("A file dialog is already open."));
-        return {Asked::AlreadyOpen, Json(nullptr)};
+        return asked::AlreadyOpen{};
     }
     if (services.file_dialog) {
         auto reply = services.file_dialog(request);
         pending_dialog = PendingDialog{std::move(request), std::move(reply), std::move(after)};
-        if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
-        return {Asked::Waiting, Json(nullptr)};
+        if (auto done = poll_file_dialog()) return asked::Done{std::move(*done)};
+        return asked::Waiting{};
     }
     // No dialog that answers later on this platform: its pickers answer at once, and without
     // them the pick is settled at once without a path.
@@ -88,7 +89,7 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
     } else if (const auto* open = std::get_if<Open>(&request)) {
         if (services.pick_open) picked = services.pick_open(open->purpose);
     }
-    return {Asked::Done, finish_pick(std::move(after), std::move(picked))};
+    return asked::Done{finish_pick(std::move(after), std::move(picked))};
 }
 
 std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
@@ -207,7 +208,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 return pdf_export::start_print(*this, p, params);
             } else if constexpr (std::is_same_v<A, after::LoadRecipients>) {
                 // A workbook of several sheets asks which one in the Select Table dialog.
-                return dialogs::load_recipients(*this, Json{{"path", p}});
+                return load_recipients(Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::AddFont>) {
                 return run("font.add", Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::CompareFile>) {
@@ -235,7 +236,9 @@ void ZuvaApp::pick_picture() {
 }
 
 Asked ZuvaApp::save_as_dialog() {
-    return ask_file(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}).first;
+    Asked outcome = ask_file(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}});
+    if (auto* done = std::get_if<asked::Done>(&outcome)) done->result = Json(nullptr);  // only the kind is told
+    return outcome;
 }
 
 void ZuvaApp::export_dialog(const std::string& format) {
@@ -245,6 +248,27 @@ void ZuvaApp::export_dialog(const std::string& format) {
 
 void ZuvaApp::print_pdf_dialog() {
     (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{ui.print_settings.params()});
+}
+
+ZuvaApp::PickResult ZuvaApp::load_recipients(const Json& args) {
+    auto loaded = run("mailings.recipients", args);
+    if (loaded && loaded->is_object() && loaded->value("chooseSheet", false) == true) {
+        dialogs::SelectTableForm form;
+        if (const auto it = loaded->find("sheets"); it != loaded->end() && it->is_array())
+            for (const Json& sheet : *it)
+                if (sheet.is_string()) form.sheets.push_back(sheet.get<std::string>());
+        form.pending = args;
+        dialog = dialogs::Dialog(std::move(form));
+    } else if (loaded) {
+        // Whichever way the list came (a picked file, a chosen sheet), the status line says how
+        // many recipients it holds.
+        const Json* records = loaded->is_object() && loaded->contains("records") ? &(*loaded)["records"] : nullptr;
+        const bool counted = records && records->is_number_integer() &&
+                             (records->is_number_unsigned() || records->get<std::int64_t>() >= 0);
+        const uint64_t count = counted ? records->get<uint64_t>() : 0;
+        status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
+    }
+    return loaded;
 }
 
 ZuvaApp::PickResult ZuvaApp::make_default_app() {
@@ -285,7 +309,7 @@ void ZuvaApp::browse_builtin(const std::string& purpose) {
         pending_dialog.reset();
         (void)finish_pick(std::move(pending.after), std::nullopt);
     }
-    if (file_browser.browser) return;
+    if (file_browser) return;
     if (purpose == "save")
         show_file_browser(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}, false);
     else if (purpose == "recipients")
@@ -303,8 +327,8 @@ void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool
         return fs::is_directory(p, ec);
     };
     fs::path start;
-    if (file_browser.folder && is_folder(*file_browser.folder)) {
-        start = *file_browser.folder;
+    if (browser_folder && is_folder(*browser_folder)) {
+        start = *browser_folder;
     } else if (fs::path parent = session->path ? fs::path(*session->path).parent_path() : fs::path();
                !parent.empty() && is_folder(parent)) {
         start = parent;
@@ -326,7 +350,7 @@ void ZuvaApp::show_file_browser(FileDialogRequest request, AfterPick after, bool
     b->after = std::move(after);
     b->fallback = fallback;
     b->navigate(start);
-    file_browser.browser = std::move(b);
+    file_browser = std::move(b);
     if (host) host->request_repaint();
 }
 

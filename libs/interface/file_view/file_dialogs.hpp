@@ -2,6 +2,7 @@
 // File dialogs as the interface sees them: the request handed to the desktop host, the one
 // answer that comes back on its own channel, and what waits for the picked path.
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -9,8 +10,11 @@
 #include <variant>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "base/channel.hpp"
+
 #include "engine/json_util.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface::file_dialogs {
 
@@ -92,6 +96,13 @@ struct PendingDialog {
 
 // What asking for a file gave: refused because a dialog is open, waiting for the answer, or
 // settled at once with the follow-up's result.
-enum class Asked { AlreadyOpen, Waiting, Done };
+namespace asked {
+struct AlreadyOpen {};
+struct Waiting {};
+struct Done {
+    std::expected<nlohmann::json, UiError> result;
+};
+}  // namespace asked
+using Asked = std::variant<asked::AlreadyOpen, asked::Waiting, asked::Done>;
 
 }  // namespace quirewell::interface::file_dialogs

@@ -30,10 +30,12 @@ std::optional<std::string> settle_draft(std::optional<std::string>& draft, const
                                         const std::string& current);
 
 // The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
-// the table's path at offset 0.
+// the table's path at offset 0. The story is part of it: a table in a header and one in the body
+// may have the same path, and one's draft would show in the other's box.
 std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
 // A text box over `current` with its draft kept in the toolkit's memory under `draft_id(key,
-// where)`; gives the text to commit.
+// where)`; gives the text to commit. `enabled` is off for an object marked decorative, whose
+// description box the object form shows greyed.
 std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Pos& where,
                                      const std::string& current, bool multi_line, bool enabled = true);
 

@@ -57,6 +57,10 @@ struct PaneContext {
     // last reached, where the selection was moved (kept by the root).
     std::optional<std::string>& read_aloud_error;
     std::optional<doc::Pos>& read_aloud_pos;
+    // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
+    // edit was last sent (typing in one item makes one undo step); kept by the root.
+    std::optional<std::size_t>& smart_art_selected;
+    std::optional<std::size_t>& smart_art_edited;
 
     operator widgets::WidgetContext&() { return widgets; }
     operator const widgets::WidgetContext&() const { return widgets; }

@@ -33,10 +33,6 @@ struct Placed {
 struct Memory {
     uint64_t checks = 0;  // how many times the accessibility checker ran (for inspection)
     std::vector<Placed> placed;
-    // The SmartArt text pane: the item whose field last had the keyboard focus, and the item whose
-    // edit was last sent (typing in one item makes one undo step).
-    std::optional<std::size_t> smart_art_selected;
-    std::optional<std::size_t> smart_art_edited;
     // The toolkit id of the pane's field that held the keyboard at the end of the last frame (0
     // for none), and the document's edit counter then.
     unsigned smart_art_typing = 0;

@@ -90,6 +90,9 @@ void speed_row(Command& slot, float controller_rate) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     // The speed shown while the slider is dragged, in the interface memory; gone in every other frame.
     const ImGuiID rate_id = memory::id("read-aloud-rate");
+    // Typing a speed is the slider's own text entry, read by `parse_speed` ("1.5 ×"): the
+    // toolkit's entry of a slider reads only its number format, so the slider gives way to a
+    // field while a value is typed, and whether it does is the toolkit's state of this widget.
     const ImGuiID typing = ImGui::GetID("read-aloud-rate-typing");
     const std::optional<float> dragged = memory::get<float>(rate_id);
     ImGui::SetNextItemWidth(110);

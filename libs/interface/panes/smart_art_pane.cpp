@@ -31,8 +31,8 @@ Json item_json(const doc::smart_art::SmartArtItem& item, std::string_view text) 
 Json index_json(const std::optional<std::size_t>& i) { return i ? Json(*i) : Json(nullptr); }
 
 // One item row: indent, bullet, and the item's text field. Records what the row did.
-void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& mem, const Items& items, std::size_t i,
-              bool focus_here, bool& edited, ImGuiID& typing, ImGuiID focus_id, Json& rows) {
+void item_row(panes::PaneContext& ctx, const theme::Tokens& t, const Items& items, std::size_t i, bool focus_here,
+              bool& edited, ImGuiID& typing, ImGuiID focus_id, Json& rows) {
     const float indent = static_cast<float>(items[i].level) * 16.0f;
     ImGui::PushID("smart_art_item");
     ImGui::PushID(static_cast<int>(i));
@@ -47,12 +47,12 @@ void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& me
     std::string text = items[i].text;
     const bool changed = widgets::line_field("##item", text);
     rows.push_back(panes::item_rect());
-    if (ImGui::IsItemActivated() || ImGui::IsItemActive()) mem.smart_art_selected = i;
+    if (ImGui::IsItemActivated() || ImGui::IsItemActive()) ctx.smart_art_selected = i;
     if (changed) {
         edited = true;
-        if (mem.smart_art_edited == i) ctx.session.join_previous = true;
+        if (ctx.smart_art_edited == i) ctx.session.join_previous = true;
         if (ctx.run("smartArt.items", items_with(items, i, text)))
-            mem.smart_art_edited = i;
+            ctx.smart_art_edited = i;
         else
             ctx.session.join_previous = false;  // refused before the session took it
     }
@@ -63,10 +63,10 @@ void item_row(panes::PaneContext& ctx, const theme::Tokens& t, panes::Memory& me
         (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))) &&
         items.size() < SmartArtSpec::kMaxItems) {
-        mem.smart_art_edited.reset();
+        ctx.smart_art_edited.reset();
         if (ctx.run("smartArt.addShape", Json{{"after", i}})) {
             const std::size_t k = added_at(items, i);
-            mem.smart_art_selected = k;
+            ctx.smart_art_selected = k;
             memory::set<std::size_t>(focus_id, k);
         }
     }
@@ -145,7 +145,7 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (mem.smart_art_typing != 0 && ImGui::GetActiveID() == mem.smart_art_typing &&
         mem.smart_art_generation != ctx.session.edit_generation) {
         ImGui::ClearActiveID();
-        mem.smart_art_edited.reset();
+        ctx.smart_art_edited.reset();
     }
 
     ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -164,15 +164,14 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
     // A height of 0 would make the toolkit fill the pane, so an empty list keeps a point.
     const float height = std::clamp(storage->GetFloat(content_id, max_height), 1.0f, max_height);
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, height), false)) {
-        for (std::size_t i = 0; i < n; ++i)
-            item_row(ctx, t, mem, items, i, pending == i, edited, typing, focus_id, rows);
+        for (std::size_t i = 0; i < n; ++i) item_row(ctx, t, items, i, pending == i, edited, typing, focus_id, rows);
         storage->SetFloat(content_id, ImGui::GetCursorPosY() - (n > 0 ? ImGui::GetStyle().ItemSpacing.y : 0.0f));
     }
     ImGui::EndChild();
     const Json list = panes::item_rect();
 
     ImGui::Separator();
-    const std::optional<std::size_t> selected = mem.smart_art_selected;
+    const std::optional<std::size_t> selected = ctx.smart_art_selected;
     const bool valid = selected && *selected < n;
     Json buttons = Json::object();
     auto button = [&](const char* label, bool enabled) {
@@ -183,36 +182,36 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
         return clicked;
     };
     if (button("Add", n < SmartArtSpec::kMaxItems)) {
-        mem.smart_art_edited.reset();
+        ctx.smart_art_edited.reset();
         (void)ctx.run("smartArt.addShape", target_args(selected, n, "after"));
     }
     ImGui::SameLine();
     if (button("Promote", true)) {
-        mem.smart_art_edited.reset();
+        ctx.smart_art_edited.reset();
         (void)ctx.run("smartArt.promote", target_args(selected, n, "index"));
     }
     ImGui::SameLine();
     if (button("Demote", true)) {
-        mem.smart_art_edited.reset();
+        ctx.smart_art_edited.reset();
         (void)ctx.run("smartArt.demote", target_args(selected, n, "index"));
     }
     ImGui::SameLine();
     if (button("Remove", valid && n > 1)) {
-        mem.smart_art_edited.reset();
+        ctx.smart_art_edited.reset();
         if (ctx.run("smartArt.items", items_without(items, *selected)))
-            mem.smart_art_selected = selected_after_removal(*selected);
+            ctx.smart_art_selected = selected_after_removal(*selected);
     }
 
     // A frame without an edit while nothing holds the keyboard ends the undo step.
-    if (!edited && !ImGui::IsAnyItemActive()) mem.smart_art_edited.reset();
+    if (!edited && !ImGui::IsAnyItemActive()) ctx.smart_art_edited.reset();
     mem.smart_art_typing = typing;
     mem.smart_art_generation = ctx.session.edit_generation;
     mem.drawn["smart_art_pane"] = Json{{"rows", std::move(rows)},
                                        {"hint", hint},
                                        {"list", list},
                                        {"buttons", std::move(buttons)},
-                                       {"selected", index_json(mem.smart_art_selected)},
-                                       {"edited", index_json(mem.smart_art_edited)}};
+                                       {"selected", index_json(ctx.smart_art_selected)},
+                                       {"edited", index_json(ctx.smart_art_edited)}};
 }
 
 }  // namespace quirewell::interface::dialogs_smart_art

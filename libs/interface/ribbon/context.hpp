@@ -70,7 +70,9 @@ struct RibbonContext {
     Host*& host;  // none without a window (tests, tools)
     UiState& ui;
     InputQueue& frame_events;  // the events fed to the toolkit in this frame; key tips take theirs
-    std::unique_ptr<panes::Memory>& pane_memory;
+    // The item chosen in the SmartArt text pane, which the Design tab's buttons act on (kept by the
+    // root).
+    const std::optional<std::size_t>& smart_art_selected;
     // The canvas's context, for what the ribbon shows of the canvas (crop mode, the mini toolbar).
     const canvas::CanvasContext& canvas_context;
     // What the last frame drew, for scripts and tests: the controls of the body and of the mini

@@ -615,7 +615,7 @@ void smart_art_design(Flow& f) {
     if (!smart_art) return;
     // The buttons act on the item chosen in the text pane, while it is one of the graphic's.
     const std::size_t count = (*smart_art)->items.size();
-    const std::optional<std::size_t> current = panes::memory(ctx.pane_memory).smart_art_selected;
+    const std::optional<std::size_t> current = ctx.smart_art_selected;
     widgets::group(f, "Create Graphic", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("addShape", "Add\nShape", "smartArt.addShape", dialogs_smart_art::target_args(current, count, "after"));
         f.stack([&] {

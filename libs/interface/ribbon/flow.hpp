@@ -143,7 +143,9 @@ private:
 namespace quirewell::interface::widgets {
 
 // What draws a group's controls, given the group's content row (the flow, placed in the group's
-// own frame 66 high, controls left to right from its top) and the ribbon's context.
+// own frame 66 high, controls left to right from its top) and the ribbon's context. The toolkit
+// keeps no area objects to hand on: the flow is the group's content area, and the context holds
+// the interface root the controls run their commands through.
 using GroupContent = std::function<void(ribbon::Flow& row, ribbon::RibbonContext& ctx)>;
 // One ribbon group whose title is shown unchanged: `id` names it among its tab's groups (and the
 // launcher's identity), `launcher` is a command id or empty; `content` draws its controls.

@@ -617,7 +617,7 @@ TEST(TableBorderDrag, AColumnMoveChangesTheWholeGridOrTheSelectedRows) {
 struct LaidTable {
     std::unique_ptr<ZuvaApp> app;
     std::shared_ptr<const layout::DocLayout> laid;
-    std::vector<table_ruler::CellRect> row;
+    std::vector<geom::Rect> row;
 };
 LaidTable laid_table(std::size_t rows, std::size_t cols) {
     LaidTable t{app_with_table(rows, cols), nullptr, {}};
@@ -731,7 +731,7 @@ TEST(TableAids, ADoubleClickInACellStripSelectsTheRow) {
         ASSERT_EQ(t.row.size(), 3u) << "laid out, the first row's three cells";
         const layout::Page& page = t.laid->pages[0];
         t.app->canvas.page_rects = {ScreenRect{0, 0, page.w, page.h}};  // one pixel a point
-        const table_ruler::CellRect& cell = t.row[1];
+        const geom::Rect& cell = t.row[1];
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = ImVec2(cell.x + 5.5f, cell.y + cell.h / 2);  // past the border's reach
         for (int click = 0; click < clicks; ++click)
@@ -837,13 +837,15 @@ TEST(TableRuler, TheCaretRowIsOrderedByLeftEdgeAndGivesItsBordersAndWidths) {
         std::vector<uint32_t> order;
         for (const C& cell : row) order.push_back(cell.cell);
         EXPECT_EQ(order, c.order) << c.what;
-        const auto b = table_ruler::borders(row);
+        std::vector<geom::Rect> rects;
+        for (const C& cell : row) rects.push_back(cell.rect);
+        const auto b = table_ruler::borders(rects);
         ASSERT_EQ(b.size(), c.borders.size()) << c.what;
         for (std::size_t i = 0; i < b.size(); ++i)
             EXPECT_TRUE(std::strong_order(b[i], c.borders[i]) == 0) << c.what << " border " << i << ": " << b[i];
     }
     // While a drag is measured each cell's width is taken between its moved edges.
-    const std::vector<C> row{{1, 0, 72, 0, 100, 20}, {1, 1, 172, 0, 50, 20}};
+    const std::vector<geom::Rect> row{{72, 0, 100, 20}, {172, 0, 50, 20}};
     const auto moved = [](float x) { return x == 172 ? 192.0f : x; };
     EXPECT_EQ(table_ruler::spans(row, moved), (std::vector<table_ruler::CellSpan>{{132, 120}, {207, 30}}));
 }
@@ -864,8 +866,12 @@ TEST(TableRuler, TheCaretsTableGivesItsCellsAndItsRow) {
     EXPECT_TRUE(table_ruler::cells(*app, laid->pages, 3).empty()) << "no such page";
     const auto row = table_ruler::caret_row(*app, laid->pages, 0);
     ASSERT_EQ(row.size(), 3u);
+    const auto all = table_ruler::cells(*app, laid->pages, 0);
     for (std::size_t i = 0; i < row.size(); ++i) {
-        EXPECT_EQ(row[i].row, 1u);
+        const auto of_row = std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.rect == row[i]; });
+        ASSERT_NE(of_row, all.end());
+        EXPECT_EQ(of_row->row, 1u);
+        EXPECT_EQ(of_row->cell, i);
         EXPECT_NEAR(row[i].w, 100, 1);
         if (i > 0) {
             EXPECT_NEAR(row[i].x, row[i - 1].x + row[i - 1].w, 0.5);

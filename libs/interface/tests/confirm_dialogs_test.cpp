@@ -221,6 +221,32 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
     EXPECT_TRUE(s.app.session->recovery->documents.empty()) << "the copy is gone";
 }
 
+// The open document's own copy is among the copies the question may be asked of, as file.recover
+// lists it.
+TEST(RecoveryDiscard, TheOpenDocumentsOwnCopyCanBeDiscarded) {
+    quirewell::testing::TempFolder folder("qw_discard_own_");
+    Shell s;
+    engine::Session& session = *s.app.session;
+    serve_one_copy(session, folder.path() / "recovery");
+    session.dirty = true;
+    session.edit_generation += 1;
+    ASSERT_TRUE(session.recovery->tick(session, engine::recovery::Clock::now() + std::chrono::seconds(11)));
+    for (int i = 0; i < 500 && session.recovery->busy; ++i) {
+        session.recovery_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(session.recovery->record);
+    const std::string own = *session.recovery->record;
+    ASSERT_EQ(session.recovery->documents.size(), 2u);
+
+    EXPECT_EQ(*s.app.run("ui.recoveryDiscard", Json{{"id", own}}), (Json{{"pending", "discardRecovery"}}));
+    ASSERT_TRUE(s.discard_form());
+    EXPECT_EQ(s.discard_form()->id, own);
+    auto discarded = s.app.run("ui.recoveryDiscard", Json{{"answer", "discard"}});
+    ASSERT_TRUE(discarded) << discarded.error().message();
+    EXPECT_FALSE(s.discard_form());
+}
+
 // A copy restored in the document's place takes the window back to it: the open dialogs close
 // (the colour dialog among them, which showed the replaced document's colour), so does the File
 // view, the pages take the keyboard, and a save made of the replaced document no longer counts

@@ -1,9 +1,13 @@
 // The command chooser of the customisation dialogs: categories and the order of commands.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/command.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 
@@ -14,22 +18,26 @@ engine::CmdResult nothing(engine::Session&, const engine::Json&) { return engine
 
 TEST(CustomizeChooser, CategoriesAndCommandOrder) {
     i18n::CURRENT = i18n::effective("en");
-    engine::Registry registry({
-        {"e.five", "Five", "Table Layout \u203A Rows", "", "", engine::always, nothing, false},
-        {"f.six", "Six", "View", "", "", engine::always, nothing, false},
-        {"g.seven", "Seven", "Equation", "", "", engine::always, nothing, false},
-        {"b.two", "zeta", "Home \u203A Font", "", "", engine::always, nothing, false},
-        {"a.one", "Alpha", "Insert", "", "", engine::always, nothing, false},
-        {"c.three", "alpha", "Home \u203A Paragraph \u203A Lists", "", "", engine::always, nothing, false},
-        {"a.zero", "Alpha", "Home", "", "", engine::always, nothing, false},
-        {"d.four", "Alphabet", "", "", "", engine::always, nothing, false},
-    });
+    const ZuvaApp app(
+        std::make_unique<engine::Session>(
+            doc::Document::from_text(""),
+            engine::Registry({
+                {"e.five", "Five", "Table Layout \u203A Rows", "", "", engine::always, nothing, false},
+                {"f.six", "Six", "View", "", "", engine::always, nothing, false},
+                {"g.seven", "Seven", "Equation", "", "", engine::always, nothing, false},
+                {"b.two", "zeta", "Home \u203A Font", "", "", engine::always, nothing, false},
+                {"a.one", "Alpha", "Insert", "", "", engine::always, nothing, false},
+                {"c.three", "alpha", "Home \u203A Paragraph \u203A Lists", "", "", engine::always, nothing, false},
+                {"a.zero", "Alpha", "Home", "", "", engine::always, nothing, false},
+                {"d.four", "Alphabet", "", "", "", engine::always, nothing, false},
+            })),
+        Services{}, nullptr);
     // The standard tabs in the ribbon's order, then the other categories in byte order.
-    EXPECT_EQ(dialogs_keyboard::categories(registry),
+    EXPECT_EQ(dialogs_keyboard::categories(app),
               (std::vector<std::string>{"Home", "Insert", "View", "Equation", "Table Layout"}));
     auto ids = [&](std::string_view category) {
         std::vector<std::string> out;
-        for (const auto& [id, label] : dialogs_keyboard::commands(registry, category)) out.push_back(id);
+        for (const auto& [id, label] : dialogs_keyboard::commands(app, category)) out.push_back(id);
         return out;
     };
     // Equal lower-cased titles go by id; a title that is a prefix of another comes first.

@@ -72,7 +72,7 @@ TEST(FileDialogs, OneDialogAtATimeAndItsAnswerLater) {
 
     // A second request while one is open is refused and its follow-up never runs.
     auto second = s.app.ask_file(Open{"document"}, after::OpenDocument{});
-    EXPECT_EQ(second.first, Asked::AlreadyOpen);
+    EXPECT_TRUE(std::holds_alternative<asked::AlreadyOpen>(second));
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("A file dialog is already open."));
     EXPECT_EQ(s.asked.size(), 1u);
 
@@ -102,24 +102,24 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     std::ofstream(folder / "a.docx") << "";
     Shell s;
-    s.app.file_browser.folder = folder.path();
+    s.app.browser_folder = folder.path();
     s.app.session->path = (folder / "draft.docx").string();
     s.app.export_dialog("wordml2003");
     EXPECT_EQ(debug_form(s.asked.back()), R"(Save { name: "draft.xml" })");
     s.answer(Failure{"QUIREWELL_FILE_DIALOG=builtin"});
     EXPECT_FALSE(s.app.poll_file_dialog());
-    ASSERT_TRUE(s.app.file_browser.browser);
-    EXPECT_TRUE(s.app.file_browser.browser->fallback);
-    EXPECT_TRUE(s.app.file_browser.browser->saving());
-    EXPECT_EQ(s.app.file_browser.browser->folder, folder.path());
-    EXPECT_EQ(s.app.file_browser.browser->file_name, "draft.xml");
-    ASSERT_EQ(s.app.file_browser.browser->filters.size(), 2u);
-    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "*.xml");
-    EXPECT_EQ(s.app.file_browser.browser->filters[1].label, "All files");
+    ASSERT_TRUE(s.app.file_browser);
+    EXPECT_TRUE(s.app.file_browser->fallback);
+    EXPECT_TRUE(s.app.file_browser->saving());
+    EXPECT_EQ(s.app.file_browser->folder, folder.path());
+    EXPECT_EQ(s.app.file_browser->file_name, "draft.xml");
+    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.xml");
+    EXPECT_EQ(s.app.file_browser->filters[1].label, "All files");
     // Its pick finishes the same follow-up: the export as 2003 XML.
     const fs::path out = folder / "draft.xml";
-    auto r = s.app.finish_pick(std::move(s.app.file_browser.browser->after), out.string());
-    s.app.file_browser.browser.reset();
+    auto r = s.app.finish_pick(std::move(s.app.file_browser->after), out.string());
+    s.app.file_browser.reset();
     ASSERT_TRUE(r) << r.error().message();
     const std::string head = quirewell::testing::file_bytes(out).substr(0, 400);
     EXPECT_NE(head.find("wordDocument"), std::string::npos) << head;
@@ -132,12 +132,12 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(*opened, (Json{{"open", true}}));
     EXPECT_FALSE(s.app.pending_dialog);
-    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents");
-    const auto& listing = std::get<file_browser::Listing>(s.app.file_browser.browser->listing);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents");
+    const auto& listing = std::get<file_browser::Listing>(s.app.file_browser->listing);
     ASSERT_EQ(listing.entries.size(), 2u) << "a.docx and draft.xml";
     EXPECT_EQ(listing.entries[0].name, "a.docx");
     auto again = s.app.run("ui.fileBrowser", Json{{"purpose", "picture"}});
-    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "Documents") << "a second request changes nothing";
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents") << "a second request changes nothing";
 }
 
 // A name picked in a dialog that is not UTF-8 text is refused with the reason: nothing is
@@ -370,9 +370,9 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
     answer = (folder / "kept.docx").string();
     auto r = app.ask_file(Save{"Document1.docx"}, after::SaveDocument{after_save::Nothing{}});
-    EXPECT_EQ(r.first, Asked::Done);
-    ASSERT_TRUE(r.second);
-    EXPECT_EQ(*r.second, (Json{{"saved", true}}));
+    ASSERT_TRUE(std::holds_alternative<asked::Done>(r));
+    ASSERT_TRUE(std::get<asked::Done>(r).result);
+    EXPECT_EQ(*std::get<asked::Done>(r).result, (Json{{"saved", true}}));
     EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
     EXPECT_TRUE(fs::exists(folder / "kept.docx"));
     EXPECT_FALSE(app.pending_dialog);
@@ -380,8 +380,9 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     answer = std::nullopt;
     r = app.ask_file(Open{"document"}, after::OpenDocument{});
     EXPECT_EQ(opened, (std::vector<std::string>{"document"}));
-    ASSERT_TRUE(r.second);
-    EXPECT_EQ(*r.second, (Json{{"cancelled", true}}));
+    ASSERT_TRUE(std::holds_alternative<asked::Done>(r));
+    ASSERT_TRUE(std::get<asked::Done>(r).result);
+    EXPECT_EQ(*std::get<asked::Done>(r).result, (Json{{"cancelled", true}}));
 }
 
 // A platform that shows the document's unsaved-changes state itself is told it after each
@@ -937,23 +938,22 @@ TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
     };
     for (const Case& c : cases) {
         Shell s;
-        s.app.file_browser.folder = c.remembered;
+        s.app.browser_folder = c.remembered;
         if (c.document) s.app.session->path = c.document->string();
         auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "document"}});
         ASSERT_TRUE(opened && (*opened)["open"] == true);
-        EXPECT_EQ(s.app.file_browser.browser->folder, c.start)
-            << c.remembered.value_or("-") << " " << c.document.value_or("-");
-        EXPECT_TRUE(s.app.file_browser.browser->file_name.empty());
-        EXPECT_FALSE(s.app.file_browser.browser->fallback);
+        EXPECT_EQ(s.app.file_browser->folder, c.start) << c.remembered.value_or("-") << " " << c.document.value_or("-");
+        EXPECT_TRUE(s.app.file_browser->file_name.empty());
+        EXPECT_FALSE(s.app.file_browser->fallback);
     }
     // A Save browser proposes the document's name with its own type first.
     Shell s;
-    s.app.file_browser.folder = last;
+    s.app.browser_folder = last;
     ASSERT_TRUE(s.app.run("ui.fileBrowser", Json{{"purpose", "save"}}));
-    ASSERT_TRUE(s.app.file_browser.browser->saving());
-    EXPECT_EQ(s.app.file_browser.browser->file_name, "Document1.docx");
-    ASSERT_EQ(s.app.file_browser.browser->filters.size(), 2u);
-    EXPECT_EQ(s.app.file_browser.browser->filters[0].label, "*.docx");
+    ASSERT_TRUE(s.app.file_browser->saving());
+    EXPECT_EQ(s.app.file_browser->file_name, "Document1.docx");
+    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.docx");
     if (old_home)
         ::setenv("HOME", kept_home.c_str(), 1);
     else

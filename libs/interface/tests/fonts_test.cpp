@@ -2,6 +2,7 @@
 // text goes on at the size underneath, also when the pushed family is the one underneath.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -12,12 +13,15 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -407,6 +411,44 @@ TEST(InterfaceFallbackFaces, CaptionRanges) {
                  {0xFE50, false}, {0xFF00, true},   {0xFFEF, true},  {0xFFF0, false}, {0x1FFFF, false}, {0x20000, true},
                  {0x3FFFF, true}, {0x40000, false}, {0x0E01, false}, {0x0041, false}};
     for (const Case& k : cases) EXPECT_EQ(theme::caption_char_covered(k.c), k.covered) << std::hex << uint32_t(k.c);
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// A document whose name holds an East Asian character asks for the East Asian interface faces,
+// for the rest of the run; other scripts ask for nothing.
+TEST(InterfaceFonts, ADocumentNamedInAnEastAsianScriptWantsTheEastAsianFaces) {
+    const ToolkitContext toolkit;
+    struct Case {
+        const char* path;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {"/tmp/Report.docx", false},
+        {"/tmp/\u0E44\u0E17\u0E22.docx", false},  // Thai
+        {"/tmp/\u5831\u544A.docx", true},         // ideographs
+        {"/tmp/\uBCF4\uACE0\uC11C.docx", true},   // Hangul syllables
+        {"/tmp/\uFF21\uFF22.docx", true},         // full-width forms
+        {"/tmp/\U00020000 notes.docx", true},     // an ideograph beyond the first plane
+        {"/tmp/\u3042\u3044.docx", true},         // kana, among the symbols and kana row
+    };
+    for (const Case& c : cases) {
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
+        app.session->path = c.path;
+        EXPECT_FALSE(app.fonts_installed);
+        (void)app.prepare_fonts();
+        EXPECT_EQ(app.cjk_wanted, c.wanted) << c.path;
+        EXPECT_TRUE(app.fonts_installed);
+        EXPECT_FALSE(app.fonts_chinese) << "an English interface";
+        EXPECT_TRUE(app.fonts_cjk || !c.wanted) << c.path << ": installed with the East Asian faces";
+        app.session->path = "/tmp/Report.docx";
+        (void)app.prepare_fonts();
+        EXPECT_EQ(app.cjk_wanted, c.wanted) << c.path << ": once wanted, for the rest of the run";
+    }
 }
 
 }  // namespace

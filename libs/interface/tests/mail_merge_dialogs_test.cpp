@@ -375,7 +375,7 @@ TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     MergeShell s(true);
     merge_replies["mailings.recipients"] = Json{{"sheets", {"Staff", 7, "Clients", "Old"}}, {"chooseSheet", true}};
     s.app.status_message.reset();
-    const auto asked = dialogs::load_recipients(s.app, Json{{"path", "/tmp/people.xlsx"}});
+    const auto asked = s.app.load_recipients(Json{{"path", "/tmp/people.xlsx"}});
     ASSERT_TRUE(asked);
     ASSERT_TRUE(s.app.dialog);
     EXPECT_FALSE(s.app.status_message) << "nothing is loaded yet";
@@ -401,7 +401,7 @@ TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
           std::pair{Json{{"records", -3}}, "Recipients: 0"}}) {
         merge_replies["mailings.recipients"] = reply;
         s.app.status_message.reset();
-        ASSERT_TRUE(dialogs::load_recipients(s.app, Json{{"path", "/tmp/people.csv"}}));
+        ASSERT_TRUE(s.app.load_recipients(Json{{"path", "/tmp/people.csv"}}));
         EXPECT_EQ(s.app.status_message, shown) << reply.dump();
     }
 }

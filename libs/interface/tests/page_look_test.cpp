@@ -165,13 +165,7 @@ TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
          true},
         {"shape: outline width", [](layout::Page& p) { first<placed::Shape>(p).stroke_width = 4; }, true},
         {"shape: turn", [](layout::Page& p) { first<placed::Shape>(p).spin = geom::Spin(45); }, true},
-        {"shape: effects and settings",
-         [](layout::Page& p) {
-             doc::para::ShapeLook look;
-             look.effects.shadow.emplace();
-             first<placed::Shape>(p).look_ = base::Shared<doc::para::ShapeLook>(look);
-         },
-         true},
+        {"shape: effects", [](layout::Page& p) { first<placed::Shape>(p).effects.shadow.emplace(); }, true},
         {"drawing: its paths",
          [](layout::Page& p) {
              auto& sh = first<placed::Shape>(p, 1);

@@ -163,8 +163,8 @@ TEST(CompareDialog, APickedFileGoesIntoItsSlotOfTheOpenDialog) {
     // The system dialog's answer comes on its channel; the pick lands once it is polled.
     auto channel = std::make_shared<file_dialogs::AnswerChannel>();
     app.services.file_dialog = [channel](const file_dialogs::FileDialogRequest&) { return channel; };
-    const auto [asked, none] = app.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{true});
-    EXPECT_EQ(asked, file_dialogs::Asked::Waiting);
+    const auto asked = app.ask_file(file_dialogs::Open{"document"}, file_dialogs::after::CompareFile{true});
+    EXPECT_TRUE(std::holds_alternative<file_dialogs::asked::Waiting>(asked));
     channel->send(file_dialogs::Answer{std::optional<std::string>("/later.docx")});
     ASSERT_TRUE(app.poll_file_dialog());
     EXPECT_EQ(app.dialog->to_json()["revised"], "/later.docx");

@@ -589,10 +589,10 @@ TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPictur
     EXPECT_TRUE(app.status_message == std::nullopt) << *app.status_message;
 
     // The field's number belongs to the picture it was set for.
-    const std::string first = ribbon::picture_identity(*app.session);
-    EXPECT_FALSE(first.empty());
+    const auto first = ribbon::picture_identity(*app.session);
+    ASSERT_TRUE(first);
     // The field shows the number kept for the picture, a 64-bit float; with none kept it is 0.
-    const ImGuiID key = memory::id("picture_transparency", first);
+    const ImGuiID key = memory::id("picture_transparency", first->key, first->index);
     auto field_percent = [&] {
         const Json menu = frame(ribbon::picture_transparency_items);
         for (const Json& i : menu["items"])
@@ -603,8 +603,15 @@ TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPictur
     EXPECT_EQ(field_percent(), 0.0) << "nothing kept: the field starts at 0";
     memory::set<double>(key, 40.0);
     EXPECT_EQ(field_percent(), 40.0);
+    // Another picture of the same paragraph: the same key text, another index, its own number.
+    run("insert.picture", Json{{"path", png}, {"width", 40}});
+    const auto second = ribbon::picture_identity(*app.session);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->key, first->key);
+    EXPECT_NE(second->index, first->index);
+    EXPECT_EQ(field_percent(), 0.0) << "the other picture has nothing kept";
     run("caret.docEnd", Json::object());
-    EXPECT_TRUE(ribbon::picture_identity(*app.session).empty()) << "no picture at the end of the text";
+    EXPECT_FALSE(ribbon::picture_identity(*app.session)) << "no picture at the end of the text";
 }
 
 TEST_F(RibbonMenus, OutlineWeightsKeepTheShapesColourOrBlackAndTheCanvasItemsSendEmptyObjects) {

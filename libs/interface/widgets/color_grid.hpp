@@ -27,7 +27,8 @@ struct SwatchCell {
 };
 // Where `color_grid` draws its swatches, in drawing order, when it starts at the start of a line
 // at `origin` (screen position) in the current window and font; `end` gets the cursor after it.
-// For what notes the drawn swatches (a menu's entries for scripts).
+// For what notes the drawn swatches (a menu's entries for scripts): the grid draws them with no
+// entries of their own, so a script could find no colour of an open menu to pick.
 std::vector<SwatchCell> color_grid_cells(ImVec2 origin, const std::vector<doc::props::Rgb>& theme_colors,
                                          ImVec2* end = nullptr);
 // The cursor's next line after an item `height` high at `y`, as the toolkit places it.

@@ -26,7 +26,9 @@ namespace {
 constexpr float kButton = 16, kListHeight = 420, kPainterRow = 24;
 
 // Whether `key` was pressed this frame without the primary modifier or Control (Shift and Alt
-// may be held).
+// may be held). The toolkit's own repeat is not asked for: a held key comes again as the system
+// repeats it, each repeat setting the swallowed key down anew, a press of its own; with the
+// toolkit's repeat on top, a held arrow would step twice as fast.
 bool list_press(ImGuiKey_ key) {
     const ImGuiIO& io = ImGui::GetIO();
     return !io.KeyCtrl && !io.KeySuper && ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false);
@@ -140,7 +142,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     // memory between frames, under the box's own ids.
     const std::optional<std::string> kept = memory::get<std::string>(text_id);
     std::string text = kept ? *kept : current;
-    // A document's font or style name may be in a script the atlas does not hold yet.
+    // A document's font or style name may be in a script the atlas does not hold yet: without
+    // asking for its letters, the name would show as missing-glyph boxes.
     fonts::want(text);
     ComboSearch search;
     if (fonts)
@@ -178,7 +181,9 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     const std::string before = text;
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    // A press on the filter list took the keyboard from the field last frame: it goes back.
+    // A press on the filter list took the keyboard from the field last frame: it goes back. The
+    // toolkit gives the keyboard only to an item drawn after it is asked, so the request noted at
+    // the end of the last call is made here, before the field is drawn.
     if (storage->GetBool(refocus_id, false)) {
         storage->SetBool(refocus_id, false);
         ImGui::SetKeyboardFocusHere();

@@ -198,7 +198,8 @@ Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::str
     a11y::note(r.id, a11y::Role::button, title, r.rect, enabled, checked);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 22), r.hovered, r.pressed, checked, t);
     const float cy = r.rect.y + 11;
-    // A command without a drawing of its own keeps the icon's room empty.
+    // A command without a drawing of its own keeps the icon's room empty: painted with no name,
+    // the icon would be the missing-icon box, drawn on every such button.
     if (!icon.empty())
         icons::paint(dl, icon, r.rect.x + 12 - 8.5f, cy - 8.5f, 17, enabled ? t.icon : t.text_disabled,
                      enabled ? t.accent : t.text_disabled);
@@ -222,6 +223,8 @@ Response icon_button(std::string_view icon, const std::string& hover) {
     ImGui::PushID(std::string(icon).c_str());
     const Response r = reserve("##icon_button", 22, 22);
     ImGui::PopID();
+    // Screen readers learn of the button by its hover text: without an entry, a pane's close
+    // button would be a nameless spot to a screen-reader user.
     if (a11y::noting())
         a11y::note(r.id, a11y::Role::button, hover.empty() ? std::string(icon) : hover, r.rect, true, false);
     const DrawnState look = drawn_state(r, false);

@@ -19,6 +19,10 @@ ImGuiID id(std::string_view key) { return ImHashData(key.data(), key.size()); }
 
 ImGuiID id(std::string_view key, std::string_view with) { return ImHashData(with.data(), with.size(), id(key)); }
 
+ImGuiID id(std::string_view key, std::string_view with, uint64_t index) {
+    return ImHashData(&index, sizeof index, id(key, with));
+}
+
 std::any* find_any(ImGuiID id, std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
     if (context == all().end()) return nullptr;

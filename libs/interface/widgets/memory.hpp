@@ -6,6 +6,7 @@
 // Reading gives a copy; a change is made on the copy and stored back whole.
 #include <any>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <typeindex>
@@ -18,6 +19,8 @@ namespace quirewell::interface::memory {
 // The id of a fixed key, and of a key combined with a name.
 ImGuiID id(std::string_view key);
 ImGuiID id(std::string_view key, std::string_view with);
+// The id of a key combined with a name and a number.
+ImGuiID id(std::string_view key, std::string_view with, uint64_t index);
 
 // The value of type `type` under `id`, or null.
 std::any* find_any(ImGuiID id, std::type_index type);

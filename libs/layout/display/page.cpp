@@ -316,10 +316,9 @@ void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& o
             spun(it.spin, it.rect, {Image{*it.media, "", it.rect, it.crop, opacity}}, out);
         } else if constexpr (std::is_same_v<T, placed::Shape>) {
             DrawList local;
-            const auto& look = it.look();
-            shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(look.effects, parent, it.spin),
-                        it.freeform ? &**it.freeform : nullptr, it.stroke_width, &look.extra, options.hide_ink, local,
-                        gradient_on_page(look.gradient, combined_spin(parent, it.spin)));
+            shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(it.effects, parent, it.spin),
+                        it.freeform ? &**it.freeform : nullptr, it.stroke_width, &it.extra, options.hide_ink, local,
+                        gradient_on_page(it.gradient, combined_spin(parent, it.spin)));
             spun(it.spin, it.rect, std::move(local), out);
         } else if constexpr (std::is_same_v<T, placed::Graphic>) {
             DrawList local;

@@ -31,6 +31,8 @@ std::size_t line_of(const para::ParaLayout& pl, std::size_t off);
 
 // `line_of` asked for each piece of a paragraph in turn (a long one has a piece on each of
 // hundreds of pages, all showing one layout): looked for again only for another layout or offset.
+// The same line as `line_of`; looking it up per piece cost about 35 ms a keystroke in the middle
+// of a paragraph of 5,000,000 characters (bench_typing_memory: 60 ms a character, 21 ms with this).
 class LineOf {
 public:
     std::size_t operator()(const para::ParaLayout& pl, std::size_t off) {

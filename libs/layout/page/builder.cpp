@@ -322,6 +322,8 @@ void PageBuilder::flush_notes() {
 void PageBuilder::commit(std::vector<Placed>& behind, std::vector<Placed>& items) {
     if (pages.empty()) return;
     Page& pg = page();
+    // Items behind the text go beneath everything on the page, its border rules too: placed
+    // after the rules, a picture meant to lie behind would cover the page's border.
     if (!behind.empty()) {
         appended.back() += behind.size();
         pg.items.insert(pg.items.begin(), std::make_move_iterator(behind.begin()),

@@ -26,7 +26,10 @@ namespace quirewell::layout {
 // hash of everything else its layout depends on (the page field values, the list label, the
 // grid, the reading view's spacing, the cell, the notes, style references, the document
 // properties its fields show, a text box, hidden deletions). The cache holds a key per layout,
-// so it is kept small.
+// so it is kept small: a key holding each of those values apart (160 bytes instead of 32), with
+// the used keys held as such keys, raised laying out bench's 5,000-page document from 21.4 to
+// 27.2 KiB a page (peak 210 to 224 MB; 1,171 to 1,223 ms) and a relayout after typing from 0.22
+// to 0.29 ms.
 struct Key {
     std::uint64_t stamp = 0;
     std::uint64_t context = 0;
@@ -47,6 +50,7 @@ std::uint64_t key_hash(const Key& k) noexcept;
 
 // What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
 // the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
+// Kept as these 16 bytes in a sorted list rather than as whole keys in a hash set (see `Key`).
 struct KeyUse {
     std::uint64_t stamp = 0;
     std::uint64_t hash = 0;

@@ -18,14 +18,6 @@ namespace {
 
 using namespace doc::para;
 
-// The placed shape's record of the model shape's effects, extra settings and gradient: none
-// while all are at their defaults, as on most shapes.
-std::optional<base::Shared<ShapeLook>> placed_look(const obj::Shape& s) {
-    ShapeLook look{s.effects, s.extra, s.gradient};
-    if (look.is_default()) return std::nullopt;
-    return base::Shared<ShapeLook>(std::move(look));
-}
-
 using base::finite_or_zero;
 
 float norm_angle(float deg) {
@@ -83,8 +75,8 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
     } else if (const auto* g = o.as<obj::Graphic>()) {
         out.push_back(placed::Graphic{r, g->graphic, story, path, off, comb});
     } else if (const auto* s = o.as<obj::Shape>()) {
-        out.push_back(
-            placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, comb, placed_look(*s)});
+        out.push_back(placed::Shape{r, s->kind, s->fill, s->stroke, s->stroke_width, s->freeform, s->effects, comb,
+                                    s->extra, s->gradient});
     } else if (const auto* g = o.as<obj::Group>()) {
         Point c{r.x + r.w / 2, r.y + r.h / 2};
         std::vector<Placed> members;

@@ -271,7 +271,9 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // entries of paragraphs this pass did not lay out or take over (by stamp) are dropped. Then
     // the entries beyond four times the used keys: the keys of the stretches taken over from the
     // previous pass count as used, and so do the entries of the paragraphs of the table rows kept
-    // (counted by the lookups they made); they are listed only when pruning is due.
+    // (counted by the lookups they made); they are listed only when pruning is due. This pass
+    // used those entries as surely as the ones it looked up, only without looking their keys up:
+    // counted as unused, the used entries of a long document would be pruned at every pass.
     if (cache.table_rows) cache.table_rows->end_pass();
     // The kept rows' lookups go through every row: counted only where pruning may be due.
     const auto row_lookups = [&] { return cache.table_rows ? cache.table_rows->lookups() : std::size_t{0}; };

@@ -147,11 +147,6 @@ const base::Shared<std::vector<Placed>>& ItemList::empty_list() {
     return *empty;
 }
 
-const doc::para::ShapeLook& placed::Shape::look() const {
-    static const doc::para::ShapeLook kDefault;
-    return look_ ? **look_ : kDefault;
-}
-
 std::pair<float, float> v_span(const Placed& item) {
     if (auto tb = item.turned_bounds()) return {tb->y, tb->y + tb->h};
     if (const auto* l = item.get<placed::Lines>()) {

@@ -8,10 +8,9 @@
 // All lengths are points (float) in page coordinates: origin at the page's top-left corner,
 // x to the right, y downward. Item lists are in drawing order (later items over earlier ones).
 //
-// The laid-out paragraph, the freeform, a shape's look (effects, extra settings, gradient) and
-// the graphic are held through Shared and only declared here: code that reads them includes
-// layout/para/types.hpp or the drawing record's header, and so does code that makes a `Lines`
-// or `Graphic` item (a default-made Shared makes its value).
+// The laid-out paragraph, the freeform and the graphic are held through Shared and only declared
+// here: code that reads them includes layout/para/types.hpp or the drawing record's header, and
+// so does code that makes a `Lines` or `Graphic` item (a default-made Shared makes its value).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +23,9 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/drawing/effects.hpp"
+#include "doc/drawing/gradient.hpp"
+#include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/forward.hpp"
 #include "doc/model/position.hpp"
@@ -69,7 +71,9 @@ struct Fill {
 };
 
 // A border line as a rule draws it: the border without the file's own line keyword and theme
-// colour, which only writing the border back reads (a page holds many rules).
+// colour, which only writing the border back reads (a page holds many rules). With the model's
+// border (104 bytes) a rule would be 120 bytes and widen every page item from 72 to 128 bytes:
+// bench's 5,000-page document's page items from 1.54 to 2.74 KiB a page, +6 % of its layout.
 struct RuleLine {
     doc::props::BorderStyle style = doc::props::BorderStyle::none;
     float width = 0;                       // pt
@@ -97,7 +101,7 @@ struct Rule {
 
 struct Image {
     Rect rect;
-    base::Shared<std::string> media;        // shared, so that an image item is no larger than the others
+    base::Shared<std::string> media;        // the model picture's name, shared with it rather than copied
     std::array<float, 4> crop{0, 0, 0, 0};  // left, top, right, bottom fractions
     doc::StoryRef story;
     doc::Path path;
@@ -112,13 +116,12 @@ struct Shape {
     std::optional<doc::props::Rgb> stroke;
     float stroke_width = 0;
     std::optional<base::Shared<doc::freeform::Freeform>> freeform;
+    doc::effects::ShapeEffects effects;
     Spin spin;
-    // The effects, extra settings and gradient fill (painted in place of `fill`) of the model's
-    // shape, shared with it; absent while all are at their defaults.
-    std::optional<base::Shared<doc::para::ShapeLook>> look_;
-
-    // The effects, extra settings and gradient fill; the defaults when none are set.
-    const doc::para::ShapeLook& look() const;
+    doc::para::ShapeExtra extra;
+    // The shape's gradient fill, painted in place of `fill`: a file's gradient-filled shape would
+    // otherwise show in one flat colour.
+    std::optional<base::Shared<doc::fill::Gradient>> gradient;
 };
 
 struct Graphic {
@@ -275,7 +278,9 @@ float longest_line(const std::vector<Placed>& items);
 
 // A page's list of items, shared by the layouts that hold the page until one of them changes
 // it: a relayout keeps the pages it does not touch without copying them. Reading looks like a
-// read-only vector; every writing member copies the list first when it is shared.
+// read-only vector; every writing member copies the list first when it is shared. Copied as a
+// plain list, bench's 5,000-page document lays out at 27.8 KiB a page instead of 21.4 (peak 245
+// against 210 MB) and a relayout after typing in 540 pages takes 5.27 ms instead of 0.22.
 class ItemList {
 public:
     using value_type = Placed;
@@ -348,7 +353,10 @@ struct Page {
     ItemList footer_items;
     std::optional<std::uint32_t> header;
     std::optional<std::uint32_t> footer;
-    HfSlot header_variant = HfSlot::default_;  // chosen whether or not the slot names a part
+    // The slot chosen, whether or not it names a part: a header made on a page that shows none
+    // goes into this slot, where a guess from the section would put a first or even page's
+    // header onto the section's other pages.
+    HfSlot header_variant = HfSlot::default_;
     std::size_t section = 0;
     Rect body;  // the text area
     std::size_t first_block = 0;
@@ -358,10 +366,6 @@ struct Page {
     float markup_w = 0;
 };
 
-// Where the body paragraphs' pieces are: for each page the lowest and highest body block that
-// a `Lines` item of its body list shows. A paragraph's pieces are found by searching the pages
-// whose range holds its block and reading their items, so building the index costs one look at
-// every item and no allocation per paragraph.
 // What finishing a pass found for each page list, by the list: the list in stacking order and
 // the lowest and highest body block its pieces show. A later pass that takes a list over
 // unchanged (the same shared list) gets the answers again without looking at its items. Each
@@ -393,6 +397,12 @@ struct PageMemo {
     void sweep();
 };
 
+// Where the body paragraphs' pieces are: for each page the lowest and highest body block that
+// a `Lines` item of its body list shows. A paragraph's pieces are found by searching the pages
+// whose range holds its block and reading their items, so building the index costs one look at
+// every item and no allocation per paragraph. A map from each paragraph's story and path to its
+// list of pieces would hold some 150 bytes a paragraph in several allocations: for the 77,500
+// paragraphs of bench's 5,000-page document about 11 MB, 2.2 KiB a page on its 21.4 (computed).
 class BodyIndex {
 public:
     void build(const std::vector<Page>& pages);
@@ -427,6 +437,8 @@ struct DocLayout {
     std::vector<Page> given_up;
     // With lines of an edited paragraph far behind the edit left unsettled
     // (`LayoutWatch::unsettled_budget`): the pages past them may differ from the settled layout's.
+    // Settling them all at each key typed into a paragraph of millions of characters would hold
+    // the window up for the whole paragraph; a later layout without the budget settles them.
     bool unsettled = false;
 
     // Where a body paragraph's `Lines` pieces are: (page, item) pairs in page order and, within

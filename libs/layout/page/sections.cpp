@@ -958,6 +958,8 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
     // A section's first page is the page it begins on. A continuous section that begins part way
     // down a page shares that page, whose header and footer are the ones of the section the page
     // began in; the section's next page is not its first, so its title-page header never shows.
+    // Counting the next page as its first would put a title-page header where the file's own
+    // program shows the section's ordinary one.
     auto begins_on = [&](std::size_t j) {
         const std::size_t s = pages[j].section;
         const std::size_t block = s == 0 ? 0 : sections_[s - 1].first + 1;

@@ -141,7 +141,6 @@ bool keepable(const doc::table::Row& row) {
 }
 
 void repath(RowLayout& row, const doc::Path& to, std::uint32_t to_row) {
-    // Packed items take their paths from the row's.
     for (auto& it : row.items) repath_item(it, row.table, row.row, to, to_row);
     row.table = to;
     row.row = to_row;
@@ -223,12 +222,6 @@ std::size_t RowMemo::lookups() const {
     std::size_t n = 0;
     for (const auto& [block, e] : rows_) n += e.measure_lookups + e.lookups;
     return n;
-}
-
-std::size_t RowMemo::packed() const {
-    return std::size_t(std::count_if(rows_.begin(), rows_.end(), [](const auto& kv) {
-        return kv.second.layout.has_value() && !kv.second.layout->packed.empty();
-    }));
 }
 
 void RowMemo::clear() {

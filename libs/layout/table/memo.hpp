@@ -104,7 +104,7 @@ struct RowEntry {
     // a long document keeps thousands of rows).
     std::uint32_t measure_lookups = 0;
     std::uint32_t lookups = 0;
-    // The layout, while `laid` is set (its items packed when they could be).
+    // The layout, while `laid` is set.
     base::Shared<LayoutEnv> laid = base::Shared<LayoutEnv>::none();
     // The list counters before and after the row, when its paragraphs take labels.
     // (Held apart: most rows take no labels, and the counters are large.)
@@ -160,8 +160,6 @@ public:
     // stamps of their paragraphs: the cache keeps what those show. Both go through every kept row.
     std::size_t lookups() const;
     void add_stamps(std::vector<std::uint64_t>& stamps) const;
-    // The kept rows whose layouts hold their items packed.
-    std::size_t packed() const;
 
 private:
     std::unordered_map<const doc::Block*, RowEntry> rows_;

@@ -38,17 +38,7 @@ bool valid(const placed::Lines& l) { return l.l0 < l.l1 && l.l1 <= l.para->lines
 
 }  // namespace
 
-std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& packed_row, float A) {
-    // A packed row is cut as the row it stands for.
-    std::optional<RowLayout> unpacked;
-    if (!packed_row.packed.empty()) {
-        unpacked.emplace();
-        unpacked->items = unpack(packed_row);
-        unpacked->parts = parts_of(packed_row);
-        unpacked->height = packed_row.height;
-        unpacked->bottom = packed_row.bottom;
-    }
-    const RowLayout& row = unpacked ? *unpacked : packed_row;
+std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, float A) {
     float h = row.height, b = row.bottom;
     if (!(A > 0) || h <= A) return std::nullopt;
     float L = A - std::min(A, std::max(b, 0.0f));

@@ -319,6 +319,8 @@ std::vector<std::uint32_t> row_flags(const Table& t, const std::optional<TableSt
     return out;
 }
 
+// `story` is what the kept row measures are known by beside the table (the row memo, whose
+// figures memo.hpp gives): the same rows in another story measure apart.
 std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc::StoryRef story, const Table& t,
                                                                    const std::optional<TableStyleProps>& style,
                                                                    std::size_t depth) {
@@ -471,16 +473,12 @@ std::size_t grid_columns(const Table& t) {
     return c;
 }
 
-std::array<float, 4> cell_margins(const doc::Document& d, const Table& t, std::size_t row, std::size_t cell) {
+std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t row, std::size_t cell) {
     if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props->margins)
         return *t.rows[row].cells[cell].props->margins;
     std::optional<TableStyleProps> style;
-    if (t.props->style) style = d.styles.table_style(*t.props->style);
+    if (t.props->style) style = ctx.doc.styles.table_style(*t.props->style);
     return table_margins(t, style);
-}
-
-std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t row, std::size_t cell) {
-    return cell_margins(ctx.doc, t, row, cell);
 }
 
 float first_cell_left_margin(const Ctx& ctx, const Table& t) { return cell_margins(ctx, t, 0, 0)[1]; }
@@ -942,9 +940,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             rl.parts.push_back(part);
         }
         Fresh* f = fresh[r] ? &*fresh[r] : nullptr;
-        // The memo keeps the row for later passes: its items packed, else without the room its
-        // lists grew.
-        if (!f || !pack(rl)) rl.items.shrink_to_fit();
+        // The memo keeps the row for later passes, without the room its lists grew.
+        rl.items.shrink_to_fit();
         rl.parts.shrink_to_fit();
         base::Shared<RowLayout> laid(std::move(rl));
         if (f) {

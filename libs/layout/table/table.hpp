@@ -29,31 +29,16 @@ struct CellPart {
     std::uint32_t end = 0;
 };
 
-// One item of a row kept for later passes, packed: 32 bytes where a `Placed` takes 72 (a long
-// document keeps thousands of rows, and its pages hold the same items too). It is a paragraph
-// piece of one of the row's cells, one of the row's own cells, a fill, a rule, or the border the
-// rules after it draw (the rules of a row draw few borders). Paths and stories are the row's
-// (`RowLayout::table`, `row` and `story`); numbers and lengths keep their very bits.
-struct PackedItem {
-    SharedPara para = SharedPara::none();  // a paragraph piece's; none for the others
-    std::uint32_t w[5] = {};
-    std::uint8_t tag = 0;  // the kind, and flags by kind
-    doc::props::Rgb rgb;
-};
-
 struct RowLayout {
-    std::vector<Placed> items;  // relative to the row's top-left corner; none while packed
+    std::vector<Placed> items;  // relative to the row's top-left corner
     std::vector<CellPart> parts;
     float height = 0;
     float bottom = 0;  // space kept free below the cells' content
-    // The row laid out: row `row` of the table at `table` in `story`.
+    // The row laid out: row `row` of the table at `table` in `story`, what a row kept for later
+    // passes is moved by when rows are added above it (see memo.hpp).
     doc::StoryRef story;
     std::uint32_t row = 0;
     doc::Path table;
-    // A row kept for later passes holds its items here instead of in `items` when `pack` could
-    // pack every one of them, and its parts too, most often; every reader of a row's items or
-    // parts takes both.
-    std::vector<PackedItem> packed;
 };
 
 struct TableLayout {
@@ -72,8 +57,6 @@ std::size_t grid_columns(const doc::table::Table& table);
 
 // The four margins (top, left, bottom, right) of a cell: its own, else the table's, else its
 // table style's; 0 above and below and 5.4 pt at the sides without any.
-std::array<float, 4> cell_margins(const doc::Document& d, const doc::table::Table& table, std::size_t row,
-                                  std::size_t cell);
 std::array<float, 4> cell_margins(const Ctx& ctx, const doc::table::Table& table, std::size_t row, std::size_t cell);
 // The left margin of the first cell of the first row.
 float first_cell_left_margin(const Ctx& ctx, const doc::table::Table& table);
@@ -99,16 +82,6 @@ std::vector<float> autofit_widths(const std::vector<std::pair<float, float>>& me
 // cell's shading covers the edges or text of the cells beside and above it; `under` moves on
 // past them. The caller starts `under` at the list's end when the table starts on that list.
 void append_row(std::vector<Placed>& items, const RowLayout& row, float dx, float dy, std::size_t& under);
-
-// Packs the row's items (see `PackedItem`) when each is one of the kinds packing holds and the
-// row's own (a paragraph piece's path that of one of its cells' blocks, a cell item its own, the
-// story theirs, no item in a stacking order and no paragraph with notes); else leaves them as
-// they are. Whether it packed them.
-bool pack(RowLayout& row);
-// The items of a row as laid out, packed or not.
-std::vector<Placed> unpack(const RowLayout& row);
-// Its cells' parts, packed or not (a packed row's cells may hold their parts).
-std::vector<CellPart> parts_of(const RowLayout& row);
 
 // Cuts a row so that its first part is `available` high; nothing when it fits or nothing of
 // it would stay.

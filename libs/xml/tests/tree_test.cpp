@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "xml/reader.hpp"
+#include "xml/view.hpp"
 #include "xml/write.hpp"
 
 using namespace quirewell::xml;
@@ -620,13 +621,27 @@ TEST(ParseNs, LongTextsNameRepeatedNamesAsTheirScopeSays) {
     EXPECT_EQ(described(e, 40 * n + 1, 2), "w:sz;w:szCs;");
 }
 
+// The element a stream's `start` gave, without children, as an owned element.
+El started(const Elem& e) { return Elem{e.name, e.attrs, {}, {}, 0}.to_el(); }
+
+// The element a stream's `start` gave, read to its end, as an owned element; the stream's room
+// for it is given back.
+XmlResult<El> finished(ElemStream& s) {
+    const auto m = s.mark();
+    auto e = s.finish();
+    if (!e) return std::unexpected(e.error());
+    El out = (*e)->to_el();
+    s.release(m);
+    return out;
+}
+
 El stream_parse(std::string_view xml, const std::vector<std::string>& enter) {
     // Walks the stream down through the named elements and puts the tree together again.
-    ElementStream s(xml);
+    ElemStream s(xml);
     auto root = s.start();
     EXPECT_TRUE(root && *root);
     if (!root || !*root) return El();
-    El out((*root)->name, (*root)->attrs);
+    El out = started(**root);
     std::vector<El*> path{&out};
     s.enter();
     while (!path.empty()) {
@@ -637,12 +652,12 @@ El stream_parse(std::string_view xml, const std::vector<std::string>& enter) {
             path.pop_back();
             continue;
         }
-        if (std::find(enter.begin(), enter.end(), (*c)->name) != enter.end()) {
-            El& opened = path.back()->push(El((*c)->name, (*c)->attrs));
+        if (std::find(enter.begin(), enter.end(), std::string((*c)->name)) != enter.end()) {
+            El& opened = path.back()->push(started(**c));
             s.enter();
             path.push_back(&opened);
         } else {
-            auto whole = s.finish();
+            auto whole = finished(s);
             EXPECT_TRUE(whole);
             if (whole) path.back()->push(std::move(*whole));
         }
@@ -651,7 +666,7 @@ El stream_parse(std::string_view xml, const std::vector<std::string>& enter) {
     return out;
 }
 
-TEST(ElementStream, GivesTheChildrenParseGives) {
+TEST(ElemStream, GivesTheChildrenParseGives) {
     std::string xml = "<?xml version=\"1.0\"?><w:document xmlns:w=\"" + kW +
                       "\" a=\"1\"><w:background/><w:body><w:p><w:r><w:t>a&amp;b</w:t></w:r></w:p>"
                       "<w:tbl xmlns:w=\"urn:other\"><w:tr/></w:tbl><w:p w:x=\"2\"/><w:sectPr/></w:body>"
@@ -671,7 +686,7 @@ TEST(ElementStream, GivesTheChildrenParseGives) {
 // In a long text the children of entered elements are mostly tags met before, made again from
 // what they were made into: with or without attributes, empty or not, and named anew where a
 // prefix is bound again (the same bytes name another element there).
-TEST(ElementStream, ChildrenMetAgainAreWhatParseGives) {
+TEST(ElemStream, ChildrenMetAgainAreWhatParseGives) {
     const std::string blocks =
         "<w:p><w:r><w:t>a</w:t></w:r></w:p><w:p w:a=\"1\" w:b=\"x y\"><w:r/></w:p><w:p/>"
         "<w:p w:a=\"1\"/><w:sectPr w:c=\"&amp;\"/>";
@@ -688,41 +703,8 @@ TEST(ElementStream, ChildrenMetAgainAreWhatParseGives) {
     EXPECT_EQ(whole.child("w:body")->els().back()->name, "w:sectPr");
 }
 
-// Elements handed back lend their storage to the ones parsed after them, which come out as
-// they would have without it: attributes, text and children of every size.
-TEST(ElementStream, RecycledStorageLeavesNothingBehind) {
-    std::string body;
-    for (int i = 0; i < 40; ++i) {
-        body += "<w:p w:a=\"" + std::to_string(i) + "\"" + std::string(std::size_t(i % 5), ' ') + ">";
-        for (int k = 0; k < i % 20; ++k)
-            body += "<w:r w:k=\"" + std::to_string(k) + "\" w:l=\"x\"><w:t>t" + std::to_string(k) + "</w:t></w:r>";
-        body += "</w:p>";
-    }
-    std::string xml = "<w:document xmlns:w=\"" + kW + "\"><w:body>" + body + "</w:body></w:document>";
-    El whole = parse(xml);
-    const El& want = *whole.child("w:body");
-    ElementStream s(xml);
-    ASSERT_TRUE(s.start());
-    s.enter();
-    ASSERT_TRUE(*s.start());
-    s.enter();
-    std::size_t i = 0;
-    while (true) {
-        auto c = s.start();
-        ASSERT_TRUE(c);
-        if (!*c) break;
-        auto block = s.finish();
-        ASSERT_TRUE(block);
-        ASSERT_LT(i, want.els().size());
-        EXPECT_EQ(*block, *want.els()[i]) << i;
-        ++i;
-        s.recycle(std::move(*block));
-    }
-    EXPECT_EQ(i, 40u);
-}
-
-TEST(ElementStream, FaultsComeWhereTheyAre) {
-    ElementStream s("<a><b/><c><d>1 & 2</d></c></a>");
+TEST(ElemStream, FaultsComeWhereTheyAre) {
+    ElemStream s("<a><b/><c><d>1 & 2</d></c></a>");
     ASSERT_TRUE(s.start());
     s.enter();
     ASSERT_TRUE(s.start());
@@ -732,12 +714,12 @@ TEST(ElementStream, FaultsComeWhereTheyAre) {
     ASSERT_FALSE(c);
     EXPECT_EQ(c.error().message(), parse_error("<a><b/><c><d>1 & 2</d></c></a>").message());
 
-    ElementStream none("  ");
+    ElemStream none("  ");
     auto root = none.start();
     ASSERT_FALSE(root);
     EXPECT_EQ(root.error().message(), parse_error("  ").message());
 
-    ElementStream bad_text("<a><b>ok</b>\xFF<c/></a>");
+    ElemStream bad_text("<a><b>ok</b>\xFF<c/></a>");
     ASSERT_TRUE(bad_text.start());
     bad_text.enter();
     ASSERT_TRUE(bad_text.start());
@@ -764,7 +746,7 @@ TEST(BodyNs, DeclaresEveryBodyNamespaceThenIgnorable) {
     EXPECT_EQ(ns[28], (Attr{"xmlns:cx8", "http://schemas.microsoft.com/office/drawing/2016/5/14/chartex"}));
     EXPECT_EQ(ns[29], (Attr{"mc:Ignorable", "w14 w15 wp14"}));
     // Every declared prefix maps back onto itself.
-    for (std::size_t i = 0; i < 29; ++i) EXPECT_EQ(canonical_prefix(ns[i].second), ns[i].first.substr(6));
+    for (std::size_t i = 0; i < 29; ++i) EXPECT_EQ(requirement_prefix(ns[i].second), ns[i].first.substr(6));
 }
 
 TEST(ElAccessors, AttrFallsBackToBareName) {

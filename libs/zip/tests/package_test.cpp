@@ -734,8 +734,6 @@ TEST(PackageRels, MissingOrMalformedGiveNothing) {
         w[0].starts_with("quirewell_docx::package docx: ignoring unreadable relationships "
                          "word/_rels/document.xml.rels: malformed XML: "))
         << w[0];
-    EXPECT_EQ(rels_part_name("a.xml"), "_rels/a.xml.rels");
-    EXPECT_EQ(rels_part_name(""), "_rels/.rels");
 }
 
 TEST(ContentTypesTable, OverridesDefaultsAndCase) {
@@ -795,9 +793,20 @@ TEST(Relative, InverseOfResolution) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(relative(c.from, c.to), c.target) << c.from << " -> " << c.to;
-        std::string folder(c.from);
-        folder = folder.substr(0, folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
-        EXPECT_EQ(resolve_target(folder, relative(c.from, c.to)), c.to);
+        // A relationship of `from` with that target, read from its package, leads to `to`.
+        const std::string from(c.from);
+        const std::size_t slash = from.rfind('/');
+        const std::string rels = slash == std::string::npos
+                                     ? "_rels/" + from + ".rels"
+                                     : from.substr(0, slash) + "/_rels/" + from.substr(slash + 1) + ".rels";
+        Package p =
+            from_parts({{rels,
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                         "<Relationship Id=\"r1\" Type=\"t\" Target=\"" +
+                             relative(c.from, c.to) + "\"/></Relationships>"}});
+        const auto read = p.rels(from);
+        ASSERT_EQ(read.list.size(), 1u) << rels;
+        EXPECT_EQ(read.list[0].target, c.to) << c.from << " -> " << c.to;
     }
     // Leading, trailing and doubled slashes split into the same segments as the clean path; a
     // path of slashes alone has none.
@@ -830,17 +839,14 @@ bool holds_carriage_return(const quirewell::xml::El& e) {
     return false;
 }
 
-// What a child-at-a-time reader (owned elements or views) gives for a document: the root without
-// its children, then each child of the root whole, as owned elements.
-quirewell::xml::El owned(const quirewell::xml::El& e) { return e; }
-quirewell::xml::El owned(const quirewell::xml::El* e) { return *e; }
+// What the child-at-a-time reader gives for a document: the root without its children, then
+// each child of the root whole, as owned elements.
 quirewell::xml::El owned(const quirewell::xml::Elem* e) { return e->to_el(); }
 
-template <class Stream>
 std::vector<quirewell::xml::El> streamed(std::string_view bytes) {
     using namespace quirewell::xml;
     std::vector<El> out;
-    Stream s(bytes);
+    ElemStream s(bytes);
     auto root = s.start();
     EXPECT_TRUE(root && *root);
     if (!root || !*root) return out;
@@ -863,8 +869,8 @@ std::vector<quirewell::xml::El> streamed(std::string_view bytes) {
 }  // namespace
 
 // Every XML part of files other programs wrote (packages, OpenDocument packages, single-file
-// forms) reads alike as owned elements, as a tree of views and through both child-at-a-time
-// readers; and no line end reaches a text as a carriage return, though several of these files
+// forms) reads alike as owned elements, as a tree of views and through the child-at-a-time
+// reader; and no line end reaches a text as a carriage return, though several of these files
 // are written with CR LF line ends, between elements and inside texts.
 TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
     using namespace quirewell::xml;
@@ -902,8 +908,7 @@ TEST(PackageXml, RealPartsReadAlikeThroughEveryReader) {
         El head(owned->name, owned->attrs);
         children.push_back(head);
         for (const El* c : owned->els()) children.push_back(*c);
-        EXPECT_TRUE(streamed<ElementStream>(bytes) == children);
-        EXPECT_TRUE(streamed<ElemStream>(bytes) == children);
+        EXPECT_TRUE(streamed(bytes) == children);
 
         const std::size_t declaration = bytes.find("?>");
         const std::size_t root = bytes.find('<', declaration == std::string::npos ? 0 : declaration);

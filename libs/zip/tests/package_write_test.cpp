@@ -61,6 +61,7 @@ TEST(ZipEntries, PicturesAreStoredEverythingElseDeflated) {
         {"x.jpe", 8},
         {"word/a.png/x.xml", 8},
         {"word/document.xml", 8},
+        {"mimetype", 8},
     };
     PartList parts;
     for (const auto& c : cases) parts.emplace_back(c.name, std::string(300, 'a'));
@@ -73,6 +74,24 @@ TEST(ZipEntries, PicturesAreStoredEverythingElseDeflated) {
         EXPECT_EQ(archive->entries()[i].method, cases[i].method) << cases[i].name;
     }
     expect_unzip_accepts(z);
+}
+
+// The OpenDocument writer's options: parts stored by the start of their names, and entries
+// without file permissions.
+TEST(ZipEntries, OptionsStoreNamedPartsAndLeaveOutPermissions) {
+    PartList parts{{"mimetype", std::string(300, 'm')},
+                   {"Pictures/a.svg", std::string(300, 'p')},
+                   {"content.xml", std::string(300, 'c')}};
+    auto z = zip_entries(parts, ZipOptions{{"mimetype", "Pictures/"}, false});
+    ASSERT_TRUE(z);
+    auto archive = quirewell::zip::Archive::open(*z, 100);
+    ASSERT_TRUE(archive);
+    ASSERT_EQ(archive->entries().size(), 3u);
+    const uint16_t methods[] = {0, 0, 8};
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(archive->entries()[i].method, methods[i]) << parts[i].first;
+    const std::size_t central = z->find("PK\x01\x02");
+    ASSERT_NE(central, std::string::npos);
+    EXPECT_EQ(u32_at(*z, central + 38), 0u);
 }
 
 TEST(ZipEntries, FixedTimeStampsModesAndVersions) {

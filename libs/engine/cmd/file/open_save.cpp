@@ -570,7 +570,8 @@ CmdResult export_png(Session& s, const Json& args) {
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, true);
     QW_TRY(io::write_file(path, image.png));
     Json out{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
-    // Nor is a picture of a page: anyone can read it.
+    // Nor is a picture of a page: anyone can read it, and unless told so the user would take
+    // the copy of a document with a password for one kept as secret as the document.
     if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
     return out;
 }

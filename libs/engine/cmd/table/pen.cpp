@@ -24,6 +24,8 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/pass.hpp"
 #include "layout/page/records.hpp"
 #include "layout/table/table.hpp"
 
@@ -304,8 +306,10 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
     if (current->rows.size() >= kMaxRows) return fail("the table has too many rows");
     float margin = 0;
     if (r < current->rows.size()) {
+        layout::LayoutCache cache;
+        const layout::Ctx lctx(s.doc, cache, {});
         for (std::size_t k = 0; k < current->rows[r].cells.size(); ++k)
-            margin = std::max(margin, layout::table::cell_margins(s.doc, *current, r, k)[2]);
+            margin = std::max(margin, layout::table::cell_margins(lctx, *current, r, k)[2]);
         for (const Crossed& c : cells)
             if (c.cell < current->rows[r].cells.size() && current->rows[r].cells[c.cell].props->vmerge != VMerge::none)
                 return fail("splitting a vertically merged cell across rows isn't supported; erase its merge first");

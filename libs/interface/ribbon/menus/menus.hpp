@@ -85,8 +85,14 @@ void picture_icon_color_items(ribbon::RibbonContext& ctx);
 void picture_transparency_items(ribbon::RibbonContext& ctx);
 void picture_style_items(ribbon::RibbonContext& ctx);
 void picture_border_items(ribbon::RibbonContext& ctx);
-// What tells one selected picture from another for the transparency field (empty without one).
-std::string picture_identity(const engine::Session& s);
+// What tells one selected picture from another for the transparency field: the first selected
+// object's key text (its paragraph) and its index there (its offset); none without a picture.
+struct PictureIdentity {
+    std::string key;
+    uint64_t index = 0;
+    friend bool operator==(const PictureIdentity&, const PictureIdentity&) = default;
+};
+std::optional<PictureIdentity> picture_identity(const engine::Session& s);
 
 // ---- Shape Format ----
 // The outline colour and glow size of the first selected object when it is a shape.

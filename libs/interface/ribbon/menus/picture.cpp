@@ -58,17 +58,21 @@ void picture_icon_color_items(ribbon::RibbonContext& ctx) {
         ImGui::CloseCurrentPopup();
 }
 
-std::string picture_identity(const engine::Session& s) {
+std::optional<PictureIdentity> picture_identity(const engine::Session& s) {
     const auto objects = engine::cmd::objects::selected_all(s, 1);
-    if (objects.empty() || !objects.front().second.as<doc::para::obj::Image>()) return std::string();
-    return engine::cmd::pos_json(objects.front().first).dump();
+    if (objects.empty() || !objects.front().second.as<doc::para::obj::Image>()) return std::nullopt;
+    doc::Pos paragraph = objects.front().first;
+    const uint64_t index = paragraph.off;
+    paragraph.off = 0;
+    return PictureIdentity{engine::cmd::pos_json(paragraph).dump(), index};
 }
 
 void picture_transparency_items(ribbon::RibbonContext& ctx) {
     for (int n : {0, 15, 30, 50, 65, 80, 95})
         mi_text(ctx, i18n::t(std::to_string(n) + "%"), "picture.transparency", Json{{"percent", double(n)}});
     menus::separator(ctx);
-    const ImGuiID key = memory::id("picture_transparency", picture_identity(ctx.session));
+    const auto picture = picture_identity(ctx.session).value_or(PictureIdentity{});
+    const ImGuiID key = memory::id("picture_transparency", picture.key, picture.index);
     const std::optional<double> kept = memory::get<double>(key);
     double value = kept ? *kept : 0.0;
     static constexpr double kLeast = 0, kMost = 100;
