@@ -15,7 +15,7 @@
 namespace quirewell::interface::mini_toolbar {
 
 // The size the bar starts with, before a frame has measured the controls it holds.
-inline constexpr float kWidth = 301, kHeight = 56;
+inline constexpr float kWidth = 298, kHeight = 56;
 
 // The anchor: the visible part of the selection's topmost rectangle (the earlier one on a tie).
 std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& visible);

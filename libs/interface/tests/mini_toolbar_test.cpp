@@ -64,10 +64,10 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
         const char* what;
     };
     const Case cases[] = {
-        {400, 400, b, 400 + 4 - 150.5f, 336, "8 pt above"},
-        {400, 120, b, 400 + 4 - 150.5f, 140, "no room above: 8 pt below the line, which stays free"},
+        {400, 400, b, 400 + 4 - 149.0f, 336, "8 pt above"},
+        {400, 120, b, 400 + 4 - 149.0f, 140, "no room above: 8 pt below the line, which stays free"},
         {110, 400, b, 100, 336, "near the left edge: on the edge"},
-        {890, 400, b, 900 - 301, 336, "near the right edge"},
+        {890, 400, b, 900 - 298, 336, "near the right edge"},
         {400, 400, ScreenRect{100, 100, 200, 40}, 100, 100, "bounds smaller than the bar: their top-left"},
     };
     for (const Case& c : cases) {
