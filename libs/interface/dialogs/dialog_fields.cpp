@@ -85,10 +85,20 @@ void align_buttons_right(std::span<const std::string> labels) {
         std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
 }
 
+namespace {
+
+// What a colour field shows for its text: the colour it names, and the caption of its button (the
+// text itself when it names a colour, else the translated default).
+struct ColorFieldLook {
+    std::optional<colors::Rgb> swatch;  // none: the field's blank mark
+    std::string caption;
+};
 ColorFieldLook color_field_look(std::string_view text, std::string_view default_label) {
     if (auto rgb = colors::Rgb::parse(text)) return {rgb, std::string(text)};
     return {std::nullopt, i18n::t(default_label)};
 }
+
+}  // namespace
 
 void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
                  const std::vector<colors::Rgb>& theme_colors, std::string_view default_value, Blank blank) {

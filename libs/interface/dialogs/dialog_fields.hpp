@@ -30,14 +30,6 @@ void align_buttons_right(std::span<const std::string> labels);
 // author's own in tracked changes).
 enum class Blank { slash, stripes };
 
-// What a colour field shows for its text: the colour it names (or the fixed colour), and the
-// caption of its button (the text itself when it names a colour, else the translated default).
-struct ColorFieldLook {
-    std::optional<colors::Rgb> swatch;  // none: the field's blank mark
-    std::string caption;
-};
-ColorFieldLook color_field_look(std::string_view text, std::string_view default_label);
-
 // A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
 // swatch and a drop-down (a sub-menu when the row is in an open menu). `text` holds six hex
 // digits or anything else for the default; choosing the default stores `default_value`. Without
