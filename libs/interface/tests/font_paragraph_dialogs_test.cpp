@@ -77,6 +77,15 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
 
     // Nothing changed: OK sends nothing.
     EXPECT_EQ(dialogs::font_changes(app->previews, *d->get<dialogs::FontForm>()), std::nullopt);
+
+    // The opening properties are the dialog's own; another dialog stands for no properties.
+    const auto props = dialogs::font_props(*d);
+    ASSERT_TRUE(props);
+    EXPECT_EQ(*props, d->get<dialogs::FontForm>()->initial);
+    EXPECT_EQ((*props)["bold"], true);
+    const auto other = Dialog::open("paragraph", *app);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(dialogs::font_props(*other), std::nullopt);
 }
 
 TEST(FontDialog, SizesAreWrittenAsTheShortestNumber) {
@@ -163,7 +172,7 @@ TEST(FontDialog, OkSendsOnlyWhatChanged) {
     // not the same value: 11 and 11.0 differ.
     dialogs::FontForm g = base;
     g.size = "11";
-    const json props = dialogs::font_props(g);
+    const json props = dialogs::font_props(dialogs::Dialog(dialogs::FontForm(g))).value_or(json());
     ASSERT_TRUE(props["size"].is_number_float()) << props.dump();
     g.initial["size"] = static_cast<std::int64_t>(props["size"].get<double>());
     ASSERT_EQ(g.initial["size"], props["size"]) << "equal to the toolkit's own comparison";
