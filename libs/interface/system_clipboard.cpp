@@ -55,6 +55,9 @@ void put_result(const Services& board, const Json& result) {
     if (html != result.end() && html->is_string() && !html->get_ref<const std::string&>().empty() &&
         board.set_clipboard_html && board.set_clipboard_html(html->get<std::string>(), text->get<std::string>()))
         return;
+    // The plain text goes through the shell's pasteboard service, the platform layer's own owner of
+    // the X11 clipboard: the toolkit's copy output goes through SDL, which would take the clipboard
+    // from that owner and leave the two disagreeing about what was copied.
     if (board.set_clipboard_text) board.set_clipboard_text(text->get<std::string>());
 }
 

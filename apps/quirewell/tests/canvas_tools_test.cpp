@@ -689,6 +689,12 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
                now["objectDrag"]["preview"] == true;
     })) << now["objectDrag"].dump();
     EXPECT_EQ(now["objectDrag"]["mode"], "move");
+    // The wheel leaves the pages where they are while the picture is dragged.
+    const float scrolled = now["scroll"][1].get<float>();
+    ASSERT_EQ(p.call("ui.wheel", {{"x", cx + 60}, {"y", cy + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
+    frames(p, 3);
+    now = inspect_after_frame(p);
+    EXPECT_EQ(now["scroll"][1].get<float>(), scrolled) << "no scrolling under an object drag";
     const float scale = now["scale"].get<float>();
     const fs::path shot = dir / "drag.png";
     ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);

@@ -2,6 +2,8 @@
 // SmartArt drawing parts ("dsp:drawing": the diagram already laid out as positioned shapes)
 // drawn as vector items: shape placement through nested groups, paint, preset outlines and the
 // shape text laid out with estimated metrics.
+// It lives in the charts library beside the SmartArt drawing that calls it, not in the DOCX
+// package reader: this library sits below the package reader and may not include it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +36,8 @@ using Box = std::array<double, 4>;
 
 // The items that draw a drawing part scaled into a w × h box (pt): shrunk to fit, never enlarged.
 // Empty when the part holds no "dsp:spTree".
-// With `gradients`, a shape filled with a gradient gets it appended there and refers to it.
+// With `gradients`, a shape filled with a gradient gets it appended there and refers to it, so the
+// page and the PDF draw the file's gradient rather than a single colour in its place.
 std::vector<doc::graphic::GraphicItem> diagram_items(
     const El& root, const std::vector<doc::props::Rgb>& theme, const PictureResolver& pictures, float w, float h,
     std::vector<base::Shared<doc::fill::Gradient>>* gradients = nullptr);

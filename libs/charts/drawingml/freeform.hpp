@@ -1,5 +1,7 @@
 #pragma once
 // Free-form outlines of drawings: the custom geometry of DrawingML shapes and ink strokes.
+// It lives with the other DrawingML readers in the charts library, below the DOCX package reader
+// that uses them.
 #include <cstdint>
 #include <optional>
 #include <string_view>

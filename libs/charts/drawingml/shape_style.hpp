@@ -1,6 +1,8 @@
 #pragma once
 // Paint and outline of drawn shapes: preset geometry names and VML shape types to shape kinds,
 // VML colours, and fills and outlines with their theme style references.
+// They live in the charts library, not in the DOCX package reader: the chart and diagram drawing
+// here use them too, and this library sits below the package reader.
 #include <cstdint>
 #include <optional>
 #include <string_view>

@@ -129,18 +129,19 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
 
     // Read mode: one strip of pages from left to right at the read text size.
     if (view.readMode) {
+        // A text size that is no number reads as 1: else every page would stand at no place.
         const float f = clamped(view.readTextSize, 0.75f, 1.5f, 1.0f) * kPointScale;
         g.scale = f;
         float x = 18;
         for (const auto& p : laid.pages) {
             const float w = clamped(p.w, 1, 20000, 72) * f, h = clamped(p.h, 1, 20000, 72) * f;
-            g.rects.push_back(ScreenRect{x, 18, w, h});
+            g.rects.push_back(CornerRect{{x, 18}, {x + w, 18 + h}});
             g.bands.emplace_back(0.0f, h);
             x += w + 18;
         }
         const float avail = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
         g.content_size.w =
-            g.rects.empty() ? std::max(18.0f, avail) : std::max({x, g.rects.back().x - 18 + avail, avail});
+            g.rects.empty() ? std::max(18.0f, avail) : std::max({x, g.rects.back().min.x - 18 + avail, avail});
         g.content_size.h = std::isfinite(vh) ? std::max(vh, 0.0f) : 0.0f;
         g.per_row = std::max<std::size_t>(n, 1);
         return g;
@@ -186,7 +187,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         const auto& p = laid.pages[i];
         const float w = clamped(p.w, 1, 100000, 72), h = clamped(p.h, 1, 1000000, 72);
         const float cell_left = x0 + static_cast<float>(i % k) * (c + 18);
-        g.rects.push_back(ScreenRect{cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2, y, w * s, h * s});
+        const float left = cell_left + std::max(W2 - text_w(p), 0.0f) * s / 2;
+        g.rects.push_back(CornerRect{{left, y}, {left + w * s, y + h * s}});
         g.bands.emplace_back(0.0f, h * s);
         row_h = std::max(row_h, h * s);
     }
@@ -198,8 +200,8 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
         float next = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const auto& p = laid.pages[i];
-            ScreenRect& r = g.rects[i];
-            const float ph = std::isfinite(r.h) ? std::max(r.h, 0.0f) : 0.0f;
+            CornerRect& r = g.rects[i];
+            const float ph = std::isfinite(r.height()) ? std::max(r.height(), 0.0f) : 0.0f;
             const float top = clamped(p.body.y, -1e6f, 1e6f, 0), bottom = top + clamped(p.body.h, -1e6f, 1e6f, 0);
             float from = 0, to = 0;
             if (i == 0) {
@@ -207,10 +209,12 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
             } else {
                 from = std::min(ph, std::max(0.0f, top * s - margin));
                 to = i + 1 == n ? ph : std::min(ph, std::max(from, bottom * s + margin));
-                r.y = next - from;
+                const float height = r.height();
+                r.min.y = next - from;
+                r.max.y = r.min.y + height;
             }
             g.bands[i] = {from, to};
-            next = r.y + to + 1;
+            next = r.min.y + to + 1;
         }
         g.content_size.h = std::max(next - 1 + 18, avail_h);
     }
@@ -220,7 +224,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
 bool white_space_hidden(const Geometry& g) {
     if (g.rects.size() < 2) return false;
     for (std::size_t j = 0; j < g.rects.size() && j < g.bands.size(); ++j)
-        if (g.bands[j].first > 0.5f || g.rects[j].h - 0.5f > g.bands[j].second) return true;
+        if (g.bands[j].first > 0.5f || g.rects[j].height() - 0.5f > g.bands[j].second) return true;
     return false;
 }
 
@@ -228,12 +232,12 @@ std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     const bool hidden = white_space_hidden(g);
     for (std::size_t i = 0; i + 1 < g.rects.size(); ++i) {
-        const ScreenRect &a = g.rects[i], &b = g.rects[i + 1];
-        if (x < std::min(a.x, b.x) || x > std::max(a.x + a.w, b.x + b.w)) continue;
+        const CornerRect &a = g.rects[i], &b = g.rects[i + 1];
+        if (x < std::min(a.min.x, b.min.x) || x > std::max(a.max.x, b.max.x)) continue;
         if (hidden && i < g.bands.size()) {
-            const float seam = a.y + g.bands[i].second;
+            const float seam = a.min.y + g.bands[i].second;
             if (y >= seam - 3 && y <= seam + 4) return i;
-        } else if (y >= a.y + a.h && y <= b.y) {
+        } else if (y >= a.max.y && y <= b.min.y) {
             return i;
         }
     }
@@ -274,8 +278,8 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
     const uint64_t present = g.rects.empty() ? 0 : 1;
     put(&present, 8);
     if (present) {
-        put(&g.rects[0].x, 4);
-        put(&g.rects[0].y, 4);
+        put(&g.rects[0].min.x, 4);
+        put(&g.rects[0].min.y, 4);
     }
     return base::siphash13({}, bytes);
 }
@@ -608,11 +612,23 @@ CaretGlide state() {
     return CaretGlide::created();
 }
 
+// A frame without a caret, the state's keys and flags as they were: nothing glides or fades, and
+// the next caret starts from no rectangle.
+void no_caret(CaretGlide& glide) {
+    (void)glide.frame(FrameInput{.caret_line = {},
+                                 .clip = {},
+                                 .caret_key = glide.position_key,
+                                 .context_key = glide.second_key,
+                                 .frame_number = glide.last_frame,
+                                 .keyboard = glide.last_flags[0],
+                                 .pointer = glide.last_flags[1]});
+}
+
 }  // namespace
 
 void reset() {
     if (std::optional<CaretGlide> kept = memory::get<CaretGlide>(state_id())) {
-        kept->reset();
+        no_caret(*kept);
         memory::set(state_id(), *kept);
     }
 }
@@ -624,7 +640,7 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     CaretGlide glide = state();
     // Off: the hard blink, the caret where it is.
     if (!(ctx.ui.caretAnimation && animations_on(ctx) && theme::animation_time() > 0 && glide.glide_time > 0)) {
-        glide.reset();
+        no_caret(glide);
         memory::set(state_id(), glide);
         return Look{caret, visible_phase ? 1.0f : 0.0f, false};
     }
@@ -643,7 +659,7 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     in.pointer = pointer_activity(ctx.frame_events) || io.MouseDown[0] || io.MouseDown[1] || io.MouseDown[2];
     Look out = glide.frame(in);
     memory::set(state_id(), glide);
-    if (glide.glide_active)
+    if (glide.gliding)
         out.line = {out.line.min_x + origin.x, out.line.min_y + origin.y, out.line.max_x + origin.x,
                     out.line.max_y + origin.y};
     else
@@ -807,7 +823,7 @@ bool double_click_rules(CanvasContext& ctx, const layout::DocLayout& laid, const
 }
 
 // Presses and drags on the pages: caret placement, word and paragraph selection, drag selection.
-void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
+void text_mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
     const ImGuiIO& io = ImGui::GetIO();
@@ -830,7 +846,11 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     if (s.view.mode == engine::ViewMode::print && !s.view.readMode)
         zone = layout::hit::header_footer_zone(laid, at->page, at->y);
 
-    // A click completed by its release: the second of a double click, the third of a triple.
+    // A click completed by its release: the second of a double click, the third of a triple,
+    // counted as its press was (the toolkit's delay and distance). Only after a press on the text:
+    // the release of a double click between two pages, on a comment card or on an object would
+    // otherwise select the word under it too. Not with Shift: a Shift press extends the selection,
+    // and its double click selecting the word would throw the extended selection away.
     const uint8_t completed =
         io.MouseReleased[0] && c.text_drag_active && !mods.shift && c.last_press ? c.last_press->count : 0;
     if (completed >= 2) {
@@ -869,7 +889,6 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         const uint8_t count = press_count(ctx, c.last_press, now, px, py);
         c.last_press = Press{now, px, py, count};
         c.unit_drag.reset();
-        c.column_drag.reset();
         const PressStory story = press_story(ctx, laid, *at, zone.has_value());
         const doc::StoryRef target = story.target;
         // A press on an equation enters it; any other press leaves the one being edited.
@@ -884,6 +903,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
         // The selection bar beside the lines selects lines, paragraphs or the whole story.
         if (target.is_body() && !mods.alt) {
             if (auto line = layout::hit::selection_bar_at(laid, at->page, at->x, at->y)) {
+                c.column_drag.reset();
                 s.caret_page = at->page;
                 c.text_drag_active = true;
                 if (mods.shift) {
@@ -922,14 +942,16 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
             c.column_drag = ColumnDrag{at->page, at->x, at->y, at->page, at->x, at->y};
             return;
         }
+        c.column_drag.reset();
         (void)ctx.run("caret.set", Json{{"pos", engine::cmd::pos_json(*h)}, {"extend", mods.shift}});
         // A press in a header or footer margin from the body places the body caret only until a
-        // double click opens the margin: the view stays put, so that the second press of that
-        // double click lands where the first did even when the nearest body line is out of view.
+        // double click opens the margin: the view stays put. Scrolled to the nearest body line,
+        // the second press of the double click would land elsewhere and never open the margin.
         if (zone && story.switching) c.keep_caret_visible = false;
         if (mods.shift || (story.switching && count >= 2)) return;
         // The second press on a field shown as its code selects nothing: its completed double
-        // click opens the code instead.
+        // click opens the code instead. A word selected here would start a unit drag whose own
+        // double click ends it, and the field's code could never be opened by mouse.
         if (count == 2 && field_showing_code(s, *h)) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
@@ -1013,6 +1035,19 @@ void link_tip(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered) {
     ImGui::PopStyleVar();
     ImGui::TextUnformatted(text.c_str());
     ImGui::End();
+}
+
+// The mouse handling of the pages: the pointer is offered first to the drawing tools, the
+// drawing objects, table-border resizing and the table gestures; what none of them takes places
+// the caret or selects, and a link under the pointer shows its target.
+void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, float scale) {
+    if (ink::pointer(ctx, hovered, laid, scale) || objects::pointer(ctx, hovered, laid, scale) ||
+        table_resize::pointer(ctx, hovered, laid, scale) || table_mouse::pointer(ctx, hovered, laid, scale)) {
+        ctx.canvas.link_tip.reset();
+        return;
+    }
+    text_mouse(ctx, laid, hovered);
+    link_tip(ctx, laid, hovered);
 }
 
 }  // namespace
@@ -1234,10 +1269,10 @@ namespace {
 // Read mode's page turns: the wheel's turns, while the wheel is the pages', from the page turned
 // to (else the one shown), then the strip moving toward the page turned to, eased when animations
 // are on.
-void read_turns(CanvasContext& ctx, const ScreenRect& area, float dt, bool wheel_ours) {
+void read_turns(CanvasContext& ctx, float dt, bool wheel_ours) {
     CanvasState& c = ctx.canvas;
     const float stride = c.read_stride;
-    const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, area, c.read_wheel_accumulator) : 0;
+    const int n = wheel_ours ? read::wheel_turns(ctx.frame_events, c.read_wheel_accumulator) : 0;
     if (n != 0 && std::isnormal(stride) && stride > 0) {
         const std::size_t from = c.read_turn_target ? *c.read_turn_target : read::page_at(c.scroll_offset.x, stride);
         const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
@@ -1408,9 +1443,9 @@ std::optional<ScreenRect> pages_to_come(Geometry& g, const engine::Session& s) {
     const auto progress = s.layout_progress();
     if (!progress || s.view.readMode || g.per_row != 1 || g.rects.empty() || white_space_hidden(g)) return std::nullopt;
     if (progress->estimated <= g.rects.size()) return std::nullopt;
-    const ScreenRect& last = g.rects.back();
+    const CornerRect& last = g.rects.back();
     const float more = static_cast<float>(progress->estimated - g.rects.size());
-    const ScreenRect out{last.x, last.y + last.h + 18, last.w, more * (last.h + 18) - 18};
+    const ScreenRect out{last.min.x, last.max.y + 18, last.width(), more * (last.height() + 18) - 18};
     if (!std::isfinite(out.h) || out.h <= 0) return std::nullopt;
     g.content_size.h = std::max(g.content_size.h, out.y + out.h + 18);
     return out;
@@ -1439,7 +1474,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ++c.frame_number;
     c.read_bar.reset();
-    ink::replay_tick(ctx);
+    // Read mode: the read pages take the size of the canvas area (which has no rulers then).
+    read::before_layout(ctx, area, ImGui::GetTime());
     // With rulers the pages stand below and right of their strips.
     const ScreenRect whole = area;
     const bool with_rulers = rulers::shown(ctx);
@@ -1449,13 +1485,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const ImVec2 amin(area.x, area.y), amax(area.x + area.w, area.y + area.h);
     c.canvas_rect = area;
 
-    // Read mode: the read pages take the size of the page area.
-    read::before_layout(ctx, area, ImGui::GetTime());
-
     // Middle-button auto-scroll owns the pointer while it runs; a key ends it, and an Escape that
     // ends it does nothing else.
     float auto_dy = 0;
-    if (ctx.modal_open())
+    if (ctx.modal_open() || s.view.readMode)
         c.auto_scroll.reset();
     else
         auto_dy = c.auto_scroll.update(ctx, *dl, area)[1];
@@ -1476,6 +1509,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         keys::canvas_events(ctx, ctx.frame_events, held);
         ctx.frame.charge_frame_part(FramePart::keys, took.elapsed());
     }
+    ink::replay_tick(ctx);
 
     // Where the pages would stand, known with the page area even before the document has pages
     // (a file read beside the window draws its first page for it).
@@ -1496,11 +1530,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Zoom: Mod with the wheel steps the zoom about the point under the pointer.
     const scroll::InputOptions wheel_options;
     const bool over = area.contains(io.MousePos.x, io.MousePos.y);
-    // The wheel is the pages' while the pointer is over them, unless a press elsewhere (a slider,
-    // a scroll bar, a ruler's marker) is being dragged across them; the pages' own drags keep it.
-    const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
-    const bool wheel_ours =
-        over && !ctx.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
+    // The wheel is the pages' while the pointer is over them, unless something is being dragged
+    // other than a text selection. Never under an open dialog: the wheel would scroll the document
+    // behind the form the user is filling in.
+    const bool dragging = ImGui::IsAnyMouseDown() && ImGui::GetActiveID() != 0;
+    const bool wheel_ours = over && !ctx.modal_open() && (!dragging || c.text_drag_active);
     const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
     const bool zoom_ours = over && !ctx.modal_open();
@@ -1547,10 +1581,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // A zoom about the pointer keeps the point under it where it is (the pages of read mode rest
     // on whole pages instead).
     if (anchor && anchor->page < g.rects.size() && !reading) {
-        const ScreenRect& p = g.rects[anchor->page];
-        const float ps = p.w / std::max(laid->pages[anchor->page].w, 1e-3f);
+        const CornerRect& p = g.rects[anchor->page];
+        const float ps = p.width() / std::max(laid->pages[anchor->page].w, 1e-3f);
         c.scroll_target =
-            Offset{p.x + anchor->x * ps - (anchor->sx - area.x), p.y + anchor->y * ps - (anchor->sy - area.y)};
+            Offset{p.min.x + anchor->x * ps - (anchor->sx - area.x), p.min.y + anchor->y * ps - (anchor->sy - area.y)};
     }
 
     // Keep the caret in view: scroll the least that shows it with room around it.
@@ -1561,17 +1595,18 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.rects.size()) c.scroll_target = Offset{std::max(g.rects[caret->page].x - 18, 0.0f), 0};
+            if (caret->page < g.rects.size())
+                c.scroll_target = Offset{std::max(g.rects[caret->page].min.x - 18, 0.0f), 0};
         }
     } else if (reading && c.keep_caret_visible && !c.scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
             caret && caret->page < g.rects.size()) {
-            const ScreenRect& p = g.rects[caret->page];
-            const float x = p.x + caret->x * scale;
+            const CornerRect& p = g.rects[caret->page];
+            const float x = p.min.x + caret->x * scale;
             if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
                 c.read_turn_target.reset();
-                c.scroll_target = Offset{std::max(p.x - 18, 0.0f), 0};
+                c.scroll_target = Offset{std::max(p.min.x - 18, 0.0f), 0};
             }
         }
     } else if (!reading && c.caret_page_to_top && service.caret_on) {
@@ -1581,8 +1616,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.rects.size()) {
-                const ScreenRect& p = g.rects[caret->page];
-                c.scroll_target = Offset{std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f)};
+                const CornerRect& p = g.rects[caret->page];
+                c.scroll_target = Offset{std::max(p.min.x - 18, 0.0f), std::max(caret->y * scale + p.min.y - 40, 0.0f)};
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
@@ -1594,9 +1629,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.rects.size()) {
-                const ScreenRect& p = g.rects[caret->page];
-                const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
-                const float y0 = p.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
+                const CornerRect& p = g.rects[caret->page];
+                const float x0 = p.min.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
+                const float y0 = p.min.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
                 float sx = c.scroll_target ? c.scroll_target->x : c.scroll_offset.x;
                 float sy = c.scroll_target ? c.scroll_target->y : c.scroll_offset.y;
                 if (x0 < sx)
@@ -1616,14 +1651,16 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel
     // turns pages instead.
-    float dx = 0, dy = 0;
+    float dx = 0, dy = 0, wheel_dx = 0, wheel_dy = 0;
     if (reading) {
         c.scroll.pending_x = c.scroll.pending_y = 0;
-        read_turns(ctx, area, io.DeltaTime, wheel_ours);
+        read_turns(ctx, io.DeltaTime, wheel_ours);
     } else {
         c.read_wheel_accumulator = 0;
         std::tie(dx, dy) =
             c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
+        wheel_dx = dx;
+        wheel_dy = dy;
         if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
             if (ctx.host) ctx.host->request_repaint(0);
     }
@@ -1654,26 +1691,26 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         dy += ey;
         if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
     }
-    if (c.scroll_target && !reading) {
-        c.scroll_offset.x = c.scroll_target->x;
-        c.scroll_offset.y = c.scroll_target->y;
-    }
-    if (reading) {
-        // The strip rests on a whole page unless it is being turned.
-        if (c.scroll_target)
-            c.scroll_offset.x = c.scroll_target->x;
-        else if (std::isnormal(c.read_stride) && c.read_stride > 0)
-            c.scroll_offset.x = std::round(c.scroll_offset.x / c.read_stride) * c.read_stride;
-        c.scroll_offset.y = 0;
+    dy += auto_dy;
+    // The offset: the one asked for, else in read mode the strip resting on a whole page, else
+    // the offset moved by the deltas.
+    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
+    Offset to = c.scroll_offset;
+    if (c.scroll_target) {
+        to = *c.scroll_target;
+    } else if (reading) {
+        if (std::isnormal(c.read_stride) && c.read_stride > 0) to.x = std::round(to.x / c.read_stride) * c.read_stride;
+        to.y = 0;
+    } else {
+        to.x -= dx;
+        to.y -= dy;
     }
     c.scroll_target.reset();
-    dy += auto_dy;
-    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
-    c.scroll_offset.x = std::clamp(c.scroll_offset.x - dx, 0.0f, c.max_scroll.x);
-    c.scroll_offset.y = std::clamp(c.scroll_offset.y - dy, 0.0f, c.max_scroll.y);
-    // Against an end the glide stops.
-    if (c.scroll_offset.y == before_y && dy != 0) c.scroll.pending_y = 0;
-    if (c.scroll_offset.x == before_x && dx != 0) c.scroll.pending_x = 0;
+    c.scroll_offset.x = std::clamp(to.x, 0.0f, c.max_scroll.x);
+    c.scroll_offset.y = std::clamp(to.y, 0.0f, c.max_scroll.y);
+    // Against an end the wheel's glide stops.
+    if (c.scroll_offset.x == before_x && c.scroll_offset.y == before_y && (wheel_dx != 0 || wheel_dy != 0))
+        c.scroll.pending_x = c.scroll.pending_y = 0;
     // The way the pages scroll, kept for a moment after they stop between two wheel turns.
     const double frame_ms = now_ms();
     if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
@@ -1773,19 +1810,19 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The pages still to be laid out, as blank pages of the last one's size.
     if (to_come && !g.rects.empty()) {
         const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
-        const ScreenRect& last = g.rects.back();
-        const float step = last.h + 18;
+        const CornerRect& last = g.rects.back();
+        const float h = last.height();
+        const float step = h + 18;
         const float first = origin.y + to_come->y;
         const float from = std::max(0.0f, std::floor((area.y - first) / step));
         for (float k = from;
              first + k * step < area.y + area.h && first + k * step < origin.y + to_come->y + to_come->h; ++k) {
             const float y = first + k * step;
-            dl->AddRectFilled(ImVec2(origin.x + last.x, y), ImVec2(origin.x + last.x + last.w, y + last.h), paper);
-            dl->AddRectFilled(ImVec2(origin.x + last.x + 1, y + last.h),
-                              ImVec2(origin.x + last.x + last.w, y + last.h + 2), col(t.shadow));
+            dl->AddRectFilled(ImVec2(origin.x + last.min.x, y), ImVec2(origin.x + last.max.x, y + h), paper);
+            dl->AddRectFilled(ImVec2(origin.x + last.min.x + 1, y + h), ImVec2(origin.x + last.max.x, y + h + 2),
+                              col(t.shadow));
         }
     }
-    a11y::expose(ctx, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.
     if (white_space_hidden(g))
         for (std::size_t i = 0; i + 1 < c.page_rects.size() && i < g.bands.size(); ++i) {
@@ -1838,47 +1875,38 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     }
     dl->PopClipRect();
 
+    // Read mode keeps the reader's place: the top of the page now shown. Then the controls of an
+    // ink replay, over the pages.
+    if (reading) read::record_place(ctx, *laid, c.read_stride);
+    ink::replay_bar(ctx, area);
+
     // A press on the pages outside every balloon closes the open one.
     if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
         area.contains(io.MousePos.x, io.MousePos.y)) {
         if (!on_card(c, io.MousePos.x, io.MousePos.y)) deselect_balloon(ctx);
     }
+    a11y::expose(ctx, pages_id, laid, c.page_rects, laid->pages.size(), area);
 
     // A double-click between two pages shows or hides the white space between them; the pages'
     // own mouse handling does not see it.
     bool white_space_click = false;
-    if (io.MouseClicked[0] && hovered && s.view.mode == engine::ViewMode::print && !s.view.readMode) {
-        const double now = ImGui::GetTime();
-        const float mx = io.MousePos.x, my = io.MousePos.y;
-        if (press_count(ctx, c.last_press, now, mx, my) == 2 && gap_below(g, mx - origin.x, my - origin.y)) {
-            c.last_press = Press{now, mx, my, 2};
-            (void)ctx.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
-            white_space_click = true;
-        }
+    if (io.MouseClicked[0] && hovered && ImGui::IsMouseDoubleClicked(0) && s.view.mode == engine::ViewMode::print &&
+        !s.view.readMode && gap_below(g, io.MousePos.x - origin.x, io.MousePos.y - origin.y)) {
+        (void)ctx.run("view.hideWhiteSpace", Json{{"value", !s.view.hideWhiteSpace}});
+        white_space_click = true;
     }
     // A press on a content control's drop-down button is the button's alone: the caret stays in
     // its control, which keeps the pop-up open.
     const bool primary_click = io.MouseClicked[0] && hovered;
     const bool on_dropdown =
         primary_click && c.control_dropdown && c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
-    const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
     // A table tool owns the pointer while it is on, also over a drawing tool chosen before it;
-    // then the drawing tools, the objects and the table gestures, and last the text.
-    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, c.page_rects, *laid, g.scale) &&
-        !ink::pointer(ctx, hovered, *laid, g.scale) &&
-        !(object_tool && objects::pointer(ctx, hovered, *laid, g.scale)) &&
-        !table_resize::pointer(ctx, hovered, *laid, g.scale) && !table_mouse::pointer(ctx, hovered, *laid, g.scale)) {
-        mouse(ctx, *laid, hovered);
-        link_tip(ctx, *laid, hovered);
-    } else {
+    // else the mouse handling takes it.
+    if (!white_space_click && !on_dropdown && !table_pen::pointer(ctx, hovered, c.page_rects, *laid, g.scale))
+        mouse(ctx, *laid, hovered, g.scale);
+    else
         c.link_tip.reset();
-    }
     content_controls::clicks(ctx, primary_click, io.MousePos.x, io.MousePos.y);
-
-    if (reading) {
-        read::record_place(ctx, *laid, c.read_stride);
-        read_bar(ctx, area, laid->pages.size());
-    }
 
     // The context menu, then the pointer's shape.
     context_step(ctx, *laid, hovered, false);
@@ -1886,9 +1914,10 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.auto_scroll.paint(*dl, area);
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
-    ink::replay_bar(ctx, area);
     mini_toolbar::track_dismissal(ctx, area);
     if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);
+    // Read mode's page bar, last.
+    if (reading) read_bar(ctx, area, laid->pages.size());
 }
 
 constexpr float kDivider = 6;     // the bar between the two panes of a split window

@@ -37,7 +37,7 @@ void turn_read_page(CanvasContext& ctx, float direction);
 // With white space hidden (print layout, one page to a row, the caret in the body) each page shows
 // only its body and 6 pt around it, the bands stacked 1 px apart.
 struct Geometry {
-    std::vector<ScreenRect> rects;               // one per page, the whole page at the scale
+    std::vector<CornerRect> rects;               // one per page, the whole page at the scale
     std::vector<std::pair<float, float>> bands;  // the part of each page shown, from its top
     struct Size {
         float w = 0, h = 0;
@@ -45,6 +45,9 @@ struct Geometry {
     std::size_t per_row = 1;
     float scale = kPointScale;  // px a point of every page
 };
+// It takes the view, whether the caret is in the body and the markup column's width rather than the
+// interface root: the first page of a file read beside the window is placed on the reading thread,
+// where reading the root would race the window's frame.
 Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);
 

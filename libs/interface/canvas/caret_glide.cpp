@@ -73,38 +73,42 @@ CaretGlide CaretGlide::created() {
     return fresh;
 }
 
-void CaretGlide::reset() {
-    glide_active = false;
-    fade_active = false;
-    last_caret_line.reset();
-    last_drawn_line.reset();
-    last_opacity = 0;
+namespace {
+
+// No caret shown: nothing glides or fades, and the next caret starts from no rectangle.
+void drop_caret(CaretGlide& g) {
+    g.gliding = false;
+    g.fading = false;
+    g.caret_rect.reset();
+    g.drawn_rect.reset();
+    g.opacity = 0;
 }
+
+}  // namespace
 
 Look CaretGlide::frame(const FrameInput& in) {
     const Rect& l = in.caret_line;
     const double g = glide_time;
-    const bool consecutive = in.frame_number - last_frame_number < 2;
-    const float a0 = last_caret_line && consecutive ? last_opacity : 0.0f;
-    const uint64_t old_caret_key = last_caret_key, old_context_key = last_context_key;
-    const bool old_keyboard = last_keyboard, old_pointer = last_pointer;
-    last_caret_key = in.caret_key;
-    last_context_key = in.context_key;
-    last_frame_number = in.frame_number;
-    last_keyboard = in.keyboard;
-    last_pointer = in.pointer;
+    const bool consecutive = in.frame_number - last_frame < 2;
+    const float a0 = caret_rect && consecutive ? opacity : 0.0f;
+    const uint64_t old_caret_key = position_key, old_context_key = second_key;
+    const bool old_keyboard = last_flags[0], old_pointer = last_flags[1];
+    position_key = in.caret_key;
+    second_key = in.context_key;
+    last_frame = in.frame_number;
+    last_flags = {in.keyboard, in.pointer};
 
     if (!finite(l) || !std::isfinite(in.time) || !in.shown) {
-        reset();
+        drop_caret(*this);
         return Look{l, 0.0f, false};
     }
     if (g <= 0) {
-        glide_active = fade_active = false;
-        last_opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
-                       : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
-                                                                               : 0.0f;
-        last_caret_line = last_drawn_line = l;
-        return Look{l, last_opacity, false};
+        gliding = fading = false;
+        opacity = !std::isfinite(in.blink_time) || in.blink_time < kPhase ? 1.0f
+                  : std::fmod(in.blink_time, 2 * kPhase) < kPhase         ? 1.0f
+                                                                          : 0.0f;
+        caret_rect = drawn_rect = l;
+        return Look{l, opacity, false};
     }
     const bool keyboard = in.keyboard || (consecutive && old_keyboard);
     const bool pointer = in.pointer || (consecutive && old_pointer);
@@ -112,16 +116,16 @@ Look CaretGlide::frame(const FrameInput& in) {
     const bool same_caret = in.caret_key == old_caret_key;
 
     std::optional<Rect> reference;
-    if (same_context && glide_active) {
-        reference = glide_to;
+    if (same_context && gliding) {
+        reference = to;
     } else {
-        glide_active = false;
-        if (last_caret_line && consecutive) reference = last_caret_line;
+        gliding = false;
+        if (caret_rect && consecutive) reference = caret_rect;
     }
     auto start_fade = [&] {
-        fade_active = true;
+        fading = true;
         fade_start = in.time;
-        fade_start_opacity = a0;
+        fade_from = a0;
     };
     bool moving = false;  // go on with the glide step
     if (reference) {
@@ -131,23 +135,23 @@ Look CaretGlide::frame(const FrameInput& in) {
         if (same_caret || d < 0.5f) {
             moving = true;
         } else if (!keyboard && !pointer) {
-            glide_active = fade_active = false;
+            gliding = fading = false;
         } else {
             start_fade();
             const bool glide = same_context && keyboard && !pointer && near_clip(f, in.clip) && near_clip(l, in.clip);
-            glide_from = f;
-            glide_to = l;
+            from = f;
+            to = l;
             glide_start = in.time;
-            glide_active = glide;
+            gliding = glide;
             moving = true;
         }
     } else if (!same_caret) {
         if (!keyboard && !pointer) {
-            glide_active = fade_active = false;
+            gliding = fading = false;
         } else {
             start_fade();
-            glide_active = false;
-            glide_to = l;
+            gliding = false;
+            to = l;
             glide_start = in.time;
             moving = true;
         }
@@ -157,9 +161,9 @@ Look CaretGlide::frame(const FrameInput& in) {
         const double q = (in.time - fade_start) / g;
         if (q >= 0 && q < 1) {
             animating = true;
-            return static_cast<float>(fade_start_opacity + (1.0 - fade_start_opacity) * q);
+            return static_cast<float>(fade_from + (1.0 - fade_from) * q);
         }
-        fade_active = false;
+        fading = false;
         return 1.0f;
     };
 
@@ -167,39 +171,36 @@ Look CaretGlide::frame(const FrameInput& in) {
     float shown_opacity = 1;
     bool animating = false;
     bool glided = false;
-    if (moving && glide_active) {
-        if (!(glide_to == l)) {
-            const float dx = l.min_x - glide_to.min_x, dy = l.min_y - glide_to.min_y;
-            glide_from =
-                Rect{glide_from.min_x + dx, glide_from.min_y + dy, glide_from.max_x + dx, glide_from.max_y + dy};
-            glide_to = l;
+    if (moving && gliding) {
+        if (!(to == l)) {
+            const float dx = l.min_x - to.min_x, dy = l.min_y - to.min_y;
+            from = Rect{from.min_x + dx, from.min_y + dy, from.max_x + dx, from.max_y + dy};
+            to = l;
         }
         const float p = static_cast<float>((in.time - glide_start) / g);
         if (!(p < 0 || p >= 1)) {
             const float e = std::isfinite(p) ? 3.0f * std::pow(p, 2.0f / 3.0f) - 2.0f * p : 1.0f;
-            v = Rect{glide_from.min_x + e * (glide_to.min_x - glide_from.min_x),
-                     glide_from.min_y + e * (glide_to.min_y - glide_from.min_y),
-                     glide_from.max_x + e * (glide_to.max_x - glide_from.max_x),
-                     glide_from.max_y + e * (glide_to.max_y - glide_from.max_y)};
+            v = Rect{from.min_x + e * (to.min_x - from.min_x), from.min_y + e * (to.min_y - from.min_y),
+                     from.max_x + e * (to.max_x - from.max_x), from.max_y + e * (to.max_y - from.max_y)};
             animating = true;
-            shown_opacity = fade_active ? fade_now(animating) : 1.0f;
+            shown_opacity = fading ? fade_now(animating) : 1.0f;
             glided = true;
         } else {
-            glide_active = false;
+            gliding = false;
         }
     }
     if (!glided) {
         v = l;
-        if (fade_active)
+        if (fading)
             shown_opacity = fade_now(animating);
         else
             shown_opacity = blink(in.blink_time, g);
     }
     if (!std::isfinite(shown_opacity)) shown_opacity = 1;
-    last_opacity = std::clamp(shown_opacity, 0.0f, 1.0f);
-    last_caret_line = l;
-    last_drawn_line = v;
-    return Look{v, last_opacity, animating};
+    opacity = std::clamp(shown_opacity, 0.0f, 1.0f);
+    caret_rect = l;
+    drawn_rect = v;
+    return Look{v, opacity, animating};
 }
 
 }  // namespace quirewell::interface::canvas::caret_glide

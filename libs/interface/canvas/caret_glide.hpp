@@ -5,6 +5,7 @@
 // content so that scrolling is no movement.
 //
 //   Look look = caret_glide::look(ctx, geometry, caret, shown, origin, blink_ms, visible);
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -47,26 +48,25 @@ struct Look {
 
 // The caret animation of one window, kept in the toolkit's memory under "caret_glide".
 struct CaretGlide {
-    bool glide_active = false;
-    Rect glide_from, glide_to;  // where the glide started (moved with its target) and where it goes
+    bool gliding = false;
+    Rect from, to;  // where the glide started (moved with its target) and where it goes
     double glide_start = 0;
-    bool fade_active = false;
+    bool fading = false;
     double fade_start = 0;
-    float fade_start_opacity = 0;   // the opacity when the ramp began
-    double glide_time = 0.1;        // seconds of a glide, of the ramp and of a blink's fades
-    uint64_t last_caret_key = 0;    // the caret's place in the last frame: a glide starts only when it changes
-    uint64_t last_context_key = 0;  // what else the caret stood in: when it changes, a glide is dropped
-    uint64_t last_frame_number = 0;
-    std::optional<Rect> last_caret_line, last_drawn_line;  // the caret's own and the drawn line of the last frame
-    float last_opacity = 0;                                // drawn in the last frame
-    bool last_keyboard = false, last_pointer = false;      // the frame's typing and pointer activity, last frame
+    float fade_from = 0;        // the opacity when the ramp began
+    double glide_time = 0.1;    // seconds of a glide, of the ramp and of a blink's fades
+    uint64_t position_key = 0;  // the caret's place in the last frame: a glide starts only when it changes
+    uint64_t second_key = 0;    // what else the caret stood in: when it changes, a glide is dropped
+    uint64_t last_frame = 0;
+    std::optional<Rect> caret_rect, drawn_rect;  // the caret's own and the drawn line of the last frame
+    float opacity = 0;                           // drawn in the last frame
+    std::array<bool, 2> last_flags{};            // the frame's typing and pointer activity, last frame
 
     // A fresh state, its glide time read from `glide_secs` now (0 to 10 seconds, 0.1 for a value
     // that is not a number).
     static CaretGlide created();
     // Advances the state by one frame.
     Look frame(const FrameInput& in);
-    void reset();
 };
 
 // The caret rectangle to draw this frame and its opacity, once a frame per caret: the caret

@@ -442,6 +442,7 @@ void context_step(CanvasContext& ctx, const layout::DocLayout& laid, bool hovere
     if (ImGui::IsPopupOpen(kPopup) && c.context_menu_anchor)
         ImGui::SetNextWindowPos(ImVec2(c.context_menu_anchor->first, c.context_menu_anchor->second),
                                 ImGuiCond_Appearing);
+    // The menu is at least 220 points wide, 260 for the equation menu (the menu body's own widths).
     ImGui::SetNextWindowSizeConstraints(ImVec2(s.math ? 260.0f : 220.0f, 0), ImVec2(FLT_MAX, FLT_MAX));
     if (ImGui::BeginPopup(kPopup)) {
         a11y::note_menu("");
@@ -531,6 +532,11 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
             object_or_text();
         break;
     case engine::DrawMode::select:
+        // The shape tells what a press would do, so it follows the order in which a press is
+        // offered to the tools: an object, then a table border, then the table's handles and
+        // strips, then the text. Table cursors laid over the others would promise a border drag
+        // where the press moves the object, or a handle where it drags the border. (The table
+        // gestures run with the select tool only, so their cursors are asked for only here.)
         if (c.table_border_drag) {
             cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
             break;

@@ -128,7 +128,8 @@ bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
     }
     engine::Session& s = ctx.session;
     // Mod+Q quits as the window's close button does (unsaved changes are asked about first),
-    // unless the user gave the chord to a command of their own.
+    // unless the user gave the chord to a command of their own: the window's quit shortcut, which
+    // this toolkit, having no application menu, does not give by itself.
     if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q &&
         !s.keymap.resolve(*s.registry, "Mod+Q")) {
         if (ctx.frame.close_requested()) ctx.quit_requested = true;
@@ -383,7 +384,9 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
         // commits after it comes with no key press of its own).
         if (e.kind == K::key) c.swallow_next_text = false;
         const bool equation = ctx.session.math.has_value();
-        // The keyboard's own Paste key pastes when it goes up; its press reaches no key map.
+        // The keyboard's own Paste key pastes when it goes up; its press reaches no key map. This
+        // toolkit sends no paste requests of its own, so no request can have come first and there
+        // is nothing to remember of one.
         if (e.kind == K::key && !e.pressed && e.key == SDL_SCANCODE_PASTE) {
             if (!e.mods.alt && !e.mods.shift && !equation && ctx.frame.reads_pasteboard())
                 (void)ctx.run("edit.paste", Json::object());

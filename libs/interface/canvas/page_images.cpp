@@ -312,8 +312,8 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
     // Whether page j stands where a visible page does (as the loop below finds it, at any scale).
     auto shown_now = [&](std::size_t j) {
         if (j >= placements || j >= pages) return false;
-        const ScreenRect& p = (*in.placements)[j];
-        const ScreenRect r{p.x + in.origin_x - 4, p.y + in.origin_y, p.w + 8, p.h};
+        const CornerRect& p = (*in.placements)[j];
+        const ScreenRect r{p.min.x + in.origin_x - 4, p.min.y + in.origin_y, p.width() + 8, p.height()};
         return overlaps(r, seen) || (seen_too && overlaps(r, *seen_too));
     };
     // The pages whose texture a page rendered in this pass took, with what their entry held
@@ -322,10 +322,10 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
     for (std::size_t i = 0; i < placements; ++i) {
         if (i >= pages) continue;
         const layout::Page& page = in.layout->pages[i];
-        const ScreenRect& p = (*in.placements)[i];
+        const CornerRect& p = (*in.placements)[i];
         PassPage pp;
         pp.index = i;
-        pp.rect = ScreenRect{p.x + in.origin_x, p.y + in.origin_y, p.w, p.h};
+        pp.rect = ScreenRect{p.min.x + in.origin_x, p.min.y + in.origin_y, p.width(), p.height()};
         pp.band = in.bands && i < in.bands->size() ? (*in.bands)[i] : std::make_pair(0.0f, pp.rect.h);
         const float s = render_scale(display, in.max_side, page.w, page.h);
         const ScreenRect shown{pp.rect.x - 4, pp.rect.y + pp.band.first, pp.rect.w + 8, pp.band.second - pp.band.first};
@@ -483,8 +483,8 @@ bool evicted(const PassInput& in, std::size_t i) {
     const ScreenRect keep{c.x - c.w, c.y - 3 * c.h, 3 * c.w, 7 * c.h};
     std::optional<ScreenRect> keep_too;
     if (const auto& o = in.also_shown) keep_too = ScreenRect{o->x - o->w, o->y - 3 * o->h, 3 * o->w, 7 * o->h};
-    const ScreenRect& p = (*in.placements)[i];
-    const ScreenRect r{p.x + in.origin_x, p.y + in.origin_y, p.w, p.h};
+    const CornerRect& p = (*in.placements)[i];
+    const ScreenRect r{p.min.x + in.origin_x, p.min.y + in.origin_y, p.width(), p.height()};
     return !overlaps(r, keep) && !(keep_too && overlaps(r, *keep_too));
 }
 

@@ -171,7 +171,7 @@ std::shared_ptr<const PreparedPage> prepare_page(
 struct PassInput {
     const doc::Document* doc = nullptr;
     std::shared_ptr<const layout::DocLayout> layout;
-    const std::vector<ScreenRect>* placements = nullptr;          // content coordinates, page order
+    const std::vector<CornerRect>* placements = nullptr;          // content coordinates, page order
     const std::vector<std::pair<float, float>>* bands = nullptr;  // the part of each page shown
     float scale = 1;                                              // screen points per page point
     float ppp = 1;                                                // physical pixels per screen point

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -28,10 +29,10 @@ std::pair<float, float> page_size(float vw, float vh, float scale, std::optional
     return {px / scale, h / scale};
 }
 
-int wheel_turns(const InputQueue& events, const ScreenRect& area, float& accumulator) {
+int wheel_turns(const InputQueue& events, float& accumulator) {
     int n = 0;
     for (const InputEvent& e : events) {
-        if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y)) continue;
+        if (e.kind != InputEvent::Kind::wheel) continue;
         if (e.mods.command || e.mods.ctrl || !std::isfinite(e.dx) || !std::isfinite(e.dy)) continue;
         const float d = e.dx + e.dy;
         if (e.unit == WheelUnit::lines) {
@@ -66,7 +67,8 @@ void turn(CanvasState& c, float direction) {
     const float stride = c.read_stride;
     if (!std::isnormal(stride) || stride <= 0) return;
     const std::size_t from = c.read_turn_target ? *c.read_turn_target : page_at(c.scroll_offset.x, stride);
-    const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;
+    const std::size_t pages = c.page_rects.size();  // one a page of the layout shown
+    const std::size_t last = pages > 0 ? pages - 1 : 0;
     c.read_turn_target = std::min(direction < 0 ? (from ? from - 1 : 0) : from + 1, last);
 }
 
@@ -113,7 +115,8 @@ void after_layout(canvas::CanvasContext& ctx, const layout::DocLayout& laid, flo
     c.read_restore = false;
     const auto& service = ctx.session.services.layout;
     if (!c.read_anchor || !service.caret_on) return;
-    if (auto caret = service.caret_on(laid, *c.read_anchor, 0)) {
+    // A hint beyond every page prefers none of them.
+    if (auto caret = service.caret_on(laid, *c.read_anchor, SIZE_MAX)) {
         c.read_turn_target.reset();
         c.scroll_target = canvas::Offset{static_cast<float>(caret->page) * stride, 0};
     }

@@ -22,9 +22,9 @@ namespace quirewell::interface::canvas::read {
 // of about 295 px; as tall as the area less 36 px, at least 192 px.
 std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width);
 
-// The page turns of a frame's wheel events over the pages (forward positive, at most 5 either
-// way); pixel deltas add up in `accumulator` until they reach 55.
-int wheel_turns(const InputQueue& events, const ScreenRect& area, float& accumulator);
+// The page turns of a frame's wheel events, while the wheel is the pages' (forward positive, at
+// most 5 either way); pixel deltas add up in `accumulator` until they reach 55.
+int wheel_turns(const InputQueue& events, float& accumulator);
 
 // The page a strip scrolled to `offset` px stands on, pages `stride` px apart.
 std::size_t page_at(float offset, float stride);

@@ -26,6 +26,7 @@ std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_widt
     return std::min(next, last);
 }
 
+// The counter's pieces: the page shown, " / ", the page count.
 std::string page_counter(std::size_t current, std::size_t count) {
     return std::to_string(std::min(current, std::max<std::size_t>(count, 1))) + " / " + std::to_string(count);
 }

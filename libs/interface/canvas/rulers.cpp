@@ -112,7 +112,7 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 
 // A handle dragged with the primary button: runs `step` every frame of the drag, joining the
 // frames after the first into the first one's undo step. A margin's handle shows its resize
-// cursor; an indent's keeps the pointer as it is.
+// cursor while hovered; an indent's keeps the pointer as it is.
 // A margin's handle gives way to the indent handles drawn over it (`under`): where they overlap,
 // the indent marker the pointer is on is the one that moves.
 template <class Step>
@@ -123,7 +123,7 @@ void drag_handle(canvas::CanvasContext& ctx, const char* id, ImVec2 a, ImVec2 b,
                            under ? ImGuiButtonFlags(ImGuiButtonFlags_AllowItemOverlap) : ImGuiButtonFlags_None);
     if (under) ImGui::SetItemAllowOverlap();
     const bool active = ImGui::IsItemActive();
-    if (cursor && (ImGui::IsItemHovered() || active)) ImGui::SetMouseCursor(*cursor);
+    if (cursor && ImGui::IsItemHovered()) ImGui::SetMouseCursor(*cursor);
     if (ImGui::IsItemHovered() && !active && tip) widgets::tooltip("%s", i18n::t(tip).c_str());
     if (!active) return;
     const ImVec2 m = ImGui::GetIO().MousePos;
@@ -209,6 +209,8 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
     const ScreenRect& r = c.page_rects[k];
     const float sc = page.w > 0 ? r.w / page.w : c.last_scale;
     if (!std::isfinite(sc) || sc <= 0) return;
+    // The page's own width: a page laid out with its markup column is wider by the column, and the
+    // ruler would run over the balloons and mirror right-to-left paragraphs from the column's edge.
     const float pw = page.w - std::max(page.markup_w, 0.0f);
     // The page's section, for dragging a margin. Finding it walks the body, so it is found when a
     // margin is dragged, once an edit, not every frame nor after every keystroke.

@@ -3,7 +3,9 @@
 // compiled-in faces (Inter in three weights, Source Sans 3 behind them, JetBrains Mono), the
 // toolkit's own face, and East Asian and other faces behind them all. The font definitions name
 // the faces and list each family's; the toolkit's font atlas is made from them and holds only the
-// characters needed, and is rebuilt when new ones are wanted.
+// characters needed, and is rebuilt when new ones are wanted. The toolkit takes no font
+// definitions of its own, only an atlas of rasterised glyphs, so this module builds that atlas from
+// the definitions (and keeps built atlases on disk, so that a start need not rasterise them again).
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -25,11 +25,12 @@ struct StatusBarContext;
 inline constexpr float kStatusBarHeight = 26.0f;
 inline constexpr double kMessageShownMs = 6000;
 
-// The document's word total. A total is counted at once, on the caller's thread, when no count
-// runs or waits and the count will be quick: the last one took less than `quick` (the memo of
-// the paragraphs makes a count after a small edit quick), or the document is short. The frame
-// that shows an edit, or a whole new text, then shows its total too. The first total is always
-// counted at once. Otherwise the count runs on a worker thread from a copy of the document while
+// The document's word total, counted beside the window when counting would take long: counted in
+// the frame after every edit, a long document would hold the window still at each key. A total
+// is counted at once, on the caller's thread, when no count runs or waits and the count will be
+// quick: the last one took less than `quick` (the memo of the paragraphs makes a count after a
+// small edit quick), or the document is short. The frame that shows an edit, or a whole new
+// text, then shows its total too. The first total is always counted at once. Otherwise the count runs on a worker thread from a copy of the document while
 // the last known total keeps showing. One count runs at a time, a newer request replaces one
 // still waiting, and a finished count whose key is no longer the newest asked for is dropped.
 //

@@ -229,6 +229,9 @@ void apply(Appearance appearance) {
     c[ImGuiCol_ScrollbarBg] = vec(v.extreme_bg_color);
     c[ImGuiCol_TextSelectedBg] = vec(v.selection_fill);
     c[ImGuiCol_NavHighlight] = vec(v.selection_stroke.colour);
+    // This toolkit has colour slots more than the settings above: check marks, window title bars,
+    // the menu bar, the dimming behind a modal window and disabled text take the tokens of the same
+    // role. Left at the toolkit's own values they show its blue and greys in the themed chrome.
     c[ImGuiCol_CheckMark] = vec(t.accent);
     c[ImGuiCol_TitleBg] = vec(t.title_bar);
     c[ImGuiCol_TitleBgActive] = vec(t.title_bar);

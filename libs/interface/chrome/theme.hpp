@@ -28,7 +28,9 @@ struct Tokens {
 
     static const Tokens& light();
     static const Tokens& dark_set();
-    // The set in force for the interface's current appearance.
+    // The set in force for the interface's current appearance: the one `apply` last built the
+    // toolkit's style from. It takes no toolkit context: the toolkit keeps a single style and no
+    // theme preference of its own to read.
     static const Tokens& get();
 };
 
@@ -42,6 +44,8 @@ inline constexpr std::size_t kTokenCount = 37;
 std::string_view token_name(std::size_t index);
 Rgba token(const Tokens& t, std::size_t index);
 
+// The settings' codes read back, as `Appearance::from_code` and `Animations::from_code` (an
+// enumeration holds no functions of its own here).
 std::optional<Appearance> appearance_from_code(std::string_view text);
 std::optional<Animations> animations_from_code(std::string_view text);
 
@@ -122,7 +126,10 @@ Controls controls(const Tokens& t);
 const Controls& controls();
 
 // Makes the toolkit draw with the token set of `appearance` (in the interface's toolkit context),
-// shadows under its windows and pop-ups included.
+// shadows under its windows and pop-ups included. The toolkit keeps one style, not a light and a
+// dark one, and draws no shadows: so only the set in force is built into it, and the shadows are
+// drawn by the theme itself. One outline colour serves its windows and its controls alike; the
+// controls' resting outline (`field_border`) is drawn by the widgets from `controls()`.
 void apply(Appearance appearance);
 // Switches the interface's animations on or off.
 void apply_animations(bool on);

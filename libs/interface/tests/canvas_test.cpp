@@ -116,7 +116,7 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         r.step(10, 0.0, 1, false);
         auto click = r.step(110, 0.01, 2, false, true);
         EXPECT_FLOAT_EQ(click.line.min_x, 110) << "a pointer move jumps";
-        EXPECT_FALSE(r.g.glide_active);
+        EXPECT_FALSE(r.g.gliding);
     }
     {
         GlideRun r;
@@ -138,7 +138,7 @@ TEST(CaretGlide, ClicksFarJumpsAndTinyMovesDoNotGlide) {
         GlideRun r;
         r.step(10, 0.0, 1, false);
         r.g.frame(FrameInput{});  // a frame without a caret
-        EXPECT_FALSE(r.g.last_caret_line);
+        EXPECT_FALSE(r.g.caret_rect);
     }
 }
 
@@ -257,11 +257,11 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         EXPECT_NEAR(g.scale, c.scale, 1e-4) << c.what;
         EXPECT_EQ(g.per_row, c.per_row) << c.what;
         ASSERT_EQ(g.rects.size(), 3u);
-        EXPECT_EQ(g.rects[0].y, 18) << c.what;
+        EXPECT_EQ(g.rects[0].min.y, 18) << c.what;
         const float row_w = c.per_row * 612 * g.scale + (c.per_row - 1) * 18;
-        EXPECT_NEAR(g.rects[0].x, (std::max(1400.0f, row_w + 36) - row_w) / 2, 1e-3) << c.what;
+        EXPECT_NEAR(g.rects[0].min.x, (std::max(1400.0f, row_w + 36) - row_w) / 2, 1e-3) << c.what;
         if (c.per_row == 1) {
-            EXPECT_NEAR(g.rects[1].y, 18 + 792 * g.scale + 18, 1e-3) << c.what;
+            EXPECT_NEAR(g.rects[1].min.y, 18 + 792 * g.scale + 18, 1e-3) << c.what;
         }
         EXPECT_GE(g.content_size.h, 700) << c.what;
     }
@@ -279,10 +279,10 @@ TEST(Canvas, GeometryPlacesPagesToTheFraction) {
     const canvas::Geometry g = canvas::geometry(laid, view, 1001, 700);
     ASSERT_EQ(g.rects.size(), 2u);
     const float s = 0.37f * canvas::kPointScale;
-    EXPECT_FLOAT_EQ(g.rects[0].x, (1001 - 612 * s) / 2);
-    EXPECT_FLOAT_EQ(g.rects[0].y, 18);
-    EXPECT_FLOAT_EQ(g.rects[1].y, 18 + 792 * s + 18);
-    EXPECT_NE(g.rects[1].y, std::floor(g.rects[1].y)) << "no whole number of pixels";
+    EXPECT_FLOAT_EQ(g.rects[0].min.x, (1001 - 612 * s) / 2);
+    EXPECT_FLOAT_EQ(g.rects[0].min.y, 18);
+    EXPECT_FLOAT_EQ(g.rects[1].min.y, 18 + 792 * s + 18);
+    EXPECT_NE(g.rects[1].min.y, std::floor(g.rects[1].min.y)) << "no whole number of pixels";
 }
 
 // The limits of the zoom and the fits, pages whose size is not a number, and no pages at all.
@@ -324,8 +324,8 @@ TEST(Canvas, GeometryKeepsTheZoomAndTheFitsWithinTheirLimits) {
     odd.pages[0].h = std::numeric_limits<float>::infinity();
     const canvas::Geometry g = canvas::geometry(odd, engine::ViewState{}, 1400, 700);
     ASSERT_EQ(g.rects.size(), 1u);
-    EXPECT_FLOAT_EQ(g.rects[0].w, 72 * k);
-    EXPECT_FLOAT_EQ(g.rects[0].h, 72 * k);
+    EXPECT_FLOAT_EQ(g.rects[0].width(), 72 * k);
+    EXPECT_FLOAT_EQ(g.rects[0].height(), 72 * k);
 
     // No pages: nothing placed, one to a row, the content at least the view.
     const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 1400, 700);
@@ -362,9 +362,9 @@ TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
     EXPECT_FLOAT_EQ(g.bands[2].first, 66 * s);
     EXPECT_FLOAT_EQ(g.bands[2].second, 792 * s);
     // Each band starts 1 px below the one before.
-    EXPECT_FLOAT_EQ(g.rects[1].y + g.bands[1].first, g.rects[0].y + g.bands[0].second + 1);
-    EXPECT_FLOAT_EQ(g.rects[2].y + g.bands[2].first, g.rects[1].y + g.bands[1].second + 1);
-    EXPECT_FLOAT_EQ(g.content_size.h, g.rects[2].y + g.bands[2].second + 18);
+    EXPECT_FLOAT_EQ(g.rects[1].min.y + g.bands[1].first, g.rects[0].min.y + g.bands[0].second + 1);
+    EXPECT_FLOAT_EQ(g.rects[2].min.y + g.bands[2].first, g.rects[1].min.y + g.bands[1].second + 1);
+    EXPECT_FLOAT_EQ(g.content_size.h, g.rects[2].min.y + g.bands[2].second + 18);
     EXPECT_TRUE(canvas::white_space_hidden(g));
 
     // No cropping: the caret outside the body, two pages to a row, read mode, one page, web view.
@@ -389,7 +389,7 @@ TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
         const canvas::Geometry h = canvas::geometry(few, v, 1400, 700, c.body);
         for (std::size_t i = 0; i < h.rects.size(); ++i) {
             EXPECT_FLOAT_EQ(h.bands[i].first, 0) << c.what;
-            EXPECT_FLOAT_EQ(h.bands[i].second, h.rects[i].h) << c.what;
+            EXPECT_FLOAT_EQ(h.bands[i].second, h.rects[i].height()) << c.what;
         }
         EXPECT_FALSE(canvas::white_space_hidden(h)) << c.what;
     }
@@ -399,16 +399,16 @@ TEST(Canvas, ADoubleClickBetweenPagesFindsTheGapOrTheSeam) {
     const layout::DocLayout laid = three_pages();
     engine::ViewState view;
     const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
-    const float x = g.rects[0].x + 100;
-    const float gap = g.rects[0].y + g.rects[0].h + 9;
+    const float x = g.rects[0].min.x + 100;
+    const float gap = g.rects[0].max.y + 9;
     EXPECT_EQ(canvas::gap_below(g, x, gap), std::optional<std::size_t>(0));
-    EXPECT_EQ(canvas::gap_below(g, x, g.rects[1].y + g.rects[1].h + 1), std::optional<std::size_t>(1));
-    EXPECT_FALSE(canvas::gap_below(g, x, g.rects[0].y + 50)) << "on a page";
-    EXPECT_FALSE(canvas::gap_below(g, g.rects[0].x - 40, gap)) << "beside the pages";
+    EXPECT_EQ(canvas::gap_below(g, x, g.rects[1].max.y + 1), std::optional<std::size_t>(1));
+    EXPECT_FALSE(canvas::gap_below(g, x, g.rects[0].min.y + 50)) << "on a page";
+    EXPECT_FALSE(canvas::gap_below(g, g.rects[0].min.x - 40, gap)) << "beside the pages";
     EXPECT_FALSE(canvas::gap_below(g, x, NAN));
     view.hideWhiteSpace = true;
     const canvas::Geometry h = canvas::geometry(laid, view, 1400, 700);
-    const float seam = h.rects[0].y + h.bands[0].second;
+    const float seam = h.rects[0].min.y + h.bands[0].second;
     EXPECT_EQ(canvas::gap_below(h, x, seam - 3), std::optional<std::size_t>(0));
     EXPECT_EQ(canvas::gap_below(h, x, seam + 4), std::optional<std::size_t>(0));
     EXPECT_FALSE(canvas::gap_below(h, x, seam + 5));
@@ -426,11 +426,11 @@ TEST(Canvas, ReadModeSetsPagesInOneStripAtTheTextSize) {
     EXPECT_FLOAT_EQ(g.scale, f);
     EXPECT_EQ(g.per_row, 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_FLOAT_EQ(g.rects[i].x, 18 + i * (400 * f + 18));
-        EXPECT_FLOAT_EQ(g.rects[i].y, 18);
+        EXPECT_FLOAT_EQ(g.rects[i].min.x, 18 + i * (400 * f + 18));
+        EXPECT_FLOAT_EQ(g.rects[i].min.y, 18);
     }
     EXPECT_FLOAT_EQ(g.content_size.h, 600) << "read mode never scrolls down";
-    EXPECT_FLOAT_EQ(g.content_size.w, g.rects[2].x - 18 + 1000) << "the last page can stand at the left edge";
+    EXPECT_FLOAT_EQ(g.content_size.w, g.rects[2].min.x - 18 + 1000) << "the last page can stand at the left edge";
     const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, view, 1000, 600);
     EXPECT_FLOAT_EQ(none.content_size.w, 1000);
     EXPECT_EQ(none.per_row, 1u);
@@ -443,10 +443,10 @@ TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
     view.fit = "pageWidth";
     const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700, true, 216);
     EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
-    EXPECT_FLOAT_EQ(g.rects[0].w, 612 * g.scale) << "the page itself, the column beside it";
-    EXPECT_FLOAT_EQ(g.rects[2].x, g.rects[0].x) << "one page to a row";
+    EXPECT_FLOAT_EQ(g.rects[0].width(), 612 * g.scale) << "the page itself, the column beside it";
+    EXPECT_FLOAT_EQ(g.rects[2].min.x, g.rects[0].min.x) << "one page to a row";
     // The narrower page is centred on the widest text page; its markup column stays at the right.
-    EXPECT_NEAR(g.rects[1].x, g.rects[0].x + (612 - 400) * g.scale / 2, 1e-3);
+    EXPECT_NEAR(g.rects[1].min.x, g.rects[0].min.x + (612 - 400) * g.scale / 2, 1e-3);
 }
 
 TEST(Canvas, PressesCountUpToThreeWithinTheDelayAndDistance) {
@@ -571,27 +571,28 @@ InputEvent wheel(float dy, WheelUnit unit, bool command = false) {
 }
 
 TEST(ReadMode, TheWheelTurnsPages) {
-    const ScreenRect area{0, 0, 800, 600};
     float acc = 0;
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, area, acc), 5) << "at most five at once";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, area, acc), -2) << "up turns back";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, area, acc), 1);
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, area, acc), -1) << "no delta: one page back";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(7, WheelUnit::pages)}, area, acc), -1) << "one page whatever the size";
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, area, acc), 0) << "Mod zooms";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-10, WheelUnit::lines)}, acc), 5) << "at most five at once";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(2, WheelUnit::lines)}, acc), -2) << "up turns back";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-1, WheelUnit::pages)}, acc), 1);
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(0, WheelUnit::pages)}, acc), -1) << "no delta: one page back";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(7, WheelUnit::pages)}, acc), -1) << "one page whatever the size";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-3, WheelUnit::lines, true)}, acc), 0) << "Mod zooms";
     acc = 0;
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, area, acc), 0);
-    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, area, acc), 1) << "60 px reach 55";
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, acc), 0);
+    EXPECT_EQ(canvas::read::wheel_turns({wheel(-30, WheelUnit::points)}, acc), 1) << "60 px reach 55";
     EXPECT_FLOAT_EQ(acc, 0);
+    // Whether the wheel is the pages' is the frame's rule (the pointer over them): an event's own
+    // position does not matter.
     InputEvent outside = wheel(-3, WheelUnit::lines);
     outside.x = 900;
-    EXPECT_EQ(canvas::read::wheel_turns({outside}, area, acc), 0) << "not over the pages";
+    EXPECT_EQ(canvas::read::wheel_turns({outside}, acc), 3) << "counted wherever the event says it was";
 }
 
 TEST(ReadMode, PagesTurnWithinTheStrip) {
     canvas::CanvasState c;
     c.read_stride = 500;
-    c.page_columns = 3;
+    c.page_rects.resize(3);   // three pages
     c.scroll_offset.x = 510;  // on page 2
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
@@ -618,7 +619,7 @@ TEST(ReadMode, ATurnGoesTheWayItsDirectionsSignPoints) {
         SCOPED_TRACE(k.direction);
         canvas::CanvasState c;
         c.read_stride = 500;
-        c.page_columns = 3;
+        c.page_rects.resize(3);
         c.read_turn_target = 1;
         canvas::read::turn(c, k.direction);
         EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(k.to));

@@ -498,7 +498,7 @@ struct Pass {
     TextureHost host;
     canvas::CanvasState state;
     canvas::PageCache pages{&host};
-    std::vector<ScreenRect> placements;
+    std::vector<CornerRect> placements;
     float scale = 1, ppp = 1, max_side = 16384;
     float clip_h = 800, scroll = 0;
     std::size_t extra_placements = 0;
@@ -512,10 +512,10 @@ struct Pass {
         placements.clear();
         float y = 0;
         for (const auto& p : laid->pages) {
-            placements.push_back(ScreenRect{10, y, p.w * scale, p.h * scale});
+            placements.push_back(CornerRect{{10, y}, {10 + p.w * scale, y + p.h * scale}});
             y += p.h * scale + 10;
         }
-        for (std::size_t i = 0; i < extra_placements; ++i) placements.push_back(ScreenRect{10, y, 100, 100});
+        for (std::size_t i = 0; i < extra_placements; ++i) placements.push_back(CornerRect{{10, y}, {110, y + 100}});
     }
     canvas::PassInput input() {
         canvas::PassInput in;
@@ -553,7 +553,7 @@ TEST(PagePass, AFrameRendersAtMostFourPagesWithoutImages) {
         p.scale = kSmall;
         p.place();
         ASSERT_GE(p.laid->pages.size(), want);
-        p.clip_h = p.placements[want - 1].y + p.placements[want - 1].h - 200;  // within the margin, not beyond
+        p.clip_h = p.placements[want - 1].max.y - 200;  // within the margin, not beyond
         const int repaints = p.host.repaints;
         canvas::PassResult r = p.frame();
         std::size_t visible = 0;
@@ -599,7 +599,7 @@ TEST(PagePass, PagesWithImagesRenderAgainTwoPerFrame) {
     p.scale = kSmall;
     p.place();
     ASSERT_GE(p.laid->pages.size(), 3u);
-    p.clip_h = p.placements[2].y + p.placements[2].h - 250;  // the fourth page beyond the margin
+    p.clip_h = p.placements[2].max.y - 250;  // the fourth page beyond the margin
     p.frame();
     ASSERT_EQ(p.pages.size(), 3u);
     const std::uint64_t third = p.pages.find(2)->texture;
@@ -613,7 +613,7 @@ TEST(PagePass, PagesWithImagesRenderAgainTwoPerFrame) {
     EXPECT_FALSE(r.pages[2].current);
     EXPECT_EQ(r.pages[2].texture, third) << "the stale image is shown";
     EXPECT_FALSE(r.pages[2].snapped);
-    EXPECT_FLOAT_EQ(r.pages[2].rect.w, p.placements[2].w) << "stretched over its place";
+    EXPECT_FLOAT_EQ(r.pages[2].rect.w, p.placements[2].width()) << "stretched over its place";
     r = p.frame();
     EXPECT_EQ(r.renders, 1u);
     EXPECT_TRUE(r.pages[2].current);
@@ -741,7 +741,7 @@ TEST(PagePass, ViewSettingsAndThePageBackgroundReKeyEveryPage) {
         p.scale = kSmall;
         p.place();
         ASSERT_GE(p.laid->pages.size(), 2u) << c.what;
-        p.clip_h = p.placements[1].y + p.placements[1].h;
+        p.clip_h = p.placements[1].max.y;
         while (p.frame().renders > 0) {}
         const std::uint64_t view = canvas::view_options_key(p.s, false);
         c.change(p.s);
@@ -859,10 +859,10 @@ TEST(PagePass, ImagesFarFromTheViewAreLetGo) {
     p.scale = kSmall;
     p.place();
     ASSERT_GE(p.laid->pages.size(), 12u);
-    p.clip_h = p.placements[0].h;  // one page a view
+    p.clip_h = p.placements[0].height();  // one page a view
     p.frame();
     ASSERT_TRUE(p.pages.find(0));
-    const float step = p.placements[1].y - p.placements[0].y;
+    const float step = p.placements[1].min.y - p.placements[0].min.y;
     p.scroll = 3 * step;  // page 0 ends about three views above the clip
     p.frame();
     EXPECT_TRUE(p.pages.find(0)) << "within three views above";
@@ -898,7 +898,7 @@ TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
     p.scale = kSmall;
     p.place();
     ASSERT_GE(p.laid->pages.size(), 12u);
-    p.clip_h = p.placements[0].h;  // one page a view
+    p.clip_h = p.placements[0].height();  // one page a view
     auto cached = [](Pass& q) {
         std::vector<std::size_t> out;
         for (std::size_t i = 0; i < q.laid->pages.size(); ++i)
@@ -915,7 +915,7 @@ TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
         q.frame();
         return q.host.textures.at(q.pages.find(page)->texture).rgba;
     };
-    for (const float to : {p.placements[p.laid->pages.size() - 2].y, 0.0f}) {
+    for (const float to : {p.placements[p.laid->pages.size() - 2].min.y, 0.0f}) {
         while (p.frame().renders > 0) {}
         const std::vector<std::size_t> left = cached(p);
         ASSERT_FALSE(left.empty());
@@ -947,7 +947,7 @@ TEST(PagePass, ANewPageTextureAsksForTheNextOfItsSizeAhead) {
     p.scale = kSmall;
     p.place();
     ASSERT_GE(p.laid->pages.size(), 3u);
-    p.clip_h = p.placements[1].y + p.placements[1].h - 200;
+    p.clip_h = p.placements[1].max.y - 200;
     const canvas::PassResult r = p.frame();
     ASSERT_GE(r.renders, 2u);
     const canvas::PageCache::Entry* first = p.pages.find(0);
@@ -1031,7 +1031,10 @@ TEST(PagePass, ACurrentImageIsSnappedToWholePixels) {
     p.ppp = 2;
     p.scale = 0.6f;
     p.place();
-    for (auto& r : p.placements) r.x = 10.3f;
+    for (auto& r : p.placements) {
+        r.max.x += 10.3f - r.min.x;
+        r.min.x = 10.3f;
+    }
     p.scroll = 0.1f;
     const canvas::PassResult r = p.frame();
     ASSERT_EQ(r.renders, 1u);
@@ -1116,7 +1119,7 @@ TEST(PagePass, TheFootOfAPageTallerThanAnyImageShowsAtFullScale) {
     p.laid = tall;
     p.ppp = 2;
     p.place();
-    const float bottom = p.placements[0].y + p.placements[0].h;
+    const float bottom = p.placements[0].max.y;
     p.scroll = bottom - p.clip_h;
     canvas::PassResult r = p.frame();
     ASSERT_EQ(r.pages.size(), 1u);

@@ -363,6 +363,8 @@ void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props
         menus::separator(ctx);
         for (double g : kShapeGlows) mi_text(ctx, i18n::t(points_label(g)), id, Json{{"glow", g}});
         menus::separator(ctx);
+        // The shape's glow size, 8 points without one; a size that is no number goes as null, as
+        // JSON has no such number.
         const Json size = !glow ? Json(8.0) : std::isfinite(*glow) ? Json(*glow) : Json(nullptr);
         menus::submenu(ctx, "Glow Colors", [&] {
             const colors::Target target = colors::Target::at(
