@@ -428,10 +428,14 @@ void show(file_view::FileViewContext& ctx) {
     if (count) first = std::min(first, count - 1), last = std::min(last, count - 1);
     PrintSettings& s = ctx.ui.print_settings;
     s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
-    ImGui::BeginChild("print_settings", ImVec2(380, avail.y), false);
-    settings_column(ctx, laid, first, last);
-    ImGui::EndChild();
+    {
+        // The left column, exactly 380 wide, scrolls its settings vertically.
+        const widgets::FixedWidth column("print_column", 380);
+        const float high = std::max(ImGui::GetContentRegionAvail().y, 64.0f);
+        ImGui::BeginChild("print_settings", ImVec2(0, high), false);
+        settings_column(ctx, laid, first, last);
+        ImGui::EndChild();
+    }
     ImGui::SameLine(0, 24);
     ImGui::BeginGroup();
     preview(ctx, laid, count);

@@ -69,7 +69,9 @@ public:
     // once), and the text is written and hashed again only when they differ.
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
     // Takes `key`, worked out elsewhere with `styles_key_of(document)` (on the thread that read
-    // a file), as the key of the document's style sheet and theme colours.
+    // a file), as the key of the document's style sheet and theme colours: worked out here, the
+    // first frame after opening bug65649.docx (2,672 styles) would spend 9.9 ms writing and
+    // hashing the sheet (the measure below), half a frame of the window's 60 a second.
     void adopt_styles_key(const doc::Document& document, std::uint64_t key);
     // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();

@@ -766,7 +766,8 @@ TEST(MathFace, AGlyphBoxHasTheExtentsOfItsInk) {
     ASSERT_TRUE(table);
     math::typeset::Ctx ctx;
     ctx.face = para::FaceRef{std::max(face->units_per_em, 1.0), face.get(), face->id, face->weight, face->italic};
-    ctx.table = table;
+    ctx.math = table;
+    ctx.upem = float(ctx.face.upem);
     const float k = 10.0f / float(face->units_per_em);
     struct Case {
         const char* what;
@@ -1288,6 +1289,7 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
     RealFonts real;
     math::typeset::Ctx ctx;
     ctx.face = fontsvc::resolve("DejaVu Sans", false, false).face;
+    ctx.upem = float(std::max(ctx.face.upem, 1.0));
     ASSERT_TRUE(fontsvc::covers(ctx.face, U'x'));
     ASSERT_FALSE(fontsvc::covers(ctx.face, U'\U0001D431')) << "a face without the mathematical letters";
     struct Case {
