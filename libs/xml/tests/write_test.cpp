@@ -37,7 +37,7 @@ TEST(W, WritesTagsAsSpecified) {
         .val("w:b", "0")
         .raw("<x/>")
         .close("w:p");
-    EXPECT_EQ(w.str(),
+    EXPECT_EQ(W(w).take(),
               "<w:p w:a=\"1&quot;2\"><w:b/><w:t></w:t><w:t xml:space=\"preserve\">a&lt;b</w:t>"
               "<w:b w:val=\"0\"/><x/></w:p>");
     Attrs list = {{"b", "2"}, {"a", "1"}};
