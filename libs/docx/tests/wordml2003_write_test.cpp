@@ -456,7 +456,7 @@ TEST(Wordml2003Write, DepthAndStoryLimits) {
     Package empty;
     ww::Conv conv(empty, {});
     El deep("w:p");
-    deep.push(El("w:r"));
+    deep.nodes.emplace_back(El("w:r"));
     EXPECT_EQ(conv.node(deep, {}, "w:body", 256).at(0).el()->to_xml(), "<w:p/>");
     EXPECT_TRUE(conv.node(deep, {}, "w:body", 257).empty());
 
