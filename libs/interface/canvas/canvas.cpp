@@ -1661,12 +1661,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
         wheel_dx = dx;
         wheel_dy = dy;
-        if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
-            if (ctx.host) ctx.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
     if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) c.cancel_text_drag();
     // Scrolling at the edges while a selection is dragged (read mode turns whole pages instead).
+    bool edge_moved = false;
     if (!reading && c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
         const ScreenRect& v = *c.viewport_rect;
         const float tt = std::clamp(io.DeltaTime, 0.0f, 0.1f);
@@ -1689,7 +1688,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         const float ey = known ? edge(io.MousePos.y, v.y, v.y + v.h) : 0.0f;
         dx += ex;
         dy += ey;
-        if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
+        edge_moved = ex != 0 || ey != 0;
     }
     dy += auto_dy;
     // The offset: the one asked for, else in read mode the strip resting on a whole page, else
@@ -1709,16 +1708,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.scroll_offset.x = std::clamp(to.x, 0.0f, c.max_scroll.x);
     c.scroll_offset.y = std::clamp(to.y, 0.0f, c.max_scroll.y);
     // Against an end the wheel's glide stops.
-    if (c.scroll_offset.x == before_x && c.scroll_offset.y == before_y && (wheel_dx != 0 || wheel_dy != 0))
-        c.scroll.pending_x = c.scroll.pending_y = 0;
-    // The way the pages scroll, kept for a moment after they stop between two wheel turns.
-    const double frame_ms = now_ms();
-    if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
-        auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
-        c.scroll.heading = {frame_ms, way(c.scroll_offset.x, before_x), way(c.scroll_offset.y, before_y)};
-    } else if (frame_ms - c.scroll.heading.ms > 500) {
-        c.scroll.heading.x = c.scroll.heading.y = 0;
-    }
+    const bool moved = c.scroll_offset.x != before_x || c.scroll_offset.y != before_y;
+    if (!moved && (wheel_dx != 0 || wheel_dy != 0)) c.scroll.pending_x = c.scroll.pending_y = 0;
+    // The edge keeps scrolling while the offset moves; the wheel while its glide goes on.
+    if (moved && edge_moved && ctx.host) ctx.host->request_repaint(16);
+    if ((c.scroll.pending_x != 0 || c.scroll.pending_y != 0) && ctx.host) ctx.host->request_repaint(0);
 
     // The scroll bars take their presses first (never in read mode).
     const auto [v_bar, h_bar] = reading || ctx.modal_open()
