@@ -33,6 +33,7 @@
 #include "render/text.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
+#include "token_sets.hpp"
 
 namespace quirewell::interface {
 namespace widget_kit_test {
@@ -114,7 +115,7 @@ private:
 TEST(ComboBox, TheButtonIsFilledAtRestOrHoveredWhileItsListShows) {
     Frames f;
     theme::apply(Appearance::light);
-    const theme::Tokens& t = theme::Tokens::light();
+    const theme::Tokens& t = light_tokens();
     auto button_fill = [&](const std::function<void(ImGuiIO&)>& before) {
         f.frame("Arial", true, before);
         std::vector<ImU32> colours;
