@@ -580,7 +580,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
                                                  : i18n::t(std::string("Saved"));
         name = app.title_stem() + " \u2014 " + state;
     }
-    // The centre of the bar's content area, between its inner margins.
+    // The centre of the bar's rectangle as the title bar lays out its rows: its content area
+    // between the inner margins (the whole bar stays the drag area).
     const float cx = (g.left + width - g.right) * 0.5f;
     const float avail = 2 * std::min(cx - left_limit - 10, right_limit - 10 - cx);
     if (avail > 24) {

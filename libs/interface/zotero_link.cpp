@@ -13,6 +13,7 @@
 #include "base/channel.hpp"
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
+#include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/state.hpp"
@@ -197,6 +198,8 @@ std::expected<Json, UiError> start(LinkContext& ctx, ZoteroLink& link, client::C
             wake->repaint();
         }).detach();
     } catch (const std::system_error& e) {
+        // The system would make no thread (its limit reached): the command is refused and said so,
+        // where the uncaught failure would end the program and lose the open document.
         return std::unexpected(UiError(fmt::format("could not start the Zotero connection: {}", e.what())));
     }
     link.calls = std::move(calls);
@@ -340,10 +343,7 @@ void show_alert(LinkContext& ctx) {
     if (ImGui::Begin("Zotero###zotero-alert", nullptr,
                      ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse |
                          ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_AlwaysAutoResize)) {
-        std::string text = link->alert->text;
-        while (!text.empty() &&
-               (text.back() == ' ' || text.back() == '\n' || text.back() == '\t' || text.back() == '\r'))
-            text.pop_back();
+        const std::string text(base::trim_white_space_end(link->alert->text));
         ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + 460);
         ImGui::TextUnformatted(text.c_str());
         ImGui::PopTextWrapPos();
@@ -351,9 +351,10 @@ void show_alert(LinkContext& ctx) {
         std::optional<std::int64_t> chosen;
         bool first = true;
         for (const auto& [label, code] : alert_buttons(link->alert->buttons)) {
-            if (!first) ImGui::SameLine();
+            const std::string shown = i18n::t(label) + "##zotero" + std::to_string(code);
+            if (!first) widgets::wrap_same_line(widgets::button_width(shown), 460);
             first = false;
-            if (widgets::button((i18n::t(label) + "##zotero" + std::to_string(code)).c_str())) chosen = code;
+            if (widgets::button(shown.c_str())) chosen = code;
         }
         if (chosen) (void)answer(ctx, *chosen);
     }

@@ -109,6 +109,8 @@ bool wait_bus(sd_bus* bus, int stop) {
     }
 }
 
+// Reports the desktop portal's light/dark setting and each change of it: a single "unknown"
+// would leave an interface set to follow the system light, whatever the Linux desktop shows.
 void watch(Watch w, int stop) {
     logging::set_thread_name("quirewell-desktop-theme");
     Bus b;

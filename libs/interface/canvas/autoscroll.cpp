@@ -56,7 +56,7 @@ ScrollStep AutoScroll::step(const ScrollInput& in, const ScreenRect& area) {
         held = moved = false;
     };
     float dy = 0;
-    if (active()) {
+    if (origin) {
         taken = true;
         if (in.cancel || !in.hover_y) {
             step.take_escape = true;
@@ -124,7 +124,7 @@ std::array<float, 2> AutoScroll::update(CanvasContext& ctx, const ImDrawList& li
 }
 
 void AutoScroll::paint(ImDrawList& list, const ScreenRect& area) const {
-    if (!active()) return;
+    if (!origin) return;
     // The window's fill and the text colour of the style in force (light or dark).
     const ImU32 fill = ImGui::GetColorU32(ImGuiCol_WindowBg), ink = ImGui::GetColorU32(ImGuiCol_Text);
     const auto [x, y] = *origin;

@@ -43,19 +43,22 @@ struct AutoScroll {
     bool enabled = false;
     std::optional<int> awaited;  // a button whose release is still to be swallowed (2: middle)
 
-    bool active() const { return origin.has_value(); }
     // One frame, before the canvas scrolls: reads the frame's pointer and keys from the canvas's
     // interface (`list` gives the clip rectangle, the window hovered the layer under the pointer)
     // over `area`, the visible pages, and gives the scroll movement (x always 0; y positive
     // towards the document's start). Takes plain Escape presses that end it and asks for frames.
     std::array<float, 2> update(CanvasContext& ctx, const ImDrawList& list, const ScreenRect& area);
-    // The same frame decided on one snapshot of the input; `area` is already limited to the clip.
-    ScrollStep step(const ScrollInput& in, const ScreenRect& area);
-    // Everything but `enabled` back to rest (a dialog opened).
+    // Everything but `enabled` back to rest: the canvas's step whenever a dialog is open.
     void reset();
     // The marker, while active, on `list` clipped to `area`, in the theme's colours; sets the
     // pointer's shape.
     void paint(ImDrawList& list, const ScreenRect& area) const;
+
+private:
+    // The step of `update` that decides the frame on one snapshot of the input; `area` is
+    // already limited to the clip.
+    ScrollStep step(const ScrollInput& in, const ScreenRect& area);
+    friend struct AutoScrollSteps;  // the tests' way to that step, with input of their own
 };
 
 }  // namespace quirewell::interface::canvas

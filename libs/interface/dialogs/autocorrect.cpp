@@ -16,6 +16,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/review_compare.hpp"
@@ -234,11 +235,7 @@ void ac_math_page(dialogs::DialogContext& ctx, AutoCorrectForm& f) {
     ImGui::TextWrapped("%s",
                        i18n::t("In equations, typing a name after a backslash replaces it with its symbol.").c_str());
     ImGui::PopTextWrapPos();
-    ImGui::AlignTextToFramePadding();
-    ImGui::TextUnformatted(i18n::t("Replace:").c_str());
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(kAcMathFilterWidth);
-    widgets::line_field("##ac_math_filter", f.mathFilter);
+    (void)dialog_fields::labelled_field("Replace:", "##ac_math_filter", f.mathFilter, kAcMathFilterWidth);
     dialogs::mark_item("autoCorrect.mathFilter");
     const std::vector<doc::math_symbols::SymbolEntry> shown = shown_keywords(f.mathFilter);
     std::string symbols;
@@ -278,6 +275,7 @@ Json AutoCorrectForm::params() const {
     return args;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json autocorrect_json(const AutoCorrectForm& f) {
     return Json{{"tab", f.tab},
                 {"options", Json::parse(f.options.to_json().dump())},

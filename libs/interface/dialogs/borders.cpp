@@ -349,6 +349,7 @@ void BordersForm::apply(dialogs::DialogContext& ctx) const {
     ctx.session.join_previous = false;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json line_json(const LineForm& f) {
     return Json{{"setting", setting_name(f.setting)},
                 {"style", doc::keyword(f.style)},
@@ -357,6 +358,7 @@ Json line_json(const LineForm& f) {
                 {"sides", f.sides}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json borders_json(const BordersForm& f) {
     return Json{{"tab", f.tab},
                 {"para", line_json(f.para)},

@@ -51,6 +51,12 @@ ControlForm ControlForm::of(const nlohmann::json& d) {
     return f;
 }
 
+std::optional<ControlForm> ControlForm::read(dialogs::DialogContext& ctx) {
+    auto described = ctx.session.run("developer.control", nlohmann::json::object());
+    if (!described || described->is_null()) return std::nullopt;
+    return of(*described);
+}
+
 nlohmann::json ControlForm::params() const {
     nlohmann::json out{{"at", at},
                        {"title", title},
@@ -101,12 +107,12 @@ nlohmann::json control_json(const ControlForm& f) {
 Json json(const ControlForm& f) { return control_json(f); }
 
 std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext&) {
-    auto described = ctx.session.run("developer.control", nlohmann::json::object());
-    if (!described || described->is_null()) {
+    auto form = ControlForm::read(ctx);
+    if (!form) {
         ctx.status(i18n::t("Put the caret in a content control first."));
         return std::nullopt;
     }
-    return Dialog(ControlForm::of(*described));
+    return Dialog(std::move(*form));
 }
 
 }  // namespace quirewell::interface::dialogs

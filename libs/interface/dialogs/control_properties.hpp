@@ -26,10 +26,16 @@ struct ControlForm {
     std::vector<Entry> items;
     std::string format, checked_symbol, unchecked_symbol;
 
-    // The form from the description `developer.control` gave (any value: what is missing or of
-    // another type reads as empty).
-    static ControlForm of(const nlohmann::json& described);
+    // The form for the content control at the caret, read with `developer.control`; none when
+    // the caret is in no content control.
+    static std::optional<ControlForm> read(dialogs::DialogContext& ctx);
     nlohmann::json params() const;
+
+private:
+    // The step of `read` that builds the form from the description (any value: what is missing
+    // or of another type reads as empty).
+    static ControlForm of(const nlohmann::json& described);
+    friend struct ControlFormDescriptions;  // the tests' way to that step
 };
 inline constexpr std::size_t kControlEntriesMax = 1000;
 

@@ -414,6 +414,7 @@ std::string ListForm::sample(std::size_t index) const {
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json list_json(const ListForm& f) {
     Json levels = Json::array();
     for (const LevelForm& l : f.levels)

@@ -130,7 +130,7 @@ std::pair<std::string_view, std::string_view> chosen(const Dialog& d) {
     }
     if (const auto* f = d.get<RefsDialog>()) {
         const auto* source = std::get_if<RefsDialog::Source>(&f->page);
-        if (source && source->form.edit) return {"editSource", "Edit Source"};
+        if (source && source->form->edit) return {"editSource", "Edit Source"};
         const Inner& i = kRefs[f->page.index()];
         return {i.name, i.title};
     }

@@ -144,6 +144,14 @@ bool limited_field(const char* id, std::string& text, std::size_t max_chars, flo
     return changed;
 }
 
+bool labelled_field(std::string_view english, const char* id, std::string& text, float width) {
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t(english).c_str());
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(width);
+    return widgets::line_field(id, text);
+}
+
 }  // namespace quirewell::interface::dialog_fields
 
 namespace quirewell::interface::dialogs {

@@ -51,6 +51,9 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
 // typed at the limit is refused, and what an edit (a paste) takes past it is cut off.
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width);
 
+// The translated label, then on its line a one-line field `width` points wide; true when edited.
+bool labelled_field(std::string_view english, const char* id, std::string& text, float width);
+
 }  // namespace dialog_fields
 
 namespace dialogs {

@@ -171,6 +171,7 @@ Json EnvelopeForm::params(bool add) const {
     return Json{{"delivery", delivery}, {"return", omitReturn ? std::string() : ret}, {"size", name}, {"add", add}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json envelope_json(const EnvelopeForm& f) {
     return Json{{"delivery", f.delivery}, {"ret", f.ret}, {"omitReturn", f.omitReturn}, {"size", f.size}};
 }
@@ -190,6 +191,7 @@ Json LabelsForm::params() const {
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json labels_json(const LabelsForm& f) {
     return Json{{"text", f.text}, {"product", f.product}, {"single", f.single},
                 {"row", f.row},   {"col", f.col},         {"recipients", f.recipients}};

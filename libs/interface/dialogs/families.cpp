@@ -19,6 +19,7 @@
 
 namespace quirewell::interface::dialogs {
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json json(const RefsDialog& f) {
     using R = RefsDialog;
     struct Writer {
@@ -38,12 +39,13 @@ Json json(const RefsDialog& f) {
         Json operator()(const R::Sources& p) const {
             return Json{{"selected", p.selected ? Json(*p.selected) : Json(nullptr)}};
         }
-        Json operator()(const R::Source& p) const { return dialogs_refs::source_json(p.form); }
+        Json operator()(const R::Source& p) const { return dialogs_refs::source_json(*p.form); }
     };
     Json out = std::visit(Writer{}, f.page);
     out["refs"] = kRefsTags[f.page.index()];
     return out;
 }
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json json(const ReviewDialog& f) {
     struct Writer {
         Json operator()(const dialogs_review::CompareForm& form) const { return dialogs_review::compare_json(form); }
@@ -55,6 +57,7 @@ Json json(const ReviewDialog& f) {
     out["form"] = kReviewTags[f.form.index()];
     return out;
 }
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json json(const LayoutDialog& f) {
     struct Writer {
         Json operator()(const dialogs_layout::LineNumbersForm& form) const {
@@ -64,6 +67,7 @@ Json json(const LayoutDialog& f) {
             return dialogs_layout::hyphenation_json(form);
         }
         Json operator()(const dialogs_layout::ManualForm& form) const { return dialogs_layout::manual_json(form); }
+        // Written in declaration order, then read back sorted by name as scripts see every form.
         Json operator()(const dialogs_layout::LanguageForm& form) const { return Json::parse(form.to_json().dump()); }
         Json operator()(const dialogs_layout::EnvelopeForm& form) const { return dialogs_layout::envelope_json(form); }
         Json operator()(const dialogs_layout::LabelsForm& form) const { return dialogs_layout::labels_json(form); }
@@ -72,6 +76,7 @@ Json json(const LayoutDialog& f) {
     out["form"] = kLayoutTags[f.form.index()];
     return out;
 }
+// Written in declaration order, then read back sorted by name as scripts see every form.
 Json json(const dialogs_lists::TrackForm& f) { return Json::parse(f.to_json().dump()); }
 Json json(const dialogs_keyboard::KeyboardForm& f) { return f.to_json(); }
 Json json(const dialogs_ribbon::RibbonForm& f) { return Json::parse(f.to_json().dump()); }

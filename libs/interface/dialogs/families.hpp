@@ -80,7 +80,7 @@ struct RefsDialog {
         std::optional<std::size_t> selected = std::nullopt;  // the chosen row of the source list
     };
     struct Source {
-        dialogs_refs::SourceForm form;
+        Box<dialogs_refs::SourceForm> form;
     };
     std::variant<Caption, CaptionNumbering, NewLabel, CrossRef, Index, MarkEntry, Toc, TocOptions, TocStyles, Sources,
                  Source>

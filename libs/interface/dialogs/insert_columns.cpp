@@ -30,6 +30,7 @@ namespace {
 constexpr float kDefaultColumnSpace = 36, kMinColumnWidth = 18;
 constexpr uint32_t kMaxTextColumns = 12;
 constexpr float kEqualTolerance = 0.0001f, kPresetTolerance = 0.02f;
+constexpr float kBodyWidth = 420, kTileWidth = 44, kCountWidth = 70;
 
 uint32_t clamp_count(uint32_t n) { return std::clamp<uint32_t>(n, 1, kMaxTextColumns); }
 float round2(float x) { return std::round(x * 100.0f) / 100.0f; }
@@ -243,23 +244,25 @@ void columns_ui(ColumnsForm& f) {
     const auto current = f.current_preset();
     for (std::size_t i = 0; i < column_presets().size(); ++i) {
         const ColumnPreset& p = column_presets()[i];
-        if (i > 0) ImGui::SameLine(0, 10);
+        if (i > 0) widgets::wrap_same_line(kTileWidth, kBodyWidth);
         if (preset_tile(current == p.name, theme::Tokens::get(), p.widths, p.caption)) f.preset(p.name);
         mark_item("columns.preset." + std::string(p.name));
     }
     widgets::space(6);
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Number of columns:").c_str());
-    ImGui::SameLine();
-    ImGui::SetNextItemWidth(70);
+    widgets::wrap_same_line(kCountWidth, kBodyWidth);
+    ImGui::SetNextItemWidth(kCountWidth);
     uint32_t count = f.count;
     if (count_field("##columns_count", count, 1, kMaxTextColumns)) {
         f.count = clamp_count(count);
         f.even_out();
     }
     mark_item("columns.count");
-    ImGui::SameLine(0, 16);
-    widgets::check(i18n::t("Line between").c_str(), &f.separator);
+    const std::string line_between = i18n::t("Line between");
+    // A check box is as wide as a radio button with the same label.
+    widgets::wrap_same_line(widgets::radio_width(line_between), kBodyWidth, 16);
+    widgets::check(line_between.c_str(), &f.separator);
     mark_item("columns.separator");
     widgets::space(6);
     dialog_fields::section_heading("Width and spacing");

@@ -34,16 +34,20 @@ struct ColumnsForm {
 
     // The form for the section at the caret.
     static ColumnsForm read(const dialogs::DialogContext& ctx);
-    // The same from a section's columns and text width in points (tests).
-    static ColumnsForm of(uint32_t count, float space, bool separator,
-                          const std::vector<std::pair<float, float>>& widths, float text_width_pt,
-                          bool several_sections);
     void even_out();
     void preset(std::string_view name);
     void rebalance(std::size_t index);
-    // The preset tile shown selected, if any.
-    std::optional<std::string_view> current_preset() const;
     nlohmann::json params() const;
+
+private:
+    // The step of `read` that builds the form from a section's columns and text width in points.
+    static ColumnsForm of(uint32_t count, float space, bool separator,
+                          const std::vector<std::pair<float, float>>& widths, float text_width_pt,
+                          bool several_sections);
+    // The preset tile the page shows selected this frame, if any.
+    std::optional<std::string_view> current_preset() const;
+    friend void columns_ui(ColumnsForm& f);
+    friend struct ColumnsFormSteps;  // the tests' way to those steps
 };
 
 nlohmann::json columns_json(const ColumnsForm& f);

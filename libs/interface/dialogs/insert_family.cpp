@@ -91,7 +91,8 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f) { return body(ctx, f); }
 
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled) {
     auto [acted, closed] = dialogs::button_pair(ctx, action, close, enabled);
-    // Enter is the colour dialog's while it stands over the page.
+    // Enter is the colour dialog's while it stands over the page: it would otherwise also carry
+    // out this page's action behind it.
     if (enabled && !acted && ctx.colors_dialog == nullptr && dialogs::enter_pressed()) acted = true;
     return {acted, closed};
 }

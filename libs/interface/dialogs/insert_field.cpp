@@ -123,16 +123,10 @@ const FieldType* field_type(std::string_view name) {
 
 }  // namespace
 
-FieldForm FieldForm::from_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
-                                std::vector<std::string> style_names) {
-    FieldForm f;
-    f.bookmarks = std::move(bookmarks);
-    f.mergeFields = std::move(merge_fields);
-    f.styleNames = std::move(style_names);
-    f.select("DATE");
-    return f;
-}
+namespace {
 
+// The lists a new form reads: bookmark names without the hidden ones, sorted, unique; the
+// paragraph and character style names not hidden, sorted by lower case (stable), unique.
 std::vector<std::string> field_bookmarks(const dialogs::DialogContext& ctx) {
     std::vector<std::string> out;
     for (const auto& [name, at] : ctx.session.doc.bookmarks(ctx.session.doc.body))
@@ -155,8 +149,12 @@ std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx) {
     return out;
 }
 
+}  // namespace
+
 FieldForm::FieldForm(const dialogs::DialogContext& ctx)
-    : FieldForm(from_lists(field_bookmarks(ctx), ctx.session.merge.fields, field_style_names(ctx))) {}
+    : bookmarks(field_bookmarks(ctx)), mergeFields(ctx.session.merge.fields), styleNames(field_style_names(ctx)) {
+    select("DATE");
+}
 
 void FieldForm::select(std::string_view type) {
     name = std::string(type);
@@ -226,12 +224,17 @@ std::string FieldForm::instruction() const {
     return out;
 }
 
-std::string FieldForm::shown_instruction() const {
-    return codes ? std::string(base::trim_white_space(code)) : instruction();
+namespace {
+
+// What OK would insert: the trimmed typed code while `codes` is on, else the built instruction.
+std::string shown_instruction(const FieldForm& f) {
+    return f.codes ? std::string(base::trim_white_space(f.code)) : f.instruction();
 }
 
+}  // namespace
+
 std::optional<nlohmann::json> FieldForm::params() const {
-    const std::string text = shown_instruction();
+    const std::string text = shown_instruction(*this);
     if (text.empty() || text.size() > kFieldInstrMax) return std::nullopt;
     if (layout::field_name(text) == "MERGEFIELD") {
         std::string_view rest = base::trim_white_space_start(text);
@@ -260,8 +263,8 @@ namespace {
 
 constexpr float kPickerWidth = 200, kColumnGap = 14, kComboWidth = 200;
 
-void secondary_text(const std::string& text) {
-    ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text_muted.packed());
+void secondary_text(const theme::Tokens& t, const std::string& text) {
+    ImGui::PushStyleColor(ImGuiCol_Text, t.text_muted.packed());
     ImGui::TextWrapped("%s", text.c_str());
     ImGui::PopStyleColor();
 }
@@ -312,7 +315,7 @@ void number_format_row(FieldForm& f) {
     mark_item("field.number");
 }
 
-void field_options(dialogs::DialogContext&, FieldForm& f) {
+void field_options(dialogs::DialogContext&, FieldForm& f, const theme::Tokens& t) {
     switch (field_kind(f.name)) {
     case FieldKind::date: {
         ImGui::TextUnformatted(i18n::t("Date formats:").c_str());
@@ -342,7 +345,7 @@ void field_options(dialogs::DialogContext&, FieldForm& f) {
         } else {
             ImGui::SetNextItemWidth(kComboWidth);
             widgets::line_field("##field_bookmark_text", f.target);
-            secondary_text(i18n::t("The document has no bookmarks yet."));
+            secondary_text(t, i18n::t("The document has no bookmarks yet."));
         }
         mark_item("field.target");
         break;
@@ -387,7 +390,7 @@ void field_options(dialogs::DialogContext&, FieldForm& f) {
     }
     case FieldKind::contents:
     case FieldKind::plain:
-        secondary_text(i18n::t("This field has no options."));
+        secondary_text(t, i18n::t("This field has no options."));
         break;
     }
 }
@@ -403,6 +406,7 @@ void page_heading(std::string_view title) {
 }  // namespace
 
 void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
+    const theme::Tokens& tokens = theme::Tokens::get();
     // Picker column.
     ImGui::BeginGroup();
     ImGui::PushItemWidth(kPickerWidth);
@@ -442,15 +446,15 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + width);
     page_heading("Field properties");
     if (const FieldType* t = field_type(f.name))
-        secondary_text(i18n::t("Description:") + " " + i18n::t(t->description));
+        secondary_text(tokens, i18n::t("Description:") + " " + i18n::t(t->description));
     widgets::space(4);
     if (f.codes) {
         ImGui::TextUnformatted(i18n::t("Field codes:").c_str());
         widgets::text_area("##field_code", f.code, width, ImGui::GetTextLineHeight() * 3 + 8);
         mark_item("field.code");
-        secondary_text(i18n::t("Type the field's name and its switches, for example PAGE \\* roman."));
+        secondary_text(tokens, i18n::t("Type the field's name and its switches, for example PAGE \\* roman."));
     } else {
-        field_options(ctx, f);
+        field_options(ctx, f, tokens);
         widgets::space(4);
         widgets::check(i18n::t("Preserve formatting during updates").c_str(), &f.preserve);
         mark_item("field.preserve");
@@ -467,7 +471,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     ImGui::TextUnformatted(i18n::t("Field code:").c_str());
     fonts::pop();
     ImGui::SameLine();
-    const std::string instr = f.shown_instruction();
+    const std::string instr = shown_instruction(f);
     ImGui::PushTextWrapPos(right);
     ImGui::TextWrapped("%s", instr.c_str());
     ImGui::PopTextWrapPos();

@@ -50,25 +50,15 @@ struct FieldForm {
     FieldForm() = default;
     // The form of a newly opened dialog, on DATE.
     explicit FieldForm(const dialogs::DialogContext& ctx);
-    // The same from the lists alone (tests).
-    static FieldForm from_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
-                                std::vector<std::string> style_names);
     // Makes `type` the current field type and resets its options.
     void select(std::string_view type);
     // The instruction the options build.
     std::string instruction() const;
-    // What OK would insert: the trimmed typed code while `codes` is on, else `instruction()`.
-    std::string shown_instruction() const;
     // The arguments of `insert.field`; none when there is nothing to insert.
     std::optional<nlohmann::json> params() const;
 };
 
 nlohmann::json field_json(const FieldForm& f);
-
-// The lists a new `FieldForm` reads: bookmark names without the hidden ones, sorted, unique;
-// the paragraph and character style names not hidden, sorted by lower case (stable), unique.
-std::vector<std::string> field_bookmarks(const dialogs::DialogContext& ctx);
-std::vector<std::string> field_style_names(const dialogs::DialogContext& ctx);
 
 // Draws the Field page (both columns, the field-code row and the codes toggle).
 // The Field dialog's body is this wide, whatever it holds.

@@ -118,19 +118,21 @@ bool shown_in_grid(char32_t c) {
     return c > 0x1F && !(c >= 0x7F && c <= 0x9F) && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
 }
 
-}  // namespace
-
+// The code as the code field shows it: upper-case hexadecimal, at least four digits.
 std::string symbol_code(char32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(c));
     return buf;
 }
 
+// The first subset holding `c`, or none.
 const SymbolSubset* subset_of(char32_t c) {
     for (const SymbolSubset& s : kSymbolSubsets)
         if (c >= s.first && c <= s.last) return &s;
     return nullptr;
 }
+
+}  // namespace
 
 float symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
 
@@ -152,6 +154,27 @@ SymbolForm::SymbolForm(const dialogs::DialogContext& ctx, bool special_tab) {
     tab = special_tab ? 1 : 0;
 }
 
+namespace {
+
+// The font the Symbols tab shows: the chosen one, else the text font at the caret.
+const std::string& shown_font(const SymbolForm& f) { return f.font.empty() ? f.textFont : f.font; }
+
+// The row of a character in the form's characters, when it is there.
+std::optional<std::size_t> row_of(const SymbolForm& f, char32_t c) {
+    const auto it = std::lower_bound(f.chars.begin(), f.chars.end(), c);
+    if (it == f.chars.end() || *it != c) return std::nullopt;
+    return static_cast<std::size_t>(it - f.chars.begin()) / kPerRow;
+}
+
+// Selects `c` (which the characters hold), its code and, when asked, a scroll to its row.
+void pick(SymbolForm& f, char32_t c, bool scroll) {
+    f.selected = c;
+    f.code = symbol_code(c);
+    if (scroll) f.scrollToRow = row_of(f, c);
+}
+
+}  // namespace
+
 void SymbolForm::load_chars(const std::string& name, std::vector<char32_t> points) {
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end()), points.end());
@@ -166,23 +189,17 @@ void SymbolForm::load_chars(const std::string& name, std::vector<char32_t> point
                                         : std::nullopt;
     }
     code = selected ? symbol_code(*selected) : std::string();
-    scrollToRow = selected ? row_of(*selected) : std::nullopt;
+    scrollToRow = selected ? row_of(*this, *selected) : std::nullopt;
 }
 
 void SymbolForm::load() {
-    const std::string name = shown_font();
+    const std::string name = shown_font(*this);
     if (loadedFont == name) return;
     std::vector<char32_t> points;
     const auto resolved = quirewell::fonts::word::resolve(name, false, false);
     if (resolved.face)
         for (const auto& [cp, glyph] : resolved.face->chars()) points.push_back(cp);
     load_chars(name, std::move(points));
-}
-
-std::optional<std::size_t> SymbolForm::row_of(char32_t c) const {
-    const auto it = std::lower_bound(chars.begin(), chars.end(), c);
-    if (it == chars.end() || *it != c) return std::nullopt;
-    return static_cast<std::size_t>(it - chars.begin()) / kPerRow;
 }
 
 bool SymbolForm::select_code(std::string_view text) {
@@ -209,14 +226,8 @@ bool SymbolForm::select_code(std::string_view text) {
     const auto c = static_cast<char32_t>(value);
     if (!std::binary_search(chars.begin(), chars.end(), c)) return false;
     selected = c;
-    scrollToRow = row_of(c);
+    scrollToRow = row_of(*this, c);
     return true;
-}
-
-void SymbolForm::pick(char32_t c, bool scroll) {
-    selected = c;
-    code = symbol_code(c);
-    if (scroll) scrollToRow = row_of(c);
 }
 
 std::optional<nlohmann::json> SymbolForm::params() const {
@@ -387,7 +398,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         for (const SymbolSubset& s : kSymbolSubsets) {
             const auto first = std::lower_bound(f.chars.begin(), f.chars.end(), s.first);
             if (first == f.chars.end() || *first > s.last) continue;
-            if (widgets::selectable(std::string(s.name).c_str(), &s == current)) f.pick(*first, true);
+            if (widgets::selectable(std::string(s.name).c_str(), &s == current)) pick(f, *first, true);
         }
         widgets::combo_end();
     }
@@ -412,7 +423,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
                 if (i > from) ImGui::SameLine();
                 const char32_t c = f.chars[i];
                 ImGui::PushID(static_cast<int>(i));
-                const CellResponse hit = symbol_cell(ctx, tokens, f.shown_font(), c, f.selected == c);
+                const CellResponse hit = symbol_cell(ctx, tokens, shown_font(f), c, f.selected == c);
                 ImGui::PopID();
                 mark_item("symbol.cell." + symbol_code(c));
                 if (hit.clicked) picked = c;
@@ -428,7 +439,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         ImGui::TextUnformatted(i18n::t("This font has no characters to show.").c_str());
         ImGui::PopStyleColor();
     }
-    if (picked) f.pick(*picked, false);
+    if (picked) pick(f, *picked, false);
 
     // The recently used symbols.
     widgets::space(6);
@@ -459,7 +470,7 @@ void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inser
         f.selected = c;
         f.load();
         f.code = f.selected ? symbol_code(*f.selected) : std::string();
-        f.scrollToRow = f.row_of(c);
+        f.scrollToRow = row_of(f, c);
         insert_now = insert_now || recent_now;
     }
 
@@ -495,9 +506,6 @@ void special_ui(dialogs::DialogContext& ctx, SymbolForm& f, bool& insert_now) {
     ImGui::BeginChild("special_chars", ImVec2(0, 300), false);
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(7, 2));
     if (ImGui::BeginTable("special_grid", 3, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-        ImGui::TableSetupColumn("char", ImGuiTableColumnFlags_WidthFixed, 60);
-        ImGui::TableSetupColumn("name", ImGuiTableColumnFlags_WidthStretch);
-        ImGui::TableSetupColumn("keys", ImGuiTableColumnFlags_WidthFixed, 150);
         ImGui::TableNextRow();
         fonts::push(fonts::Family::semibold, 12);
         ImGui::TableSetColumnIndex(0);

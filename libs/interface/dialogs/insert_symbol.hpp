@@ -55,31 +55,27 @@ struct SymbolForm {
     SymbolForm() = default;
     // A new form: the first recent symbol preselected, the text font at the caret.
     SymbolForm(const dialogs::DialogContext& ctx, bool special_tab);
-    const std::string& shown_font() const { return font.empty() ? textFont : font; }
     // Brings `chars` up to date with the shown font; nothing when they already belong to it.
     void load();
-    // Loads `chars` from a list of code points (sorted or not) as `load` does for a face (tests).
-    void load_chars(const std::string& name, std::vector<char32_t> points);
     // Selects the character a typed hexadecimal code names, when the font has it.
     bool select_code(std::string_view text);
-    // Selects `c` (which `chars` holds), its code and a scroll to its row.
-    void pick(char32_t c, bool scroll);
     // The arguments of insert.symbol; none without a selection.
     std::optional<nlohmann::json> params() const;
-    // The row of a character in `chars`, when it is there.
-    std::optional<std::size_t> row_of(char32_t c) const;
+
+private:
+    // The step of `load` that keeps the characters of a face's code points (sorted or not).
+    void load_chars(const std::string& name, std::vector<char32_t> points);
+    friend struct SymbolFormSteps;  // the tests' way to that step, with code points of their own
 };
 
 nlohmann::json symbol_json(const SymbolForm& f);
 
-// The code as the code field shows it: upper-case hexadecimal, at least four digits.
-std::string symbol_code(char32_t c);
-// The first subset holding `c`, or none.
-const SymbolSubset* subset_of(char32_t c);
 // The grid scroll offset that shows `row` second from the top (the first row at the top).
 float symbol_scroll_offset(std::size_t row);
 
-// Puts a symbol at the front of the recent-symbol list (each pair once, at most 20 kept).
+// Puts a symbol at the front of the recent-symbol list (each pair once, at most 20 kept). It takes
+// the interface settings that hold the list: its callers (this dialog, the ribbon's symbol menu)
+// are handed that part of the interface, not the whole of it.
 void remember_symbol(UiState& ui, const std::string& ch, const std::string& font);
 
 // The Special Characters row's command and arguments.
@@ -90,7 +86,8 @@ std::string glyph_key(std::string_view font, char32_t c, float scale);
 // A 28 × 28 point grey coverage mask of the character in the font at `scale` pixels per point
 // (every byte of a pixel the same), or none when nothing can be drawn: the character as a
 // centred paragraph of a new document, laid out and drawn with the services of `services_of`
-// as the document's pages would show it, its difference from the background kept.
+// as the document's pages would show it, its difference from the background kept. The session
+// carries the font services: the program has no process-wide set of them to reach otherwise.
 struct GlyphImage {
     std::vector<uint8_t> rgba;
     uint32_t width = 0, height = 0;

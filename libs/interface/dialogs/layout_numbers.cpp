@@ -81,6 +81,7 @@ Json LineNumbersForm::params() const {
                 {"distance", autoDistance ? Json(0) : points_arg(distance, options::factor())}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json line_numbers_json(const LineNumbersForm& f) {
     return Json{
         {"on", f.on},           {"start", f.start},    {"autoDistance", f.autoDistance}, {"distance", f.distance},
@@ -91,6 +92,7 @@ Json HyphenationForm::params() const {
     return Json{{"value", auto_}, {"caps", caps}, {"zone", points_arg(zone, options::factor())}, {"limit", limit}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json hyphenation_json(const HyphenationForm& f) {
     return Json{{"auto", f.auto_}, {"caps", f.caps}, {"zone", f.zone}, {"limit", f.limit}};
 }

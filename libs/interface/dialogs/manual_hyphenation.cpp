@@ -21,6 +21,11 @@ using Json = nlohmann::json;
 
 namespace {
 
+// The byte offset of the `chars`-th character of a text (its length when it has fewer).
+std::size_t char_offset(const std::string& text, std::uint64_t chars) {
+    return base::utf8::first_chars(text, static_cast<std::size_t>(chars)).size();
+}
+
 constexpr float kManualWordSize = 16;  // points: the offered word and its "-" buttons
 
 // A manual_whole number of at least 0, in either of the forms JSON numbers take.
@@ -89,12 +94,6 @@ Json with_off(const Json& pos, std::uint64_t off) {
     return out;
 }
 
-std::size_t char_offset(const std::string& text, std::uint64_t chars) {
-    std::size_t off = 0;
-    for (std::uint64_t k = 0; k < chars && off < text.size(); ++k) off += base::utf8::decode(text, off).len;
-    return std::min(off, text.size());
-}
-
 ManualForm ManualForm::start(dialogs::DialogContext& ctx) {
     const engine::Selection& sel = ctx.session.selection;
     if (!sel.is_caret()) {
@@ -131,6 +130,7 @@ void ManualForm::accept(dialogs::DialogContext& ctx) {
     *this = next(ctx, with_off(pos, manual_add_saturating(base, manual_add_saturating(zuva.size(), 2))));
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json manual_json(const ManualForm& f) {
     return Json{{"zuva", f.zuva}, {"pos", f.pos}, {"points", f.points}, {"choice", f.choice}, {"done", f.done}};
 }

@@ -40,8 +40,6 @@ nlohmann::json manual_json(const ManualForm& f);
 
 // A copy of the position object (an empty object for anything else) with its "off" set.
 nlohmann::json with_off(const nlohmann::json& pos, std::uint64_t off);
-// The byte offset of the `chars`-th character of a text (its length when it has fewer).
-std::size_t char_offset(const std::string& text, std::uint64_t chars);
 
 // The panel; true when the dialog closes.
 bool manual_ui(dialogs::DialogContext& ctx, ManualForm& f);

@@ -125,16 +125,22 @@ char leader_char(std::string_view leader) {
     return leader == "dot" ? '.' : leader == "hyphen" ? '-' : leader == "underscore" ? '_' : '\0';
 }
 
+namespace {
+
+// The built-in labels, which are never stored and never deleted.
 bool builtin_label(std::string_view label) {
     return std::find(kBuiltinLabels.begin(), kBuiltinLabels.end(), label) != kBuiltinLabels.end();
 }
 
+// The choices of "Chapters begin at:": (level, "Heading n") for the levels 1 to 9.
 std::vector<std::pair<std::uint8_t, std::string>> chapter_level_choices() {
     std::vector<std::pair<std::uint8_t, std::string>> out;
     for (std::uint8_t n = 1; n <= 9; ++n)
         out.emplace_back(n, i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}));
     return out;
 }
+
+}  // namespace
 
 CaptionForm CaptionForm::read(const dialogs::DialogContext& ctx) {
     CaptionForm f;
@@ -173,6 +179,7 @@ std::string CaptionForm::preview() const {
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json caption_json(const CaptionForm& f) {
     return Json{{"label", f.label},
                 {"labels", f.labels},
@@ -186,10 +193,16 @@ Json caption_json(const CaptionForm& f) {
                 {"newLabel", f.newLabel}};
 }
 
+namespace {
+
+// A typed new label as it is kept: quotes, backslashes and control characters left out, at most
+// 40 characters, trimmed.
 std::string label_candidate(std::string_view typed) {
     return std::string(base::trim_white_space(clean_new_label(typed)));
 }
 
+// OK of the New Label page: the candidate is offered, selected and (unless built in) stored in
+// the settings; an empty candidate changes nothing.
 void add_label(dialogs::DialogContext& ctx, CaptionForm& f) {
     const std::string label = label_candidate(f.newLabel);
     if (label.empty()) return;
@@ -200,12 +213,15 @@ void add_label(dialogs::DialogContext& ctx, CaptionForm& f) {
     f.label = label;
 }
 
+// "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
 void delete_label(dialogs::DialogContext& ctx, CaptionForm& f) {
     if (builtin_label(f.label)) return;
     std::erase(ctx.ui.captionLabels, f.label);
     std::erase(f.labels, f.label);
     f.label = "Figure";
 }
+
+}  // namespace
 
 Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     ImGui::TextUnformatted(i18n::t("Caption:").c_str());

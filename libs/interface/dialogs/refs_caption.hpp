@@ -43,19 +43,6 @@ struct CaptionForm {
 };
 nlohmann::json caption_json(const CaptionForm& f);
 
-// The built-in labels, which are never stored and never deleted.
-bool builtin_label(std::string_view label);
-// The choices of "Chapters begin at:": (level, "Heading n") for the levels 1 to 9.
-std::vector<std::pair<std::uint8_t, std::string>> chapter_level_choices();
-// A typed new label as it is kept: quotes, backslashes and control characters left out, at most
-// 40 characters, trimmed.
-std::string label_candidate(std::string_view typed);
-// OK of the New Label page: the candidate is offered, selected and (unless built in) stored in
-// the settings; an empty candidate changes nothing.
-void add_label(dialogs::DialogContext& ctx, CaptionForm& f);
-// "Delete Label": the label goes from the offered and the stored labels; "Figure" is selected.
-void delete_label(dialogs::DialogContext& ctx, CaptionForm& f);
-
 // The family's pieces: a one-line field, a label in the first cell of a new grid row (the cursor then in the
 // second), and a drop-down over (value, English label) pairs that stores the picked value.
 using Choices = std::span<const std::pair<const char*, const char*>>;

@@ -41,6 +41,7 @@ std::optional<Json> CrossRefForm::params() const {
     return Json{{"to", to}, {"target", targets[*selected]}, {"show", show}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json cross_ref_json(const CrossRefForm& f) {
     return Json{{"to", f.to},
                 {"show", f.show},

@@ -60,6 +60,7 @@ Json IndexForm::params() const {
                 {"headings", headings}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json index_json(const IndexForm& f) {
     return Json{{"kind", f.kind},
                 {"columns", f.columns},
@@ -93,6 +94,7 @@ Json MarkForm::params(bool all) const {
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json mark_json(const MarkForm& f) {
     return Json{{"entry", f.entry}, {"subentry", f.subentry}, {"option", f.option},
                 {"see", f.see},     {"bookmark", f.bookmark}, {"bookmarks", f.bookmarks},

@@ -217,6 +217,8 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
 // The source type's drop-down: its label shown, a type picked stores its key.
 void source_kind(std::string& kind) {
     ImGui::SetNextItemWidth(kSourceKindWidth);
+    // A kind outside the table shows an empty face: "Book" there would name a type the source
+    // does not have (OK keeps and sends the kind as read).
     const std::string_view label = source_type_label(kind);
     if (widgets::combo_begin("##src_kind", label.empty() ? "" : i18n::t(label).c_str())) {
         for (const SourceType& t : source_types())
@@ -283,6 +285,7 @@ std::vector<std::pair<std::string_view, std::string_view>> SourceForm::fields() 
     return out;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json source_json(const SourceForm& f) {
     return Json{{"source", docjson::to_value(f.source)},
                 {"showAll", f.showAll},
@@ -335,7 +338,7 @@ std::string_view source_type_label(std::string_view kind) {
 std::optional<dialogs::RefsDialog> open_sources(std::string_view name) {
     if (name == "sourceManager") return dialogs::RefsDialog{dialogs::RefsDialog::Sources{}};
     if (name != "createSource") return std::nullopt;
-    return dialogs::RefsDialog{dialogs::RefsDialog::Source{new_source(false)}};
+    return dialogs::RefsDialog{dialogs::RefsDialog::Source{dialogs::Box<SourceForm>(new_source(false))}};
 }
 
 bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
@@ -344,7 +347,7 @@ bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
     auto* manager = std::get_if<Refs::Sources>(&d.page);
     if (!editor && !manager) return true;
     SourceForm next;
-    const SourcePage page = editor ? source_ui(ctx, editor->form) : sources_ui(ctx, manager->selected, next);
+    const SourcePage page = editor ? source_ui(ctx, *editor->form) : sources_ui(ctx, manager->selected, next);
     switch (page) {
     case SourcePage::stay:
         return false;
@@ -354,7 +357,7 @@ bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d) {
         d.page = Refs::Sources{};
         return false;
     case SourcePage::editor:
-        d.page = Refs::Source{std::move(next)};
+        d.page = Refs::Source{dialogs::Box<SourceForm>(std::move(next))};
         return false;
     }
     return false;

@@ -160,6 +160,7 @@ Json TocForm::params() const {
                 {"styleLevels", std::move(styles)}};
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json toc_json(const TocForm& f) {
     Json levels = Json::array();
     for (const auto& [name, level] : f.styleLevels) levels.push_back(Json::array({name, level}));

@@ -37,6 +37,7 @@ struct RestrictPane {
     bool show_styles = false;                                // the list of allowed styles is unfolded
     bool limit_editing = false;                              // "Only allow this kind of editing:"
     bool prompting = false;                                  // the password step shows
+    // The toolkit keeps its own copy of a password being typed: this wipes it with the pane's.
     dialogs::SecretFields fields;
 };
 

@@ -107,6 +107,7 @@ std::optional<Json> CompareForm::params() const {
     return args;
 }
 
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
 Json compare_json(const CompareForm& f) {
     return Json{{"combine", f.combine},   {"originalCurrent", f.originalCurrent},
                 {"original", f.original}, {"revised", f.revised},
@@ -142,6 +143,55 @@ std::uint64_t compared_changes(const Json& result) {
     return it->is_number_unsigned() || it->get<std::int64_t>() >= 0 ? it->get<std::uint64_t>() : 0;
 }
 
+namespace {
+
+// The original document's cell: its heading, "This document", and the other file's row; true
+// when its Browse… was clicked.
+bool compare_original_cell(CompareForm& f, bool can_pick) {
+    heading("Original document");
+    if (dialogs::radio("This document", f.originalCurrent)) f.originalCurrent = true;
+    dialogs::mark_item("compare.thisDocument");
+    // The other file's radio button has no label of its own: the path field beside it
+    // shows "Another file" while empty. A screen reader still hears it by that name, since
+    // an unnamed choice could not be told from the others.
+    const std::string another = i18n::t("Another file");
+    if (ImGui::RadioButton("##compare_another", !f.originalCurrent)) f.originalCurrent = false;
+    a11y::note_item({.role = a11y::Role::radio_button, .name = another, .checked = !f.originalCurrent});
+    dialogs::mark_item("compare.anotherFile");
+    ImGui::SameLine();
+    // A typed path leaves the radio buttons as they are: the radio button beside it (or
+    // Browse…) makes it the original.
+    return compare_path_row("original", f.original, can_pick, "Another file");
+}
+
+// The revised document's cell: its heading, its path row and the author row; true when its
+// Browse… was clicked.
+bool compare_revised_cell(CompareForm& f, bool can_pick) {
+    heading("Revised document");
+    const bool browse = compare_path_row("revised", f.revised, can_pick);
+    (void)dialog_fields::labelled_field("Label changes with:", "##compare_author", f.author, kCompareAuthorWidth);
+    dialogs::mark_item("compare.author");
+    return browse;
+}
+
+void compare_level_cell(CompareForm& f) {
+    heading("Show changes at:");
+    if (dialogs::radio("Dore level", !f.characterLevel)) f.characterLevel = false;
+    dialogs::mark_item("compare.zuvaLevel");
+    if (dialogs::radio("Character level", f.characterLevel)) f.characterLevel = true;
+    dialogs::mark_item("compare.characterLevel");
+}
+
+void compare_show_in_cell(CompareForm& f) {
+    heading("Show changes in:");
+    for (const CompareShowIn& s : kCompareShowIn) {
+        if (dialogs::radio(s.label, f.showIn == s.value)) f.showIn = s.value;
+        dialogs::mark_item(std::string("compare.showIn.") + s.value);
+    }
+}
+
+}  // namespace
+
 bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
     const bool can_pick = ctx.platform_hooks.file_dialog || ctx.platform_hooks.pick_open;
     if (!can_pick) compare_note("Comparing with another file needs the desktop app.");
@@ -151,33 +201,12 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
         if (grid.open()) {
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            heading("Original document");
-            if (dialogs::radio("This document", f.originalCurrent)) f.originalCurrent = true;
-            dialogs::mark_item("compare.thisDocument");
-            // The other file's radio button has no label of its own: the path field beside it
-            // shows "Another file" while empty. A screen reader still hears it by that name, since
-            // an unnamed choice could not be told from the others.
-            const std::string another = i18n::t("Another file");
-            if (ImGui::RadioButton("##compare_another", !f.originalCurrent)) f.originalCurrent = false;
-            a11y::note_item({.role = a11y::Role::radio_button, .name = another, .checked = !f.originalCurrent});
-            dialogs::mark_item("compare.anotherFile");
-            ImGui::SameLine();
-            // A typed path leaves the radio buttons as they are: the radio button beside it (or
-            // Browse…) makes it the original.
-            if (compare_path_row("original", f.original, can_pick, "Another file")) browse = false;
-
+            if (compare_original_cell(f, can_pick)) browse = false;
             ImGui::TableSetColumnIndex(1);
-            heading("Revised document");
-            if (compare_path_row("revised", f.revised, can_pick)) browse = true;
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(i18n::t("Label changes with:").c_str());
-            ImGui::SameLine();
-            ImGui::SetNextItemWidth(kCompareAuthorWidth);
-            widgets::line_field("##compare_author", f.author);
-            dialogs::mark_item("compare.author");
+            if (compare_revised_cell(f, can_pick)) browse = true;
         }
     }
-    widgets::space(4);
+    widgets::space(4);  // the form's body leaves 4 points above "More >>"
     if (widgets::button(i18n::t(f.more ? "<< Less" : "More >>").c_str())) f.more = !f.more;
     dialogs::mark_item("compare.more");
     if (f.more) {
@@ -200,17 +229,9 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
             // One row of two columns, each its heading and its radio buttons one under the other.
             ImGui::TableNextRow();
             ImGui::TableSetColumnIndex(0);
-            heading("Show changes at:");
-            if (dialogs::radio("Dore level", !f.characterLevel)) f.characterLevel = false;
-            dialogs::mark_item("compare.zuvaLevel");
-            if (dialogs::radio("Character level", f.characterLevel)) f.characterLevel = true;
-            dialogs::mark_item("compare.characterLevel");
+            compare_level_cell(f);
             ImGui::TableSetColumnIndex(1);
-            heading("Show changes in:");
-            for (const CompareShowIn& s : kCompareShowIn) {
-                if (dialogs::radio(s.label, f.showIn == s.value)) f.showIn = s.value;
-                dialogs::mark_item(std::string("compare.showIn.") + s.value);
-            }
+            compare_show_in_cell(f);
         }
     }
     if (browse) {
@@ -236,6 +257,7 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
     // Unsaved changes are asked about first: the comparison runs once they are answered.
     if (r->is_object() && r->contains("pending")) return true;
     const std::uint64_t changes = compared_changes(*r);
+    // One change reads "Compared: 1 change": "1 changes" would be plainly wrong English.
     ctx.status(i18n::fmt(i18n::plural("Compared: {changes} change", "Compared: {changes} changes", changes),
                          {{"changes", std::to_string(changes)}}));
     return true;

@@ -5,6 +5,12 @@
 #include "interface/canvas/autoscroll.hpp"
 
 namespace quirewell::interface::canvas {
+
+// The frames' decisions on input the tests make up.
+struct AutoScrollSteps {
+    static ScrollStep step(AutoScroll& a, const ScrollInput& in, const ScreenRect& area) { return a.step(in, area); }
+};
+
 namespace {
 
 const ScreenRect kPages{100, 100, 600, 800};
@@ -34,15 +40,15 @@ ScrollInput middle_release(float x, float y) {
 AutoScroll started(float x = 300, float y = 400) {
     AutoScroll a;
     a.enabled = true;
-    (void)a.step(middle_press(x, y), kPages);
-    (void)a.step(middle_release(x, y), kPages);  // released inside the dead zone: it keeps running
+    (void)AutoScrollSteps::step(a, middle_press(x, y), kPages);
+    (void)AutoScrollSteps::step(a, middle_release(x, y), kPages);  // released inside the dead zone: it keeps running
     return a;
 }
 
 TEST(AutoScroll, RunsOnlyOnceEnabledAndStartsOnlyOnThePagesThemselves) {
     AutoScroll off;
-    EXPECT_EQ(off.step(middle_press(300, 400), kPages).dy, 0);
-    EXPECT_FALSE(off.active());
+    EXPECT_EQ(AutoScrollSteps::step(off, middle_press(300, 400), kPages).dy, 0);
+    EXPECT_FALSE(off.origin.has_value());
     EXPECT_FALSE(off.taken);
 
     struct Case {
@@ -62,8 +68,8 @@ TEST(AutoScroll, RunsOnlyOnceEnabledAndStartsOnlyOnThePagesThemselves) {
     for (const Case& c : cases) {
         AutoScroll a;
         a.enabled = true;
-        (void)a.step(c.in, kPages);
-        EXPECT_EQ(a.active(), c.starts) << c.what;
+        (void)AutoScrollSteps::step(a, c.in, kPages);
+        EXPECT_EQ(a.origin.has_value(), c.starts) << c.what;
         EXPECT_TRUE(a.taken) << c.what << ": a middle press is auto-scroll's either way";
     }
 }
@@ -90,10 +96,10 @@ TEST(AutoScroll, SpeedGrowsWithTheVerticalDistanceOutsideTheDeadZone) {
         AutoScroll a = started();
         ScrollInput in = at(300 + c.dx, 400 + c.dy);
         in.frame_time = c.frame_time;
-        const ScrollStep s = a.step(in, kPages);
+        const ScrollStep s = AutoScrollSteps::step(a, in, kPages);
         EXPECT_NEAR(s.dy, c.want, std::fabs(c.want) * 1e-5 + 1e-6) << c.dy << " at " << c.frame_time;
         EXPECT_EQ(s.more_frames, c.more_frames) << c.dy;
-        EXPECT_TRUE(a.active());
+        EXPECT_TRUE(a.origin.has_value());
         EXPECT_TRUE(a.taken);
     }
 }
@@ -101,16 +107,16 @@ TEST(AutoScroll, SpeedGrowsWithTheVerticalDistanceOutsideTheDeadZone) {
 TEST(AutoScroll, HoldingScrollsUntilReleaseWhileAClickLeavesItRunning) {
     AutoScroll hold;
     hold.enabled = true;
-    (void)hold.step(middle_press(300, 400), kPages);
-    EXPECT_LT(hold.step(at(300, 440, true), kPages).dy, 0);
+    (void)AutoScrollSteps::step(hold, middle_press(300, 400), kPages);
+    EXPECT_LT(AutoScrollSteps::step(hold, at(300, 440, true), kPages).dy, 0);
     EXPECT_TRUE(hold.moved);
-    (void)hold.step(at(300, 405, true), kPages);  // back inside the band: still a drag
-    EXPECT_EQ(hold.step(middle_release(300, 405), kPages).dy, 0);
-    EXPECT_FALSE(hold.active()) << "a dragged press ends on its release";
+    (void)AutoScrollSteps::step(hold, at(300, 405, true), kPages);  // back inside the band: still a drag
+    EXPECT_EQ(AutoScrollSteps::step(hold, middle_release(300, 405), kPages).dy, 0);
+    EXPECT_FALSE(hold.origin.has_value()) << "a dragged press ends on its release";
 
     AutoScroll click = started();
-    EXPECT_TRUE(click.active()) << "a press released inside the band leaves it running";
-    EXPECT_LT(click.step(at(300, 480), kPages).dy, 0);
+    EXPECT_TRUE(click.origin.has_value()) << "a press released inside the band leaves it running";
+    EXPECT_LT(AutoScrollSteps::step(click, at(300, 480), kPages).dy, 0);
 }
 
 TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
@@ -118,8 +124,8 @@ TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
     AutoScroll a = started();
     ScrollInput key = at(300, 480);
     key.cancel = true;
-    ScrollStep s = a.step(key, kPages);
-    EXPECT_FALSE(a.active());
+    ScrollStep s = AutoScrollSteps::step(a, key, kPages);
+    EXPECT_FALSE(a.origin.has_value());
     EXPECT_TRUE(s.take_escape);
     EXPECT_EQ(s.dy, 0);
 
@@ -129,32 +135,32 @@ TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
     click.other_press = 0;
     click.down[0] = true;
     click.cancel = true;
-    (void)b.step(click, kPages);
-    EXPECT_FALSE(b.active());
+    (void)AutoScrollSteps::step(b, click, kPages);
+    EXPECT_FALSE(b.origin.has_value());
     EXPECT_TRUE(b.taken);
     ScrollInput still = at(300, 480);
     still.down[0] = true;
-    (void)b.step(still, kPages);
+    (void)AutoScrollSteps::step(b, still, kPages);
     EXPECT_TRUE(b.taken) << "the button is still down";
-    (void)b.step(at(300, 480), kPages);
+    (void)AutoScrollSteps::step(b, at(300, 480), kPages);
     EXPECT_TRUE(b.taken) << "the frame of its release is swallowed too";
-    (void)b.step(at(300, 480), kPages);
+    (void)AutoScrollSteps::step(b, at(300, 480), kPages);
     EXPECT_FALSE(b.taken);
 
     // A second middle press ends it; leaving the window ends it.
     AutoScroll c = started();
-    (void)c.step(middle_press(320, 420), kPages);
-    EXPECT_FALSE(c.active());
+    (void)AutoScrollSteps::step(c, middle_press(320, 420), kPages);
+    EXPECT_FALSE(c.origin.has_value());
     AutoScroll d = started();
     ScrollInput gone;
     gone.frame_time = 0.016;
-    (void)d.step(gone, kPages);
-    EXPECT_FALSE(d.active());
+    (void)AutoScrollSteps::step(d, gone, kPages);
+    EXPECT_FALSE(d.origin.has_value());
 
     // A dialog opening puts everything but the switch back to rest.
     AutoScroll e = started();
     e.reset();
-    EXPECT_FALSE(e.active());
+    EXPECT_FALSE(e.origin.has_value());
     EXPECT_FALSE(e.taken);
     EXPECT_TRUE(e.enabled);
 }

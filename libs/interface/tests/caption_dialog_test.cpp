@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -41,9 +42,56 @@ CaptionForm& caption_of(ZuvaApp& app) {
         app.dialog->get<dialogs::RefsDialog>()->page);
 }
 
+// Types a label on the New Label page, opened from the caption page, and confirms it.
+void add_label(DialogClicks& clicks, ZuvaApp& app, const std::string& typed) {
+    clicks.click("caption.newLabel");
+    ASSERT_EQ(clicks.form()["refs"], "newLabel");
+    caption_of(app).newLabel = typed;
+    clicks.click("confirm");
+    ASSERT_EQ(clicks.form()["refs"], "caption");
+}
+
+// A screen reader that listens, so that the boxes' closed faces are noted.
+struct CaptionListening final : a11y::Outlet {
+    bool listening() const override { return true; }
+    void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+};
+
+// The closed faces of the open numbering page's three boxes (format, chapter level, separator)
+// for a chapter level, as a screen reader reads them.
+std::function<std::vector<std::string>(int)> numbering_faces(ZuvaApp& app, DialogClicks& clicks) {
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<CaptionListening>();
+    return [&app, &clicks](int level) {
+        caption_of(app).chapterLevel = static_cast<std::uint8_t>(level);
+        std::vector<std::string> faces;
+        for (int i = 0; i < 2; ++i) {
+            clicks.frame();
+            faces.clear();
+            for (const auto& [id, node] : a11y::noted())
+                if (node.role == a11y::Role::combo_box) faces.push_back(node.value.value_or("?"));
+            a11y::end_frame(app);
+        }
+        return faces;
+    };
+}
+
 ZuvaApp caption_app() {
     return ZuvaApp{std::make_unique<engine::Session>(doc::Document::from_text("before")), Services{}, nullptr};
 }
+
+// The caption dialog opened on its numbering page, with the faces of its boxes to read.
+struct NumberingPage {
+    ZuvaApp app = caption_app();
+    DialogClicks clicks{app};
+    std::function<std::vector<std::string>(int)> faces;
+    NumberingPage() {
+        clicks.open("caption");
+        clicks.click("caption.numbering");
+        EXPECT_EQ(clicks.form()["refs"], "captionNumbering");
+        faces = numbering_faces(app, clicks);
+    }
+};
 
 TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
     ZuvaApp app = caption_app();
@@ -68,20 +116,21 @@ TEST(CaptionForm, OpensOnTableInsideATableAndOffersTheUsersLabels) {
     EXPECT_EQ(seen["chapterLevel"], 1);
 }
 
-// "Chapters begin at:" offers the nine heading levels in order, labelled through the catalogue.
+// "Chapters begin at:" offers the nine heading levels in order, labelled through the catalogue
+// (as a screen reader reads the closed box for each level).
 TEST(CaptionForm, ChapterLevelChoicesAreTheNineHeadings) {
-    const auto english = dialogs_refs::chapter_level_choices();
-    ASSERT_EQ(english.size(), 9u);
-    for (std::size_t i = 0; i < english.size(); ++i) {
-        EXPECT_EQ(english[i].first, i + 1);
-        EXPECT_EQ(english[i].second, "Heading " + std::to_string(i + 1));
-    }
+    NumberingPage page;
+    const auto& faces = page.faces;
+    const auto level_face = [&](int n) {
+        const std::vector<std::string> shown = faces(n);
+        return shown.size() == 3 ? shown[1] : std::string("?");
+    };
+    for (int n = 1; n <= 9; ++n) EXPECT_EQ(level_face(n), "Heading " + std::to_string(n)) << n;
     i18n::CURRENT = *i18n::Lang::from_code("fr");
-    const auto french = dialogs_refs::chapter_level_choices();
+    const std::string first = level_face(1), last = level_face(9);
     i18n::CURRENT = i18n::english();
-    ASSERT_EQ(french.size(), 9u);
-    EXPECT_EQ(french[0].second, "Titre 1");
-    EXPECT_EQ(french[8].second, "Titre 9");
+    EXPECT_EQ(first, "Titre 1");
+    EXPECT_EQ(last, "Titre 9");
 }
 
 TEST(CaptionForm, ParamsAndPreview) {
@@ -110,46 +159,67 @@ TEST(CaptionForm, ParamsAndPreview) {
 }
 
 TEST(CaptionForm, NewLabelsAreCleanedStoredOnceAndDeletable) {
-    EXPECT_EQ(dialogs_refs::label_candidate("  Pl\"at\\e\x01  "), "Plate");
-    EXPECT_EQ(dialogs_refs::label_candidate(std::string(50, 'x')), std::string(40, 'x'));
-    EXPECT_EQ(dialogs_refs::label_candidate("\xC3\xA9" + std::string(45, 'y')), "\xC3\xA9" + std::string(39, 'y'));
+    // What the New Label page keeps of a typed label.
+    {
+        ZuvaApp app = caption_app();
+        DialogClicks clicks(app);
+        clicks.open("caption");
+        const std::pair<std::string, std::string> typed[] = {
+            {"  Pl\"at\\e\x01  ", "Plate"},
+            {std::string(50, 'x'), std::string(40, 'x')},
+            {"\xC3\xA9" + std::string(45, 'y'), "\xC3\xA9" + std::string(39, 'y')},
+        };
+        for (const auto& [text, kept] : typed) {
+            add_label(clicks, app, text);
+            EXPECT_EQ(caption_of(app).label, kept) << text;
+        }
+    }
 
     ZuvaApp app = caption_app();
-    CaptionForm f = CaptionForm::read(app);
-    f.newLabel = "  Plate ";
-    dialogs_refs::add_label(app, f);
-    EXPECT_EQ(f.label, "Plate");
+    DialogClicks clicks(app);
+    clicks.open("caption");
+    add_label(clicks, app, "  Plate ");
+    EXPECT_EQ(caption_of(app).label, "Plate");
     EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"}));
-    dialogs_refs::add_label(app, f);  // the same again: selected, not added twice
-    EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Plate"), 1);
+    add_label(clicks, app, "  Plate ");  // the same again: selected, not added twice
+    EXPECT_EQ(std::count(caption_of(app).labels.begin(), caption_of(app).labels.end(), "Plate"), 1);
     EXPECT_EQ(app.ui.captionLabels.size(), 1u);
 
-    f.newLabel = "Table";  // built in: selected, never stored
-    dialogs_refs::add_label(app, f);
-    EXPECT_EQ(f.label, "Table");
+    add_label(clicks, app, "Table");  // built in: selected, never stored
+    EXPECT_EQ(caption_of(app).label, "Table");
     EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"}));
-    f.newLabel = " \"\" ";  // nothing left: nothing changes
-    dialogs_refs::add_label(app, f);
-    EXPECT_EQ(f.label, "Table");
+    add_label(clicks, app, " \"\" ");  // nothing left: nothing changes
+    EXPECT_EQ(caption_of(app).label, "Table");
 
-    dialogs_refs::delete_label(app, f);  // a built-in label stays
-    EXPECT_EQ(f.label, "Table");
-    f.label = "Plate";
-    dialogs_refs::delete_label(app, f);
-    EXPECT_EQ(f.label, "Figure");
+    EXPECT_EQ(clicks.item("caption.deleteLabel")["enabled"], false);
+    clicks.click("caption.deleteLabel");  // a built-in label stays
+    EXPECT_EQ(caption_of(app).label, "Table");
+    caption_of(app).label = "Plate";
+    clicks.frame();
+    clicks.click("caption.deleteLabel");
+    EXPECT_EQ(caption_of(app).label, "Figure");
     EXPECT_TRUE(app.ui.captionLabels.empty());
-    EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Plate"), 0);
+    EXPECT_EQ(std::count(caption_of(app).labels.begin(), caption_of(app).labels.end(), "Plate"), 0);
     EXPECT_EQ(CaptionForm::read(app).labels.size(), 3u);
 }
 
 TEST(CaptionForm, DeleteLabelSparesOnlyTheExactBuiltInNamesAndRemovesEveryCopy) {
-    for (const char* label : {"Figure", "Table", "Equation"}) EXPECT_TRUE(dialogs_refs::builtin_label(label)) << label;
-    for (const char* label : {"figure", "TABLE", "Equation ", ""}) EXPECT_FALSE(dialogs_refs::builtin_label(label));
     ZuvaApp app = caption_app();
     app.ui.captionLabels = {"figure", "Plate", "figure"};
-    CaptionForm f = CaptionForm::read(app);
-    f.label = "figure";
-    dialogs_refs::delete_label(app, f);
+    DialogClicks clicks(app);
+    clicks.open("caption");
+    const std::pair<const char*, bool> labels[] = {{"Figure", false}, {"Table", false}, {"Equation", false},
+                                                   {"figure", true},  {"TABLE", true},  {"Equation ", true},
+                                                   {"", true}};
+    for (const auto& [label, deletable] : labels) {
+        caption_of(app).label = label;
+        clicks.frame();
+        EXPECT_EQ(clicks.item("caption.deleteLabel")["enabled"], deletable) << label;
+    }
+    caption_of(app).label = "figure";
+    clicks.frame();
+    clicks.click("caption.deleteLabel");
+    const CaptionForm& f = caption_of(app);
     EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "both copies go";
     EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "figure"), 0);
     EXPECT_EQ(std::count(f.labels.begin(), f.labels.end(), "Figure"), 1) << "the built-in label differs in case";
@@ -197,29 +267,8 @@ TEST(CaptionDialog, TheNewLabelPageOpensEmptyEveryTime) {
 // "Chapters begin at:" shows the heading of the form's level, and nothing for a level outside
 // the nine it offers (as a screen reader reads the closed boxes of the numbering page).
 TEST(CaptionDialog, ChaptersBeginAtShowsNothingForALevelItDoesNotOffer) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
-    ZuvaApp app = caption_app();
-    DialogClicks clicks(app);
-    clicks.open("caption");
-    clicks.click("caption.numbering");
-    ASSERT_EQ(clicks.form()["refs"], "captionNumbering");
-    app.a11y = std::make_shared<a11y::State>();
-    app.a11y->outlet = std::make_shared<Listening>();
-    const auto faces = [&](int level) {
-        caption_of(app).chapterLevel = static_cast<std::uint8_t>(level);
-        std::vector<std::string> out;
-        for (int i = 0; i < 2; ++i) {
-            clicks.frame();
-            out.clear();
-            for (const auto& [id, node] : a11y::noted())
-                if (node.role == a11y::Role::combo_box) out.push_back(node.value.value_or("?"));
-            a11y::end_frame(app);
-        }
-        return out;
-    };
+    NumberingPage page;
+    const auto& faces = page.faces;
     const std::string format = "1, 2, 3, \u2026", separator = "- (hyphen)";
     EXPECT_EQ(faces(3), (std::vector<std::string>{format, "Heading 3", separator}));
     EXPECT_EQ(faces(9), (std::vector<std::string>{format, "Heading 9", separator}));

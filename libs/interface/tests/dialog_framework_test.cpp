@@ -81,10 +81,10 @@ TEST(DialogNames, FormsThatChooseTheirNameAndTitle) {
               (Json{{"dialog", "insert"}, {"form", "chartType"}, {"type", "column"}, {"change", true}}));
     dialogs_refs::SourceForm edited;
     edited.edit = true;
-    RefsDialog editor{RefsDialog::Source{edited}};
+    RefsDialog editor{RefsDialog::Source{Box<dialogs_refs::SourceForm>(edited)}};
     EXPECT_EQ(Dialog(editor).name(), "editSource");
     EXPECT_EQ(Dialog(editor).title(), "Edit Source");
-    std::get<RefsDialog::Source>(editor.page).form.edit = false;
+    std::get<RefsDialog::Source>(editor.page).form->edit = false;
     EXPECT_EQ(Dialog(editor).name(), "createSource");
     EXPECT_EQ(Dialog(RefsDialog{RefsDialog::CrossRef{}}).name(), "crossReference");
     dialogs_review::CompareForm combining;

@@ -41,6 +41,17 @@ namespace {
 
 using Json = nlohmann::json;
 using dialogs_insert::FieldForm;
+
+// A form as a new dialog makes it, over lists of the test's own.
+FieldForm with_lists(std::vector<std::string> bookmarks, std::vector<std::string> merge_fields,
+                     std::vector<std::string> style_names) {
+    FieldForm f;
+    f.bookmarks = std::move(bookmarks);
+    f.mergeFields = std::move(merge_fields);
+    f.styleNames = std::move(style_names);
+    f.select("DATE");
+    return f;
+}
 using dialogs_insert::SymbolForm;
 
 ZuvaApp make_app(const char* text = "words") {
@@ -112,7 +123,7 @@ TEST(FieldForm, OptionsBuildTheInstruction) {
         {"AUTHOR", [](FieldForm& f) { f.numberFormat = "roman", f.target = "x"; }, "AUTHOR \\* MERGEFORMAT"},
     };
     for (const auto& c : cases) {
-        FieldForm f = FieldForm::from_lists({}, {}, {});
+        FieldForm f = with_lists({}, {}, {});
         f.select(c.name);
         if (c.set) c.set(f);
         EXPECT_EQ(f.instruction(), c.instruction) << c.name;
@@ -120,7 +131,7 @@ TEST(FieldForm, OptionsBuildTheInstruction) {
 }
 
 TEST(FieldForm, SelectingResetsTheTypesOptionsAndPicksItsTarget) {
-    FieldForm f = FieldForm::from_lists({"alpha", "beta"}, {"Last Name", "City"}, {"Caption", "heading 1", "Normal"});
+    FieldForm f = with_lists({"alpha", "beta"}, {"Last Name", "City"}, {"Caption", "heading 1", "Normal"});
     f.select("TIME");
     EXPECT_EQ(f.dateFormat, "h:mm am/pm");
     f.select("SAVEDATE");
@@ -147,16 +158,16 @@ TEST(FieldForm, SelectingResetsTheTypesOptionsAndPicksItsTarget) {
     EXPECT_FALSE(f.preserve);
     EXPECT_TRUE(f.codes);
     EXPECT_EQ(f.code, "NUMPAGES");
-    FieldForm none = FieldForm::from_lists({}, {}, {"Caption"});
+    FieldForm none = with_lists({}, {}, {"Caption"});
     none.select("STYLEREF");
     EXPECT_EQ(none.target, "Caption");
-    none = FieldForm::from_lists({}, {}, {});
+    none = with_lists({}, {}, {});
     none.select("STYLEREF");
     EXPECT_EQ(none.target, "Heading 1");
 }
 
 TEST(FieldForm, ParamsSendTheShownInstructionAndAMergeFieldsPlaceholder) {
-    FieldForm f = FieldForm::from_lists({}, {}, {});
+    FieldForm f = with_lists({}, {}, {});
     f.select("MERGEFIELD");
     f.target = "First Name";
     EXPECT_EQ(f.params(), (Json{{"instr", "MERGEFIELD \"First Name\" \\* MERGEFORMAT"}, {"result", "«First Name»"}}));
@@ -199,8 +210,8 @@ TEST(FieldForm, ListsComeFromTheDocument) {
     ASSERT_TRUE(app.run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
                                              {"focus", {{"story", "body"}, {"path", {0}}, {"off", 3}}}}));
     for (const char* name : {"zeta", "Alpha", "_Hidden"}) ASSERT_TRUE(app.run("insert.bookmark", Json{{"name", name}}));
-    EXPECT_EQ(dialogs_insert::field_bookmarks(app), (std::vector<std::string>{"Alpha", "zeta"}));
-    const auto styles = dialogs_insert::field_style_names(app);
+    EXPECT_EQ(FieldForm(app).bookmarks, (std::vector<std::string>{"Alpha", "zeta"}));
+    const auto styles = FieldForm(app).styleNames;
     std::vector<std::string> ours;
     for (const auto& n : styles)
         if (n.starts_with("zz") || n.starts_with("ZZ")) ours.push_back(n);
@@ -220,7 +231,7 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
     }
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     std::vector<std::string> ours;
-    for (const auto& n : dialogs_insert::field_style_names(app))
+    for (const auto& n : FieldForm(app).styleNames)
         if (static_cast<unsigned char>(n[0]) >= 0x80) ours.push_back(n);
     EXPECT_EQ(ours,
               (std::vector<std::string>{"\u00E9cart", "\u00C9tude", "\u0436\u0430\u0431\u0430", "\u0416\u0430\u0440"}))
@@ -229,9 +240,21 @@ TEST(FieldForm, StyleNamesSortByTheirUnicodeLowerCase) {
 
 // ---- Symbol ----
 
+}  // namespace
+namespace dialogs_insert {
+// Loading code points of the test's own, as the form loads a face's.
+struct SymbolFormSteps {
+    static void load_chars(SymbolForm& f, const std::string& name, std::vector<char32_t> points) {
+        f.load_chars(name, std::move(points));
+    }
+};
+}  // namespace dialogs_insert
+namespace {
+using dialogs_insert::SymbolFormSteps;
+
 TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
     SymbolForm f;
-    f.load_chars("Test", {0x41, 0x20AC, 0x21, 0x10, 0x20, 0x7F, 0x85, 0xA9, 0x1F600});
+    SymbolFormSteps::load_chars(f, "Test", {0x41, 0x20AC, 0x21, 0x10, 0x20, 0x7F, 0x85, 0xA9, 0x1F600});
     EXPECT_EQ(f.chars, (std::vector<char32_t>{0x20, 0x21, 0x41, 0xA9, 0x20AC, 0x1F600})) << "controls are dropped";
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x21)) << "the first character above the space";
     EXPECT_EQ(f.code, "0021");
@@ -248,7 +271,9 @@ TEST(SymbolForm, CodesSelectOnlyCharactersOfTheFont) {
                                                 : 0x41))
             << text;
     }
-    EXPECT_EQ(dialogs_insert::symbol_code(0x1F600), "1F600");
+    SymbolForm wide;
+    SymbolFormSteps::load_chars(wide, "Wide", {0x1F600});
+    EXPECT_EQ(wide.code, "1F600") << "more than four digits when the code needs them";
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}}));
     f.font = "Symbol";
     EXPECT_EQ(f.params(), (Json{{"char", "\U0001F600"}, {"font", "Symbol"}}));
@@ -261,15 +286,15 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
     f.selected = 0xA9;
     std::vector<char32_t> many;
     for (char32_t c = 0x20; c < 0x200; ++c) many.push_back(c);
-    f.load_chars("Big", many);
+    SymbolFormSteps::load_chars(f, "Big", many);
     EXPECT_EQ(f.selected, std::optional<char32_t>(0xA9));
     // Row 6: U+007F to U+009F are not in the grid.
     EXPECT_EQ(f.scrollToRow, std::optional<std::size_t>((0xA9 - 0x20 - 33) / 16));
-    f.load_chars("Small", {0x41, 0x42});
+    SymbolFormSteps::load_chars(f, "Small", {0x41, 0x42});
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x41));
-    f.load_chars("Spaces", {0x20});
+    SymbolFormSteps::load_chars(f, "Spaces", {0x20});
     EXPECT_EQ(f.selected, std::optional<char32_t>(0x20)) << "only the space: it is taken";
-    f.load_chars("None", {});
+    SymbolFormSteps::load_chars(f, "None", {});
     EXPECT_FALSE(f.selected);
     EXPECT_EQ(f.code, "");
     EXPECT_FALSE(f.scrollToRow);
@@ -279,10 +304,12 @@ TEST(SymbolForm, LoadingKeepsASelectionTheFontHasAndScrollsToIt) {
     // A list of 40 characters has rows 0 to 2, the last with 8.
     std::vector<char32_t> forty;
     for (char32_t c = 0x41; c < 0x41 + 40; ++c) forty.push_back(c);
-    f.load_chars("Forty", forty);
-    EXPECT_EQ(f.row_of(0x41 + 39), std::optional<std::size_t>(2));
-    EXPECT_EQ(f.row_of(0x41 + 32), std::optional<std::size_t>(2));
-    EXPECT_EQ(f.row_of(0x41 + 31), std::optional<std::size_t>(1));
+    SymbolFormSteps::load_chars(f, "Forty", forty);
+    const std::pair<const char*, std::size_t> rows[] = {{"68", 2}, {"61", 2}, {"60", 1}};
+    for (const auto& [code, row] : rows) {
+        ASSERT_TRUE(f.select_code(code)) << code;
+        EXPECT_EQ(f.scrollToRow, std::optional<std::size_t>(row)) << code;
+    }
 }
 
 TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
@@ -497,6 +524,20 @@ TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {
 
 using dialogs_insert::ColumnsForm;
 
+}  // namespace
+namespace dialogs_insert {
+// The steps of reading the form and of the page's selected tile, on sections made up here.
+struct ColumnsFormSteps {
+    static ColumnsForm of(uint32_t count, float space, bool separator,
+                          const std::vector<std::pair<float, float>>& widths, float text_width_pt, bool several) {
+        return ColumnsForm::of(count, space, separator, widths, text_width_pt, several);
+    }
+    static std::optional<std::string_view> current_preset(const ColumnsForm& f) { return f.current_preset(); }
+};
+}  // namespace dialogs_insert
+namespace {
+using dialogs_insert::ColumnsFormSteps;
+
 void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>>& cols) {
     ASSERT_EQ(f.cols.size(), cols.size());
     for (std::size_t i = 0; i < cols.size(); ++i) {
@@ -508,51 +549,51 @@ void expect_cols(const ColumnsForm& f, const std::vector<std::pair<float, float>
 TEST(ColumnsForm, ReadingAndPresets) {
     // One column, 36 points apart, 6.5 inches of text, in inches.
     std::optional<UserUnit> unit(std::in_place, geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(1, 36, false, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(1, 36, false, {}, 468, false);
     EXPECT_EQ(f.count, 1u);
     EXPECT_TRUE(f.equal);
     expect_cols(f, {{6.5f, 0.5f}});
-    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("one"));
+    EXPECT_EQ(ColumnsFormSteps::current_preset(f), std::optional<std::string_view>("one"));
     EXPECT_EQ(f.params(), (Json{{"count", 1}, {"space", 36.0}, {"separator", false}, {"apply", "document"}}));
     f.preset("two");
     expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
     f.preset("left");
     expect_cols(f, {{2.0f, 0.5f}, {4.0f, 0.0f}});
-    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("left"));
+    EXPECT_EQ(ColumnsFormSteps::current_preset(f), std::optional<std::string_view>("left"));
     EXPECT_EQ(f.params(),
               (Json{{"widths", {{144.0, 36.0}, {288.0, 0.0}}}, {"separator", false}, {"apply", "document"}}));
     f.preset("right");
-    EXPECT_EQ(f.current_preset(), std::optional<std::string_view>("right"));
+    EXPECT_EQ(ColumnsFormSteps::current_preset(f), std::optional<std::string_view>("right"));
     f.preset("nonsense");
     EXPECT_EQ(f.count, 1u);
     // Twelve columns on 3 inches leave no room for spacing.
-    ColumnsForm narrow = ColumnsForm::of(12, 36, false, {}, 216, false);
+    ColumnsForm narrow = ColumnsFormSteps::of(12, 36, false, {}, 216, false);
     ASSERT_EQ(narrow.cols.size(), 12u);
     for (const auto& [w, s] : narrow.cols) {
         EXPECT_NEAR(w, 0.25f, 1e-5);
         EXPECT_NEAR(s, 0.0f, 1e-5);
     }
-    EXPECT_EQ(narrow.current_preset(), std::nullopt);
+    EXPECT_EQ(ColumnsFormSteps::current_preset(narrow), std::nullopt);
     // Counts out of range, explicit widths, several sections.
-    EXPECT_EQ(ColumnsForm::of(0, 36, false, {}, 468, false).count, 1u);
-    EXPECT_EQ(ColumnsForm::of(40, 36, false, {}, 468, false).count, 12u);
+    EXPECT_EQ(ColumnsFormSteps::of(0, 36, false, {}, 468, false).count, 1u);
+    EXPECT_EQ(ColumnsFormSteps::of(40, 36, false, {}, 468, false).count, 12u);
     unit.reset();
     unit.emplace(geom::Unit::points);
-    ColumnsForm explicit_widths = ColumnsForm::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true);
+    ColumnsForm explicit_widths = ColumnsFormSteps::of(2, 36, true, {{100, 20}, {348, 0}}, 468, true);
     EXPECT_FALSE(explicit_widths.equal);
     expect_cols(explicit_widths, {{100, 20}, {348, 0}});
     EXPECT_EQ(explicit_widths.apply, "section");
     EXPECT_EQ(explicit_widths.params(),
               (Json{{"widths", {{100.0, 20.0}, {348.0, 0.0}}}, {"separator", true}, {"apply", "section"}}));
-    EXPECT_TRUE(ColumnsForm::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false).equal)
+    EXPECT_TRUE(ColumnsFormSteps::of(3, 36, false, {{100, 20}, {348, 0}}, 468, false).equal)
         << "widths for another count are not taken";
-    EXPECT_NEAR(ColumnsForm::of(1, 36, false, {}, 4, false).textWidth, 18, 1e-5) << "at least 18 points";
+    EXPECT_NEAR(ColumnsFormSteps::of(1, 36, false, {}, 4, false).textWidth, 18, 1e-5) << "at least 18 points";
 }
 
 TEST(ColumnsForm, EditsAreRebalanced) {
     // Equal columns: a wider first column takes the spacing away.
     std::optional<UserUnit> unit(std::in_place, geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(2, 36, false, {}, 468, false);
     f.cols[0].first = 3.5f;
     f.rebalance(0);
     expect_cols(f, {{3.25f, 0.0f}, {3.25f, 0.0f}});
@@ -575,14 +616,14 @@ TEST(ColumnsForm, EditsAreRebalanced) {
     f.rebalance(1);
     expect_cols(f, {{3.0f, 0.5f}, {3.0f, 0.0f}});
     // One column, equal: an edited width snaps back.
-    ColumnsForm one = ColumnsForm::of(1, 36, false, {}, 468, false);
+    ColumnsForm one = ColumnsFormSteps::of(1, 36, false, {}, 468, false);
     one.cols[0].first = 2;
     one.rebalance(0);
     expect_cols(one, {{6.5f, 0.5f}});
     // Rounding of the arguments to two decimals of a point.
     unit.reset();
     unit.emplace(geom::Unit::centimeters);
-    ColumnsForm cm = ColumnsForm::of(3, 36, false, {}, 468, false);
+    ColumnsForm cm = ColumnsFormSteps::of(3, 36, false, {}, 468, false);
     EXPECT_EQ(cm.params()["space"], 36.0);
     cm.cols[0].second = 1.0f;  // 1 cm
     EXPECT_NEAR(cm.params()["space"].get<double>(), 28.35, 1e-4);
@@ -593,7 +634,7 @@ TEST(ColumnsForm, EditsAreRebalanced) {
 TEST(FieldForm, ThePickerColumnOpensWithItsHeading) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
-    FieldForm f = FieldForm::from_lists({}, {}, {"Normal"});
+    FieldForm f = with_lists({}, {}, {"Normal"});
     float top = 0, heading = 0, label = 0, spacing = 0;
     for (int i = 0; i < 2; ++i)
         frame_in_window("field", 900, 600, [&] {
@@ -620,7 +661,7 @@ TEST(ColumnsForm, TheWidthGridKeepsTwelveAcrossAndFourDown) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
     const UserUnit inches(geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(2, 36, false, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(2, 36, false, {}, 468, false);
     f.equal = false;
     for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(f); });
     const Json items = dialogs::drawn_items();
@@ -638,7 +679,7 @@ TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
     ToolkitContext toolkit;
     ZuvaApp app = make_app();
     const UserUnit inches(geom::Unit::inches);
-    ColumnsForm f = ColumnsForm::of(1, 36, true, {}, 468, false);
+    ColumnsForm f = ColumnsFormSteps::of(1, 36, true, {}, 468, false);
     for (int i = 0; i < 2; ++i) frame_in_window("columns", 900, 600, [&] { dialogs_insert::columns_ui(f); });
     const Json items = dialogs::drawn_items();
     const std::pair<const char*, const char*> presets[] = {
@@ -982,12 +1023,22 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
 
 using dialogs_controls::ControlForm;
 
+}  // namespace
+namespace dialogs_controls {
+// Descriptions the engine never gives (members of other types, entries that are not objects).
+struct ControlFormDescriptions {
+    static ControlForm of(const Json& described) { return ControlForm::of(described); }
+};
+}  // namespace dialogs_controls
+namespace {
+using dialogs_controls::ControlFormDescriptions;
+
 TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
     const Json described = Json::parse(R"({"type": "dropDown", "title": "Colour", "tag": "c", "lockDelete": true,
         "lockEdit": "yes", "placeholder": "  ", "start": {"story": "body", "path": [0], "off": 2},
         "items": [{"display": "Red", "value": ""}, {"display": "Green", "value": "g"}, {"display": "  ", "value": "x"},
                   {"value": "only"}, 5, "Blue"]})");
-    ControlForm f = ControlForm::of(described);
+    ControlForm f = ControlFormDescriptions::of(described);
     EXPECT_EQ(f.kind, "dropDown");
     EXPECT_TRUE(f.lock_delete);
     EXPECT_FALSE(f.lock_edit) << "a member of another type reads as false";
@@ -1009,7 +1060,7 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
         {"richText", Json::object()},
     };
     for (const auto& [kind, extra] : kinds) {
-        ControlForm k = ControlForm::of(Json{{"type", kind}});
+        ControlForm k = ControlFormDescriptions::of(Json{{"type", kind}});
         EXPECT_TRUE(k.at.is_null());
         k.format = "d.M.yyyy";
         k.multi_line = true;
@@ -1026,7 +1077,7 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
         for (const auto& [key, value] : extra.items()) expected[key] = value;
         EXPECT_EQ(k.params(), expected) << kind;
     }
-    EXPECT_EQ(ControlForm::of(Json("nonsense")).kind, "");
+    EXPECT_EQ(ControlFormDescriptions::of(Json("nonsense")).kind, "");
 }
 
 TEST(ControlForm, OpensOnlyInAControl) {

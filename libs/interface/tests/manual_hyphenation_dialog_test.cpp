@@ -3,6 +3,8 @@
 // a refused step kept on the word, and the walk's end.
 #include <gtest/gtest.h>
 
+#include "base/utf8.hpp"
+
 #include <expected>
 #include <memory>
 #include <optional>
@@ -132,14 +134,16 @@ TEST(ManualForm, EachAnswerOfTheSearchBecomesTheForm) {
 }
 
 TEST(ManualForm, OffsetsCountCharactersInTheWordAndBytesInThePosition) {
-    EXPECT_EQ(dialogs_layout::char_offset("Gr\xC3\xBC\xC3\x9F"
-                                          "e",
-                                          3),
+    EXPECT_EQ(base::utf8::first_chars("Gr\xC3\xBC\xC3\x9F"
+                                      "e",
+                                      3)
+                  .size(),
               4u)
         << "after ü";
-    EXPECT_EQ(dialogs_layout::char_offset("Gr\xC3\xBC\xC3\x9F"
-                                          "e",
-                                          9),
+    EXPECT_EQ(base::utf8::first_chars("Gr\xC3\xBC\xC3\x9F"
+                                      "e",
+                                      9)
+                  .size(),
               7u)
         << "the whole word";
     EXPECT_EQ(dialogs_layout::with_off(json{{"story", "body"}, {"path", {2}}, {"off", 1}}, 9),

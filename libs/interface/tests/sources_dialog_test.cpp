@@ -267,7 +267,7 @@ TEST(SourceManager, NewAddsASourceAndComesBackWithNothingSelected) {
     EXPECT_EQ(sh.app.dialog->name(), "createSource");
     EXPECT_EQ(sh.item("source.tag")["enabled"], true);
     // A website: its rows; the publisher typed before stays in the record and is sent.
-    auto* page = &std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form;
+    auto* page = &*std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form;
     page->source.publisher = "Press";
     page->source.author = "Doe, Jane";
     page->source.kind = "website";
@@ -300,7 +300,7 @@ TEST(SourceManager, EditKeepsTheTagAndCancelComesBackWithoutSending) {
     EXPECT_EQ(j["source"]["tag"], "Lee1999");
     EXPECT_EQ(j["edit"], true);
     EXPECT_EQ(sh.item("source.tag")["enabled"], false);
-    std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form.source.year = "2001";
+    std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form->source.year = "2001";
     sh.click("cancel");
     EXPECT_TRUE(src_sent.empty());
     EXPECT_EQ(sh.form()["refs"], "sources");
@@ -308,7 +308,7 @@ TEST(SourceManager, EditKeepsTheTagAndCancelComesBackWithoutSending) {
 
     sh.click("sources.row.1");
     sh.click("sources.edit");
-    std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form.source.year = "2001";
+    std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form->source.year = "2001";
     sh.click("confirm");
     ASSERT_EQ(src_sent.size(), 1u);
     EXPECT_EQ(src_sent[0].second["add"]["tag"], "Lee1999");
@@ -370,7 +370,7 @@ TEST(SourceManager, EscapeClosesEvenWhenNewWasClickedInTheSameFrame) {
 TEST(SourceEditor, OpenedByNameItCitesTheNewSourceAndCancelClosesWithoutAManager) {
     SourcesShell sh;
     sh.open("createSource");
-    auto* page = &std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form;
+    auto* page = &*std::get<dialogs::RefsDialog::Source>(sh.app.dialog->get<dialogs::RefsDialog>()->page).form;
     page->source.author = "Mann, Thomas";
     page->source.title = "Zauberberg";
     page->source.year = "1924";

@@ -222,10 +222,11 @@ bool radio(const char* label, bool active) {
     return clicked;
 }
 
-void wrap_same_line(float next_width, float least_room) {
+void wrap_same_line(float next_width, float least_room, float spacing) {
     const float left = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMin().x;
     const float right = std::max(ImGui::GetContentRegionMaxAbs().x, left + least_room);
-    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + next_width <= right) ImGui::SameLine();
+    const float gap = spacing < 0 ? ImGui::GetStyle().ItemSpacing.x : spacing;
+    if (ImGui::GetItemRectMax().x + gap + next_width <= right) ImGui::SameLine(0, spacing);
 }
 
 namespace {

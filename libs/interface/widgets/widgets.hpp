@@ -112,8 +112,9 @@ bool link(const char* label);
 // with the width of the item about to be drawn. The item stays on the line when it fits in the
 // room left before the right edge of the content, else it starts the next line. The content is
 // taken to be at least `least_room` wide: a window that sizes itself to its content does not
-// know its width in its first frame, and its rows would wrap there at every item.
-void wrap_same_line(float next_width, float least_room = 0);
+// know its width in its first frame, and its rows would wrap there at every item. `spacing` is
+// the gap before the item when it stays on the line (negative: the style's item spacing).
+void wrap_same_line(float next_width, float least_room = 0, float spacing = -1);
 // The widths a button and a radio button with this label take (the label up to "##").
 float button_width(std::string_view label);
 float radio_width(std::string_view label);
