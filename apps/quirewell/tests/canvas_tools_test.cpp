@@ -2084,10 +2084,18 @@ TEST(CanvasTools, EscapeLeavesFullScreenOnlyOnceTheFileViewOrKeyTipsAreGone) {
         std::function<void(Program&)> close;
     };
     const Case cases[] = {
-        {"the File view", [](Program& p) { ASSERT_EQ(p.call("ui.backstage", {{"value", true}})["ok"], true); },
+        {"the File view",
+         [](Program& p) {
+             ASSERT_EQ(p.call("ui.backstage", {{"value", true}})["ok"], true);
+         },
          [](const Json& ui) { return ui["ui"]["backstage"] == true; },
-         [](Program& p) { ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true); }},
-        {"key tips", [](Program& p) { ASSERT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true); },
+         [](Program& p) {
+             ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true);
+         }},
+        {"key tips",
+         [](Program& p) {
+             ASSERT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
+         },
          [](const Json& ui) { return ui["keytips"]["phase"] != "off"; },
          [](Program& p) {
              for (int i = 0; i < 4 && inspect_after_frame(p)["keytips"]["phase"] != "off"; ++i)

@@ -603,8 +603,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
             float y = top + 6;
             for (const Row& rw : rows) {
                 if (rw.line_above)
-                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(line),
-                                1.0f);
+                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(line), 1.0f);
                 y += rw.gap;
                 draw_text(dl, rw.text, rw.family, T, x + 10, y, wrap,
                           rw.family == fonts::Family::semibold ? col(text) : text_col);

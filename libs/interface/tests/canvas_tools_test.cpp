@@ -47,8 +47,8 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "testing/testdata.hpp"
-#include "toolkit_context.hpp"
 #include "token_sets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {

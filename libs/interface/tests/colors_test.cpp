@@ -17,8 +17,8 @@
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/memory.hpp"
-#include "toolkit_context.hpp"
 #include "token_sets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -46,8 +46,8 @@
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "testing/testdata.hpp"
-#include "toolkit_context.hpp"
 #include "token_sets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {

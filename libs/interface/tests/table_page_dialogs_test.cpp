@@ -33,9 +33,9 @@
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/number_field.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
-#include "token_sets.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -14,8 +14,8 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
-#include "toolkit_context.hpp"
 #include "token_sets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -32,8 +32,8 @@
 #include "interface/widgets/widgets.hpp"
 #include "render/text.hpp"
 #include "texture_host.hpp"
-#include "toolkit_context.hpp"
 #include "token_sets.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace widget_kit_test {
