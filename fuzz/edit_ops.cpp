@@ -620,7 +620,7 @@ void check_paste(const Document& d, const Stories& was, const Pos& at, const doc
     const size_t merged = (first_para ? 1 : 0) + (last_para ? 1 : 0);
     CHECK(list.size() == old_len + 1 + n - merged);
     const auto& head = *list[L]->para();
-    const bool plain = target.props->is_empty();
+    const bool plain = *target.props == quirewell::doc::props::ParaProps{};
     CHECK(head.props == (plain && first_para ? f.blocks.front().para()->props : target.props));
     CHECK(head.mark == target.mark);
     CHECK(!head.section);

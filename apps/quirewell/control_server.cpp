@@ -22,7 +22,6 @@
 #include "base/file_write.hpp"
 #include "base/large_page_heap.hpp"
 #include "base/log.hpp"
-#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "control_key/control_key.hpp"
@@ -395,14 +394,21 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
     }
 }
 
-void connection_thread(int fd, std::shared_ptr<Shared> shared, Threads* threads, Threads::Connection* self) {
+// Runs a server thread's work; what escapes it is logged, naming `place`. The server's threads
+// take no names of their own.
+template <class Work>
+void guarded(const char* place, Work&& work) {
     try {
-        serve(fd, shared, *threads, *self);
+        work();
     } catch (const std::exception& e) {
-        QW_LOG_ERROR(kTarget, "panic at control connection: {}", e.what());
+        QW_LOG_ERROR(kTarget, "panic at {}: {}", place, e.what());
     } catch (...) {
-        QW_LOG_ERROR(kTarget, "panic at control connection: unknown exception");
+        QW_LOG_ERROR(kTarget, "panic at {}: unknown exception", place);
     }
+}
+
+void connection_thread(int fd, std::shared_ptr<Shared> shared, Threads* threads, Threads::Connection* self) {
+    guarded("control connection", [&] { serve(fd, shared, *threads, *self); });
     {
         std::lock_guard lock(threads->mutex);
         self->done = true;
@@ -591,7 +597,7 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
     server.threads->listener = listener;
     try {
         server.threads->accept = std::thread([listener, shared, threads = server.threads.get()] {
-            base::thread_entry("control accept", [&] { accept_loop(listener, shared, threads); });
+            guarded("control accept", [&] { accept_loop(listener, shared, threads); });
         });
     } catch (const std::exception& e) {
         QW_LOG_ERROR(kTarget, "control server off: {}", e.what());

@@ -40,11 +40,7 @@ struct Floats {
             },
             s);
     }
-    void operator()(d::wordart::TextFill& fill) {
-        (*this)(fill.transparency);
-        (*this)(fill.angle);
-        (*this)(fill.stops);
-    }
+    void operator()(d::wordart::TextFill& fill) { (*this)(fill.v); }
     void operator()(d::Block& b) { (*this)(b.v); }
     void operator()(d::para::InlineObject& o) { (*this)(o.v); }
     void operator()(d::math::MNode& n) { (*this)(n.v); }

@@ -27,6 +27,8 @@ constexpr std::array<std::string_view, 2> kWrittenNames{"Auto", "Rgb"};
 
 // A colour text of the document's JSON form: what `Rgb::parse` reads, and also a pair written as
 // a plus sign and one hexadecimal digit, which stands for that digit ("+F+F+F" is 15, 15, 15).
+// The pair form is one of the form's colour texts, so it reads wherever a colour does: refusing it
+// in one reader would fail a document that every other colour of the form accepts.
 std::optional<d::props::Rgb> colour_text(std::string_view text) {
     std::string s(base::trim_white_space(text));
     const std::size_t digits = std::min(s.find_first_not_of('#'), s.size());

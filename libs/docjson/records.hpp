@@ -221,10 +221,11 @@ struct Tagged<d::control::ControlKind> : VariantOf<d::control::ControlKind, &d::
     static constexpr const auto& names = d::Keywords<d::control::ControlKind::Type>::names;
 };
 
-// The kinds with no settings.
+// The content-control kinds with no settings, and the fill that is none.
 template <class K>
 requires(std::is_same_v<K, d::control::ControlKind::RichText> || std::is_same_v<K, d::control::ControlKind::Picture> ||
-         std::is_same_v<K, d::control::ControlKind::RepeatingSectionItem>) struct Record<K> {
+         std::is_same_v<K, d::control::ControlKind::RepeatingSectionItem> ||
+         std::is_same_v<K, d::wordart::TextFill::None>) struct Record<K> {
     static constexpr std::string_view name = "";
     static constexpr auto fields = table();
 };
@@ -286,36 +287,26 @@ struct Record<d::control::ListItem> {
     static constexpr auto fields = table(field("display", &L::display), field("value", &L::value));
 };
 
-// A text fill: tagged by `type`; each kind writes only its own members.
+// A text fill: tagged by `type`; each variant writes only its own members.
 template <>
-struct Tagged<d::wordart::TextFill> {
-    using TF = d::wordart::TextFill;
+struct Tagged<d::wordart::TextFill> : VariantOf<d::wordart::TextFill, &d::wordart::TextFill::v> {
     static constexpr std::string_view name = "TextFill";
     static constexpr std::string_view tag = "type";
-    static constexpr const auto& names = d::Keywords<TF::Kind>::names;
-    static constexpr auto solid = table(required("color", &TF::color), field("transparency", &TF::transparency));
-    static constexpr auto gradient = table(required("stops", &TF::stops), field("angle", &TF::angle));
-    static std::size_t index(const TF& f) { return static_cast<std::size_t>(f.kind); }
-    template <class F>
-    static void visit(const TF& v, F&& f) {
-        switch (v.kind) {
-        case TF::Kind::none:
-            f(v, table());
-            break;
-        case TF::Kind::solid:
-            f(v, solid);
-            break;
-        case TF::Kind::gradient:
-            f(v, gradient);
-            break;
-        }
-    }
-    template <class F>
-    static void emplace(TF& v, std::size_t i, F&& f) {
-        v = TF{};
-        v.kind = static_cast<TF::Kind>(i);
-        visit(v, [&](const auto&, const auto& fields) { f(v, fields); });
-    }
+    static constexpr const auto& names = d::Keywords<d::wordart::TextFill::Kind>::names;
+};
+
+template <>
+struct Record<d::wordart::TextFill::Solid> {
+    using S = d::wordart::TextFill::Solid;
+    static constexpr std::string_view name = "Solid";
+    static constexpr auto fields = table(required("color", &S::color), field("transparency", &S::transparency));
+};
+
+template <>
+struct Record<d::wordart::TextFill::Gradient> {
+    using G = d::wordart::TextFill::Gradient;
+    static constexpr std::string_view name = "Gradient";
+    static constexpr auto fields = table(required("stops", &G::stops), field("angle", &G::angle));
 };
 
 // ---- document root ----
@@ -483,7 +474,7 @@ struct Record<d::para::Paragraph> {
     static void finish(P& p) { p.touch(); }
     static constexpr auto fields =
         table(required("text", &P::text), required("runs", &P::runs),
-              field("props", &P::props, [](const d::props::ParaProps& p) { return p.is_empty(); }),
+              field("props", &P::props, [](const d::props::ParaProps& p) { return p == d::props::ParaProps{}; }),
               field("mark", &P::mark, [](const d::props::CharProps& p) { return p.is_empty(); }),
               field("objects", &P::objects, WhenNotEmpty{}), field("section", &P::section, WhenSet{}));
 };

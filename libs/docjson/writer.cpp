@@ -72,14 +72,15 @@ void Writer::open(char c) {
                               " levels deep and cannot be written"};
     put(c);
     ++depth_;
-    first_[depth_] = true;
+    written_ = false;
 }
 
 void Writer::close(char c) {
-    bool empty = first_[depth_];
+    const bool received = written_;
     --depth_;
-    if (form_ == Form::pretty && !empty) newline_indent(depth_);
+    if (form_ == Form::pretty && received) newline_indent(depth_);
     put(c);
+    written_ = true;
 }
 
 void Writer::begin_object() {
@@ -107,8 +108,7 @@ void Writer::end_array() {
 
 void Writer::element() {
     if (value_) return;
-    if (!first_[depth_]) put(',');
-    first_[depth_] = false;
+    if (written_) put(',');
     if (form_ == Form::pretty) newline_indent(depth_);
 }
 
@@ -116,7 +116,7 @@ void Writer::key(std::string_view name) {
     if (value_) return value_->key(name);
     if (next_escape(name, 0) != name.size() || name.size() > 60) {
         element();
-        string(name);
+        text(name);
         put(form_ == Form::pretty ? std::string_view(": ") : std::string_view(":"));
         return;
     }
@@ -134,8 +134,7 @@ void Writer::member(std::string_view name) {
     }
     // Compact: the separator, the quotation marks, the name and the colon, each a piece of its
     // own, so that a budget running out stops the text after the last piece that fitted.
-    if (!first_[depth_]) put(',');
-    first_[depth_] = false;
+    if (written_) put(',');
     put('"');
     put(name);
     put('"');
@@ -145,10 +144,12 @@ void Writer::member(std::string_view name) {
 void Writer::null() {
     if (value_) return value_->null();
     put("null");
+    written_ = true;
 }
 void Writer::boolean(bool v) {
     if (value_) return value_->boolean(v);
     put(v ? std::string_view("true") : std::string_view("false"));
+    written_ = true;
 }
 
 void Writer::u64(std::uint64_t v) {
@@ -156,6 +157,7 @@ void Writer::u64(std::uint64_t v) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    written_ = true;
 }
 
 void Writer::i64(std::int64_t v) {
@@ -163,6 +165,7 @@ void Writer::i64(std::int64_t v) {
     char buf[24];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     put(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+    written_ = true;
 }
 
 void Writer::f32(float v) {
@@ -171,6 +174,7 @@ void Writer::f32(float v) {
     scratch_.clear();
     append_f32(scratch_, v);
     put(scratch_);
+    written_ = true;
 }
 
 void Writer::f64(double v) {
@@ -179,10 +183,16 @@ void Writer::f64(double v) {
     scratch_.clear();
     append_f64(scratch_, v);
     put(scratch_);
+    written_ = true;
 }
 
 void Writer::string(std::string_view v) {
     if (value_) return value_->string(v);
+    text(v);
+    written_ = true;
+}
+
+void Writer::text(std::string_view v) {
     static constexpr char hex[] = "0123456789abcdef";
     put('"');
     std::size_t start = 0;
@@ -236,7 +246,7 @@ void Writer::bytes(const std::uint8_t* data, std::size_t n) {
             if (i > 0) put(',');
             put(std::string_view(num, byte_digits(num, data[i])));
         }
-        first_[depth_] = false;
+        written_ = true;
         end_array();
         return;
     }
@@ -255,7 +265,7 @@ void Writer::bytes(const std::uint8_t* data, std::size_t n) {
         }
     }
     put(chunk);
-    first_[depth_] = false;
+    written_ = true;
     end_array();
 }
 

@@ -33,7 +33,8 @@ struct CommandSpec {
     std::string_view title;     // the English label; also the name of the command's undo step
     std::string_view location;  // ribbon place: tab, group and sub-group joined by " › "
     std::string_view shortcut;  // default chords joined by " / ", empty for none
-    std::string_view params;    // argument help for people and scripts
+    // Argument help for people and scripts, under the name the command listing gives it.
+    std::string_view params;
     EnabledTest enabled;
     Handler handler;
     bool changes;  // the command changes the document

@@ -179,7 +179,10 @@ public:
     Session& operator=(const Session&) = delete;
 
     // ---- the record ----
-    Services& services;  // layout, printing, the dictionary file, the clipboard
+    // Layout, printing, the dictionary file and the desktop's clipboard, given by the program: the
+    // X11 clipboard and the printing system are the platform's, which the engine library does not
+    // reach itself (a session made without them runs on stand-ins, as the tests' do).
+    Services& services;
     std::shared_ptr<recovery::Recovery> recovery;
     doc::Document doc;
     Selection selection;
@@ -258,8 +261,8 @@ public:
     std::optional<ClipSource> clip_source;
     std::optional<PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
-    std::optional<MacroStep> repeat_command;
-    std::optional<std::pair<std::string, Steps>> macro_recording;
+    std::optional<MacroStep> repeat;
+    std::optional<std::pair<std::string, Steps>> recording;
     std::optional<std::string> editing_language;
     std::optional<MathEdit> math;
     std::optional<Password>& password;
@@ -310,8 +313,9 @@ public:
     uint64_t dropped_steps = 0;
     uint64_t edit_generation = 1;
     uint64_t document_generation = 1;
-    // The whole document's word total a command counted for its reply (opening a file), at the
-    // edit generation it counted: the status bar shows it without counting that document again.
+    // The whole document's word total opening a file counted, at the edit generation it counted:
+    // the status bar shows it at once, where it would show the former document's total until its
+    // worker had counted the new one (a wrong number); 100,000 paragraphs count in 4.1 ms.
     struct WordTotal {
         uint64_t generation = 0;
         bool include_notes = false;
@@ -322,7 +326,8 @@ public:
     // The document's paragraphs and text as the last edit left them, which every edit is held to.
     doc::budget::EditCounts edit_counts;
     // How many edits were held to the package written out, the estimate of the document's XML
-    // having come near the size a part may have.
+    // having come near the size a part may have: writing the package costs a whole save, and the
+    // tests hold edits to it only near the limit by this count.
     uint64_t package_measures = 0;
     std::map<std::string, Steps> macro_store;
     std::map<std::string, doc::edit::Fragment> quick_part_store;
@@ -390,10 +395,14 @@ public:
     bool selects_whole_story() const;
     std::optional<CellRange> cell_range() const;
     std::optional<std::vector<std::pair<doc::Pos, doc::Pos>>> column_segments() const;
+    // The properties newly typed text takes; `typing_props` is the stored member of that name,
+    // and a C++ record cannot hold a member and a function of one name.
     doc::props::CharProps typing_props_at() const;
     std::optional<doc::Pos> go_back();
     // Puts a marker that takes no room (a range's start or end mark, an index entry) into the
-    // document, the selection following it so that it covers the same text as before.
+    // document, the selection following it so that it covers the same text as before (left
+    // unmoved, a selection loses a character at its end to each marker put before it, and the
+    // next command acts on the wrong text).
     std::expected<doc::Pos, doc::DocError> insert_mark(const doc::Pos& at, doc::para::InlineObject mark,
                                                        const doc::props::CharProps& props);
 
@@ -401,7 +410,8 @@ public:
     LayoutOptions layout_options() const;
     std::shared_ptr<const layout::DocLayout> layout();
     // The time `layout` has spent laying the view out, as time passed and as the calling thread's
-    // processor time, in milliseconds, since the session began.
+    // processor time, in milliseconds, since the session began: the layout's share of a slow
+    // frame in the frame diagnostics that programs under test read.
     struct LayoutSpent {
         double wall_ms = 0;
         double cpu_ms = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 #include "fonts/sfnt.hpp"
 
@@ -43,13 +44,27 @@ void Recorder::push_clip_box(float x0, float y0, float x1, float y1) {
 void Recorder::pop_clip() {
     if (room()) ops.push_back(PopClip{});
 }
-void Recorder::fill(Brush brush) {
-    if (room()) ops.push_back(Fill{std::move(brush)});
+void Recorder::fill(const FontBrush& brush) {
+    if (!room()) return;
+    Brush out = std::visit(
+        [&](const auto& b) -> Brush {
+            using B = std::decay_t<decltype(b)>;
+            if constexpr (std::is_same_v<B, FontSolid>)
+                return Solid{color(b.palette_index, b.alpha)};
+            else if constexpr (std::is_same_v<B, FontLinear>)
+                return Linear{stops(b.stops), {b.x0, b.y0}, {b.x1, b.y1}, b.extend};
+            else if constexpr (std::is_same_v<B, FontRadial>)
+                return Radial{stops(b.stops), {b.x0, b.y0}, {b.x1, b.y1}, b.r0, b.r1, b.extend};
+            else
+                return Sweep{stops(b.stops), {b.cx, b.cy}, b.start_angle, b.end_angle, b.extend};
+        },
+        brush);
+    ops.push_back(Fill{std::move(out)});
 }
-void Recorder::fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& t, Brush brush) {
+void Recorder::fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& t, const FontBrush& brush) {
     push_clip_glyph(glyph);
     if (t) push_transform((*t)[0], (*t)[1], (*t)[2], (*t)[3], (*t)[4], (*t)[5]);
-    fill(std::move(brush));
+    fill(brush);
     if (t) pop_transform();
     pop_clip();
 }

@@ -99,6 +99,29 @@ struct FontStop {
     float alpha;
 };
 
+// A brush as the font reader gives it: colours as palette indexes and alphas, points and radii
+// as 32-bit floats in design units.
+struct FontSolid {
+    uint16_t palette_index = 0;
+    float alpha = 1;
+};
+struct FontLinear {
+    std::vector<FontStop> stops;
+    uint8_t extend = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+struct FontRadial {
+    std::vector<FontStop> stops;
+    uint8_t extend = 0;
+    float x0 = 0, y0 = 0, r0 = 0, x1 = 0, y1 = 0, r1 = 0;
+};
+struct FontSweep {
+    std::vector<FontStop> stops;
+    uint8_t extend = 0;
+    float cx = 0, cy = 0, start_angle = 0, end_angle = 0;  // degrees
+};
+using FontBrush = std::variant<FontSolid, FontLinear, FontRadial, FontSweep>;
+
 // Records the paint calls of one glyph's COLR painting.
 class Recorder {
 public:
@@ -110,14 +133,13 @@ public:
     void push_clip_glyph(uint32_t glyph);
     void push_clip_box(float x_min, float y_min, float x_max, float y_max);
     void pop_clip();
-    void fill(Brush brush);
-    void fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& transform, Brush brush);
+    void fill(const FontBrush& brush);
+    void fill_glyph(uint32_t glyph, const std::optional<std::array<float, 6>>& transform, const FontBrush& brush);
     void push_layer(uint8_t mode);
     void pop_layer();
     // Closes the innermost layer; the composite mode is the one its push gave.
     void pop_layer_with_mode(uint8_t mode);
 
-    GlyphColor color(uint16_t palette_index, float alpha) const;
     std::vector<Stop> stops(const std::vector<FontStop>& font_stops) const;
     // The recorded list, or nothing when the limit overflowed or pushes and pops do not nest.
     std::optional<std::vector<ColorOp>> finish() &&;
@@ -129,6 +151,7 @@ public:
 
 private:
     bool room();
+    GlyphColor color(uint16_t palette_index, float alpha) const;
 };
 
 enum class BitmapKind { Png, Bgra, Mask };

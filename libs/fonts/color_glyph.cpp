@@ -230,7 +230,7 @@ public:
         case 2:
         case 3:  // PaintSolid, PaintVarSolid
             if (!need(5) || !vary(5)) return false;
-            rec_.fill(Solid{rec_.color(u16(t_, p + 1), float(f214(3, 0)))});
+            rec_.fill(FontSolid{u16(t_, p + 1), float(f214(3, 0))});
             return true;
         case 4:
         case 5: {  // linear gradient
@@ -245,7 +245,8 @@ public:
                 const double k = ((p1.x - p0.x) * nx + (p1.y - p0.y) * ny) / nn;
                 p1 = {p0.x + k * nx, p0.y + k * ny};
             }
-            rec_.fill(Linear{std::move(stops->first), p0, p1, stops->second});
+            rec_.fill(
+                FontLinear{std::move(stops->first), stops->second, float(p0.x), float(p0.y), float(p1.x), float(p1.y)});
             return true;
         }
         case 6:
@@ -253,12 +254,8 @@ public:
             if (!need(16) || !vary(16)) return false;
             auto stops = colorline(child(1), format == 7);
             if (!stops) return false;
-            rec_.fill(Radial{std::move(stops->first),
-                             {fword(4, 0), fword(6, 1)},
-                             {fword(10, 3), fword(12, 4)},
-                             float(ufword(8, 2)),
-                             float(ufword(14, 5)),
-                             stops->second});
+            rec_.fill(FontRadial{std::move(stops->first), stops->second, float(fword(4, 0)), float(fword(6, 1)),
+                                 float(ufword(8, 2)), float(fword(10, 3)), float(fword(12, 4)), float(ufword(14, 5))});
             return true;
         }
         case 8:
@@ -266,12 +263,9 @@ public:
             if (!need(12) || !vary(12)) return false;
             auto stops = colorline(child(1), format == 9);
             if (!stops) return false;
-            rec_.fill(Sweep{std::move(stops->first),
-                            {fword(4, 0), fword(6, 1)},
-                            // Sweep angles are stored less 1.0, so that 360° fits in F2DOT14.
-                            float((f214(8, 2) + 1.0) * 180.0),
-                            float((f214(10, 3) + 1.0) * 180.0),
-                            stops->second});
+            rec_.fill(FontSweep{std::move(stops->first), stops->second, float(fword(4, 0)), float(fword(6, 1)),
+                                // Sweep angles are stored less 1.0, so that 360° fits in F2DOT14.
+                                float((f214(8, 2) + 1.0) * 180.0), float((f214(10, 3) + 1.0) * 180.0)});
             return true;
         }
         case 10: {  // PaintGlyph
@@ -380,7 +374,7 @@ private:
     }
 
     // A colour line's stops; a variable line's stops vary their offset and alpha.
-    std::optional<std::pair<std::vector<Stop>, uint8_t>> colorline(size_t c, bool var) {
+    std::optional<std::pair<std::vector<FontStop>, uint8_t>> colorline(size_t c, bool var) {
         if (!c || !fits(t_, c, 3)) return std::nullopt;
         uint8_t extend = u8(t_, c);
         uint16_t n = u16(t_, c + 1);
@@ -394,7 +388,7 @@ private:
             in.push_back({float((i16(t_, r) + delta(b, 0)) / 16384.0), u16(t_, r + 2),
                           float((i16(t_, r + 4) + delta(b, 1)) / 16384.0)});
         }
-        return std::pair(rec_.stops(in), extend > 2 ? uint8_t(0) : extend);
+        return std::pair(std::move(in), extend > 2 ? uint8_t(0) : extend);
     }
 
     sfnt::Bytes t_;
@@ -433,7 +427,7 @@ std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
             for (uint32_t i = first; i < uint32_t(first) + count; ++i) {
                 size_t l = layers + size_t(i) * 4;
                 if (!fits(t, l, 4)) return std::nullopt;
-                rec.fill_glyph(u16(t, l), std::nullopt, Solid{rec.color(u16(t, l + 2), 1.0f)});
+                rec.fill_glyph(u16(t, l), std::nullopt, FontSolid{u16(t, l + 2), 1.0f});
             }
             return std::move(rec).finish();
         }

@@ -68,7 +68,8 @@ std::vector<ShapedGlyph> shape_dir(const FontFace& face, std::string_view text, 
 
 // The script the shaper gives a run of text when none is set: that of its first character
 // whose script is not Common, Inherited or Unknown, as a four-letter ISO 15924 tag ('Cyrl' as
-// HB_TAG); 0 when the run has none.
+// HB_TAG); 0 when the run has none. With the three below, the shaping in pieces that paragraph
+// layout's cache of shaped words rests on (its measured gain under `shapes_in_pieces`).
 uint32_t run_script(std::string_view text);
 // Shapes the whole text as one run in the given direction and script (0: found from the text),
 // with no script cuts, in logical order: how the words of one script run shape alike on their

@@ -29,7 +29,8 @@ Resolved resolve(std::string_view name, bool bold, bool italic);
 // The one face a short text set in a single face (a watermark) is drawn with: the named
 // family's upright regular face, or, when that lacks some of the text's characters (an East
 // Asian watermark in a substituted family), a loaded or system face that covers all of them.
-// Null only when the named family resolves to nothing.
+// Null only when the named family resolves to nothing. Kept beside resolve(): a watermark drawn
+// in resolve()'s face alone shows missing-glyph boxes for each character that face lacks.
 FaceRef resolve_covering(std::string_view name, std::string_view text);
 
 // The name without a legacy charset qualifier (" CYR", " CE", " Greek", " Tur", " Baltic",
@@ -39,7 +40,9 @@ std::string_view charset_base_family(std::string_view name);
 // Whether resolve() has a stand-in of the name's own design class for a family the database lacks
 // (Times New Roman → Liberation Serif, Courier New → Liberation Mono), rather than the general
 // sans-serif list that an unknown name falls to; also true for a family whose metric-compatible twin
-// is installed (Calibri → Carlito), whatever class a document declares for it.
+// is installed (Calibri → Carlito), whatever class a document declares for it. Kept beside
+// resolve(): without it layout would set a missing Times New Roman that a document declares roman
+// in Cambria instead of its metric-compatible stand-in, breaking its lines in other places.
 bool has_class_stand_in(std::string_view name);
 
 // (ascent, descent) in font units: hhea (with a positive line gap added) when plausible, else the

@@ -68,7 +68,7 @@ struct UiState {
     base::Shared<engine::Prefs> editing;
     float readAloudRate = 1.0f;
     bool readAloudSkipCitations = true;
-    bool keytipsEnabled = true;
+    bool keytipsEnabled = true;  // key tips on at all; spelt as its settings key, as every member here
     bool darkPage = false;
     bool caretAnimation = true;
     base::Shared<engine::KeyMap> keyboard;

@@ -1,6 +1,8 @@
 #include "interface/zotero_link.hpp"
 
+#include <arpa/inet.h>
 #include <imgui.h>
+#include <netinet/in.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -82,6 +84,13 @@ std::uint16_t configured_port() {
     return kPort;
 }
 
+// The connection's settings, on the configured port.
+client::LinkConfig link_config() {
+    client::LinkConfig config;
+    reinterpret_cast<sockaddr_in&>(config.addr).sin_port = htons(configured_port());
+    return config;
+}
+
 std::string joined(const std::vector<std::string>& parts, std::string_view sep) {
     std::string out;
     for (const auto& p : parts) {
@@ -132,7 +141,7 @@ struct ZoteroLink {
     std::shared_ptr<base::Channel<Result>> outcome;
     std::optional<Alert> alert;
     std::vector<std::string> call_log;
-    client::LinkConfig config = client::LinkConfig::loopback(configured_port());
+    client::LinkConfig config = link_config();
     std::optional<Json> last;
     std::uint64_t document_at_start = 0;
     std::optional<client::Command> running;

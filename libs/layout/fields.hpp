@@ -61,7 +61,8 @@ struct FieldCtx {
 // The first word of a field code without leading "=", in ASCII upper case.
 std::string field_name(std::string_view instr);
 // Where a reference field with the `\h` switch (PAGEREF, REF, NOTEREF) leads: "#" and its
-// bookmark; none for other fields.
+// bookmark; none for other fields. Kept for paragraph layout: without it the link the file's
+// field asks for would be lost and the reference shown as dead text.
 std::optional<std::string> field_link(std::string_view instr);
 using doc::NumFormat;
 

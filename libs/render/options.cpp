@@ -157,6 +157,11 @@ std::size_t kept_bytes() noexcept {
 
 }  // namespace pixel_memory
 
+namespace {
+
+// Premultiplied R, G, B, A pixels turned straight in place: a colour channel c of a pixel with
+// alpha a strictly between 0 and 255 becomes min(255, (a / 2 + c * 255) / a); opaque and fully
+// transparent pixels stay as they are.
 void unpremultiply(std::span<std::uint8_t> px) {
     for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
         unsigned a = px[i + 3];
@@ -165,6 +170,8 @@ void unpremultiply(std::span<std::uint8_t> px) {
             px[i + k] = static_cast<std::uint8_t>(std::min((px[i + k] * 255u + a / 2) / a, 255u));
     }
 }
+
+}  // namespace
 
 std::vector<std::uint8_t> Rendered::to_png() const {
     std::vector<std::uint8_t> px(data.begin(), data.end());

@@ -81,11 +81,6 @@ struct UnsetAllocator {
 };
 using PixelBytes = std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>>;
 
-// Premultiplied R, G, B, A pixels turned straight in place: a colour channel c of a pixel with
-// alpha a strictly between 0 and 255 becomes min(255, (a / 2 + c * 255) / a); opaque and fully
-// transparent pixels stay as they are.
-void unpremultiply(std::span<std::uint8_t> rgba);
-
 struct Rendered {
     PixelBytes data;  // R, G, B, A premultiplied, rows top to bottom
     std::uint32_t width = 1;

@@ -18,22 +18,26 @@
 
 namespace quirewell::render {
 
-// Pixmap sides are kept within 1..16,000.
+// Pixmap sides are kept within 1..16,000: the page callers' clamp, one function for them all.
 std::uint32_t clamp_side(double pixels);
-// Workers of a page rendering for `processors` (0: unknown).
+// Workers of a page rendering for `processors` (0: unknown): one fewer than the processors, at
+// most 8, the rule every page caller sizes its rendering's pool by.
 unsigned worker_count(unsigned processors);
 
 // Calls `band(y0, y1)` once for each band of rows [y0, y1) that a rendering of `height` rows
 // (clamped to 1..16,000) is painted in with `workers`, the bands together covering every row
 // once, on the calling thread and up to `workers` threads of the call's own; returns when all
-// are painted, throwing again what a band threw.
+// are painted, throwing again what a band threw. Cairo has no worker pool of its own; this band
+// driver is the rasteriser's workers on this platform.
 void paint_in_bands(std::uint32_t height, unsigned workers,
                     const std::function<void(std::uint32_t y0, std::uint32_t y1)>& band);
 
 // The page colour, page picture and text watermark of the document's settings, then the commands,
 // into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the
 // calling thread. `watermark` false leaves the watermark out (a page whose header and footer do
-// not carry the watermark a file drew: `shows_watermark`).
+// not carry the watermark a file drew: `shows_watermark`). What `render_region` does after it has
+// built the page's list, open to the canvas, which keeps each page's list to find the rows an
+// edit changed (`changed_rows`) and draws from it without building the list again.
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
                      float page_width = 0, float page_height = 0, float markup_width = 0, bool watermark = true);
@@ -72,7 +76,9 @@ Rendered render_rows(const doc::Document& document, const layout::display::DrawL
 Rendered render_region(const doc::Document& document, const layout::Page& page, std::uint32_t width,
                        std::uint32_t height, const Affine& view, const RenderOptions& options);
 
-// A whole page at `scale` pixels per point.
+// A whole page at `scale` pixels per point: the page callers' sizing (each side the page's
+// extent times the scale, rounded up and clamped) in one place for export, screenshots and
+// previews.
 Rendered render_page(const doc::Document& document, const layout::Page& page, double scale,
                      const RenderOptions& options);
 

@@ -36,6 +36,8 @@ std::string errno_text(int e) { return std::strerror(e); }
 
 // Opens the connection, waiting at most the time-out.
 std::expected<int, LinkError> connect_to(const LinkConfig& config) {
+    // The port takes commands from whoever connects, unauthenticated: another machine's address
+    // would hand the document's citations to a stranger, so none but this computer's is used.
     if (!is_loopback(config.addr))
         return std::unexpected(LinkError::connect("Zotero is reached only through this computer's loopback address"));
     const socklen_t len = config.addr.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
@@ -74,13 +76,11 @@ std::optional<Command> from_name(std::string_view text) {
 
 std::string_view name_of(Command command) { return kCommandNames[static_cast<std::size_t>(command)]; }
 
-LinkConfig LinkConfig::loopback(std::uint16_t port) {
-    LinkConfig c;
-    auto& v4 = reinterpret_cast<sockaddr_in&>(c.addr);
+LinkConfig::LinkConfig() {
+    auto& v4 = reinterpret_cast<sockaddr_in&>(addr);
     v4.sin_family = AF_INET;
-    v4.sin_port = htons(port);
+    v4.sin_port = htons(23116);
     v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return c;
 }
 
 std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command command, const Handler& handler) {

@@ -37,8 +37,8 @@ struct LinkConfig {
     std::uint64_t max_frames = kMaxFrames;
     std::uint64_t max_bytes = kMaxBytes;  // headers and payloads
 
-    // 127.0.0.1 on the given port.
-    static LinkConfig loopback(std::uint16_t port);
+    // `addr` 127.0.0.1, port 23116.
+    LinkConfig();
 };
 
 struct Outcome {

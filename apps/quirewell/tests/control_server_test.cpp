@@ -213,6 +213,32 @@ TEST_F(ControlConnection, AConnectionHasThirtySecondsForItsFirstRequest) {
     ::close(fd);
 }
 
+// The names the kernel holds for this process's threads.
+std::vector<std::string> thread_names() {
+    std::vector<std::string> out;
+    for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        out.push_back(name);
+    }
+    return out;
+}
+
+// The server's threads, the accept loop's and a served connection's, take no names of their own:
+// while a connection is open every thread of the process still bears the name it started with.
+TEST_F(ControlConnection, TheServersThreadsTakeNoNamesOfTheirOwn) {
+    std::string process;
+    std::getline(std::ifstream("/proc/self/comm"), process);
+    const int fd = testing::connect_to(port_);
+    ASSERT_GE(fd, 0);
+    testing::send_all(fd, Json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
+    ASSERT_TRUE(testing::read_line(fd));
+    const std::vector<std::string> names = thread_names();
+    EXPECT_GE(names.size(), 4u) << "the test, its answering thread, the accept loop and the connection";
+    for (const std::string& name : names) EXPECT_EQ(name, process);
+    ::close(fd);
+}
+
 // Two hundred clients with the key, connected at once, are all served.
 TEST_F(ControlConnection, EveryClientWithTheKeyIsServed) {
     std::vector<int> clients;

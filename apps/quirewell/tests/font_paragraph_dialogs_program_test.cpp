@@ -352,8 +352,11 @@ TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatW
 
     // "Tabs…" with nothing changed runs no command and puts the Tabs dialog in its place.
     open(p, "paragraph");
-    ok = ok_now(p, shots, "tabs");
-    click(p, ok.x - 293, ok.y - 35);  // "Tabs…"
+    ok_now(p, shots, "tabs");
+    const Json tabs = inspect(p)["dialogItems"]["tabs"]["rect"];  // "Tabs…"
+    ASSERT_TRUE(tabs.is_array()) << inspect(p)["dialogItems"].dump();
+    click(p, static_cast<int>(tabs[0].get<double>() + tabs[2].get<double>() / 2),
+          static_cast<int>(tabs[1].get<double>() + tabs[3].get<double>() / 2));
     EXPECT_EQ(dialog(p)["dialog"], "tabs");
     EXPECT_EQ(resolved(p, 0), before);
 }

@@ -141,7 +141,9 @@ Series Series::parse(const El& ser, bool scatter, const std::vector<Rgb>& theme,
         auto idx = units::int_(idx_el ? idx_el->attr("val").value_or("") : "");
         if (idx && *idx >= 0 && static_cast<std::size_t>(*idx) < s.point_colors.size()) {
             const El* point_sp = dpt->child("c:spPr");
-            if (point_sp) s.point_colors[static_cast<std::size_t>(*idx)] = drawing_color::fill_colour(*point_sp, theme);
+            // A later point element for the same index replaces the colour, with none when it gives none.
+            s.point_colors[static_cast<std::size_t>(*idx)] =
+                point_sp ? drawing_color::fill_colour(*point_sp, theme) : std::nullopt;
             const El* point_ln = point_sp ? point_sp->child("a:ln") : nullptr;
             // A point's own line (switched off included) replaces the series' outline.
             s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;

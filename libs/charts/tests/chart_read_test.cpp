@@ -134,6 +134,25 @@ TEST(ChartRead, PercentStackedValuesAreFractionsOfTheirPoint) {
     EXPECT_EQ(pie->grouping, chart::Grouping::standard);
 }
 
+// A data point's colour is its own element's fill: a later element for the same point replaces
+// an earlier one's colour, also with none; indices outside the values are passed over.
+TEST(ChartRead, PointColoursComeFromTheirLastElement) {
+    const std::string fill = R"(<c:spPr><a:solidFill><a:srgbClr val="123456"/></a:solidFill></c:spPr>)";
+    auto point = [&](int idx, bool filled) {
+        return "<c:dPt><c:idx val=\"" + std::to_string(idx) + "\"/>" + (filled ? fill : "") + "</c:dPt>";
+    };
+    const std::string values = "<c:val><c:numRef>" + counted(3) + "</c:numRef></c:val>";
+    const std::string ser = "<c:ser>" + point(0, true) + point(1, true) + point(1, false) + point(2, false) +
+                            point(2, true) + point(7, true) + values + "</c:ser>";
+    auto chart = read("c:barChart", ser);
+    ASSERT_TRUE(chart);
+    const auto& colors = chart->series[0].point_colors;
+    ASSERT_EQ(colors.size(), 3u);
+    EXPECT_EQ(colors[0], (doc::props::Rgb{0x12, 0x34, 0x56}));
+    EXPECT_FALSE(colors[1]) << "the later element gives no colour";
+    EXPECT_EQ(colors[2], (doc::props::Rgb{0x12, 0x34, 0x56}));
+}
+
 TEST(ChartRead, CategoryLabelsTakeTheirCachesFormat) {
     // The cache's format code, the stored point text and the label it gives.
     const std::tuple<std::string, std::string, std::string> cases[] = {

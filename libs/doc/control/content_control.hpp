@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "doc/alternatives.hpp"
 #include "doc/keywords.hpp"
 
 namespace quirewell::doc::control {
@@ -26,7 +27,7 @@ struct ListItem {
 
 // The kind of a control, each kind a record of its own settings. It converts to and from its
 // `Type`, so that `kind == ControlKind::date` and `switch (kind)` read as for a plain enumeration.
-struct ControlKind {
+struct ControlKind : Alternatives<ControlKind> {
     enum class Type : std::uint8_t {
         richText,
         text,
@@ -56,7 +57,8 @@ struct ControlKind {
         bool multiLine = false;
         bool operator==(const Text&) const = default;
     };
-    // The state and the symbol (character and font) of each state.
+    // The state and the symbol (character and font) of each state. The two characters are those a
+    // new check box shows (the insert command makes one from these); the JSON form requires all five.
     struct CheckBox {
         bool checked = false;
         char32_t checkedChar = 0x2612;
@@ -117,15 +119,6 @@ struct ControlKind {
     bool operator==(Type t) const { return type() == t; }
     bool operator==(const ControlKind&) const = default;
 
-    // The settings of kind K, or null when the kind is another.
-    template <class K>
-    K* as() {
-        return std::get_if<K>(&v);
-    }
-    template <class K>
-    const K* as() const {
-        return std::get_if<K>(&v);
-    }
     // The entries of a combo box or drop-down list, or null for the other kinds.
     Entries* entries();
     const Entries* entries() const;

@@ -52,19 +52,6 @@ const std::array<std::string_view, 41> kWarpPresets{"textNoShape",
 const std::array<std::string_view, 8> kArtStyles{"solid",    "outlined", "hollow",    "gradient",
                                                  "shadowed", "glowing",  "reflected", "sunset"};
 
-bool operator==(const TextFill& a, const TextFill& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-    case TextFill::Kind::none:
-        return true;
-    case TextFill::Kind::solid:
-        return a.color == b.color && a.transparency == b.transparency;
-    case TextFill::Kind::gradient:
-        return a.stops == b.stops && a.angle == b.angle;
-    }
-    return false;
-}
-
 namespace {
 
 // The IEEE total order key of a float, as a signed integer.
@@ -85,42 +72,28 @@ float normalize_gradient_angle(float a) {
 }  // namespace
 
 std::optional<props::Rgb> TextFill::main_color() const {
-    switch (kind) {
-    case Kind::none:
-        return std::nullopt;
-    case Kind::solid:
-        return color;
-    case Kind::gradient:
-        if (stops.empty()) return std::nullopt;
-        return stops[stops.size() / 2].color;
-    }
+    if (const auto* s = as<Solid>()) return s->color;
+    if (const auto* g = as<Gradient>(); g && !g->stops.empty()) return g->stops[g->stops.size() / 2].color;
     return std::nullopt;
 }
 
 std::optional<TextFill> TextFill::sanitized() const {
-    TextFill f = *this;
-    switch (kind) {
-    case Kind::none:
-        return TextFill::none_fill();
-    case Kind::solid:
-        f.transparency = clamp_or(transparency, 0, 100, 0);
-        f.stops.clear();
-        return f;
-    case Kind::gradient: {
+    if (const auto* s = as<Solid>()) return TextFill{Solid{s->color, clamp_or(s->transparency, 0, 100, 0)}};
+    if (const auto* g = as<Gradient>()) {
+        Gradient f = *g;
         if (f.stops.size() > 10) f.stops.resize(10);
         if (f.stops.empty()) return std::nullopt;
-        for (auto& s : f.stops) {
-            s.pos = clamp_or(s.pos, 0, 100, 0);
-            s.transparency = clamp_or(s.transparency, 0, 100, 0);
+        for (auto& st : f.stops) {
+            st.pos = clamp_or(st.pos, 0, 100, 0);
+            st.transparency = clamp_or(st.transparency, 0, 100, 0);
         }
         std::stable_sort(f.stops.begin(), f.stops.end(), [](const GradStop& x, const GradStop& y) {
             return total_order_key(x.pos) < total_order_key(y.pos);
         });
-        f.angle = normalize_gradient_angle(angle);
-        return f;
+        f.angle = normalize_gradient_angle(g->angle);
+        return TextFill{std::move(f)};
     }
-    }
-    return std::nullopt;
+    return TextFill{};
 }
 
 void TextEffects::overlay(const TextEffects& o) {
@@ -211,17 +184,17 @@ std::optional<TextEffects> art_style(std::string_view style, const std::vector<p
     };
     TextEffects e;
     if (style == "solid") {
-        e.fill = TextFill::solid(accent1);
+        e.fill = TextFill::Solid{accent1};
     } else if (style == "outlined") {
-        e.fill = TextFill::solid(light1);
+        e.fill = TextFill::Solid{light1};
         e.outline = outline(accent1, 1);
     } else if (style == "hollow") {
-        e.fill = TextFill::none_fill();
+        e.fill = TextFill{};
         e.outline = outline(dark2, 1);
     } else if (style == "gradient") {
-        e.fill = TextFill::gradient({{0, accent1, 0}, {100, accent4, 0}}, 90);
+        e.fill = TextFill::Gradient{{{0, accent1, 0}, {100, accent4, 0}}, 90};
     } else if (style == "shadowed") {
-        e.fill = TextFill::solid(dark2);
+        e.fill = TextFill::Solid{dark2};
         effects::Shadow s;
         s.color = props::Rgb{0, 0, 0};
         s.transparency = 55;
@@ -231,14 +204,14 @@ std::optional<TextEffects> art_style(std::string_view style, const std::vector<p
         s.rotWithShape = false;
         e.shadow = s;
     } else if (style == "glowing") {
-        e.fill = TextFill::solid(light1);
+        e.fill = TextFill::Solid{light1};
         e.outline = outline(accent1, 0.5f);
         e.glow = effects::Glow{accent1, 6, 55};
     } else if (style == "reflected") {
-        e.fill = TextFill::solid(accent1);
+        e.fill = TextFill::Solid{accent1};
         e.reflection = Reflection{50, 50, 0, 0.5f};
     } else if (style == "sunset") {
-        e.fill = TextFill::gradient({{0, accent2, 0}, {100, accent5, 0}}, 90);
+        e.fill = TextFill::Gradient{{{0, accent2, 0}, {100, accent5, 0}}, 90};
         e.outline = outline(dark2, 0.5f);
     } else {
         return std::nullopt;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/alternatives.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/keywords.hpp"
 #include "doc/props/color.hpp"
@@ -24,30 +25,37 @@ struct GradStop {
     bool operator==(const GradStop&) const = default;
 };
 
-// A text fill: explicitly none, one colour, or a linear gradient.
-struct TextFill {
+// A text fill: explicitly none, one colour, or a linear gradient, each variant with its own
+// members. It converts from its variants, so that `TextFill{TextFill::Solid{c}}` reads as written.
+// X11's headers define `None` as a macro; it is set aside while the variant is declared.
+#pragma push_macro("None")
+#undef None
+struct TextFill : Alternatives<TextFill> {
     enum class Kind : std::uint8_t { none, solid, gradient };
-    Kind kind = Kind::none;
-    props::Rgb color;             // solid
-    float transparency = 0;       // solid, percent
-    std::vector<GradStop> stops;  // gradient
-    float angle = 0;              // gradient, degrees
 
-    static TextFill none_fill() { return {}; }
-    static TextFill solid(props::Rgb c, float transparency = 0) {
-        TextFill f;
-        f.kind = Kind::solid;
-        f.color = c;
-        f.transparency = transparency;
-        return f;
-    }
-    static TextFill gradient(std::vector<GradStop> stops, float angle) {
-        TextFill f;
-        f.kind = Kind::gradient;
-        f.stops = std::move(stops);
-        f.angle = angle;
-        return f;
-    }
+    struct None {
+        bool operator==(const None&) const = default;
+    };
+    struct Solid {
+        props::Rgb color;
+        float transparency = 0;  // percent
+        bool operator==(const Solid&) const = default;
+    };
+    struct Gradient {
+        std::vector<GradStop> stops;
+        float angle = 0;  // degrees
+        bool operator==(const Gradient&) const = default;
+    };
+
+    // The variants in the order of `Kind`.
+    std::variant<None, Solid, Gradient> v;
+
+    TextFill() = default;
+    TextFill(None n) : v(n) {}                 // NOLINT: implicit by design
+    TextFill(Solid s) : v(std::move(s)) {}     // NOLINT: implicit by design
+    TextFill(Gradient g) : v(std::move(g)) {}  // NOLINT: implicit by design
+
+    Kind kind() const { return static_cast<Kind>(v.index()); }
 
     // The clamped fill, or nothing when a gradient has no stops left.
     std::optional<TextFill> sanitized() const;
@@ -55,9 +63,9 @@ struct TextFill {
     // (the upper middle one for an even count); nothing for no fill or a gradient without stops.
     std::optional<props::Rgb> main_color() const;
 
-    // Only the members of the fill's kind take part.
-    friend bool operator==(const TextFill& a, const TextFill& b);
+    bool operator==(const TextFill&) const = default;
 };
+#pragma pop_macro("None")
 
 struct TextOutline {
     std::optional<props::Rgb> color;  // absent: no stroke

@@ -272,7 +272,7 @@ std::expected<Pos, DocError> Document::insert_fragment(const Pos& at, const edit
     if (auto* fp = first.para()) {
         fp->section.reset();
         auto& head = *unshare(l[L]).para();
-        const bool head_plain = head.props->is_empty();
+        const bool head_plain = *head.props == props::ParaProps{};
         props::ParaProps fprops = fp->props;
         head.append(std::move(*fp));
         if (head_plain) head.props = std::move(fprops);

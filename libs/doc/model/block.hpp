@@ -1,7 +1,7 @@
 #pragma once
 // Blocks: a paragraph or a table. Stories hold their blocks through shared pointers and copy
 // a block before its first change (`unshare`), so copies of a document share unchanged blocks.
-// A table is held through its own allocation, so that a block is no larger than a paragraph.
+// A table is held in its block: it takes no more room than a paragraph does (88 bytes each).
 #include <utility>
 #include <variant>
 
@@ -14,14 +14,14 @@
 namespace quirewell::doc {
 
 struct Block {
-    std::variant<para::Paragraph, Box<table::Table>> v;
+    std::variant<para::Paragraph, table::Table> v;
 
     // An empty paragraph, made as such: a defaulted constructor would have every new record
     // cleared byte by byte first.
-    Block() {}                                                     // NOLINT(modernize-use-equals-default)
-    Block(const para::Paragraph& p) : v(p) {}                      // NOLINT: implicit by design
-    Block(para::Paragraph&& p) : v(std::move(p)) {}                // NOLINT: implicit by design
-    Block(table::Table t) : v(Box<table::Table>(std::move(t))) {}  // NOLINT: implicit by design
+    Block() {}                                       // NOLINT(modernize-use-equals-default)
+    Block(const para::Paragraph& p) : v(p) {}        // NOLINT: implicit by design
+    Block(para::Paragraph&& p) : v(std::move(p)) {}  // NOLINT: implicit by design
+    Block(table::Table t) : v(std::move(t)) {}       // NOLINT: implicit by design
     // A paragraph made in its place from these arguments of its constructor.
     template <class... A>
     explicit Block(std::in_place_t, A&&... a) : v(std::in_place_index<0>, std::forward<A>(a)...) {}
@@ -30,14 +30,8 @@ struct Block {
     bool is_table() const { return v.index() == 1; }
     para::Paragraph* para() { return std::get_if<para::Paragraph>(&v); }
     const para::Paragraph* para() const { return std::get_if<para::Paragraph>(&v); }
-    table::Table* table() {
-        auto* t = std::get_if<Box<table::Table>>(&v);
-        return t ? t->get() : nullptr;
-    }
-    const table::Table* table() const {
-        const auto* t = std::get_if<Box<table::Table>>(&v);
-        return t ? t->get() : nullptr;
-    }
+    table::Table* table() { return std::get_if<table::Table>(&v); }
+    const table::Table* table() const { return std::get_if<table::Table>(&v); }
 
     bool operator==(const Block&) const = default;
 };

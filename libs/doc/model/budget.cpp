@@ -68,7 +68,8 @@ std::uint64_t markup_of(const props::CharProps& p) {
 }
 
 std::uint64_t markup_of(const props::ParaProps& p) {
-    if (p.is_empty()) return 0;
+    static const props::ParaProps none{};
+    if (p == none) return 0;
     std::uint64_t n = 16;
     const auto set = [&n](const auto&... members) { n += 40 * ((members.has_value() ? 1 : 0) + ...); };
     set(p.align, p.indentLeft, p.indentRight, p.indentFirst, p.indentLeftChars, p.indentRightChars, p.indentFirstChars,

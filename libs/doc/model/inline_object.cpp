@@ -73,7 +73,8 @@ Float* InlineObject::float_() { return const_cast<Float*>(std::as_const(*this).f
 
 std::string InlineObject::plain_text() const {
     if (auto* f = as<obj::Field>()) {
-        // A legacy drop-down's text is its chosen entry, as it shows.
+        // A legacy drop-down's text is its chosen entry, as it shows: its stored result can be
+        // another entry, and search and counts would find text the page does not show.
         if (!f->form.empty())
             if (auto data = form::read(*f); data && data->kind == form::FormKind::dropDown)
                 return form::shown(*f, *data);

@@ -333,7 +333,9 @@ struct InlineObject {
     // For a group placed at `origin` at its own size: the page rectangles of its drawable
     // children (pictures, graphics, shapes) in child order, at most 1,000 children looked at.
     std::vector<std::pair<geom::Rect, const InlineObject*>> group_rects(geom::Point origin) const;
-    // The same for a group placed in `placed`, its children scaled to that rectangle's size.
+    // The same for a group placed in `placed`, its children scaled to that rectangle's size: page
+    // layout places a group in the rectangle its placement gives, which need not be the group's
+    // own size, and children laid out at the own size would stand outside the group's frame.
     std::vector<std::pair<geom::Rect, const InlineObject*>> group_rects_in(const geom::Rect& placed) const;
     // The text-box part ids the object shows: a shape's story, or those of a group's direct
     // shape children.

@@ -38,12 +38,14 @@ std::uint64_t draw_stamp();
 
 struct Run {
     std::size_t len = 0;          // below 2^63
-    Cow<props::CharProps> props;  // shared with the runs that have the same formatting
+    Cow<props::CharProps> props;  // shared with the runs that have the same formatting (see Paragraph)
     bool operator==(const Run&) const = default;
 };
 
 // A paragraph's runs: a sequence as `std::vector<Run>` is, whose first run, while it is the only
 // one, is held in the list itself. Most paragraphs are of one run, which so costs no allocation.
+// With the object list below it takes bug65649.docx's lists from 6.4 to 2.2 KiB a page, 6.6 % of
+// its model's heap, and the 5,000-page document's from 1.6 to 0.5 (bench_model_holders).
 // The list takes 16 bytes, the size of a run: its first word is the length of the run held in it,
 // or, with the top bit set (which no length of a run reaches), says the runs are held apart, in
 // one allocation after their count and room, or that there are none.
@@ -294,7 +296,7 @@ private:
 static_assert(sizeof(RunList) == sizeof(Run));
 
 // A paragraph's inline objects, held through one pointer that is null while there are none, as
-// in most paragraphs.
+// in most paragraphs (measured with the run list above).
 using ObjectList = ApartVec<InlineObject>;
 
 struct ByteRange {
@@ -306,7 +308,10 @@ struct ByteRange {
 struct Paragraph {
     std::string text;
     RunList runs;
-    // The paragraph's properties and its mark's, each shared with the paragraphs that have the same.
+    // The paragraph's properties and its mark's, each shared with the paragraphs that have the same
+    // (and a run's with the runs that have the same): held as values in every paragraph and run,
+    // the records of bug65649.docx would take 306 KiB a page instead of 4.3, five times its whole
+    // model, and the 5,000-page document's 59.8 instead of 18.0 (bench_model_holders).
     Cow<props::ParaProps> props;
     Cow<props::CharProps> mark;
     ObjectList objects;

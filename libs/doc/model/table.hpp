@@ -55,7 +55,9 @@ struct Table {
     // vertical merge there starts none in the new row (one that continues a merge still does).
     void insert_row(std::size_t at, std::size_t like);
     // Removes row `row`. A vertically merged cell that starts in it and goes on below starts in the
-    // next row instead, taking its text along, so the rest of the merge keeps its content.
+    // next row instead, taking its text along, so the rest of the merge keeps its content
+    // (removing the row plainly would lose that text and leave the cells below continuing a merge
+    // that no cell starts).
     void delete_row(std::size_t row);
     // Inserts a grid column at `col`, widening a cell that straddles it or adding a cell.
     void insert_col(std::size_t col);

@@ -48,10 +48,4 @@ ParaProps ParaProps::formatting() const {
     return r;
 }
 
-bool ParaProps::is_empty() const {
-#define QW_SET(m) || m.has_value()
-    return !(false QW_PARA_PLAIN_MEMBERS(QW_SET) || numChange.has_value() || fmtChange.has_value());
-#undef QW_SET
-}
-
 }  // namespace quirewell::doc::props

@@ -168,7 +168,6 @@ struct ParaProps {
     void overlay(const ParaProps& other);
     // A copy without `numChange` and `fmtChange`.
     ParaProps formatting() const;
-    bool is_empty() const;
 
     bool operator==(const ParaProps&) const;
 };

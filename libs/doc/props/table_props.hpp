@@ -104,7 +104,7 @@ struct CellProps {
     // have one.
     Box<ThemeColor> shadingTheme{};
     Box<ShadingPattern> shadingPattern{};  // the pattern `shading` shows, kept while it is the same
-    SharedBox<Borders> borders;            // held apart and shared: large, and alike on many cells
+    Box<Borders> borders;                  // held apart, as a paragraph's are: large and rarely set
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;

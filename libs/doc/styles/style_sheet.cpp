@@ -145,7 +145,8 @@ std::string StyleSheet::new_id(std::string_view name) const {
     }
     if (base.empty()) base = "Style";
     if (!first_with_id(styles, base)) return base;
-    // Numbered forms; past 9999 the count simply goes on, so an id is always found.
+    // Numbered forms; past 9999 the count simply goes on, so an id is always found (a taken id
+    // handed out would make the new style replace the one that has it).
     for (std::uint64_t n = 1;; ++n) {
         std::string candidate = base + std::to_string(n);
         if (!first_with_id(styles, candidate)) return candidate;

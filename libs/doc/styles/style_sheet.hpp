@@ -147,10 +147,12 @@ struct Style {
     bool locked = false;
     bool default_ = false;
     Box<TableStyleParts> table{};  // table styles only; most styles do without
-    std::string aliases{};         // other names of the style, comma-separated as written
-    bool autoRedefine = false;     // direct formatting of a paragraph in the style updates the style
-    bool unhideWhenUsed = false;   // a hidden style is shown once text uses it
-    bool hiddenAlways = false;     // hidden from every list, not only the main ones
+    // What files say of a style beyond the members above, kept so that a save writes it back
+    // (dropped, a round trip through this program would lose it).
+    std::string aliases{};        // other names of the style, comma-separated as written
+    bool autoRedefine = false;    // direct formatting of a paragraph in the style updates the style
+    bool unhideWhenUsed = false;  // a hidden style is shown once text uses it
+    bool hiddenAlways = false;    // hidden from every list, not only the main ones
     // A list level the style names without a list (none of its bases has one either): it numbers
     // nothing, and is kept so that saving writes it back.
     std::optional<std::uint8_t> listLevelOnly{};
@@ -248,7 +250,9 @@ struct StyleSheet {
 
     // By id (exactly), then by display name ignoring ASCII case; the first match wins.
     const Style* find(std::string_view reference) const;
-    // The first style with exactly that id.
+    // The first style with exactly that id: the read-only form of `get_mut`, for the references
+    // by id that files and paragraphs make; `find` would take a style whose display name happens
+    // to equal a missing id.
     const Style* get(std::string_view id) const;
     // The same, to be changed: a list shared with copies of the sheet is copied first.
     Style* get_mut(std::string_view id);

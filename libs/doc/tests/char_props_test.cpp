@@ -44,7 +44,7 @@ TEST(CharProps, OverlayExplicitFalseOverrides) {
 
 TEST(CharProps, OverlayMergesTextEffectsMemberByMember) {
     CharProps withFill;
-    withFill.textEffects.get_or_insert().fill = wordart::TextFill::solid(Rgb{1, 2, 3});
+    withFill.textEffects.get_or_insert().fill = (wordart::TextFill{wordart::TextFill::Solid{Rgb{1, 2, 3}}});
     CharProps withOutline;
     withOutline.textEffects.get_or_insert().outline = wordart::TextOutline{Rgb{4, 5, 6}, 1, 0};
 

@@ -63,8 +63,7 @@ TEST(ParaProps, FormattingDropsBothChangeMembers) {
     auto f = p.formatting();
     EXPECT_FALSE(f.fmtChange || f.numChange);
     EXPECT_EQ(f.zuvaWrap, false);
-    EXPECT_FALSE(f.is_empty());
-    EXPECT_TRUE(ParaProps{}.is_empty());
+    EXPECT_NE(f, ParaProps{});
 }
 
 // Borders and the frame are held apart but keep the value behaviour of the optional they were:

@@ -544,9 +544,7 @@ TEST(ResolveChar, EmptyTextEffectsAreDropped) {
     c.textEffects = wordart::TextEffects{};
     EXPECT_FALSE(ResolvedChar::from(c).textEffects);
     wordart::TextEffects fx;
-    fx.fill = wordart::TextFill{};
-    fx.fill->kind = wordart::TextFill::Kind::solid;
-    fx.fill->color = props::Rgb{9, 9, 9};
+    fx.fill = wordart::TextFill{wordart::TextFill::Solid{props::Rgb{9, 9, 9}}};
     c.textEffects = fx;
     const auto r = ResolvedChar::from(c);
     ASSERT_TRUE(r.textEffects);

@@ -12,22 +12,23 @@ using props::Rgb;
 
 TEST(TextFill, GradientWithoutStopsBecomesUnset) {
     TextEffects e;
-    e.fill = TextFill::gradient({}, 0);
+    e.fill = (TextFill{TextFill::Gradient{{}, 0}});
     EXPECT_FALSE(e.sanitized().fill.has_value());
-    e.fill = TextFill::none_fill();
-    EXPECT_EQ(e.sanitized().fill, TextFill::none_fill());
+    e.fill = TextFill{};
+    EXPECT_EQ(e.sanitized().fill, TextFill{});
 }
 
 TEST(TextFill, GradientKeepsTenStopsSortedStably) {
     std::vector<GradStop> stops;
     for (int i = 0; i < 12; ++i) stops.push_back({float(90 - i * 10), Rgb{std::uint8_t(i), 0, 0}, 0});
     stops[3].pos = 50;  // two stops at 50 keep their stored order: index 3 before index 4
-    auto f = TextFill::gradient(stops, 0).sanitized();
+    auto f = (TextFill{TextFill::Gradient{stops, 0}}).sanitized();
     ASSERT_TRUE(f);
-    ASSERT_EQ(f->stops.size(), 10u);
-    for (std::size_t i = 1; i < f->stops.size(); ++i) EXPECT_LE(f->stops[i - 1].pos, f->stops[i].pos);
+    ASSERT_EQ(f->as<TextFill::Gradient>()->stops.size(), 10u);
+    for (std::size_t i = 1; i < f->as<TextFill::Gradient>()->stops.size(); ++i)
+        EXPECT_LE(f->as<TextFill::Gradient>()->stops[i - 1].pos, f->as<TextFill::Gradient>()->stops[i].pos);
     std::vector<int> order;
-    for (auto& s : f->stops) order.push_back(s.color.r);
+    for (auto& s : f->as<TextFill::Gradient>()->stops) order.push_back(s.color.r);
     EXPECT_EQ(order, (std::vector<int>{9, 8, 7, 6, 5, 3, 4, 2, 1, 0}));
 }
 
@@ -36,8 +37,8 @@ TEST(TextFill, GradientAngles) {
         float in, want;
     } cases[] = {{-90, 270}, {360, 0}, {725, 5}, {NAN, 0}, {1e9f, 280}, {-1e9f, 80}};
     for (const auto& c : cases) {
-        auto f = TextFill::gradient({{0, Rgb{}, 0}}, c.in).sanitized();
-        EXPECT_FLOAT_EQ(f->angle, c.want) << c.in;
+        auto f = (TextFill{TextFill::Gradient{{{0, Rgb{}, 0}}, c.in}}).sanitized();
+        EXPECT_FLOAT_EQ(f->as<TextFill::Gradient>()->angle, c.want) << c.in;
     }
 }
 
@@ -45,7 +46,9 @@ TEST(TextFill, SolidTransparency) {
     struct Case {
         float in, want;
     } cases[] = {{150, 100}, {-5, 0}, {NAN, 0}, {30, 30}};
-    for (const auto& c : cases) EXPECT_EQ(TextFill::solid(Rgb{}, c.in).sanitized()->transparency, c.want) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ((TextFill{TextFill::Solid{Rgb{}, c.in}}).sanitized()->as<TextFill::Solid>()->transparency, c.want)
+            << c.in;
 }
 
 TEST(TextEffects, SanitizedClampsEachMember) {
@@ -70,13 +73,13 @@ TEST(TextEffects, SanitizedClampsEachMember) {
 
 TEST(TextEffects, OverlayReplacesMembersWhole) {
     TextEffects base;
-    base.fill = TextFill::solid(Rgb{1, 1, 1});
+    base.fill = (TextFill{TextFill::Solid{Rgb{1, 1, 1}}});
     base.outline = TextOutline{Rgb{2, 2, 2}, 3, 10};
     base.glow = effects::Glow{Rgb{3, 3, 3}, 4, 0};
     TextEffects top;
     top.glow = effects::Glow{Rgb{9, 9, 9}, 1, 50};
     base.overlay(top);
-    EXPECT_EQ(base.fill, TextFill::solid(Rgb{1, 1, 1}));
+    EXPECT_EQ(base.fill, (TextFill{TextFill::Solid{Rgb{1, 1, 1}}}));
     EXPECT_EQ(base.outline->width, 3);
     EXPECT_EQ(base.glow, top.glow);
 }
@@ -113,21 +116,21 @@ TEST(TextWarp, SanitizedNeedsAKnownPreset) {
 TEST(ArtStyle, UsesThemeColoursWhereGiven) {
     auto solid = art_style("solid", {});
     ASSERT_TRUE(solid);
-    EXPECT_EQ(solid->fill, TextFill::solid(Rgb::from_u32(0x156082)));
+    EXPECT_EQ(solid->fill, TextFill{TextFill::Solid{Rgb::from_u32(0x156082)}});
 
     std::vector<Rgb> six{Rgb{1, 0, 0}, Rgb{2, 0, 0}, Rgb{3, 0, 0}, Rgb{4, 0, 0}, Rgb{5, 0, 0}, Rgb{6, 0, 0}};
     auto g = art_style("gradient", six);
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->fill->stops[0].color, (Rgb{5, 0, 0}));           // accent 1 from the list
-    EXPECT_EQ(g->fill->stops[1].color, Rgb::from_u32(0x0F9ED5));  // accent 4 built in
-    EXPECT_EQ(g->fill->angle, 90);
+    EXPECT_EQ(g->fill->as<TextFill::Gradient>()->stops[0].color, (Rgb{5, 0, 0}));           // accent 1 from the list
+    EXPECT_EQ(g->fill->as<TextFill::Gradient>()->stops[1].color, Rgb::from_u32(0x0F9ED5));  // accent 4 built in
+    EXPECT_EQ(g->fill->as<TextFill::Gradient>()->angle, 90);
     auto sunset = art_style("sunset", six);
-    EXPECT_EQ(sunset->fill->stops[0].color, (Rgb{6, 0, 0}));
-    EXPECT_EQ(sunset->fill->stops[1].color, Rgb::from_u32(0xA02B93));
+    EXPECT_EQ(sunset->fill->as<TextFill::Gradient>()->stops[0].color, (Rgb{6, 0, 0}));
+    EXPECT_EQ(sunset->fill->as<TextFill::Gradient>()->stops[1].color, Rgb::from_u32(0xA02B93));
     EXPECT_EQ(sunset->outline->color, (Rgb{3, 0, 0}));
 
     auto hollow = art_style("hollow", {});
-    EXPECT_EQ(hollow->fill, TextFill::none_fill());
+    EXPECT_EQ(hollow->fill, TextFill{});
     EXPECT_EQ(hollow->outline->width, 1);
     auto sh = art_style("shadowed", {});
     EXPECT_EQ(sh->shadow->transparency, 55);

@@ -234,12 +234,12 @@ TEST(RecordForms, EffectsDrawingsAndChangesWriteTheirMembersInOrder) {
     w::TextEffects glow;
     glow.glow = d::effects::Glow{};
     w::TextEffects none_fill;
-    none_fill.fill = w::TextFill::none_fill();
+    none_fill.fill = w::TextFill{};
     w::TextEffects gradient;
-    gradient.fill = w::TextFill::gradient({}, 30);
+    gradient.fill = (w::TextFill{w::TextFill::Gradient{{}, 30}});
     gradient.outline = w::TextOutline{};
     w::TextEffects solid;
-    solid.fill = w::TextFill::solid({255, 128, 0}, 5);
+    solid.fill = (w::TextFill{w::TextFill::Solid{{255, 128, 0}, 5}});
     solid.reflection = w::Reflection{};
 
     d::chart::ChartSpec chart;

@@ -99,7 +99,7 @@ TEST(StyleKeyText, RecordsWriteNullOrLeaveOutAsTheFormDoes) {
         {"an outline without colour and no fill",
          [](doc::Document& d) {
              doc::wordart::TextEffects fx;
-             fx.fill = doc::wordart::TextFill::none_fill();
+             fx.fill = doc::wordart::TextFill{};
              fx.outline = doc::wordart::TextOutline{};
              d.styles.defaultChr.textEffects = fx;
          },

@@ -241,13 +241,13 @@ TEST(ValueForm, ChangeRecordsAndTextFillsReadFromObjectsAndArrays) {
     for (const Fill& f : fills) {
         auto read = read_fill(f.value);
         ASSERT_TRUE(read) << f.what << ": " << read.error();
-        EXPECT_EQ(read->kind, f.kind) << f.what;
+        EXPECT_EQ(read->kind(), f.kind) << f.what;
         if (f.kind == TextFill::Kind::solid) {
-            EXPECT_EQ(read->color, (doc::props::Rgb{255, 128, 0})) << f.what;
-            EXPECT_EQ(read->transparency, f.transparency_or_angle) << f.what;
+            EXPECT_EQ(read->as<TextFill::Solid>()->color, (doc::props::Rgb{255, 128, 0})) << f.what;
+            EXPECT_EQ(read->as<TextFill::Solid>()->transparency, f.transparency_or_angle) << f.what;
         }
         if (f.kind == TextFill::Kind::gradient) {
-            EXPECT_EQ(read->angle, f.transparency_or_angle) << f.what;
+            EXPECT_EQ(read->as<TextFill::Gradient>()->angle, f.transparency_or_angle) << f.what;
         }
     }
     const Refusal bad_fills[] = {

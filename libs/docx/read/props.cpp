@@ -1134,7 +1134,6 @@ std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx&
 std::pair<doc::Cow<CellProps>, bool> PropMemo::tcpr(const PropCtx& pc, const El& el) {
     return get(tc_pr_, el, [&] {
         auto [props, hcont] = pc.tcpr(el, this);
-        if (border_pool_) border_pool_->share(props.borders);
         return std::pair{cells_ ? cells_->share_value(std::move(props)) : doc::Cow<CellProps>(std::move(props)), hcont};
     });
 }

@@ -109,14 +109,13 @@ class PropMemo {
 public:
     using CharPool = doc::SharePool<doc::Cow<doc::props::CharProps>>;
     using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
-    using BorderPool = doc::SharePool<doc::SharedBox<doc::props::Borders>>;
     using CellPool = doc::SharePool<doc::Cow<doc::props::CellProps>>;
     PropMemo() = default;
-    // The shared records it makes (run, paragraph, mark and cell properties, cell borders) go
-    // through these pools first, so that elements that differ but give alike properties give
-    // one record, the one the pools give others.
-    PropMemo(CharPool* chars, ParaPool* paras, BorderPool* borders, CellPool* cells = nullptr)
-        : chars_(chars), paras_(paras), border_pool_(borders), cells_(cells) {}
+    // The shared records it makes (run, paragraph, mark and cell properties) go through these
+    // pools first, so that elements that differ but give alike properties give one record, the
+    // one the pools give others.
+    PropMemo(CharPool* chars, ParaPool* paras, CellPool* cells = nullptr)
+        : chars_(chars), paras_(paras), cells_(cells) {}
 
     doc::props::CharProps rpr(const PropCtx& pc, const El& el);
     // The same as a shared record: an element equal to one met before gives the very record it
@@ -198,7 +197,6 @@ private:
 
     CharPool* chars_ = nullptr;
     ParaPool* paras_ = nullptr;
-    BorderPool* border_pool_ = nullptr;
     CellPool* cells_ = nullptr;
 
     std::string key_;  // room for the key being written

@@ -174,18 +174,17 @@ public:
 
     props::PropCtx pc;
     // Formatting read again shares the record read before: runs, marks and paragraphs of alike
-    // formatting, tables, rows and cells of alike properties, cells of alike borders. Tables,
+    // formatting, tables, rows and cells of alike properties. Tables,
     // rows and cells each with a record of their own, the 5,000-page bench document's model
     // takes 35.4 MiB instead of 33.7 MiB.
     doc::SharePool<doc::Cow<doc::props::CharProps>> char_pool;
     doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
-    doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
     doc::SharePool<doc::Cow<doc::props::CellProps>> cell_pool;
     doc::SharePool<doc::Cow<doc::props::RowProps>> row_pool;
     doc::SharePool<doc::Cow<doc::props::TableProps>> table_pool;
     // Results of pc's readers for the stories' property elements (cleared when pc changes); the
     // shared records it makes are the pools' records.
-    props::PropMemo memo{&char_pool, &para_pool, &border_pool, &cell_pool};
+    props::PropMemo memo{&char_pool, &para_pool, &cell_pool};
     // Builders of the paragraphs read before, kept with their room (one per paragraph being
     // read: a text box's paragraphs are read inside another): a paragraph is built in one and
     // takes its text and runs at their size, one allocation each.

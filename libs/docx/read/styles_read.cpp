@@ -767,8 +767,7 @@ protected:
         if (!style) return;
         TableStyleReader::CharPool chars;
         TableStyleReader::ParaPool paras;
-        doc::SharePool<doc::SharedBox<doc::props::Borders>> borders;
-        props::PropMemo memo(&chars, &paras, &borders);
+        props::PropMemo memo(&chars, &paras);
         TableStyleReader reader{pc_, memo};
         TableStyleRead r = reader.read(*style, StyleChildren(*style), kKeptTableMarkup);
         st.para = std::move(r.para);

@@ -118,11 +118,11 @@ std::optional<doc::wordart::TextFill> fill(const El& el, const std::vector<Rgb>&
                 break;
             }
     if (!f) return std::nullopt;
-    if (f->name == "w14:noFill") return TextFill::none_fill();
+    if (f->name == "w14:noFill") return TextFill{};
     if (f->name == "w14:solidFill") {
         auto c = color(*f, theme);
         if (!c) return std::nullopt;
-        return TextFill::solid(c->first, c->second);
+        return TextFill{TextFill::Solid{c->first, c->second}};
     }
     std::vector<doc::wordart::GradStop> stops;
     if (const El* lst = f->child("w14:gsLst")) {
@@ -140,7 +140,7 @@ std::optional<doc::wordart::TextFill> fill(const El& el, const std::vector<Rgb>&
     float ang = 90;
     if (const El* lin = f->child("w14:lin")) ang = angle(*lin, "w14:ang");
     if (stops.empty()) return std::nullopt;
-    return TextFill::gradient(std::move(stops), ang).sanitized();
+    return TextFill{TextFill::Gradient{std::move(stops), ang}}.sanitized();
 }
 
 bool read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects& fx) {
@@ -156,10 +156,10 @@ bool read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
             if (!is_fill(k->name)) continue;
             auto f = fill(*k, theme);
             o.color.reset();
-            if (k->name == "w14:solidFill" && f && f->kind == TextFill::Kind::solid) {
-                o.color = f->color;
-                o.transparency = f->transparency;
-            } else if (k->name == "w14:gradFill" && f && f->kind == TextFill::Kind::gradient) {
+            if (const auto* solid = f ? f->as<TextFill::Solid>() : nullptr; k->name == "w14:solidFill" && solid) {
+                o.color = solid->color;
+                o.transparency = solid->transparency;
+            } else if (k->name == "w14:gradFill" && f && f->as<TextFill::Gradient>()) {
                 o.color = f->main_color();
             }
             break;

@@ -374,8 +374,8 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
                  (i < 10 ? "0" + std::to_string(i) : std::to_string(i)) + R"("/></w14:gs>)";
     fx = effects({"<w14:textFill><w14:gradFill><w14:gsLst>" + stops + "</w14:gsLst></w14:gradFill></w14:textFill>"});
     ASSERT_TRUE(fx.fill);
-    EXPECT_EQ(fx.fill->stops.size(), 10u);
-    EXPECT_FLOAT_EQ(fx.fill->angle, 90);
+    EXPECT_EQ(fx.fill->as<doc::wordart::TextFill::Gradient>()->stops.size(), 10u);
+    EXPECT_FLOAT_EQ(fx.fill->as<doc::wordart::TextFill::Gradient>()->angle, 90);
     EXPECT_FALSE(effects({"<w14:textFill><w14:gradFill><w14:gsLst/></w14:gradFill></w14:textFill>"}).fill.has_value());
 
     // An outline without a fill is black; with "no fill" it has no colour.
@@ -395,9 +395,9 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
             {"<w14:textOutline><w14:gradFill><w14:gsLst>" + gs + "</w14:gsLst></w14:gradFill></w14:textOutline>"});
         EXPECT_EQ(fx.outline->color, (Rgb{0, 0, static_cast<std::uint8_t>(n / 2 + 1)})) << n;
     }
-    EXPECT_FALSE(doc::wordart::TextFill::none_fill().main_color());
-    EXPECT_FALSE(doc::wordart::TextFill::gradient({}, 0).main_color());
-    EXPECT_EQ(doc::wordart::TextFill::solid({1, 2, 3}, 50).main_color(), (Rgb{1, 2, 3}));
+    EXPECT_FALSE(doc::wordart::TextFill{}.main_color());
+    EXPECT_FALSE((doc::wordart::TextFill{doc::wordart::TextFill::Gradient{{}, 0}}).main_color());
+    EXPECT_EQ((doc::wordart::TextFill{doc::wordart::TextFill::Solid{{1, 2, 3}, 50}}).main_color(), (Rgb{1, 2, 3}));
 
     fx = effects({"<w14:reflection/>"});
     ASSERT_TRUE(fx.reflection);

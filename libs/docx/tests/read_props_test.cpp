@@ -250,7 +250,7 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
 TEST(ReadProps, ParagraphProperties) {
     PropCtx c;
     auto p = [&](const std::string& x) { return c.ppr(el("<w:pPr>" + x + "</w:pPr>")).first; };
-    EXPECT_TRUE(p("").is_empty());
+    EXPECT_EQ(p(""), doc::props::ParaProps{});
     EXPECT_EQ(p(R"(<w:adjustRightInd/>)").adjustRightInd, true);
     EXPECT_EQ(p(R"(<w:adjustRightInd w:val="0"/>)").adjustRightInd, false);
     using TA = doc::props::TextAlignment;
@@ -497,9 +497,8 @@ TEST(ReadProps, MemoGivesPooledRunRecords) {
     PropCtx c = themed();
     read::props::PropMemo::CharPool chars;
     read::props::PropMemo::ParaPool paras;
-    read::props::PropMemo::BorderPool borders;
     read::props::PropMemo::CellPool cells;
-    read::props::PropMemo memo(&chars, &paras, &borders, &cells);
+    read::props::PropMemo memo(&chars, &paras, &cells);
     using Rec = doc::Cow<doc::props::CharProps>;
     const auto bold = el(R"(<w:rPr><w:b/></w:rPr>)");
     const auto bold_again = el(R"(<w:rPr><w:b w:val="1"/></w:rPr>)");
@@ -518,12 +517,13 @@ TEST(ReadProps, MemoGivesPooledRunRecords) {
     const auto [para, mark] = memo.ppr(c, el(R"(<w:pPr><w:jc w:val="center"/><w:rPr><w:i/></w:rPr></w:pPr>)"));
     EXPECT_TRUE(Rec::same(mark, i));
     EXPECT_EQ(para->align, doc::props::Align::center);
-    // Cells of borders alike share the pool's record.
+    // Cells of borders alike hold equal border sets, each its own copy (records are values).
     const auto [cell, merged] =
         memo.tcpr(c, el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
     const auto [other_cell, other_merged] = memo.tcpr(
         c, el(R"(<w:tcPr><w:tcW w:w="100" w:type="dxa"/><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
-    EXPECT_TRUE(decltype(cell->borders)::same(cell->borders, other_cell->borders));
+    EXPECT_EQ(cell->borders, other_cell->borders);
+    EXPECT_NE(cell->borders.get(), other_cell->borders.get());
     EXPECT_EQ(cell->borders,
               c.tcpr(el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)")).first.borders);
     // Cells of alike properties share one record, given by elements that differ too; others

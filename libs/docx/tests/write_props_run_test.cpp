@@ -321,7 +321,8 @@ TEST(WritePropsRun, TextEffectsMarkup) {
     fx.shadow = s;
     fx.reflection = Reflection{50, 90, 1, 0.5f};
     fx.outline = TextOutline{std::nullopt, 0.75f, 0};
-    fx.fill = TextFill::gradient({{100, Rgb{0, 0, 255}, 0}, {0, Rgb{255, 0, 0}, 25}, {50, Rgb{0, 255, 0}, 0}}, 450);
+    fx.fill = (TextFill{
+        TextFill::Gradient{{{100, Rgb{0, 0, 255}, 0}, {0, Rgb{255, 0, 0}, 25}, {50, Rgb{0, 255, 0}, 0}}, 450}});
     p.textEffects = fx;
     p.bold = true;
     EXPECT_EQ(
@@ -352,12 +353,12 @@ TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
         const char* plain;  // the w:color written, or nothing
     };
     const Case cases[] = {
-        {TextFill::solid(Rgb{0xC0, 0x10, 0x20}), std::nullopt, "C01020"},
-        {TextFill::solid(Rgb{0xC0, 0x10, 0x20}, 40), std::nullopt, "C01020"},
-        {TextFill::solid(Rgb{0xC0, 0x10, 0x20}), TextColor::automatic(), "C01020"},
-        {TextFill::solid(Rgb{0xC0, 0x10, 0x20}), TextColor::of(Rgb{0, 0, 0xFF}), "0000FF"},
-        {TextFill::gradient({{0, Rgb{1, 2, 3}, 0}, {100, Rgb{4, 5, 6}, 0}}, 90), std::nullopt, nullptr},
-        {TextFill::none_fill(), std::nullopt, nullptr},
+        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), std::nullopt, "C01020"},
+        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}, 40}}), std::nullopt, "C01020"},
+        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), TextColor::automatic(), "C01020"},
+        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), TextColor::of(Rgb{0, 0, 0xFF}), "0000FF"},
+        {(TextFill{TextFill::Gradient{{{0, Rgb{1, 2, 3}, 0}, {100, Rgb{4, 5, 6}, 0}}, 90}}), std::nullopt, nullptr},
+        {TextFill{}, std::nullopt, nullptr},
         {std::nullopt, std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
@@ -388,12 +389,12 @@ TEST(WritePropsRun, TextEffectsFillsAndAngles) {
         return inner(p);
     };
     TextEffects solid;
-    solid.fill = TextFill::solid(Rgb{1, 2, 3}, 150);
+    solid.fill = (TextFill{TextFill::Solid{Rgb{1, 2, 3}, 150}});
     EXPECT_EQ(effects_xml(solid),
               R"(<w:color w:val="010203"/><w14:textFill><w14:solidFill><w14:srgbClr w14:val="010203">)"
               R"(<w14:alpha w14:val="100000"/></w14:srgbClr></w14:solidFill></w14:textFill>)");
     TextEffects none;
-    none.fill = TextFill::none_fill();
+    none.fill = TextFill{};
     none.outline = TextOutline{Rgb{9, 9, 9}, 100, 0};
     EXPECT_EQ(effects_xml(none),
               R"(<w14:textOutline w14:w="254000" w14:cap="flat" w14:cmpd="sng" w14:algn="ctr"><w14:solidFill>)"
@@ -406,7 +407,7 @@ TEST(WritePropsRun, TextEffectsFillsAndAngles) {
     TextEffects turned;
     turned.shadow = s;
     turned.glow = doc::effects::Glow{Rgb{}, 0, 0};
-    turned.fill = TextFill::gradient({}, 0);
+    turned.fill = (TextFill{TextFill::Gradient{{}, 0}});
     std::string xml = effects_xml(turned);
     EXPECT_NE(xml.find(R"(w14:dir="0")"), std::string::npos) << xml;
     EXPECT_EQ(xml.find("w14:glow"), std::string::npos) << xml;
@@ -462,7 +463,7 @@ TEST(WritePropsRun, TextEffectsRoundTrip) {
     fx.shadow = s;
     fx.reflection = Reflection{40, 60, 2, 1};
     fx.outline = TextOutline{Rgb{0, 0x80, 0}, 1.5f, 0};
-    fx.fill = TextFill::gradient({{0, Rgb{255, 0, 0}, 25}, {100, Rgb{0, 0, 255}, 0}}, 90);
+    fx.fill = (TextFill{TextFill::Gradient{{{0, Rgb{255, 0, 0}, 25}, {100, Rgb{0, 0, 255}, 0}}, 90}});
     CharProps p;
     p.textEffects = fx;
     CharProps back = round_trip(p);

@@ -177,29 +177,24 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
         w.close("w14:textOutline");
     }
     if (fx.fill) {
-        const auto& f = *fx.fill;
         w.open("w14:textFill");
-        switch (f.kind) {
-        case TextFill::Kind::none:
-            w.empty("w14:noFill");
-            break;
-        case TextFill::Kind::solid:
+        if (const auto* solid = fx.fill->as<TextFill::Solid>()) {
             w.open("w14:solidFill");
-            effect_color(w, f.color, f.transparency);
+            effect_color(w, solid->color, solid->transparency);
             w.close("w14:solidFill");
-            break;
-        case TextFill::Kind::gradient:
+        } else if (const auto* gradient = fx.fill->as<TextFill::Gradient>()) {
             w.open("w14:gradFill");
             w.open("w14:gsLst");
-            for (const GradStop& s : f.stops) {
+            for (const GradStop& s : gradient->stops) {
                 w.open("w14:gs", {{"w14:pos", effect_pct(s.pos)}});
                 effect_color(w, s.color, s.transparency);
                 w.close("w14:gs");
             }
             w.close("w14:gsLst");
-            w.empty("w14:lin", {{"w14:ang", effect_angle(f.angle)}, {"w14:scaled", "0"}});
+            w.empty("w14:lin", {{"w14:ang", effect_angle(gradient->angle)}, {"w14:scaled", "0"}});
             w.close("w14:gradFill");
-            break;
+        } else {
+            w.empty("w14:noFill");
         }
         w.close("w14:textFill");
     }
@@ -208,7 +203,7 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
 // The plain colour that stands for a solid text fill in readers that don't take text effects, as
 // Word writes it: the fill's colour. None for a gradient or no fill, for which Word writes none.
 std::optional<Rgb> fill_fallback(const doc::wordart::TextEffects& fx) {
-    if (fx.fill && fx.fill->kind == doc::wordart::TextFill::Kind::solid) return fx.fill->color;
+    if (const auto* solid = fx.fill ? fx.fill->as<doc::wordart::TextFill::Solid>() : nullptr) return solid->color;
     return std::nullopt;
 }
 

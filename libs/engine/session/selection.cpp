@@ -15,17 +15,6 @@ std::pair<doc::Pos, doc::Pos> Selection::ordered() const {
     return {focus, anchor};
 }
 
-void Selection::follow_insertion(const doc::Pos& at, std::uint64_t bytes) {
-    const bool caret = is_caret();
-    const bool anchor_first = !(focus < anchor);
-    auto follow = [&](doc::Pos& end, bool first) {
-        if (end.story != at.story || end.path != at.path || end.off < at.off) return;
-        if (end.off > at.off || caret || first) end.off += bytes;
-    };
-    follow(anchor, anchor_first);
-    follow(focus, !anchor_first);
-}
-
 std::vector<std::pair<std::size_t, std::size_t>> CellRange::cells(const doc::table::Table& table) const {
     std::vector<std::pair<std::size_t, std::size_t>> out;
     for (std::size_t r = first_row; r <= last_row && r < table.rows.size(); ++r) {
@@ -84,11 +73,32 @@ std::string Session::selected_text() const {
     return range_text(doc, start, end);
 }
 
+namespace {
+
+// Moves the ends along over `bytes` of content put in at `at`, so that the selection covers
+// the same text: an end after the place moves; an end at it moves when it is the caret or
+// the selection's start, and stays when it is the selection's end (what goes in there
+// stays outside the selection).
+void follow_insertion(Selection& sel, const doc::Pos& at, std::uint64_t bytes) {
+    doc::Pos& anchor = sel.anchor;
+    doc::Pos& focus = sel.focus;
+    const bool caret = sel.is_caret();
+    const bool anchor_first = !(focus < anchor);
+    auto follow = [&](doc::Pos& end, bool first) {
+        if (end.story != at.story || end.path != at.path || end.off < at.off) return;
+        if (end.off > at.off || caret || first) end.off += bytes;
+    };
+    follow(anchor, anchor_first);
+    follow(focus, !anchor_first);
+}
+
+}  // namespace
+
 std::expected<doc::Pos, doc::DocError> Session::insert_mark(const doc::Pos& at, doc::para::InlineObject mark,
                                                             const doc::props::CharProps& props) {
     auto after = doc.insert_object(at, std::move(mark), props);
     if (after && after->story == at.story && after->path == at.path && after->off > at.off)
-        selection.follow_insertion(at, after->off - at.off);
+        follow_insertion(selection, at, after->off - at.off);
     return after;
 }
 

@@ -20,11 +20,6 @@ struct Selection {
     bool is_caret() const { return anchor == focus; }
     // The two ends in document order, (start, end).
     std::pair<doc::Pos, doc::Pos> ordered() const;
-    // Moves the ends along over `bytes` of content put in at `at`, so that the selection covers
-    // the same text: an end after the place moves; an end at it moves when it is the caret or
-    // the selection's start, and stays when it is the selection's end (what goes in there
-    // stays outside the selection).
-    void follow_insertion(const doc::Pos& at, std::uint64_t bytes);
 
     friend bool operator==(const Selection&, const Selection&) = default;
 };
@@ -43,6 +38,9 @@ struct CellRange {
 };
 
 // A block selection: text segments of a rectangle, or a range of table cells.
+// Named as the column block command that makes it names its members; it keeps the anchor's and
+// the focus's x rather than a left and right edge, because extending the block from the keyboard
+// needs to know which corner the anchor is.
 struct ColumnBlock {
     Selection made_for;                               // counts only while the session's selection still equals it
     std::vector<std::pair<doc::Pos, doc::Pos>> rows;  // one per laid-out line, top to bottom

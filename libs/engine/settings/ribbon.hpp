@@ -81,6 +81,8 @@ struct RibbonLayout {
     // The settings form: "tabs" only when stored, "qat" only when set; members in this order.
     nlohmann::ordered_json to_json() const;
     void normalize();
+    // `tabs()` and `qat()`: a record cannot hold a data member and an operation of one name, and
+    // the stored lists keep theirs.
     std::vector<TabEntry> effective_tabs() const;
     std::vector<std::string> effective_qat() const;
     void retain_known(const Registry& registry);

@@ -265,7 +265,8 @@ TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) 
              auto r = t.s.run("format.textEffects", json{{"fill", {{"gradient", json(n, "00FF00")}}}});
              if (!r) return r.error().message();
              const auto& fx = t.para(0).props_at(1).textEffects;
-             return fx && fx->fill ? std::to_string(fx->fill->stops.size()) : std::string("(no fill)");
+             return fx && fx->fill ? std::to_string(fx->fill->as<doc::wordart::TextFill::Gradient>()->stops.size())
+                                   : std::string("(no fill)");
          }},
         {"references.toc", "styleLevels", 64, "",
          [](T& t, std::size_t n) {

@@ -371,7 +371,7 @@ TEST_F(FormatCommands, CharacterStylesClearAndReset) {
     EXPECT_EQ(at(0, 1).ins, 0u);
     EXPECT_FALSE(at(0, 1).bold.has_value());
     EXPECT_FALSE(at(0, 1).style.has_value());
-    EXPECT_TRUE(para().props->is_empty());
+    EXPECT_EQ(*para().props, doc::props::ParaProps{});
 
     caret(0, 4);  // after "some": no target
     s.typing_props = doc::props::CharProps{};

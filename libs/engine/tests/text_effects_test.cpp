@@ -43,15 +43,15 @@ protected:
 TEST_F(TextEffectsCmd, Fills) {
     run("format.textEffects", json{{"fill", {{"gradient", {"FF0000", "nope", "#00FF00", 3, "0000ff"}}}}});
     ASSERT_TRUE(fx() && fx()->fill);
-    const auto& stops = fx()->fill->stops;
+    const auto& stops = fx()->fill->as<doc::wordart::TextFill::Gradient>()->stops;
     ASSERT_EQ(stops.size(), 3u);
     EXPECT_EQ(stops[1].pos, 50.0f);
     EXPECT_EQ(stops[1].color.hex(), "00FF00");
-    EXPECT_EQ(fx()->fill->angle, 90.0f);
+    EXPECT_EQ(fx()->fill->as<doc::wordart::TextFill::Gradient>()->angle, 90.0f);
     run("format.textEffects", json{{"fill", {{"gradient", json::array()}}}});
     EXPECT_FALSE(fx());  // like a null fill: the run's own colour shows
     run("format.textEffects", json{{"fill", " #336699 "}});
-    EXPECT_EQ(fx()->fill->color.hex(), "336699");
+    EXPECT_EQ(fx()->fill->as<doc::wordart::TextFill::Solid>()->color.hex(), "336699");
     EXPECT_EQ(fails(json{{"fill", "None"}}), "bad parameters: `fill`: a colour, \"none\", an object or null");
     EXPECT_EQ(fails(json{{"fill", 3}}), "bad parameters: `fill`: a colour, \"none\", an object or null");
 }
@@ -93,7 +93,7 @@ TEST_F(TextEffectsCmd, OutlinesShadowsGlowsReflections) {
 TEST_F(TextEffectsCmd, StylesWithSingleEffects) {
     run("format.textEffects", json{{"glow", 8}, {"style", "sunset"}});
     ASSERT_TRUE(fx());
-    EXPECT_EQ(fx()->fill->kind, TextFill::Kind::gradient);
+    EXPECT_EQ(fx()->fill->kind(), TextFill::Kind::gradient);
     EXPECT_EQ(fx()->glow->size, 8.0f);
     EXPECT_EQ(fx()->glow->color.hex(), s.doc.settings.themeColors[4].hex());
     const auto before = s.doc;
@@ -102,7 +102,7 @@ TEST_F(TextEffectsCmd, StylesWithSingleEffects) {
     EXPECT_EQ(s.doc, before);
     EXPECT_EQ(fails(json{{"style", "plaid"}}), "bad parameters: unknown ZuvaArt style `plaid`");
     run("format.textEffects", json{{"style", "hollow"}, {"outline", nullptr}});
-    EXPECT_EQ(fx()->fill->kind, TextFill::Kind::none);
+    EXPECT_EQ(fx()->fill->kind(), TextFill::Kind::none);
     EXPECT_FALSE(fx()->outline);
     // A theme list shorter than five gives glows in the default accent.
     s.doc.settings.themeColors.resize(3);
@@ -112,7 +112,7 @@ TEST_F(TextEffectsCmd, StylesWithSingleEffects) {
 
 TEST_F(TextEffectsCmd, RibbonCommands) {
     run("zuvaArt.textFill", json{{"color", "FF0000"}});
-    EXPECT_EQ(fx()->fill->color.hex(), "FF0000");
+    EXPECT_EQ(fx()->fill->as<doc::wordart::TextFill::Solid>()->color.hex(), "FF0000");
     run("zuvaArt.textFill", json::object());
     EXPECT_FALSE(fx());
     run("zuvaArt.textOutline", json{{"outline", "none"}});

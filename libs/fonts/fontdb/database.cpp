@@ -177,6 +177,7 @@ FacePtr FontDb::find(std::string_view family, std::string_view style) {
         float v = 0;
         const char* b = value.data();
         const char* e = value.data() + value.size();
+        // A decimal number carries its sign, "+" as well as "-"; from_chars itself reads only "-".
         if (!value.empty() && *b == '+') ++b;
         auto res = std::from_chars(b, e, v);
         if (value.empty() || res.ec != std::errc() || res.ptr != e || !std::isfinite(v)) return nullptr;

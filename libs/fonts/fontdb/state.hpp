@@ -94,7 +94,8 @@ struct IndexedFile {
 };
 
 // What system fallback already tried: characters that no system face covered (emptied when it
-// reaches 65,536) and the candidate families whose catalogued faces it loaded.
+// reaches 65,536) and the candidate families whose catalogued faces it loaded. This table and the
+// next carry the member names the fallback lookups that fill and read them give.
 struct CoverageIndex {
     std::unordered_set<char32_t, CharHash> tried_chars;
     std::set<std::string> tried_families;

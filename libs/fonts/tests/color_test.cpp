@@ -35,8 +35,14 @@ TEST(Color, PaletteColoursAndStops) {
         {0, 1.7f, Rgba{10, 20, 30, 255}},   {0, nan, Rgba{10, 20, 30, 255}}, {2, 1.0f, Rgba{0, 0, 0, 0}},
         {0xFFFF, 0.25f, Foreground{0.25f}},
     };
-    for (const auto& c : cases) EXPECT_EQ(rec.color(c.index, c.alpha), c.want) << c.index << " " << c.alpha;
-    EXPECT_EQ(recorder().color(0, 1), GlyphColor(Rgba{0, 0, 0, 0}));
+    // Colours reach the list through the solid fills the reader hands over.
+    const auto solid = [](Recorder& r, uint16_t index, float alpha) {
+        r.fill(FontSolid{index, alpha});
+        return std::get<Solid>(std::get<Fill>(r.ops.back()).brush).color;
+    };
+    for (const auto& c : cases) EXPECT_EQ(solid(rec, c.index, c.alpha), c.want) << c.index << " " << c.alpha;
+    auto empty = recorder();
+    EXPECT_EQ(solid(empty, 0, 1), GlyphColor(Rgba{0, 0, 0, 0}));
 
     auto stops = rec.stops({{0.5f, 0, 1}, {nan, 0, 1}, {0.0f, 1, 1}, {0.5f, 0xFFFF, 1}, {-0.0f, 0, 1}});
     ASSERT_EQ(stops.size(), 4u);
@@ -45,6 +51,20 @@ TEST(Color, PaletteColoursAndStops) {
     EXPECT_EQ(stops[2].color, GlyphColor(Rgba{10, 20, 30, 255}));
     EXPECT_EQ(stops[3].color, GlyphColor(Foreground{1}));
     EXPECT_TRUE(rec.stops({{INFINITY, 0, 1}, {nan, 0, 1}}).empty());
+}
+
+TEST(Color, FillConvertsTheReadersGradients) {
+    auto rec = recorder({{10, 20, 30, 255}});
+    const std::vector<FontStop> line = {{1.0f, 0xFFFF, 0.5f}, {0.25f, 0, 1}};
+    const std::vector<Stop> sorted = {{0.25f, Rgba{10, 20, 30, 255}}, {1.0f, Foreground{0.5f}}};
+    rec.fill(FontLinear{line, 2, 1.5f, -2, 300, 40.25f});
+    rec.fill(FontRadial{line, 1, 5, 6, 7.5f, 8, 9, 100});
+    rec.fill(FontSweep{line, 0, -3, 4, 90, 450});
+    ASSERT_EQ(rec.ops.size(), 3u);
+    const auto brush = [&](std::size_t i) { return std::get<Fill>(rec.ops[i]).brush; };
+    EXPECT_EQ(brush(0), Brush(Linear{sorted, {1.5, -2}, {300, 40.25}, 2}));
+    EXPECT_EQ(brush(1), Brush(Radial{sorted, {5, 6}, {8, 9}, 7.5f, 100, 1}));
+    EXPECT_EQ(brush(2), Brush(Sweep{sorted, {-3, 4}, 90, 450, 0}));
 }
 
 TEST(Color, FinishChecksNestingAndTheLimit) {
@@ -79,7 +99,7 @@ TEST(Color, FinishChecksNestingAndTheLimit) {
     EXPECT_EQ(ok->size(), Recorder::kMaxOps);
     auto over = recorder();
     for (size_t i = 0; i < Recorder::kMaxOps / 2; ++i) over.push_layer(3), over.pop_layer();
-    over.fill(Solid{Foreground{1}});
+    over.fill(FontSolid{0xFFFF, 1});
     EXPECT_TRUE(over.overflow);
     EXPECT_EQ(over.ops.size(), Recorder::kMaxOps);
     EXPECT_FALSE(std::move(over).finish());

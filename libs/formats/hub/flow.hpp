@@ -2,8 +2,11 @@
 // A document's main story as an interchange flow, and the classification of its paragraphs.
 // A paragraph that ends a section carries the section's setup (with the ids of its headers and
 // footers in the document); the parts themselves (headers, footers, text boxes, and comments
-// unless asked for), styles, spacing and indents are not carried: writers that start here
-// export with loss.
+// unless asked for) are not carried.
+// The flow carries more of each paragraph than its text and direct alignment: its spacing,
+// indents, borders, tabs and keeps, the looks of its styles, notes, comments, page and date
+// fields, check boxes and list labels. Every lightweight-format writer starts here, and without
+// them each export would silently drop the document's notes, comments, fields and layout.
 #include <optional>
 #include <string_view>
 #include <utility>

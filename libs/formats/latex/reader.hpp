@@ -44,7 +44,9 @@ std::vector<Tok> lex(std::string_view src);
 struct Parser {
     std::vector<model::FBlock> blocks;
     model::Para para;
-    std::vector<bool> list_stack;  // true for a numbered list, innermost last
+    // True for a numbered list, innermost last: the flow tells a list's kind by its list mark's
+    // `ordered` flag, which every hub reader and writer shares, so the stack holds that flag.
+    std::vector<bool> list_stack;
     model::Meta meta;
     model::Fmt fmt;
     std::optional<std::string> pending;  // text behind an optional argument or an accent's letter

@@ -81,7 +81,7 @@ public:
         keep(kind, id, label, ScreenRect{left_, min.y, max.x - left_, max.y - min.y}, checked, enabled);
     }
     // A small button of the widget kit running `command` with {}, `gap` after the control before.
-    void button(std::string_view icon, std::string_view tip, std::string_view command, bool checked, float gap = 1) {
+    void button(std::string_view icon, std::string_view tip, std::string_view command, bool checked, float gap = 0) {
         place(22, gap);
         const widgets::Response r = widgets::small(app_, icon, std::nullopt, tip, command, Json::object(), checked);
         keep("small", command, tip, r.rect, checked, widgets::enabled(app_, command));
@@ -147,7 +147,9 @@ void font_color_items(ribbon::RibbonContext& ctx, MenuPlace place) {
 
 }  // namespace
 
-void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place) { font_color_items(ctx, place); }
+void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
+    widgets::scroll_area("##mini_fontcolor", 0, 280, [&] { font_color_items(ctx, place); });
+}
 
 void content(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
@@ -171,7 +173,8 @@ void content(ribbon::RibbonContext& ctx) {
         if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(ctx), &rows, true))
             boxes::commit_font(ctx, *name);
         row.took("combo", "mini_font", font, false);
-        row.place(box_height, 1);
+        row.place(box_height, 0);
+        // The size box is named for screen readers: a nameless combo box tells their user nothing.
         if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false, "Font Size"))
             boxes::commit_size(ctx, *typed);
         row.took("combo", "mini_size", size, false);
@@ -189,10 +192,10 @@ void content(ribbon::RibbonContext& ctx) {
           Toggle{"underline", "Underline", "format.underline", "underline"},
           Toggle{"strike", "Strikethrough", "format.strikethrough", "strike"}})
         row.button(b.icon, b.tip, b.command, flag(state, b.member));
-    row.place(20, 1);
+    row.place(20, 0);
     divider(t);
     row.took("separator", "", "", false);
-    row.place(22, 1);
+    row.place(22, 0);
     widgets::split(ctx, "highlight", "Text Highlight Color", "format.highlight",
                    Json{{"color", ctx.canvas.last_highlight}}, false, std::nullopt,
                    [&ctx] { highlight_menu(ctx, MenuPlace::bar); });
@@ -200,11 +203,11 @@ void content(ribbon::RibbonContext& ctx) {
     std::optional<theme::Rgba> bar;
     if (const auto rgb = doc::props::Rgb::parse(ctx.remembered_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
-    row.place(22, 1);
+    row.place(22, 0);
     widgets::split(ctx, "fontcolor", "Font Color", "format.color", Json{{"color", ctx.remembered_font_color}}, false,
                    bar, [&ctx] { font_color_menu(ctx, MenuPlace::bar); });
     row.took("split", "format.color", "Font Color", false, widgets::enabled(ctx, "format.color"));
-    row.place(20, 1);
+    row.place(20, 0);
     divider(t);
     row.took("separator", "", "", false);
     struct Aligned {

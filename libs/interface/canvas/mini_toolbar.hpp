@@ -15,7 +15,7 @@
 namespace quirewell::interface::mini_toolbar {
 
 // The size the bar starts with, before a frame has measured the controls it holds.
-inline constexpr float kWidth = 301, kHeight = 56;
+inline constexpr float kWidth = 298, kHeight = 56;
 
 // The anchor: the visible part of the selection's topmost rectangle (the earlier one on a tie).
 std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& visible);
@@ -42,7 +42,7 @@ extern const Highlight kHighlights[16];
 
 // The menus of the highlight and font colour split buttons, the Home tab's and the bar's: the
 // swatches (named in English) and "No Color", which remember the picked highlight; "Automatic"
-// and the colour palette. The Home tab translates "No Color" and "Automatic"; the bar shows them
+// and the colour palette, in a scroll area at most 280 points high. The Home tab translates "No Color" and "Automatic"; the bar shows them
 // as they are written.
 enum class MenuPlace : uint8_t { home, bar };
 void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place);

@@ -371,11 +371,11 @@ void put(std::string& o, const doc::wordart::GradStop& v) {
     Record(o, "GradStop").f("pos", v.pos).f("color", v.color).f("transparency", v.transparency);
 }
 void put(std::string& o, const doc::wordart::TextFill& v) {
-    using K = doc::wordart::TextFill::Kind;
-    if (v.kind == K::solid)
-        Record(o, "Solid").f("color", v.color).f("transparency", v.transparency);
-    else if (v.kind == K::gradient)
-        Record(o, "Gradient").f("stops", v.stops).f("angle", v.angle);
+    using F = doc::wordart::TextFill;
+    if (const auto* s = v.as<F::Solid>())
+        Record(o, "Solid").f("color", s->color).f("transparency", s->transparency);
+    else if (const auto* g = v.as<F::Gradient>())
+        Record(o, "Gradient").f("stops", g->stops).f("angle", g->angle);
     else
         o += "None";
 }

@@ -85,20 +85,28 @@ void align_buttons_right(std::span<const std::string> labels) {
         std::max(ImGui::GetCursorPosX(), ImGui::GetWindowContentRegionMax().x - width + style.ItemSpacing.x));
 }
 
-ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb> fixed,
-                                std::string_view default_label) {
+namespace {
+
+// What a colour field shows for its text: the colour it names, and the caption of its button (the
+// text itself when it names a colour, else the translated default).
+struct ColorFieldLook {
+    std::optional<colors::Rgb> swatch;  // none: the field's blank mark
+    std::string caption;
+};
+ColorFieldLook color_field_look(std::string_view text, std::string_view default_label) {
     if (auto rgb = colors::Rgb::parse(text)) return {rgb, std::string(text)};
-    return {fixed, i18n::t(default_label)};
+    return {std::nullopt, i18n::t(default_label)};
 }
 
-bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<colors::Rgb> fixed,
-                 std::string_view default_label, const std::vector<colors::Rgb>& theme_colors, bool in_menu,
-                 std::string_view default_value, Blank blank) {
+}  // namespace
+
+void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value, Blank blank) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID("colorField");
     const colors::FieldId field = ImGui::GetID("");
     colors::take_field(ctx.widgets, field, text);
-    const ColorFieldLook look = color_field_look(text, fixed, default_label);
+    const ColorFieldLook look = color_field_look(text, default_label);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float y = p.y + (ImGui::GetFrameHeight() - 16) * 0.5f;
@@ -114,23 +122,21 @@ bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<c
     dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
     ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
     ImGui::SameLine();
-    bool shown = false;
-    if (in_menu) {
+    // A row of an open menu: the toolkit's menus are pop-ups that are not modal.
+    const ImGuiWindowFlags window = ImGui::GetCurrentWindow()->Flags;
+    if ((window & ImGuiWindowFlags_Popup) && !(window & ImGuiWindowFlags_Modal)) {
         if (widgets::begin_menu(look.caption.c_str())) {
-            shown = true;
             if (colors_body(text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             widgets::end_menu();
         }
     } else {
         if (widgets::button(look.caption.c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
-            shown = true;
             if (colors_body(text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
     }
     ImGui::PopID();
-    return shown;
 }
 
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
@@ -157,7 +163,7 @@ bool labelled_field(std::string_view english, const char* id, std::string& text,
 namespace quirewell::interface::dialogs {
 
 void color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target) {
-    (void)dialog_fields::color_field(ctx, target, std::nullopt, "No Color", palette, false);
+    dialog_fields::color_field(ctx, target, "No Color", palette);
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -30,22 +30,14 @@ void align_buttons_right(std::span<const std::string> labels);
 // author's own in tracked changes).
 enum class Blank { slash, stripes };
 
-// What a colour field shows for its text: the colour it names (or the fixed colour), and the
-// caption of its button (the text itself when it names a colour, else the translated default).
-struct ColorFieldLook {
-    std::optional<colors::Rgb> swatch;  // none: the field's blank mark
-    std::string caption;
-};
-ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb> fixed,
-                                std::string_view default_label);
-
 // A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
-// swatch and a drop-down (a sub-menu inside menus). `text` holds six hex digits or anything
-// else for the default; choosing the default stores `default_value`. True when its colours were
-// shown in this frame. Without a colour the swatch shows `blank`.
-bool color_field(dialogs::DialogContext& ctx, std::string& text, std::optional<colors::Rgb> fixed,
-                 std::string_view default_label, const std::vector<colors::Rgb>& theme_colors, bool in_menu,
-                 std::string_view default_value = {}, Blank blank = Blank::slash);
+// swatch and a drop-down (a sub-menu when the row is in an open menu). `text` holds six hex
+// digits or anything else for the default; choosing the default stores `default_value`. Without
+// a colour the swatch shows `blank`: the Track Changes Options colours show their author
+// default's three stripes there.
+void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value = {},
+                 Blank blank = Blank::slash);
 
 // A one-line field, `width` points wide, on a text of at most `max_chars` characters: a character
 // typed at the limit is refused, and what an edit (a paste) takes past it is cut off.

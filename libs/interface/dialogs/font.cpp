@@ -165,7 +165,9 @@ Json json(const FontForm& f) {
                 {"spacing", fields::json_number(f.spacing)}};
 }
 
-Json font_props(const FontForm& f) {
+namespace {
+
+Json props_of(const FontForm& f) {
     Json p = Json::object();
     p["bold"] = f.bold;
     p["italic"] = f.italic;
@@ -188,9 +190,17 @@ Json font_props(const FontForm& f) {
     return p;
 }
 
+}  // namespace
+
+std::optional<Json> font_props(const Dialog& dialog) {
+    const FontForm* f = dialog.get<FontForm>();
+    if (!f) return std::nullopt;
+    return props_of(*f);
+}
+
 std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f) {
     Json changed = Json::object();
-    const Json props = font_props(f);
+    const Json props = props_of(f);
     for (const auto& [key, value] : props.items()) {
         const Json* was = member(f.initial, key.c_str());
         if (!was || !engine::same_value(*was, value)) changed[key] = value;
@@ -240,8 +250,9 @@ std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& 
     f.color = text_member(st, "color");
     if (const Json* spacing = member(st, "spacing"); spacing && spacing->is_number()) f.spacing = spacing->get<float>();
     f.asian = lang_is_east_asian() || !f.font_ea.empty() || east_asian_text(text_to_look_at(ctx.session));
-    f.initial = font_props(f);
-    return Dialog(std::move(f));
+    Dialog dialog(std::move(f));
+    dialog.get<FontForm>()->initial = *font_props(dialog);
+    return dialog;
 }
 
 bool draw(dialogs::DialogContext& ctx, FontForm& f) {
@@ -276,8 +287,7 @@ bool draw(dialogs::DialogContext& ctx, FontForm& f) {
         mark_item("size");
         fields::label("Font color:");
         fields::cell();
-        dialog_fields::color_field(ctx, f.color, std::nullopt, "Automatic", ctx.session.doc.settings.themeColors, false,
-                                   "auto");
+        dialog_fields::color_field(ctx, f.color, "Automatic", ctx.session.doc.settings.themeColors, "auto");
         mark_item("color");
         fields::label("Spacing (pt):");
         fields::cell();

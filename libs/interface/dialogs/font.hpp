@@ -30,8 +30,8 @@ struct FontForm {
 };
 Json json(const FontForm& f);
 bool draw(dialogs::DialogContext& ctx, FontForm& f);
-// The character properties the form stands for.
-Json font_props(const FontForm& f);
+// The character properties a Font dialog's form stands for; none for any other dialog.
+std::optional<Json> font_props(const Dialog& dialog);
 // The properties OK sends: those that differ from the opening ones, family names turned back
 // into the stored names (the Latin family also standing for complex scripts); none when nothing
 // changed.

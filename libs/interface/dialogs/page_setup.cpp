@@ -15,6 +15,7 @@
 #include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "geom/units.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
@@ -222,14 +223,10 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
     const geom::Unit unit = options::UNIT;
     const auto u = static_cast<float>(options::factor());
     const float drag = 3.6f / u;
-    // The margin and paper grids share the width of their label columns.
-    float labels = 0;
-    for (const char* l : {"Top:", "Bottom:", "Left:", "Right:", "Inside:", "Outside:", "Width:", "Height:"})
-        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
 
     dialog_fields::section_heading("Margins");
     {
-        FieldGrid grid("ps", 4, labels);
+        FieldGrid grid("ps", 4);
         grid.label("Top:");
         grid.cell();
         length_field("##ps_top", f.top, unit, drag, 1, 0);
@@ -281,7 +278,7 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
         widgets::combo_end();
     }
     {
-        FieldGrid grid("ps_paper", 4, labels);
+        FieldGrid grid("ps_paper", 4);
         grid.label("Width:");
         grid.cell();
         bool changed = length_field("##ps_width", f.paper[0], unit, drag, 7.2f / u, 1584 / u);
@@ -315,24 +312,20 @@ bool draw(dialogs::DialogContext& ctx, PageSetupForm& f) {
         ImGui::EndDisabled();
     }
 
-    // The direction and alignment rows line their controls up across the message between them.
-    float row_labels = 0;
-    for (const char* l : {"Section direction:", "Vertical alignment:"})
-        row_labels = std::max(row_labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
-    {
-        FieldGrid grid("ps_direction", 2, row_labels);
-        grid.label("Section direction:");
-        grid.cell();
-        direction_radios(f.rtl);
-    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(i18n::t("Section direction:").c_str());
+    ImGui::SameLine();
+    direction_radios(f.rtl);
     if (!f.message.empty()) {
         small_line(f.message, true);
         mark_item("message");
     }
     {
-        FieldGrid grid("ps_alignment", 2, row_labels);
-        grid.label("Vertical alignment:");
-        grid.cell();
+        ImGui::AlignTextToFramePadding();
+        const std::string caption = i18n::t("Vertical alignment:");
+        ImGui::TextUnformatted(caption.c_str());
+        a11y::label_next(caption);  // screen readers call the box beside it by it
+        ImGui::SameLine();
         const char* current = "Top";
         for (const auto& [v, label] : kPageVAligns)
             if (v == f.valign) current = label;

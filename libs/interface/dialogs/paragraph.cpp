@@ -19,6 +19,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
@@ -121,8 +122,10 @@ enum class NumberKind { length, spacing, multiple };
 
 // A number field of a property; blank while the property is mixed, and any change makes it the
 // user's.
-void para_number(const char* id, float& value, NumberKind kind, std::string_view key, std::set<std::string>& mixed) {
+void para_number(float& value, NumberKind kind, std::string_view key, std::set<std::string>& mixed) {
     const bool is_mixed = mixed.contains(std::string(key));
+    const std::string field = "##" + std::string(key);
+    const char* id = field.c_str();
     bool changed = false;
     switch (kind) {
     case NumberKind::length: {
@@ -149,19 +152,17 @@ void para_number(const char* id, float& value, NumberKind kind, std::string_view
 // Three labelled number fields of properties in a grid of two pairs a row.
 struct NumberRow {
     const char* label;
-    const char* id;
     float& value;
     NumberKind kind;
     std::string_view key;
 };
-void number_grid(const char* id, const std::array<NumberRow, 3>& rows, float label_width,
-                 std::set<std::string>& mixed) {
-    FieldGrid grid(id, 4, label_width);
+void number_grid(const char* id, const std::array<NumberRow, 3>& rows, std::set<std::string>& mixed) {
+    FieldGrid grid(id, 4);
     if (!grid.open()) return;
     for (const NumberRow& r : rows) {
         grid.label(r.label);
         grid.cell();
-        para_number(r.id, r.value, r.kind, r.key, mixed);
+        para_number(r.value, r.kind, r.key, mixed);
     }
 }
 
@@ -172,15 +173,17 @@ void page_button(const char* english, uint8_t page, uint8_t& tab) {
 
 void indents_page(ParagraphForm& f) {
     const bool mirror = f.opts[0];
-    // The page's grids share the width of their label columns, so that their fields line up.
-    float labels = 0;
-    for (const char* l : {"Direction:", "Alignment:", mirror ? "Inside:" : "Left:", mirror ? "Outside:" : "Right:",
-                          "First line:", "Before:", "Line spacing:", "After:"})
-        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
     dialog_fields::section_heading("General");
-    if (FieldGrid grid("para_general", 2, labels); grid.open()) {
-        grid.label("Direction:");
-        grid.cell();
+    // Two rows, each a caption and its controls beside it.
+    const auto caption = [](std::string_view english) {
+        ImGui::AlignTextToFramePadding();
+        const std::string shown = i18n::t(english);
+        ImGui::TextUnformatted(shown.c_str());
+        a11y::label_next(shown);  // screen readers call the control beside it by it
+        ImGui::SameLine();
+    };
+    {
+        caption("Direction:");
         const bool bidi_mixed = f.mixed.contains("bidi");
         if (widgets::radio(i18n::t("Right-to-left").c_str(), !bidi_mixed && f.rtl)) {
             f.rtl = true;
@@ -193,8 +196,7 @@ void indents_page(ParagraphForm& f) {
             f.mixed.erase("bidi");
         }
         mark_item("bidi.ltr");
-        grid.label("Alignment:");
-        grid.cell();
+        caption("Alignment:");
         static constexpr std::pair<const char*, const char*> kAligns[] = {
             {"left", "Left"}, {"center", "Center"}, {"right", "Right"}, {"justify", "Justify"}};
         std::string shown;
@@ -220,18 +222,18 @@ void indents_page(ParagraphForm& f) {
 
     dialog_fields::section_heading("Indentation");
     number_grid("ind",
-                {{{mirror ? "Inside:" : "Left:", "##ind_left", f.left, NumberKind::length, "left"},
-                  {mirror ? "Outside:" : "Right:", "##ind_right", f.right, NumberKind::length, "right"},
-                  {"First line:", "##ind_first", f.first, NumberKind::length, "indentFirst"}}},
-                labels, f.mixed);
+                {{{mirror ? "Inside:" : "Left:", f.left, NumberKind::length, "left"},
+                  {mirror ? "Outside:" : "Right:", f.right, NumberKind::length, "right"},
+                  {"First line:", f.first, NumberKind::length, "indentFirst"}}},
+                f.mixed);
     para_check(f.opts[0], "Mirror indents", kOptKeys[0], f.mixed);
 
     dialog_fields::section_heading("Spacing");
     number_grid("sp",
-                {{{"Before:", "##sp_before", f.before, NumberKind::spacing, "spaceBefore"},
-                  {"Line spacing:", "##sp_line", f.line, NumberKind::multiple, "lineSpacing"},
-                  {"After:", "##sp_after", f.after, NumberKind::spacing, "spaceAfter"}}},
-                labels, f.mixed);
+                {{{"Before:", f.before, NumberKind::spacing, "spaceBefore"},
+                  {"Line spacing:", f.line, NumberKind::multiple, "lineSpacing"},
+                  {"After:", f.after, NumberKind::spacing, "spaceAfter"}}},
+                f.mixed);
     para_check(f.opts[1], "Don't add space between paragraphs of the same style", kOptKeys[1], f.mixed);
 }
 

@@ -41,7 +41,8 @@ constexpr Choice kStyles[] = {{"none", "None"}, {"shrink", "Shrink text"}, {"enl
 
 const char* shape_word(doc::eq::EncloseShape s) { return kShapes[static_cast<std::size_t>(s)].first; }
 
-// The preview box: the text inside the chosen shape, as the style sizes them.
+}  // namespace
+
 void enclose_preview(const std::string& style, const std::string& text, const std::string& shape) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImVec2 a = ImGui::GetCursorScreenPos();
@@ -73,8 +74,6 @@ void enclose_preview(const std::string& style, const std::string& text, const st
                 text.c_str());
     fonts::pop();
 }
-
-}  // namespace
 
 Json json(const PhoneticForm& f) {
     return Json{{"base", f.base},
@@ -237,7 +236,7 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     const bool shapes = f.style != "none";
     ImGui::BeginDisabled(!shapes);
     for (const auto& [value, english] : kShapes) {
-        if (widgets::selectable(i18n::t(english).c_str(), f.shape == value, 0, ImVec2(120, 0))) f.shape = value;
+        if (widgets::selectable(i18n::t(english).c_str(), f.shape == value)) f.shape = value;
         mark_item(std::string("shape.") + value, shapes);
     }
     ImGui::EndDisabled();

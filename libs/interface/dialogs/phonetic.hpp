@@ -35,6 +35,9 @@ Json phonetic_args(const PhoneticForm& f, bool remove);
 // The arguments of `format.enclose` that OK sends.
 Json enclose_args(const EncloseForm& f);
 
+// The preview box, 110 × 64 points, in the current window: `text` inside `shape` as `style`
+// sizes them (the form's fields).
+void enclose_preview(const std::string& style, const std::string& text, const std::string& shape);
 // How the enclose preview draws a style and shape: whether the shape shows, its half size, the
 // text size (points) and how far below the centre the text sits.
 struct EncloseLook {

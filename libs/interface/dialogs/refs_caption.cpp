@@ -78,13 +78,15 @@ std::string choice_caption(std::string_view value, Choices choices) {
     return *shown ? i18n::t(shown) : std::string();
 }
 
-void choice(const char* id, std::string& value, Choices choices, std::string_view mark) {
+void choice(const char* id, std::string& value, Choices choices) {
+    std::string_view mark(id);
+    mark.remove_prefix(std::min(mark.find_first_not_of('#'), mark.size()));
     ImGui::SetNextItemWidth(150);
     // A value no option has shows an empty caption (it stays as it is until a pick).
     if (widgets::combo_begin(id, choice_caption(value, choices).c_str())) {
         for (const auto& [v, label] : choices) {
             if (widgets::selectable(i18n::t(label).c_str(), value == v)) value = v;
-            if (!mark.empty()) dialogs::mark_item(std::string(mark) + "." + v);
+            dialogs::mark_item(std::string(mark) + "." + v);
         }
         widgets::combo_end();
     }

@@ -52,8 +52,9 @@ void grid_label(const char* english);
 void heading(std::string_view english);
 // A one-line text field `width` points wide, with a translated hint when empty; true when edited.
 bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
-// With `mark`, each open option is named `mark` "." its value among the dialog's controls.
-void choice(const char* id, std::string& value, Choices choices, std::string_view mark = {});
+// Each open option is named among the dialog's controls by `id` without its leading "#"s, "."
+// and the option's value, as every dialog control is named.
+void choice(const char* id, std::string& value, Choices choices);
 // The drop-down's caption: the translated label of the first option whose value is `value`;
 // empty when none is.
 std::string choice_caption(std::string_view value, Choices choices);

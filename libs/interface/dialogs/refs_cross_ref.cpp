@@ -62,11 +62,11 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
     const std::string before = f.to;
     if (dialogs::begin_grid("xref_opts")) {
         grid_label("Reference type:");
-        choice("##xref_type", f.to, kRefTypes, "xref.type");
+        choice("##xref.type", f.to, kRefTypes);
         dialogs::mark_item("xref.type");
         grid_label("Insert reference to:");
         const auto shows = cross_ref_shows(f.to);
-        choice("##xref_show", f.show, shows, "xref.show");
+        choice("##xref.show", f.show, shows);
         dialogs::mark_item("xref.show");
         dialogs::end_grid();
     }

@@ -325,12 +325,9 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
         if (id == f.based_on) base_text = name;
 
     bool base_changed = false;
-    // The two grids share the width of their label column, so that their controls line up.
-    float labels = 0;
-    for (const char* l : {"Name:", "Style based on:", "Apply formatting to:", "Fill color:", "Font color:"})
-        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
-    auto label_column = [labels] {
-        ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed, labels);
+    // Each grid's label column is as wide as its own labels.
+    auto label_column = [] {
+        ImGui::TableSetupColumn(nullptr, ImGuiTableColumnFlags_WidthFixed);
         ImGui::TableSetupColumn(nullptr);
     };
     ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 3));

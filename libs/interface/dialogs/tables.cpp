@@ -309,18 +309,11 @@ bool draw(dialogs::DialogContext& ctx, InsertTableForm& f) {
 bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     TableForm& f = d.form;
     const geom::Unit unit = options::UNIT;
-    // The four grids share the width of their label column.
-    const float box = ImGui::GetFrameHeight() + ImGui::GetStyle().ItemInnerSpacing.x;
-    float labels = 0;
-    for (const char* l : {"Alignment:", "Indent from left:", "Table direction:", "Vertical alignment:"})
-        labels = std::max(labels, ImGui::CalcTextSize(i18n::t(l).c_str()).x);
-    for (const char* l : {"Preferred width:", "Specify height:"})
-        labels = std::max(labels, box + ImGui::CalcTextSize(i18n::t(l).c_str()).x);
 
     dialog_fields::section_heading("Table");
     ImGui::PushID("tp_table");
     {
-        FieldGrid grid("tp_table", 2, labels);
+        FieldGrid grid("tp_table", 2);
         switched_length(grid, "Preferred width:", "widthOn", f.widthOn, f.width, unit);
         choices(grid, "Alignment:", "align", f.align, kAligns);
 
@@ -341,7 +334,7 @@ bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     dialog_fields::section_heading("Row");
     ImGui::PushID("tp_row");
     {
-        FieldGrid grid("tp_row", 2, labels);
+        FieldGrid grid("tp_row", 2);
         grid.cell();
         check("Specify height:", f.rowHeightOn);
         mark_item("rowHeightOn");
@@ -373,7 +366,7 @@ bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     dialog_fields::section_heading("Column");
     ImGui::PushID("tp_col");
     {
-        FieldGrid grid("tp_col", 2, labels);
+        FieldGrid grid("tp_col", 2);
         grid.label("Preferred width:");
         grid.cell();
         length_field("##width", f.columnWidth, unit, kDrag, table_length(kTableMinWidth, unit),
@@ -385,7 +378,7 @@ bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& d) {
     dialog_fields::section_heading("Cell");
     ImGui::PushID("tp_cell");
     {
-        FieldGrid grid("tp_cell", 2, labels);
+        FieldGrid grid("tp_cell", 2);
         switched_length(grid, "Preferred width:", "cellWidthOn", f.cellWidthOn, f.cellWidth, unit);
         choices(grid, "Vertical alignment:", "valign", f.valign, kVAligns);
     }

@@ -28,6 +28,7 @@
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -215,7 +216,7 @@ void preview_texture(file_view::FileViewContext& ctx, const layout::DocLayout& l
     render::Rendered r = render::render_region(document, laid.pages[key.page], image.width, image.height, view,
                                                render_options(PageView{}));
     if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
-    render::unpremultiply(r.data);  // the toolkit blends straight colours
+    previews::unpremultiply(r.data);  // the toolkit blends straight colours
     cache.texture = ctx.host->create_texture(r.width, r.height, r.data.data());
     if (cache.texture) ctx.host->name_texture(cache.texture, "print_page_preview");
 }
@@ -427,10 +428,14 @@ void show(file_view::FileViewContext& ctx) {
     if (count) first = std::min(first, count - 1), last = std::min(last, count - 1);
     PrintSettings& s = ctx.ui.print_settings;
     s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
-    const ImVec2 avail = ImGui::GetContentRegionAvail();
-    ImGui::BeginChild("print_settings", ImVec2(380, avail.y), false);
-    settings_column(ctx, laid, first, last);
-    ImGui::EndChild();
+    {
+        // The left column, exactly 380 wide, scrolls its settings vertically.
+        const widgets::FixedWidth column("print_column", 380);
+        const float high = std::max(ImGui::GetContentRegionAvail().y, 64.0f);
+        ImGui::BeginChild("print_settings", ImVec2(0, high), false);
+        settings_column(ctx, laid, first, last);
+        ImGui::EndChild();
+    }
     ImGui::SameLine(0, 24);
     ImGui::BeginGroup();
     preview(ctx, laid, count);

@@ -42,7 +42,8 @@ struct Image {
 };
 
 // The family's name drawn in its own face (or in Source Sans 3), dark on a clear or light ground,
-// 244 × 22 points at `pixels_per_point`. Interface thread.
+// 244 × 22 points at `pixels_per_point`. Interface thread. Kept in this module beside its image
+// type: the preview cache's `previews::Image` is another picture type of the same name.
 Image font_entry_image(std::string_view family, float pixels_per_point);
 
 // The image as white with the ink as coverage (dark pixels opaque, light or empty ones clear), in
@@ -82,7 +83,8 @@ void fonts_changed(Host* host, const std::vector<std::string>& families);
 // Forgets every kept picture and the budget without freeing textures (their context is gone; tests).
 void forget();
 
-// The row painter of the font-name boxes: the entry of the name at the row's top left.
+// The row painter of the font-name boxes: the entry of the name at the row's top left. It holds
+// the window's host: the toolkit makes no textures of its own, so the pictures are made there.
 widgets::RowPainter painter(Host* host);
 
 }  // namespace quirewell::interface::font_previews

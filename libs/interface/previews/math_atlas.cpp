@@ -149,7 +149,9 @@ std::optional<Image> math_picture(const engine::Session& services_of, const doc:
             const auto [w, h] = snippet_pixels(width, height, 0, scale);
             const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
             render::RenderOptions options;
-            options.display.screen = true;  // the dotted boxes of empty slots show what goes where
+            // The renderer has one switch for what shows on the screen only; here it shows the
+            // dotted boxes of empty slots (what goes where), a thumbnail's only such items.
+            options.display.screen = true;
             const render::Rendered r = render::render_region(
                 laid_doc, first, w, h, render::Affine{s, 0, 0, s, 0, -static_cast<double>(top) * s}, options);
             Image out{r.width, r.height, std::vector<std::uint8_t>(r.data.begin(), r.data.end())};

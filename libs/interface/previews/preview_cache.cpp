@@ -187,7 +187,7 @@ std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height
     return {side((static_cast<double>(width) + 2.0 * pad) * s), side((static_cast<double>(height) + pad) * s)};
 }
 
-void unpremultiply(std::vector<std::uint8_t>& rgba) {
+void unpremultiply(std::span<std::uint8_t> rgba) {
     for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
         const unsigned a = rgba[i + 3];
         if (a == 0 || a == 255) continue;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,7 +69,9 @@ public:
     // once), and the text is written and hashed again only when they differ.
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
     // Takes `key`, worked out elsewhere with `styles_key_of(document)` (on the thread that read
-    // a file), as the key of the document's style sheet and theme colours.
+    // a file), as the key of the document's style sheet and theme colours: worked out here, the
+    // first frame after opening bug65649.docx (2,672 styles) would spend 9.9 ms writing and
+    // hashing the sheet (the measure below), half a frame of the window's 60 a second.
     void adopt_styles_key(const doc::Document& document, std::uint64_t key);
     // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();
@@ -130,7 +133,7 @@ private:
 std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height, float pad, float scale);
 inline constexpr std::uint32_t kMaxPreviewSide = 4096;
 // Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
-void unpremultiply(std::vector<std::uint8_t>& rgba);
+void unpremultiply(std::span<std::uint8_t> rgba);
 // `scratch_doc` laid out with the services of `services_of` (proofing off) and its first page
 // drawn by `draw`; nothing when it lays out to no page.
 using ScratchDraw = std::function<std::optional<Image>(const doc::Document&, const layout::Page&)>;

@@ -54,12 +54,12 @@ void note_control(ribbon::RibbonContext& ctx, std::string_view group, std::strin
 // Opens the popup `name` on a click that did not just close it, and draws it under `anchor` at
 // least `min_width` wide while it is open; `button` names the menu for the window's inspection.
 void drop_down(ribbon::RibbonContext& ctx, bool clicked, const char* name, ImVec2 anchor, float min_width,
-               std::string_view button, std::string_view id, const MenuFn& menu) {
+               std::string_view button, std::string_view id, const MenuFn& menu, float max_width = FLT_MAX) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID seen = ImGui::GetID("##menu_seen");
     if (clicked && !storage->GetBool(seen, false)) ImGui::OpenPopup(name);
     ImGui::SetNextWindowPos(anchor);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(FLT_MAX, FLT_MAX));
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(max_width, FLT_MAX));
     bool open = false;
     if (ImGui::BeginPopup(name)) {
         open = true;
@@ -168,43 +168,35 @@ void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::st
     ImGui::PopID();
 }
 
-InsertParts insert_button(ribbon::RibbonContext& ctx, const MenuFn& menu) {
+void insert_button(ribbon::RibbonContext& ctx) {
     const theme::Tokens& t = theme::Tokens::get();
-    constexpr std::string_view kCommand = "insert.equation";
     const std::string caption = i18n::t("Equation");
     const float w = std::max(widgets::menu_text_width(caption) + 22, 48.0f);
-    const bool why = !widgets::enabled(ctx, kCommand);
     ImGui::PushID("eq_insert");
     const ImVec2 p = ImGui::GetCursorScreenPos();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (why) ImGui::BeginDisabled();
     const bool top_clicked = ImGui::InvisibleButton("eq_insert_top", ImVec2(w, 34));
-    const bool top_hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled);
+    const bool top_hovered = ImGui::IsItemHovered();
     ImGui::SetCursorScreenPos(ImVec2(p.x, p.y + 34));
     const bool bottom_clicked = ImGui::InvisibleButton("eq_insert_bottom", ImVec2(w, 32));
     const bool bottom_hovered = ImGui::IsItemHovered();
-    if (why) ImGui::EndDisabled();
-    // The whole button is the item the ribbon moves past.
-    ImGui::SetCursorScreenPos(p);
-    ImGui::Dummy(ImVec2(w, 66));
-    const InsertParts parts{ScreenRect{p.x, p.y, w, 34}, ScreenRect{p.x, p.y + 34, w, 32}};
-    if (top_hovered && !why) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 34), t.hover.packed(), 4);
-    if (bottom_hovered && !why)
-        dl->AddRectFilled(ImVec2(p.x, p.y + 34), ImVec2(p.x + w, p.y + 66), t.hover.packed(), 4);
+    if (top_hovered) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 34), t.hover.packed(), 4);
+    if (bottom_hovered) dl->AddRectFilled(ImVec2(p.x, p.y + 34), ImVec2(p.x + w, p.y + 66), t.hover.packed(), 4);
     const float cx = p.x + w / 2;
-    icons::paint(dl, "equation", cx - 16, p.y + 2, 32, why ? t.text_disabled : t.icon,
-                 why ? t.text_disabled : t.accent);
-    widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, why ? t.text_disabled : t.text, true,
-                        cx, p.y + 36);
+    icons::paint(dl, "equation", cx - 16, p.y + 2, 32, t.icon, t.accent);
+    widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, t.text, true, cx, p.y + 36);
     // The hover text names the shortcut itself: the command tooltip would name it a second time.
     if (top_hovered) widgets::tooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
-    if (top_clicked && !why) {
-        (void)ctx.run(kCommand, Json::object());
+    if (top_clicked) {
+        (void)ctx.run("insert.equation", Json::object());
         ctx.canvas.focus_request = true;
     }
-    if (!why) drop_down(ctx, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", kCommand, menu);
+    drop_down(ctx, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", "insert.equation",
+              [](ribbon::RibbonContext& c) { builtin_menu(c); });
     ImGui::PopID();
-    return parts;
+    // The whole button is the item the ribbon moves past, and the toolkit's last item after it.
+    ImGui::SetCursorScreenPos(p);
+    ImGui::Dummy(ImVec2(w, 66));
 }
 
 std::size_t symbol_set(std::optional<std::size_t> stored) {
@@ -247,6 +239,9 @@ void symbols(ribbon::RibbonContext& ctx) {
     const std::size_t n = list.size();
     const std::size_t start = symbol_start(remembered(kStartKey), n);
     const theme::Tokens& t = theme::Tokens::get();
+    // The rows and the scroll column are drawn here with the values the insert dialogs' row and
+    // column callbacks are given: the cells are noted for the window's inspection and the column
+    // opens the gallery's own pop-up, both helpers of this gallery.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
     ImGui::BeginGroup();
     for (std::size_t r = 0; r < kRows; ++r)
@@ -276,14 +271,14 @@ void symbols(ribbon::RibbonContext& ctx) {
     const bool open = scroll_button("\u2026", true, i18n::t("All symbol sets"));
     note_control(ctx, "Symbols", "smallMenu", "", "All symbol sets", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
     ImGui::PushID("eq_all_sets");
-    drop_down(ctx, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets);
+    drop_down(ctx, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets,
+              420);
     ImGui::PopID();
     ImGui::EndGroup();
     ImGui::PopStyleVar();
 }
 
 void all_symbol_sets(ribbon::RibbonContext& ctx) {
-    ImGui::Dummy(ImVec2(404, 0));  // the pop-up is 420 wide with its padding
     const auto& sets = engine::cmd::equation::symbol_sets();
     const std::size_t chosen = symbol_set(remembered(kSetKey));
     // One framed choice per set, in a row that wraps; the chosen one shows selected.

@@ -39,12 +39,9 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id);
 // split at line feeds); its popup, at least 260 wide, is drawn by `menu`.
 void math_menu_button(ribbon::RibbonContext& ctx, std::string_view face, std::string_view label,
                       const ribbon::MenuFn& menu);
-// The Insert tab's Equation split button: the upper part inserts a new equation, the lower
-// opens `menu` (the built-in equations).
-struct InsertParts {
-    ScreenRect top, bottom;
-};
-InsertParts insert_button(ribbon::RibbonContext& ctx, const ribbon::MenuFn& menu);
+// The Insert tab's Equation split button, 66 high: the upper 34 points insert a new equation,
+// the lower part opens the built-in equations. The button is the toolkit's last item after it.
+void insert_button(ribbon::RibbonContext& ctx);
 
 // The Symbols group: three rows of ten symbols of the chosen set from the remembered start, a
 // column to scroll a row up or down and to open every set.

@@ -88,10 +88,12 @@ void insert(Flow& f) {
     });
     widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.place();
-        const equation_tab::InsertParts parts = equation_tab::insert_button(f.ctx, equation_tab::builtin_menu);
+        equation_tab::insert_button(f.ctx);
+        const ImVec2 at = ImGui::GetItemRectMin(), size = ImGui::GetItemRectSize();
         const bool can = widgets::enabled(f.ctx, "insert.equation");
-        f.note_rect("large", "insert.equation", "Equation", parts.top, false, can);
-        f.note_rect("largeMenu", "insert.equation", "Built-In", parts.bottom, false, can);  // what it opens
+        f.note_rect("large", "insert.equation", "Equation", ScreenRect{at.x, at.y, size.x, 34}, false, can);
+        f.note_rect("largeMenu", "insert.equation", "Built-In", ScreenRect{at.x, at.y + 34, size.x, size.y - 34}, false,
+                    can);  // what it opens
         f.took();
         f.large_menu("symbol", "Symbol", "Symbol", "insert.symbol", symbol_items);
     });

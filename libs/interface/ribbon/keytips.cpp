@@ -298,6 +298,10 @@ std::span<const Control> controls(std::string_view tab) {
     return {};
 }
 
+namespace {
+
+using Letters = std::array<bool, 128>;
+
 std::optional<char> letter_of_shortcut(std::string_view shortcut) {
     std::string_view first = shortcut.substr(0, shortcut.find(" / "));
     for (std::string_view held : {"Mod+", "Ctrl+", "Shift+"})
@@ -308,18 +312,25 @@ std::optional<char> letter_of_shortcut(std::string_view shortcut) {
     return base::ascii_upper(key[0]);
 }
 
-std::optional<char> shortcut_letter(const engine::Registry& registry, std::string_view id) {
-    const engine::CommandSpec* record = registry.get(id);
-    return record ? letter_of_shortcut(record->shortcut) : std::nullopt;
+// The first two-letter code beginning with `first` ("AA" … "AZ" for "A") that `taken` refuses
+// not; none when it refuses all 26.
+template <class Taken>
+std::optional<std::string> letter_pair(char first, const Taken& taken) {
+    for (char second = 'A'; second <= 'Z'; ++second) {
+        std::string code{first, second};
+        if (!taken(std::string_view(code))) return code;
+    }
+    return std::nullopt;
 }
-
-namespace {
-
-using Letters = std::array<bool, 128>;
 
 bool has(const Letters& set, char c) { return set[static_cast<unsigned char>(c)]; }
 
 }  // namespace
+
+std::optional<char> shortcut_letter(const engine::Registry& registry, std::string_view id) {
+    const engine::CommandSpec* record = registry.get(id);
+    return record ? letter_of_shortcut(record->shortcut) : std::nullopt;
+}
 
 std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab) {
     // Letters that default shortcuts produce stay free for those shortcuts.

@@ -49,21 +49,10 @@ struct Badge {
 std::string_view tab_letter(std::string_view tab);
 // A tab's key-tip targets in their fixed order; empty for a tab without any.
 std::span<const Control> controls(std::string_view tab);
-// The letter a default shortcut text gives its command: an Alt chord's or a bare key's single
-// letter or digit (upper case) in its first alternative; none with Mod, Ctrl or Shift.
-std::optional<char> letter_of_shortcut(std::string_view shortcut);
-// The letter of a command's default shortcut; none when the registry lacks the command.
+// The letter of a command's default shortcut: an Alt chord's or a bare key's single letter or
+// digit (upper case) in its first alternative; none with Mod, Ctrl or Shift, and none when the
+// registry lacks the command.
 std::optional<char> shortcut_letter(const engine::Registry& registry, std::string_view id);
-// The first two-letter code beginning with `first` ("AA" … "AZ" for "A") that `taken` refuses
-// not; none when it refuses all 26.
-template <class Taken>
-std::optional<std::string> letter_pair(char first, const Taken& taken) {
-    for (char second = 'A'; second <= 'Z'; ++second) {
-        std::string code{first, second};
-        if (!taken(std::string_view(code))) return code;
-    }
-    return std::nullopt;
-}
 // One code per control of `tab`, in their order: its own shortcut letter, a free letter of its
 // label or the alphabet, else a pair; letters of default shortcuts stay free for them.
 std::vector<std::string> letters_for(const engine::Registry& registry, std::string_view tab);

@@ -712,6 +712,37 @@ TEST(AccessibilityFrames, AChoiceBoxShowsNothingForAValueNoOptionHas) {
     }
 }
 
+// While a choice box is open, each of its options is named among the dialog's controls by the
+// box's id and the option's value, for scripts to click.
+TEST(AccessibilityFrames, AnOpenChoiceBoxNamesItsOptionsByItsId) {
+    Fixture f(true);
+    static constexpr std::pair<const char*, const char*> kOptions[] = {{"below", "Below the item"},
+                                                                       {"above", "Above the item"}};
+    std::string bound = "above";
+    ImVec2 box;
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::Begin("probe");
+        dialogs_refs::choice("##probe.pos", bound, kOptions);
+        box = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                     (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+        ImGui::End();
+    };
+    ImGuiIO& io = ImGui::GetIO();
+    frame_with(false, draw);
+    io.MousePos = box;
+    frame_with(false, draw);
+    io.MouseDown[0] = true;
+    frame_with(false, draw);
+    io.MouseDown[0] = false;
+    frame_with(false, draw);
+    frame_with(false, draw);
+    const nlohmann::json items = dialogs::drawn_items();
+    EXPECT_TRUE(items.contains("probe.pos.below")) << items.dump();
+    EXPECT_TRUE(items.contains("probe.pos.above")) << items.dump();
+    a11y::end_frame(*f.app);
+}
+
 // The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
 // Home tab's show them translated; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
@@ -42,25 +43,54 @@ TEST(AccessibilityList, GroupsBySeverityInFixedOrder) {
     i18n::CURRENT = i18n::english();
 }
 
+// A colour field drawn in a window for two frames (a window appears from its second): the width
+// of its drop-down button and whether the swatch was filled with `fill`.
+struct FieldDrawn {
+    float button = 0;
+    bool filled = false;
+};
+FieldDrawn draw_field(ZuvaApp& app, std::string& text, const char* label, ImU32 fill) {
+    FieldDrawn out;
+    for (int i = 0; i < 2; ++i)
+        frame_with(false, [&] {
+            ImGui::Begin("field");
+            dialog_fields::color_field(app, text, label, {});
+            out.button = ImGui::GetItemRectSize().x;
+            ImGui::End();
+        });
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l)
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) out.filled = out.filled || v.col == fill;
+    return out;
+}
+// The width of a drop-down button showing `caption`.
+float button_for(const std::string& caption) {
+    return std::max(ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().FramePadding.x * 2,
+                    theme::controls().min_width);
+}
+
+// A text naming a colour fills the swatch with it and is the button's caption as typed; any
+// other text shows the field's default caption and no colour.
 TEST(ColorField, SwatchAndCaptionFollowTheText) {
     i18n::CURRENT = i18n::english();
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
     struct Case {
         const char* text;
+        ImU32 fill;
         bool colour;
         const char* caption;
     };
-    for (const Case& c : {Case{"FF0000", true, "FF0000"}, Case{" #00ff00 ", true, " #00ff00 "},
-                          Case{"", false, "By author"}, Case{"red", false, "By author"}}) {
-        const auto look = dialog_fields::color_field_look(c.text, std::nullopt, "By author");
-        EXPECT_EQ(look.swatch.has_value(), c.colour) << c.text;
-        EXPECT_EQ(look.caption, c.caption) << c.text;
+    const ImU32 red = IM_COL32(255, 0, 0, 255), green = IM_COL32(0, 255, 0, 255);
+    for (const Case& c : {Case{"FF0000", red, true, "FF0000"}, Case{" #00ff00 ", green, true, " #00ff00 "},
+                          Case{"", red, false, "The default caption"}, Case{"red", red, false, "The default caption"},
+                          Case{"ff80", red, false, "The default caption"}}) {
+        std::string value = c.text;
+        const FieldDrawn drawn = draw_field(app, value, "The default caption", c.fill);
+        EXPECT_EQ(drawn.filled, c.colour) << c.text;
+        EXPECT_FLOAT_EQ(drawn.button, button_for(c.caption)) << c.text;
+        EXPECT_EQ(value, c.text) << "drawing changes nothing";
     }
-    EXPECT_EQ(dialog_fields::color_field_look("FF0000", std::nullopt, "By author").swatch,
-              std::optional<colors::Rgb>(colors::Rgb{255, 0, 0}));
-    // With a fixed colour the default shows that colour instead of the stripes.
-    EXPECT_EQ(dialog_fields::color_field_look("", colors::Rgb{1, 2, 3}, "Automatic").swatch,
-              std::optional<colors::Rgb>(colors::Rgb{1, 2, 3}));
-    EXPECT_EQ(dialog_fields::color_field_look("", std::nullopt, "Automatic").caption, "Automatic");
 }
 
 // What the swatch of a field draws for its text, seen in the vertices of one drawn frame: the
@@ -81,7 +111,7 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
         for (int i = 0; i < 2; ++i)  // a window appears from its second frame on
             frame_with(false, [&] {
                 ImGui::Begin("field");
-                dialog_fields::color_field(app, text, std::nullopt, "No Color", {}, false, {}, blank);
+                dialog_fields::color_field(app, text, "No Color", {}, {}, blank);
                 ImGui::End();
             });
         const ImDrawData* data = ImGui::GetDrawData();
@@ -108,29 +138,37 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
         EXPECT_TRUE(coloured.orange);
         EXPECT_FALSE(coloured.slash || coloured.stripe);
     }
-    // The caption keeps the text as it was typed.
-    EXPECT_EQ(dialog_fields::color_field_look("ff8000", std::nullopt, "No Color").caption, "ff8000");
-    EXPECT_EQ(dialog_fields::color_field_look("#FF8000 ", std::nullopt, "No Color").caption, "#FF8000 ");
-    EXPECT_EQ(dialog_fields::color_field_look("ff80", std::nullopt, "No Color").caption, "No Color");
+}
 
-    // The drop-down button shows that caption and nothing more: it is as wide as the caption
-    // and its padding.
-    for (const char* text : {"#FF8000 ", "not a colour at all"}) {
-        std::string value = text;
-        const std::string caption =
-            dialog_fields::color_field_look(value, std::nullopt, "No colour for this text").caption;
-        float drawn = 0, wanted = 0;
-        for (int i = 0; i < 2; ++i)
-            frame_with(false, [&] {
-                ImGui::Begin("field");
-                dialog_fields::color_field(app, value, std::nullopt, "No colour for this text", {}, false);
-                drawn = ImGui::GetItemRectSize().x;
-                wanted = std::max(ImGui::CalcTextSize(caption.c_str()).x + ImGui::GetStyle().FramePadding.x * 2,
-                                  theme::controls().min_width);
-                ImGui::End();
-            });
-        EXPECT_FLOAT_EQ(drawn, wanted) << caption;
-        EXPECT_EQ(value, text) << "drawing changes nothing";
+// In a row of an open menu the field's drop-down is a sub-menu, opening beside it as the pointer
+// rests on it; in a dialog it is a button that opens nothing until clicked.
+TEST(ColorField, InsideAMenuItsDropDownIsASubMenu) {
+    i18n::CURRENT = i18n::english();
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
+    for (const bool in_menu : {true, false}) {
+        std::string value = "FF8000";
+        ImVec2 caption;
+        const auto draw = [&] {
+            ImGui::SetNextWindowPos(ImVec2(10, 10));
+            ImGui::Begin(in_menu ? "host menu" : "host dialog");
+            if (in_menu && !ImGui::IsPopupOpen("row menu")) ImGui::OpenPopup("row menu");
+            if (!in_menu || ImGui::BeginPopup("row menu")) {
+                dialog_fields::color_field(app, value, "No Color", {});
+                caption = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                                 (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+                if (in_menu) ImGui::EndPopup();
+            }
+            ImGui::End();
+        };
+        for (int i = 0; i < 3; ++i) frame_with(false, draw);
+        ImGui::GetIO().MousePos = caption;
+        for (int i = 0; i < 6; ++i) frame_with(false, draw);
+        bool sub_menu = false;
+        for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+            sub_menu = sub_menu || (w->Active && (w->Flags & ImGuiWindowFlags_ChildMenu));
+        EXPECT_EQ(sub_menu, in_menu) << (in_menu ? "in a menu" : "in a dialog");
+        ImGui::GetIO().MousePos = ImVec2(-100, -100);
     }
 }
 

@@ -156,6 +156,15 @@ class EquationTab : public GalleryFrames {
 protected:
     EquationTab() : GalleryFrames(600) {}
     static ImVec2 middle(const ScreenRect& r) { return ImVec2(r.x + r.w / 2, r.y + r.h / 2); }
+    // The Insert tab's Equation button drawn, and its upper and lower parts (the upper 34 points).
+    struct InsertParts {
+        ScreenRect top, bottom;
+    };
+    static InsertParts insert_parts(ZuvaApp& app) {
+        equation_tab::insert_button(app);
+        const ImVec2 at = ImGui::GetItemRectMin(), size = ImGui::GetItemRectSize();
+        return {ScreenRect{at.x, at.y, size.x, 34}, ScreenRect{at.x, at.y + 34, size.x, size.y - 34}};
+    }
     static std::vector<std::string> symbols_shown(const std::vector<ZuvaApp::RibbonControl>& drawn) {
         std::vector<std::string> out;
         for (const auto& c : drawn)
@@ -226,6 +235,11 @@ TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
     click_at(draw, middle(control(frame(draw), "All symbol sets")->rect));
     Json menu = app.menu_seen;
     ASSERT_EQ(menu["button"], "All symbol sets") << menu.dump();
+    const ImGuiWindow* popup = nullptr;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && (w->Flags & ImGuiWindowFlags_Popup) && !(w->Flags & ImGuiWindowFlags_Tooltip)) popup = w;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_FLOAT_EQ(popup->Size.x, 420) << "the pop-up is 420 wide";
     std::vector<std::string> sets;
     Json greek;
     for (const Json& i : menu["items"])
@@ -277,10 +291,8 @@ TEST_F(EquationTab, ASymbolIsInsertedAsItselfAndDrawnFromTheAtlas) {
 }
 
 TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
-    equation_tab::InsertParts parts;
-    const auto draw = [&] {
-        parts = equation_tab::insert_button(app, [](ribbon::RibbonContext& a) { equation_tab::builtin_menu(a); });
-    };
+    InsertParts parts;
+    const auto draw = [&] { parts = insert_parts(app); };
     frame(draw);
     EXPECT_GE(parts.top.w, 48);
     EXPECT_EQ(parts.top.h, 34);
@@ -304,14 +316,26 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
     EXPECT_TRUE(app.canvas.focus_request);
 }
 
+// The button has no enabled state of its own: with no document to insert into it still opens
+// its menu, and its upper part runs the command, whose refusal the command entry reports.
+TEST_F(EquationTab, TheInsertButtonWorksWhateverTheCommandsAvailability) {
+    ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
+    ASSERT_FALSE(widgets::enabled(app, "insert.equation"));
+    InsertParts parts;
+    const auto draw = [&] { parts = insert_parts(app); };
+    frame(draw);
+    app.menu_seen = Json();
+    click_at(draw, middle(parts.bottom));
+    ASSERT_TRUE(app.menu_seen.is_object()) << "the built-in menu opens";
+    EXPECT_EQ(app.menu_seen["button"], "Equation");
+}
+
 // The upper part's hover text is the plain text that names the shortcut, one line as wide as
 // that text: the command tooltip would name the shortcut a second time after it, in a box at
 // least 260 points wide with the command's place in the ribbon below.
 TEST_F(EquationTab, TheInsertButtonsHoverTextNamesTheShortcutOnce) {
-    equation_tab::InsertParts parts;
-    const auto draw = [&] {
-        parts = equation_tab::insert_button(app, [](ribbon::RibbonContext& a) { equation_tab::builtin_menu(a); });
-    };
+    InsertParts parts;
+    const auto draw = [&] { parts = insert_parts(app); };
     frame(draw);
     for (int i = 0; i < 3; ++i) frame(draw, [&](ImGuiIO& io) { io.MousePos = middle(parts.top); });
     const ImVec2 text = ImGui::CalcTextSize(i18n::t("Insert a new equation (Alt+=)").c_str());

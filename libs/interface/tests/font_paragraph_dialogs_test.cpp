@@ -77,6 +77,15 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
 
     // Nothing changed: OK sends nothing.
     EXPECT_EQ(dialogs::font_changes(app->previews, *d->get<dialogs::FontForm>()), std::nullopt);
+
+    // The opening properties are the dialog's own; another dialog stands for no properties.
+    const auto props = dialogs::font_props(*d);
+    ASSERT_TRUE(props);
+    EXPECT_EQ(*props, d->get<dialogs::FontForm>()->initial);
+    EXPECT_EQ((*props)["bold"], true);
+    const auto other = Dialog::open("paragraph", *app);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(dialogs::font_props(*other), std::nullopt);
 }
 
 TEST(FontDialog, SizesAreWrittenAsTheShortestNumber) {
@@ -163,7 +172,7 @@ TEST(FontDialog, OkSendsOnlyWhatChanged) {
     // not the same value: 11 and 11.0 differ.
     dialogs::FontForm g = base;
     g.size = "11";
-    const json props = dialogs::font_props(g);
+    const json props = dialogs::font_props(dialogs::Dialog(dialogs::FontForm(g))).value_or(json());
     ASSERT_TRUE(props["size"].is_number_float()) << props.dump();
     g.initial["size"] = static_cast<std::int64_t>(props["size"].get<double>());
     ASSERT_EQ(g.initial["size"], props["size"]) << "equal to the toolkit's own comparison";
@@ -634,6 +643,51 @@ TEST(DialogRows, WrapWhereTheWindowIsNarrow) {
     EXPECT_EQ(top_of(*app, find, 120, "page.goTo"), top_of(*app, find, 120, "page.find"));
     const dialogs::EncloseForm enclose;
     EXPECT_EQ(top_of(*app, enclose, 120, "style.enlarge"), top_of(*app, enclose, 120, "style.none"));
+}
+
+// The General rows are a caption and its controls beside it: the direction radios follow the
+// "Direction:" caption and the alignment box the "Alignment:" caption, each after the spacing
+// between two items, not at the label column of the grids below.
+TEST(ParagraphDialog, TheGeneralRowsPutTheirControlsBesideTheirCaptions) {
+    auto app = app_with("one");
+    const dialogs::ParagraphForm para = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    ToolkitContext toolkit;
+    float left = 0, direction = 0, alignment = 0, spacing = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("general", 600, 700, [&] {
+            dialogs::ParagraphForm form = para;
+            left = ImGui::GetCursorScreenPos().x;
+            (void)dialogs::draw(*app, form);
+            direction = ImGui::CalcTextSize(i18n::t("Direction:").c_str()).x;
+            alignment = ImGui::CalcTextSize(i18n::t("Alignment:").c_str()).x;
+            spacing = ImGui::GetStyle().ItemSpacing.x;
+        });
+    const json items = dialogs::drawn_items();
+    ASSERT_TRUE(items["bidi.rtl"]["rect"].is_array()) << items.dump();
+    ASSERT_TRUE(items["align"]["rect"].is_array()) << items.dump();
+    EXPECT_FLOAT_EQ(items["bidi.rtl"]["rect"][0].get<float>(), left + direction + spacing);
+    EXPECT_FLOAT_EQ(items["align"]["rect"][0].get<float>(), left + alignment + spacing);
+}
+
+// The Enclosure entries are the toolkit's selectable rows: each spans to the end of the window's
+// content, whatever the width of its label.
+TEST(EncloseDialog, TheEnclosureEntriesSpanTheirColumn) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    dialogs::EncloseForm form;
+    form.style = "shrink";
+    float right = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("enclose", 500, 500, [&] {
+            (void)dialogs::draw(*app, form);
+            right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        });
+    const json items = dialogs::drawn_items();
+    for (const char* shape : {"shape.circle", "shape.square", "shape.triangle", "shape.diamond"}) {
+        const json r = items[shape]["rect"];
+        ASSERT_TRUE(r.is_array()) << shape << " in " << items.dump();
+        EXPECT_NEAR(r[0].get<float>() + r[2].get<float>(), right, 8) << shape;
+    }
 }
 
 }  // namespace font_paragraph_dialogs_test

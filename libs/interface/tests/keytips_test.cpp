@@ -95,7 +95,9 @@ TEST(KeyTips, AShortcutGivesALetterOnlyForAnAltChordOrABareKey) {
         {"Alt+Shift+A", {}},    {"Alt+F9", {}},        {"Alt+=", {}}, {"Delete", {}},
         {"Alt+X / Mod+X", 'X'}, {"Mod+B / Alt+B", {}}, {"", {}},      {"Ctrl+Alt+K", {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(keytips::letter_of_shortcut(c.shortcut), c.letter) << c.shortcut;
+    for (const Case& c : cases)
+        EXPECT_EQ(keytips::shortcut_letter(registry_of({{"format.bold", c.shortcut}}), "format.bold"), c.letter)
+            << c.shortcut;
     const auto reg = registry_of({{"format.bold", "Alt+B"}});
     EXPECT_EQ(keytips::shortcut_letter(reg, "format.bold"), 'B');
     EXPECT_EQ(keytips::shortcut_letter(reg, "format.italic"), std::nullopt) << "not in the registry";
@@ -159,12 +161,18 @@ TEST(KeyTips, WithEveryLetterReservedControlsGetTheirCount) {
     EXPECT_EQ(help, (Codes{"?0", "?1", "?2"}));
 }
 
+// A pair's second letter runs through the alphabet before its first letter moves on, past the
+// reserved letters.
 TEST(KeyTips, PairsTryTheSecondLettersInOrder) {
-    const std::vector<std::string> taken{"KA", "KB", "KD"};
-    auto in = [&](std::string_view code) { return std::find(taken.begin(), taken.end(), code) != taken.end(); };
-    EXPECT_EQ(keytips::letter_pair('K', in), "KC");
-    EXPECT_EQ(keytips::letter_pair('A', in), "AA");
-    EXPECT_EQ(keytips::letter_pair('Z', [](std::string_view) { return true; }), std::nullopt);
+    std::vector<std::pair<std::string_view, std::string_view>> many;
+    static const std::string kAlt[] = {"Alt+C", "Alt+D", "Alt+E", "Alt+F", "Alt+G", "Alt+H", "Alt+I",
+                                       "Alt+J", "Alt+K", "Alt+L", "Alt+M", "Alt+N", "Alt+O", "Alt+P"};
+    for (const std::string& chord : kAlt) many.emplace_back(chord, chord);  // ids of no row
+    Codes pairs;
+    for (const std::string& c : keytips::letters_for(registry_of(many), "Home"))
+        if (c.size() == 2) pairs.push_back(c);
+    EXPECT_EQ(pairs, (Codes{"AA", "AB", "AQ", "AR", "AS", "AT", "AU", "AV", "AW", "AX",
+                            "AY", "AZ", "BA", "BB", "BQ", "BR", "BS", "BT", "BU", "BV"}));
 }
 
 TEST(KeyTips, ToolbarCodesAreDigitsThenZeroPaddedNumbers) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -62,10 +64,10 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
         const char* what;
     };
     const Case cases[] = {
-        {400, 400, b, 400 + 4 - 150.5f, 336, "8 pt above"},
-        {400, 120, b, 400 + 4 - 150.5f, 140, "no room above: 8 pt below the line, which stays free"},
+        {400, 400, b, 400 + 4 - 149.0f, 336, "8 pt above"},
+        {400, 120, b, 400 + 4 - 149.0f, 140, "no room above: 8 pt below the line, which stays free"},
         {110, 400, b, 100, 336, "near the left edge: on the edge"},
-        {890, 400, b, 900 - 301, 336, "near the right edge"},
+        {890, 400, b, 900 - 298, 336, "near the right edge"},
         {400, 400, ScreenRect{100, 100, 200, 40}, 100, 100, "bounds smaller than the bar: their top-left"},
     };
     for (const Case& c : cases) {
@@ -153,7 +155,8 @@ TEST(MiniToolbarRows, TheControlsInOrderCentredInTheirRows) {
         const float centre = c.rect.y + c.rect.h / 2;
         EXPECT_NEAR(centre, i < 4 ? first : first + 26, 0.5f) << c.id << " is centred in its row";
         if (i > 0 && i != 4) {
-            EXPECT_GE(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w) << c.id;
+            // The controls follow one another without gaps, but for the 3 points before Grow Font.
+            EXPECT_NEAR(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w + (i == 2 ? 3 : 0), 0.01f) << c.id;
         }
         EXPECT_LE(c.rect.x + c.rect.w, mini_toolbar::kWidth) << c.id << " fits in the bar";
     }
@@ -224,6 +227,35 @@ TEST(MiniToolbarRows, TheFontColorButtonAppliesTheColourLastPickedAnywhere) {
     const auto colour = bar.app->session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).color;
     ASSERT_TRUE(colour);
     EXPECT_EQ(colour->rgb, (doc::props::Rgb{0x1E, 0x90, 0xFF}));
+}
+
+// The Font Color arrow's menu lies in a scroll area as high as the menu, at most 280 points,
+// with Automatic and the palette inside it.
+TEST(MiniToolbarRows, TheFontColourMenuIsAScrollAreaAtMost280High) {
+    MiniBar bar("Some words");
+    bar.select(0, 0, 4);
+    const auto drawn = bar.frame();
+    const auto* button = MiniBar::find(drawn, "format.color");
+    ASSERT_TRUE(button);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(button->rect.x + button->rect.w - 3, button->rect.y + button->rect.h / 2);
+    io.MouseDown[0] = true;
+    bar.frame();
+    io.MouseDown[0] = false;
+    for (int i = 0; i < 4; ++i) bar.frame();
+    const ImGuiWindow* area = nullptr;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if (w->Active && (w->Flags & ImGuiWindowFlags_ChildWindow) &&
+            std::string(w->Name).find("##mini_fontcolor") != std::string::npos)
+            area = w;
+    ASSERT_TRUE(area) << "no scroll area in the open menu";
+    ASSERT_TRUE(area->ParentWindow);
+    EXPECT_TRUE(area->RootWindow->Flags & ImGuiWindowFlags_Popup);
+    EXPECT_GT(area->Size.y, 100);
+    EXPECT_LE(area->Size.y, 280);
+    EXPECT_NEAR(area->Size.y, std::min(280.0f, area->ContentSize.y + 2 * area->WindowPadding.y), 8)
+        << "as high as the menu it holds";
+    EXPECT_GE(area->Size.x, area->ContentSize.x) << "as wide as the menu";
 }
 
 }  // namespace

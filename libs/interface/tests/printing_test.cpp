@@ -701,6 +701,25 @@ TEST(PrintPage, TheCopiesRowForcesTheCountIntoRange) {
     }
 }
 
+// The settings column is exactly 380 points wide and scrolls vertically within the page's
+// height; the preview starts 24 points to its right.
+TEST(PrintPage, TheSettingsColumnIs380WideAndScrollsDownOnly) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell shell(false, false, 1);
+    for (int i = 0; i < 3; ++i) shell.page_frame([](const a11y::Node&) {});
+    const ImGuiWindow* column = nullptr;
+    for (const ImGuiWindow* w : ImGui::GetCurrentContext()->Windows)
+        if ((w->Flags & ImGuiWindowFlags_ChildWindow) &&
+            std::string_view(w->Name).find("print_settings") != std::string_view::npos)
+            column = w;
+    ASSERT_TRUE(column) << "a scroll area named print_settings";
+    EXPECT_FLOAT_EQ(column->Size.x, 380);
+    EXPECT_GE(column->Size.y, 64);
+    EXPECT_FALSE(column->ScrollbarX) << "no horizontal scrolling";
+    EXPECT_FALSE(column->Flags & ImGuiWindowFlags_HorizontalScrollbar);
+}
+
 // The custom page field holds at most 500 characters, whatever their bytes: a longer text is cut
 // between characters to its first 500.
 TEST(PrintPage, TheCustomPageFieldHoldsFiveHundredCharacters) {

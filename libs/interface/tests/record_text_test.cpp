@@ -75,10 +75,10 @@ TEST(InspectionText, PropertyRecordsWriteEveryFieldInOrder) {
     doc::wordart::TextEffects effects;
     EXPECT_EQ(text_of(effects),
               "TextEffects { fill: None, outline: None, shadow: None, glow: None, reflection: None }");
-    effects.fill = doc::wordart::TextFill::none_fill();
+    effects.fill = doc::wordart::TextFill{};
     EXPECT_EQ(text_of(effects),
               "TextEffects { fill: Some(None), outline: None, shadow: None, glow: None, reflection: None }");
-    effects.fill = doc::wordart::TextFill::solid(Rgb{255, 0, 0}, 20);
+    effects.fill = (doc::wordart::TextFill{doc::wordart::TextFill::Solid{Rgb{255, 0, 0}, 20}});
     EXPECT_NE(text_of(effects).find("fill: Some(Solid { color: Rgb(255, 0, 0), transparency: 20.0 })"),
               std::string::npos);
 

@@ -49,6 +49,20 @@ struct StyleShell {
     }
 };
 
+// Each of the dialog's two grids has a label column as wide as its own labels: the colour
+// fields stand nearer their short captions than the name field stands to "Apply formatting to:".
+TEST(TableStyleDialog, EachGridsLabelColumnFitsItsOwnLabels) {
+    StyleShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newTableStyle");
+    const auto left = [&](const char* key) {
+        const Json r = clicks.item(key)["rect"];
+        return r.is_array() ? r[0].get<float>() : -1.0f;
+    };
+    EXPECT_GT(left("fill"), 0) << dialogs::drawn_items().dump();
+    EXPECT_LT(left("fill"), left("name"));
+}
+
 TEST(TableStyleDialog, NewStyleNameSkipsTakenNamesAndIds) {
     StyleShell s;
     s.add(s.table_style("TableStyle1", "Table Style 1"));

@@ -998,7 +998,9 @@ TEST(PageSetupDialog, TheRealLayoutCommandsApplyTheFormAsOneStep) {
 
 // A selection over two sections whose pages differ: an orientation and margins the user left
 // alone stay each section's own, and a changed margin reaches both.
-// The rows under the document grid follow one another with no space of their own.
+// The rows under the document grid follow one another with no space of their own: the
+// direction row stands below the grid's last row as the alignment row stands below it (the
+// grid's own cell padding, under 4 points, aside).
 TEST(PageSetupDialog, TheDirectionRowFollowsTheGridFields) {
     TablePageShell sh;
     DialogClicks clicks(*sh.app);
@@ -1009,7 +1011,10 @@ TEST(PageSetupDialog, TheDirectionRowFollowsTheGridFields) {
     auto gap = [](const Json& above, const Json& below) {
         return below[1].get<float>() - (above[1].get<float>() + above[3].get<float>());
     };
-    EXPECT_NEAR(gap(lines, rtl), gap(rtl, valign), 0.5f);
+    EXPECT_GE(gap(lines, rtl), gap(rtl, valign));
+    EXPECT_LT(gap(lines, rtl), gap(rtl, valign) + 4);
+    // Each row's controls stand beside its caption, not in a column shared with the other.
+    EXPECT_NE(rtl[0].get<float>(), valign[0].get<float>());
 }
 
 TEST(PageSetupDialog, OverSeveralSectionsOnlyWhatWasChangedIsSent) {

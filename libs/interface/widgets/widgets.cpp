@@ -25,6 +25,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/context.hpp"
+#include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface::widgets {
 
@@ -86,6 +87,26 @@ float spaced_walk(std::string_view text, float spacing, Glyph&& glyph) {
 }
 
 }  // namespace
+
+void scroll_area(const char* name, float width, float cap, const std::function<void()>& body) {
+    const ImGuiID high = memory::id("scroll_area_height", name), wide = memory::id("scroll_area_width", name);
+    const float seen_h = memory::get<float>(high).value_or(cap);
+    float w = width;
+    if (w <= 0) {
+        const ImGuiStyle& style = ImGui::GetStyle();
+        w = memory::get<float>(wide).value_or(0) + 2 * style.WindowPadding.x;
+        if (seen_h > cap) w += style.ScrollbarSize;
+    }
+    ImGui::BeginChild(name, ImVec2(w, std::min(cap, seen_h)));
+    ImGui::BeginGroup();
+    body();
+    ImGui::EndGroup();
+    const float used_w = ImGui::GetItemRectSize().x;
+    const float used_h = ImGui::GetCursorPosY();
+    ImGui::EndChild();
+    memory::set(high, used_h);
+    memory::set(wide, used_w);
+}
 
 void space(float points) {
     const float spacing = ImGui::GetStyle().ItemSpacing.y;

@@ -51,6 +51,11 @@ private:
     bool open_ = false;
 };
 
+// A vertically scrolling area as high as what it held in the last frame, at most `cap` points:
+// `body` is drawn inside. `width` 0 makes it as wide as its content was in the last frame (and
+// the scroll bar when the content is taller than `cap`). The toolkit's child windows take a fixed
+// size only; this one follows its content.
+void scroll_area(const char* name, float width, float cap, const std::function<void()>& body);
 // Leaves `points` of space between the item drawn before and the item drawn next: the toolkit
 // already puts its item spacing (the style's ItemSpacing.y) between two items, so the gap between
 // them becomes `points` plus that spacing, as "add space" does between two controls. A space

@@ -29,12 +29,13 @@ Draw arrowhead(float tx, float ty, float dx, float dy, float L, Rgb colour) {
                 0};
 }
 
-}  // namespace
-
+// Arrowhead length for a stroke width.
 float arrow_length(float w) {
     if (!std::isfinite(w)) return 7;
     return std::max(std::min(std::max(w, 0.25f), 200.0f) * 3.5f, 7.0f);
 }
+
+}  // namespace
 
 geom::Spin object_spin(const doc::para::Float& f) { return raw_spin(geom::normalize_degrees(f.rot), f.flipH, f.flipV); }
 

@@ -12,9 +12,6 @@
 
 namespace quirewell::layout::display {
 
-// Arrowhead length for a stroke width.
-float arrow_length(float stroke_width);
-
 // A gradient fills a preset shape or the filled paths of a free-form drawing (over its whole box)
 // in place of `fill`; connectors, lines and ink strokes keep `fill`.
 void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb> fill, std::optional<Rgb> stroke,
@@ -35,10 +32,12 @@ float shadow_angle(float angle, const geom::Spin& combined);
 // A gradient fill that does not turn with its shape, as it is drawn inside the shape's spin so
 // that it keeps its look on the page: a linear gradient's direction turned back, the focus of a
 // path gradient mirrored back for the flips (its rotation about the focus is not undone). Any
-// other gradient is returned as it is.
+// other gradient is returned as it is. Shared with the page's placed shapes: without it a file's
+// gradient that does not turn with its shape would show turned with it.
 std::optional<base::Shared<doc::fill::Gradient>> gradient_on_page(
     const std::optional<base::Shared<doc::fill::Gradient>>& gradient, const geom::Spin& combined);
-// The object's own spin from its placement.
+// The object's own spin from its placement: the turn `object_draws` wraps an object in, also
+// the one a graphic drawn in a line of text is wrapped in, so both turn alike.
 geom::Spin object_spin(const doc::para::Float& f);
 
 }  // namespace quirewell::layout::display

@@ -7,7 +7,7 @@ namespace quirewell::layout::math::typeset {
 // wide accent stretched to the base's width; an overline as a rule.
 Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
     const float at = size_at(st);
-    Bx base = arg(0, x.e, st.cramp(), d);
+    Bx base = argument(0, x.e, st.cramp(), d);
     if (x.chr == 0x0304 || x.chr == 0x0305 || x.chr == 0x00AF || x.chr == 0x203E) {
         Bx out;
         out.left_class = base.left_class, out.right_class = base.right_class;
@@ -26,7 +26,7 @@ Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
                       x.chr == 0x2192 || x.chr == 0x2194;
     const std::uint32_t gid = gid_of(x.chr);
     // The accent's own glyph, unstretched.
-    auto natural = [this, gid, at, col = color, chr = x.chr] { return glyph_id(face, table.get(), gid, col, at, chr); };
+    auto natural = [this, gid, at, col = color, chr = x.chr] { return glyph_id(face, math.get(), gid, col, at, chr); };
     Bx acc;
     if (gid != 0) {
         float w = 0;
@@ -46,8 +46,8 @@ Bx Ctx::accent(const dm::Acc& x, const MathStyle& st, int d) {
         if (const auto* g = std::get_if<Glyphs>(&acc.items.front()); g && g->glyphs.size() == 1) {
             const std::uint32_t id = g->glyphs[0].id;
             const auto top =
-                table ? table->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};
-            if (table && top != table->top_accents.end())
+                math ? math->top_accents.find(id) : std::unordered_map<std::uint32_t, float>::const_iterator{};
+            if (math && top != math->top_accents.end())
                 a = top->second * units(at);
             else if (auto ink = Ctx::ink(face, id))
                 a = (ink->x0 + ink->x1) / 2 * units(at);

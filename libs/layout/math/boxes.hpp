@@ -291,28 +291,29 @@ struct Ctx {
     Path path;                       // the argument row being laid out
     std::vector<std::size_t> index;  // the node index of each structure open, innermost last
     FaceRef face;                    // the math face
-    fonts::math::MathTablePtr table;
-    std::string font;  // the run's family, for normal-text runs
+    fonts::math::MathTablePtr math;  // the math face's MATH table, when it has one
+    std::string font;                // the run's family, for normal-text runs
+    float upem = 1000;               // units per em of the math face, at least 1
     float size = 12;
     Rgb color;
     std::size_t nodes = 0;
 
     float size_at(const MathStyle& st) const {
         if (st.level == 0) return size;
-        float a = table ? table->script_percent_scale_down : 0, b = table ? table->script_script_percent_scale_down : 0;
+        float a = math ? math->script_percent_scale_down : 0, b = math ? math->script_script_percent_scale_down : 0;
         a = a >= 30 && a <= 100 ? a : 70;
         b = b >= 20 && b <= 100 ? b : 50;
         return size * (st.level == 1 ? a : b) / 100;
     }
     // A MATH constant in points at a size; `em` (a share of the size) when the font has no table.
     float k(int i, float at, float em) const {
-        if (!table) return em * at;
-        if (i < 0 || i >= int(table->constants.size())) return 0;
-        return table->constants[std::size_t(i)] * at / float(std::max(face.upem, 1.0));
+        if (!math) return em * at;
+        if (i < 0 || i >= int(math->constants.size())) return 0;
+        return math->constants[std::size_t(i)] * at / upem;
     }
     // A rule's thickness: never thinner than 0.4 pt.
     static float rule(float t) { return std::max(t, 0.4f); }
-    float units(float at) const { return at / float(std::max(face.upem, 1.0)); }
+    float units(float at) const { return at / upem; }
 
     static std::optional<Ink> ink(const FaceRef& f, std::uint32_t gid) {
         if (!f.handle) {  // the measuring face: every glyph fills its line
@@ -340,8 +341,9 @@ struct Ctx {
                      std::string_view text, float at, int level, Rgb col, bool synth_bold, bool synth_italic);
     // The text shaped in the context's math face.
     Bx text(std::string_view s, float at, int level, Rgb col) const;
-    // One glyph of face `f` by id. Its item's text is the character the glyph stands for, which
-    // the PDF export writes as the glyph's text.
+    // One glyph of face `f` by id. Its item's text (and a stretched glyph's) is the character
+    // the glyph stands for, which the PDF export writes as the glyph's text: with an empty text,
+    // text copied from the PDF would lose its sums, roots and fences.
     static Bx glyph_id(const FaceRef& f, const fonts::math::MathTable* math, std::uint32_t gid, Rgb col, float at,
                        char32_t stands_for);
     std::optional<Bx> stretch(const fonts::math::Construction& con, bool vertical, float overlap, float target,
@@ -355,7 +357,8 @@ struct Ctx {
     static Bx text_atom(const FaceRef& math_face, const fonts::math::MathTable* math, const FaceRef& f,
                         std::string_view text, float at, int level, Rgb col, bool synth_bold, bool synth_italic,
                         const Path& path, std::size_t off);
-    Bx arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth);
+    // A non-empty argument list laid out as one composed box, its carets as tall as the box.
+    Bx arg(const dm::Row& nodes, const MathStyle& st, int depth);
     Bx placeholder(const MathStyle& st) const;
     std::vector<RunPart> run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, const Path& path) const;
     Bx node(const dm::MNode& n, const MathStyle& st, int depth);
@@ -369,14 +372,19 @@ struct Ctx {
     Bx frac(const dm::Frac& x, const MathStyle& st, int d);
     Bx rad(const dm::Rad& x, const MathStyle& st, int d);
     Bx accent(const dm::Acc& x, const MathStyle& st, int d);
-    Bx stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-                  std::vector<float>* baselines = nullptr) const;
-    Bx eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth,
-               std::vector<float>* baselines = nullptr);
+    // A stack and an equation array, with the baseline of each row in the box, in row order.
+    std::pair<Bx, std::vector<float>> stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap,
+                                                 float min_pitch) const;
+    std::pair<Bx, std::vector<float>> eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth);
     std::optional<Bx> op_glyph(const Bx& ref, char32_t c, const MathStyle& st) const;
     Bx wrapped(std::vector<Bx> atoms, const MathStyle& st, float width, const dm::MathProps& props,
                bool split_wide = false) const;
     Bx numbered(const dm::EqArr& arr, float width, std::uint32_t& counter);
+
+private:
+    // Every structure's argument `k`: its path pair pushed, the list laid out by `arg` (or a
+    // placeholder when it is empty), the pair popped.
+    Bx argument(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth);
 };
 
 // The atoms of a row without their alignment groups.

@@ -73,15 +73,15 @@ Bx Ctx::frac(const dm::Frac& x, const MathStyle& st, int d) {
     const float at = size_at(st), axis = k(kAxis, at, 0.25f);
     if (x.kind == dm::FracKind::linear) {
         std::vector<Bx> list;
-        list.push_back(arg(0, x.num, st, d));
+        list.push_back(argument(0, x.num, st, d));
         list.push_back(text("/", at, st.level, color));
         list.back().classes(AtomClass::Ord);
-        list.push_back(arg(1, x.den, st, d));
+        list.push_back(argument(1, x.den, st, d));
         return hcat(list);
     }
     if (x.kind == dm::FracKind::skewed) {
-        Bx num = arg(0, x.num, MathStyle{false, st.cramped, st.upright, st.next()}, d);
-        Bx den = arg(1, x.den, MathStyle{false, true, st.upright, st.next()}, d);
+        Bx num = argument(0, x.num, MathStyle{false, st.cramped, st.upright, st.next()}, d);
+        Bx den = argument(1, x.den, MathStyle{false, true, st.upright, st.next()}, d);
         Bx slash = text("\u2044", at, 0, color);
         const float h = k(kSkewH, at, 0.35f) / 2, v = k(kSkewV, at, 0.1f);
         const float nw = num.width, sw = slash.width, dw = den.width;
@@ -92,7 +92,7 @@ Bx Ctx::frac(const dm::Frac& x, const MathStyle& st, int d) {
         out.width = nw + sw + dw + 2 * h;
         return out;
     }
-    Bx num = arg(0, x.num, st.num(), d), den = arg(1, x.den, st.den(), d);
+    Bx num = argument(0, x.num, st.num(), d), den = argument(1, x.den, st.den(), d);
     float up, down;
     if (x.kind == dm::FracKind::bar) {
         const float t = k(kFracRule, at, 0.05f);

@@ -64,7 +64,7 @@ Bx Ctx::text_atom(const FaceRef& math_face, const fonts::math::MathTable* math, 
 }
 
 Bx Ctx::text(std::string_view s, float at, int level, Rgb col) const {
-    return glyphs(face, table.get(), face, s, at, level, col, false, false);
+    return glyphs(face, math.get(), face, s, at, level, col, false, false);
 }
 
 std::uint32_t Ctx::gid_of(char32_t c) const {
@@ -96,10 +96,10 @@ std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertic
     const float scale = units(at);
     const float t = target / scale;
     for (const auto& [gid, adv] : con.variants)
-        if (adv >= t - 1) return glyph_id(face, table.get(), gid, color, at, stands_for);
+        if (adv >= t - 1) return glyph_id(face, math.get(), gid, color, at, stands_for);
     if (con.parts.empty()) {
         if (con.variants.empty()) return std::nullopt;
-        return glyph_id(face, table.get(), con.variants.back().first, color, at, stands_for);
+        return glyph_id(face, math.get(), con.variants.back().first, color, at, stands_for);
     }
     float fixed = 0, ext = 0;
     int a = 0, b = 0;
@@ -152,10 +152,10 @@ std::optional<Bx> Ctx::stretch(const fonts::math::Construction& con, bool vertic
 }
 
 std::optional<Bx> Ctx::stretch_h(std::uint32_t gid, float target, float at, char32_t stands_for) const {
-    if (!table) return std::nullopt;
-    auto it = table->horizontal.find(gid);
-    if (it == table->horizontal.end()) return std::nullopt;
-    return stretch(it->second, false, table->min_connector_overlap, target, at, stands_for);
+    if (!math) return std::nullopt;
+    auto it = math->horizontal.find(gid);
+    if (it == math->horizontal.end()) return std::nullopt;
+    return stretch(it->second, false, math->min_connector_overlap, target, at, stands_for);
 }
 
 std::vector<MItem> Ctx::hint(std::vector<MItem> items) {

@@ -63,14 +63,16 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
                            bool display, float width, const doc::math::MathProps& props, std::uint32_t& counter) {
     using namespace typeset;
     Ctx c;
-    std::tie(c.face, c.table) = math_face();
+    std::tie(c.face, c.math) = math_face();
+    c.upem = float(std::max(c.face.upem, 1.0));
     c.font = rc.font;
     // A size that is not a number would pass the limits below and put NaN into every position:
     // it counts as 12 pt.
     float size = std::isnan(rc.size) ? 12.0f : rc.size;
     if (rc.vertAlign != doc::props::VertAlign::baseline) size *= 0.65f;
-    // The size set on the equation's text stands for the whole equation (its fences, rules and
-    // large operators) unless the run holding it is raised or lowered.
+    // The size set on the equation's text stands for the whole equation unless the run holding
+    // it is raised or lowered: the files set it on the math runs, and taking the paragraph's
+    // size instead would draw a 20-point equation's fences, rules and operators at 11 points.
     if (rc.vertAlign == doc::props::VertAlign::baseline)
         if (auto first = first_size(tree.nodes, 0)) size = *first;
     c.size = std::clamp(size, 1.0f, 1638.0f);
@@ -115,7 +117,7 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         // An empty equation shows a grey hint in the run's font while it is edited.
         auto face = fontsvc::resolve(rc.font, false, false);
         const std::string_view hint = "Type an equation";
-        b = Ctx::glyphs(c.face, c.table.get(), face.face, hint, c.size, 0, Rgb{128, 128, 128}, face.synth_bold,
+        b = Ctx::glyphs(c.face, c.math.get(), face.face, hint, c.size, 0, Rgb{128, 128, 128}, face.synth_bold,
                         face.synth_italic);
         b.items = Ctx::hint(std::move(b.items));
         b.slots = {Slot{{}, 0, 0, 0, 0, 0}};

@@ -5,8 +5,8 @@ namespace quirewell::layout::math::typeset {
 
 // Rows one under the other, their baselines spaced by `gap` between one row's descent and the
 // next one's ascent (at least `min_pitch` apart), the whole centred on the math axis.
-Bx Ctx::stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, float gap, float min_pitch,
-                   std::vector<float>* baselines) const {
+std::pair<Bx, std::vector<float>> Ctx::stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st,
+                                                  float gap, float min_pitch) const {
     std::vector<float> ys;
     float y = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -20,18 +20,19 @@ Bx Ctx::stack_rows(std::vector<std::pair<Bx, float>> rows, const MathStyle& st, 
     const float shift =
         rows.empty() ? axis : (rows.back().first.descent - ys.back() - rows.front().first.ascent) * 0.5f + axis;
     Bx out;
+    std::vector<float> baselines;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const float w = rows[i].first.width, x = rows[i].second;
         out.put(std::move(rows[i].first), x, ys[i] + shift);
         out.width = std::max(out.width, x + w);
-        if (baselines) baselines->push_back(ys[i] + shift);
+        baselines.push_back(ys[i] + shift);
     }
-    return out;
+    return {std::move(out), std::move(baselines)};
 }
 
 // The rows of an equation array, aligned on their "&" marks: the columns between marks are
 // right- and left-aligned in turn (one column alone is centred).
-Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth, std::vector<float>* baselines) {
+std::pair<Bx, std::vector<float>> Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth) {
     const float s = size_at(st);
     std::vector<std::vector<Bx>> cells;
     std::vector<Path> paths;
@@ -91,8 +92,8 @@ Bx Ctx::eq_rows(const std::vector<dm::Row>& rows, const MathStyle& st, int depth
         fill(line, paths[i], s);
         stacked.emplace_back(std::move(line), x);
     }
-    Bx out = stack_rows(std::move(stacked), st, 0.1f * s, 1.1f * s, baselines);
-    out.width = std::max(out.width, total);
+    auto out = stack_rows(std::move(stacked), st, 0.1f * s, 1.1f * s);
+    out.first.width = std::max(out.first.width, total);
     return out;
 }
 

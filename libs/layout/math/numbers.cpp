@@ -21,8 +21,7 @@ Bx Ctx::numbered(const dm::EqArr& arr, float W, std::uint32_t& counter) {
         }
     }
     index.push_back(0);
-    std::vector<float> baselines;
-    Bx e = eq_rows(bodies, ds, 1, &baselines);
+    auto [e, baselines] = eq_rows(bodies, ds, 1);
     std::vector<std::optional<Bx>> boxes(numbers.size());
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         if (!numbers[i]) continue;

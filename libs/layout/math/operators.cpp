@@ -14,10 +14,10 @@ Bx Ctx::delimiter(char32_t c, const MathStyle& st, bool grow, bool match, float 
     const float target = match ? a + d : 2 * std::max(a - axis, d + axis);
     if (natural.ascent + natural.descent >= target - 0.02f * at) return natural;
     const std::uint32_t gid = gid_of(c);
-    if (gid == 0 || !table) return natural;
-    auto it = table->vertical.find(gid);
-    if (it == table->vertical.end()) return natural;
-    auto grown = stretch(it->second, true, table->min_connector_overlap, target, at, c);
+    if (gid == 0 || !math) return natural;
+    auto it = math->vertical.find(gid);
+    if (it == math->vertical.end()) return natural;
+    auto grown = stretch(it->second, true, math->min_connector_overlap, target, at, c);
     if (!grown) return natural;
     const float mid = match ? (a - d) / 2 : axis, dy = mid - (grown->ascent - grown->descent) / 2;
     Bx out;
@@ -33,10 +33,10 @@ std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const MathStyle& st, int depth
     if (const auto* x = std::get_if<dm::Nary>(&n.v)) {
         out = nary(*x, st, depth);
     } else if (const auto* f = std::get_if<dm::Func>(&n.v)) {
-        Bx name = arg(0, f->name, MathStyle{st.display, st.cramped, true, st.level}, depth);
+        Bx name = argument(0, f->name, MathStyle{st.display, st.cramped, true, st.level}, depth);
         name.classes(AtomClass::Op);
         out.push_back(std::move(name));
-        out.push_back(arg(1, f->e, MathStyle{st.display, st.cramped, false, st.level}, depth));
+        out.push_back(argument(1, f->e, MathStyle{st.display, st.cramped, false, st.level}, depth));
     }
     return out;
 }
@@ -44,27 +44,26 @@ std::vector<Bx> Ctx::op_atoms(const dm::MNode& n, const MathStyle& st, int depth
 // A large operator with its limits (display, over and under) or scripts, then its operand.
 std::vector<Bx> Ctx::nary(const dm::Nary& x, const MathStyle& st, int depth) {
     const float h = size_at(st);
-    Bx operand = arg(2, x.e, st, depth);
+    Bx operand = argument(2, x.e, st, depth);
     std::optional<Bx> sub, sup;
-    if (!x.sub_hide) sub = arg(0, x.sub, MathStyle{false, true, st.upright, st.next()}, depth);
-    if (!x.sup_hide) sup = arg(1, x.sup, MathStyle{false, st.cramped, st.upright, st.next()}, depth);
+    if (!x.sub_hide) sub = argument(0, x.sub, MathStyle{false, true, st.upright, st.next()}, depth);
+    if (!x.sup_hide) sup = argument(1, x.sup, MathStyle{false, st.cramped, st.upright, st.next()}, depth);
     const bool integral = in(x.chr, 0x222B, 0x2233) || x.chr == 0x2A0C;
     const bool under =
         st.display && x.lim_loc.value_or(integral ? dm::LimLoc::subSup : dm::LimLoc::undOvr) == dm::LimLoc::undOvr;
     const std::uint32_t g = gid_of(x.chr);
-    const float upem = float(std::max(face.upem, 1.0));
-    const float dmin = !st.display ? 0.0f : table ? table->display_operator_min_height * h / upem : 1.5f * h;
+    const float dmin = !st.display ? 0.0f : math ? math->display_operator_min_height * h / upem : 1.5f * h;
     const fonts::math::Construction* con = nullptr;
-    if (table)
-        if (auto it = table->vertical.find(g); it != table->vertical.end()) con = &it->second;
+    if (math)
+        if (auto it = math->vertical.find(g); it != math->vertical.end()) con = &it->second;
     std::optional<Bx> op;
-    if (x.grow && table) {
+    if (x.grow && math) {
         const float m = std::max(dmin, operand.ascent + operand.descent);
         if (m > 0) {
-            if (con) op = stretch(*con, true, table->min_connector_overlap, m, h, x.chr);
-            if (!op) op = glyph_id(face, table.get(), g, color, h, x.chr);
+            if (con) op = stretch(*con, true, math->min_connector_overlap, m, h, x.chr);
+            if (!op) op = glyph_id(face, math.get(), g, color, h, x.chr);
         }
-    } else if (st.display && table && dmin > 0) {
+    } else if (st.display && math && dmin > 0) {
         if (con && !con->variants.empty()) {
             const float t = std::min(dmin, 1.2f * h) * upem / h;
             const auto* best = &con->variants.front();
@@ -72,14 +71,14 @@ std::vector<Bx> Ctx::nary(const dm::Nary& x, const MathStyle& st, int depth) {
                 if (std::abs(v.second - t) < std::abs(best->second - t)) best = &v;
             float b = best->second > 0 ? std::clamp(t / best->second, 0.6f, 1.5f) : 1.0f;
             if (b >= 0.9f && b <= 1.1f) b = 1;
-            op = glyph_id(face, table.get(), best->first, color, h * b, x.chr);
+            op = glyph_id(face, math.get(), best->first, color, h * b, x.chr);
         } else {
-            op = glyph_id(face, table.get(), g, color, h, x.chr);
+            op = glyph_id(face, math.get(), g, color, h, x.chr);
         }
     }
     if (!op) {
         if (g != 0) {
-            op = glyph_id(face, table.get(), g, color, h, x.chr);
+            op = glyph_id(face, math.get(), g, color, h, x.chr);
         } else {
             std::string s;
             base::utf8::append(s, x.chr);
@@ -119,7 +118,7 @@ std::optional<Bx> Ctx::op_glyph(const Bx& ref, char32_t c, const MathStyle& st) 
     const FaceRef f = fontsvc::covers(g->face, c) ? g->face : face;
     std::string s;
     base::utf8::append(s, c);
-    Bx b = glyphs(face, table.get(), f, s, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
+    Bx b = glyphs(face, math.get(), f, s, g->size, st.level, g->color, g->synth_bold, g->synth_italic);
     b.carets.clear();
     b.classes(ref.left_class);
     return b;

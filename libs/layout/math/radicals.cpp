@@ -7,14 +7,14 @@ namespace quirewell::layout::math::typeset {
 // sign's crook.
 Bx Ctx::rad(const dm::Rad& x, const MathStyle& st, int d) {
     const float at = size_at(st);
-    Bx e = arg(1, x.e, st.cramp(), d);
+    Bx e = argument(1, x.e, st.cramp(), d);
     const float r = rule(k(kRadRule, at, 0.05f));
     const float gap = st.display ? k(kRadDisplayGap, at, 0.15f) : k(kRadGap, at, 0.05f);
     const float need = e.ascent + e.descent + gap + r;
     std::optional<Bx> sign;
-    if (table)
-        if (auto it = table->vertical.find(gid_of(0x221A)); it != table->vertical.end())
-            sign = stretch(it->second, true, table->min_connector_overlap, need, at, 0x221A);
+    if (math)
+        if (auto it = math->vertical.find(gid_of(0x221A)); it != math->vertical.end())
+            sign = stretch(it->second, true, math->min_connector_overlap, need, at, 0x221A);
     if (!sign) {
         sign = text("\u221A", at, 0, color);
         sign->glyph.reset();
@@ -25,9 +25,9 @@ Bx Ctx::rad(const dm::Rad& x, const MathStyle& st, int d) {
     Bx out;
     float s = 0;
     if (!x.deg_hide) {
-        Bx deg = arg(0, x.deg, st.degree(), d);
+        Bx deg = argument(0, x.deg, st.degree(), d);
         const float before = k(kRadKernBefore, at, 0.28f), after = k(kRadKernAfter, at, -0.55f);
-        const float pct = table ? table->radical_degree_bottom_raise_percent : 60.0f;
+        const float pct = math ? math->radical_degree_bottom_raise_percent : 60.0f;
         const float dw = deg.width;
         out.put(std::move(deg), before, pct / 100 * sh + dy - sign->descent);
         s = std::max(0.0f, before + dw + after);

@@ -32,16 +32,16 @@ Bx Ctx::placeholder(const MathStyle& st) const {
 
 // Argument `k` of the structure being laid out: its nodes as one spaced row, or the placeholder
 // when it has none, with the caret slots of its row.
-Bx Ctx::arg(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth) {
+Bx Ctx::arg(const dm::Row& nodes, const MathStyle& st, int depth) {
+    std::vector<Bx> list = ungrouped(row(nodes, st, depth, 0));
+    Bx b = compose(list, st, size_at(st));
+    fill(b, path, size_at(st));
+    return b;
+}
+
+Bx Ctx::argument(std::size_t k, const dm::Row& nodes, const MathStyle& st, int depth) {
     path.emplace_back(index.empty() ? 0 : index.back(), k);
-    Bx b;
-    if (nodes.empty()) {
-        b = placeholder(st);
-    } else {
-        std::vector<Bx> list = ungrouped(row(nodes, st, depth, 0));
-        if (!list.empty()) b = compose(list, st, size_at(st));
-        fill(b, path, size_at(st));
-    }
+    Bx b = nodes.empty() ? placeholder(st) : arg(nodes, st, depth);
     path.pop_back();
     return b;
 }
@@ -190,10 +190,10 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
             } else if constexpr (std::is_same_v<T, dm::Frac>) {
                 return frac(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Script>) {
-                Bx base = arg(0, x.base, st, d);
+                Bx base = argument(0, x.base, st, d);
                 std::optional<Bx> sub, sup;
-                if (x.kind != dm::ScriptKind::sup) sub = arg(1, x.sub, st.sub(), d);
-                if (x.kind != dm::ScriptKind::sub) sup = arg(2, x.sup, st.sup(), d);
+                if (x.kind != dm::ScriptKind::sup) sub = argument(1, x.sub, st.sub(), d);
+                if (x.kind != dm::ScriptKind::sub) sup = argument(2, x.sup, st.sup(), d);
                 if (x.kind != dm::ScriptKind::pre) {
                     const bool single = base.glyph.has_value();
                     return attach(std::move(base), std::move(sub), std::move(sup), st, single);
@@ -213,7 +213,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 std::vector<Bx> elems;
                 float a = 0, dd = 0;
                 for (const auto& e : x.elems) {
-                    elems.push_back(arg(elems.size(), e, st, d));
+                    elems.push_back(argument(elems.size(), e, st, d));
                     a = std::max(a, elems.back().ascent), dd = std::max(dd, elems.back().descent);
                 }
                 std::vector<Bx> list;
@@ -228,9 +228,9 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 out.right_class = x.end ? AtomClass::Close : AtomClass::Inner;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Lim>) {
-                Bx base = arg(0, x.e, st, d);
+                Bx base = argument(0, x.e, st, d);
                 const AtomClass l = base.left_class, r = base.right_class;
-                Bx lim = arg(1, x.lim, x.upper ? st.upper() : st.lower(), d);
+                Bx lim = argument(1, x.lim, x.upper ? st.upper() : st.lower(), d);
                 Bx out = x.upper ? limits(std::move(base), std::nullopt, std::move(lim), st, 0, false)
                                  : limits(std::move(base), std::move(lim), std::nullopt, st, 0, false);
                 out.left_class = l, out.right_class = r;
@@ -238,7 +238,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
             } else if constexpr (std::is_same_v<T, dm::Acc>) {
                 return accent(x, st, d);
             } else if constexpr (std::is_same_v<T, dm::Bar>) {
-                Bx e = arg(0, x.e, st, d);
+                Bx e = argument(0, x.e, st, d);
                 Bx out;
                 const float ea = e.ascent, ed = e.descent, ew = e.width;
                 out.put(std::move(e), 0, 0);
@@ -254,7 +254,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 out.width = ew;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::BorderBox>) {
-                Bx e = arg(0, x.e, st, d);
+                Bx e = argument(0, x.e, st, d);
                 const float t = rule(k(kFracRule, at, 0.05f)), pad = 0.12f * at;
                 const float top = e.ascent + pad, bottom = e.descent + pad, w = 2 * pad + e.width + 2 * t;
                 Bx out;
@@ -276,7 +276,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 out.width = w;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::GroupChr>) {
-                Bx e = arg(0, x.e, st, d);
+                Bx e = argument(0, x.e, st, d);
                 std::optional<Bx> chr = stretch_h(gid_of(x.chr), e.width, at, x.chr);
                 if (!chr) {
                     std::string s;
@@ -292,7 +292,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 out.width = w;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::EqArr>) {
-                return eq_rows(x.rows, st, d);
+                return eq_rows(x.rows, st, d).first;
             } else if constexpr (std::is_same_v<T, dm::Matrix>) {
                 // Cells in columns as wide as their widest cell, the rows stacked on the axis.
                 std::vector<std::vector<Bx>> cells;
@@ -300,7 +300,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 for (std::size_t i = 0; i < x.rows.size() && i < 1000; ++i) {
                     cells.emplace_back();
                     for (std::size_t j = 0; j < x.rows[i].size() && j < 64; ++j)
-                        cells.back().push_back(arg(index + j, x.rows[i][j], st, d));
+                        cells.back().push_back(argument(index + j, x.rows[i][j], st, d));
                     index += x.rows[i].size();
                 }
                 std::vector<float> cols;
@@ -325,13 +325,13 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                     line.width = std::max(0.0f, x0 - gap);
                     rows.emplace_back(std::move(line), 0.0f);
                 }
-                Bx out = stack_rows(std::move(rows), st, 0.25f * at, 1.2f * at);
+                Bx out = stack_rows(std::move(rows), st, 0.25f * at, 1.2f * at).first;
                 float total = 0;
                 for (float c : cols) total += c;
                 out.width = cols.empty() ? 0.0f : total + float(cols.size() - 1) * gap;
                 return out;
             } else if constexpr (std::is_same_v<T, dm::Phant>) {
-                Bx e = arg(0, x.e, st, d);
+                Bx e = argument(0, x.e, st, d);
                 if (!x.show) e.items.clear();
                 if (x.zero_wid) e.width = 0;
                 if (x.zero_asc) e.ascent = 0;
@@ -339,7 +339,7 @@ Bx Ctx::node(const dm::MNode& n, const MathStyle& st, int depth) {
                 e.glyph.reset();
                 return e;
             } else {  // a grouping box: its content as it stands
-                return arg(0, x.e, st, d);
+                return argument(0, x.e, st, d);
             }
         },
         n.v);

@@ -8,7 +8,6 @@ namespace quirewell::layout::math::typeset {
 // own with its class, runs of ordinary characters of one face shaped together.
 std::vector<RunPart> Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std::size_t base, const Path& path) const {
     std::vector<RunPart> out;
-    const fonts::math::MathTable* math = table.get();
     const float at = std::clamp(r.size && std::isfinite(*r.size) ? *r.size : size, 1.0f, 1638.0f) *
                      (size_at(st) / std::max(size, 1.0f));
     const Rgb col = r.color.value_or(color);
@@ -19,8 +18,8 @@ std::vector<RunPart> Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std:
         std::string family = r.font && !r.font->empty() ? *r.font : font;
         if (base::ascii_iequal(family, "cambria math")) family = font;
         auto rf = fontsvc::resolve(family, bold, r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic);
-        out.push_back({RunPart::Kind::atom,
-                       text_atom(face, math, rf.face, r.text, at, 0, col, rf.synth_bold, rf.synth_italic, path, base)});
+        out.push_back({RunPart::Kind::atom, text_atom(face, math.get(), rf.face, r.text, at, 0, col, rf.synth_bold,
+                                                      rf.synth_italic, path, base)});
         return out;
     }
     struct Piece {
@@ -31,8 +30,8 @@ std::vector<RunPart> Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std:
     } pending;
     auto flush = [&] {
         if (pending.text.empty()) return;
-        out.push_back({RunPart::Kind::atom, text_atom(face, math, pending.face, pending.text, at, st.level, col, false,
-                                                      pending.synth_italic, path, pending.off)});
+        out.push_back({RunPart::Kind::atom, text_atom(face, math.get(), pending.face, pending.text, at, st.level, col,
+                                                      false, pending.synth_italic, path, pending.off)});
         pending.text.clear();
     };
     std::size_t index = 0;  // of the character in the run
@@ -81,7 +80,7 @@ std::vector<RunPart> Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std:
             flush();
             std::string one;
             base::utf8::append(one, c);
-            Bx b = text_atom(face, math, f, one, at, st.level, col, false, synth_italic, path, off);
+            Bx b = text_atom(face, math.get(), f, one, at, st.level, col, false, synth_italic, path, off);
             b.classes(cls);
             out.push_back({RunPart::Kind::atom, std::move(b)});
             continue;

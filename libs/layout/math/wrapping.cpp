@@ -27,7 +27,10 @@ Bx Ctx::wrapped(std::vector<Bx> atoms, const MathStyle& st, float W, const dm::M
     std::map<std::size_t, Entry> breaks;  // by the atom a break comes before
     for (std::size_t i = 1; i < n; ++i) {
         const bool c = candidate(i);
-        if (atoms[i].brk) breaks[i].manual = *atoms[i].brk;  // a manual break comes before its atom
+        // A manual break comes before its atom, also on an operator when operators break after
+        // themselves: placed after the operator, the line would break where the author did not
+        // break it. The operator keeps its own break point after it.
+        if (atoms[i].brk) breaks[i].manual = *atoms[i].brk;
         if (!c) continue;
         const std::size_t p = props.brkBin == dm::BrkBin::before ? i : i + 1;
         if (p >= n) continue;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/siphash.hpp"
+#include "layout/math/math_layout.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/para/layout.hpp"
 
@@ -16,21 +17,16 @@ using doc::para::obj::Field;
 using doc::para::obj::NoteRef;
 
 // The rows of a display equation that take an equation number: an equation made of one
-// equation array numbers each of its first 1,000 rows whose top level holds a run (not a
-// literal one) with the number mark "#". Equation layout counts its numbers the same way.
+// equation array numbers each row that has a number mark, as equation layout does. Only its
+// first 1,000 rows are laid out: counting further rows would number the equations after it on
+// from numbers that are never shown.
 std::uint32_t numbered_rows(const doc::math::Math& m) {
     if (m.nodes.size() != 1) return 0;
     const auto* arr = std::get_if<doc::math::EqArr>(&m.nodes.front().v);
     if (!arr) return 0;
     std::uint32_t n = 0;
     for (std::size_t i = 0; i < arr->rows.size() && i < 1000; ++i)
-        for (const auto& node : arr->rows[i]) {
-            const auto* run = std::get_if<doc::math::MRun>(&node.v);
-            if (run && !run->lit && run->text.find('#') != std::string::npos) {
-                ++n;
-                break;
-            }
-        }
+        if (math::split_number(arr->rows[i])) ++n;
     return n;
 }
 

@@ -222,7 +222,10 @@ struct Line {
     float top = 0;
     float height = 0;
     float baseline = 0;
-    float drop = 0;  // the baseline below the line's top as its metrics gave it
+    // The baseline below the line's top as its metrics gave it: a line taken over by a relayout
+    // after an edit above it gets its baseline from this to the last bit, where top + (baseline −
+    // old top) would round differently and move the text by a fraction of a pixel.
+    float drop = 0;
     float left = 0;
     float right = 0;
     std::size_t c0 = 0;
@@ -606,6 +609,8 @@ struct ParaExtras {
     SideList<ByteRange> left_out;
     SideList<Shown> shown;
     SideList<std::pair<std::size_t, Enclosed>> enclosures;
+    // What files say beyond the result's own members: positional tabs and clearing breaks,
+    // which the page layout and drawing need to place the text as the file's program does.
     SideList<PosTab> pos_tabs;
     SideList<ClearingBreak> clears;
 

@@ -427,8 +427,15 @@ TEST(DisplayObjects, ConnectorArrowheads) {
     EXPECT_NEAR(std::min(pt(1).y, pt(2).y), 6.85f, 1e-4);
     EXPECT_NEAR(std::max(pt(1).y, pt(2).y), 13.15f, 1e-4);
     EXPECT_EQ(head.fill, (Rgb{1, 2, 3}));
-    EXPECT_FLOAT_EQ(arrow_length(4), 14);
-    EXPECT_FLOAT_EQ(arrow_length(1000), 700);
+    // The head's length follows the stroke width: 3.5 widths, at least 7, the width at most 200.
+    for (const auto& [width, length] : {std::pair{4.0f, 14.0f}, {1000.0f, 700.0f}, {0.1f, 7.0f}}) {
+        DrawList heads;
+        shape_draws({10, 10, 100, 0}, doc::para::ShapeKind::straightConnector, std::nullopt, Rgb{1, 2, 3}, {}, nullptr,
+                    width, &ex, false, heads);
+        ASSERT_EQ(heads.size(), 2u);
+        const auto& base = std::get<doc::graphic::PathLine>(std::get<Path>(heads[1]).segs[1]);
+        EXPECT_NEAR(110 - base.x, length, 1e-3) << width;
+    }
     out.clear();
     shape_draws({10, 10, 100, 0}, doc::para::ShapeKind::straightConnector, std::nullopt, std::nullopt, {}, nullptr, 1,
                 &ex, false, out);

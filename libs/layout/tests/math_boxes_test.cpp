@@ -217,7 +217,7 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     auto table = std::make_shared<fonts::math::MathTable>();
     table->min_connector_overlap = 100;
     typeset::Ctx ctx;
-    ctx.table = table;
+    ctx.math = table;
     constexpr float kSize = 1000;
     auto ids = [](const Bx& b) {
         std::vector<std::uint32_t> out;

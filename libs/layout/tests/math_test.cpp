@@ -766,7 +766,8 @@ TEST(MathFace, AGlyphBoxHasTheExtentsOfItsInk) {
     ASSERT_TRUE(table);
     math::typeset::Ctx ctx;
     ctx.face = para::FaceRef{std::max(face->units_per_em, 1.0), face.get(), face->id, face->weight, face->italic};
-    ctx.table = table;
+    ctx.math = table;
+    ctx.upem = float(ctx.face.upem);
     const float k = 10.0f / float(face->units_per_em);
     struct Case {
         const char* what;
@@ -876,6 +877,13 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     EXPECT_EQ(line_text(ls[1]), italic("=c"));
     EXPECT_NEAR(ls[1][0]->glyphs[0].x, ls[0][1]->glyphs[0].x, 1e-4);
     EXPECT_LT(ml.width, 500) << "broken at manual breaks only: as wide as its widest line";
+    // Where operators break after themselves the manual break still comes before its operator.
+    dm::MathProps after;
+    after.brkBin = dm::BrkBin::after;
+    ls = lines_by_y(laid_out(m, "", rc10(), true, 500, after));
+    ASSERT_EQ(ls.size(), 2u);
+    EXPECT_EQ(line_text(ls[0]), italic("ab=b"));
+    EXPECT_EQ(line_text(ls[1]), italic("=c"));
     m.nodes = {run("a+b+c+d")};
     EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), true, 500, {})).size(), 1u);
     EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), false, 500, {})).size(), 1u)
@@ -1281,6 +1289,7 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
     RealFonts real;
     math::typeset::Ctx ctx;
     ctx.face = fontsvc::resolve("DejaVu Sans", false, false).face;
+    ctx.upem = float(std::max(ctx.face.upem, 1.0));
     ASSERT_TRUE(fontsvc::covers(ctx.face, U'x'));
     ASSERT_FALSE(fontsvc::covers(ctx.face, U'\U0001D431')) << "a face without the mathematical letters";
     struct Case {

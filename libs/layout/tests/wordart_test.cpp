@@ -167,7 +167,7 @@ TEST(WordArt, PaintLayersDrawReflectionShadowGlowFillAndOutlineInOrder) {
 
     // A gradient fill runs across the box at its angle.
     doc::wordart::TextEffects grad;
-    grad.fill = doc::wordart::TextFill::gradient({{0, red, 0}, {100, blue, 0}}, 90);
+    grad.fill = (doc::wordart::TextFill{doc::wordart::TextFill::Gradient{{{0, red, 0}, {100, blue, 0}}, 90}});
     auto g = art_layers(square(), grad, red, 1);
     ASSERT_EQ(g.size(), 1u);
     const auto& lp = std::get<LinearPaint>(g[0].paint);

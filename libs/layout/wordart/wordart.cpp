@@ -261,14 +261,17 @@ std::vector<ArtLayer> art_layers(const GlyphPath& path, const doc::wordart::Text
         !std::isfinite(bounds->y_max))
         return out;
     const double x0 = bounds->x_min, y0 = bounds->y_min, x1 = bounds->x_max, y1 = bounds->y_max;
-    using FillKind = doc::wordart::TextFill::Kind;
+    using Fill = doc::wordart::TextFill;
     const auto& fill = fx.fill;
     bool outlined = fx.outline && fx.outline->color;
     doc::props::Rgb reflect = color;
-    if (!fill || fill->kind == FillKind::solid)
-        reflect = fill ? fill->color : color;
-    else if (fill->kind == FillKind::gradient && !fill->stops.empty())
-        reflect = fill->stops[fill->stops.size() / 2].color;
+    const auto* gradient = fill ? fill->as<Fill::Gradient>() : nullptr;
+    if (!fill)
+        reflect = color;
+    else if (const auto* solid = fill->as<Fill::Solid>())
+        reflect = solid->color;
+    else if (gradient && !gradient->stops.empty())
+        reflect = gradient->stops[gradient->stops.size() / 2].color;
     else if (outlined)
         reflect = *fx.outline->color;
     // 1. Reflection.
@@ -312,13 +315,13 @@ std::vector<ArtLayer> art_layers(const GlyphPath& path, const doc::wordart::Text
     // 4. Fill.
     if (!fill) {
         out.push_back({path, SolidPaint{color, opacity}, std::nullopt});
-    } else if (fill->kind == FillKind::solid) {
-        out.push_back({path, SolidPaint{fill->color, percent_alpha(fill->transparency, 0, opacity)}, std::nullopt});
-    } else if (fill->kind == FillKind::gradient) {
+    } else if (const auto* solid = fill->as<Fill::Solid>()) {
+        out.push_back({path, SolidPaint{solid->color, percent_alpha(solid->transparency, 0, opacity)}, std::nullopt});
+    } else if (gradient) {
         LinearPaint g;
-        for (const auto& st : fill->stops)
+        for (const auto& st : gradient->stops)
             g.stops.push_back({st.pos / 100, st.color, percent_alpha(st.transparency, 0, opacity)});
-        double phi = double(std::isfinite(fill->angle) ? fill->angle : 0.0f) * 0.017453292519943295;
+        double phi = double(std::isfinite(gradient->angle) ? gradient->angle : 0.0f) * 0.017453292519943295;
         double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
         double L = (std::fabs(std::cos(phi)) * (x1 - x0) + std::fabs(std::sin(phi)) * (y1 - y0)) / 2;
         g.start = {float(cx - L * std::cos(phi)), float(cy - L * std::sin(phi))};

@@ -134,11 +134,12 @@ TEST(RenderOutput, KeptPixelBuffersGoOnceIdle) {
     EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "none kept";
 }
 
-TEST(RenderOutput, UnpremultiplyInPlace) {
+TEST(RenderOutput, PngUnpremultipliesEachPixel) {
     // 64 at alpha 128 doubles; 200 at 128 is capped; 1 at alpha 1 is full; opaque and clear stay.
-    std::vector<std::uint8_t> px{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255};
-    unpremultiply(px);
-    EXPECT_EQ(px, (std::vector<std::uint8_t>{128, 255, 0, 128, 255, 0, 255, 1, 9, 8, 7, 0, 10, 20, 30, 255}));
+    Rendered r{{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255}, 4, 1};
+    auto img = picture::decode(r.to_png());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->px, (std::vector<std::uint8_t>{128, 255, 0, 128, 255, 0, 255, 1, 9, 8, 7, 0, 10, 20, 30, 255}));
 }
 
 TEST(RenderMedia, Premultiplication) {
@@ -774,13 +775,14 @@ TEST_F(RenderDraw, ZuvaArtLayers) {
         return p;
     };
     doc::wordart::TextEffects solid;
-    solid.fill = doc::wordart::TextFill::solid({255, 0, 0});
+    solid.fill = (doc::wordart::TextFill{doc::wordart::TextFill::Solid{{255, 0, 0}}});
     auto r = items({ld::ZuvaArt{square(2, 2, 18, 18), solid, 0.5f, {0, 0, 0}}});
     EXPECT_EQ(px(r, 10, 10), (std::array<std::uint8_t, 4>{127, 0, 0, 127}));
     EXPECT_EQ(px(r, 1, 1)[3], 0);
 
     doc::wordart::TextEffects grad;
-    grad.fill = doc::wordart::TextFill::gradient({{0, {255, 0, 0}, 0}, {100, {0, 0, 255}, 0}}, 0);
+    grad.fill =
+        (doc::wordart::TextFill{doc::wordart::TextFill::Gradient{{{0, {255, 0, 0}, 0}, {100, {0, 0, 255}, 0}}, 0}});
     auto g = items({ld::ZuvaArt{square(0, 0, 20, 20), grad, 1, {0, 0, 0}}});
     EXPECT_GT(px(g, 1, 10)[0], 230);
     EXPECT_GT(px(g, 18, 10)[2], 230);

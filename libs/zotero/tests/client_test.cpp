@@ -15,6 +15,13 @@ namespace {
 using testing::FakePeer;
 using J = nlohmann::json;
 
+// The default settings on another port.
+LinkConfig on_port(std::uint16_t port) {
+    LinkConfig config;
+    reinterpret_cast<sockaddr_in&>(config.addr).sin_port = htons(port);
+    return config;
+}
+
 Reply echo_method(const wire::Call& c) { return J(c.method); }
 
 TEST(ZoteroClient, CommandNamesIgnoreLetterCaseOnly) {
@@ -31,7 +38,7 @@ TEST(ZoteroClient, AConversationRunsToDocumentComplete) {
                    FakePeer::call_text(0, R"(["ignored"])", false), FakePeer::call_text(6, "not json"),
                    FakePeer::call(7, J::array({"document_complete"})),
                    FakePeer::call(8, J::array({"Document_complete"})), FakePeer::call(9, J::array({"Never_read"}))});
-    auto out = run_command(LinkConfig::loopback(peer.port()), Command::AddEditBibliography, echo_method);
+    auto out = run_command(on_port(peer.port()), Command::AddEditBibliography, echo_method);
     peer.finish();
     ASSERT_TRUE(out) << out.error().display();
     EXPECT_TRUE(out->completed);
@@ -48,7 +55,7 @@ TEST(ZoteroClient, AConversationRunsToDocumentComplete) {
 TEST(ZoteroClient, APeerThatClosesEndsWithoutCompleting) {
     FakePeer peer({FakePeer::call(1, J::array({"a"})), FakePeer::call(2, J::array({"b"})),
                    FakePeer::call(3, J::array({"c"})), FakePeer::close()});
-    auto out = run_command(LinkConfig::loopback(peer.port()), Command::Refresh, echo_method);
+    auto out = run_command(on_port(peer.port()), Command::Refresh, echo_method);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->calls, 3u);
     EXPECT_FALSE(out->completed);
@@ -74,7 +81,7 @@ TEST(ZoteroClient, FaultsOfThePeerAreClearErrors) {
     };
     for (auto& c : cases) {
         FakePeer peer(std::move(c.steps));
-        auto out = run_command(LinkConfig::loopback(peer.port()), Command::AddNote, echo_method);
+        auto out = run_command(on_port(peer.port()), Command::AddNote, echo_method);
         ASSERT_FALSE(out) << c.text;
         EXPECT_EQ(out.error().kind, c.kind);
         EXPECT_EQ(out.error().text, c.text);
@@ -99,7 +106,7 @@ TEST(ZoteroClient, UnansweredFramesCountAgainstTheCaps) {
         for (int i = 0; i < 10; ++i) steps.push_back(FakePeer::call_text(0, c.payload, false));
         steps.push_back(FakePeer::hold());
         FakePeer peer(std::move(steps));
-        auto config = LinkConfig::loopback(peer.port());
+        auto config = on_port(peer.port());
         config.read_timeout = std::chrono::milliseconds(5000);  // a runner that ignores the caps waits this long
         config.max_frames = c.max_frames;
         config.max_bytes = c.max_bytes;
@@ -117,7 +124,7 @@ TEST(ZoteroClient, UnansweredFramesCountAgainstTheCaps) {
 
 TEST(ZoteroClient, AReplyTooLargeEndsTheConversation) {
     FakePeer peer({FakePeer::call(1, J::array({"big"}))});
-    auto out = run_command(LinkConfig::loopback(peer.port()), Command::Refresh,
+    auto out = run_command(on_port(peer.port()), Command::Refresh,
                            [](const wire::Call&) -> Reply { return J(std::string(wire::kMaxPayload, 'x')); });
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error(), LinkError::protocol("reply too large"));
@@ -129,24 +136,34 @@ TEST(ZoteroClient, NothingListeningIsConnectAndNoTimeoutIsRefused) {
         FakePeer peer({FakePeer::close()});
         port = peer.port();
         // Connect once so the peer's thread ends, then the port is free again.
-        auto out = run_command(LinkConfig::loopback(port), Command::Refresh, echo_method);
+        auto out = run_command(on_port(port), Command::Refresh, echo_method);
         ASSERT_TRUE(out);
     }
-    auto refused = run_command(LinkConfig::loopback(port), Command::Refresh, echo_method);
+    auto refused = run_command(on_port(port), Command::Refresh, echo_method);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, LinkError::Kind::Connect);
     EXPECT_TRUE(refused.error().display().starts_with("Zotero isn't running (start Zotero and try again): "));
 
     FakePeer peer({FakePeer::close()});
-    auto config = LinkConfig::loopback(peer.port());
+    auto config = on_port(peer.port());
     config.read_timeout = std::chrono::milliseconds(0);
     auto zero = run_command(config, Command::Refresh, echo_method);
     ASSERT_FALSE(zero);
     EXPECT_EQ(zero.error(), LinkError::io("cannot set a 0 duration timeout"));
 }
 
+TEST(ZoteroClient, SettingsDefaultToTheManagersLoopbackPort) {
+    const LinkConfig config;
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(config.addr);
+    EXPECT_EQ(v4.sin_family, AF_INET);
+    EXPECT_EQ(ntohs(v4.sin_port), 23116);
+    EXPECT_EQ(ntohl(v4.sin_addr.s_addr), INADDR_LOOPBACK);
+    EXPECT_EQ(config.connect_timeout, std::chrono::milliseconds(3000));
+    EXPECT_EQ(config.read_timeout, std::chrono::milliseconds(3600 * 1000));
+}
+
 TEST(ZoteroClient, OnlyTheLoopbackAddressIsUsed) {
-    auto config = LinkConfig::loopback(23116);
+    auto config = on_port(23116);
     inet_pton(AF_INET, "192.0.2.1", &reinterpret_cast<sockaddr_in&>(config.addr).sin_addr);
     auto out = run_command(config, Command::Refresh, echo_method);
     ASSERT_FALSE(out);

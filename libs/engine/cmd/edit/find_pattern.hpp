@@ -39,7 +39,9 @@ struct Compiled {
     bool crosses_marks = false;  // a match may run over paragraph marks
     // The expression ends on a word boundary (whole word, suffix, a wildcard `>` at the end):
     // at the end of a slice of the searched text the search decides that boundary with the text
-    // beyond in view.
+    // beyond in view. PCRE2 cannot keep a match inside a slice without ending the subject there,
+    // and a subject's end is always a boundary, so without this a whole-word search would find
+    // "cat" in "category" when a tracked deletion sits after its "t".
     bool word_end = false;
 };
 

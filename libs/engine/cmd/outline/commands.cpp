@@ -57,60 +57,13 @@ std::set<std::size_t> current_set(const Session& s) {
     return out;
 }
 
-std::vector<std::size_t> targets(const Session& s, const Json& a, const std::vector<std::uint8_t>& lv) {
-    // A block given as an integer decides alone; any other value leaves it to the selection.
-    if (const auto b = block_arg(a)) {
-        if (*b < lv.size() && lv[*b] <= 9) return {*b};
-        return {};
-    }
-    auto [x, y] = s.selection.ordered();
-    if (x.story != doc::StoryRef::Body() || y.story != doc::StoryRef::Body() || x.path.empty() || y.path.empty() ||
-        lv.empty())
-        return {};
-    std::size_t first = x.path.ix[0], last = y.path.ix[0];
-    if (first < last && y.off == 0 && y.path.size() == 1) --last;
-    last = std::min(last, lv.size() - 1);
-    std::vector<std::size_t> out;
-    for (std::size_t i = first; i <= last; ++i)
-        if (lv[i] <= 9) out.push_back(i);
-    if (!out.empty()) return out;
-    for (std::size_t i = std::min(first, lv.size() - 1) + 1; i-- > 0;)
-        if (lv[i] <= 9) return {i};
-    return {};
-}
-
-std::set<std::size_t> settle_show_level(Session& s, const std::vector<std::uint8_t>& lv) {
-    auto set = current_set(s);
-    auto& st = s.view.outline;
-    if (st.showLevel >= 1 && st.showLevel <= 9) {
-        const auto hid = hidden(lv, set, st.showLevel);
-        for (std::size_t h = 0; h < lv.size(); ++h) {
-            if (lv[h] > 9 || hid[h] || lv[h] > st.showLevel) continue;
-            const std::size_t end = subtree_end(lv, h);
-            if (end == h + 1) continue;
-            bool all = true;
-            for (std::size_t i = h + 1; i < end; ++i) all = all && hid[i];
-            if (all) set.insert(h);
-        }
-    }
-    st.showLevel = 0;
-    return set;
-}
-
-void set_collapsed(Session& s, const std::set<std::size_t>& set) {
-    auto& list = s.view.outline.collapsed;
-    list.clear();
-    for (std::size_t i : set)
-        if (auto h = text_hash(s.doc.body, i)) list.emplace_back(i, *h);
-}
-
 // Settles the show level, takes each target heading in order through `step` (the collapsed set,
 // the level list, the heading, its subtree end) and stores the set.
 template <class Step>
 CmdResult each_target(Session& s, const Json& a, Step step) {
+    const auto ts = targets(s, a);
+    auto set = settle_show_level(s);
     const auto lv = levels(s.doc.body, s.doc);
-    const auto ts = targets(s, a, lv);
-    auto set = settle_show_level(s, lv);
     for (std::size_t t : ts) step(set, lv, t, subtree_end(lv, t));
     set_collapsed(s, set);
     return sel_result(s);
@@ -170,6 +123,55 @@ CmdResult show_level(Session& s, std::uint8_t level) {
 
 }  // namespace
 
+std::vector<std::size_t> targets(const Session& s, const Json& a) {
+    const auto lv = levels(s.doc.body, s.doc);
+    // A block given as an integer decides alone; any other value leaves it to the selection.
+    if (const auto b = block_arg(a)) {
+        if (*b < lv.size() && lv[*b] <= 9) return {*b};
+        return {};
+    }
+    auto [x, y] = s.selection.ordered();
+    if (x.story != doc::StoryRef::Body() || y.story != doc::StoryRef::Body() || x.path.empty() || y.path.empty() ||
+        lv.empty())
+        return {};
+    std::size_t first = x.path.ix[0], last = y.path.ix[0];
+    if (first < last && y.off == 0 && y.path.size() == 1) --last;
+    last = std::min(last, lv.size() - 1);
+    std::vector<std::size_t> out;
+    for (std::size_t i = first; i <= last; ++i)
+        if (lv[i] <= 9) out.push_back(i);
+    if (!out.empty()) return out;
+    for (std::size_t i = std::min(first, lv.size() - 1) + 1; i-- > 0;)
+        if (lv[i] <= 9) return {i};
+    return {};
+}
+
+std::set<std::size_t> settle_show_level(Session& s) {
+    auto set = current_set(s);
+    auto& st = s.view.outline;
+    if (st.showLevel >= 1 && st.showLevel <= 9) {
+        const auto lv = levels(s.doc.body, s.doc);
+        const auto hid = hidden(lv, set, st.showLevel);
+        for (std::size_t h = 0; h < lv.size(); ++h) {
+            if (lv[h] > 9 || hid[h] || lv[h] > st.showLevel) continue;
+            const std::size_t end = subtree_end(lv, h);
+            if (end == h + 1) continue;
+            bool all = true;
+            for (std::size_t i = h + 1; i < end; ++i) all = all && hid[i];
+            if (all) set.insert(h);
+        }
+    }
+    st.showLevel = 0;
+    return set;
+}
+
+void set_collapsed(Session& s, const std::set<std::size_t>& set) {
+    auto& list = s.view.outline.collapsed;
+    list.clear();
+    for (std::size_t i : set)
+        if (auto h = text_hash(s.doc.body, i)) list.emplace_back(i, *h);
+}
+
 CmdResult promote_to_heading1(Session& s, const Json&) { return set_levels(s, true, 1); }
 CmdResult demote_to_body(Session& s, const Json&) { return set_levels(s, false, 0); }
 
@@ -191,8 +193,7 @@ CmdResult move_down(Session& s, const Json&) { return delegate(s, "para.moveDown
 CmdResult expand(Session& s, const Json& a) { return expand(s, a, false); }
 CmdResult collapse(Session& s, const Json& a) { return collapse(s, a, false); }
 CmdResult toggle(Session& s, const Json& a) {
-    const auto lv = levels(s.doc.body, s.doc);
-    const auto ts = targets(s, a, lv);
+    const auto ts = targets(s, a);
     const bool open = !ts.empty() && current_set(s).contains(ts.front());
     return open ? expand(s, a, true) : collapse(s, a, true);
 }

@@ -31,6 +31,17 @@ std::size_t subtree_end(const std::vector<std::uint8_t>& levels, std::size_t hea
 // each index from the heading up to the end of its subtree (just the heading itself for a level
 // of 10 or more); an index at or past the number of paragraphs removes nothing.
 void expand_all(std::set<std::size_t>& collapsed, const std::vector<std::uint8_t>& levels, std::size_t heading);
+// The headings an expand or collapse acts on: the "block" argument's heading, else the
+// headings in the selected blocks, else the nearest heading before the selection.
+std::vector<std::size_t> targets(const Session& s, const Json& args);
+// The position at the end of a paragraph's text; for a table, the start of the next block,
+// clamped into the document (the clamp needs the whole document, not the body alone).
+doc::Pos block_end(const doc::Document& d, std::size_t index);
+// The collapsed indexes with the show level turned into collapsed headings; the show level
+// becomes 0.
+std::set<std::size_t> settle_show_level(Session& s);
+// Stores the set as the collapsed list, each index with its text hash (tables dropped).
+void set_collapsed(Session& s, const std::set<std::size_t>& set);
 // The collapsed headings inside the selected collapsed headings' subtrees that are hidden, as
 // (index, level); empty outside the outline view.
 std::vector<std::pair<std::size_t, std::uint8_t>> hidden_subheadings(const Session& s);

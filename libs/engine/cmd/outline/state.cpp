@@ -51,6 +51,13 @@ void expand_all(std::set<std::size_t>& collapsed, const std::vector<std::uint8_t
     for (std::size_t i = heading; i < end; ++i) collapsed.erase(i);
 }
 
+doc::Pos block_end(const doc::Document& d, std::size_t index) {
+    if (index < d.body.size())
+        if (const auto* p = d.body[index]->para())
+            return doc::Pos::body(static_cast<std::uint32_t>(index), p->text.size());
+    return d.clamp(doc::Pos::body(static_cast<std::uint32_t>(index + 1), 0));
+}
+
 namespace {
 
 std::set<std::size_t> collapsed_set(const OutlineState& st) {
@@ -70,13 +77,6 @@ std::optional<std::pair<std::size_t, std::size_t>> selected_blocks(const Session
     if (s.doc.body.empty()) return std::nullopt;
     last = std::min<std::size_t>(last, s.doc.body.size() - 1);
     return std::pair{first, last};
-}
-
-doc::Pos block_end(const doc::Document& d, std::size_t index) {
-    if (index < d.body.size())
-        if (const auto* p = d.body[index]->para())
-            return doc::Pos::body(static_cast<std::uint32_t>(index), p->text.size());
-    return d.clamp(doc::Pos::body(static_cast<std::uint32_t>(index + 1), 0));
 }
 
 bool in_view(const Session& s) { return s.view.mode == ViewMode::outline; }

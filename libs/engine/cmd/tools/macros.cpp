@@ -14,19 +14,19 @@ constexpr std::size_t kMaxMacroSteps = 10'000;
 }
 
 CmdResult repeat(Session& s, const Json&) {
-    if (!s.repeat_command) return std::unexpected(CmdError::plain("nothing to repeat"));
-    const MacroStep step = *s.repeat_command;
+    if (!s.repeat) return std::unexpected(CmdError::plain("nothing to repeat"));
+    const MacroStep step = *s.repeat;
     return s.run(step.first, step.second.get());
 }
 
 CmdResult record_macro(Session& s, const Json& args) {
-    if (!s.macro_recording) {
+    if (!s.recording) {
         const std::string name(p::str(args, "name").value_or("Macro1"));
-        s.macro_recording.emplace(name, Steps{});
+        s.recording.emplace(name, Steps{});
         return Json{{"name", name}, {"recording", true}};
     }
-    auto [name, steps] = std::move(*s.macro_recording);
-    s.macro_recording.reset();
+    auto [name, steps] = std::move(*s.recording);
+    s.recording.reset();
     const std::size_t count = steps.size();
     s.macro_store[name] = std::move(steps);
     return Json{{"recording", false}, {"saved", name}, {"steps", count}};

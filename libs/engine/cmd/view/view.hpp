@@ -58,7 +58,8 @@ CmdResult numeral(Session& s, const Json& args);
 
 // Puts back the zoom a document was saved with: the percentage within 10–500 and its fit mode.
 void restore_zoom(Session& s, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
-// The same, to a view's settings alone.
+// The same, to a view's settings alone: a long document's first page is drawn while the rest is
+// still being read, before any session holds it, and must show at the zoom the file was saved with.
 void restore_zoom(ViewState& view, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
 
 }  // namespace quirewell::engine::cmd::view

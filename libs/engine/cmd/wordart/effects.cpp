@@ -63,8 +63,8 @@ std::expected<Given<TextFill>, CmdError> read_fill(const Json& v) {
     const auto fail = bad("`fill`: a colour, \"none\", an object or null");
     if (v.is_null()) return absent<TextFill>();
     if (v.is_string()) {
-        if (v == "none") return Given<TextFill>{TextFill::none_fill()};
-        if (auto c = colour(v)) return Given<TextFill>{TextFill::solid(*c)};
+        if (v == "none") return Given<TextFill>{TextFill{}};
+        if (auto c = colour(v)) return Given<TextFill>{TextFill{TextFill::Solid{*c}}};
         return std::unexpected(fail);
     }
     if (!v.is_object()) return std::unexpected(fail);
@@ -75,10 +75,11 @@ std::expected<Given<TextFill>, CmdError> read_fill(const Json& v) {
         std::vector<GradStop> stops;
         const float span = static_cast<float>(std::max<std::size_t>(colours.size(), 2) - 1);
         for (std::size_t i = 0; i < colours.size(); ++i) stops.push_back({100.0f * i / span, colours[i], 0});
-        return Given<TextFill>{TextFill::gradient(std::move(stops), finite(v, "angle").value_or(90)).sanitized()};
+        return Given<TextFill>{
+            TextFill{TextFill::Gradient{std::move(stops), finite(v, "angle").value_or(90)}}.sanitized()};
     }
     if (auto c = v.contains("color") ? colour(v["color"]) : std::nullopt)
-        return Given<TextFill>{TextFill::solid(*c, finite(v, "transparency").value_or(0))};
+        return Given<TextFill>{TextFill{TextFill::Solid{*c, finite(v, "transparency").value_or(0)}}};
     return std::unexpected(fail);
 }
 

@@ -117,14 +117,15 @@ void paint_style(const doc::wordart::TextEffects& fx, ImVec2 mn, ImVec2 mx) {
     if (fx.outline && fx.outline->color)
         for (const auto& [dx, dy] : {std::pair{-0.8f, 0.0f}, {0.8f, 0.0f}, {0.0f, -0.8f}, {0.0f, 0.8f}})
             letter(dx, dy, rgb(*fx.outline->color));
-    using Kind = doc::wordart::TextFill::Kind;
+    using Fill = doc::wordart::TextFill;
+    const auto* gradient = fx.fill ? fx.fill->as<Fill::Gradient>() : nullptr;
     if (!fx.fill) {
         letter(0, 0, IM_COL32(0, 0, 0, 255));
-    } else if (fx.fill->kind == Kind::none) {
+    } else if (fx.fill->as<Fill::None>()) {
         letter(0, 0, t.field.packed());  // the letter looks hollow
-    } else if (fx.fill->kind == Kind::solid) {
-        letter(0, 0, rgb(fx.fill->color));
-    } else if (const auto& stops = fx.fill->stops; !stops.empty()) {
+    } else if (const auto* solid = fx.fill->as<Fill::Solid>()) {
+        letter(0, 0, rgb(solid->color));
+    } else if (const auto& stops = gradient->stops; !stops.empty()) {
         letter(0, 0, rgb(stops[stops.size() / 2].color));
         // The upper half in the first stop's colour: a two-tone letter.
         dl->PushClipRect(mn, ImVec2(mx.x, cy), true);

@@ -44,17 +44,6 @@ bool equation_tile(ribbon::RibbonContext& ctx, const std::string& key, std::stri
     return a.clicked;
 }
 
-// A scroll area `width` wide that is as high as what it held in the last frame, at most `cap`.
-void scroll_area(const char* name, float width, float cap, const std::function<void()>& body) {
-    const ImGuiID key = memory::id("eq_scroll_height", name);
-    const std::optional<float> seen = memory::get<float>(key);
-    ImGui::BeginChild(name, ImVec2(width, std::min(cap, seen ? *seen : cap)));
-    body();
-    const float used = ImGui::GetCursorPosY();
-    ImGui::EndChild();
-    memory::set(key, used);
-}
-
 void choose(ribbon::RibbonContext& ctx, std::string_view id, const Json& args) {
     (void)ctx.run(id, args);
     ctx.canvas.focus_request = true;
@@ -98,7 +87,7 @@ namespace quirewell::interface::equation_tab {
 using engine::Json;
 
 void builtin_menu(ribbon::RibbonContext& ctx) {
-    ribbon::scroll_area("##builtin_equations", 360, 560, [&] {
+    widgets::scroll_area("##builtin_equations", 360, 560, [&] {
         section_heading(ctx, "Built-In");
         for (const auto& t : engine::cmd::equation::BUILTIN_EQUATIONS) {
             const std::string label = i18n::t(t.label);
@@ -126,7 +115,7 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
     const auto& galleries = engine::cmd::equation::structure_galleries();
     const auto it = std::find_if(galleries.begin(), galleries.end(), [&](const auto& g) { return g.id == id; });
     if (it == galleries.end()) return;
-    ribbon::scroll_area("##structures", 344, 520, [&] {
+    widgets::scroll_area("##structures", 344, 520, [&] {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
         for (const auto& section : it->sections) {
             section_heading(ctx, section.name);

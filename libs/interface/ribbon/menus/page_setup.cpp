@@ -55,7 +55,7 @@ void margins_items(ribbon::RibbonContext& ctx) {
     const auto preset = engine::cmd::page::margins_preset_at(ctx.session);
     const bool mirrored = ctx.session.doc.settings.mirrorMargins;
     for (const Choice& c : kMargins) {
-        const bool on = mirrored ? std::string_view(c.value) == "mirrored" : is(preset, c.value);
+        const bool on = is(preset, c.value) || (mirrored && std::string_view(c.value) == "mirrored");
         mi_check(ctx, c.label, on, "layout.margins", Json{{"preset", c.value}});
     }
     mi_text(ctx, i18n::t("Custom Margins\u2026"), "ui.dialog", Json{{"name", "pageSetup"}});
