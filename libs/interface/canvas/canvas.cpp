@@ -1536,7 +1536,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const bool dragging = ImGui::IsAnyMouseDown() && ImGui::GetActiveID() != 0;
     const bool wheel_ours = over && !ctx.modal_open() && (!dragging || c.text_drag_active);
     const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
-    // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
+    // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not;
+    // never under an open dialog, which would see the pages change size behind its form.
     const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
         std::size_t page;
