@@ -143,14 +143,14 @@ Cropped cropped_on_screen(Fractions c, bool flip_h, bool flip_v, frame::Handle h
                           float dy) {
     for (float& v : c) v = std::clamp(finite_or_zero(v), 0.0f, kMaxCrop);
     w = finite_or_zero(w), h = finite_or_zero(h), dx = finite_or_zero(dx), dy = finite_or_zero(dy);
-    if (w <= 0 || h <= 0 || (dx == 0 && dy == 0)) return {c, w, h, 0, 0};
+    if (w <= 0 || h <= 0 || (dx == 0 && dy == 0)) return {c, {w, h}, {}};
     w = std::min(w, kMaxSide), h = std::min(h, kMaxSide);
     // Near is the crop on the screen's right (bottom) side, far the one on its left (top).
     std::size_t near_x = flip_h ? 0 : 2, far_x = flip_h ? 2 : 0;
     std::size_t near_y = flip_v ? 1 : 3, far_y = flip_v ? 3 : 1;
     const Axis ax = crop_axis(c[near_x], c[far_x], w, handle.dx, dx);
     const Axis ay = crop_axis(c[near_y], c[far_y], h, handle.dy, dy);
-    Cropped out{c, ax.length, ay.length, ax.shift, ay.shift};
+    Cropped out{c, {ax.length, ay.length}, {ax.shift, ay.shift}};
     out.crop[near_x] = ax.near, out.crop[far_x] = ax.far;
     out.crop[near_y] = ay.near, out.crop[far_y] = ay.far;
     return out;
@@ -164,8 +164,8 @@ void CropDrag::follow(frame::Point pointer, float scale) {
     const Cropped r =
         cropped_on_screen(start_crop, flip_h, flip_v, handle, start_size.w, start_size.h, ddx / s, ddy / s);
     crop = r.crop;
-    size = {r.w, r.h};
-    shift = {r.dx, r.dy};
+    size = r.size;
+    shift = r.shift;
 }
 
 std::optional<Candidate> picture(const canvas::CanvasContext& ctx) {
@@ -173,7 +173,7 @@ std::optional<Candidate> picture(const canvas::CanvasContext& ctx) {
     if (!sel) return std::nullopt;
     const obj::Image& image = sel->second;
     if (turned(image.float_.rot)) return std::nullopt;
-    return Candidate{sel->first, image.media, image.crop, image.w, image.h, image.float_.flipH, image.float_.flipV};
+    return Candidate{sel->first, image.media, image.crop, {image.w, image.h}, image.float_.flipH, image.float_.flipV};
 }
 
 std::optional<doc::Pos> active(const canvas::CanvasContext& ctx) {
@@ -276,7 +276,7 @@ bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layo
         d.rect = placed->rect;
         d.start_crop = d.crop = cand->crop;
         d.grab = e.at;
-        d.size = d.start_size = Size{cand->w, cand->h};
+        d.size = d.start_size = cand->size;
         d.handle = *h;
         d.flip_h = cand->flip_h;
         d.flip_v = cand->flip_v;

@@ -33,12 +33,22 @@ namespace quirewell::interface::crop {
 // Crop fractions cut away at the left, top, right and bottom of the source picture.
 using Fractions = std::array<float, 4>;
 
+// A width and a height (pt).
+struct Size {
+    float w = 0, h = 0;
+};
+
+// A displacement across and down (pt).
+struct Shift {
+    float dx = 0, dy = 0;
+};
+
 // The selected picture that crop mode can work on.
 struct Candidate {
     doc::Pos pos;
     std::string media;
     Fractions crop{};
-    float w = 0, h = 0;  // display size, pt
+    Size size;  // display size
     bool flip_h = false, flip_v = false;
 };
 
@@ -52,23 +62,13 @@ struct Placed {
 // part's top-left corner moves (pt).
 struct Cropped {
     Fractions crop{};
-    float w = 0, h = 0;
-    float dx = 0, dy = 0;
+    Size size;
+    Shift shift;
 };
 Cropped cropped_on_screen(Fractions start, bool flip_h, bool flip_v, frame::Handle handle, float w, float h, float dx,
                           float dy);
 
 // A crop handle being dragged.
-// A width and a height (pt).
-struct Size {
-    float w = 0, h = 0;
-};
-
-// A displacement across and down (pt).
-struct Shift {
-    float dx = 0, dy = 0;
-};
-
 struct CropDrag {
     doc::Pos target;
     std::size_t page = 0;
@@ -116,7 +116,9 @@ void leave(canvas::CanvasContext& ctx);
 // One pointer event as crop mode reads it.
 struct PointerEvent {
     frame::Point at;
-    bool known = true;     // the pointer position is known
+    // The pointer position is known. The toolkit gives an unknown one as -FLT_MAX: taken as a
+    // place, it would drag the handle millions of points away and commit the crop at its limits.
+    bool known = true;
     bool pressed = false;  // the primary button went down in this frame over the pages
     bool down = false;     // the primary button is held
     bool escape = false;   // Escape was pressed in this frame

@@ -160,6 +160,8 @@ bool draw(dialogs::DialogContext& ctx, ZoomForm& f) {
     (void)widgets::slider("##zoom_percent", &f.percent, 10, 500, "%.0f%%", ImGuiSliderFlags_AlwaysClamp,
                           a11y::noting() ? i18n::t("Zoom") : "");
     mark_item("percent");
+    // A "nan" typed into the slider passes its clamp: kept, it would show as "nan%" and OK could
+    // send no number at all. The percentage goes back to 100.
     if (!std::isfinite(f.percent)) f.percent = 100;
     static constexpr std::pair<const char*, const char*> kFits[] = {
         {"Page width", "pageWidth"}, {"Whole page", "onePage"}, {"Many pages", "multiplePages"}};

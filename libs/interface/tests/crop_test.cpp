@@ -117,21 +117,21 @@ TEST(CropMode, CroppedOnScreenKeepsItsLimits) {
     for (const Case& c : cases) {
         const auto r = crop::cropped_on_screen(c.start, c.flip_h, false, c.handle, 100, 50, c.dx, c.dy);
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(r.crop[i], c.crop[i], 1e-5) << c.name << " side " << i;
-        EXPECT_NEAR(r.w, c.w, 1e-3) << c.name;
-        EXPECT_NEAR(r.h, c.h, 1e-3) << c.name;
-        EXPECT_NEAR(r.dx, c.shift_x, 1e-3) << c.name;
-        EXPECT_NEAR(r.dy, c.shift_y, 1e-3) << c.name;
+        EXPECT_NEAR(r.size.w, c.w, 1e-3) << c.name;
+        EXPECT_NEAR(r.size.h, c.h, 1e-3) << c.name;
+        EXPECT_NEAR(r.shift.dx, c.shift_x, 1e-3) << c.name;
+        EXPECT_NEAR(r.shift.dy, c.shift_y, 1e-3) << c.name;
     }
     // Growing the visible part: a left crop of 0.4 let out 300 pt stops at no crop.
     const auto out = crop::cropped_on_screen({0.4f, 0, 0, 0}, false, false, {-1, 0}, 60, 50, -300, 0);
     EXPECT_NEAR(out.crop[0], 0, 1e-6);
-    EXPECT_NEAR(out.w, 100, 1e-3);
-    EXPECT_NEAR(out.dx, -40, 1e-3);
+    EXPECT_NEAR(out.size.w, 100, 1e-3);
+    EXPECT_NEAR(out.shift.dx, -40, 1e-3);
     // The visible part never gets narrower than 1 pt (here the 0.45 limit comes first) and
     // non-finite input is taken as nothing.
     const auto nan = crop::cropped_on_screen({NAN, 0, 0, 0}, false, false, {1, 0}, NAN, 50, 5, 0);
     EXPECT_EQ(nan.crop[0], 0);
-    EXPECT_EQ(nan.w, 0);
+    EXPECT_EQ(nan.size.w, 0);
 }
 
 TEST(CropMode, OnlyUnturnedPicturesOfTheBodyHeadersAndFootersQualify) {

@@ -33,7 +33,8 @@ doc::Path cell_block(const doc::Path& table, std::size_t row, std::size_t cell) 
     return p;
 }
 
-// Whether the cell is covered by a merge from the row above: it shows no text of its own.
+// Whether the cell is covered by a merge from the row above: it shows no text of its own, so a
+// caret put there would take typed text that never shows. Tab and Shift+Tab pass over it.
 bool covered(const doc::table::Table& t, std::size_t row, std::size_t cell) {
     return row < t.rows.size() && cell < t.rows[row].cells.size() &&
            t.rows[row].cells[cell].props->vmerge == doc::props::VMerge::continue_;
