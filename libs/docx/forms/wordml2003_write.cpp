@@ -750,6 +750,8 @@ void fold(El& style, std::string_view container, const std::vector<El>& defaults
     target->nodes = std::move(merged);
 }
 
+// The tests reach this step with part lists no document makes (tests/package_writers.hpp).
+namespace detail {
 DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProps& core) {
     Package pkg;
     for (const auto& [name, data] : parts) pkg.parts.emplace(name, data);
@@ -921,9 +923,10 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
     out += root.to_xml();
     return out;
 }
+}  // namespace detail
 
 DocxResult<std::string> write(const doc::Document& document) {
-    return write_package(QW_TRY(write::write_parts(document, Flavor::Document)), document.core);
+    return detail::write_package(QW_TRY(write::write_parts(document, Flavor::Document)), document.core);
 }
 
 }  // namespace quirewell::docx::wordml2003_write

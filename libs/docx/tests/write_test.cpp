@@ -26,6 +26,7 @@
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
 #include "helpers.hpp"
+#include "package_writers.hpp"
 #include "read_helpers.hpp"
 #include "testing/files.hpp"
 #include "testing/office_suite.hpp"
@@ -2676,7 +2677,7 @@ TEST(WriteSingleFile, FlatPackageCarriesTheSameParts) {
               0u);
     auto entries = write::write_parts(d, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
-    EXPECT_EQ(*flat_bytes, flat::write_package(*entries));
+    EXPECT_EQ(*flat_bytes, flat::detail::write_package(*entries));
     for (const auto& [name, data] : *entries) {
         if (name != "[Content_Types].xml") {
             EXPECT_NE(flat_bytes->find("pkg:name=\"/" + name + "\""), std::string::npos) << name;

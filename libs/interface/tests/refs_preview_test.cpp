@@ -14,6 +14,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 #include "interface/tests/toolkit_context.hpp"
+#include "token_sets.hpp"
 
 namespace quirewell::interface {
 namespace refs_preview_test {
@@ -58,8 +59,8 @@ TEST(ContentsPreview, TheSheetIsSizedByItsRowsAndOutlinedInTheStrongBorder) {
     EXPECT_FLOAT_EQ(empty.size.x, 260);
     EXPECT_FLOAT_EQ(empty.size.y, 27);
     EXPECT_TRUE(has_colour(empty, IM_COL32_WHITE));
-    EXPECT_TRUE(has_colour(empty, theme::Tokens::light().border_strong.packed()));
-    EXPECT_FALSE(has_colour(empty, theme::Tokens::light().border.packed()));
+    EXPECT_TRUE(has_colour(empty, light_tokens().border_strong.packed()));
+    EXPECT_FALSE(has_colour(empty, light_tokens().border.packed()));
     EXPECT_FALSE(has_colour(empty, IM_COL32_BLACK));
     const Drawn three = draw({{0, "Heading 1", "1"}, {1, "Heading 2", "3"}, {2, "Heading 3", "5"}}, true, '.');
     EXPECT_FLOAT_EQ(three.size.y, 3 * 17 + 10);
