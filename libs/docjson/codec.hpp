@@ -1054,25 +1054,6 @@ struct SequenceCodec {
 template <class T>
 struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
 
-// A paragraph's runs: as a vector of runs. Each run is read apart and then put in the list, which
-// keeps a lone run in a word whose top bit tells how it holds its runs: a length of 2^63 or more
-// read into the list's own run would corrupt the list (and crash whoever walks it).
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {
-    static void read(Reader& r, T& v) {
-        v.clear();
-        read_elements(r, "a sequence", [&] {
-            doc::para::Run run = make_default<doc::para::Run>();
-            read_value(r, run);
-            v.push_back(std::move(run));
-        });
-    }
-};
-
-// A list held apart (a paragraph's inline objects, the controls around a table): as a vector.
-template <class T>
-struct Codec<doc::ApartVec<T>> : SequenceCodec<doc::ApartVec<T>> {};
-
 // A story's blocks: written and read as a sequence. Where block lists are gathered or matched
 // (docjson/story_lists.hpp), each list is one of them, in the order written; a block read equal
 // to the one at its index in the matching list is replaced by that one.
