@@ -288,6 +288,27 @@ TEST(HunspellFiles, RefusesOversizedFiles) {
     std::filesystem::remove_all(dir);
 }
 
+// A path is shown as text: a byte that is no UTF-8 in the file's name reads as U+FFFD in the
+// message, so the message stays valid text for the log and the status line.
+TEST(HunspellFiles, MessagesShowThePathAsText) {
+    const auto dir = std::filesystem::temp_directory_path() / ("qw-proof-name-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "x.aff") << "SET UTF-8\n";
+        std::ofstream big(dir / "b\xE9.dic");
+        big.seekp(static_cast<std::streamoff>(hunspell::kMaxFileBytes));
+        big.put('\n');
+    }
+    const std::string shown = (dir / "b").string();
+    auto large = hunspell::load(dir / "x.aff", dir / "b\xE9.dic");
+    ASSERT_FALSE(large);
+    EXPECT_EQ(large.error(), shown + "\uFFFD.dic: too large (67108865 bytes)");
+    auto missing = hunspell::load(dir / "n\xE9.aff", dir / "x.dic");
+    ASSERT_FALSE(missing);
+    EXPECT_TRUE(missing.error().starts_with((dir / "n").string() + "\uFFFD.aff: ")) << missing.error();
+    std::filesystem::remove_all(dir);
+}
+
 // The installed Debian dictionaries, when present: every one loads, and well-known words of each
 // are accepted while a made-up word is not.
 TEST(InstalledDictionaries, LoadAndAcceptTheirWords) {
