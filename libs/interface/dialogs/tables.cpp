@@ -114,12 +114,6 @@ std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, con
     return TableAt{table, ix[ix.size() - 3], ix[ix.size() - 2]};
 }
 
-std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
-    const auto at = table_at(d, story, path);
-    if (!at) return std::nullopt;
-    return at->table->props->look;
-}
-
 std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const engine::Session& s = ctx.session;
     const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);

@@ -32,9 +32,6 @@ struct TableAt {
 };
 // Nothing when the path is not inside a table cell or names no table.
 std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path);
-// The look flags of that table, for previews of the table around the caret.
-std::optional<doc::props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story,
-                                                        const doc::Path& path);
 
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;

@@ -331,14 +331,6 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     auto f = TableForm::read(*sh.app);
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 67);
-    // The look of the table around the caret is the inner table's too.
-    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.mut().look.bandedColumns = true;
-    const auto look = dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), sh.s().selection.focus.path);
-    ASSERT_TRUE(look);
-    EXPECT_TRUE(look->bandedColumns);
-    EXPECT_FALSE(sh.s().doc.body[1]->table()->props->look.bandedColumns);
-    EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{1, 0, 0}));
-    EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{0, 0, 0, 0}));
     EXPECT_TRUE(f->cellWidthOn);
     EXPECT_FLOAT_EQ(f->cellWidth, 50);
 }
