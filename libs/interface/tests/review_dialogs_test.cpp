@@ -25,6 +25,9 @@
 #include "layout/display/markup_options.hpp"
 
 namespace quirewell::interface {
+namespace dialogs_layout::detail {
+std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
+}
 namespace {
 
 using dialogs_lists::TrackForm;
@@ -197,7 +200,7 @@ TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         i18n::CURRENT = lang;
-        const auto rows = dialogs_layout::choices("en-US");
+        const auto rows = dialogs_layout::detail::choices("en-US");
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
@@ -210,7 +213,7 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     i18n::CURRENT = i18n::english();
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
-    const auto rows = dialogs_layout::choices("EN-us");
+    const auto rows = dialogs_layout::detail::choices("EN-us");
     ASSERT_EQ(rows.size(), 29u) << "the table's languages, and no other for a tag of the table in other letter case";
     std::vector<std::string> names;
     for (const auto& [tag, name] : rows) names.push_back(name);
@@ -222,7 +225,7 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     EXPECT_LT(at("English (United Kingdom)"), at("English (United States)"));
     // A tag the table lacks is one more row, labelled with the tag and sorted by it in lower case.
-    const auto more = dialogs_layout::choices("XX-yy");
+    const auto more = dialogs_layout::detail::choices("XX-yy");
     ASSERT_EQ(more.size(), 30u);
     const auto row = std::find(more.begin(), more.end(), std::pair<std::string, std::string>("XX-yy", "XX-yy"));
     ASSERT_NE(row, more.end());
