@@ -27,7 +27,7 @@ namespace wm = quirewell::docx::write::math;
 void check(const Math& m, bool display, const std::optional<doc::props::Rgb>& color) {
     docx::W w;
     wm::write_equation(w, "a<b & \"c\"", display, m, color);
-    if (!xml::well_formed(wm::wrap_ns(w.str()))) std::abort();
+    if (!xml::well_formed(wm::wrap_ns(w.take()))) std::abort();
 }
 
 }  // namespace

@@ -2429,19 +2429,14 @@ std::string_view local_of(std::string_view name) {
 
 bool operator==(const El& a, const El& b) { return a.name == b.name && a.attrs == b.attrs && a.nodes == b.nodes; }
 
-El& El::push(El child) {
-    nodes.emplace_back(std::move(child));
-    return *nodes.back().el();
-}
-
-void El::push_text(std::string_view t) {
-    if (!nodes.empty()) {
-        if (auto* s = std::get_if<std::string>(&nodes.back().value)) {
-            s->append(t);
+void push_text(El& el, std::string_view text) {
+    if (!el.nodes.empty()) {
+        if (auto* s = std::get_if<std::string>(&el.nodes.back().value)) {
+            s->append(text);
             return;
         }
     }
-    nodes.emplace_back(std::string(t));
+    el.nodes.emplace_back(std::string(text));
 }
 
 std::optional<std::string_view> El::attr(std::string_view n) const { return attr_of(*this, n); }

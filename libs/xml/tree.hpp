@@ -29,15 +29,8 @@ using AttrView = std::pair<std::string_view, std::string_view>;
 // duplicates kept) and child nodes. A plain value: copies are deep, equality is structural.
 struct El {
     std::string name;
-    Attrs attrs;
-    std::vector<Node> nodes;
-
-    El() = default;
-    explicit El(std::string n);
-    El(std::string n, Attrs a);
-
-    // A deep copy that shares nothing with this element.
-    El clone() const;
+    Attrs attrs{};
+    std::vector<Node> nodes{};
 
     // The first attribute of that name; failing that, for a name with a colon, the first whose
     // whole name is the part after the last colon ("w:val" falls back to "val").
@@ -58,10 +51,6 @@ struct El {
     std::string_view local() const;
     // The element as XML text, without declarations (see write.hpp).
     std::string to_xml() const;
-
-    // Appends a child element or text node.
-    El& push(El child);
-    void push_text(std::string_view text);
 };
 
 // A child node: an element or character data with references resolved.
@@ -79,14 +68,11 @@ struct Node {
 };
 
 bool operator==(const El& a, const El& b);
-inline El::El(std::string n) : name(std::move(n)) {}
-inline El::El(std::string n, Attrs a) : name(std::move(n)), attrs(std::move(a)) {}
-inline El El::clone() const { return *this; }
 inline bool operator==(const Node& a, const Node& b) { return a.value == b.value; }
 
 // Appends character data: to the last node when it is text, else as a new text node (even when
 // empty).
-inline void push_text(El& el, std::string_view text) { el.push_text(text); }
+void push_text(El& el, std::string_view text);
 
 using Bindings = std::vector<names::Binding>;
 

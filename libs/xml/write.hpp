@@ -40,8 +40,6 @@ public:
     W& val(std::string_view name, std::string_view value);
     W& close(std::string_view name);
 
-    // The text so far, left in place (what a test or a check reads before the part is taken).
-    const std::string& str() const { return out_; }
     std::string take() { return std::move(out_); }
 
 private:

@@ -420,22 +420,4 @@ std::string relative(std::string_view from, std::string_view to) {
     return result;
 }
 
-bool safe_part_name(std::string_view name) {
-    if (name.empty() || name.front() == '/') return false;
-    for (char c : name)
-        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
-    std::size_t start = 0;
-    bool first = true;
-    while (true) {
-        std::size_t slash = name.find('/', start);
-        std::string_view seg =
-            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-        if (seg.empty() || seg == "." || seg == "..") return false;
-        if (first && seg.find(':') != std::string_view::npos) return false;
-        first = false;
-        if (slash == std::string_view::npos) return true;
-        start = slash + 1;
-    }
-}
-
 }  // namespace quirewell::zip

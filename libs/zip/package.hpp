@@ -166,17 +166,19 @@ bool rel_is(std::string_view a, std::string_view b);
 // The relative target that leads from part `from` to part `to`.
 std::string relative(std::string_view from, std::string_view to);
 
-// Whether a part name may be written into a package: not empty, no leading "/", no backslash,
-// no empty, "." or ".." segment, no control character and no drive or scheme colon in its first
-// segment. Names read from a package are kept as they are; only safe ones are ever written back.
-bool safe_part_name(std::string_view name);
-
 }  // namespace quirewell::zip
 
 namespace quirewell::zip {
 
 // A package's parts in writing order: (part name, bytes).
 using PartList = std::vector<std::pair<std::string, std::string>>;
+
+// Whether a part name may be written into a package: not empty, no leading "/", no backslash,
+// no empty, "." or ".." segment, no control character and no drive or scheme colon in its first
+// segment. Names read from a package are kept as they are; only safe ones are ever written back,
+// because an unsafe one ("../x", "/etc/x", "C:x") would be unpacked outside the folder of whoever
+// unzips the archive. The writers and the readers that carry parts into a later save check it.
+bool safe_part_name(std::string_view name);
 
 // How the OpenDocument writer has `zip_entries` write its entries beyond what it always does:
 // the parts stored besides those it stores anyway, by the start of their names, and whether
@@ -195,7 +197,8 @@ ZipResult<std::string> zip_entries(const PartList& entries, const ZipOptions& op
 
 // Whether `Package::open` would open the parts zipped: none when it would, else its refusal, with
 // the message opening gives (more entries, a larger part or more bytes in all than the package
-// limits allow). A writer of documents checks before it zips, so that what it writes opens again.
+// limits allow). A writer of documents checks before it zips: a save past those limits would
+// report success and leave a file that no later open reads, the document lost with it.
 ZipResult<void> openable(const PartList& entries);
 
 }  // namespace quirewell::zip

@@ -74,6 +74,24 @@ bool ascii(std::string_view s) {
 
 }  // namespace
 
+bool safe_part_name(std::string_view name) {
+    if (name.empty() || name.front() == '/') return false;
+    for (char c : name)
+        if (c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    std::size_t start = 0;
+    bool first = true;
+    while (true) {
+        std::size_t slash = name.find('/', start);
+        std::string_view seg =
+            name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        if (seg.empty() || seg == "." || seg == "..") return false;
+        if (first && seg.find(':') != std::string_view::npos) return false;
+        first = false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
 ZipResult<void> openable(const PartList& entries) {
     const auto count = static_cast<std::size_t>(
         std::count_if(entries.begin(), entries.end(), [](const auto& e) { return safe_part_name(e.first); }));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -2070,6 +2071,57 @@ TEST(CanvasTools, DraggingTheRulersIndentMarkersIsOneUndoStep) {
     ASSERT_TRUE(until([&] { return (dialog = inspect_after_frame(p)["dialog"]).is_object(); }));
     EXPECT_EQ(dialog["dialog"], "tabs") << dialog.dump();
     p.call("app.quit", {{"force", true}});
+}
+
+// In full screen, an Escape while the File view or the key tips are up is theirs: the window
+// stays full screen, and once they are gone the next Escape leaves it.
+TEST(CanvasTools, EscapeLeavesFullScreenOnlyOnceTheFileViewOrKeyTipsAreGone) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* what;
+        std::function<void(Program&)> open;
+        std::function<bool(const Json&)> up;
+        std::function<void(Program&)> close;
+    };
+    const Case cases[] = {
+        {"the File view",
+         [](Program& p) {
+             ASSERT_EQ(p.call("ui.backstage", {{"value", true}})["ok"], true);
+         },
+         [](const Json& ui) { return ui["ui"]["backstage"] == true; },
+         [](Program& p) {
+             ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true);
+         }},
+        {"key tips",
+         [](Program& p) {
+             ASSERT_EQ(p.call("ui.key", {{"key", "F10"}})["ok"], true);
+         },
+         [](const Json& ui) { return ui["keytips"]["phase"] != "off"; },
+         [](Program& p) {
+             for (int i = 0; i < 4 && inspect_after_frame(p)["keytips"]["phase"] != "off"; ++i)
+                 ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        ASSERT_TRUE(p.started());
+        frames(p, 3);
+        ASSERT_EQ(run(p, "view.fullScreen", {{"value", true}})["ok"], true);
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["view"]["fullScreen"] == true; }));
+        c.open(p);
+        ASSERT_TRUE(until([&] { return c.up(inspect_after_frame(p)); }));
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        frames(p, 3);
+        EXPECT_EQ(inspect_after_frame(p)["view"]["fullScreen"], true) << "the Escape was not the window's";
+        c.close(p);
+        ASSERT_TRUE(until([&] { return !c.up(inspect_after_frame(p)); }));
+        frames(p, 2);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["view"]["fullScreen"] == false; }))
+            << "nothing else up: the Escape leaves full screen";
+        p.call("app.quit", {{"force", true}});
+    }
 }
 
 }  // namespace canvas_tools_test

@@ -358,6 +358,8 @@ DocxResult<Package> read_package(std::string_view bytes) {
     return Package{std::move(st.parts)};
 }
 
+// The tests reach this step with part lists no document makes (tests/package_writers.hpp).
+namespace detail {
 std::string write_package(const PartList& parts) {
     ContentTypes types;
     for (const auto& [name, data] : parts) {
@@ -403,9 +405,10 @@ std::string write_package(const PartList& parts) {
     out.append("</pkg:package>");
     return out;
 }
+}  // namespace detail
 
 DocxResult<std::string> write(const doc::Document& document) {
-    return write_package(QW_TRY(write::write_parts(document, Flavor::Document)));
+    return detail::write_package(QW_TRY(write::write_parts(document, Flavor::Document)));
 }
 
 }  // namespace quirewell::docx::flat

@@ -20,13 +20,10 @@ XmlKind sniff_xml(std::string_view bytes);
 // single-file entry, which keeps the read's losses for the user, both read through it.
 DocxResult<Package> read_package(std::string_view bytes);
 
-// The flat package of a list of parts in writing order. XML parts go inline, the others in
-// Base64; "[Content_Types].xml" supplies the content types and is not written as a part. Parts
-// whose names `safe_part_name` refuses are left out.
-std::string write_package(const PartList& parts);
-
-// The flat package of a document: the parts a saved plain .docx would hold, wrapped by
-// `write_package`. The only error is one passed on from the package writer.
+// The flat package of a document: the parts a saved plain .docx would hold, each wrapped in
+// writing order (XML parts inline, the others in Base64; "[Content_Types].xml" supplies the
+// content types and is not written as a part; parts whose names `safe_part_name` refuses are left
+// out). The only error is one passed on from the package writer.
 DocxResult<std::string> write(const doc::Document& document);
 
 }  // namespace quirewell::docx::flat

@@ -242,7 +242,8 @@ El later_note_props(const El& pr) {
     for (const char* name : {"w:pos", "w:numFmt", "w:numStart", "w:numRestart"})
         if (const El* c = pr.child(name))
             if (auto v = c->attr("w:val"))
-                out.push(val_el(name, std::string(name) == "w:numStart" ? std::string(*v) : camel_cased(*v)));
+                out.nodes.emplace_back(
+                    val_el(name, std::string(name) == "w:numStart" ? std::string(*v) : camel_cased(*v)));
     return out;
 }
 
@@ -255,9 +256,9 @@ El val_el(std::string_view name, std::string_view value) {
 El list_pr(const El& lp) {
     El out("w:numPr");
     if (const El* ilvl = lp.child("w:ilvl"))
-        if (auto v = ilvl->attr("w:val")) out.push(val_el("w:ilvl", *v));
+        if (auto v = ilvl->attr("w:val")) out.nodes.emplace_back(val_el("w:ilvl", *v));
     if (const El* ilfo = lp.child("w:ilfo"))
-        if (auto v = ilfo->attr("w:val")) out.push(val_el("w:numId", *v));
+        if (auto v = ilfo->attr("w:val")) out.nodes.emplace_back(val_el("w:numId", *v));
     return out;
 }
 
@@ -511,7 +512,7 @@ DocxResult<Package> convert(std::string_view bytes) {
         body_nodes = std::move(kept);
     }
     El document("w:document", body_ns());
-    document.push(El("w:body")).nodes = std::move(body_nodes);
+    document.nodes.emplace_back(El("w:body", {}, std::move(body_nodes)));
 
     std::vector<std::pair<std::string, std::string>> overrides;
     auto add_part = [&](std::string_view file, std::string_view suffix) {
@@ -523,7 +524,8 @@ DocxResult<Package> convert(std::string_view bytes) {
     if (const El* fonts = root.child("w:fonts")) {
         if (const El* defaults = fonts->child("w:defaultFonts")) {
             El doc_defaults("w:docDefaults");
-            doc_defaults.push(El("w:rPrDefault")).push(El("w:rPr")).push(El("w:rFonts", attrs(defaults->attrs)));
+            doc_defaults.nodes.emplace_back(
+                El("w:rPrDefault", {}, {El("w:rPr", {}, {El("w:rFonts", attrs(defaults->attrs))})}));
             styles.emplace_back(std::move(doc_defaults));
         }
     }
@@ -552,11 +554,11 @@ DocxResult<Package> convert(std::string_view bytes) {
                     std::string_view type = v == "HybridMultilevel" ? "hybridMultilevel"
                                             : v == "SingleLevel"    ? "singleLevel"
                                                                     : "multilevel";
-                    abstract.push(val_el("w:multiLevelType", type));
+                    abstract.nodes.emplace_back(val_el("w:multiLevelType", type));
                 } else if (c->name == "w:lsid") {
-                    abstract.push(val_el("w:nsid", c->attr("w:val").value_or("")));
+                    abstract.nodes.emplace_back(val_el("w:nsid", c->attr("w:val").value_or("")));
                 } else if (c->name == "w:listStyleLink") {
-                    abstract.push(val_el("w:numStyleLink", c->attr("w:val").value_or("")));
+                    abstract.nodes.emplace_back(val_el("w:numStyleLink", c->attr("w:val").value_or("")));
                 } else {
                     for (auto& x : conv.node(*c, 0, 2)) abstract.nodes.push_back(std::move(x));
                 }
@@ -571,7 +573,7 @@ DocxResult<Package> convert(std::string_view bytes) {
             auto abstract_id = ilst ? ilst->attr("w:val") : std::nullopt;
             if (!ilfo || !abstract_id) continue;
             El num("w:num", {{"w:numId", std::string(*ilfo)}});
-            num.push(val_el("w:abstractNumId", *abstract_id));
+            num.nodes.emplace_back(val_el("w:abstractNumId", *abstract_id));
             for (const Node& cn : list->nodes)
                 if (const El* c = cn.el(); c && c->name == "w:lvlOverride")
                     for (auto& x : conv.node(*c, 0, 2)) num.nodes.push_back(std::move(x));

@@ -403,9 +403,9 @@ El list_pr(const std::vector<Node>& children) {
         if (!num_id && e->name == "w:numId") num_id = e;
     }
     if (ilvl)
-        if (auto v = ilvl->attr("w:val")) out.push(El("w:ilvl", {{"w:val", std::string(*v)}}));
+        if (auto v = ilvl->attr("w:val")) out.nodes.emplace_back(El("w:ilvl", {{"w:val", std::string(*v)}}));
     if (num_id)
-        if (auto v = num_id->attr("w:val")) out.push(El("w:ilfo", {{"w:val", std::string(*v)}}));
+        if (auto v = num_id->attr("w:val")) out.nodes.emplace_back(El("w:ilfo", {{"w:val", std::string(*v)}}));
     return out;
 }
 
@@ -433,7 +433,8 @@ El note_props_2003(const El& pr) {
     for (const char* name : {"w:pos", "w:numFmt", "w:numStart", "w:numRestart"})
         if (const El* c = pr.child(name))
             if (auto v = c->attr("w:val"))
-                out.push(El(name, {{"w:val", std::string(name) == "w:numStart" ? std::string(*v) : hyphenated(*v)}}));
+                out.nodes.emplace_back(
+                    El(name, {{"w:val", std::string(name) == "w:numStart" ? std::string(*v) : hyphenated(*v)}}));
     return out;
 }
 
@@ -470,7 +471,7 @@ Conv::Conv(const Package& package, Rels main_rels) : pkg(&package), rels(std::mo
                 if (!e || e->name != s.element || e->attr("w:type")) continue;
                 auto id = e->attr("w:id");
                 if (!id) continue;
-                s.map->insert_or_assign(std::string(*id), e->clone());
+                s.map->insert_or_assign(std::string(*id), *e);
             }
         }
         *s.rels = package.rels(rel->target);
@@ -507,7 +508,7 @@ El Conv::annotation(std::string_view kind, int64_t number, Attrs extras, std::op
     El a("aml:annotation", {{"aml:id", std::to_string(number)}});
     for (auto& x : extras) a.attrs.push_back(std::move(x));
     a.attrs.emplace_back("w:type", std::string(kind));
-    if (content) a.push(El("aml:content")).nodes = std::move(*content);
+    if (content) a.nodes.emplace_back(El("aml:content", {}, std::move(*content)));
     return a;
 }
 
@@ -516,7 +517,7 @@ std::vector<Node> Conv::comment(const El& reference, int depth) {
     if (!id || nested || inlined > kMaxInlined - 1 || comments.empty()) return {};
     auto it = comments.find(std::string(*id));
     if (it == comments.end()) return {};
-    El copy = it->second.clone();
+    El copy = it->second;
     ++inlined;
     Rels own = comment_rels;
     int64_t number = ann_id('c', *id);
@@ -576,7 +577,7 @@ std::optional<std::string> Conv::bin_for(std::string_view target) {
     if (!bytes) return std::nullopt;
     std::string name = fmt::format("wordml://0300{:04}.{}", bin_names.size() + 1, ext);
     El bin("w:binData", {{"w:name", name}, {"xml:space", "preserve"}});
-    bin.push_text(xml::base64::encode(*bytes));
+    push_text(bin, xml::base64::encode(*bytes));
     bins.push_back(std::move(bin));
     bin_names.emplace(std::string(target), name);
     return name;
@@ -598,7 +599,7 @@ std::vector<Node> Conv::picture(const El& drawing, const Rels& rels_) {
         if (auto d = doc_pr->attr("descr")) descr = std::string(*d);
     std::string id = "_x0000_i" + std::to_string(bump(next_shape));
     El pict("w:pict");
-    for (auto& b : bins) pict.push(std::move(b));
+    for (auto& b : bins) pict.nodes.emplace_back(std::move(b));
     bins.clear();
     El shape("v:shape", {{"id", id},
                          {"style", style},
@@ -608,8 +609,8 @@ std::vector<Node> Conv::picture(const El& drawing, const Rels& rels_) {
                          {"filled", "f"},
                          {"stroked", "f"}});
     if (!descr.empty()) shape.attrs.emplace_back("alt", descr);
-    shape.push(El("v:imagedata", {{"src", *name}, {"o:title", descr}}));
-    pict.push(std::move(shape));
+    shape.nodes.emplace_back(El("v:imagedata", {{"src", *name}, {"o:title", descr}}));
+    pict.nodes.emplace_back(std::move(shape));
     return one(std::move(pict));
 }
 
@@ -638,7 +639,7 @@ std::vector<Node> Conv::node(const El& el, const Rels& rels_, std::string_view c
     if (name == "w:pict") {
         auto content = kids(el, rels_, "w:pict", depth);
         El pict("w:pict");
-        for (auto& b : bins) pict.push(std::move(b));
+        for (auto& b : bins) pict.nodes.emplace_back(std::move(b));
         bins.clear();
         for (auto& c : content) pict.nodes.push_back(std::move(c));
         return one(std::move(pict));
@@ -674,7 +675,7 @@ std::vector<Node> Conv::node(const El& el, const Rels& rels_, std::string_view c
         if (!id || nested || inlined > kMaxInlined - 1) return {};
         auto it = map.find(std::string(*id));
         if (it == map.end()) return {};
-        El copy = it->second.clone();
+        El copy = it->second;
         ++inlined;
         Rels own = foot ? footnote_rels : endnote_rels;
         nested = true;
@@ -743,12 +744,14 @@ void fold(El& style, std::string_view container, const std::vector<El>& defaults
         bool set = false;
         for (const Node& n : target->nodes)
             if (const El* e = n.el(); e && e->name == d.name) set = true;
-        if (!set) merged.emplace_back(d.clone());
+        if (!set) merged.emplace_back(d);
     }
     for (Node& n : target->nodes) merged.push_back(std::move(n));
     target->nodes = std::move(merged);
 }
 
+// The tests reach this step with part lists no document makes (tests/package_writers.hpp).
+namespace detail {
 DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProps& core) {
     Package pkg;
     for (const auto& [name, data] : parts) pkg.parts.emplace(name, data);
@@ -783,7 +786,7 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
     };
     for (const auto& [el, value] : rows) {
         std::string_view v = base::trim_white_space(value);
-        if (!v.empty()) props.push(El(el)).push_text(v);
+        if (!v.empty()) props.nodes.emplace_back(El(el, {}, {std::string(v)}));
     }
 
     std::optional<El> fonts;
@@ -792,7 +795,7 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
             Attrs a = attrs(*rfonts);
             if (!a.empty()) {
                 fonts = El("w:fonts");
-                fonts->push(El("w:defaultFonts", std::move(a)));
+                fonts->nodes.emplace_back(El("w:defaultFonts", std::move(a)));
             }
         }
 
@@ -809,15 +812,16 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
                 const El* c = cn.el();
                 if (!c) continue;
                 if (c->name == "w:nsid") {
-                    def.push(El("w:lsid", {{"w:val", std::string(c->attr("w:val").value_or(""))}}));
+                    def.nodes.emplace_back(El("w:lsid", {{"w:val", std::string(c->attr("w:val").value_or(""))}}));
                 } else if (c->name == "w:numStyleLink") {
-                    def.push(El("w:listStyleLink", {{"w:val", std::string(c->attr("w:val").value_or(""))}}));
+                    def.nodes.emplace_back(
+                        El("w:listStyleLink", {{"w:val", std::string(c->attr("w:val").value_or(""))}}));
                 } else if (c->name == "w:multiLevelType") {
                     auto v = c->attr("w:val");
                     std::string plt = v == "hybridMultilevel" ? "HybridMultilevel"
                                       : v == "singleLevel"    ? "SingleLevel"
                                                               : "Multilevel";
-                    def.push(El("w:plt", {{"w:val", plt}}));
+                    def.nodes.emplace_back(El("w:plt", {{"w:val", plt}}));
                 } else if (c->name == "w:lvl") {
                     for (auto& x : conv.node(*c, main_rels, "w:abstractNum", 3)) def.nodes.push_back(std::move(x));
                 }
@@ -832,7 +836,7 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
             auto abs_id = abs ? abs->attr("w:val") : std::nullopt;
             if (!num_id || !abs_id) continue;
             El list("w:list", {{"w:ilfo", std::string(*num_id)}});
-            list.push(El("w:ilst", {{"w:val", std::string(*abs_id)}}));
+            list.nodes.emplace_back(El("w:ilst", {{"w:val", std::string(*abs_id)}}));
             for (const Node& cn : num->nodes)
                 if (const El* c = cn.el(); c && c->name == "w:lvlOverride")
                     for (auto& x : conv.node(*c, main_rels, "w:num", 3)) list.nodes.push_back(std::move(x));
@@ -851,13 +855,13 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
             std::vector<El> out;
             if (const El* c = first_path(&*conv.styles, path))
                 for (const El* e : c->els())
-                    if (e->name != "w:rFonts") out.push_back(e->clone());
+                    if (e->name != "w:rFonts") out.push_back(*e);
             return out;
         };
         std::vector<El> run_defaults = defaults_of({"w:docDefaults", "w:rPrDefault", "w:rPr"});
         std::vector<El> para_defaults = defaults_of({"w:docDefaults", "w:pPrDefault", "w:pPr"});
         std::vector<El> sources;
-        for (const El* s : conv.styles->children("w:style")) sources.push_back(s->clone());
+        for (const El* s : conv.styles->children("w:style")) sources.push_back(*s);
         for (El& s : sources) {
             auto def = s.attr("w:default");
             if (s.attr("w:type") == "paragraph" && (def == "1" || def == "on" || def == "true")) {
@@ -874,25 +878,26 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
     // odd headers. Left out, a document saved in this form would come back unrestricted, not
     // tracking changes, with the odd pages' header on even pages and its tabs moved.
     El doc_pr("w:docPr");
-    doc_pr.push(El("w:view", {{"w:val", "print"}}));
-    doc_pr.push(El("w:zoom", {{"w:percent", "100"}}));
+    doc_pr.nodes.emplace_back(El("w:view", {{"w:val", "print"}}));
+    doc_pr.nodes.emplace_back(El("w:zoom", {{"w:percent", "100"}}));
     if (const El* settings = conv.settings ? &*conv.settings : nullptr) {
         if (const El* p = settings->child("w:documentProtection")) {
             Attrs kept;
             for (const char* a : {"w:edit", "w:formatting", "w:enforcement"})
                 if (auto v = p->attr(a)) kept.emplace_back(a, std::string(*v));
-            doc_pr.push(El("w:documentProtection", std::move(kept)));
+            doc_pr.nodes.emplace_back(El("w:documentProtection", std::move(kept)));
         }
         if (const El* tab = settings->child("w:defaultTabStop"))
-            if (auto v = tab->attr("w:val")) doc_pr.push(El("w:defaultTabStop", {{"w:val", std::string(*v)}}));
+            if (auto v = tab->attr("w:val"))
+                doc_pr.nodes.emplace_back(El("w:defaultTabStop", {{"w:val", std::string(*v)}}));
         for (const char* flag : {"w:trackRevisions", "w:evenAndOddHeaders"})
             if (const El* e = settings->child(flag)) {
                 const auto v = e->attr("w:val");
-                if (!v || (*v != "0" && *v != "false" && *v != "off")) doc_pr.push(El(flag));
+                if (!v || (*v != "0" && *v != "false" && *v != "off")) doc_pr.nodes.emplace_back(El(flag));
             }
         for (const char* notes : {"w:footnotePr", "w:endnotePr"})
             if (const El* e = settings->child(notes))
-                if (El pr = note_props_2003(*e); !pr.nodes.empty()) doc_pr.push(std::move(pr));
+                if (El pr = note_props_2003(*e); !pr.nodes.empty()) doc_pr.nodes.emplace_back(std::move(pr));
     }
 
     El root(std::string(names::w2003_root_qname), {{"xmlns:w", std::string(names::ns_w2003)},
@@ -905,12 +910,12 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
                                                    {"w:embeddedObjPresent", "no"},
                                                    {"w:ocxPresent", "no"},
                                                    {"xml:space", "preserve"}});
-    root.push(std::move(props));
-    if (fonts) root.push(std::move(*fonts));
-    if (lists) root.push(std::move(*lists));
-    root.push(std::move(styles));
-    root.push(std::move(doc_pr));
-    root.push(El("w:body")).push(El("wx:sect")).nodes = std::move(body);
+    root.nodes.emplace_back(std::move(props));
+    if (fonts) root.nodes.emplace_back(std::move(*fonts));
+    if (lists) root.nodes.emplace_back(std::move(*lists));
+    root.nodes.emplace_back(std::move(styles));
+    root.nodes.emplace_back(std::move(doc_pr));
+    root.nodes.emplace_back(El("w:body", {}, {El("wx:sect", {}, std::move(body))}));
 
     std::string out(names::xml_declaration);
     out.push_back('\n');
@@ -918,9 +923,10 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
     out += root.to_xml();
     return out;
 }
+}  // namespace detail
 
 DocxResult<std::string> write(const doc::Document& document) {
-    return write_package(QW_TRY(write::write_parts(document, Flavor::Document)), document.core);
+    return detail::write_package(QW_TRY(write::write_parts(document, Flavor::Document)), document.core);
 }
 
 }  // namespace quirewell::docx::wordml2003_write

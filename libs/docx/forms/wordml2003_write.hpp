@@ -78,13 +78,9 @@ struct Conv {
 // own properties win.
 void fold(El& style, std::string_view container, const std::vector<El>& defaults);
 
-// The 2003 single-file XML of a package given as its list of parts, with the document's core
-// properties. Fails only when the main part does not parse.
-DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProps& core);
-
-// The 2003 single-file XML of a document: the parts of a plain .docx package converted by
-// `write_package` with the document's core properties. Fails with the package writer's error or
-// when the main part does not parse.
+// The 2003 single-file XML of a document: the parts of a plain .docx package converted with the
+// document's core properties. Fails with the package writer's error or when the main part does not
+// parse.
 DocxResult<std::string> write(const doc::Document& document);
 
 }  // namespace quirewell::docx::wordml2003_write

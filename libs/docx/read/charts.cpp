@@ -267,8 +267,8 @@ std::optional<InlineObject> Reader::read_ink_alternate(std::uint32_t depth, bool
             g.items = {doc::graphic::ImageItem{{0, 0, go->w, go->h}, pic->media}};
     if (fallback) {
         xml::El alt(std::string("mc:AlternateContent"));
-        alt.push(branch->clone());
-        alt.push(fallback->clone());
+        alt.nodes.emplace_back(branch->clone());
+        alt.nodes.emplace_back(fallback->clone());
         if (auto kept = keep_embedded(alt, rels, {})) g.source = std::move(*kept);
     }
     return out;
@@ -290,8 +290,8 @@ std::optional<InlineObject> Reader::read_chartex_alternate(std::uint32_t depth, 
     const El* fallback = el.child("mc:Fallback");
     if (!fallback) return std::nullopt;
     xml::El alt(std::string("mc:AlternateContent"));
-    alt.push(choice->clone());
-    alt.push(fallback->clone());
+    alt.nodes.emplace_back(choice->clone());
+    alt.nodes.emplace_back(fallback->clone());
     auto kept = keep_embedded(alt, rels, {});
     if (!kept) return std::nullopt;
     const El* drawing = fallback->child("w:drawing");

@@ -339,7 +339,7 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
             root_ended = true;
             break;
         }
-        head.push(item.element->to_el());
+        head.nodes.emplace_back(item.element->to_el());
     }
     const xml::Tree head_tree = xml::Tree::of(head);
     bool background = head_tree.child("w:background") != nullptr;
@@ -479,7 +479,7 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
         if (!background && rest.element->name == "w:background") {
             background = true;
             xml::El late(head.name, head.attrs);
-            late.push(rest.element->to_el());
+            late.nodes.emplace_back(rest.element->to_el());
             r.read_background(xml::Tree::of(late));
         }
     }

@@ -438,26 +438,27 @@ xml::El text_path_content(std::string_view text, std::string_view font, float wi
     xml::El rpr("w:rPr");
     if (!font.empty()) {
         std::string f(font);
-        rpr.push(xml::El("w:rFonts", {{"w:ascii", f}, {"w:hAnsi", f}, {"w:eastAsia", f}, {"w:cs", f}}));
+        rpr.nodes.emplace_back(xml::El("w:rFonts", {{"w:ascii", f}, {"w:hAnsi", f}, {"w:eastAsia", f}, {"w:cs", f}}));
     }
-    rpr.push(xml::El("w:color", {{"w:val", hex(color)}}));
+    rpr.nodes.emplace_back(xml::El("w:color", {{"w:val", hex(color)}}));
     const float letters = static_cast<float>(std::max<std::size_t>(base::utf8::count_chars(text), 1));
     const float size = std::min(height * 0.75f, width / (0.7f * letters));
     const int half_points = static_cast<int>(std::clamp(std::round(size * 2), 2.0f, 3276.0f));
-    rpr.push(xml::El("w:sz", {{"w:val", std::to_string(half_points)}}));
+    rpr.nodes.emplace_back(xml::El("w:sz", {{"w:val", std::to_string(half_points)}}));
     xml::El ppr("w:pPr");
-    ppr.push(xml::El("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", "240"}, {"w:lineRule", "auto"}}));
-    ppr.push(xml::El("w:jc", {{"w:val", "center"}}));
+    ppr.nodes.emplace_back(
+        xml::El("w:spacing", {{"w:before", "0"}, {"w:after", "0"}, {"w:line", "240"}, {"w:lineRule", "auto"}}));
+    ppr.nodes.emplace_back(xml::El("w:jc", {{"w:val", "center"}}));
     xml::El t("w:t", {{"xml:space", "preserve"}});
-    t.push_text(text);
+    push_text(t, text);
     xml::El run("w:r");
-    run.push(std::move(rpr));
-    run.push(std::move(t));
+    run.nodes.emplace_back(std::move(rpr));
+    run.nodes.emplace_back(std::move(t));
     xml::El para("w:p");
-    para.push(std::move(ppr));
-    para.push(std::move(run));
+    para.nodes.emplace_back(std::move(ppr));
+    para.nodes.emplace_back(std::move(run));
     xml::El content("w:txbxContent");
-    content.push(std::move(para));
+    content.nodes.emplace_back(std::move(para));
     return content;
 }
 

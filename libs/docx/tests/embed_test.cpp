@@ -28,7 +28,7 @@ TEST(RelIds, DistinctIdsInOrderOfAppearance) {
 TEST(RelIds, AtMostSixtyFourIds) {
     auto tree = [](int n) {
         El root("w:object");
-        for (int i = 0; i < n; ++i) root.push(El("v:x", {{"r:id", fmt::format("rId{}", i)}}));
+        for (int i = 0; i < n; ++i) root.nodes.emplace_back(El("v:x", {{"r:id", fmt::format("rId{}", i)}}));
         return root;
     };
     std::vector<std::string> ids;
@@ -43,7 +43,7 @@ TEST(RelIds, DeeperThan256LevelsIsNotSeen) {
     El* at = &root;
     for (int i = 1; i <= 257; ++i) {
         std::string id = i >= 256 ? fmt::format("d{}", i) : "same";
-        at = &at->push(El("w:e", {{"r:id", id}}));
+        at = at->nodes.emplace_back(El("w:e", {{"r:id", id}})).el();
     }
     std::vector<std::string> ids;
     EXPECT_TRUE(rel_ids(root, ids));
@@ -75,14 +75,14 @@ TEST(StandaloneXml, NothingForUnknownOrOversizedElements) {
     EXPECT_FALSE(standalone_xml(El("w:x", {{"xsi:type", "t"}})));
     EXPECT_FALSE(standalone_xml(El("w:x", {{"a", "1"}, {"a", "2"}})));
     El big("w:p");
-    big.push_text(std::string(1'048'576 - 2400, 'a'));
+    push_text(big, std::string(1'048'576 - 2400, 'a'));
     auto small_enough = standalone_xml(big);
     ASSERT_TRUE(small_enough);
     EXPECT_LE(small_enough->size(), 1'048'576u);
     std::size_t room = 1'048'576 - small_enough->size();
-    big.push_text(std::string(room, 'a'));
+    push_text(big, std::string(room, 'a'));
     EXPECT_EQ(standalone_xml(big)->size(), 1'048'576u);
-    big.push_text("a");
+    push_text(big, "a");
     EXPECT_FALSE(standalone_xml(big));
 }
 

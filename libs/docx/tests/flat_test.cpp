@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 
 #include "helpers.hpp"
+#include "package_writers.hpp"
 #include "xml/base64.hpp"
 
 using namespace quirewell::docx;
@@ -224,7 +225,7 @@ TEST(FlatWrite, InlineXmlBase64AndContentTypes) {
         {"decl-only.xml", "<?xml version=\"1.0\"?>  "},
         {"empty.xml", ""},
     };
-    std::string out = flat::write_package(parts);
+    std::string out = flat::detail::write_package(parts);
     EXPECT_TRUE(out.starts_with(
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
         "<?mso-application progid=\"Word.Document\"?>\n"
@@ -272,7 +273,7 @@ TEST(FlatWrite, InlineXmlBase64AndContentTypes) {
 
 TEST(FlatWrite, UnsafeNamesAreLeftOut) {
     watch_warnings();
-    std::string out = flat::write_package({{"ok.bin", "1"}, {"../up.bin", "2"}, {"a\\b.bin", "3"}});
+    std::string out = flat::detail::write_package({{"ok.bin", "1"}, {"../up.bin", "2"}, {"a\\b.bin", "3"}});
     EXPECT_NE(out.find("/ok.bin"), std::string::npos);
     EXPECT_EQ(out.find("up.bin"), std::string::npos);
     EXPECT_EQ(out.find("b.bin"), std::string::npos);
@@ -300,7 +301,7 @@ TEST(FlatRealFiles, OpenAndRoundTrip) {
     auto zip = Package::open(read_fixture("docx/VariousPictures.docx"));
     ASSERT_TRUE(zip);
     PartList list(zip->parts.begin(), zip->parts.end());
-    std::string out = flat::write_package(list);
+    std::string out = flat::detail::write_package(list);
     Package back = read_ok(out);
     for (const auto& [name, data] : zip->parts) {
         if (name == "[Content_Types].xml") continue;

@@ -292,7 +292,7 @@ TEST(ReadCarried, EmbeddedObjectsCarryWhatTheyReferTo) {
     EXPECT_FALSE(f.r.keep_embedded(chart("rNone"), f.rels));
     EXPECT_FALSE(f.r.keep_embedded(chart("rX"), f.rels));
     El many("c:chart");
-    for (int i = 0; i < 65; ++i) many.push(El("c:x", {{"r:id", "rE" + std::to_string(i)}}));
+    for (int i = 0; i < 65; ++i) many.nodes.emplace_back(El("c:x", {{"r:id", "rE" + std::to_string(i)}}));
     f.rels.list.clear();
     for (int i = 0; i < 65; ++i)
         f.rels.list.push_back({"rE" + std::to_string(i), kRelBase + "hyperlink", "http://x", true});

@@ -91,7 +91,7 @@ TEST(Units, OnOff) {
 TEST(Units, FlagOfMissingChildIsNone) {
     El rpr("w:rPr");
     EXPECT_EQ(units::flag(rpr, "w:hidden"), std::nullopt);
-    rpr.push(El("w:hidden", {{"w:val", "0"}}));
+    rpr.nodes.emplace_back(El("w:hidden", {{"w:val", "0"}}));
     EXPECT_EQ(units::flag(rpr, "w:hidden"), false);
 }
 

@@ -15,6 +15,7 @@
 #include "docx/forms/xml_entry.hpp"
 #include "docx/write/part_rels.hpp"
 #include "helpers.hpp"
+#include "package_writers.hpp"
 #include "xml/base64.hpp"
 
 // The file's helpers and tests keep to a namespace of their own, so that it can share a
@@ -63,7 +64,7 @@ struct Built {
 };
 
 std::string write_ok(const PartList& parts, const doc::CoreProps& core = {}) {
-    auto r = ww::write_package(parts, core);
+    auto r = ww::detail::write_package(parts, core);
     EXPECT_TRUE(r) << (r ? "" : r.error().message());
     return r ? *r : std::string();
 }
@@ -172,7 +173,7 @@ TEST(Wordml2003Write, FrameOfAnEmptyDocument) {
     EXPECT_EQ(body_of(write_ok(no_body)), "");
     PartList broken = b.finish("");
     broken[1].second = "<w:document";
-    EXPECT_EQ(ww::write_package(broken, {}).error().kind, DocxError::Kind::Xml);
+    EXPECT_EQ(ww::detail::write_package(broken, {}).error().kind, DocxError::Kind::Xml);
 }
 
 TEST(Wordml2003Write, DocumentProperties) {
@@ -456,7 +457,7 @@ TEST(Wordml2003Write, DepthAndStoryLimits) {
     Package empty;
     ww::Conv conv(empty, {});
     El deep("w:p");
-    deep.push(El("w:r"));
+    deep.nodes.emplace_back(El("w:r"));
     EXPECT_EQ(conv.node(deep, {}, "w:body", 256).at(0).el()->to_xml(), "<w:p/>");
     EXPECT_TRUE(conv.node(deep, {}, "w:body", 257).empty());
 

@@ -465,7 +465,7 @@ TEST(EmbedEdit, RelationshipIdsAreCollectedOnceAndRewritten) {
     El tree = parse_xml(R"(<w:object><v:shape><v:imagedata r:id="rId5" o:relid="rId8"/></v:shape>)"
                         R"(<o:OLEObject r:id="rId6"/><v:x r:pict="rId5" o:relId="rIdA" id="rIdC"/>)"
                         R"(<w:r><v:y r:id="rId7"/></w:r></w:object>)");
-    tree.push(El("v:z", {{"ro:id", "rIdB"}, {"r:", "rIdD"}, {"R:id", "rIdE"}}));
+    tree.nodes.emplace_back(El("v:z", {{"ro:id", "rIdB"}, {"r:", "rIdD"}, {"R:id", "rIdE"}}));
     std::vector<std::string> values;
     embed::rel_attr_values(tree, values);
     EXPECT_EQ(values, (std::vector<std::string>{"rId5", "rId8", "rId6", "rId7", "rIdD"}));
@@ -483,7 +483,7 @@ TEST(EmbedEdit, TreesDeeperThan256LevelsAreCut) {
     El root("a");
     El* at = &root;
     for (int i = 0; i < 300; ++i) {
-        at->push(El("b", {{"r:id", "rId" + std::to_string(i)}}));
+        at->nodes.emplace_back(El("b", {{"r:id", "rId" + std::to_string(i)}}));
         at = at->nodes.back().el();
     }
     std::vector<std::string> values;

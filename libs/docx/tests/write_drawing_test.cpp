@@ -71,12 +71,12 @@ TEST(WriteDrawingHelpers, SpinAttributes) {
 TEST(WriteDrawingHelpers, TransformClampsOffsetAndExtent) {
     W w;
     write::xfrm(w, -90, false, true, -20000, 10, -5, kNaN);
-    EXPECT_EQ(w.str(),
+    EXPECT_EQ(xml::W(w).take(),
               "<a:xfrm rot=\"16200000\" flipV=\"1\"><a:off x=\"-182880000\" y=\"127000\"/>"
               "<a:ext cx=\"0\" cy=\"0\"/></a:xfrm>");
     W s;
     write::xfrm_spin_only(s, 0, false, false);
-    EXPECT_EQ(s.str(), "<a:xfrm/>");
+    EXPECT_EQ(xml::W(s).take(), "<a:xfrm/>");
 }
 
 TEST(WriteDrawingHelpers, NonVisualProperties) {
@@ -96,12 +96,12 @@ TEST(WriteDrawingHelpers, NonVisualProperties) {
         W w;
         doc::para::AltText alt{c.descr, c.title, false};
         write::nv_props(w, "wp:docPr", "3", "Picture 3", c.descr, alt, c.hidden);
-        EXPECT_EQ(w.str(), c.want);
+        EXPECT_EQ(xml::W(w).take(), c.want);
     }
     W w;
     write::nv_props(w, "pic:cNvPr", "0", "a.png", "x", doc::para::AltText{"x", "", true}, false);
     EXPECT_EQ(
-        w.str(),
+        xml::W(w).take(),
         R"(<pic:cNvPr id="0" name="a.png" descr="x"><a:extLst><a:ext uri="{C183D7F6-B498-43B3-948B-1728B52AA6E4}">)"
         R"(<adec:decorative xmlns:adec="http://schemas.microsoft.com/office/drawing/2017/decorative" val="1"/>)"
         R"(</a:ext></a:extLst></pic:cNvPr>)");
@@ -124,14 +124,14 @@ TEST(WriteDrawingHelpers, EffectList) {
     doc::effects::ShapeEffects none;
     W empty;
     write::effect_list(empty, none);
-    EXPECT_EQ(empty.str(), "");
+    EXPECT_EQ(xml::W(empty).take(), "");
 
     doc::effects::ShapeEffects shadow;
     shadow.shadow = doc::effects::Shadow{};              // 60 % transparent, 45 degrees, 3 pt away, 4 pt blur
     shadow.glow = doc::effects::Glow{{1, 2, 3}, 0, 10};  // no size: dropped
     W w;
     write::effect_list(w, shadow);
-    EXPECT_EQ(w.str(),
+    EXPECT_EQ(xml::W(w).take(),
               R"(<a:effectLst><a:outerShdw blurRad="50800" dist="38100" dir="2700000" algn="tl" rotWithShape="0">)"
               R"(<a:srgbClr val="000000"><a:alpha val="40000"/></a:srgbClr></a:outerShdw></a:effectLst>)");
 
@@ -141,7 +141,7 @@ TEST(WriteDrawingHelpers, EffectList) {
     all.softEdge = 2.5f;
     W a;
     write::effect_list(a, all);
-    EXPECT_EQ(a.str(),
+    EXPECT_EQ(xml::W(a).take(),
               R"(<a:effectLst><a:glow rad="63500"><a:srgbClr val="FF0010"><a:alpha val="100000"/></a:srgbClr></a:glow>)"
               R"(<a:outerShdw blurRad="0" dist="0" dir="2700000" algn="ctr" rotWithShape="1">)"
               R"(<a:srgbClr val="000000"><a:alpha val="50000"/></a:srgbClr></a:outerShdw>)"
@@ -154,9 +154,9 @@ TEST(WriteDrawingHelpers, EffectList) {
         glow.glow = doc::effects::Glow{{0x0A, 0x0B, 0x0C}, 5, transparency};
         W g;
         write::effect_list(g, glow);
-        EXPECT_NE(g.str().find(R"(<a:srgbClr val="0A0B0C"><a:alpha val=")" + alpha + R"("/></a:srgbClr>)"),
+        EXPECT_NE(xml::W(g).take().find(R"(<a:srgbClr val="0A0B0C"><a:alpha val=")" + alpha + R"("/></a:srgbClr>)"),
                   std::string::npos)
-            << transparency << g.str();
+            << transparency << xml::W(g).take();
     }
 }
 
@@ -167,7 +167,7 @@ TEST(WriteDrawingHelpers, GradientFill) {
     W plain;
     write::gradient_fill(plain, g);
     EXPECT_EQ(
-        plain.str(),
+        xml::W(plain).take(),
         R"(<a:gradFill rotWithShape="1"><a:gsLst><a:gs pos="0"><a:srgbClr val="FF0000"/></a:gs>)"
         R"(<a:gs pos="100000"><a:srgbClr val="0000FF"><a:alpha val="50000"/></a:srgbClr></a:gs></a:gsLst></a:gradFill>)");
 
@@ -175,24 +175,25 @@ TEST(WriteDrawingHelpers, GradientFill) {
     g.scaled = true;
     W lin;
     write::gradient_fill(lin, g);
-    EXPECT_NE(lin.str().find(R"(<a:lin ang="16200000" scaled="1"/></a:gradFill>)"), std::string::npos) << lin.str();
+    EXPECT_NE(xml::W(lin).take().find(R"(<a:lin ang="16200000" scaled="1"/></a:gradFill>)"), std::string::npos)
+        << xml::W(lin).take();
 
     g.path = doc::fill::GradientPath::rect;
     g.focus = {0, 25.5f, 100, 50};
     g.rotWithShape = false;
     W path;
     write::gradient_fill(path, g);
-    EXPECT_NE(path.str().find(R"(<a:gradFill rotWithShape="0">)"), std::string::npos) << path.str();
-    EXPECT_NE(path.str().find(
+    EXPECT_NE(xml::W(path).take().find(R"(<a:gradFill rotWithShape="0">)"), std::string::npos) << xml::W(path).take();
+    EXPECT_NE(xml::W(path).take().find(
                   R"(<a:path path="rect"><a:fillToRect l="0" t="25500" r="100000" b="50000"/></a:path></a:gradFill>)"),
               std::string::npos)
-        << path.str();
-    EXPECT_EQ(path.str().find("a:lin"), std::string::npos);
+        << xml::W(path).take();
+    EXPECT_EQ(xml::W(path).take().find("a:lin"), std::string::npos);
 
     // No stop: no fill.
     W none;
     write::gradient_fill(none, doc::fill::Gradient{});
-    EXPECT_EQ(none.str(), "<a:noFill/>");
+    EXPECT_EQ(xml::W(none).take(), "<a:noFill/>");
 }
 
 TEST(WriteDrawingHelpers, ShadowAlignmentFacesAwayFromTheOffset) {
@@ -207,7 +208,8 @@ TEST(WriteDrawingHelpers, ShadowAlignmentFacesAwayFromTheOffset) {
         e.shadow = doc::effects::Shadow{{0, 0, 0}, 60, 4, 3, c.angle, false};
         W w;
         write::effect_list(w, e);
-        EXPECT_NE(w.str().find(std::string("algn=\"") + c.algn + "\""), std::string::npos) << c.angle << w.str();
+        EXPECT_NE(xml::W(w).take().find(std::string("algn=\"") + c.algn + "\""), std::string::npos)
+            << c.angle << xml::W(w).take();
     }
 }
 
@@ -220,7 +222,7 @@ TEST(WriteDrawingHelpers, CustomGeometry) {
     W w;
     write::cust_geom(w, f, 20, 30);
     EXPECT_EQ(
-        w.str(),
+        xml::W(w).take(),
         R"(<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/><a:cxnLst/><a:rect l="0" t="0" r="r" b="b"/><a:pathLst>)"
         R"(<a:path w="254000" h="127000"><a:moveTo><a:pt x="0" y="0"/></a:moveTo>)"
         R"(<a:lnTo><a:pt x="127000" y="0"/></a:lnTo><a:lnTo><a:pt x="127000" y="127000"/></a:lnTo><a:close/></a:path>)"
@@ -233,17 +235,19 @@ TEST(WriteDrawingHelpers, CustomGeometry) {
     edge.paths.push_back({{{20000, 0.5f}, {std::numeric_limits<float>::quiet_NaN(), -20000}, {-0.5f, 0}}, false});
     W e;
     write::cust_geom(e, edge, 10, 10);
-    EXPECT_NE(e.str().find(R"(<a:moveTo><a:pt x="182880000" y="6350"/></a:moveTo>)"
-                           R"(<a:lnTo><a:pt x="0" y="-182880000"/></a:lnTo><a:lnTo><a:pt x="-6350" y="0"/></a:lnTo>)"),
+    EXPECT_NE(xml::W(e).take().find(
+                  R"(<a:moveTo><a:pt x="182880000" y="6350"/></a:moveTo>)"
+                  R"(<a:lnTo><a:pt x="0" y="-182880000"/></a:lnTo><a:lnTo><a:pt x="-6350" y="0"/></a:lnTo>)"),
               std::string::npos)
-        << e.str();
+        << xml::W(e).take();
 
     doc::freeform::Freeform big;
     big.ink = doc::freeform::InkTool::pen;
     for (int i = 0; i < 300; ++i) big.paths.push_back({std::vector<geom::Point>(i == 0 ? 6000 : 1), true});
     W b;
     write::cust_geom(b, big, 10, 10);
-    auto tree = parse_ns(R"(<x xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)" + b.str() + "</x>");
+    auto tree =
+        parse_ns(R"(<x xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main">)" + xml::W(b).take() + "</x>");
     ASSERT_TRUE(tree);
     ASSERT_NE(tree->find("a:pathLst"), nullptr);
     auto paths = tree->find("a:pathLst")->children("a:path");
@@ -255,11 +259,11 @@ TEST(WriteDrawingHelpers, CustomGeometry) {
 TEST(WriteDrawingHelpers, TextWarpAndTextEffectColour) {
     W w;
     write::text_warp(w, {"textArchUp", {}});
-    EXPECT_EQ(w.str(), R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp>)");
+    EXPECT_EQ(xml::W(w).take(), R"(<a:prstTxWarp prst="textArchUp"><a:avLst/></a:prstTxWarp>)");
     W a;
     write::text_warp(a, {"textWave1", {{"adj1", -500}, {"adj2", 7}}});
-    EXPECT_EQ(a.str(), R"(<a:prstTxWarp prst="textWave1"><a:avLst><a:gd name="adj1" fmla="val -500"/>)"
-                       R"(<a:gd name="adj2" fmla="val 7"/></a:avLst></a:prstTxWarp>)");
+    EXPECT_EQ(xml::W(a).take(), R"(<a:prstTxWarp prst="textWave1"><a:avLst><a:gd name="adj1" fmla="val -500"/>)"
+                                R"(<a:gd name="adj2" fmla="val 7"/></a:avLst></a:prstTxWarp>)");
 
     struct Case {
         float t;
@@ -276,7 +280,7 @@ TEST(WriteDrawingHelpers, TextWarpAndTextEffectColour) {
     for (const Case& c : cases) {
         W x;
         write::wordart::color(x, {10, 11, 12}, c.t);
-        EXPECT_EQ(x.str(), c.want) << c.t;
+        EXPECT_EQ(xml::W(x).take(), c.want) << c.t;
     }
 }
 
@@ -1047,7 +1051,7 @@ struct GraphicCase {
     std::string write(const std::string& tree) {
         W w;
         write::write_graphic_tree(wr, w, g, parse_el(tree), {});
-        return w.str();
+        return xml::W(w).take();
     }
 };
 

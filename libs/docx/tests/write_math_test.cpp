@@ -368,7 +368,7 @@ TEST(WriteMath, NestingBeyondTheLimitLeavesItsArgumentsEmpty) {
     W w;
     wm::arg_inner(w, {}, 0);
     wm::arg_inner(w, {r("x")}, 65);
-    EXPECT_EQ(w.str(), "");
+    EXPECT_EQ(xml::W(w).take(), "");
 }
 
 TEST(WriteMath, CharacterPropertyWritesUtf8OrAnEmptyValue) {
@@ -376,7 +376,7 @@ TEST(WriteMath, CharacterPropertyWritesUtf8OrAnEmptyValue) {
     wm::char_prop(w, "m:chr", U'\U0001D400');
     wm::char_prop(w, "m:begChr", std::nullopt);
     wm::char_prop(w, "m:endChr", U'<');
-    EXPECT_EQ(w.str(), "<m:chr m:val=\"\xF0\x9D\x90\x80\"/><m:begChr m:val=\"\"/><m:endChr m:val=\"&lt;\"/>");
+    EXPECT_EQ(xml::W(w).take(), "<m:chr m:val=\"\xF0\x9D\x90\x80\"/><m:begChr m:val=\"\"/><m:endChr m:val=\"&lt;\"/>");
 }
 
 // ---- kept markup and colour ------------------------------------------------------------------
@@ -667,7 +667,7 @@ TEST(WriteMathSettings, PropertiesElement) {
     for (const auto& c : cases) {
         W w;
         wm::math_pr(w, c.props);
-        EXPECT_EQ(w.str(), c.want);
+        EXPECT_EQ(xml::W(w).take(), c.want);
     }
 }
 

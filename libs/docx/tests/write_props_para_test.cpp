@@ -28,8 +28,8 @@ ParaProps round_trip(const ParaProps& p, bool drop = false) {
     w.raw(std::string("<w:x") + kNs + "><w:pPr>");
     wp::ppr_inner(w, p, drop);
     w.raw("</w:pPr></w:x>");
-    auto root = parse_ns(w.str());
-    EXPECT_TRUE(root) << w.str();
+    auto root = parse_ns(xml::W(w).take());
+    EXPECT_TRUE(root) << xml::W(w).take();
     if (!root) return {};
     return read::props::PropCtx{}.ppr(xml::Tree::of(*root->els()[0])).first;
 }

@@ -80,7 +80,7 @@ TEST(ReadTabStop, WrittenStopsReadBack) {
     w.raw("<w:pPr>");
     write::props::ppr_inner(w, p);
     w.raw("</w:pPr>");
-    auto [back, mark] = read::props::PropCtx{}.ppr(parsed_props(w.str()));
+    auto [back, mark] = read::props::PropCtx{}.ppr(parsed_props(xml::W(w).take()));
     stops.back().pos = 14400;  // limited on the way out and in
     EXPECT_EQ(back.tabs, stops);
 }

@@ -40,8 +40,8 @@ CharProps round_trip(const CharProps& p) {
     w.raw(std::string("<w:x") + kNs + "><w:rPr>");
     wp::rpr_inner(w, p);
     w.raw("</w:rPr></w:x>");
-    auto root = parse_ns(w.str());
-    EXPECT_TRUE(root) << w.str();
+    auto root = parse_ns(xml::W(w).take());
+    EXPECT_TRUE(root) << xml::W(w).take();
     if (!root) return {};
     return read::props::PropCtx{}.rpr(xml::Tree::of(*root->els()[0]));
 }

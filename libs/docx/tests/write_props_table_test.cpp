@@ -33,8 +33,8 @@ xml::Tree parsed_table(F f) {
     w.raw(std::string("<w:x") + kNs + ">");
     f(w);
     w.raw("</w:x>");
-    auto root = parse_ns(w.str());
-    EXPECT_TRUE(root) << w.str();
+    auto root = parse_ns(xml::W(w).take());
+    EXPECT_TRUE(root) << xml::W(w).take();
     return xml::Tree::of(root ? *root->els()[0] : El());
 }
 

@@ -26,6 +26,7 @@
 #include "docx/write/write.hpp"
 #include "docx/write/writer.hpp"
 #include "helpers.hpp"
+#include "package_writers.hpp"
 #include "read_helpers.hpp"
 #include "testing/files.hpp"
 #include "testing/office_suite.hpp"
@@ -91,7 +92,7 @@ TEST(WriteSections, PageBordersAreMeasuredFromThePageEdge) {
         s.pageBorders = borders;
         W w;
         write::sectpr_body(w, s);
-        EXPECT_NE(w.str().find(c.written), std::string::npos) << w.str();
+        EXPECT_NE(xml::W(w).take().find(c.written), std::string::npos) << xml::W(w).take();
         Document d;
         d.lastSection = s;
         const auto back = saved_and_reopened(d).lastSection.pageBorders;
@@ -615,7 +616,7 @@ TEST(WriteBibliography, NameListTrimsUnicodeWhiteSpace) {
     for (const auto& c : cases) {
         W w;
         write::write_name_list(w, c.text);
-        EXPECT_EQ(w.str(), "<b:NameList>" + std::string(c.want) + "</b:NameList>") << c.text;
+        EXPECT_EQ(xml::W(w).take(), "<b:NameList>" + std::string(c.want) + "</b:NameList>") << c.text;
     }
 }
 
@@ -1180,7 +1181,7 @@ TEST(WriteControls, OpeningElement) {
     c.endPrXml = "<w:sdtEndPr/>";
     W w;
     write::sdt::open(w, c);
-    EXPECT_EQ(w.str(),
+    EXPECT_EQ(xml::W(w).take(),
               "<w:sdt><w:sdtPr><w:alias w:val=\"T &amp; U\"/><w:id w:val=\"-5\"/><w:lock w:val=\"contentLocked\"/>"
               "<w:placeholder><w:docPart w:val=\"DefaultPlaceholder\"/></w:placeholder><w:temporary/><w:showingPlcHdr/>"
               "<w:tabIndex w:val=\"2\"/><w:text/><w:labelx/></w:sdtPr><w:sdtEndPr/><w:sdtContent>");
@@ -1203,7 +1204,7 @@ TEST(WriteControls, KindSettingsMarkup) {
         c.kind = k;
         W w;
         write::sdt::open(w, c);
-        std::string s = w.str();
+        std::string s = xml::W(w).take();
         const std::string head = "<w:sdt><w:sdtPr>", tail = "</w:sdtPr><w:sdtContent>";
         return s.substr(head.size(), s.size() - head.size() - tail.size());
     };
@@ -1392,7 +1393,7 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
     W w;
     write::sectpr_body(w, s);
     EXPECT_EQ(
-        w.str(),
+        xml::W(w).take(),
         "<w:footnotePr><w:pos w:val=\"beneathText\"/><w:numStart w:val=\"1\"/></w:footnotePr>"
         "<w:type w:val=\"nextPage\"/><w:pgSz w:w=\"12240\" w:h=\"15840\"/>"
         "<w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/>"
@@ -1405,9 +1406,10 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
     s.noEndnote = true;
     W coded;
     write::sectpr_body(coded, s);
-    EXPECT_NE(coded.str().find(R"(<w:pgSz w:w="12240" w:h="15840" w:code="9"/>)"), std::string::npos) << coded.str();
-    EXPECT_NE(coded.str().find(R"(<w:vAlign w:val="both"/><w:noEndnote/><w:titlePg/>)"), std::string::npos)
-        << coded.str();
+    EXPECT_NE(xml::W(coded).take().find(R"(<w:pgSz w:w="12240" w:h="15840" w:code="9"/>)"), std::string::npos)
+        << xml::W(coded).take();
+    EXPECT_NE(xml::W(coded).take().find(R"(<w:vAlign w:val="both"/><w:noEndnote/><w:titlePg/>)"), std::string::npos)
+        << xml::W(coded).take();
     Document d;
     d.lastSection = s;
     EXPECT_EQ(saved_and_reopened(d).lastSection.paperCode, std::optional<std::uint32_t>(9));
@@ -1417,10 +1419,10 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
     s.columns.widths.push_back({50, 0});
     W w2;
     write::sectpr_body(w2, s);
-    EXPECT_NE(
-        w2.str().find("<w:cols w:space=\"720\" w:num=\"3\" w:equalWidth=\"0\"><w:col w:w=\"2000\" w:space=\"200\"/>"
-                      "<w:col w:w=\"2000\" w:space=\"200\"/><w:col w:w=\"1000\" w:space=\"0\"/></w:cols>"),
-        std::string::npos);
+    EXPECT_NE(xml::W(w2).take().find(
+                  "<w:cols w:space=\"720\" w:num=\"3\" w:equalWidth=\"0\"><w:col w:w=\"2000\" w:space=\"200\"/>"
+                  "<w:col w:w=\"2000\" w:space=\"200\"/><w:col w:w=\"1000\" w:space=\"0\"/></w:cols>"),
+              std::string::npos);
 }
 
 TEST(WriteSections, HeadersAndFootersArePartsOncePerReference) {
@@ -1889,7 +1891,8 @@ TEST(WriteNumbering, LevelLengthsAreLimitedAndNotANumberIsZero) {
         l.hanging = c.hanging;
         W w;
         write::write_level(w, 0, l);
-        EXPECT_NE(w.str().find(c.ind), std::string::npos) << c.indent << " " << c.hanging << ": " << w.str();
+        EXPECT_NE(xml::W(w).take().find(c.ind), std::string::npos)
+            << c.indent << " " << c.hanging << ": " << xml::W(w).take();
     }
 }
 
@@ -2674,7 +2677,7 @@ TEST(WriteSingleFile, FlatPackageCarriesTheSameParts) {
               0u);
     auto entries = write::write_parts(d, Flavor::Document);
     ASSERT_TRUE(entries.has_value());
-    EXPECT_EQ(*flat_bytes, flat::write_package(*entries));
+    EXPECT_EQ(*flat_bytes, flat::detail::write_package(*entries));
     for (const auto& [name, data] : *entries) {
         if (name != "[Content_Types].xml") {
             EXPECT_NE(flat_bytes->find("pkg:name=\"/" + name + "\""), std::string::npos) << name;

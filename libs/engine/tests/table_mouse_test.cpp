@@ -98,14 +98,18 @@ TEST_F(TableMouse, SpotsAroundAndInsideTheTable) {
     EXPECT_FALSE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, left - 11.5f, mid_row1, 2));
     EXPECT_TRUE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, mid_col1, top - 10.5f, 2));
     EXPECT_FALSE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, mid_col1, top - 11.5f, 2));
-    const auto h = mouse::move_handle(g);
-    EXPECT_FLOAT_EQ(h[0] + h[2], left - 2);
-    EXPECT_FLOAT_EQ(h[1] + h[3], top - 2);
-    // A corner that is not a number: the square painted is the one a click finds, at 0.
+    // The handle is the 8 pt square ending 2 pt above and left of the corner (a quarter point of
+    // slack at the least reach).
+    const std::pair<float, float> on_handle[] = {{left - 10, top - 10}, {left - 2, top - 2}, {left - 6, top - 6}};
+    for (const auto& [x, y] : on_handle)
+        EXPECT_EQ(mouse::spot_in(g, {}, x, y, 0.5f), mouse::Spot{SpotKind::MoveHandle}) << x - left << " " << y - top;
+    const std::pair<float, float> off_handle[] = {{left - 10.5f, top - 6}, {left - 6, top - 1.5f}};
+    for (const auto& [x, y] : off_handle)
+        EXPECT_NE(mouse::spot_in(g, {}, x, y, 0.5f), mouse::Spot{SpotKind::MoveHandle}) << x - left << " " << y - top;
+    // A corner that is not a number: the handle a click finds lies at 0.
     tr::ResizeTarget broken = g;
     broken.borders.front() = std::numeric_limits<float>::infinity();
     broken.rows.front().top = std::nanf("");
-    EXPECT_EQ(mouse::move_handle(broken), (std::array<float, 4>{0, 0, 8, 8}));
     EXPECT_EQ(mouse::spot_in(broken, {}, 4, 4, 3), mouse::Spot{SpotKind::MoveHandle});
 
     auto t = mouse::target_at(*s.layout(), s.doc, doc::StoryRef::Body(), 0, g.borders[3], top - 5, 3);

@@ -44,6 +44,11 @@ constexpr std::size_t kChangeLimit = 500;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
+// The ink of a card drawn white in either theme: the light set's text, muted text and border.
+constexpr theme::Rgba kCardText{0x24, 0x24, 0x24, 255};
+constexpr theme::Rgba kCardTextMuted{0x61, 0x61, 0x61, 255};
+constexpr theme::Rgba kCardBorder{0xE1, 0xE1, 0xE1, 255};
+
 // Five author colours, the same author keeping one within a frame.
 struct Authors {
     std::vector<std::string> seen;
@@ -448,11 +453,11 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 if (!vis_x || !vis_y(top, top + h)) continue;
                 connector(dl, ax, ay, r.x + r.w, x, top, 1.0f, scaled_color(ac, 0.7f));
                 card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, h}, ac, false);
-                // A change card is white in either theme: its text takes the light theme's ink.
-                const theme::Tokens& ink = theme::Tokens::light();
-                draw_text(dl, author, fonts::Family::semibold, T, x + 10, top + 6, wrap, col(ink.text));
+                // A change card is white in either theme: the dark theme's pale ink would not show
+                // on it, so its text takes the dark ink of a white card.
+                draw_text(dl, author, fonts::Family::semibold, T, x + 10, top + 6, wrap, col(kCardText));
                 draw_text(dl, e.balloon.label, fonts::Family::proportional, T, x + 10, top + 6 + ah + 4, wrap,
-                          col(ink.text_muted));
+                          col(kCardTextMuted));
                 continue;
             }
             const uint32_t id = *e.balloon.comment;
@@ -590,17 +595,18 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 connector(dl, ax, ay, r.x + r.w, x, top, current ? 1.5f : 1.0f,
                           current ? col(ac) : scaled_color(ac, 0.7f));
             card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, h}, ac, current);
-            // A card that is not current is white in either theme: its text takes the light theme's ink.
-            const theme::Tokens& ink = current ? t : theme::Tokens::light();
-            const ImU32 text_col = col(cm.resolved ? ink.text_muted : ink.text);
+            // A card that is not current is white in either theme: the dark theme's pale ink would
+            // not show on it, so its text and lines take the dark ink of a white card.
+            const theme::Rgba text = current ? t.text : kCardText, muted = current ? t.text_muted : kCardTextMuted;
+            const theme::Rgba line = current ? t.border : kCardBorder;
+            const ImU32 text_col = col(cm.resolved ? muted : text);
             float y = top + 6;
             for (const Row& rw : rows) {
                 if (rw.line_above)
-                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(ink.border),
-                                1.0f);
+                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(line), 1.0f);
                 y += rw.gap;
                 draw_text(dl, rw.text, rw.family, T, x + 10, y, wrap,
-                          rw.family == fonts::Family::semibold ? col(ink.text) : text_col);
+                          rw.family == fonts::Family::semibold ? col(text) : text_col);
                 y += rw.height;
             }
             ImGui::SetCursorScreenPos(ImVec2(x, top));

@@ -1536,7 +1536,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const bool dragging = ImGui::IsAnyMouseDown() && ImGui::GetActiveID() != 0;
     const bool wheel_ours = over && !ctx.modal_open() && (!dragging || c.text_drag_active);
     const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
-    // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not.
+    // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not;
+    // never under an open dialog, which would see the pages change size behind its form.
     const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
         std::size_t page;
@@ -1578,30 +1579,36 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.content_h = g.content_size.h;
     c.max_scroll.x = std::max(0.0f, g.content_size.w - area.w);
     c.max_scroll.y = std::max(0.0f, g.content_size.h - area.h);
-    // A zoom about the pointer keeps the point under it where it is (the pages of read mode rest
-    // on whole pages instead).
-    if (anchor && anchor->page < g.rects.size() && !reading) {
+    // A zoom about the pointer keeps the point under it where it is.
+    if (anchor && anchor->page < laid->pages.size() && anchor->page < g.rects.size() && c.viewport_rect) {
+        const ScreenRect& v = *c.viewport_rect;
         const CornerRect& p = g.rects[anchor->page];
-        const float ps = p.width() / std::max(laid->pages[anchor->page].w, 1e-3f);
+        const float page_w = laid->pages[anchor->page].w;
+        const float ps = page_w > 0 ? p.width() / page_w : scale;
         c.scroll_target =
-            Offset{p.min.x + anchor->x * ps - (anchor->sx - area.x), p.min.y + anchor->y * ps - (anchor->sy - area.y)};
+            Offset{p.min.x + anchor->x * ps - (anchor->sx - v.x), p.min.y + anchor->y * ps - (anchor->sy - v.y)};
     }
 
-    // Keep the caret in view: scroll the least that shows it with room around it.
+    // The caret: its page is remembered, and a request brings it into view.
     const auto& service = s.services.layout;
-    bool caret_beyond = false;
-    if (reading && c.caret_page_to_top && service.caret_on) {
-        // A jump to a heading brings its page to the left edge, visible or not.
+    const auto caret = service.caret_on ? service.caret_on(*laid, s.sel_ends().focus, s.caret_page) : std::nullopt;
+    if (caret && !s.selects_whole_story()) s.caret_page = caret->page;
+    // Beyond the first pages shown while the rest is laid out, a request to show the caret is
+    // kept until its page is laid out; dropped at once, the view would stay on the first pages
+    // after a jump to the end of a document still being laid out.
+    const bool caret_beyond = c.keep_caret_visible && !c.caret_page_to_top && !reading && !caret && s.layout_progress();
+    if (c.caret_page_to_top) {
+        // A jump to a heading: the page's left edge 18 px inside the view, the caret's line
+        // 40 px below the view's top (read mode: the page at the left edge).
         c.read_turn_target.reset();
-        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
-            if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.rects.size())
-                c.scroll_target = Offset{std::max(g.rects[caret->page].min.x - 18, 0.0f), 0};
+        if (caret && caret->page < g.rects.size()) {
+            const CornerRect& p = g.rects[caret->page];
+            c.scroll_target =
+                Offset{std::max(p.min.x - 18, 0.0f), reading ? 0.0f : std::max(caret->y * scale + p.min.y - 40, 0.0f)};
         }
-    } else if (reading && c.keep_caret_visible && !c.scroll_target && service.caret_on) {
+    } else if (c.keep_caret_visible && reading && !c.scroll_target) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
-        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
-            caret && caret->page < g.rects.size()) {
+        if (caret && caret->page < g.rects.size()) {
             const CornerRect& p = g.rects[caret->page];
             const float x = p.min.x + caret->x * scale;
             if (x < c.scroll_offset.x || x > c.scroll_offset.x + area.w) {
@@ -1609,42 +1616,22 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
                 c.scroll_target = Offset{std::max(p.min.x - 18, 0.0f), 0};
             }
         }
-    } else if (!reading && c.caret_page_to_top && service.caret_on) {
-        // A jump to a heading: the page's left edge 18 px inside the view, the caret's line
-        // 40 px below the view's top.
-        c.read_turn_target.reset();
-        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
-            if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.rects.size()) {
-                const CornerRect& p = g.rects[caret->page];
-                c.scroll_target = Offset{std::max(p.min.x - 18, 0.0f), std::max(caret->y * scale + p.min.y - 40, 0.0f)};
-            }
-        }
-    } else if (!reading && c.keep_caret_visible && service.caret_on) {
-        auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
-        // Beyond the first pages shown while the rest is laid out: the request is kept and the
-        // caret brought into view once its page is laid out; dropped at once, the view would stay
-        // on the first pages after a jump to the end of a document still being laid out.
-        caret_beyond = !caret && s.layout_progress();
-        if (caret) {
-            if (!s.selects_whole_story()) s.caret_page = caret->page;
-            if (caret->page < g.rects.size()) {
-                const CornerRect& p = g.rects[caret->page];
-                const float x0 = p.min.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
-                const float y0 = p.min.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
-                float sx = c.scroll_target ? c.scroll_target->x : c.scroll_offset.x;
-                float sy = c.scroll_target ? c.scroll_target->y : c.scroll_offset.y;
-                if (x0 < sx)
-                    sx = x0;
-                else if (x1 > sx + area.w)
-                    sx = std::min(x0, x1 - area.w);
-                if (y0 < sy)
-                    sy = y0;
-                else if (y1 > sy + area.h)
-                    sy = std::min(y0, y1 - area.h);
-                c.scroll_target = Offset{sx, sy};
-            }
-        }
+    } else if (c.keep_caret_visible && caret && caret->page < g.rects.size()) {
+        // Scroll the least that shows the caret with 40 px beside it and 60 px above and below.
+        const CornerRect& p = g.rects[caret->page];
+        const float x0 = p.min.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
+        const float y0 = p.min.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
+        float sx = c.scroll_target ? c.scroll_target->x : c.scroll_offset.x;
+        float sy = c.scroll_target ? c.scroll_target->y : c.scroll_offset.y;
+        if (x0 < sx)
+            sx = x0;
+        else if (x1 > sx + area.w)
+            sx = std::min(x0, x1 - area.w);
+        if (y0 < sy)
+            sy = y0;
+        else if (y1 > sy + area.h)
+            sy = std::min(y0, y1 - area.h);
+        c.scroll_target = Offset{sx, sy};
     }
     c.keep_caret_visible = caret_beyond;
     c.caret_page_to_top = false;
@@ -1661,12 +1648,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             c.scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(ctx), wheel_step(c.last_scale), area.h);
         wheel_dx = dx;
         wheel_dy = dy;
-        if (c.scroll.pending_x != 0 || c.scroll.pending_y != 0)
-            if (ctx.host) ctx.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
     if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) c.cancel_text_drag();
     // Scrolling at the edges while a selection is dragged (read mode turns whole pages instead).
+    bool edge_moved = false;
     if (!reading && c.text_drag_active && io.MouseDown[0] && c.viewport_rect) {
         const ScreenRect& v = *c.viewport_rect;
         const float tt = std::clamp(io.DeltaTime, 0.0f, 0.1f);
@@ -1689,7 +1675,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         const float ey = known ? edge(io.MousePos.y, v.y, v.y + v.h) : 0.0f;
         dx += ex;
         dy += ey;
-        if ((ex != 0 || ey != 0) && ctx.host) ctx.host->request_repaint(16);
+        edge_moved = ex != 0 || ey != 0;
     }
     dy += auto_dy;
     // The offset: the one asked for, else in read mode the strip resting on a whole page, else
@@ -1709,16 +1695,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.scroll_offset.x = std::clamp(to.x, 0.0f, c.max_scroll.x);
     c.scroll_offset.y = std::clamp(to.y, 0.0f, c.max_scroll.y);
     // Against an end the wheel's glide stops.
-    if (c.scroll_offset.x == before_x && c.scroll_offset.y == before_y && (wheel_dx != 0 || wheel_dy != 0))
-        c.scroll.pending_x = c.scroll.pending_y = 0;
-    // The way the pages scroll, kept for a moment after they stop between two wheel turns.
-    const double frame_ms = now_ms();
-    if (c.scroll_offset.x != before_x || c.scroll_offset.y != before_y) {
-        auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
-        c.scroll.heading = {frame_ms, way(c.scroll_offset.x, before_x), way(c.scroll_offset.y, before_y)};
-    } else if (frame_ms - c.scroll.heading.ms > 500) {
-        c.scroll.heading.x = c.scroll.heading.y = 0;
-    }
+    const bool moved = c.scroll_offset.x != before_x || c.scroll_offset.y != before_y;
+    if (!moved && (wheel_dx != 0 || wheel_dy != 0)) c.scroll.pending_x = c.scroll.pending_y = 0;
+    // The edge keeps scrolling while the offset moves; the wheel while its glide goes on.
+    if (moved && edge_moved && ctx.host) ctx.host->request_repaint(16);
+    if ((c.scroll.pending_x != 0 || c.scroll.pending_y != 0) && ctx.host) ctx.host->request_repaint(0);
 
     // The scroll bars take their presses first (never in read mode).
     const auto [v_bar, h_bar] = reading || ctx.modal_open()

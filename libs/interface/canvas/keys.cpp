@@ -293,14 +293,11 @@ void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
 bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mods, bool check_selection) {
     const engine::Session& s = ctx.session;
     if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
-    // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu.
-    if ((ctx.dialog && ctx.dialog->get<dialogs::SaveChangesForm>()) || ctx.modal_open() || ctx.options_open ||
-        ctx.ui.backstage)
-        return false;
-    if (ctx.keytip_phase != keytips::Phase::Off) return false;
-    if (ImGui::GetCurrentContext() &&
-        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
-        return false;
+    // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu
+    // (the frame's `canvas_keys`). The colour dialog, the file browser and the notices are modal
+    // windows of their own beside the dialog: their Escape closes them and must not also leave
+    // full screen.
+    if (!ctx.canvas_keys || ctx.modal_open()) return false;
     // A drag in progress on the pages takes the Escape that ends it, and nothing more.
     const canvas::CanvasState& c = ctx.canvas;
     if (c.object_drag || c.table_border_drag || c.table_mouse_drag || c.crop_drag) return false;

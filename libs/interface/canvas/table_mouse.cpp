@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -91,6 +92,14 @@ void report(canvas::CanvasContext& ctx, const std::expected<Json, UiError>& r) {
 }
 
 ImVec2 v(float x, float y) { return ImVec2(x, y); }
+
+// The move handle's square in page points: 8 × 8, its bottom-right corner 2 pt above and left
+// of the table's top-left corner (first column border, first row top; a missing one counts as 0).
+std::array<float, 4> handle_square(const engine::cmd::table_resize::ResizeTarget& g) {
+    const float left = g.borders.empty() ? 0.0f : g.borders.front();
+    const float top = g.rows.empty() ? 0.0f : g.rows.front().top;
+    return {left - 10, top - 10, 8, 8};
+}
 
 }  // namespace
 
@@ -204,7 +213,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     const float reach = kReachPx / at->scale;
     const ScreenRect& p = c.page_rects[at->page];
     if (const auto g = mouse::handle_table(laid, ctx.session.doc, story, at->page, at->x, at->y, reach)) {
-        const auto h = mouse::move_handle(*g);
+        const auto h = handle_square(*g);
         move_handle(dl, ScreenRect{p.x + h[0] * at->scale, p.y + h[1] * at->scale, h[2] * at->scale, h[3] * at->scale},
                     t.text.packed(), t.text_muted.packed());
     }

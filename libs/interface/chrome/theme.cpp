@@ -19,14 +19,6 @@ constexpr Rgba pre(uint32_t hex, uint8_t alpha) {
     return {static_cast<uint8_t>(hex >> 16), static_cast<uint8_t>(hex >> 8), static_cast<uint8_t>(hex), alpha};
 }
 
-constexpr std::array<std::string_view, kTokenCount> kNames = {
-    "title_bar",     "panel",         "chrome",        "workspace", "faint",        "border",      "border_strong",
-    "text",          "text_muted",    "text_disabled", "icon",      "hover",        "pressed",     "accent_soft",
-    "accent",        "accent_strong", "on_accent",     "field",     "field_border", "group_label", "ruler",
-    "ruler_margin",  "ruler_tick",    "status_bar",    "selection", "highlight",    "shadow",      "handle",
-    "handle_shadow", "magenta",       "crop_handle",   "overlay",   "window",       "blue",        "red",
-    "green",         "orange"};
-
 const Tokens kLight{rgb(0xF0F0F0),       rgb(0xF9F9F9),       rgb(0xF0F0F0), rgb(0xE6E6E6),       rgb(0xFAFAFA),
                     rgb(0xE1E1E1),       rgb(0xC8C8C8),       rgb(0x242424), rgb(0x616161),       rgb(0xA8A8A8),
                     rgb(0x424242),       rgb(0xE6E6E6),       rgb(0xD6D6D6), rgb(0xDDE3F8),       rgb(0x3B5BDB),
@@ -117,16 +109,7 @@ uint32_t Rgba::packed() const {
     return un(r) | (un(g) << 8) | (un(b) << 16) | (static_cast<uint32_t>(a) << 24);
 }
 
-const Tokens& Tokens::light() { return kLight; }
-const Tokens& Tokens::dark_set() { return kDark; }
 const Tokens& Tokens::get() { return g_dark ? kDark : kLight; }
-
-std::string_view token_name(std::size_t index) { return index < kNames.size() ? kNames[index] : std::string_view{}; }
-
-Rgba token(const Tokens& t, std::size_t index) {
-    const Rgba* first = &t.title_bar;
-    return index < kTokenCount ? first[index] : Rgba{};
-}
 
 std::optional<Appearance> appearance_from_code(std::string_view text) {
     std::string t = base::ascii_lower(base::trim_white_space(text));

@@ -26,8 +26,6 @@ struct Tokens {
         overlay, window, blue, red, green, orange;
     bool dark = false;
 
-    static const Tokens& light();
-    static const Tokens& dark_set();
     // The set in force for the interface's current appearance: the one `apply` last built the
     // toolkit's style from. It takes no toolkit context: the toolkit keeps a single style and no
     // theme preference of its own to read.
@@ -38,11 +36,6 @@ struct Tokens {
 // accent under white labels could hardly be read.
 inline constexpr Rgba kNavigationFill{0x3B, 0x5B, 0xDB, 255};
 inline constexpr Rgba kNavigationText{0xFF, 0xFF, 0xFF, 255};
-
-// The token names in record order, and the record's colour by index (for inspection and tests).
-inline constexpr std::size_t kTokenCount = 37;
-std::string_view token_name(std::size_t index);
-Rgba token(const Tokens& t, std::size_t index);
 
 // The settings' codes read back, as `Appearance::from_code` and `Animations::from_code` (an
 // enumeration holds no functions of its own here).

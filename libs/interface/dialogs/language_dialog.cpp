@@ -18,6 +18,15 @@
 
 namespace quirewell::interface::dialogs_layout {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
+// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
+// text stays in view; sorted by the lower-cased shown name.
+std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
+}  // namespace detail
+using detail::choices;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -54,14 +63,7 @@ std::string language_name(std::string_view tag) {
     return std::string(tag);
 }
 
-namespace detail {
-
-// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
-// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
-// text stays in view; sorted by the lower-cased shown name. Declared by its test alone.
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
-
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) {
+std::vector<std::pair<std::string, std::string>> detail::choices(std::string_view lang) {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
     bool listed = false;
     for (const auto& [t, name] : PROOF_LANGUAGES) {
@@ -78,15 +80,13 @@ std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) 
     return out;
 }
 
-}  // namespace detail
-
 bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
     ImGui::TextUnformatted(i18n::t("Mark selected text as:").c_str());
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
-        for (const auto& [tag, name] : detail::choices(form.lang)) {
+        for (const auto& [tag, name] : choices(form.lang)) {
             ImGui::PushID(tag.c_str());
             if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             // Rows scrolled out of the list lie beyond its edge.

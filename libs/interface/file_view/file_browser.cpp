@@ -294,12 +294,12 @@ namespace {
 // The browser's Save or Open button: white on the light set's blue in either appearance (the dark
 // set's accent is a pale blue that takes dark text).
 bool confirm_button(dialogs::RightToLeft& row, const std::string& label) {
-    const theme::Tokens& light = theme::Tokens::light();
+    constexpr theme::Rgba kFill{0x3B, 0x5B, 0xDB, 255}, kHeld{0x2B, 0x47, 0xB5, 255}, kCaption{0xFF, 0xFF, 0xFF, 255};
     row.place(ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2);
-    ImGui::PushStyleColor(ImGuiCol_Button, light.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, light.accent_strong.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, light.accent_strong.packed());
-    ImGui::PushStyleColor(ImGuiCol_Text, light.on_accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_Button, kFill.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kHeld.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, kHeld.packed());
+    ImGui::PushStyleColor(ImGuiCol_Text, kCaption.packed());
     const bool clicked = widgets::button(label.c_str());
     ImGui::PopStyleColor(4);
     return clicked;

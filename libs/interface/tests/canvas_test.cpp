@@ -1434,6 +1434,7 @@ TEST(CanvasKeys, WindowShortcutsRunOnlyWithModAltOrFunctionKeysOutsideThePages) 
     keys::global_shortcuts(app, {key(sc("A"), command)}, false);
     EXPECT_EQ(app.session->selected_text(), "abc");
     // Escape leaves full screen whatever the selection; with a modifier it does not.
+    app.canvas_keys = true;  // the frame found nothing else up
     app.session->view.fullScreen = true;
     Mods shift;
     shift.shift = true;
@@ -1443,17 +1444,17 @@ TEST(CanvasKeys, WindowShortcutsRunOnlyWithModAltOrFunctionKeysOutsideThePages) 
     EXPECT_FALSE(app.session->view.fullScreen);
 }
 
-// Escape leaves full screen only when nothing else is up to take it: no dialog, no File view,
-// no key tips and no drag on the pages, from the pages' keys and from the window's alike.
+// Escape leaves full screen only when nothing else is up to take it: the frame found the
+// window idle (no dialog, no File view, no key tips, no menu), no modal window of its own is up
+// and no drag runs on the pages, from the pages' keys and from the window's alike.
 TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     struct Case {
         const char* what;
         std::function<void(ZuvaApp&)> set;
     };
     const Case busy[] = {
+        {"the frame found the window busy", [](ZuvaApp& a) { a.canvas_keys = false; }},
         {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open("zoom", a); }},
-        {"the File view", [](ZuvaApp& a) { a.ui.backstage = true; }},
-        {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::Tabs; }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
          [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
@@ -1462,6 +1463,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         for (const Case& c : busy) {
             ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
             app.session->view.fullScreen = true;
+            app.canvas_keys = true;
             c.set(app);
             if (c.what == std::string_view("a dialog")) {
                 ASSERT_TRUE(app.dialog);
@@ -1471,6 +1473,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         }
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, nullptr);
     app.session->view.fullScreen = true;
+    app.canvas_keys = true;
     EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, true)) << "nothing up, a caret";
     EXPECT_FALSE(app.session->view.fullScreen);
 }

@@ -47,6 +47,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "testing/testdata.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -769,7 +770,7 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
     drag.now_x = drag.start_x + 20;
     const std::vector<ImDrawVert> drawn =
-        drawn_vertices([&](ImDrawList* dl) { table_resize::paint(*t.app, dl, theme::Tokens::light(), *t.laid, 1.0f); });
+        drawn_vertices([&](ImDrawList* dl) { table_resize::paint(*t.app, dl, light_tokens(), *t.laid, 1.0f); });
     ASSERT_FALSE(drawn.empty());
     float top = FLT_MAX, bottom = -FLT_MAX, left = FLT_MAX;
     for (const ImDrawVert& v : drawn)

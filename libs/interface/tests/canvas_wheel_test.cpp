@@ -107,26 +107,27 @@ TEST(CanvasWheel, ANotchDrainsOverTheNextFramesAndItsTailGoesAtOnce) {
 }
 
 TEST(CanvasWheel, WhatEndsAScrollsFollowUp) {
-    auto heading_after = [](std::vector<FrameEvent> events, bool belongs) {
+    auto follow_up_after = [](std::vector<FrameEvent> events, bool belongs) {
         CanvasScroll s;
-        s.heading = {1234.0, 1, -1};
+        s.follow_up = {1234.0, true, true};
         s.pending_y = 30;
         (void)s.frame(frame_of(std::move(events)), kOptions, belongs, true, 56, 800);
         return s;
     };
     for (Kind k : {Kind::key_press, Kind::text, Kind::pointer_press}) {
-        const CanvasScroll s = heading_after({plain(k)}, false);
-        EXPECT_EQ(s.heading.ms, 0) << static_cast<int>(k);
-        EXPECT_EQ(s.heading.x, 0);
-        EXPECT_EQ(s.heading.y, 0);
+        const CanvasScroll s = follow_up_after({plain(k)}, false);
+        EXPECT_EQ(s.follow_up.value, 0) << static_cast<int>(k);
+        EXPECT_FALSE(s.follow_up.first);
+        EXPECT_FALSE(s.follow_up.second);
         EXPECT_GT(s.pending_y, 0) << "the glide goes on";
         EXPECT_LT(s.pending_y, 30);
     }
-    EXPECT_EQ(heading_after({wheel(0, 1, WheelUnit::lines)}, true).heading.ms, 0) << "a new notch";
-    EXPECT_EQ(heading_after({wheel(0, 1, WheelUnit::lines)}, false).heading.ms, 1234) << "not the canvas's wheel";
-    EXPECT_EQ(heading_after({wheel(0, 0.5f, WheelUnit::lines)}, true).heading.ms, 1234) << "a trackpad";
-    EXPECT_EQ(heading_after({wheel(0, 9, WheelUnit::points)}, true).heading.ms, 1234);
-    EXPECT_EQ(heading_after({}, true).heading.x, 1);
+    EXPECT_EQ(follow_up_after({wheel(0, 1, WheelUnit::lines)}, true).follow_up.value, 0) << "a new notch";
+    EXPECT_EQ(follow_up_after({wheel(0, 1, WheelUnit::lines)}, false).follow_up.value, 1234)
+        << "not the canvas's wheel";
+    EXPECT_EQ(follow_up_after({wheel(0, 0.5f, WheelUnit::lines)}, true).follow_up.value, 1234) << "a trackpad";
+    EXPECT_EQ(follow_up_after({wheel(0, 9, WheelUnit::points)}, true).follow_up.value, 1234);
+    EXPECT_TRUE(follow_up_after({}, true).follow_up.first);
 }
 
 TEST(CanvasWheel, TheWheelOfAnotherPlaceScrollsNothingButTheGlideGoesOn) {

@@ -17,6 +17,7 @@
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/memory.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -111,15 +112,15 @@ TEST(Colors, TargetsFillTheirArguments) {
     auto font = colors::target_for("format.color");
     ASSERT_TRUE(font);
     EXPECT_EQ(font->remember, 1);
-    EXPECT_EQ(font->command("C00000").second, json({{"color", "C00000"}}));
+    EXPECT_EQ(font->command("C00000")->second, json({{"color", "C00000"}}));
     EXPECT_EQ(colors::target_for("para.shading")->remember, 2);
     EXPECT_EQ(colors::target_for("design.pageColor")->remember, 0);
-    EXPECT_EQ(colors::target_for("shape.effects")->command("FF0000").second,
+    EXPECT_EQ(colors::target_for("shape.effects")->command("FF0000")->second,
               json({{"glow", {{"color", "FF0000"}, {"size", 8}}}}));
     EXPECT_FALSE(colors::target_for("format.bold"));
     // A pointer that finds nothing sets "color".
     auto odd = colors::Target::at("x.y", json{{"a", 1}}, "/b/c");
-    EXPECT_EQ(odd.command("010203").second, json({{"a", 1}, {"color", "010203"}}));
+    EXPECT_EQ(odd.command("010203")->second, json({{"a", 1}, {"color", "010203"}}));
 }
 
 TEST(Colors, ThemeGridTintsAndShades) {
@@ -339,7 +340,7 @@ TEST(ColorsDialog, ThePreviewLabelsAreSmallTextCentredOnTheSwatch) {
         lines = begin_measured_window("preview");
         left = ImGui::GetCursorScreenPos().x;
         top = ImGui::GetCursorScreenPos().y;
-        colors::preview(d, theme::Tokens::light());
+        colors::preview(d, light_tokens());
         current = ImRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
         bottom = ImGui::GetCursorScreenPos().y;
         ImGui::End();

@@ -24,6 +24,7 @@ namespace {
 
 const char* const kInterfaceTexts[] = {
 #include "interface_texts.inc"
+#include "token_sets.hpp"
 };
 
 TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
@@ -373,8 +374,8 @@ TEST(Messages, RecoveryTextsAreTranslatedPieceByPiece) {
 }
 
 TEST(Theme, TokenSets) {
-    const auto& l = theme::Tokens::light();
-    const auto& d = theme::Tokens::dark_set();
+    const theme::Tokens l = light_tokens();
+    const theme::Tokens d = dark_tokens();
     EXPECT_EQ(l.title_bar, l.chrome);
     EXPECT_EQ(l.title_bar, l.status_bar);
     EXPECT_EQ(d.title_bar, (theme::Rgba{0x1F, 0x1F, 0x1F, 255}));
@@ -391,8 +392,12 @@ TEST(Theme, TokenSets) {
     };
     EXPECT_EQ(l.selection, pre(l.accent, 0x48));
     EXPECT_EQ(d.selection, pre(d.accent, 0x55));
-    EXPECT_EQ(theme::token_name(36), "orange");
-    EXPECT_EQ(theme::token(l, 3), l.workspace);
+    // 37 four-byte colours and the flag.
+    EXPECT_EQ(sizeof(theme::Tokens), 37 * sizeof(theme::Rgba) + 1);
+    EXPECT_EQ(l.workspace, (theme::Rgba{0xE6, 0xE6, 0xE6, 255}));
+    EXPECT_EQ(d.orange, (theme::Rgba{0xF0, 0xA0, 0x50, 255}));
+    EXPECT_FALSE(l.dark);
+    EXPECT_TRUE(d.dark);
     EXPECT_EQ(theme::appearance_from_code(" DARK "), Appearance::dark);
     EXPECT_EQ(theme::appearance_from_code("lightx"), std::nullopt);
     EXPECT_EQ(theme::animations_from_code("Off"), Animations::off);

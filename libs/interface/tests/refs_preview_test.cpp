@@ -14,6 +14,18 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 #include "interface/tests/toolkit_context.hpp"
+#include "token_sets.hpp"
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_refs::detail {
+// The contents preview's entries for the shown levels and the page-numbers switch: "Heading n"
+// for n from 1 to the smaller of `levels` and 3, indented by n - 1, on page 2n - 1 when page
+// numbers are on.
+std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::toc_sample_rows;
+}  // namespace quirewell::interface::dialogs_refs
 
 namespace quirewell::interface {
 namespace refs_preview_test {
@@ -58,8 +70,8 @@ TEST(ContentsPreview, TheSheetIsSizedByItsRowsAndOutlinedInTheStrongBorder) {
     EXPECT_FLOAT_EQ(empty.size.x, 260);
     EXPECT_FLOAT_EQ(empty.size.y, 27);
     EXPECT_TRUE(has_colour(empty, IM_COL32_WHITE));
-    EXPECT_TRUE(has_colour(empty, theme::Tokens::light().border_strong.packed()));
-    EXPECT_FALSE(has_colour(empty, theme::Tokens::light().border.packed()));
+    EXPECT_TRUE(has_colour(empty, light_tokens().border_strong.packed()));
+    EXPECT_FALSE(has_colour(empty, light_tokens().border.packed()));
     EXPECT_FALSE(has_colour(empty, IM_COL32_BLACK));
     const Drawn three = draw({{0, "Heading 1", "1"}, {1, "Heading 2", "3"}, {2, "Heading 3", "5"}}, true, '.');
     EXPECT_FLOAT_EQ(three.size.y, 3 * 17 + 10);

@@ -24,10 +24,27 @@
 #include "interface/panes/read_aloud_player.hpp"
 #include "layout/display/markup_options.hpp"
 
-namespace quirewell::interface {
-namespace dialogs_layout::detail {
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_lists::detail {
+// The caption `choice` shows for a value: the first option with that value, else empty.
+std::string_view caption_of(std::string_view value, std::span<const Option> options);
+}  // namespace quirewell::interface::dialogs_lists::detail
+namespace quirewell::interface::dialogs_lists {
+using detail::caption_of;
+}  // namespace quirewell::interface::dialogs_lists
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_layout::detail {
+// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
+// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
+// text stays in view; sorted by the lower-cased shown name.
 std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
-}
+}  // namespace quirewell::interface::dialogs_layout::detail
+namespace quirewell::interface::dialogs_layout {
+using detail::choices;
+}  // namespace quirewell::interface::dialogs_layout
+
+namespace quirewell::interface {
 namespace {
 
 using dialogs_lists::TrackForm;
@@ -200,7 +217,7 @@ TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         i18n::CURRENT = lang;
-        const auto rows = dialogs_layout::detail::choices("en-US");
+        const auto rows = dialogs_layout::choices("en-US");
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
@@ -213,7 +230,7 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     i18n::CURRENT = i18n::english();
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
-    const auto rows = dialogs_layout::detail::choices("EN-us");
+    const auto rows = dialogs_layout::choices("EN-us");
     ASSERT_EQ(rows.size(), 29u) << "the table's languages, and no other for a tag of the table in other letter case";
     std::vector<std::string> names;
     for (const auto& [tag, name] : rows) names.push_back(name);
@@ -225,7 +242,7 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     EXPECT_LT(at("English (United Kingdom)"), at("English (United States)"));
     // A tag the table lacks is one more row, labelled with the tag and sorted by it in lower case.
-    const auto more = dialogs_layout::detail::choices("XX-yy");
+    const auto more = dialogs_layout::choices("XX-yy");
     ASSERT_EQ(more.size(), 30u);
     const auto row = std::find(more.begin(), more.end(), std::pair<std::string, std::string>("XX-yy", "XX-yy"));
     ASSERT_NE(row, more.end());

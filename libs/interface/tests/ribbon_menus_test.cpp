@@ -46,6 +46,7 @@
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "testing/testdata.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -818,7 +819,7 @@ TEST_F(RibbonMenus, ArtStyleCellsRunTheCommandTheirMenuGaveAndTheWarpsRunTransfo
 TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
     theme::apply(Appearance::dark);
     const theme::Tokens& dark = theme::Tokens::get();
-    ASSERT_EQ(dark.field.packed(), theme::Tokens::dark_set().field.packed());
+    ASSERT_EQ(dark.field.packed(), dark_tokens().field.packed());
     std::vector<ImDrawVert> vertices;
     const Json menu = frame([&](ZuvaApp& a) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -837,7 +838,7 @@ TEST_F(RibbonMenus, ArtStyleCellsTakeTheSurfaceOfTheDarkTheme) {
         for (const ImDrawVert& v : vertices) {
             if (v.pos.x < x0 || v.pos.x > x1 || v.pos.y < y0 || v.pos.y > y1) continue;
             if (v.col == dark.field.packed()) ++surface;
-            if (v.col == theme::Tokens::light().field.packed()) ++white;
+            if (v.col == light_tokens().field.packed()) ++white;
         }
         EXPECT_GT(surface, 0u);
         EXPECT_EQ(white, 0u);

@@ -33,6 +33,7 @@
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/number_field.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
 
@@ -176,15 +177,15 @@ TEST(TableGridPicker, HoverLightsTheBlockFromTheNextFrameAndAClickInsertsThatSiz
 TEST(TableGridPicker, CellColoursFollowTheTheme) {
     using theme::Rgba;
     struct Case {
-        const theme::Tokens& tokens;
+        theme::Tokens tokens;
         bool lit;
         Rgba fill, outline;
     };
     const Case cases[] = {
-        {theme::Tokens::light(), true, {0xDD, 0xE3, 0xF8, 255}, {0x3B, 0x5B, 0xDB, 255}},
-        {theme::Tokens::light(), false, {0xFF, 0xFF, 0xFF, 255}, {0xC8, 0xC8, 0xC8, 255}},
-        {theme::Tokens::dark_set(), true, {0x2E, 0x3A, 0x66, 255}, {0x7A, 0x93, 0xF0, 255}},
-        {theme::Tokens::dark_set(), false, {0x1E, 0x1E, 0x1E, 255}, {0x55, 0x55, 0x55, 255}},
+        {light_tokens(), true, {0xDD, 0xE3, 0xF8, 255}, {0x3B, 0x5B, 0xDB, 255}},
+        {light_tokens(), false, {0xFF, 0xFF, 0xFF, 255}, {0xC8, 0xC8, 0xC8, 255}},
+        {dark_tokens(), true, {0x2E, 0x3A, 0x66, 255}, {0x7A, 0x93, 0xF0, 255}},
+        {dark_tokens(), false, {0x1E, 0x1E, 0x1E, 255}, {0x55, 0x55, 0x55, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tokens.dark ? "dark" : "light") + (c.lit ? " lit" : " plain"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "interface/chrome/theme.hpp"
+#include "token_sets.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -74,7 +75,7 @@ std::vector<Pair> pairs(const Tokens& t) {
 }
 
 TEST(ThemeContrast, EveryTextColourReadsOnItsFillInBothSets) {
-    for (const Tokens* set : {&Tokens::light(), &Tokens::dark_set()}) {
+    for (const Tokens sets[] = {light_tokens(), dark_tokens()}; const Tokens* set : {&sets[0], &sets[1]}) {
         for (const Pair& p : pairs(*set)) {
             EXPECT_GE(contrast(p.text, p.fill), 4.5)
                 << (set->dark ? "dark: " : "light: ") << p.where << " has a contrast of " << contrast(p.text, p.fill);

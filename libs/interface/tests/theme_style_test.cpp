@@ -14,6 +14,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -33,7 +34,7 @@ TEST(ThemeStyle, ApplySetsTheToolkitStyleOfEachSet) {
     ToolkitContext ctx;
     for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
         theme::apply(appearance);
-        const Tokens& t = appearance == Appearance::dark ? Tokens::dark_set() : Tokens::light();
+        const Tokens& t = Tokens::get();
         const ImGuiStyle& s = ImGui::GetStyle();
         SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
         struct Colour {
@@ -120,7 +121,7 @@ Rgba toolkit_default(bool dark, ImGuiCol slot) {
 // Each token set's visual settings: the theme's fills, outlines, radii and both shadows, and the
 // toolkit's own light or dark defaults where the theme sets nothing.
 TEST(ThemeVisuals, EachSetsSettingsAndShadows) {
-    for (const Tokens* set : {&Tokens::light(), &Tokens::dark_set()}) {
+    for (const Tokens sets[] = {light_tokens(), dark_tokens()}; const Tokens* set : {&sets[0], &sets[1]}) {
         const Tokens& t = *set;
         const bool dark = t.dark;
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -187,7 +188,7 @@ TEST(ThemeVisuals, EachSetsSettingsAndShadows) {
         EXPECT_EQ(v.window_shadow, window);
         EXPECT_EQ(v.popup_shadow, popup);
     }
-    EXPECT_NE(theme::visuals(Tokens::light()), theme::visuals(Tokens::dark_set()));
+    EXPECT_NE(theme::visuals(light_tokens()), theme::visuals(dark_tokens()));
 }
 
 // The draw lists of the last frame, and the first of them whose vertices include black at a
@@ -338,7 +339,7 @@ std::vector<ImU32> button_frame(ImVec2 mouse, bool down, Button&& button) {
 TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
     ToolkitContext ctx;
     theme::apply(Appearance::light);
-    const Tokens& t = Tokens::light();
+    const Tokens t = light_tokens();
     ImVec2 size;
     auto frame = [&](ImVec2 mouse) {
         return button_frame(mouse, false, [&] {
@@ -366,7 +367,7 @@ TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
 TEST(ThemeStyle, ThePrimaryButtonKeepsItsAccentFillWhenHovered) {
     ToolkitContext ctx;
     theme::apply(Appearance::light);
-    const Tokens& t = Tokens::light();
+    const Tokens t = light_tokens();
     auto frame = [&](ImVec2 mouse, bool down) {
         return button_frame(mouse, down, [] { (void)dialogs::primary_button("Save"); });
     };

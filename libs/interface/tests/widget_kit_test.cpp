@@ -32,6 +32,7 @@
 #include "interface/widgets/widgets.hpp"
 #include "render/text.hpp"
 #include "texture_host.hpp"
+#include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -114,7 +115,7 @@ private:
 TEST(ComboBox, TheButtonIsFilledAtRestOrHoveredWhileItsListShows) {
     Frames f;
     theme::apply(Appearance::light);
-    const theme::Tokens& t = theme::Tokens::light();
+    const theme::Tokens& t = light_tokens();
     auto button_fill = [&](const std::function<void(ImGuiIO&)>& before) {
         f.frame("Arial", true, before);
         std::vector<ImU32> colours;

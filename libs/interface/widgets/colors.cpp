@@ -173,14 +173,14 @@ Target Target::at(std::string id, Json params, std::string pointer) {
     return Target{std::move(id), std::move(params), std::move(pointer), 0};
 }
 
-std::pair<std::string, Json> Target::command(std::string_view text) const {
+std::optional<std::pair<std::string, Json>> Target::command(std::string_view text) const {
     Json filled = params.get();
     const Json::json_pointer where(pointer);
     if (!pointer.empty() && filled.contains(where))
         filled[where] = std::string(text);
     else if (filled.is_object())
         filled["color"] = std::string(text);
-    return {id, std::move(filled)};
+    return std::pair{id, std::move(filled)};
 }
 
 std::optional<Target> target_for(std::string_view id) {
@@ -209,8 +209,7 @@ void apply(widgets::WidgetContext& ctx, const std::variant<Target, FieldId>& to,
     const Target& target = std::get<Target>(to);
     if (target.remember == 1) ctx.remembered_font_color = std::string(text);
     if (target.remember == 2) ctx.remembered_shading = std::string(text);
-    auto [id, args] = target.command(text);
-    (void)ctx.run(id, args);
+    if (auto filled = target.command(text)) (void)ctx.run(filled->first, filled->second);
 }
 
 void take_field(widgets::WidgetContext&, FieldId field, std::string& text) {
@@ -290,8 +289,9 @@ bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, con
     // Each swatch is noted as a cell of the menu, where the palette drew it.
     for (const widgets::SwatchCell& cell : palette_cells(origin, theme_colors)) {
         const std::string hex = cell.rgb.hex();
-        auto [id, args] = target.command(hex);
-        ribbon::menus::note_at(ctx, "cell", hex, id, args, cell.min, ImVec2(cell.min.x + 15, cell.min.y + 15));
+        if (auto filled = target.command(hex))
+            ribbon::menus::note_at(ctx, "cell", hex, filled->first, filled->second, cell.min,
+                                   ImVec2(cell.min.x + 15, cell.min.y + 15));
     }
     // The palette's last control is the "More Colors…" row: scripts find it in the menu's items.
     ribbon::menus::note(ctx, "command", i18n::t("More Colors\u2026"), "");

@@ -47,8 +47,9 @@ struct Target {
 
     static Target cmd(std::string id);
     static Target at(std::string id, engine::Json params, std::string pointer);
-    // The command and its filled arguments.
-    std::pair<std::string, engine::Json> command(std::string_view text) const;
+    // The command and its filled arguments. A target always yields them: a colour meant for a
+    // dialog field never reaches a target (`apply` hands it to the field).
+    std::optional<std::pair<std::string, engine::Json>> command(std::string_view text) const;
 };
 // The colour target of a command of the ribbon, or none.
 std::optional<Target> target_for(std::string_view id);

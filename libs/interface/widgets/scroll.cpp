@@ -82,7 +82,7 @@ std::pair<float, float> CanvasScroll::frame(const FrameInput& in, const InputOpt
             break;
         }
     }
-    if (cancel) heading = {};
+    if (cancel) follow_up = {};
     if (pending_x != 0 || pending_y != 0) {
         // 90 % of what is pending in a tenth of a second, whatever the frame rate.
         const float share =

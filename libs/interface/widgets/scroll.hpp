@@ -66,12 +66,12 @@ struct CanvasScroll {
     float pending_x = 0, pending_y = 0;  // still to be scrolled smoothly, points
     double last_zoom_time = -1e300;      // input time of the last wheel zoom
     float zoom_remainder = 0;            // what the wheel zoom had short of a whole step
-    // The pages' follow-up of their last scroll: when they last moved and which way on each
-    // axis (-1, 0, +1). Cleared by anything that ends scrolling (a key, typing, a click).
-    struct Heading {
-        double ms = 0;
-        int8_t x = 0, y = 0;
-    } heading;
+    // The canvas frame's follow-up of its scrolling: a value and two flags it keeps here,
+    // cleared together by anything that ends scrolling (a key, typing, a click, a wheel notch).
+    struct FollowUp {
+        double value = 0;
+        bool first = false, second = false;
+    } follow_up;
 
     // This frame's scroll in points (to subtract from the scroll offset). `belongs`: the wheel
     // is the canvas's; `smooth`: animations are on; `step`: points per wheel line; `page`:

@@ -653,13 +653,13 @@ El stream_parse(std::string_view xml, const std::vector<std::string>& enter) {
             continue;
         }
         if (std::find(enter.begin(), enter.end(), std::string((*c)->name)) != enter.end()) {
-            El& opened = path.back()->push(started(**c));
+            El& opened = *path.back()->nodes.emplace_back(started(**c)).el();
             s.enter();
             path.push_back(&opened);
         } else {
             auto whole = finished(s);
             EXPECT_TRUE(whole);
-            if (whole) path.back()->push(std::move(*whole));
+            if (whole) path.back()->nodes.emplace_back(std::move(*whole));
         }
     }
     EXPECT_EQ(s.start().value_or(nullptr), nullptr);  // the document has ended
@@ -786,8 +786,8 @@ TEST(ElAccessors, DepthBoundsOfWalks) {
     El root("r");
     El* at = &root;
     for (int i = 1; i <= 300; ++i) {
-        at = &at->push(El("e" + std::to_string(i)));
-        at->push_text("t");
+        at = at->nodes.emplace_back(El("e" + std::to_string(i))).el();
+        push_text(*at, "t");
     }
     EXPECT_NE(root.find("e257"), nullptr);
     EXPECT_EQ(root.find("e258"), nullptr);
@@ -798,9 +798,9 @@ TEST(ElAccessors, DepthBoundsOfWalks) {
     EXPECT_EQ(xml.find("<e257"), std::string::npos);
 }
 
-TEST(ElAccessors, CloneIsDeepAndEqual) {
+TEST(ElAccessors, CopyIsDeepAndEqual) {
     El e = parse("<a x=\"1\"><b>t</b></a>");
-    El c = e.clone();
+    El c = e;
     EXPECT_EQ(c, e);
     std::get<El>(c.nodes[0].value).name = "z";
     EXPECT_EQ(e.child("b")->name, "b");
@@ -813,7 +813,7 @@ TEST(PushText, MergesOnlyAfterText) {
     push_text(e, "");
     EXPECT_EQ(e.nodes.size(), 1u);
     push_text(e, "x");
-    e.push(El("b"));
+    e.nodes.emplace_back(El("b"));
     push_text(e, "");
     ASSERT_EQ(e.nodes.size(), 3u);
     EXPECT_EQ(*e.nodes[0].text(), "x");

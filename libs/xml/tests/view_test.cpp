@@ -270,8 +270,8 @@ TEST(Tree, ViewsSurviveMovingTheTree) {
 // A copy depends on nothing it was made from; an owned copy of a view is equal to the original.
 TEST(Tree, CopiesStandAlone) {
     El original("w:p", {{"w:a", "1"}});
-    original.push(El("w:r")).push_text("text");
-    original.push_text("tail");
+    original.nodes.emplace_back(El("w:r", {}, {std::string("text")}));
+    push_text(original, "tail");
     Tree from_owned = Tree::of(original);
     Tree from_view = Tree::of(from_owned.root());
     original = El();

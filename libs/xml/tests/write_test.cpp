@@ -37,7 +37,7 @@ TEST(W, WritesTagsAsSpecified) {
         .val("w:b", "0")
         .raw("<x/>")
         .close("w:p");
-    EXPECT_EQ(w.str(),
+    EXPECT_EQ(W(w).take(),
               "<w:p w:a=\"1&quot;2\"><w:b/><w:t></w:t><w:t xml:space=\"preserve\">a&lt;b</w:t>"
               "<w:b w:val=\"0\"/><x/></w:p>");
     Attrs list = {{"b", "2"}, {"a", "1"}};
@@ -49,18 +49,18 @@ TEST(W, WritesTagsAsSpecified) {
 TEST(ToXml, EmptyElementsTextAndUnknownNamespaces) {
     EXPECT_EQ(El("w:a").to_xml(), "<w:a/>");
     El only_empty_text("w:a");
-    only_empty_text.push_text("");
+    push_text(only_empty_text, "");
     EXPECT_EQ(only_empty_text.to_xml(), "<w:a></w:a>");
 
     El e("w:a", {{"x", "1"}, {"?:y", "2"}, {"z", "a\tb"}});
     El unknown("?:u");
-    unknown.push(El("w:inside"));
-    e.push(std::move(unknown));
-    e.push_text("t&");
+    unknown.nodes.emplace_back(El("w:inside"));
+    e.nodes.emplace_back(std::move(unknown));
+    push_text(e, "t&");
     EXPECT_EQ(e.to_xml(), "<w:a x=\"1\" z=\"a&#9;b\">t&amp;</w:a>");
 
     El all_dropped("w:a");
-    all_dropped.push(El("?:u"));
+    all_dropped.nodes.emplace_back(El("?:u"));
     EXPECT_EQ(all_dropped.to_xml(), "<w:a></w:a>");
     EXPECT_EQ(El("?:root").to_xml(), "");
 }
@@ -70,7 +70,7 @@ TEST(ToXml, EmptyElementsTextAndUnknownNamespaces) {
 TEST(ToXml, EscapesAsEscDoesInTextsOfAnyLengthAndLargeTrees) {
     for (const auto& c : kEscCases) {
         El e("w:a", {{"w:v", c.in}});
-        e.push_text(c.in);
+        push_text(e, c.in);
         EXPECT_EQ(e.to_xml(), "<w:a w:v=\"" + c.out + "\">" + c.out + "</w:a>") << c.in;
     }
 
@@ -80,17 +80,17 @@ TEST(ToXml, EscapesAsEscDoesInTextsOfAnyLengthAndLargeTrees) {
         long_out += "a&lt;b&#9;\xEF\xBF\xBD";
     }
     El mixed("w:a");
-    mixed.push(El("w:b"));
-    mixed.push_text(long_text);
-    mixed.push(El("w:c", {{"w:k", "&"}}));
+    mixed.nodes.emplace_back(El("w:b"));
+    push_text(mixed, long_text);
+    mixed.nodes.emplace_back(El("w:c", {{"w:k", "&"}}));
     EXPECT_EQ(mixed.to_xml(), "<w:a><w:b/>" + long_out + "<w:c w:k=\"&amp;\"/></w:a>");
 
     El wide("w:p");
     std::string wide_out = "<w:p>";
     for (int i = 0; i < 5000; ++i) {
         El r("w:r", {{"w:val", std::to_string(i)}});
-        r.push_text(i % 2 ? "x" : "\"");
-        wide.push(std::move(r));
+        push_text(r, i % 2 ? "x" : "\"");
+        wide.nodes.emplace_back(std::move(r));
         wide_out += "<w:r w:val=\"" + std::to_string(i) + "\">" + (i % 2 ? "x" : "&quot;") + "</w:r>";
     }
     EXPECT_EQ(wide.to_xml(), wide_out + "</w:p>");
@@ -102,7 +102,7 @@ TEST(ToXml, WritesTwoHundredAndFiftySixLevelsBelowTheRoot) {
     El root("w:a");
     El* at = &root;
     for (int depth = 1; depth <= 300; ++depth) {
-        at->push(El("w:a", {{"d", std::to_string(depth)}}));
+        at->nodes.emplace_back(El("w:a", {{"d", std::to_string(depth)}}));
         at = at->nodes.back().el();
     }
     const std::string xml = root.to_xml();
@@ -118,10 +118,10 @@ TEST(ToXml, ParsesBackToTheSameTree) {
     El e("w:p", {{"w:val", "line\nbreak\tand tab"}, {"r:id", "<&>\"'"}});
     El r("w:r");
     El t("w:t", {{"xml:space", "preserve"}});
-    t.push_text(" spaced \r\n text ");
-    r.push(std::move(t));
-    e.push(std::move(r));
-    e.push_text("tail \xF0\x9F\x98\x80");
+    push_text(t, " spaced \r\n text ");
+    r.nodes.emplace_back(std::move(t));
+    e.nodes.emplace_back(std::move(r));
+    push_text(e, "tail \xF0\x9F\x98\x80");
     std::string xml = e.to_xml();
     // Add the declarations on the root, as the callers do.
     std::string decl;

@@ -305,12 +305,6 @@ std::optional<InsertMark> insert_mark(const Target& t) {
     return InsertMark{left - 8, *y, left, *y, right, *y};
 }
 
-std::array<float, 4> move_handle(const ResizeTarget& g) {
-    // The square that `spot_in` takes for the handle, so that what is painted is what a click finds.
-    const auto [x, y] = handle_origin(g);
-    return {x, y, kHandle, kHandle};
-}
-
 std::pair<float, float> moved_to(const std::vector<layout::Page>& pages, std::size_t page, const ResizeTarget& g,
                                  float dx, float dy) {
     dx = std::clamp(finite_or_zero(dx), -kMaxOffset, kMaxOffset);

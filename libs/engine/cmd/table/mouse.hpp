@@ -58,10 +58,6 @@ struct InsertMark {
 };
 std::optional<InsertMark> insert_mark(const Target& t);
 
-// The move handle's square (x, y, w, h; page points): 8 × 8, 2 pt above and left of the corner.
-// Public for the canvas, which paints the handle: it takes the very corner `spot_in` tests, so a
-// second copy of the placement in the canvas cannot drift from where a click finds the handle.
-std::array<float, 4> move_handle(const table_resize::ResizeTarget& g);
 // Where the top-left corner of a table dragged by its move handle by (dx, dy) lands.
 std::pair<float, float> moved_to(const std::vector<layout::Page>& pages, std::size_t page,
                                  const table_resize::ResizeTarget& g, float dx, float dy);
