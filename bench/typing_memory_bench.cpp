@@ -40,6 +40,7 @@
 #include "engine/recovery/store.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "five_hundred_pages.hpp"
 #include "program_start.hpp"
 
 namespace {
@@ -246,10 +247,46 @@ void RecoveryCopyOfBug65649(benchmark::State& state) {
 }
 BENCHMARK(RecoveryCopyOfBug65649)->Arg(1)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// What looking at a copy of bug65649.docx left on disk costs: argument 0 is the scan a program
-// makes when it starts (the copy checked whole, its document dropped as it is read), argument 1
-// reads the copy whole as restoring it does. The counters as above: the most held resident
-// above what was held before (peak_mib) and the time.
+// The same for the generated 5,000-page document, written as it is: the counters as above.
+void RecoveryCopyOfFiveThousandPages(benchmark::State& state) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qw-copy5k-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    engine::recovery::desktop::Store store(root);
+    docjson::Snapshot snap;
+    snap.version = 1;
+    snap.info = {"0123456789abcdef0123456789abcdef", "generated.docx", "2027-01-01T00:00:00Z"};
+    snap.document = bench::five_thousand_pages();
+    double peak = 0, bytes = 0, ms = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double rss0 = statm_rss_mib();
+        restart_peak();
+        auto t0 = Clock::now();
+        auto w = store.write_snapshot(snap);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!w) {
+            state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
+            break;
+        }
+        peak = std::max(peak, peak_rss_mib() - rss0);
+        bytes = double(std::filesystem::file_size(store.listing().begin()->second.path));
+        ++copies;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    state.counters["file_mib"] = bytes / (1024.0 * 1024.0);
+    state.counters["peak_mib"] = peak;
+    state.counters["ms_per_copy"] = copies ? ms / copies : 0;
+}
+BENCHMARK(RecoveryCopyOfFiveThousandPages)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What looking at a copy left on disk costs: the first argument 0 is the scan a program makes
+// when it starts (the copy checked whole, its document dropped as it is read), 1 reads the copy
+// whole as restoring it does; the second chooses the document copied (0 bug65649.docx, 1 the
+// generated 5,000 pages). The counters as above: the most held resident above what was held
+// before (peak_mib) and the time.
 void RecoveryCopyLookedAt(benchmark::State& state) {
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("qw-scan-bench-" + std::to_string(::getpid()));
@@ -259,7 +296,7 @@ void RecoveryCopyLookedAt(benchmark::State& state) {
         docjson::Snapshot snap;
         snap.version = 1;
         snap.info = {"0123456789abcdef0123456789abcdef", "bug65649.docx", "2027-01-01T00:00:00Z"};
-        snap.document = bug65649();
+        snap.document = state.range(1) ? bench::five_thousand_pages() : bug65649();
         if (auto w = store.write_snapshot(snap); !w) {
             state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
             return;
@@ -294,7 +331,7 @@ void RecoveryCopyLookedAt(benchmark::State& state) {
     state.counters["peak_mib"] = peak;
     state.counters["ms"] = looks ? ms / looks : 0;
 }
-BENCHMARK(RecoveryCopyLookedAt)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoveryCopyLookedAt)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

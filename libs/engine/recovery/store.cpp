@@ -89,6 +89,8 @@ namespace {
 // file's own, not the heap's, and leave the process's resident memory as the reader moves past
 // them (`drop_before`); one needed again (to word a failure, or a record read twice) is read from
 // the file again. Elsewhere the file is read into memory, through an 8 KiB buffer.
+// Read in so everywhere, a copy's write and check would peak 28 % higher resident (bug65649.docx;
+// 12 % for 5,000 pages) and take 9 % longer, and the start's scan of it 41 % (90 %) higher.
 class SnapshotText {
 public:
     SnapshotText(const SnapshotText&) = delete;
@@ -366,7 +368,8 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     } remove_pending{pending};
 
     // The read-back below takes the written document's blocks where they read equal, so that
-    // checking the copy holds apart only what differs.
+    // checking the copy holds apart only what differs: read apart, a copy of bug65649.docx peaks
+    // 165 % higher resident and takes 34 % longer (5,000 pages: 186 %, 96 %).
     docjson::StoryLists stories;
     {
         // Released (its buffered bytes handed to the file, the file closed) before the file is
