@@ -280,19 +280,6 @@ std::expected<std::vector<fs::path>, CmdError> Store::files(const fs::path& fold
     return out;
 }
 
-std::expected<void, CmdError> Store::write_snapshot(docjson::Snapshot& snapshot) {
-    const fs::path folder = root_ / snapshot.info.id;
-    auto r = write_into(snapshot, folder);
-    if (!r) {
-        auto left = files(folder);
-        if (left && left->empty()) {
-            if (auto d = discard(snapshot.info.id); !d)
-                QW_LOG_WARN(kLogTarget, "recovery: cannot remove failed empty record: {}", d.error().message());
-        }
-    }
-    return r;
-}
-
 std::expected<void, CmdError> Store::create(const std::string& id) {
     if (auto made = base::create_dirs(root_, 0700); !made) return std::unexpected(sys(made.error().value()));
     const fs::path made = QW_TRY(partial_path(root_, kMaking));
@@ -320,8 +307,9 @@ std::expected<void, CmdError> Store::create(const std::string& id) {
     return {};
 }
 
-std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, const fs::path& folder) {
+std::expected<void, CmdError> Store::write_snapshot(docjson::Snapshot& snapshot) {
     const std::string& id = snapshot.info.id;
+    const fs::path folder = root_ / id;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
         auto dirs = QW_TRY(directories(root_));
