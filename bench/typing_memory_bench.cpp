@@ -40,6 +40,7 @@
 #include "engine/recovery/store.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "five_hundred_pages.hpp"
 #include "program_start.hpp"
 
 namespace {
@@ -195,6 +196,29 @@ void restart_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double heap_in_use_mib() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
+// Gives free pages back, restarts the count of the most held resident and returns what is held.
+double measure_from_here() {
+    malloc_trim(0);
+    const double rss = statm_rss_mib();
+    restart_peak();
+    return rss;
+}
+
+// A folder for a bench's recovery records, and a recovery copy of `d` named `name`.
+std::filesystem::path records_folder(const std::string& kind) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qw-" + kind + "-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    return root;
+}
+docjson::Snapshot copy_of(doc::Document d, const std::string& name) {
+    docjson::Snapshot snap;
+    snap.version = 1;
+    snap.info = {"0123456789abcdef0123456789abcdef", name, "2027-01-01T00:00:00Z"};
+    snap.document = std::move(d);
+    return snap;
+}
+
 // What one copy for crash recovery of bug65649.docx costs the recovery worker: the store writes
 // it (serialised into its pending file, flushed, read back and compared with the document), as
 // the worker does after every 10 seconds of editing. The argument is the number of characters
@@ -203,16 +227,12 @@ double heap_in_use_mib() { return double(mallinfo2().uordblks) / (1024.0 * 1024.
 // the copy (peak_mib, the copy's working set), the heap it still holds handed out after it
 // (kept_mib: nothing, once the copy is done) and the time of a copy.
 void RecoveryCopyOfBug65649(benchmark::State& state) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("qw-copy-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
+    const std::filesystem::path root = records_folder("copy");
     engine::Services svc;
     auto s = std::make_unique<engine::Session>(bug65649(), std::move(svc));
     s->selection = engine::Selection::caret(typing_place(s->doc));
     engine::recovery::desktop::Store store(root);
-    docjson::Snapshot snap;
-    snap.version = 1;
-    snap.info = {"0123456789abcdef0123456789abcdef", "bug65649.docx", "2027-01-01T00:00:00Z"};
+    docjson::Snapshot snap = copy_of({}, "bug65649.docx");
     double peak = 0, kept = 0, bytes = 0, ms = 0;
     int copies = 0;
     for (auto _ : state) {
@@ -246,20 +266,45 @@ void RecoveryCopyOfBug65649(benchmark::State& state) {
 }
 BENCHMARK(RecoveryCopyOfBug65649)->Arg(1)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// What looking at a copy of bug65649.docx left on disk costs: argument 0 is the scan a program
-// makes when it starts (the copy checked whole, its document dropped as it is read), argument 1
-// reads the copy whole as restoring it does. The counters as above: the most held resident
-// above what was held before (peak_mib) and the time.
+// The same for the generated 5,000-page document, written as it is: the counters as above.
+void RecoveryCopyOfFiveThousandPages(benchmark::State& state) {
+    const std::filesystem::path root = records_folder("copy5k");
+    engine::recovery::desktop::Store store(root);
+    docjson::Snapshot snap = copy_of(bench::five_thousand_pages(), "generated.docx");
+    double peak = 0, bytes = 0, ms = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        const double rss0 = measure_from_here();
+        auto t0 = Clock::now();
+        auto w = store.write_snapshot(snap);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!w) {
+            state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
+            break;
+        }
+        peak = std::max(peak, peak_rss_mib() - rss0);
+        bytes = double(std::filesystem::file_size(store.listing().begin()->second.path));
+        ++copies;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    state.counters["file_mib"] = bytes / (1024.0 * 1024.0);
+    state.counters["peak_mib"] = peak;
+    state.counters["ms_per_copy"] = copies ? ms / copies : 0;
+}
+BENCHMARK(RecoveryCopyOfFiveThousandPages)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// What looking at a copy left on disk costs: the first argument 0 is the scan a program makes
+// when it starts (the copy checked whole, its document dropped as it is read), 1 reads the copy
+// whole as restoring it does; the second chooses the document copied (0 bug65649.docx, 1 the
+// generated 5,000 pages). The counters as above: the most held resident above what was held
+// before (peak_mib) and the time.
 void RecoveryCopyLookedAt(benchmark::State& state) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("qw-scan-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
+    const std::filesystem::path root = records_folder("scan");
     {
         engine::recovery::desktop::Store store(root);
-        docjson::Snapshot snap;
-        snap.version = 1;
-        snap.info = {"0123456789abcdef0123456789abcdef", "bug65649.docx", "2027-01-01T00:00:00Z"};
-        snap.document = bug65649();
+        docjson::Snapshot snap = state.range(1) ? copy_of(bench::five_thousand_pages(), "generated.docx")
+                                                : copy_of(bug65649(), "bug65649.docx");
         if (auto w = store.write_snapshot(snap); !w) {
             state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
             return;
@@ -269,9 +314,7 @@ void RecoveryCopyLookedAt(benchmark::State& state) {
     double peak = 0, ms = 0;
     int looks = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        const double rss0 = statm_rss_mib();
-        restart_peak();
+        const double rss0 = measure_from_here();
         auto t0 = Clock::now();
         bool ok = false;
         if (whole) {
@@ -294,7 +337,7 @@ void RecoveryCopyLookedAt(benchmark::State& state) {
     state.counters["peak_mib"] = peak;
     state.counters["ms"] = looks ? ms / looks : 0;
 }
-BENCHMARK(RecoveryCopyLookedAt)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(RecoveryCopyLookedAt)->ArgsProduct({{0, 1}, {0, 1}})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,7 +53,8 @@ struct Paragraph {
     // The paragraph's properties and its mark's, each shared with the paragraphs that have the same
     // (and a run's with the runs that have the same): held as values in every paragraph and run,
     // the records of bug65649.docx would take 306 KiB a page instead of 4.3, five times its whole
-    // model, and the 5,000-page document's 59.8 instead of 18.0 (bench_model_holders).
+    // model, and the 5,000-page document's 59.8 instead of 18.0 (bench_model_holders); its
+    // process peaks at 32 MiB resident (130 MiB for 5,000 pages), values would add 170 % (157 %).
     Cow<props::ParaProps> props;
     Cow<props::CharProps> mark;
     std::vector<InlineObject> objects;

@@ -91,7 +91,6 @@ private:
     std::expected<void, CmdError> create(const std::string& id);
     // Removes the folders left partly made or partly removed by programs that have ended.
     void remove_abandoned_partials();
-    std::expected<void, CmdError> write_into(docjson::Snapshot& snapshot, const std::filesystem::path& folder);
 
     std::filesystem::path root_;
     std::map<std::string, Entry> listing_;

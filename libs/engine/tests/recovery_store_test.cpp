@@ -16,7 +16,9 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "doc/limits.hpp"
 #include "docjson/snapshot.hpp"
@@ -189,8 +191,14 @@ TEST_F(RecoveryStore, AllSnapshotsTogetherStayWithin2GiB) {
     Store store(root);
     auto s = snapshot(id, "no room");
     EXPECT_EQ(store.write_snapshot(s).error().message(), "recovery snapshot or folder size limit exceeded");
-    // The record folder this write made is gone again, with no pending file left anywhere.
+    // The record folder this write made stays, with its lock and no pending file or generation;
+    // a scan removes it as an empty record (and reports the other records here unreadable).
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(root / id)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"owner.lock"});
+    EXPECT_FALSE(store.scan());
     EXPECT_FALSE(fs::exists(root / id));
+    EXPECT_TRUE(store.listing().empty());
     fs::resize_file(root / nth_id(0) / snapshot_name(1), 0);
     ASSERT_TRUE(store.write_snapshot(s));
     EXPECT_EQ(s.generation, 1u);
