@@ -13,9 +13,9 @@ using nlohmann::json;
 
 namespace {
 
-const TemplateText* fake_lookup(std::string_view id) {
-    static const TemplateText limits{"int.limits", "Integral with limits", "∫_⬚^⬚▒⬚"};
-    static const TemplateText stacked{"int.stacked", "Integral, stacked limits", "∫_⬚^⬚▒⬚"};
+const engine::math_gallery::Template* fake_lookup(std::string_view id) {
+    static const engine::math_gallery::Template limits{"int.limits", "Integral with limits", "∫_⬚^⬚▒⬚"};
+    static const engine::math_gallery::Template stacked{"int.stacked", "Integral, stacked limits", "∫_⬚^⬚▒⬚"};
     if (id == "int.limits") return &limits;
     if (id == "int.stacked") return &stacked;
     return nullptr;
@@ -48,7 +48,7 @@ TEST(EquationGallery, TablesHoldTheirCounts) {
 // The function applied in the derivative is the limit as a whole, h → 0 below "lim": its
 // argument is the difference quotient alone.
 TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
-    const TemplateText& derivative = BUILTIN_EQUATIONS[6];
+    const engine::math_gallery::Template& derivative = BUILTIN_EQUATIONS[6];
     ASSERT_EQ(derivative.id, "derivative");
     EXPECT_NE(derivative.linear.find("\u252C(h\u21920)\u2061\u3016"), std::string_view::npos);
     const doc::math::Row nodes = doc::math_linear::parse(derivative.linear);

@@ -110,7 +110,7 @@ const std::vector<SymbolSet>& symbol_sets() {
     return sets;
 }
 
-const std::array<TemplateText, 14> BUILTIN_EQUATIONS = {{
+const std::array<math_gallery::Template, 14> BUILTIN_EQUATIONS = {{
     {"pythagoras", "Sides of a right triangle", "a^2+b^2=c^2"},
     {"area", "Circle area from its radius", "A=πr^2"},
     {"quadratic", "Roots of ax²+bx+c", "x=(−b±√(b^2−4ac))/2a"},
@@ -129,7 +129,9 @@ const std::array<TemplateText, 14> BUILTIN_EQUATIONS = {{
 }};
 
 namespace {
-nlohmann::json template_json(const TemplateText& t) { return {{"id", t.id}, {"label", t.label}, {"linear", t.linear}}; }
+nlohmann::json template_json(const math_gallery::Template& t) {
+    return {{"id", t.id}, {"label", t.label}, {"linear", t.linear}};
+}
 }  // namespace
 
 nlohmann::json gallery_listing(TemplateLookup lookup) {
@@ -141,8 +143,8 @@ nlohmann::json gallery_listing(TemplateLookup lookup) {
         for (const auto& s : g.sections) {
             nlohmann::json templates = nlohmann::json::array();
             for (auto id : s.templates) {
-                const TemplateText* t = lookup ? lookup(id) : nullptr;
-                templates.push_back(t ? template_json(*t) : template_json(TemplateText{id, "", ""}));
+                const math_gallery::Template* t = lookup ? lookup(id) : nullptr;
+                templates.push_back(t ? template_json(*t) : template_json(math_gallery::Template{id, "", ""}));
             }
             sections.push_back({{"name", s.name}, {"templates", std::move(templates)}});
         }

@@ -11,9 +11,9 @@
 #include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/handlers.hpp"
 #include "engine/cmd/equation/structure.hpp"
-#include "engine/cmd/equation/templates.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/math_gallery.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -127,7 +127,8 @@ CmdResult structure(Session& s, const Json& args) {
 }
 
 CmdResult gallery(Session&, const Json&) {
-    return gallery_listing([](std::string_view id) -> const TemplateText* { return template_(id); });
+    return gallery_listing(
+        [](std::string_view id) -> const math_gallery::Template* { return math_gallery::template_(id); });
 }
 
 }  // namespace quirewell::engine::cmd::equation
