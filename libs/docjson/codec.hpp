@@ -1061,6 +1061,8 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {
     static void read(Reader& r, T& v) {
         v.clear();
+        // No reservation: the runs are read straight from the text, whose element count is known only
+        // at the closing bracket; counting ahead would read the text twice.
         read_elements(r, "a sequence", [&] {
             doc::para::Run run = make_default<doc::para::Run>();
             read_value(r, run);
@@ -1069,7 +1071,8 @@ struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : Seque
     }
 };
 
-// A list held apart (a paragraph's inline objects, the controls around a table): as a vector.
+// A list held apart (a paragraph's inline objects, the controls around a table): as a vector,
+// grown as its elements are read from the text (their count is known only at the closing bracket).
 template <class T>
 struct Codec<doc::ApartVec<T>> : SequenceCodec<doc::ApartVec<T>> {};
 
