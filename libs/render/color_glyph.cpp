@@ -14,6 +14,22 @@
 #include "render/draw.hpp"
 
 namespace quirewell::render::color_glyph {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// A bitmap glyph as a drawable: strike pixels kept premultiplied, a PNG decoded within the
+// record's size; none when the sizes are impossible or the picture does not decode. The bitmap
+// step of `build`: no font on the machine has BGRA strikes or a bad PNG header.
+std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& bitmap);
+struct CacheStats {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+};
+// What the process-wide cache holds now, which nothing drawn shows.
+CacheStats cache_stats();
+}  // namespace detail
+using detail::from_bitmap;
+
 namespace {
 
 constexpr std::size_t kMaxEntries = 4096;
@@ -286,7 +302,7 @@ std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, 
     return from_bitmap(std::get<fonts::color::PlacedBitmap>(d->form));
 }
 
-std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& b) {
+std::optional<Drawable> detail::from_bitmap(const fonts::color::PlacedBitmap& b) {
     Bitmap out{nullptr, b.rect.left, b.rect.top, b.rect.right, b.rect.bottom};
     const std::vector<std::uint8_t>& bytes = b.image.bytes;
     if (b.image.kind == fonts::color::BitmapKind::Bgra) {
@@ -351,7 +367,7 @@ DrawablePtr drawable(fonts::FaceRef face, std::uint32_t glyph, bool cached, doub
     return value;
 }
 
-CacheStats cache_stats() {
+detail::CacheStats detail::cache_stats() {
     auto& c = cache();
     std::lock_guard lock(c.mu);
     return {c.map.size(), c.bytes};

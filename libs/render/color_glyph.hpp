@@ -37,19 +37,8 @@ using DrawablePtr = std::shared_ptr<const Drawable>;
 std::uint32_t size_bucket(double pixel_size);
 // The glyph's colour form at a size bucket; none without a usable one.
 std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket);
-// A bitmap glyph as a drawable: strike pixels kept premultiplied, a PNG decoded within the
-// record's size; none when the sizes are impossible or the picture does not decode. The bitmap
-// step of `build`, open to tests: no font on the machine has BGRA strikes or a bad PNG header.
-std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& bitmap);
 // The drawable, through the cache when `cached`.
 DrawablePtr drawable(fonts::FaceRef face, std::uint32_t glyph, bool cached, double pixel_size);
-struct CacheStats {
-    std::size_t entries = 0;
-    std::uint64_t bytes = 0;
-};
-// What the process-wide cache holds now: for tests of the cache's limits, which nothing drawn
-// shows.
-CacheStats cache_stats();
 // A foreground colour: red, green, blue and alpha, each 0..1.
 using Foreground = std::array<float, 4>;
 // Paints under `glyph_transform` (font units, y down, to device pixels); colours that take the

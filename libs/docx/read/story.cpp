@@ -1242,7 +1242,8 @@ void Reader::comment_reference(PB& pb, const El& el, const CharProps& props) {
         return;
     }
     // The range ended earlier in this paragraph: the end, which is where the reference is
-    // written, takes the reference run's formatting.
+    // written, takes the reference run's formatting; without it a saved file would lose the
+    // reference mark's own style, size and fonts.
     std::size_t offset = 0;
     for (const InlineObject& o : pb.objects) {
         offset = pb.text.find(kObj, offset);

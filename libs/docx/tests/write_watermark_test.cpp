@@ -42,6 +42,17 @@ const std::string kHan2 = "\xE5\xAF\x86";       // 密, three bytes
 const std::string kEmoji = "\xF0\x9F\x92\xA7";  // a four-byte character
 const std::string kIdeoSpace = "\xE3\x80\x80";  // U+3000, white space
 
+// An attribute of the shape's text path in a written run, unescaped.
+std::string textpath_attr(const std::string& run, std::string_view name) {
+    auto root = parse_ns(std::string("<x") + kNs + ">" + run + "</x>");
+    EXPECT_TRUE(root.has_value());
+    if (!root) return {};
+    const El* shape = root->find("v:shape");
+    const El* path = shape ? shape->child("v:textpath") : nullptr;
+    EXPECT_NE(path, nullptr);
+    return path ? std::string(path->attr(name).value_or("")) : std::string();
+}
+
 // ---- the text and font rules ----------------------------------------------------------------
 
 struct TextCase {
@@ -65,7 +76,12 @@ TEST(WatermarkTexts, TextIsCutToItsFirst200Characters) {
         {"mixed widths", repeat(kHan + "b" + kEmoji, 70), repeat(kHan + "b" + kEmoji, 66) + kHan + "b"},
     };
     for (const auto& c : cases) {
-        std::string got = watermark::text(c.in);
+        Watermark wm;
+        wm.text = c.in;
+        const auto run = watermark::run(wm, 1, {});
+        ASSERT_EQ(run.has_value(), !c.want.empty()) << c.name;
+        if (!run) continue;
+        const std::string got = textpath_attr(*run, "string");
         EXPECT_EQ(got, c.want) << c.name;
         EXPECT_TRUE(base::utf8::valid(got)) << c.name;
         EXPECT_LE(base::utf8::count_chars(got), 200u) << c.name;
@@ -92,9 +108,14 @@ TEST(WatermarkTexts, FontFamilyDropsQuotesColonsAndSemicolonsKeepingAtMost100) {
         {"Han name", "\xE5\xAE\x8B\xE4\xBD\x93", "\xE5\xAE\x8B\xE4\xBD\x93"},
     };
     for (const auto& c : cases) {
-        std::string got = watermark::font_family(c.in);
-        EXPECT_EQ(got, c.want) << c.name;
-        EXPECT_TRUE(base::utf8::valid(got)) << c.name;
+        Watermark wm;
+        wm.text = "DRAFT";
+        wm.font = c.in;
+        const auto run = watermark::run(wm, 1, {});
+        ASSERT_TRUE(run) << c.name;
+        const std::string style = textpath_attr(*run, "style");
+        EXPECT_EQ(style, "font-family:\"" + c.want + "\";font-size:1pt") << c.name;
+        EXPECT_TRUE(base::utf8::valid(style)) << c.name;
     }
 }
 
@@ -114,7 +135,6 @@ TEST(WatermarkTexts, BlankTextShowsNothing) {
     for (const auto& c : cases) {
         Watermark wm;
         wm.text = c.text;
-        EXPECT_EQ(watermark::shows(wm), c.shows) << "'" << c.text << "'";
         EXPECT_EQ(watermark::run(wm, 1, {}).has_value(), c.shows) << "'" << c.text << "'";
     }
 }

@@ -15,7 +15,9 @@ namespace section = doc::section;
 namespace {
 
 // Whether the watermark has text to show, so that every section needs a header to carry it.
-bool watermark_shows(const doc::Document& d) { return d.settings.watermark && watermark::shows(*d.settings.watermark); }
+bool watermark_shows(const doc::Document& d) {
+    return d.settings.watermark && watermark::run(*d.settings.watermark, 0, {}).has_value();
+}
 
 std::string clamp_u(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) {
     return std::to_string(std::clamp(v, lo, hi));

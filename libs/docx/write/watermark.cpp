@@ -27,14 +27,15 @@ std::string one_decimal(float v) {
     return buf;
 }
 
-}  // namespace
-
+// The watermark text as written: its first 200 characters, unchanged (not trimmed).
 std::string text(std::string_view t) {
     std::size_t at = 0;
     for (std::size_t chars = 0; at < t.size() && chars < kMaxText; ++chars) at += base::utf8::decode(t, at).len;
     return std::string(t.substr(0, at));
 }
 
+// The font family as written: the characters of `font` other than the double quote, the
+// apostrophe, ":" and ";", at most 100 of them; "Aptos" when that is blank.
 std::string font_family(std::string_view font) {
     std::string out;
     std::size_t kept = 0;
@@ -51,7 +52,7 @@ std::string font_family(std::string_view font) {
     return out;
 }
 
-bool shows(const doc::Watermark& watermark) { return !base::trim_white_space(text(watermark.text)).empty(); }
+}  // namespace
 
 std::optional<std::string> run(const doc::Watermark& watermark, std::uint32_t number,
                                const doc::section::SectionProps& section) {

@@ -11,16 +11,6 @@
 
 namespace quirewell::docx::write::watermark {
 
-// The watermark text as written: its first 200 characters, unchanged (not trimmed).
-std::string text(std::string_view text);
-
-// The font family as written: the characters of `font` other than the double quote, the
-// apostrophe, ":" and ";", at most 100 of them; "Aptos" when that is blank.
-std::string font_family(std::string_view font);
-
-// Whether the watermark has anything to show: its written text is not blank.
-bool shows(const doc::Watermark& watermark);
-
 // The run's markup, with `number` in the shape id; the section's page size fixes the shape's
 // size. Nothing when the watermark has no text to show.
 std::optional<std::string> run(const doc::Watermark& watermark, std::uint32_t number,

@@ -48,7 +48,8 @@ struct AutoScroll {
     // over `area`, the visible pages, and gives the scroll movement (x always 0; y positive
     // towards the document's start). Takes plain Escape presses that end it and asks for frames.
     std::array<float, 2> update(CanvasContext& ctx, const ImDrawList& list, const ScreenRect& area);
-    // Everything but `enabled` back to rest: the canvas's step whenever a dialog is open.
+    // Everything but `enabled` back to rest: the step the canvas takes whenever a dialog is open
+    // (it clears the state then and skips `update`).
     void reset();
     // The marker, while active, on `list` clipped to `area`, in the theme's colours; sets the
     // pointer's shape.

@@ -8,15 +8,23 @@
 
 namespace quirewell::interface::theme {
 
+// The lookup against a given database: the tests hand one of known faces (declared again in them),
+// as what the machine has installed decides what the process-wide one proposes.
+namespace detail {
+std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text,
+                                                           const std::vector<::quirewell::fonts::FacePtr>& current,
+                                                           SkipRule rule, ::quirewell::fonts::FontDb* db);
+}  // namespace detail
+
 bool caption_char_covered(char32_t c) {
     return (c >= 0x2E80 && c <= 0x2FDF) || (c >= 0x3000 && c <= 0x33FF) || (c >= 0x3400 && c <= 0x4DBF) ||
            (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text,
-                                                           const std::vector<::quirewell::fonts::FacePtr>& current,
-                                                           SkipRule rule, ::quirewell::fonts::FontDb* db) {
+std::vector<::quirewell::fonts::FacePtr> detail::faces_for_preedit(
+    std::string_view text, const std::vector<::quirewell::fonts::FacePtr>& current, SkipRule rule,
+    ::quirewell::fonts::FontDb* db) {
     using ::quirewell::fonts::FacePtr;
     std::vector<FacePtr> out;
     const auto covered = [](const std::vector<FacePtr>& faces, char32_t c) {
@@ -32,13 +40,19 @@ std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text
         if (c < 0x250 || base::is_white_space(c)) continue;
         if (rule == SkipRule::caption && caption_char_covered(c)) continue;
         if (covered(current, c) || covered(out, c)) continue;
-        if (!db) db = &::quirewell::fonts::FontDb::global();
+        if (!db) db = &::quirewell::fonts::FontDb::global();  // asked for only once a character needs it
         FacePtr face = db->fallback_styled(c, 0, false, false);
         if (!face || face->data.size() > kMaxFallbackFaceBytes || ::quirewell::fonts::is_colour_emoji(*face)) continue;
         if (present(current, face->id) || present(out, face->id)) continue;
         out.push_back(std::move(face));
     }
     return out;
+}
+
+std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text,
+                                                           const std::vector<::quirewell::fonts::FacePtr>& current,
+                                                           SkipRule rule) {
+    return detail::faces_for_preedit(text, current, rule, nullptr);
 }
 
 }  // namespace quirewell::interface::theme

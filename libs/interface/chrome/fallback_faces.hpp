@@ -31,12 +31,10 @@ enum class SkipRule { none, caption };
 // order they were first needed: white space, characters below U+0250 and those the rule skips
 // are never looked up; a character some face of `current` or one already chosen covers is not
 // either. A proposed face larger than `kMaxFallbackFaceBytes`, a colour emoji face (the atlas
-// draws outlines only) and one already present are left out. `db` is the process-wide database
-// unless given: tests hand one of known faces, as what the machine has installed decides what the
-// process-wide one proposes.
+// draws outlines only) and one already present are left out. The faces come from the
+// process-wide font database.
 std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text,
                                                            const std::vector<::quirewell::fonts::FacePtr>& current,
-                                                           SkipRule rule = SkipRule::none,
-                                                           ::quirewell::fonts::FontDb* db = nullptr);
+                                                           SkipRule rule = SkipRule::none);
 
 }  // namespace quirewell::interface::theme

@@ -22,7 +22,8 @@ namespace catalog {
 struct Catalog {
     std::unordered_map<std::string, std::string> plain_map;
     std::map<std::pair<std::string, std::string>, std::string> context_map;
-    // Message forms by source, then by plural category.
+    // Message forms by source, then by plural category: with one text for every count, a
+    // translated count of one would read as a plural ("1 words").
     std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural_map;
 
     // The translation in `context`, else the plain translation, else none.

@@ -25,6 +25,17 @@
 
 namespace quirewell::interface::dialogs_review {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The filter of the list: "Replace:" trimmed and lower-cased.
+std::string replacement_filter(std::string_view from);
+// The entries the list shows for a filter: those whose lower-cased from starts with it, at most
+// kMaxReplacementRows of them, by index.
+std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
+}  // namespace detail
+using detail::replacement_filter;
+using detail::shown_replacements;
+
 using Json = nlohmann::json;
 
 const std::array<AutoCorrectSwitch, kAutoCorrectSwitchCount> kAutoCorrectSwitches{{
@@ -302,9 +313,11 @@ bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const Json& ar
     return true;
 }
 
-std::string replacement_filter(std::string_view from) { return doc::unicode::to_lower(base::trim_white_space(from)); }
+std::string detail::replacement_filter(std::string_view from) {
+    return doc::unicode::to_lower(base::trim_white_space(from));
+}
 
-std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter) {
+std::vector<std::size_t> detail::shown_replacements(const Replacements& list, std::string_view filter) {
     std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < list.size() && rows.size() < kMaxReplacementRows; ++i)
         if (filter.empty() || doc::unicode::to_lower(std::get<0>(list[i])).starts_with(filter)) rows.push_back(i);

@@ -53,11 +53,6 @@ bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const nlohmann
 // The replacement list as the options give it: (from, to, built in), by the lower-cased from.
 using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
 inline constexpr std::size_t kMaxReplacementRows = 500;
-// The filter of the list: "Replace:" trimmed and lower-cased.
-std::string replacement_filter(std::string_view from);
-// The entries the list shows for a filter: those whose lower-cased from starts with it, at most
-// kMaxReplacementRows of them, by index.
-std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
 // What the list buttons know, comparing exactly: an entry's from is `from`, and one such entry
 // also has `to` as its replacement.
 struct ReplacementFacts {

@@ -21,6 +21,20 @@
 
 namespace quirewell::interface::dialogs_layout {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The selected text as an address; empty for a caret.
+std::string starting_text(const dialogs::DialogContext& ctx);
+}  // namespace detail
+using detail::starting_text;
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// A text as an address: trimmed, every line break ("\r\n" or a lone "\r") a "\n".
+std::string address_text(std::string_view text);
+}  // namespace detail
+using detail::address_text;
+
 using Json = nlohmann::json;
 using engine::cmd::mailings::LabelProduct;
 
@@ -105,7 +119,7 @@ void button_row_room(std::initializer_list<std::string> labels) {
 
 }  // namespace
 
-std::string address_text(std::string_view text) {
+std::string detail::address_text(std::string_view text) {
     const std::string_view trimmed = base::trim_white_space(text);
     std::string out;
     out.reserve(trimmed.size());
@@ -120,7 +134,7 @@ std::string address_text(std::string_view text) {
     return out;
 }
 
-std::string starting_text(const dialogs::DialogContext& ctx) {
+std::string detail::starting_text(const dialogs::DialogContext& ctx) {
     if (ctx.session.selection.is_caret()) return {};
     return address_text(ctx.session.selected_text());
 }

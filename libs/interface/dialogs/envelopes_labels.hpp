@@ -45,10 +45,6 @@ struct LabelsForm {
 };
 nlohmann::json labels_json(const LabelsForm& f);
 
-// A text as an address: trimmed, every line break ("\r\n" or a lone "\r") a "\n".
-std::string address_text(std::string_view text);
-// The selected text as an address; empty for a caret.
-std::string starting_text(const dialogs::DialogContext& ctx);
 // A number printed with '.' as it reads with the user's decimal separator (`options::DECIMAL`).
 std::string with_decimal(std::string_view text);
 // How the size list shows an envelope: "#10   4.13 × 9.5 in", "DL   110 × 220 mm" (the shorter

@@ -32,6 +32,23 @@
 
 namespace quirewell::interface::dialogs_insert {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The grid scroll offset that shows `row` second from the top (the first row at the top).
+float symbol_scroll_offset(std::size_t row);
+// The Special Characters row's command and arguments.
+std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c);
+// The key of a cell's glyph texture: "symbol:" font ":" lower-case hex ":" pixels per point.
+std::string glyph_key(std::string_view font, char32_t c, float scale);
+// The rows of the Symbol dialog's font box: the entry `normal` (the translated "(normal text)") as
+// plain interface text, every family by the font-preview renderer in its own face.
+widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal);
+}  // namespace detail
+using detail::glyph_key;
+using detail::special_command;
+using detail::symbol_font_rows;
+using detail::symbol_scroll_offset;
+
 using namespace dialogs;
 
 const std::array<SymbolSubset, 47> kSymbolSubsets{{
@@ -134,7 +151,7 @@ const SymbolSubset* subset_of(char32_t c) {
 
 }  // namespace
 
-float symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
+float detail::symbol_scroll_offset(std::size_t row) { return row == 0 ? 0.0f : static_cast<float>(row - 1) * kCell; }
 
 SymbolForm::SymbolForm(const dialogs::DialogContext& ctx, bool special_tab) {
     const engine::Session& s = ctx.session;
@@ -254,14 +271,14 @@ void remember_symbol(UiState& ui, const std::string& ch, const std::string& font
     if (list.size() > kRecentSymbolsKept) list.resize(kRecentSymbolsKept);
 }
 
-std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c) {
+std::pair<std::string, nlohmann::json> detail::special_command(const SpecialCharacter& c) {
     if (!c.command.empty()) return {std::string(c.command), nlohmann::json::object()};
     return {"insert.symbol", nlohmann::json{{"char", utf8_of(c.ch)}}};
 }
 
 // ---- cells and their glyph images ----
 
-std::string glyph_key(std::string_view font, char32_t c, float scale) {
+std::string detail::glyph_key(std::string_view font, char32_t c, float scale) {
     char hex[16];
     std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(c));
     char density[32];
@@ -353,7 +370,7 @@ CellResponse symbol_cell(dialogs::DialogContext& ctx, const theme::Tokens& t, co
 
 }  // namespace
 
-widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal) {
+widgets::RowPainter detail::symbol_font_rows(Host* host, const std::string& normal) {
     const widgets::RowPainter families = font_previews::painter(host);
     return [families, normal](float x, float y, float w, float h, const std::string& name) {
         if (name != normal) return families(x, y, w, h, name);

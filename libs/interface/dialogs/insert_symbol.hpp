@@ -70,19 +70,11 @@ private:
 
 nlohmann::json symbol_json(const SymbolForm& f);
 
-// The grid scroll offset that shows `row` second from the top (the first row at the top).
-float symbol_scroll_offset(std::size_t row);
-
 // Puts a symbol at the front of the recent-symbol list (each pair once, at most 20 kept). It takes
 // the interface settings that hold the list: its callers (this dialog, the ribbon's symbol menu)
 // are handed that part of the interface, not the whole of it.
 void remember_symbol(UiState& ui, const std::string& ch, const std::string& font);
 
-// The Special Characters row's command and arguments.
-std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c);
-
-// The key of a cell's glyph texture: "symbol:" font ":" lower-case hex ":" pixels per point.
-std::string glyph_key(std::string_view font, char32_t c, float scale);
 // A 28 × 28 point grey coverage mask of the character in the font at `scale` pixels per point
 // (every byte of a pixel the same), or none when nothing can be drawn: the character as a
 // centred paragraph of a new document, laid out and drawn with the services of `services_of`
@@ -94,10 +86,6 @@ struct GlyphImage {
 };
 std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::string_view font, char32_t c,
                                       float scale);
-
-// The rows of the Symbol dialog's font box: the entry `normal` (the translated "(normal text)") as
-// plain interface text, every family by the font-preview renderer in its own face.
-widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal);
 
 // Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
 bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f);

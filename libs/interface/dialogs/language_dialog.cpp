@@ -18,6 +18,15 @@
 
 namespace quirewell::interface::dialogs_layout {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
+// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
+// text stays in view; sorted by the lower-cased shown name.
+std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
+}  // namespace detail
+using detail::choices;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -54,7 +63,7 @@ std::string language_name(std::string_view tag) {
     return std::string(tag);
 }
 
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang) {
+std::vector<std::pair<std::string, std::string>> detail::choices(std::string_view lang) {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
     bool listed = false;
     for (const auto& [t, name] : PROOF_LANGUAGES) {

@@ -34,10 +34,6 @@ struct LanguageForm {
 extern const std::span<const languages::LanguageRow> PROOF_LANGUAGES;
 // The translated name of a tag in the table (ASCII case aside), else the tag itself.
 std::string language_name(std::string_view tag);
-// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
-// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
-// text stays in view; sorted by the lower-cased shown name.
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
 
 // The dialog's body, each frame: the language list, the two check boxes, "Set As Default" (runs
 // at once and stays open) and OK/Cancel. OK closes when `review.language` succeeds; a refusal

@@ -16,6 +16,13 @@
 
 namespace quirewell::interface::dialogs_refs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The values of "Insert reference to:" for a reference type, with their English labels.
+std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_view to);
+}  // namespace detail
+using detail::cross_ref_shows;
+
 using Json = nlohmann::json;
 
 namespace {
@@ -49,7 +56,7 @@ Json cross_ref_json(const CrossRefForm& f) {
                 {"selected", f.selected ? Json(*f.selected) : Json(nullptr)}};
 }
 
-std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_view to) {
+std::vector<std::pair<const char*, const char*>> detail::cross_ref_shows(std::string_view to) {
     if (to == "heading") return {{"text", "Heading text"}, {"page", "Page number"}, {"aboveBelow", "Above/below"}};
     if (to == "bookmark") return {{"text", "Bookmark text"}, {"page", "Page number"}, {"aboveBelow", "Above/below"}};
     return {{"text", "Entire caption"},

@@ -27,8 +27,6 @@ struct CrossRefForm {
     std::optional<nlohmann::json> params() const;
 };
 nlohmann::json cross_ref_json(const CrossRefForm& f);
-// The values of "Insert reference to:" for a reference type, with their English labels.
-std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_view to);
 
 // The page; true when the dialog closes.
 bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f);

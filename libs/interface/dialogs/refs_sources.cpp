@@ -17,6 +17,14 @@
 
 namespace quirewell::interface::dialogs_refs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
+// joined by "; ".
+std::string source_line(const doc::Source& source);
+}  // namespace detail
+using detail::source_line;
+
 using Json = nlohmann::json;
 
 namespace {
@@ -319,7 +327,7 @@ std::string* field_mut(doc::Source& s, std::string_view key) {
     return nullptr;
 }
 
-std::string source_line(const doc::Source& s) {
+std::string detail::source_line(const doc::Source& s) {
     std::string rest;
     for (const std::string* part : {&s.author, &s.title, &s.year}) {
         if (part->empty()) continue;

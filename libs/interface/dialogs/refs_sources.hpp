@@ -38,9 +38,6 @@ nlohmann::json source_json(const SourceForm& f);
 
 // The text member of a source named `key`; null for "kind" and any name that is no text member.
 std::string* field_mut(doc::Source& source, std::string_view key);
-// A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
-// joined by "; ".
-std::string source_line(const doc::Source& source);
 // The English label of a source type; empty for a type outside the list.
 std::string_view source_type_label(std::string_view kind);
 

@@ -27,6 +27,23 @@
 
 namespace quirewell::interface::dialogs_refs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The text a row of the Options page's style levels shows for a style name: the localised name
+// when the sheet's first style of that display name is built in, else the name as it stands.
+std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name);
+}  // namespace detail
+using detail::toc_style_label;
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The contents preview's entries for the shown levels and the page-numbers switch: "Heading n"
+// for n from 1 to the smaller of `levels` and 3, indented by n - 1, on page 2n - 1 when page
+// numbers are on.
+std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers);
+}  // namespace detail
+using detail::toc_sample_rows;
+
 using Json = nlohmann::json;
 using engine::cmd::references::FieldCode;
 
@@ -197,14 +214,14 @@ void sample(const std::vector<SampleRow>& rows, bool right_align, char leader) {
     fonts::pop();
 }
 
-std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name) {
+std::string detail::toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name) {
     // The first style under exactly that display name decides; ids play no part.
     for (const doc::styles::Style& s : sheet.styles.headers())
         if (s.name == name) return s.builtin ? i18n::builtin_style_name(name) : std::string(name);
     return std::string(name);
 }
 
-std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers) {
+std::vector<SampleRow> detail::toc_sample_rows(std::uint8_t levels, bool page_numbers) {
     std::vector<SampleRow> rows;
     for (unsigned n = 1; n <= std::min<unsigned>(levels, 3); ++n)
         rows.push_back({n - 1, i18n::fmt(i18n::t("Heading {n}"), {{"n", std::to_string(n)}}),

@@ -43,14 +43,6 @@ struct SampleRow {
 };
 // Paints the preview sheet with its rows at the layout's cursor.
 void sample(const std::vector<SampleRow>& rows, bool right_align, char leader);
-// The contents preview's entries for the shown levels and the page-numbers switch: "Heading n"
-// for n from 1 to the smaller of `levels` and 3, indented by n - 1, on page 2n - 1 when page
-// numbers are on.
-std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers);
-
-// The text a row of the Options page's style levels shows for a style name: the localised name
-// when the sheet's first style of that display name is built in, else the name as it stands.
-std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name);
 
 enum class TocPage : std::uint8_t { stay, close, toc, options, styles };
 TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f);

@@ -14,6 +14,13 @@
 
 namespace quirewell::interface::dialogs_lists {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The caption `choice` shows for a value: the first option with that value, else empty.
+std::string_view caption_of(std::string_view value, std::span<const Option> options);
+}  // namespace detail
+using detail::caption_of;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -133,7 +140,7 @@ nlohmann::ordered_json TrackForm::to_json() const {
     return o;
 }
 
-std::string_view caption_of(std::string_view value, std::span<const Option> options) {
+std::string_view detail::caption_of(std::string_view value, std::span<const Option> options) {
     for (const Option& o : options)
         if (o.first == value) return o.second;
     return {};

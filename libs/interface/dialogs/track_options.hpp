@@ -40,9 +40,6 @@ struct TrackForm {
 
 using Option = std::pair<std::string_view, std::string_view>;  // value, English caption
 
-// The caption `choice` shows for a value: the first option with that value, else empty.
-std::string_view caption_of(std::string_view value, std::span<const Option> options);
-
 // The dialog's body, each frame: draws and edits the form. OK sends it to
 // `review.trackingOptions` and closes whatever the outcome (a refusal goes to the status line);
 // Cancel or Escape closes without sending. True when the dialog is to close.

@@ -18,6 +18,19 @@
 #include "interface/dialogs/families.hpp"
 #include "toolkit_context.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_review::detail {
+// The filter of the list: "Replace:" trimmed and lower-cased.
+std::string replacement_filter(std::string_view from);
+// The entries the list shows for a filter: those whose lower-cased from starts with it, at most
+// kMaxReplacementRows of them, by index.
+std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
+}  // namespace quirewell::interface::dialogs_review::detail
+namespace quirewell::interface::dialogs_review {
+using detail::replacement_filter;
+using detail::shown_replacements;
+}  // namespace quirewell::interface::dialogs_review
+
 namespace quirewell::interface {
 namespace {
 

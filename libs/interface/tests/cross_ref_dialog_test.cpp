@@ -21,6 +21,25 @@
 #include "interface/dialogs/refs_index.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_refs::detail {
+// The text a row of the Options page's style levels shows for a style name: the localised name
+// when the sheet's first style of that display name is built in, else the name as it stands.
+std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::toc_style_label;
+}  // namespace quirewell::interface::dialogs_refs
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_refs::detail {
+// The values of "Insert reference to:" for a reference type, with their English labels.
+std::vector<std::pair<const char*, const char*>> cross_ref_shows(std::string_view to);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::cross_ref_shows;
+}  // namespace quirewell::interface::dialogs_refs
+
 namespace quirewell::interface {
 namespace {
 

@@ -20,6 +20,15 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/widgets/measure.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_layout::detail {
+// A text as an address: trimmed, every line break ("\r\n" or a lone "\r") a "\n".
+std::string address_text(std::string_view text);
+}  // namespace quirewell::interface::dialogs_layout::detail
+namespace quirewell::interface::dialogs_layout {
+using detail::address_text;
+}  // namespace quirewell::interface::dialogs_layout
+
 namespace quirewell::interface {
 namespace {
 

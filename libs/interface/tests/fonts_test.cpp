@@ -23,6 +23,13 @@
 #include "interface/chrome/theme.hpp"
 #include "toolkit_context.hpp"
 
+// The fallback lookup against a database of known faces rather than the machine's.
+namespace quirewell::interface::theme::detail {
+std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text,
+                                                           const std::vector<::quirewell::fonts::FacePtr>& current,
+                                                           SkipRule rule, ::quirewell::fonts::FontDb* db);
+}  // namespace quirewell::interface::theme::detail
+
 namespace quirewell::interface {
 namespace {
 
@@ -231,7 +238,7 @@ TEST(InterfaceFonts, TheSystemEastAsianFaceIsWantedForEastAsianText) {
 TEST(InterfaceFonts, FallbackFacesJoinEveryFamily) {
     auto db = ::quirewell::fonts::FontDb::with_font_dirs({"/usr/share/fonts"});
     const std::vector<::quirewell::fonts::FacePtr> thai =
-        theme::faces_for_preedit("\u0E44\u0E17\u0E22", {}, theme::SkipRule::none, db.get());
+        theme::detail::faces_for_preedit("\u0E44\u0E17\u0E22", {}, theme::SkipRule::none, db.get());
     ASSERT_EQ(thai.size(), 1u);
     fonts::FontDefinitions d = theme::font_definitions(false, false);
     const size_t registered = d.font_data.size();
@@ -380,22 +387,23 @@ TEST(InterfaceFonts, ALineIsFittedAsItIsPainted) {
 TEST(InterfaceFallbackFaces, FacesForText) {
     using ::quirewell::fonts::FacePtr;
     auto db = ::quirewell::fonts::FontDb::with_font_dirs({"/usr/share/fonts"});
-    EXPECT_TRUE(theme::faces_for_preedit("Report 2024 final", {}, theme::SkipRule::none, db.get()).empty());
+    EXPECT_TRUE(theme::detail::faces_for_preedit("Report 2024 final", {}, theme::SkipRule::none, db.get()).empty());
     EXPECT_EQ(db->face_count(), ::quirewell::fonts::FontDb::with_font_dirs({})->face_count())
         << "Latin text loads nothing";
 
     // Two Devanagari characters one face draws: that face once; with it in the list, nothing.
-    const std::vector<FacePtr> deva = theme::faces_for_preedit("\u0915\u0916", {}, theme::SkipRule::none, db.get());
+    const std::vector<FacePtr> deva =
+        theme::detail::faces_for_preedit("\u0915\u0916", {}, theme::SkipRule::none, db.get());
     ASSERT_EQ(deva.size(), 1u);
     EXPECT_TRUE(deva[0]->covers(U'\u0915') && deva[0]->covers(U'\u0916'));
-    EXPECT_TRUE(theme::faces_for_preedit("\u0915\u0916", deva, theme::SkipRule::none, db.get()).empty());
+    EXPECT_TRUE(theme::detail::faces_for_preedit("\u0915\u0916", deva, theme::SkipRule::none, db.get()).empty());
 
     // A caption of Han characters only is left to the East Asian caption faces.
-    EXPECT_TRUE(theme::faces_for_preedit("\u6587\u66F8", {}, theme::SkipRule::caption, db.get()).empty());
-    EXPECT_FALSE(theme::faces_for_preedit("\u6587\u66F8", {}, theme::SkipRule::none, db.get()).empty());
+    EXPECT_TRUE(theme::detail::faces_for_preedit("\u6587\u66F8", {}, theme::SkipRule::caption, db.get()).empty());
+    EXPECT_FALSE(theme::detail::faces_for_preedit("\u6587\u66F8", {}, theme::SkipRule::none, db.get()).empty());
     // A Thai caption: the face proposed for its first Thai character.
     const std::vector<FacePtr> thai =
-        theme::faces_for_preedit("Plan \u0E44\u0E17\u0E22", deva, theme::SkipRule::caption, db.get());
+        theme::detail::faces_for_preedit("Plan \u0E44\u0E17\u0E22", deva, theme::SkipRule::caption, db.get());
     ASSERT_EQ(thai.size(), 1u);
     EXPECT_EQ(thai[0]->id, db->fallback_styled(U'\u0E44', 0, false, false)->id);
     EXPECT_LE(thai[0]->data.size(), theme::kMaxFallbackFaceBytes);

@@ -36,6 +36,25 @@
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_insert::detail {
+// The grid scroll offset that shows `row` second from the top (the first row at the top).
+float symbol_scroll_offset(std::size_t row);
+// The Special Characters row's command and arguments.
+std::pair<std::string, nlohmann::json> special_command(const SpecialCharacter& c);
+// The key of a cell's glyph texture: "symbol:" font ":" lower-case hex ":" pixels per point.
+std::string glyph_key(std::string_view font, char32_t c, float scale);
+// The rows of the Symbol dialog's font box: the entry `normal` (the translated "(normal text)") as
+// plain interface text, every family by the font-preview renderer in its own face.
+widgets::RowPainter symbol_font_rows(Host* host, const std::string& normal);
+}  // namespace quirewell::interface::dialogs_insert::detail
+namespace quirewell::interface::dialogs_insert {
+using detail::glyph_key;
+using detail::special_command;
+using detail::symbol_font_rows;
+using detail::symbol_scroll_offset;
+}  // namespace quirewell::interface::dialogs_insert
+
 namespace quirewell::interface {
 namespace {
 

@@ -16,6 +16,17 @@
 #include "interface/tests/toolkit_context.hpp"
 #include "token_sets.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_refs::detail {
+// The contents preview's entries for the shown levels and the page-numbers switch: "Heading n"
+// for n from 1 to the smaller of `levels` and 3, indented by n - 1, on page 2n - 1 when page
+// numbers are on.
+std::vector<SampleRow> toc_sample_rows(std::uint8_t levels, bool page_numbers);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::toc_sample_rows;
+}  // namespace quirewell::interface::dialogs_refs
+
 namespace quirewell::interface {
 namespace refs_preview_test {
 

@@ -24,6 +24,26 @@
 #include "interface/panes/read_aloud_player.hpp"
 #include "layout/display/markup_options.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_lists::detail {
+// The caption `choice` shows for a value: the first option with that value, else empty.
+std::string_view caption_of(std::string_view value, std::span<const Option> options);
+}  // namespace quirewell::interface::dialogs_lists::detail
+namespace quirewell::interface::dialogs_lists {
+using detail::caption_of;
+}  // namespace quirewell::interface::dialogs_lists
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_layout::detail {
+// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
+// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
+// text stays in view; sorted by the lower-cased shown name.
+std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
+}  // namespace quirewell::interface::dialogs_layout::detail
+namespace quirewell::interface::dialogs_layout {
+using detail::choices;
+}  // namespace quirewell::interface::dialogs_layout
+
 namespace quirewell::interface {
 namespace {
 

@@ -22,6 +22,16 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/refs_sources.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_refs::detail {
+// A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
+// joined by "; ".
+std::string source_line(const doc::Source& source);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::source_line;
+}  // namespace quirewell::interface::dialogs_refs
+
 namespace quirewell::interface {
 namespace {
 

@@ -12,6 +12,24 @@
 #include "render/draw.hpp"
 #include "render/render.hpp"
 
+// The bitmap step and the cache's contents, which nothing drawn shows.
+namespace quirewell::render::color_glyph::detail {
+// A bitmap glyph as a drawable: strike pixels kept premultiplied, a PNG decoded within the
+// record's size; none when the sizes are impossible or the picture does not decode. The bitmap
+// step of `build`: no font on the machine has BGRA strikes or a bad PNG header.
+std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& bitmap);
+struct CacheStats {
+    std::size_t entries = 0;
+    std::uint64_t bytes = 0;
+};
+// What the process-wide cache holds now, which nothing drawn shows.
+CacheStats cache_stats();
+}  // namespace quirewell::render::color_glyph::detail
+namespace quirewell::render::color_glyph {
+using detail::cache_stats;
+using detail::from_bitmap;
+}  // namespace quirewell::render::color_glyph
+
 namespace quirewell::render::color_glyph {
 namespace {
 

@@ -230,7 +230,8 @@ std::expected<RecipientTable, CmdError> table_from_rows(const Json& arguments) {
         if (r.is_object()) {
             for (const std::string& f : fields) record.push_back(r.contains(f) ? cell(r[f]) : std::string());
         } else if (r.is_array()) {
-            // The first values as they are; a short row's missing cells are empty.
+            // The first values as they are (cells are never trimmed); a short row's missing cells
+            // are empty, since the stored list holds every record with one cell per field.
             record = row_texts(r, fields.size());
             fit(record, fields.size());
         } else {
