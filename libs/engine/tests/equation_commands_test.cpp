@@ -572,10 +572,7 @@ TEST(EquationTemplates, LookupIsExact) {
         ASSERT_NE(t, nullptr) << c.id;
         EXPECT_EQ(t->label, c.label);
         EXPECT_EQ(t->linear, c.linear);
-        std::optional<LimLoc> lim;  // as the template's large operator is inserted
-        for (const doc::math::MNode& n : eqcmd::template_nodes(*t))
-            if (const auto* nary = std::get_if<doc::math::Nary>(&n.v)) lim = nary->lim_loc;
-        EXPECT_EQ(lim, c.lim) << c.id;
+        EXPECT_EQ(t->lim, c.lim) << c.id;
     }
 }
 

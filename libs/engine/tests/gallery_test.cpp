@@ -14,8 +14,9 @@ using nlohmann::json;
 namespace {
 
 const engine::math_gallery::Template* fake_lookup(std::string_view id) {
-    static const engine::math_gallery::Template limits{"int.limits", "Integral with limits", "∫_⬚^⬚▒⬚"};
-    static const engine::math_gallery::Template stacked{"int.stacked", "Integral, stacked limits", "∫_⬚^⬚▒⬚"};
+    static const engine::math_gallery::Template limits{"int.limits", "Integral with limits", "∫_⬚^⬚▒⬚", std::nullopt};
+    static const engine::math_gallery::Template stacked{"int.stacked", "Integral, stacked limits", "∫_⬚^⬚▒⬚",
+                                                        std::nullopt};
     if (id == "int.limits") return &limits;
     if (id == "int.stacked") return &stacked;
     return nullptr;
