@@ -13,15 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-const engine::math_gallery::Template* fake_lookup(std::string_view id) {
-    static const engine::math_gallery::Template limits{"int.limits", "Integral with limits", "∫_⬚^⬚▒⬚", std::nullopt};
-    static const engine::math_gallery::Template stacked{"int.stacked", "Integral, stacked limits", "∫_⬚^⬚▒⬚",
-                                                        std::nullopt};
-    if (id == "int.limits") return &limits;
-    if (id == "int.stacked") return &stacked;
-    return nullptr;
-}
-
 TEST(EquationGallery, TablesHoldTheirCounts) {
     const auto& g = structure_galleries();
     ASSERT_EQ(g.size(), 11u);
@@ -65,7 +56,7 @@ TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
 }
 
 TEST(EquationGallery, Listing) {
-    json l = gallery_listing(fake_lookup);
+    json l = gallery_listing();
     std::vector<std::string> keys;
     for (auto it = l.begin(); it != l.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"builtins", "structures", "symbols"}));
@@ -77,7 +68,7 @@ TEST(EquationGallery, Listing) {
     EXPECT_EQ(l["builtins"][13],
               json({{"id", "bayes"}, {"label", "Bayes' rule"}, {"linear", "P(A|B)=(P(B|A)P(A))/P(B)"}}));
     EXPECT_EQ(l["symbols"][0]["name"], "Basic Math");
-    EXPECT_EQ(gallery_listing(fake_lookup), l);
+    EXPECT_EQ(gallery_listing(), l);
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ nlohmann::json template_json(const math_gallery::Template& t) {
 }
 }  // namespace
 
-nlohmann::json gallery_listing(TemplateLookup lookup) {
+nlohmann::json gallery_listing() {
     nlohmann::json structures = nlohmann::json::array();
     for (const auto& g : structure_galleries()) {
         std::string label(g.label);
@@ -144,7 +144,7 @@ nlohmann::json gallery_listing(TemplateLookup lookup) {
         for (const auto& s : g.sections) {
             nlohmann::json templates = nlohmann::json::array();
             for (auto id : s.templates) {
-                const math_gallery::Template* t = lookup ? lookup(id) : nullptr;
+                const math_gallery::Template* t = math_gallery::template_(id);
                 templates.push_back(t ? template_json(*t)
                                       : template_json(math_gallery::Template{id, "", "", std::nullopt}));
             }

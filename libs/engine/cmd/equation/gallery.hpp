@@ -33,9 +33,7 @@ const std::vector<SymbolSet>& symbol_sets();
 // The ready-made equations `insert.equation` takes by name and the gallery lists, in order.
 extern const std::array<math_gallery::Template, 14> BUILTIN_EQUATIONS;
 
-// The structure templates by id, as the equation commands define them.
-using TemplateLookup = const math_gallery::Template* (*)(std::string_view id);
 // {"builtins": […], "structures": […], "symbols": […]}; labels lose their line feeds.
-nlohmann::json gallery_listing(TemplateLookup lookup);
+nlohmann::json gallery_listing();
 
 }  // namespace quirewell::engine::cmd::equation

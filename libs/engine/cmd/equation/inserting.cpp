@@ -13,7 +13,6 @@
 #include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
-#include "engine/math_gallery.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -126,9 +125,6 @@ CmdResult structure(Session& s, const Json& args) {
     return result(s);
 }
 
-CmdResult gallery(Session&, const Json&) {
-    return gallery_listing(
-        [](std::string_view id) -> const math_gallery::Template* { return math_gallery::template_(id); });
-}
+CmdResult gallery(Session&, const Json&) { return gallery_listing(); }
 
 }  // namespace quirewell::engine::cmd::equation
