@@ -1,8 +1,8 @@
 // What the document model's holders save: the bytes its paragraphs, runs, tables and cells take
-// as they are held (property records shared between holders, a paragraph's one run held in its
-// list, objects and tables held apart, border sets and frames held apart) against the same
-// content held as plain values in each holder (every record its own, `std::vector` lists, a
-// table in its block, borders and frames in their records). Counted over the generated 5,000-page
+// as they are held (property records shared between holders, border sets and frames held apart;
+// run and object lists as the vectors hold them, room included) against the same content held as
+// plain values in each holder (every record its own, lists of just their items, borders and
+// frames in their records). Counted over the generated 5,000-page
 // document and bug65649.docx (182 pages); heap blocks are counted as the allocator rounds them
 // (the request and its 8-byte header rounded up to 16, at least 32).
 #include <benchmark/benchmark.h>
@@ -69,11 +69,10 @@ struct Tally {
         // The runs' own bytes (length and record) less the record handle counted above.
         const std::size_t n = p.runs.size();
         lists_plain += sizeof(std::vector<para::Run>) + heap(n * sizeof(para::Run));
-        lists_held += sizeof(para::RunList) + (n > 1 ? heap(16 + p.runs.capacity() * sizeof(para::Run)) : 0);
+        lists_held += sizeof(p.runs) + heap(p.runs.capacity() * sizeof(para::Run));
         const std::size_t k = p.objects.size();
         lists_plain += sizeof(std::vector<para::InlineObject>) + heap(k * sizeof(para::InlineObject));
-        lists_held += sizeof(para::ObjectList) +
-                      (k ? heap(sizeof(std::vector<para::InlineObject>)) + heap(k * sizeof(para::InlineObject)) : 0);
+        lists_held += sizeof(p.objects) + heap(p.objects.capacity() * sizeof(para::InlineObject));
     }
 
     void blocks(const Blocks& list) {

@@ -1,9 +1,8 @@
 #pragma once
 // ApartVec<T>: a sequence as `std::vector<T>` is, held through one pointer that is null while it
-// is empty, for lists that most of the records holding them leave empty (a paragraph's inline
-// objects, the content controls around a table, row or cell): an empty one takes 8 bytes and no
-// allocation. Reading it as a vector (`const std::vector<T>&`) gives the held one, or one shared
-// empty vector.
+// is empty, for lists that most of the records holding them leave empty or short (the chunks of a
+// story's block list): an empty one takes 8 bytes and no allocation. Reading it as a vector
+// (`const std::vector<T>&`) gives the held one, or one shared empty vector.
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>

@@ -1047,34 +1047,14 @@ struct SequenceCodec {
     }
     static void read(Reader& r, S& v) {
         v.clear();
+        // No reservation: the elements are read straight from the text, whose element count is known
+        // only at the closing bracket; counting ahead would read the text twice.
         read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<typename S::value_type>())); });
     }
 };
 
 template <class T>
 struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
-
-// A paragraph's runs: as a vector of runs. Each run is read apart and then put in the list, which
-// keeps a lone run in a word whose top bit tells how it holds its runs: a length of 2^63 or more
-// read into the list's own run would corrupt the list (and crash whoever walks it).
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {
-    static void read(Reader& r, T& v) {
-        v.clear();
-        // No reservation: the runs are read straight from the text, whose element count is known only
-        // at the closing bracket; counting ahead would read the text twice.
-        read_elements(r, "a sequence", [&] {
-            doc::para::Run run = make_default<doc::para::Run>();
-            read_value(r, run);
-            v.push_back(std::move(run));
-        });
-    }
-};
-
-// A list held apart (a paragraph's inline objects, the controls around a table): as a vector,
-// grown as its elements are read from the text (their count is known only at the closing bracket).
-template <class T>
-struct Codec<doc::ApartVec<T>> : SequenceCodec<doc::ApartVec<T>> {};
 
 // A story's blocks: written and read as a sequence. Where block lists are gathered or matched
 // (docjson/story_lists.hpp), each list is one of them, in the order written; a block read equal

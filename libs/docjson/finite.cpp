@@ -69,13 +69,6 @@ struct Floats {
     }
     // A story's blocks: a chunk is copied only for a block that holds a float to change.
     void operator()(d::BlockList& v);
-    void operator()(d::para::RunList& v) {
-        for (auto& x : v) (*this)(x);
-    }
-    template <class T>
-    void operator()(d::ApartVec<T>& v) {
-        for (auto& x : v) (*this)(x);
-    }
     template <class T, std::size_t N>
     void operator()(std::array<T, N>& v) {
         for (auto& x : v) (*this)(x);

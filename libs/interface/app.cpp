@@ -977,17 +977,16 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return std::unexpected(std::move(message));
     }
     if (id.starts_with("ui.") || id == "file.autosave") {
-        auto answer = id == "file.autosave" ? autosave_switch(params) : ui_command(id, params);
-        // An interface id that the interface does not know goes on to the session, which refuses
-        // it as an unknown command with the follow-up of every failure.
-        const bool unknown =
-            !answer && answer.error().message() == engine::CmdError::unknown_command(std::string(id)).message();
-        if (!unknown) {
-            if (answer && status_tells_failure) {
+        auto answer = id == "file.autosave" ? std::optional(autosave_switch(params)) : ui_command(id, params);
+        // An interface id that the interface does not know goes on to the next handler, and at
+        // last to the session, which refuses it as an unknown command with the follow-up of
+        // every failure.
+        if (answer) {
+            if (*answer && status_tells_failure) {
                 status_message.reset();
                 status_tells_failure = false;
             }
-            return answer;
+            return std::move(*answer);
         }
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
@@ -1219,7 +1218,7 @@ void ZuvaApp::follow_caret(std::string_view id) {
     canvas.keep_caret_visible = true;
 }
 
-std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json& args) {
+std::optional<std::expected<Json, UiError>> ZuvaApp::ui_command(std::string_view id, const Json& args) {
     auto value = [&]() -> const Json* {
         if (!args.is_object()) return nullptr;
         auto it = args.find("value");
@@ -1430,7 +1429,7 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         pick_picture();
         return Json{{"pending", true}};
     }
-    return std::unexpected(engine::CmdError::unknown_command(std::string(id)).message());
+    return std::nullopt;
 }
 
 std::expected<Json, UiError> ZuvaApp::insert_or_change_picture(const Json& args) {

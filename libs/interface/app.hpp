@@ -429,7 +429,8 @@ public:
     // for an answer (the unsaved-changes prompt, a file pick, a platform save): `execute`, and a
     // file.open that finds its file protected opens the Password dialog ({"pending": "password"}).
     std::expected<engine::Json, UiError> execute_user(std::string_view id, const engine::Json& params);
-    std::expected<engine::Json, UiError> ui_command(std::string_view id, const engine::Json& params);
+    // The interface's own `ui.` commands; nothing for an id it does not handle.
+    std::optional<std::expected<engine::Json, UiError>> ui_command(std::string_view id, const engine::Json& params);
     // Carries out what the last command (run with `last_args`) asked of the interface: opening
     // a page or a dialog.
     void take_ui_requests(const engine::Json& last_args);

@@ -227,6 +227,13 @@ std::optional<DictionaryPair> find_in(const std::filesystem::path& dir, std::spa
     return std::nullopt;
 }
 
+namespace detail {
+
+// The extension folder names of a tag spelling: "dict-" and its language part (before the first
+// "_" or "-"), then "dict-" and the spelling with "-" for "_" when that differs. Declared by its
+// test alone: the extensions folder it names is the system's, where no test may put files.
+std::vector<std::string> extension_names(std::string_view tag);
+
 std::vector<std::string> extension_names(std::string_view tag) {
     const std::string language(tag.substr(0, tag.find_first_of("_-")));
     std::string dashed(tag);
@@ -236,9 +243,11 @@ std::vector<std::string> extension_names(std::string_view tag) {
     return names;
 }
 
+}  // namespace detail
+
 std::optional<DictionaryPair> find(std::span<const std::string_view> tags) {
     if (tags.empty()) return std::nullopt;
-    const std::vector<std::string> names = extension_names(tags.front());
+    const std::vector<std::string> names = detail::extension_names(tags.front());
     for (const auto& dir : search_dirs(std::span<const std::string>(names)))
         if (auto pair = find_in(dir, tags)) return pair;
     return std::nullopt;

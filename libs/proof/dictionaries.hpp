@@ -61,10 +61,6 @@ inline constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/shar
 // ~/.local/share/hunspell, /usr/local/share/hunspell, /usr/share/hunspell, /usr/share/myspell,
 // then the extensions folder joined with each of `names`.
 std::vector<std::filesystem::path> search_dirs(std::optional<std::span<const std::string>> names = std::nullopt);
-// Public so the naming can be tested: the extensions folder it names is the system's, where no
-// test may put files. The extension folder names of a tag spelling: "dict-" and its language part (before the first
-// "_" or "-"), then "dict-" and the spelling with "-" for "_" when that differs.
-std::vector<std::string> extension_names(std::string_view tag);
 // The first folder holding both files of one of the tag spellings (most specific first); within
 // a folder the first spelling with both files wins.
 std::optional<DictionaryPair> find(std::span<const std::string_view> tags);

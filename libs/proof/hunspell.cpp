@@ -12,12 +12,13 @@
 namespace quirewell::proof::hunspell {
 
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+    // The path as text: bytes of the name that are no UTF-8 read as U+FFFD.
+    const std::string shown = base::utf8::sanitize(path.native());
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (ec) return std::unexpected(path.string() + ": " + ec.message());
-    if (size > kMaxFileBytes)
-        return std::unexpected(path.string() + ": too large (" + std::to_string(size) + " bytes)");
-    const auto os_error = [&path] { return path.string() + ": " + std::system_category().message(errno); };
+    if (ec) return std::unexpected(shown + ": " + ec.message());
+    if (size > kMaxFileBytes) return std::unexpected(shown + ": too large (" + std::to_string(size) + " bytes)");
+    const auto os_error = [&shown] { return shown + ": " + std::system_category().message(errno); };
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::unexpected(os_error());
     // Read at most the size taken above even when the file grew since.

@@ -174,10 +174,10 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
 }
 
-// With a spooler the copies row still has its own box: what is typed there is the count the
-// printer panel reports and the job gets, held to 1 to 999, and "Collate copies" shows from two
-// copies on.
-TEST(PrintProgram, TheCopiesRowSetsThePrintersCountWithASpooler) {
+// With a spooler the count is set in the printer panel: the page shows no copies box of its
+// own, "Collate copies" shows from two of the panel's copies on, and the job gets the panel's
+// count with the page's collate setting.
+TEST(PrintProgram, WithASpoolerTheCopiesAreThePanels) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     Spooler spooler;
     Program p({spooler.path_env()});
@@ -187,20 +187,15 @@ TEST(PrintProgram, TheCopiesRowSetsThePrintersCountWithASpooler) {
     ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
     ASSERT_EQ(settings_until(p, [](const Json& r) { return r["ready"] == true; })["ready"], true);
     Json items = dialog_items(p);
-    EXPECT_TRUE(items.contains("print.copies")) << items.dump();
+    EXPECT_FALSE(items.contains("print.copies")) << items.dump();
     EXPECT_FALSE(items.contains("print.collate")) << "one copy needs no collating";
 
-    struct Case {
-        const char* typed;
-        int copies;
-        bool collate_shown;
-    };
-    for (const Case& c : {Case{"4", 4, true}, Case{"0", 1, false}, Case{"5000", 999, true}}) {
-        type_into_number(p, "print.copies", c.typed);
-        EXPECT_EQ(p.call("ui.printSettings")["result"]["copies"], c.copies) << c.typed;
-        EXPECT_EQ(dialog_items(p).contains("print.collate"), c.collate_shown) << c.typed;
+    for (const auto& [copies, collate_shown] : {std::pair{4, true}, std::pair{1, false}, std::pair{3, true}}) {
+        ASSERT_EQ(p.call("ui.printSettings", {{"copies", copies}})["ok"], true) << copies;
+        EXPECT_EQ(p.call("ui.printSettings")["result"]["copies"], copies);
+        EXPECT_EQ(dialog_items(p).contains("print.collate"), collate_shown) << copies;
+        EXPECT_FALSE(dialog_items(p).contains("print.copies")) << copies;
     }
-    type_into_number(p, "print.copies", "3");
     ASSERT_TRUE(shots.take(p, "copies"));
     click_dialog_item(p, "print.collate");
     Json sent = p.call("ui.print", Json::object());

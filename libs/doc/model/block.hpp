@@ -1,7 +1,7 @@
 #pragma once
 // Blocks: a paragraph or a table. Stories hold their blocks through shared pointers and copy
 // a block before its first change (`unshare`), so copies of a document share unchanged blocks.
-// A table is held in its block: it takes no more room than a paragraph does (88 bytes each).
+// A table is held in its block: it takes no more room than a paragraph does (88 bytes against 112).
 #include <utility>
 #include <variant>
 

@@ -154,7 +154,7 @@ void Paragraph::normalize() {
 }
 
 void Paragraph::insert_run(std::size_t pos, std::size_t len, CharProps p) {
-    RunList out;
+    std::vector<Run> out;
     out.reserve(runs.size() + 2);
     bool inserted = false;
     std::size_t s = 0;
@@ -303,7 +303,7 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
         touch();
         return {};
     }
-    RunList out;
+    std::vector<Run> out;
     out.reserve(runs.size() + 2);
     std::size_t s = 0;
     for (auto& r : runs) {
@@ -349,7 +349,7 @@ std::expected<Paragraph, DocError> Paragraph::split_off(std::size_t at) {
                             std::make_move_iterator(objects.end()));
         objects.resize(k);
     }
-    RunList head;
+    std::vector<Run> head;
     std::size_t s = 0;
     for (auto& r : runs) {
         const std::size_t e = s + r.len;

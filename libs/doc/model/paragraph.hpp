@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "doc/apart_vec.hpp"
 #include "doc/box.hpp"
 #include "doc/cow.hpp"
 #include "doc/error.hpp"
@@ -37,267 +36,10 @@ extern std::atomic<std::uint64_t> REV;
 std::uint64_t draw_stamp();
 
 struct Run {
-    std::size_t len = 0;          // below 2^63
+    std::size_t len = 0;
     Cow<props::CharProps> props;  // shared with the runs that have the same formatting (see Paragraph)
     bool operator==(const Run&) const = default;
 };
-
-// A paragraph's runs: a sequence as `std::vector<Run>` is, whose first run, while it is the only
-// one, is held in the list itself. Most paragraphs are of one run, which so costs no allocation.
-// With the object list below it takes bug65649.docx's lists from 6.4 to 2.2 KiB a page, 6.6 % of
-// its model's heap, and the 5,000-page document's from 1.6 to 0.5 (bench_model_holders).
-// The list takes 16 bytes, the size of a run: its first word is the length of the run held in it,
-// or, with the top bit set (which no length of a run reaches), says the runs are held apart, in
-// one allocation after their count and room, or that there are none.
-class RunList {
-public:
-    using value_type = Run;
-    using size_type = std::size_t;
-    using difference_type = std::ptrdiff_t;
-    using reference = Run&;
-    using const_reference = const Run&;
-    using iterator = Run*;
-    using const_iterator = const Run*;
-    using reverse_iterator = std::reverse_iterator<iterator>;
-    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
-
-    RunList() noexcept : apart_{kApart, nullptr} {}
-    RunList(std::initializer_list<Run> runs) : RunList() { assign(runs.begin(), runs.end()); }
-    RunList(const std::vector<Run>& runs) : RunList() {
-        assign(runs.begin(), runs.end());
-    }                                               // NOLINT: implicit by design
-    RunList(std::vector<Run>&& runs) : RunList() {  // NOLINT: implicit by design
-        assign(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
-    }
-    RunList(const RunList& o) : RunList() { assign(o.begin(), o.end()); }
-    RunList(RunList&& o) noexcept : RunList() { take(o); }
-    RunList& operator=(const RunList& o) {
-        if (this != &o) assign(o.begin(), o.end());
-        return *this;
-    }
-    RunList& operator=(RunList&& o) noexcept {
-        if (this != &o) {
-            release();
-            take(o);
-        }
-        return *this;
-    }
-    RunList& operator=(std::initializer_list<Run> runs) {
-        assign(runs.begin(), runs.end());
-        return *this;
-    }
-    ~RunList() { release(); }
-
-    size_type size() const noexcept { return own() ? 1 : apart_.runs ? head()->size : 0; }
-    bool empty() const noexcept { return size() == 0; }
-    // Room for one run while none is held apart (the list's own).
-    size_type capacity() const noexcept { return !own() && apart_.runs ? head()->room : 1; }
-    Run* data() noexcept { return own() ? &one_ : apart_.runs; }
-    const Run* data() const noexcept { return own() ? &one_ : apart_.runs; }
-    iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + size(); }
-    const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + size(); }
-    const_iterator cbegin() const noexcept { return begin(); }
-    const_iterator cend() const noexcept { return end(); }
-    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
-    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
-    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
-    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
-    Run& operator[](size_type i) noexcept { return data()[i]; }
-    const Run& operator[](size_type i) const noexcept { return data()[i]; }
-    Run& at(size_type i) {
-        if (i >= size()) throw std::out_of_range("run index");
-        return data()[i];
-    }
-    const Run& at(size_type i) const {
-        if (i >= size()) throw std::out_of_range("run index");
-        return data()[i];
-    }
-    Run& front() noexcept { return data()[0]; }
-    const Run& front() const noexcept { return data()[0]; }
-    Run& back() noexcept { return data()[size() - 1]; }
-    const Run& back() const noexcept { return data()[size() - 1]; }
-
-    void reserve(size_type n) {
-        if (n > capacity()) regrow(n);
-    }
-    void clear() noexcept {
-        if (own()) {
-            std::destroy_at(&one_);
-            apart_ = {kApart, nullptr};
-        } else if (apart_.runs) {
-            std::destroy_n(apart_.runs, head()->size);
-            head()->size = 0;
-        }
-    }
-    void push_back(const Run& r) { emplace_back(r); }
-    void push_back(Run&& r) { emplace_back(std::move(r)); }
-    template <class... A>
-    Run& emplace_back(A&&... a) {
-        if (!own() && !apart_.runs) {
-            // Made in the list's own room; one whose making throws leaves the list empty.
-            try {
-                new (&one_) Run{std::forward<A>(a)...};
-            } catch (...) {
-                apart_ = {kApart, nullptr};
-                throw;
-            }
-            if ((one_.len & kApart) == 0) return one_;
-            // A length the list's own room cannot tell from its form: held apart.
-            Run r(std::move(one_));
-            std::destroy_at(&one_);
-            apart_ = {kApart, nullptr};
-            regrow(1);
-            return place(std::move(r));
-        }
-        if (size() == capacity()) {
-            // Made before the move, which may take what it is made from.
-            Run r{std::forward<A>(a)...};
-            regrow(grown());
-            return place(std::move(r));
-        }
-        return place(std::forward<A>(a)...);
-    }
-    void pop_back() noexcept {
-        if (own()) {
-            clear();
-            return;
-        }
-        std::destroy_at(apart_.runs + --head()->size);
-    }
-    void resize(size_type n) {
-        if (n < size()) {
-            erase(begin() + static_cast<difference_type>(n), end());
-            return;
-        }
-        reserve(n);
-        while (size() < n) emplace_back();
-    }
-    iterator insert(const_iterator pos, Run r) {
-        const auto at = static_cast<size_type>(pos - begin());
-        emplace_back(std::move(r));
-        std::rotate(begin() + static_cast<difference_type>(at), end() - 1, end());
-        return begin() + static_cast<difference_type>(at);
-    }
-    template <class It>
-    iterator insert(const_iterator pos, It first, It last) {
-        const auto at = static_cast<size_type>(pos - begin());
-        const size_type before = size();
-        for (; first != last; ++first) emplace_back(*first);
-        std::rotate(begin() + static_cast<difference_type>(at), begin() + static_cast<difference_type>(before), end());
-        return begin() + static_cast<difference_type>(at);
-    }
-    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
-    iterator erase(const_iterator first, const_iterator last) {
-        Run* f = begin() + (first - begin());
-        if (first == last) return f;
-        if (own()) {
-            clear();
-            return begin();
-        }
-        Run* l = begin() + (last - begin());
-        Run* kept_end = std::move(l, end(), f);
-        std::destroy(kept_end, end());
-        head()->size = static_cast<std::uint32_t>(kept_end - begin());
-        return f;
-    }
-    template <class It>
-    void assign(It first, It last) {
-        clear();
-        if constexpr (std::is_base_of_v<std::forward_iterator_tag,
-                                        typename std::iterator_traits<It>::iterator_category>)
-            reserve(static_cast<size_type>(std::distance(first, last)));
-        for (; first != last; ++first) emplace_back(*first);
-    }
-    void assign(size_type n, const Run& r) {
-        clear();
-        reserve(n);
-        while (size() < n) emplace_back(r);
-    }
-    void swap(RunList& o) noexcept {
-        RunList t(std::move(o));
-        o = std::move(*this);
-        *this = std::move(t);
-    }
-    friend void swap(RunList& a, RunList& b) noexcept { a.swap(b); }
-
-    operator std::vector<Run>() const { return std::vector<Run>(begin(), end()); }  // NOLINT: implicit by design
-    friend bool operator==(const RunList& a, const RunList& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
-    }
-    friend bool operator==(const RunList& a, const std::vector<Run>& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
-    }
-
-private:
-    // The count and room of the runs held apart, which follow it in the same allocation.
-    struct alignas(Run) Head {
-        std::uint32_t size;
-        std::uint32_t room;
-    };
-    // The list's form while its runs are held apart or there are none: `tag` is kApart, `runs`
-    // the first run held apart (null while none is). It shares its first member with a run, so
-    // that `tag` reads a held run's length.
-    struct Apart {
-        std::size_t tag;
-        Run* runs;
-    };
-    static constexpr std::size_t kApart = std::size_t(1) << (std::numeric_limits<std::size_t>::digits - 1);
-
-    // Whether the list holds its one run itself.
-    bool own() const noexcept { return (apart_.tag & kApart) == 0; }
-    Head* head() const noexcept { return reinterpret_cast<Head*>(apart_.runs) - 1; }
-    size_type grown() const { return capacity() < 4 ? 4 : capacity() * 2; }
-    // Moves the runs into room for `n` (at least their number) apart.
-    void regrow(size_type n) {
-        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many runs");
-        void* block = ::operator new(sizeof(Head) + n * sizeof(Run));
-        Head* h = new (block) Head{0, static_cast<std::uint32_t>(n)};
-        Run* fresh = reinterpret_cast<Run*>(h + 1);
-        Head* old = !own() && apart_.runs ? head() : nullptr;
-        const size_type count = size();
-        Run* from = data();
-        std::uninitialized_move_n(from, count, fresh);
-        std::destroy_n(from, count);
-        if (old) ::operator delete(old);
-        h->size = static_cast<std::uint32_t>(count);
-        apart_ = {kApart, fresh};
-    }
-    // Makes a run at the end of the runs held apart, which have room for it.
-    template <class... A>
-    Run& place(A&&... a) {
-        Head* h = head();
-        Run* r = new (apart_.runs + h->size) Run{std::forward<A>(a)...};
-        ++h->size;
-        return *r;
-    }
-    void release() noexcept {
-        clear();
-        if (!own() && apart_.runs) ::operator delete(head());
-        apart_ = {kApart, nullptr};
-    }
-    // Takes what `o` holds, leaving it empty; this list holds nothing.
-    void take(RunList& o) noexcept {
-        if (o.own()) {
-            new (&one_) Run(std::move(o.one_));
-            std::destroy_at(&o.one_);
-        } else {
-            apart_ = o.apart_;
-        }
-        o.apart_ = {kApart, nullptr};
-    }
-
-    union {
-        Run one_;  // while `own()`
-        Apart apart_;
-    };
-};
-static_assert(sizeof(RunList) == sizeof(Run));
-
-// A paragraph's inline objects, held through one pointer that is null while there are none, as
-// in most paragraphs (measured with the run list above).
-using ObjectList = ApartVec<InlineObject>;
 
 struct ByteRange {
     std::size_t start = 0;
@@ -307,14 +49,14 @@ struct ByteRange {
 
 struct Paragraph {
     std::string text;
-    RunList runs;
+    std::vector<Run> runs;
     // The paragraph's properties and its mark's, each shared with the paragraphs that have the same
     // (and a run's with the runs that have the same): held as values in every paragraph and run,
     // the records of bug65649.docx would take 306 KiB a page instead of 4.3, five times its whole
     // model, and the 5,000-page document's 59.8 instead of 18.0 (bench_model_holders).
     Cow<props::ParaProps> props;
     Cow<props::CharProps> mark;
-    ObjectList objects;
+    std::vector<InlineObject> objects;
     Box<section::SectionProps> section;
     std::uint64_t rev;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 
+#include "doc/apart_vec.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
@@ -625,174 +626,9 @@ TEST(Block, CopiedTableSharesCellBlocksUntilEdited) {
     EXPECT_NE(*copy, *t);
 }
 
-// The runs of a paragraph behave as a vector of runs whether they stand in the list itself (one)
-// or apart: every operation, applied alike to both from a fixed seed, leaves the same runs, each
-// holding the same record, and every holder of the records is let go at the end.
-TEST(RunList, BehavesAsAVectorOfRunsInItsOwnRoomAndApart) {
-    CharProps pa, pb, pc;
-    pa.bold = true;
-    pb.italic = true;
-    pc.size = 9.f;
-    const Cow<CharProps> kinds[] = {pa, pb, pc};
-    const std::size_t holders[] = {kinds[0].shared().use_count(), kinds[1].shared().use_count(),
-                                   kinds[2].shared().use_count()};
-    std::mt19937 rng(74);
-    {
-        RunList list;
-        std::vector<para::Run> model;
-        auto same = [&](int step) {
-            ASSERT_EQ(list.size(), model.size()) << "step " << step;
-            ASSERT_EQ(list.empty(), model.empty()) << "step " << step;
-            for (std::size_t i = 0; i < model.size(); ++i) {
-                EXPECT_EQ(list[i].len, model[i].len) << "step " << step << " run " << i;
-                EXPECT_TRUE(Cow<CharProps>::same(list[i].props, model[i].props)) << "step " << step << " run " << i;
-            }
-            EXPECT_TRUE(list == model) << "step " << step;
-        };
-        std::size_t next_len = 1;
-        auto fresh = [&] { return para::Run{next_len++, kinds[rng() % 3]}; };
-        for (int step = 0; step < 3000; ++step) {
-            const unsigned op = rng() % 12;
-            const std::size_t n = model.size();
-            const std::size_t at = n ? rng() % (n + 1) : 0;
-            switch (op) {
-            case 0:
-            case 1: {
-                para::Run r = fresh();
-                list.push_back(r);
-                model.push_back(r);
-                break;
-            }
-            case 2:
-                // One of its own runs, pushed while the list may be full.
-                if (n) {
-                    const std::size_t i = rng() % n;
-                    list.push_back(list[i]);
-                    model.push_back(model[i]);
-                }
-                break;
-            case 3: {
-                para::Run r = fresh();
-                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), r);
-                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), r);
-                break;
-            }
-            case 4: {
-                std::vector<para::Run> more(rng() % 4);
-                for (auto& r : more) r = fresh();
-                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
-                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
-                break;
-            }
-            case 5:
-                if (n) {
-                    const std::size_t i = rng() % n, j = i + rng() % (n - i + 1);
-                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i),
-                               list.begin() + static_cast<std::ptrdiff_t>(j));
-                    model.erase(model.begin() + static_cast<std::ptrdiff_t>(i),
-                                model.begin() + static_cast<std::ptrdiff_t>(j));
-                }
-                break;
-            case 6:
-                if (n) {
-                    list.pop_back();
-                    model.pop_back();
-                }
-                break;
-            case 7: {
-                // Copied, moved and swapped through lists of every size.
-                RunList copy = list;
-                RunList other;
-                for (std::size_t k = rng() % 3; k > 0; --k) other.push_back(fresh());
-                const RunList other_before = other;
-                copy.swap(other);
-                EXPECT_TRUE(other == list) << "step " << step;
-                EXPECT_TRUE(copy == other_before) << "step " << step;
-                RunList moved = std::move(other);
-                EXPECT_TRUE(other.empty()) << "step " << step;
-                list = moved;
-                moved = std::move(copy);
-                EXPECT_TRUE(moved == other_before) << "step " << step;
-                break;
-            }
-            case 8: {
-                std::vector<para::Run> v(rng() % 3);
-                for (auto& r : v) r = fresh();
-                model = v;
-                list = std::move(v);
-                break;
-            }
-            case 9:
-                list.reserve(n + rng() % 5);
-                if (rng() % 4 == 0) {
-                    list.clear();
-                    model.clear();
-                }
-                break;
-            case 10: {
-                const std::size_t to = rng() % (n + 3);
-                list.resize(to);
-                model.resize(to);
-                break;
-            }
-            default: {
-                const std::vector<para::Run> back = list;
-                EXPECT_EQ(back.size(), model.size()) << "step " << step;
-                RunList again(back);
-                EXPECT_TRUE(again == list) << "step " << step;
-                break;
-            }
-            }
-            same(step);
-            if (HasFatalFailure()) return;
-        }
-    }
-    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(kinds[k].shared().use_count(), holders[k]) << "record " << k;
-}
-
-// A run's length comes back whole whichever form the list holds it in: held in the list itself,
-// apart, copied, moved and left alone again, across the range of lengths (those with the top bit
-// set, which no text reaches, held apart).
-TEST(RunList, GivesEveryLengthBackInEitherForm) {
-    CharProps bold;
-    bold.bold = true;
-    const Cow<CharProps> props = bold;
-    const std::size_t top = std::size_t(1) << 63;
-    for (const std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(0xFFFFFFFF), std::size_t(1) << 32,
-                                  top - 1, top, top + 1, ~std::size_t(0)}) {
-        SCOPED_TRACE(len);
-        RunList one;
-        one.emplace_back(len, props);
-        ASSERT_EQ(one.size(), 1u);
-        EXPECT_EQ(one[0].len, len);
-        EXPECT_TRUE(Cow<CharProps>::same(one[0].props, props));
-        RunList copy = one;
-        RunList moved = std::move(copy);
-        EXPECT_TRUE(copy.empty());
-        ASSERT_EQ(moved.size(), 1u);
-        EXPECT_EQ(moved[0].len, len);
-        // Apart and back to one run, the other run before and after it.
-        moved.push_back(para::Run{7, {}});
-        moved.insert(moved.begin(), para::Run{len, props});
-        ASSERT_EQ(moved.size(), 3u);
-        EXPECT_EQ(moved[0].len, len);
-        EXPECT_EQ(moved[1].len, len);
-        EXPECT_EQ(moved[2].len, 7u);
-        moved.erase(moved.begin() + 1, moved.end());
-        ASSERT_EQ(moved.size(), 1u);
-        EXPECT_EQ(moved.front().len, len);
-        EXPECT_TRUE(moved == one);
-        one.pop_back();
-        EXPECT_TRUE(one.empty());
-        one.push_back(moved[0]);
-        EXPECT_EQ(one.back().len, len);
-    }
-    EXPECT_EQ(props.shared().use_count(), 1u) << "every holder of the record let go";
-}
-
 // Taking the runs of a paragraph of one run and of several: the record kept as it was, and the
 // paragraph left a paragraph after a split and an append across the two forms.
-TEST(RunList, ParagraphsOfOneRunAndOfManySplitAndJoinAsBefore) {
+TEST(Paragraph, ParagraphsOfOneRunAndOfManySplitAndJoinAsBefore) {
     CharProps bold;
     bold.bold = true;
     Paragraph one = Paragraph::with_text("plain", {});
@@ -816,14 +652,14 @@ TEST(RunList, ParagraphsOfOneRunAndOfManySplitAndJoinAsBefore) {
     EXPECT_NE(copy, one);
 }
 
-// A paragraph's objects behave as a vector of them: every operation, applied alike to the list and
-// to a vector from a fixed seed, leaves the same objects; a list left without objects holds no
-// vector, reads as an empty one, and copies are its own.
-TEST(ObjectList, BehavesAsAVectorOfObjectsAndHoldsNoneWhenEmpty) {
+// A list held apart behaves as a vector: every operation, applied alike to the list and to a vector
+// from a fixed seed, leaves the same items; a list left without items holds no vector, reads as an
+// empty one, and copies are its own.
+TEST(ApartVec, BehavesAsAVectorAndHoldsNoneWhenEmpty) {
     std::mt19937 rng(93);
     std::size_t next = 0;
     auto fresh = [&] { return InlineObject(obj::BookmarkStart{"b" + std::to_string(next++)}); };
-    ObjectList list;
+    ApartVec<InlineObject> list;
     std::vector<InlineObject> model;
     auto same = [&](int step) {
         ASSERT_EQ(list.size(), model.size()) << "step " << step;
@@ -884,11 +720,11 @@ TEST(ObjectList, BehavesAsAVectorOfObjectsAndHoldsNoneWhenEmpty) {
         }
         case 7: {
             // A copy is its own: changing it leaves the list as it was.
-            ObjectList copy = list;
+            ApartVec<InlineObject> copy = list;
             EXPECT_TRUE(copy == list) << "step " << step;
             copy.push_back(fresh());
             if (!copy.empty()) copy.front() = fresh();
-            ObjectList moved = std::move(copy);
+            ApartVec<InlineObject> moved = std::move(copy);
             EXPECT_TRUE(copy.empty()) << "step " << step;
             copy = list;
             list = moved;
@@ -916,7 +752,7 @@ TEST(ObjectList, BehavesAsAVectorOfObjectsAndHoldsNoneWhenEmpty) {
             }
             break;
         default: {
-            ObjectList other;
+            ApartVec<InlineObject> other;
             other.push_back(fresh());
             list.swap(other);
             list.swap(other);

@@ -65,7 +65,7 @@ struct PB {
     // The same with a shared record, which the run takes instead of a copy.
     void push_run(std::size_t len, const doc::Cow<CharProps>& props);
     // Moves the runs to the end of `to`, their records handed over as they are; none is left.
-    void take_runs(doc::para::RunList& to);
+    void take_runs(std::vector<doc::para::Run>& to);
     void push_obj(InlineObject object, const CharProps& props);
     // Gives the text from `offset` on, `len` bytes that the runs cover, other run properties.
     void restyle(std::size_t offset, std::size_t len, const CharProps& props);

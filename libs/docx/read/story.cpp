@@ -53,7 +53,7 @@ void PB::push_run(std::size_t len, const doc::Cow<CharProps>& props) {
     runs.emplace_back(len, props);
 }
 
-void PB::take_runs(doc::para::RunList& to) {
+void PB::take_runs(std::vector<doc::para::Run>& to) {
     to.reserve(to.size() + runs.size());
     for (auto& r : runs) to.emplace_back(r.len, doc::Cow<CharProps>::take(r.props));
     runs.clear();

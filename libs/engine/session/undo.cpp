@@ -107,7 +107,7 @@ SharedUndo slim(const SharedUndo& step, const doc::Document& newer) {
             const std::size_t tail = common(a, b, std::min(a.size(), b.size()) - head, true);
             out->diffs.push_back(TextDiff{i, head, tail, std::string(a.substr(head, a.size() - head - tail))});
             // The paragraph as it is but for its text, which the difference now holds.
-            static_assert(sizeof(doc::para::Paragraph) == 88, "a new member of a paragraph is to be kept here too");
+            static_assert(sizeof(doc::para::Paragraph) == 112, "a new member of a paragraph is to be kept here too");
             doc::para::Paragraph rest;
             rest.runs = mine->runs;
             rest.props = mine->props;

@@ -57,7 +57,7 @@ protected:
         s.doc.settings.trackChanges = true;
         s.prefs.markup.trackFormatting = formatting;
     }
-    const doc::para::RunList& runs(uint32_t block = 0) const { return para(block).runs; }
+    const std::vector<doc::para::Run>& runs(uint32_t block = 0) const { return para(block).runs; }
     // Whether any run or the paragraph carries a formatting record.
     bool any_record(const doc::para::Paragraph& p) const {
         for (const auto& r : p.runs)

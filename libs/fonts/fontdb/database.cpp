@@ -121,7 +121,9 @@ FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, s
         for (const auto& f : faces)
             if (ascii_iequal(f->legacy, family)) cands.push_back(&f);
     if (cands.empty()) return nullptr;
-    // Faces embedded in documents only serve a family no other face provides.
+    // Faces embedded in documents only serve a family no other face provides: a document's font
+    // may be a subset of the characters it held when saved, and taken over the system's face it
+    // would draw every character typed since as a missing-glyph box.
     if (std::any_of(cands.begin(), cands.end(), [](const FacePtr* f) { return !(*f)->embedded; }))
         std::erase_if(cands, [](const FacePtr* f) { return (*f)->embedded; });
     std::string s = norm(style);
@@ -203,7 +205,7 @@ FacePtr FontDb::face(std::string_view family, std::string_view style) {
     FacePtr embedded;
     if (auto f = find(family, style)) {
         if (!f->embedded) return f;
-        embedded = f;  // a system face of the family, when catalogued, wins over the document's
+        embedded = f;  // a system face of the family, when catalogued, wins over the document's subset
         if (load_cataloged(family))
             if (auto g = find(family, style); g && !g->embedded) return g;
         return embedded;

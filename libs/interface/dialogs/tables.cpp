@@ -114,12 +114,6 @@ std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, con
     return TableAt{table, ix[ix.size() - 3], ix[ix.size() - 2]};
 }
 
-std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
-    const auto at = table_at(d, story, path);
-    if (!at) return std::nullopt;
-    return at->table->props->look;
-}
-
 std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const engine::Session& s = ctx.session;
     const auto at = table_at(s.doc, s.selection.focus.story, s.selection.focus.path);
@@ -229,6 +223,19 @@ void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
     if (!args.empty()) (void)ctx.run("table.properties", args);
 }
 
+namespace detail {
+
+// Declared by their test alone.
+// The picker's caption for the (rows, columns) under the pointer, or none.
+std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
+// The fill and outline of one picker cell in a theme: the accent's tint and the accent while
+// the cell is inside the hovered size, else the page colour and the strong border.
+std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& tokens, bool lit);
+// Where a picker cell is painted: its rectangle with each edge moved to the nearest whole pixel
+// of a display of `pixels_per_point` (a scale of 0 or less counts as 1), so that its outline
+// falls on the same pixels in every cell.
+ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point);
+
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered) {
     if (!covered || covered->first == 0) return i18n::t("Insert Table");
     return i18n::fmt(i18n::t("{cols}\u00D7{rows} Table"),
@@ -247,7 +254,10 @@ ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point
     return {left, top, whole(cell.x + cell.w) - left, whole(cell.y + cell.h) - top};
 }
 
+}  // namespace detail
+
 void table_grid_picker(widgets::WidgetContext& ctx) {
+    using detail::table_picker_caption, detail::table_picker_cell, detail::table_picker_cell_rect;
     using Size = std::pair<uint32_t, uint32_t>;  // rows, columns
     const ImGuiID key = memory::id("table_picker_hover");
     const std::optional<Size> was = memory::get<Size>(key);

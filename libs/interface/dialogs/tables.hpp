@@ -32,9 +32,6 @@ struct TableAt {
 };
 // Nothing when the path is not inside a table cell or names no table.
 std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path);
-// The look flags of that table, for previews of the table around the caret.
-std::optional<doc::props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story,
-                                                        const doc::Path& path);
 
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
@@ -79,15 +76,6 @@ std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const O
 // pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a
 // click runs insert.table with that size and closes the enclosing menu.
 void table_grid_picker(widgets::WidgetContext& ctx);
-// The picker's caption for the (rows, columns) under the pointer, or none.
-std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
-// The fill and outline of one picker cell in a theme: the accent's tint and the accent while
-// the cell is inside the hovered size, else the page colour and the strong border.
-std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& tokens, bool lit);
-// Where a picker cell is painted: its rectangle with each edge moved to the nearest whole pixel
-// of a display of `pixels_per_point` (a scale of 0 or less counts as 1), so that its outline
-// falls on the same pixels in every cell.
-ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point);
 
 // What OK of each dialog does with its form: runs the command (Table Properties only when
 // something changed), whose result is not looked at: the command entry tells a refusal.

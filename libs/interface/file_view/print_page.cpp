@@ -152,17 +152,21 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     pdf_export::show_progress(ctx);
     widgets::space(6);
     // The copies row: the count, held to 1 to 999, then, from two copies on (as the count stands
-    // after this frame's edit), whether they are collated. With a spooler the count is the
-    // printer panel's, which the row edits too.
-    if (!spooler) heading("Copies");
-    dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
-    dialogs::mark_item("print.copies");
-    s.copies = std::clamp<uint32_t>(s.copies, 1, 999);
-    if (spooler) ctx.printers.copies = s.copies;
+    // after this frame's edit), whether they are collated. With a spooler the count is set in
+    // the printer panel, and the check box waits while a job is being submitted.
+    if (!spooler) {
+        heading("Copies");
+        dialogs::count_field("##print_copies", s.copies, 1, 999, 90);
+        dialogs::mark_item("print.copies");
+        s.copies = std::clamp<uint32_t>(s.copies, 1, 999);
+    }
     if (s.copies >= 2) {
-        ImGui::SameLine();
+        if (!spooler) ImGui::SameLine();
+        const bool waiting = spooler && ctx.printers.job != nullptr;
+        ImGui::BeginDisabled(waiting);
         widgets::check(i18n::t("Collate copies").c_str(), &s.collate);
-        dialogs::mark_item("print.collate");
+        ImGui::EndDisabled();
+        dialogs::mark_item("print.collate", !waiting);
     }
     heading("Pages");
     a11y::label_next(i18n::t("Pages"));  // the range box is known by its heading

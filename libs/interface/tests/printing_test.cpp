@@ -767,10 +767,9 @@ TEST(PrintPage, CollateShowsInTheFrameTheCountReachesTwo) {
     EXPECT_TRUE(collate) << "shown in the frame the count became 5";
 }
 
-// While the spooler's printer panel is busy with a job (and greyed by its own rule), the
-// copies row's "Collate copies" stays a check box the user can change: the job took its collate
-// setting when it was submitted.
-TEST(PrintPage, CollateStaysUsableWhileAJobIsSubmitted) {
+// While a job is being submitted to the spooler, "Collate copies" is greyed with the printer
+// panel, and the page has no copies box of its own: the count is the panel's.
+TEST(PrintPage, CollateWaitsWhileAJobIsSubmitted) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(true, false, 1);
@@ -788,8 +787,9 @@ TEST(PrintPage, CollateStaysUsableWhileAJobIsSubmitted) {
         });
     }
     ASSERT_TRUE(collate_disabled) << "two copies show the check box";
-    EXPECT_FALSE(*collate_disabled);
-    EXPECT_TRUE(dialogs::drawn_items()["print.collate"]["enabled"].get<bool>()) << dialogs::drawn_items().dump();
+    EXPECT_TRUE(*collate_disabled);
+    EXPECT_FALSE(dialogs::drawn_items()["print.collate"]["enabled"].get<bool>()) << dialogs::drawn_items().dump();
+    EXPECT_FALSE(dialogs::drawn_items().contains("print.copies")) << dialogs::drawn_items().dump();
 }
 
 // The preview's page is outlined in the theme's strong border colour (#C8C8C8 in the light

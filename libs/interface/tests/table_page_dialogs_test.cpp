@@ -38,6 +38,11 @@
 #include "user_unit.hpp"
 
 namespace quirewell::interface {
+namespace dialogs::detail {
+std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
+std::pair<theme::Rgba, theme::Rgba> table_picker_cell(const theme::Tokens& tokens, bool lit);
+ScreenRect table_picker_cell_rect(const ScreenRect& cell, float pixels_per_point);
+}  // namespace dialogs::detail
 namespace {
 
 using Json = nlohmann::json;
@@ -189,7 +194,7 @@ TEST(TableGridPicker, CellColoursFollowTheTheme) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tokens.dark ? "dark" : "light") + (c.lit ? " lit" : " plain"));
-        const auto [fill, outline] = dialogs::table_picker_cell(c.tokens, c.lit);
+        const auto [fill, outline] = dialogs::detail::table_picker_cell(c.tokens, c.lit);
         EXPECT_EQ(fill, c.fill);
         EXPECT_EQ(outline, c.outline);
     }
@@ -210,7 +215,7 @@ TEST(TableGridPicker, CellsArePaintedOnWholePixels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ppp);
-        const ScreenRect r = dialogs::table_picker_cell_rect(c.cell, c.ppp);
+        const ScreenRect r = dialogs::detail::table_picker_cell_rect(c.cell, c.ppp);
         EXPECT_NEAR(r.x, c.painted.x, 1e-4f);
         EXPECT_NEAR(r.y, c.painted.y, 1e-4f);
         EXPECT_NEAR(r.w, c.painted.w, 1e-4f);
@@ -219,9 +224,9 @@ TEST(TableGridPicker, CellsArePaintedOnWholePixels) {
 }
 
 TEST(TableGridPicker, CaptionNamesColumnsThenRows) {
-    EXPECT_EQ(dialogs::table_picker_caption(std::nullopt), "Insert Table");
-    EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");
-    EXPECT_EQ(dialogs::table_picker_caption(std::pair<uint32_t, uint32_t>{3, 5}), "5\u00D73 Table");
+    EXPECT_EQ(dialogs::detail::table_picker_caption(std::nullopt), "Insert Table");
+    EXPECT_EQ(dialogs::detail::table_picker_caption(std::pair<uint32_t, uint32_t>{0, 0}), "Insert Table");
+    EXPECT_EQ(dialogs::detail::table_picker_caption(std::pair<uint32_t, uint32_t>{3, 5}), "5\u00D73 Table");
 }
 
 // ---- Table Properties: reading ----
@@ -332,14 +337,6 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     auto f = TableForm::read(*sh.app);
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 67);
-    // The look of the table around the caret is the inner table's too.
-    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.mut().look.bandedColumns = true;
-    const auto look = dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), sh.s().selection.focus.path);
-    ASSERT_TRUE(look);
-    EXPECT_TRUE(look->bandedColumns);
-    EXPECT_FALSE(sh.s().doc.body[1]->table()->props->look.bandedColumns);
-    EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{1, 0, 0}));
-    EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{0, 0, 0, 0}));
     EXPECT_TRUE(f->cellWidthOn);
     EXPECT_FLOAT_EQ(f->cellWidth, 50);
 }

@@ -106,9 +106,10 @@ TEST_F(UiCommands, LanguagesAndDialogs) {
 // interface's handler leaves them alone and the command entry takes them to the citation-manager
 // link, whose refusals the status line tells.
 TEST_F(UiCommands, CitationManagerIdsGoPastTheInterfaceCommands) {
-    const auto direct = app.ui_command("ui.zotero.status", Json::object());
-    ASSERT_FALSE(direct);
-    EXPECT_EQ(direct.error().message(), engine::CmdError::unknown_command("ui.zotero.status").message());
+    EXPECT_FALSE(app.ui_command("ui.zotero.status", Json::object()).has_value()) << "not handled here";
+    ASSERT_TRUE(app.ui_command("ui.collapseRibbon", Json::object()).has_value());
+    EXPECT_EQ(refused("ui.noSuchCommand", Json::object()),
+              engine::CmdError::unknown_command("ui.noSuchCommand").message());
     const Json status = ok("ui.zotero.status");
     EXPECT_TRUE(status.is_object()) << status.dump();
     const std::string refusal = refused("ui.zotero.answer", Json::object());

@@ -270,21 +270,30 @@ TEST(HunspellFiles, SingleByteDecoding) {
     EXPECT_EQ(hunspell::decode_latin2("\x85\xA0\xB1\xFF"), "\u0085\u00A0\u0105\u02D9");
 }
 
+// The messages show the path as text: a byte of a file's name that is no UTF-8 reads as U+FFFD,
+// so the message stays valid text for the log and the status line.
 TEST(HunspellFiles, RefusesOversizedFiles) {
     const auto dir = std::filesystem::temp_directory_path() / ("qw-proof-big-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-    {
-        std::ofstream(dir / "x.aff") << "SET UTF-8\n";
-        std::ofstream big(dir / "x.dic");
-        big.seekp(static_cast<std::streamoff>(hunspell::kMaxFileBytes));
-        big.put('\n');
+    std::ofstream(dir / "x.aff") << "SET UTF-8\n";
+    struct Case {
+        std::string dic, absent, dic_shown, absent_shown;
+    };
+    const Case cases[] = {{"x.dic", "none.aff", "x.dic", "none.aff"},
+                          {"b\xE9.dic", "n\xE9.aff", "b\uFFFD.dic", "n\uFFFD.aff"}};
+    for (const Case& c : cases) {
+        {
+            std::ofstream big(dir / c.dic);
+            big.seekp(static_cast<std::streamoff>(hunspell::kMaxFileBytes));
+            big.put('\n');
+        }
+        auto d = hunspell::load(dir / "x.aff", dir / c.dic);
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error(), (dir / c.dic_shown).string() + ": too large (67108865 bytes)");
+        auto missing = hunspell::load(dir / c.absent, dir / c.dic);
+        ASSERT_FALSE(missing);
+        EXPECT_TRUE(missing.error().starts_with((dir / c.absent_shown).string() + ": ")) << missing.error();
     }
-    auto d = hunspell::load(dir / "x.aff", dir / "x.dic");
-    ASSERT_FALSE(d);
-    EXPECT_EQ(d.error(), (dir / "x.dic").string() + ": too large (67108865 bytes)");
-    auto missing = hunspell::load(dir / "none.aff", dir / "x.dic");
-    ASSERT_FALSE(missing);
-    EXPECT_TRUE(missing.error().starts_with((dir / "none.aff").string() + ": "));
     std::filesystem::remove_all(dir);
 }
 

@@ -13,6 +13,9 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::proof {
+namespace hunspell::detail {
+std::vector<std::string> extension_names(std::string_view tag);
+}
 namespace {
 
 const ProofOptions kNone{};
@@ -271,7 +274,7 @@ TEST(CheckText, DictionaryExtensionFolders) {
                                                         {"pt-BR", {"dict-pt", "dict-pt-BR"}},
                                                         {"pl", {"dict-pl"}},
                                                         {"sr_Latn_RS", {"dict-sr", "dict-sr-Latn-RS"}}};
-    for (const auto& [tag, expected] : cases) EXPECT_EQ(hunspell::extension_names(tag), expected) << tag;
+    for (const auto& [tag, expected] : cases) EXPECT_EQ(hunspell::detail::extension_names(tag), expected) << tag;
 }
 
 TEST(CheckText, SpellingBeforeGrammarAtEqualRanges) {
