@@ -1047,6 +1047,8 @@ struct SequenceCodec {
     }
     static void read(Reader& r, S& v) {
         v.clear();
+        // No reservation: the elements are read straight from the text, whose element count is known
+        // only at the closing bracket; counting ahead would read the text twice.
         read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<typename S::value_type>())); });
     }
 };

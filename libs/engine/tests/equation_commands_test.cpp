@@ -20,6 +20,7 @@
 #include "docx/write/write.hpp"
 #include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
+#include "engine/math_gallery.hpp"
 #include "python_peer.hpp"
 #include "testing/tools.hpp"
 
@@ -541,14 +542,14 @@ TEST_F(EquationCommands, TheGalleryListsEveryTemplateWithItsTexts) {
 }
 
 TEST(EquationTemplates, LookupIsExact) {
-    using eqcmd::template_;
-    ASSERT_NE(template_("frac.dydx"), nullptr);
-    ASSERT_NE(template_("frac.DyDx"), nullptr);
-    EXPECT_EQ(template_("frac.dydx")->label, "Differential");
-    EXPECT_EQ(template_("frac.DyDx")->label, "Change in y over change in x");
-    EXPECT_NE(template_("op.leftArrowBelow")->linear, template_("op.LeftArrowBelow")->linear);
+    ASSERT_NE(math_gallery::template_("frac.dydx"), nullptr);
+    ASSERT_NE(math_gallery::template_("frac.DyDx"), nullptr);
+    EXPECT_EQ(math_gallery::template_("frac.dydx")->label, "Differential");
+    EXPECT_EQ(math_gallery::template_("frac.DyDx")->label, "Change in y over change in x");
+    EXPECT_NE(math_gallery::template_("op.leftArrowBelow")->linear,
+              math_gallery::template_("op.LeftArrowBelow")->linear);
     for (const char* id : {"FRAC.STACKED", " frac.stacked", "", "fraction", "Fraction"})
-        EXPECT_EQ(template_(id), nullptr) << id;
+        EXPECT_EQ(math_gallery::template_(id), nullptr) << id;
     using doc::math::LimLoc;
     struct Case {
         const char* id;
@@ -567,7 +568,7 @@ TEST(EquationTemplates, LookupIsExact) {
         {"nary.sqcup", "Square Union", "⨆▒⬚", std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto* t = template_(c.id);
+        const auto* t = math_gallery::template_(c.id);
         ASSERT_NE(t, nullptr) << c.id;
         EXPECT_EQ(t->label, c.label);
         EXPECT_EQ(t->linear, c.linear);

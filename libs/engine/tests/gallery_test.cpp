@@ -13,14 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-const TemplateText* fake_lookup(std::string_view id) {
-    static const TemplateText limits{"int.limits", "Integral with limits", "∫_⬚^⬚▒⬚"};
-    static const TemplateText stacked{"int.stacked", "Integral, stacked limits", "∫_⬚^⬚▒⬚"};
-    if (id == "int.limits") return &limits;
-    if (id == "int.stacked") return &stacked;
-    return nullptr;
-}
-
 TEST(EquationGallery, TablesHoldTheirCounts) {
     const auto& g = structure_galleries();
     ASSERT_EQ(g.size(), 11u);
@@ -48,7 +40,7 @@ TEST(EquationGallery, TablesHoldTheirCounts) {
 // The function applied in the derivative is the limit as a whole, h → 0 below "lim": its
 // argument is the difference quotient alone.
 TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
-    const TemplateText& derivative = BUILTIN_EQUATIONS[6];
+    const engine::math_gallery::Template& derivative = BUILTIN_EQUATIONS[6];
     ASSERT_EQ(derivative.id, "derivative");
     EXPECT_NE(derivative.linear.find("\u252C(h\u21920)\u2061\u3016"), std::string_view::npos);
     const doc::math::Row nodes = doc::math_linear::parse(derivative.linear);
@@ -64,7 +56,7 @@ TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
 }
 
 TEST(EquationGallery, Listing) {
-    json l = gallery_listing(fake_lookup);
+    json l = gallery_listing();
     std::vector<std::string> keys;
     for (auto it = l.begin(); it != l.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"builtins", "structures", "symbols"}));
@@ -76,7 +68,7 @@ TEST(EquationGallery, Listing) {
     EXPECT_EQ(l["builtins"][13],
               json({{"id", "bayes"}, {"label", "Bayes' rule"}, {"linear", "P(A|B)=(P(B|A)P(A))/P(B)"}}));
     EXPECT_EQ(l["symbols"][0]["name"], "Basic Math");
-    EXPECT_EQ(gallery_listing(fake_lookup), l);
+    EXPECT_EQ(gallery_listing(), l);
 }
 
 }  // namespace

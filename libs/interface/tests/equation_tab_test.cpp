@@ -15,8 +15,10 @@
 #include "base/utf8.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/model/document.hpp"
+#include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/layout_service.hpp"
+#include "engine/math_gallery.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
@@ -120,8 +122,8 @@ TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
 
 TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
     auto s = laid_out_session("x");
-    const auto* limits = engine::cmd::equation::template_("nary.sumLimits");
-    const auto* scripts = engine::cmd::equation::template_("nary.sumScripts");
+    const auto* limits = engine::math_gallery::template_("nary.sumLimits");
+    const auto* scripts = engine::math_gallery::template_("nary.sumScripts");
     ASSERT_TRUE(limits && scripts);
     ASSERT_EQ(limits->linear, scripts->linear);
     const auto a = previews::math_picture(*s, engine::cmd::equation::template_nodes(*limits), 14, 60, 56, 1, true);
@@ -134,7 +136,7 @@ TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
 // slots are empty leaves ink above and below the middle of its box.
 TEST(MathPictures, EmptySlotsShowTheirPlaceholderBoxes) {
     auto s = laid_out_session("x");
-    const auto* nobar = engine::cmd::equation::template_("frac.nobar");
+    const auto* nobar = engine::math_gallery::template_("frac.nobar");
     ASSERT_TRUE(nobar);
     const auto picture = previews::math_picture(*s, engine::cmd::equation::template_nodes(*nobar), 14, 60, 56, 2, true);
     ASSERT_TRUE(picture);

@@ -11,8 +11,8 @@
 
 #include "doc/model/document.hpp"
 #include "engine/cmd/equation/gallery.hpp"
-#include "engine/cmd/equation/templates.hpp"
 #include "engine/command.hpp"
+#include "engine/math_gallery.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -69,7 +69,8 @@ TEST(Catalogs, EveryLanguageTranslatesEveryEquationStructureAndSection) {
         for (const eq::GallerySection& section : gallery.sections) {
             texts.insert(std::string(section.name));
             for (std::string_view id : section.templates)
-                if (const eq::TemplateText* t = eq::template_(id)) texts.insert(std::string(t->label));
+                if (const engine::math_gallery::Template* t = engine::math_gallery::template_(id))
+                    texts.insert(std::string(t->label));
         }
     ASSERT_GT(texts.size(), 250u);
     for (const auto& lang : i18n::LANGUAGES) {

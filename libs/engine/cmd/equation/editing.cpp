@@ -13,6 +13,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/math_gallery.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -93,12 +94,12 @@ Json result(const Session& s) {
 std::optional<doc::math::Row> nodes_from(const Json& args) {
     if (!args.is_object()) return std::nullopt;
     if (auto id = p::str(args, "id")) {
-        const Template* t = template_(*id);
+        const math_gallery::Template* t = math_gallery::template_(*id);
         if (!t) return std::nullopt;
         return template_nodes(*t);
     }
     if (auto name = p::str(args, "builtin")) {
-        for (const TemplateText& b : BUILTIN_EQUATIONS)
+        for (const math_gallery::Template& b : BUILTIN_EQUATIONS)
             if (b.id == *name) return doc::math_linear::parse(b.linear);
         return std::nullopt;
     }

@@ -110,29 +110,32 @@ const std::vector<SymbolSet>& symbol_sets() {
     return sets;
 }
 
-const std::array<TemplateText, 14> BUILTIN_EQUATIONS = {{
-    {"pythagoras", "Sides of a right triangle", "a^2+b^2=c^2"},
-    {"area", "Circle area from its radius", "A=πr^2"},
-    {"quadratic", "Roots of ax²+bx+c", "x=(−b±√(b^2−4ac))/2a"},
-    {"binomial", "Binomial expansion of (x+a)ⁿ", "(x+a)^n=∑_(k=0)^n▒〖(n¦k) x^k a^(n−k)〗"},
-    {"expansion", "Power series of (1+x)ⁿ", "(1+x)^n=1+nx/1!+(n(n−1)x^2)/2!+⋯"},
-    {"euler", "Euler's identity", "e^(iπ)+1=0"},
-    {"derivative", "Derivative as a limit", "f'(x)=lim┬(h→0)\u2061〖(f(x+h)−f(x))/h〗"},
-    {"taylor", "Exponential series", "e^x=1+x/1!+x^2/2!+x^3/3!+⋯,  −∞<x<∞"},
-    {"gaussian", "Integral of e^(−x²)", "∫_(−∞)^∞▒e^(−x^2) dx=√π"},
+const std::array<math_gallery::Template, 14> BUILTIN_EQUATIONS = {{
+    {"pythagoras", "Sides of a right triangle", "a^2+b^2=c^2", std::nullopt},
+    {"area", "Circle area from its radius", "A=πr^2", std::nullopt},
+    {"quadratic", "Roots of ax²+bx+c", "x=(−b±√(b^2−4ac))/2a", std::nullopt},
+    {"binomial", "Binomial expansion of (x+a)ⁿ", "(x+a)^n=∑_(k=0)^n▒〖(n¦k) x^k a^(n−k)〗", std::nullopt},
+    {"expansion", "Power series of (1+x)ⁿ", "(1+x)^n=1+nx/1!+(n(n−1)x^2)/2!+⋯", std::nullopt},
+    {"euler", "Euler's identity", "e^(iπ)+1=0", std::nullopt},
+    {"derivative", "Derivative as a limit", "f'(x)=lim┬(h→0)\u2061〖(f(x+h)−f(x))/h〗", std::nullopt},
+    {"taylor", "Exponential series", "e^x=1+x/1!+x^2/2!+x^3/3!+⋯,  −∞<x<∞", std::nullopt},
+    {"gaussian", "Integral of e^(−x²)", "∫_(−∞)^∞▒e^(−x^2) dx=√π", std::nullopt},
     {"fourier", "Sine and cosine series of f(x)",
-     "f(x)=a_0+∑_(n=1)^∞▒〖(a_n cos\u2061〖nπx/L〗+b_n sin\u2061〖nπx/L〗)〗"},
-    {"trig1", "Sum or difference of sines", "sin\u2061α±sin\u2061β=2 sin\u2061〖1/2(α±β)〗 cos\u2061〖1/2(α∓β)〗"},
-    {"trig2", "Sum of cosines", "cos\u2061α+cos\u2061β=2 cos\u2061〖1/2(α+β)〗 cos\u2061〖1/2(α−β)〗"},
-    {"normal", "Normal probability density", "f(x)=1/(σ√(2π)) e^(−(x−μ)^2/(2σ^2))"},
-    {"bayes", "Bayes' rule", "P(A|B)=(P(B|A)P(A))/P(B)"},
+     "f(x)=a_0+∑_(n=1)^∞▒〖(a_n cos\u2061〖nπx/L〗+b_n sin\u2061〖nπx/L〗)〗", std::nullopt},
+    {"trig1", "Sum or difference of sines", "sin\u2061α±sin\u2061β=2 sin\u2061〖1/2(α±β)〗 cos\u2061〖1/2(α∓β)〗",
+     std::nullopt},
+    {"trig2", "Sum of cosines", "cos\u2061α+cos\u2061β=2 cos\u2061〖1/2(α+β)〗 cos\u2061〖1/2(α−β)〗", std::nullopt},
+    {"normal", "Normal probability density", "f(x)=1/(σ√(2π)) e^(−(x−μ)^2/(2σ^2))", std::nullopt},
+    {"bayes", "Bayes' rule", "P(A|B)=(P(B|A)P(A))/P(B)", std::nullopt},
 }};
 
 namespace {
-nlohmann::json template_json(const TemplateText& t) { return {{"id", t.id}, {"label", t.label}, {"linear", t.linear}}; }
+nlohmann::json template_json(const math_gallery::Template& t) {
+    return {{"id", t.id}, {"label", t.label}, {"linear", t.linear}};
+}
 }  // namespace
 
-nlohmann::json gallery_listing(TemplateLookup lookup) {
+nlohmann::json gallery_listing() {
     nlohmann::json structures = nlohmann::json::array();
     for (const auto& g : structure_galleries()) {
         std::string label(g.label);
@@ -141,8 +144,9 @@ nlohmann::json gallery_listing(TemplateLookup lookup) {
         for (const auto& s : g.sections) {
             nlohmann::json templates = nlohmann::json::array();
             for (auto id : s.templates) {
-                const TemplateText* t = lookup ? lookup(id) : nullptr;
-                templates.push_back(t ? template_json(*t) : template_json(TemplateText{id, "", ""}));
+                const math_gallery::Template* t = math_gallery::template_(id);
+                templates.push_back(t ? template_json(*t)
+                                      : template_json(math_gallery::Template{id, "", "", std::nullopt}));
             }
             sections.push_back({{"name", s.name}, {"templates", std::move(templates)}});
         }

@@ -8,10 +8,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/math_gallery.hpp"
+
 namespace quirewell::engine::cmd::equation {
 
 // A section names its templates by id, as the gallery listing's table gives them; the templates
-// themselves are the one constant table `template_` searches.
+// themselves are the one constant table `math_gallery::template_` searches.
 struct GallerySection {
     std::string_view name;
     std::vector<std::string_view> templates;  // template ids in section order
@@ -25,21 +27,13 @@ struct SymbolSet {
     std::string_view name;
     std::string_view chars;
 };
-// A template: its id, label and linear-format text ("⬚" for each empty slot).
-struct TemplateText {
-    std::string_view id;
-    std::string_view label;
-    std::string_view linear;
-};
 
 const std::vector<Gallery>& structure_galleries();
 const std::vector<SymbolSet>& symbol_sets();
 // The ready-made equations `insert.equation` takes by name and the gallery lists, in order.
-extern const std::array<TemplateText, 14> BUILTIN_EQUATIONS;
+extern const std::array<math_gallery::Template, 14> BUILTIN_EQUATIONS;
 
-// The structure templates by id, as the equation commands define them.
-using TemplateLookup = const TemplateText* (*)(std::string_view id);
 // {"builtins": […], "structures": […], "symbols": […]}; labels lose their line feeds.
-nlohmann::json gallery_listing(TemplateLookup lookup);
+nlohmann::json gallery_listing();
 
 }  // namespace quirewell::engine::cmd::equation

@@ -11,7 +11,6 @@
 #include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/handlers.hpp"
 #include "engine/cmd/equation/structure.hpp"
-#include "engine/cmd/equation/templates.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -126,8 +125,6 @@ CmdResult structure(Session& s, const Json& args) {
     return result(s);
 }
 
-CmdResult gallery(Session&, const Json&) {
-    return gallery_listing([](std::string_view id) -> const TemplateText* { return template_(id); });
-}
+CmdResult gallery(Session&, const Json&) { return gallery_listing(); }
 
 }  // namespace quirewell::engine::cmd::equation

@@ -9,6 +9,7 @@
 
 #include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
+#include "engine/math_gallery.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -121,14 +122,14 @@ void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
             section_heading(ctx, section.name);
             bool slots = false;
             for (auto id : section.templates)
-                if (const auto* t = engine::cmd::equation::template_(id))
+                if (const auto* t = engine::math_gallery::template_(id))
                     slots = slots || t->linear.find("\u2B1A") != std::string_view::npos;
             const bool common = section.name.starts_with("Common");
             const bool wide = common || (!slots && section.templates.size() < 4);
             const float w = wide ? 158 : 60, h = wide ? 60 : 56;
             float x = 0;
             for (auto id : section.templates) {
-                const auto* t = engine::cmd::equation::template_(id);
+                const auto* t = engine::math_gallery::template_(id);
                 if (!t) continue;
                 if (x > 0 && x + w <= 330)
                     ImGui::SameLine();
