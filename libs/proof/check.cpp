@@ -75,20 +75,9 @@ Span enclosing_token(std::string_view text, std::size_t start, std::size_t end) 
 }
 
 bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options) {
-    switch (lang) {
-    case ProofLang::English:
-        return en::is_correct_with(word, options);
-    case ProofLang::Polish:
-    case ProofLang::Portuguese:
-    case ProofLang::Italian:
-    case ProofLang::Croatian:
-    case ProofLang::Russian:
-    case ProofLang::Turkish:
-        if (accepted_by_options(word, options.ignore_uppercase, options.ignore_numbers)) return true;
-        return langs::is_correct(lang, word);
-    default:
-        return true;
-    }
+    if (lang == ProofLang::English) return en::is_correct_with(word, options);
+    if (!langs::covers(lang)) return true;
+    return accepted_by_options(word, options.ignore_uppercase, options.ignore_numbers) || langs::is_correct(lang, word);
 }
 
 std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
@@ -108,35 +97,15 @@ std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, st
 }
 
 std::vector<Issue> check_grammar_in(std::string_view text, ProofLang lang) {
-    switch (lang) {
-    case ProofLang::English:
-        return en::check_grammar(text);
-    case ProofLang::Polish:
-    case ProofLang::Portuguese:
-    case ProofLang::Italian:
-    case ProofLang::Croatian:
-    case ProofLang::Turkish:
-    case ProofLang::Russian:
-        return langs::grammar(lang, text);
-    default:
-        return {};
-    }
+    if (lang == ProofLang::English) return en::check_grammar(text);
+    if (langs::covers(lang)) return langs::grammar(lang, text);
+    return {};
 }
 
 std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, ProofLang lang) {
-    switch (lang) {
-    case ProofLang::English:
-        return en::suggest(word, limit);
-    case ProofLang::Polish:
-    case ProofLang::Portuguese:
-    case ProofLang::Italian:
-    case ProofLang::Croatian:
-    case ProofLang::Turkish:
-    case ProofLang::Russian:
-        return langs::suggest(lang, word, limit);
-    default:
-        return {};
-    }
+    if (lang == ProofLang::English) return en::suggest(word, limit);
+    if (langs::covers(lang)) return langs::suggest(lang, word, limit);
+    return {};
 }
 
 std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRun> runs, ProofOptions options,

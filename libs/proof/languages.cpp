@@ -141,6 +141,20 @@ void reload(ProofLang lang) {
     }
 }
 
+bool covers(ProofLang lang) {
+    switch (lang) {
+    case ProofLang::Polish:
+    case ProofLang::Portuguese:
+    case ProofLang::Italian:
+    case ProofLang::Croatian:
+    case ProofLang::Turkish:
+    case ProofLang::Russian:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool has_words(ProofLang lang) {
     switch (lang) {
     case ProofLang::Turkish:
@@ -172,21 +186,7 @@ namespace quirewell::proof {
 
 std::string_view lang_name(ProofLang lang) { return langs::english_name(lang); }
 
-bool can_check(ProofLang lang) {
-    switch (lang) {
-    case ProofLang::English:
-        return true;
-    case ProofLang::Polish:
-    case ProofLang::Portuguese:
-    case ProofLang::Italian:
-    case ProofLang::Croatian:
-    case ProofLang::Turkish:
-    case ProofLang::Russian:
-        return langs::has_words(lang);
-    default:
-        return false;
-    }
-}
+bool can_check(ProofLang lang) { return lang == ProofLang::English || (langs::covers(lang) && langs::has_words(lang)); }
 
 }  // namespace quirewell::proof
 

@@ -18,6 +18,8 @@ namespace quirewell::proof::langs {
 // Whether the word is acceptable; every word is when the language has no dictionary, and in a
 // language without a word check.
 bool is_correct(ProofLang lang, std::string_view word);
+// Whether the language is one of the six above.
+bool covers(ProofLang lang);
 std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
 std::vector<Issue> grammar(ProofLang lang, std::string_view text);
 // Whether the language's dictionary holds words (loading it on first use).
