@@ -34,6 +34,12 @@
 
 namespace quirewell::xml {
 
+El::El() = default;
+El::El(std::string n) : name(std::move(n)) {}
+El::El(std::string n, Attrs a) : name(std::move(n)), attrs(std::move(a)) {}
+El::El(std::string n, Attrs a, std::vector<Node> children)
+    : name(std::move(n)), attrs(std::move(a)), nodes(std::move(children)) {}
+
 namespace parsing {
 
 using namespace limits;

@@ -29,8 +29,15 @@ using AttrView = std::pair<std::string_view, std::string_view>;
 // duplicates kept) and child nodes. A plain value: copies are deep, equality is structural.
 struct El {
     std::string name;
-    Attrs attrs{};
-    std::vector<Node> nodes{};
+    Attrs attrs;
+    std::vector<Node> nodes;
+
+    // Made out of line, where a node is a complete type: a vector of the incomplete node type
+    // cannot be made inside this class.
+    El();
+    El(std::string n);  // NOLINT: implicit by design
+    El(std::string n, Attrs a);
+    El(std::string n, Attrs a, std::vector<Node> children);
 
     // The first attribute of that name; failing that, for a name with a colon, the first whose
     // whole name is the part after the last colon ("w:val" falls back to "val").

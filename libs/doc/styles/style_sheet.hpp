@@ -269,7 +269,7 @@ struct StyleSheet {
         std::size_t size() const { return size_; }
 
     private:
-        friend class StyleSheet;
+        friend struct StyleSheet;
         std::array<const Style*, 32> styles_{};
         std::size_t size_ = 0;
     };
