@@ -8,6 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/eq/math_symbols.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/session.hpp"
@@ -32,8 +33,25 @@ std::string replacement_filter(std::string_view from);
 // The entries the list shows for a filter: those whose lower-cased from starts with it, at most
 // kMaxReplacementRows of them, by index.
 std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
+// What the list buttons know, comparing exactly: an entry's from is `from`, and one such entry
+// also has `to` as its replacement.
+struct ReplacementFacts {
+    bool exists = false;
+    bool same = false;
+};
+ReplacementFacts replacement_facts(const Replacements& list, std::string_view from, std::string_view to);
+// Whether a typed exception, trimmed and lower-cased, is in the list.
+bool exception_listed(const std::vector<std::string>& list, std::string_view typed);
+// The keywords the Math AutoCorrect page shows for a filter: those whose name starts with the
+// filter as typed, byte for byte (letter case counts).
+std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter);
+
 }  // namespace detail
+using detail::exception_listed;
+using detail::replacement_facts;
 using detail::replacement_filter;
+using detail::ReplacementFacts;
+using detail::shown_keywords;
 using detail::shown_replacements;
 
 using Json = nlohmann::json;
@@ -324,7 +342,7 @@ std::vector<std::size_t> detail::shown_replacements(const Replacements& list, st
     return rows;
 }
 
-ReplacementFacts replacement_facts(const Replacements& list, std::string_view from, std::string_view to) {
+ReplacementFacts detail::replacement_facts(const Replacements& list, std::string_view from, std::string_view to) {
     ReplacementFacts facts;
     for (const auto& [f, t, builtin] : list) {
         if (f != from) continue;
@@ -334,12 +352,12 @@ ReplacementFacts replacement_facts(const Replacements& list, std::string_view fr
     return facts;
 }
 
-bool exception_listed(const std::vector<std::string>& list, std::string_view typed) {
+bool detail::exception_listed(const std::vector<std::string>& list, std::string_view typed) {
     const std::string key = doc::unicode::to_lower(base::trim_white_space(typed));
     return std::find(list.begin(), list.end(), key) != list.end();
 }
 
-std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter) {
+std::vector<doc::math_symbols::SymbolEntry> detail::shown_keywords(std::string_view filter) {
     std::vector<doc::math_symbols::SymbolEntry> shown;
     for (const auto& e : doc::math_symbols::symbols())
         if (e.name.starts_with(filter)) shown.push_back(e);

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "doc/eq/math_symbols.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
@@ -53,18 +52,6 @@ bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const nlohmann
 // The replacement list as the options give it: (from, to, built in), by the lower-cased from.
 using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
 inline constexpr std::size_t kMaxReplacementRows = 500;
-// What the list buttons know, comparing exactly: an entry's from is `from`, and one such entry
-// also has `to` as its replacement.
-struct ReplacementFacts {
-    bool exists = false;
-    bool same = false;
-};
-ReplacementFacts replacement_facts(const Replacements& list, std::string_view from, std::string_view to);
-// Whether a typed exception, trimmed and lower-cased, is in the list.
-bool exception_listed(const std::vector<std::string>& list, std::string_view typed);
-// The keywords the Math AutoCorrect page shows for a filter: those whose name starts with the
-// filter as typed, byte for byte (letter case counts).
-std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter);
 
 // The body; true when the dialog closes.
 bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f);

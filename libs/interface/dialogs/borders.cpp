@@ -349,7 +349,12 @@ void BordersForm::apply(dialogs::DialogContext& ctx) const {
     ctx.session.join_previous = false;
 }
 
-// Members in declaration order; scripts read them sorted by name, as every reply object is written.
+// Declared by its test as well.
+namespace detail {
+
+// What scripts read of a line form. Members in declaration order; scripts read them sorted by
+// name, as every reply object is written.
+Json line_json(const LineForm& f);
 Json line_json(const LineForm& f) {
     return Json{{"setting", setting_name(f.setting)},
                 {"style", doc::keyword(f.style)},
@@ -358,8 +363,14 @@ Json line_json(const LineForm& f) {
                 {"sides", f.sides}};
 }
 
-// Members in declaration order; scripts read them sorted by name, as every reply object is written.
+}  // namespace detail
+
+namespace {
+
+// What scripts read of the form. Members in declaration order; scripts read them sorted by name,
+// as every reply object is written.
 Json borders_json(const BordersForm& f) {
+    using detail::line_json;
     return Json{{"tab", f.tab},
                 {"para", line_json(f.para)},
                 {"toText", f.toText},
@@ -368,6 +379,8 @@ Json borders_json(const BordersForm& f) {
                 {"fill", f.fill},
                 {"fillToText", f.fillToText}};
 }
+
+}  // namespace
 
 bool borders(dialogs::DialogContext& ctx, BordersForm& f) {
     const std::uint8_t shown = std::min<std::uint8_t>(f.tab, 2);

@@ -70,9 +70,6 @@ struct BordersForm {
     void apply(dialogs::DialogContext& ctx) const;
 };
 
-// What scripts read of the forms.
-Json line_json(const LineForm& f);
-Json borders_json(const BordersForm& f);
 // The dialog's body for one frame; true when it closes.
 bool borders(dialogs::DialogContext& ctx, BordersForm& f);
 // The line settings of the Borders and Page Border pages: the presets, the style, colour and

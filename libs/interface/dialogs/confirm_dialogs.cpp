@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,34 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::confirm {
+
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+// A kind of content that a notice counts (what opening a file or saving a copy left out): its
+// English text for one and for more, the latter also the key of its plural forms in the
+// catalogues.
+struct KindForms {
+    std::string_view kind, one, other;
+};
+// Every kind the notices count by number.
+std::span<const KindForms> kind_forms();
+// The user's words for why a file could not be opened, from the file layer's failure text.
+std::string open_failure_reason(std::string_view error);
+// The user's words for why a save failed, from the file layer's failure text: the system's
+// reason said as a person would, and what to do next.
+std::string save_failure_reason(std::string_view error);
+// The notice's OK: the notice goes, and the status line with it.
+void dismiss_notice(dialogs::DialogContext& ctx);
+// The question's buttons, "save" (Save Anyway), "saveAs" or "cancel": saves over the file all the
+// same (then runs the waiting command), asks for another name, or leaves everything as it is.
+std::expected<nlohmann::json, UiError> answer_loss(dialogs::DialogContext& ctx, std::string_view choice);
+}  // namespace detail
+using detail::answer_loss;
+using detail::dismiss_notice;
+using detail::kind_forms;
+using detail::KindForms;
+using detail::open_failure_reason;
+using detail::save_failure_reason;
 
 namespace {
 
@@ -95,7 +124,7 @@ KindCounts left_out_kinds(const doc::Losses& losses) {
 
 }  // namespace
 
-std::span<const KindForms> kind_forms() {
+std::span<const KindForms> detail::kind_forms() {
     static constexpr KindForms kForms[] = {
         {"header", "{count} header", "{count} headers"},
         {"footer", "{count} footer", "{count} footers"},
@@ -264,7 +293,7 @@ nlohmann::ordered_json LossForm::to_json() const {
     return o;
 }
 
-std::string open_failure_reason(std::string_view error) {
+std::string detail::open_failure_reason(std::string_view error) {
     auto has = [&](std::string_view piece) { return error.find(piece) != std::string_view::npos; };
     // A format without a reader yet: the failure names it in parentheses.
     if (const std::size_t end = error.rfind(" can't be opened yet)"); end != std::string_view::npos) {
@@ -319,7 +348,7 @@ std::string open_failure_reason(std::string_view error) {
     return i18n::t("This file is damaged, or it is not a document Velmarrow Dore can open.");
 }
 
-std::string save_failure_reason(std::string_view error) {
+std::string detail::save_failure_reason(std::string_view error) {
     auto has = [&](std::string_view piece) { return error.find(piece) != std::string_view::npos; };
     struct Reason {
         int err;
@@ -502,13 +531,13 @@ bool ask_before_losing(dialogs::DialogContext& ctx, const Json& args, const std:
     return true;
 }
 
-void dismiss_notice(dialogs::DialogContext& ctx) {
+void detail::dismiss_notice(dialogs::DialogContext& ctx) {
     ctx.notice.reset();
     ctx.status_message.reset();
     if (ctx.host) ctx.host->request_repaint();
 }
 
-std::expected<Json, UiError> answer_loss(dialogs::DialogContext& ctx, std::string_view choice) {
+std::expected<Json, UiError> detail::answer_loss(dialogs::DialogContext& ctx, std::string_view choice) {
     if (!ctx.loss_form) return std::unexpected(std::string("no save question is open"));
     std::unique_ptr<LossForm> form = std::move(ctx.loss_form);
     if (choice == "cancel") {

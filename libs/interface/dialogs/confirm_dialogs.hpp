@@ -3,7 +3,6 @@
 // in part, which the user dismisses, and the question before a save over such a file.
 #include <cstdint>
 #include <expected>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,27 +47,12 @@ struct LossForm {
     nlohmann::ordered_json to_json() const;
 };
 
-// A kind of content that a notice counts (what opening a file or saving a copy left out): its
-// English text for one and for more, the latter also the key of its plural forms in the
-// catalogues.
-struct KindForms {
-    std::string_view kind, one, other;
-};
-// Every kind the notices count by number.
-std::span<const KindForms> kind_forms();
-
-// The user's words for why a file could not be opened, from the file layer's failure text.
-std::string open_failure_reason(std::string_view error);
-
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.
 // Kept as notices: opens and saves are mostly started from the File view, which hides the status
 // bar, and a status text goes with the next key typed, so a failure told only there went unseen.
 void after_open(dialogs::DialogContext& ctx, const std::string& path,
                 const std::expected<nlohmann::json, UiError>& result);
-// The user's words for why a save failed, from the file layer's failure text: the system's
-// reason said as a person would, and what to do next.
-std::string save_failure_reason(std::string_view error);
 // After a person's file.save or file.saveAs that failed: the notice names the file and says why;
 // the failure text goes to the log.
 void after_save(dialogs::DialogContext& ctx, const std::string& path, const UiError& error);
@@ -85,12 +69,6 @@ void after_export(dialogs::DialogContext& ctx, const nlohmann::json& args,
 // `then` is the command a Save Changes prompt runs after the save ("" for none).
 bool ask_before_losing(dialogs::DialogContext& ctx, const nlohmann::json& args, const std::string& then = {},
                        const engine::JsonBox& then_args = {}, uint64_t generation = 0);
-
-// The notice's OK: the notice goes, and the status line with it.
-void dismiss_notice(dialogs::DialogContext& ctx);
-// The question's buttons, "save" (Save Anyway), "saveAs" or "cancel": saves over the file all the
-// same (then runs the waiting command), asks for another name, or leaves everything as it is.
-std::expected<nlohmann::json, UiError> answer_loss(dialogs::DialogContext& ctx, std::string_view choice);
 
 // Draws whichever of the dialogs is open.
 void show(dialogs::DialogContext& ctx);

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "dialog_frames.hpp"
+#include "doc/eq/math_symbols.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/session.hpp"
@@ -25,9 +26,24 @@ std::string replacement_filter(std::string_view from);
 // The entries the list shows for a filter: those whose lower-cased from starts with it, at most
 // kMaxReplacementRows of them, by index.
 std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
+// What the list buttons know, comparing exactly: an entry's from is `from`, and one such entry
+// also has `to` as its replacement.
+struct ReplacementFacts {
+    bool exists = false;
+    bool same = false;
+};
+ReplacementFacts replacement_facts(const Replacements& list, std::string_view from, std::string_view to);
+// Whether a typed exception, trimmed and lower-cased, is in the list.
+bool exception_listed(const std::vector<std::string>& list, std::string_view typed);
+// The keywords the Math AutoCorrect page shows for a filter: those whose name starts with the
+// filter as typed, byte for byte (letter case counts).
+std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filter);
 }  // namespace quirewell::interface::dialogs_review::detail
 namespace quirewell::interface::dialogs_review {
+using detail::exception_listed;
+using detail::replacement_facts;
 using detail::replacement_filter;
+using detail::shown_keywords;
 using detail::shown_replacements;
 }  // namespace quirewell::interface::dialogs_review
 

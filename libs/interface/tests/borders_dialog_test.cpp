@@ -24,6 +24,9 @@
 #include "interface/previews/border_preview.hpp"
 
 namespace quirewell::interface {
+namespace dialogs_para::detail {
+Json line_json(const LineForm& f);
+}  // namespace dialogs_para::detail
 namespace {
 
 using dialogs_para::BordersForm;
@@ -218,7 +221,8 @@ TEST(BordersForm, APlainParagraphReadsEmptyAndAnOddWidthIsKept) {
     EXPECT_EQ(dialogs::json(f)["fill"], "");
     Borders odd;
     odd.bottom = line(0.4f);
-    EXPECT_EQ(dialogs_para::line_json(LineForm::read(odd))["width"], static_cast<double>(0.4f)) << "written unchanged";
+    EXPECT_EQ(dialogs_para::detail::line_json(LineForm::read(odd))["width"], static_cast<double>(0.4f))
+        << "written unchanged";
 }
 
 TEST(BordersForm, SendsOneCommandPerChangedPageInOrder) {

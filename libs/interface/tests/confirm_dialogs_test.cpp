@@ -28,6 +28,25 @@
 #include "testing/zip_builder.hpp"
 #include "toolkit_context.hpp"
 
+namespace quirewell::interface::confirm::detail {
+// The user's words for why a file could not be opened, from the file layer's failure text.
+std::string open_failure_reason(std::string_view error);
+// The user's words for why a save failed, from the file layer's failure text: the system's
+// reason said as a person would, and what to do next.
+std::string save_failure_reason(std::string_view error);
+// The notice's OK: the notice goes, and the status line with it.
+void dismiss_notice(dialogs::DialogContext& ctx);
+// The question's buttons, "save" (Save Anyway), "saveAs" or "cancel": saves over the file all the
+// same (then runs the waiting command), asks for another name, or leaves everything as it is.
+std::expected<nlohmann::json, UiError> answer_loss(dialogs::DialogContext& ctx, std::string_view choice);
+}  // namespace quirewell::interface::confirm::detail
+namespace quirewell::interface::confirm {
+using detail::answer_loss;
+using detail::dismiss_notice;
+using detail::open_failure_reason;
+using detail::save_failure_reason;
+}  // namespace quirewell::interface::confirm
+
 namespace quirewell::interface {
 namespace confirm_dialogs_test {
 

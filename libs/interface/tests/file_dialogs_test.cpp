@@ -34,6 +34,14 @@
 #include "testing/testdata.hpp"
 #include "toolkit_context.hpp"
 
+namespace quirewell::interface::confirm::detail {
+// The notice's OK: the notice goes, and the status line with it.
+void dismiss_notice(dialogs::DialogContext& ctx);
+}  // namespace quirewell::interface::confirm::detail
+namespace quirewell::interface::confirm {
+using detail::dismiss_notice;
+}  // namespace quirewell::interface::confirm
+
 namespace quirewell::interface {
 namespace file_dialogs_test {
 

@@ -6,7 +6,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "doc/model/document.hpp"
@@ -18,6 +20,21 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+
+namespace quirewell::interface::confirm::detail {
+// A kind of content that a notice counts (what opening a file or saving a copy left out): its
+// English text for one and for more, the latter also the key of its plural forms in the
+// catalogues.
+struct KindForms {
+    std::string_view kind, one, other;
+};
+// Every kind the notices count by number.
+std::span<const KindForms> kind_forms();
+}  // namespace quirewell::interface::confirm::detail
+namespace quirewell::interface::confirm {
+using detail::kind_forms;
+using detail::KindForms;
+}  // namespace quirewell::interface::confirm
 
 namespace quirewell::interface {
 namespace {
