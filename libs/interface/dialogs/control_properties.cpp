@@ -86,7 +86,8 @@ nlohmann::json ControlForm::params() const {
 
 namespace quirewell::interface::dialogs {
 
-nlohmann::json control_json(const ControlForm& f) {
+// Members in declaration order; scripts read them sorted by name.
+Json json(const ControlForm& f) {
     nlohmann::json items = nlohmann::json::array();
     for (const dialogs_controls::Entry& e : f.items) items.push_back({{"display", e.display}, {"value", e.value}});
     return {{"at", f.at},
@@ -103,8 +104,6 @@ nlohmann::json control_json(const ControlForm& f) {
             {"checked_symbol", f.checked_symbol},
             {"unchecked_symbol", f.unchecked_symbol}};
 }
-
-Json json(const ControlForm& f) { return control_json(f); }
 
 std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext&) {
     auto form = ControlForm::read(ctx);

@@ -44,9 +44,3 @@ inline constexpr std::size_t kControlEntriesMax = 1000;
 bool body(dialogs::DialogContext& ctx, ControlForm& f);
 
 }  // namespace quirewell::interface::dialogs_controls
-
-namespace quirewell::interface::dialogs {
-
-nlohmann::json control_json(const ControlForm& f);
-
-}  // namespace quirewell::interface::dialogs

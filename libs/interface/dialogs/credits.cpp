@@ -19,6 +19,22 @@
 
 namespace quirewell::interface::credits {
 
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+uint64_t tool_commits();
+// Whether choosing the column sorts smallest first (name and commit times).
+bool ascending_first(int column);
+// "+1,500", "−1,500" (U+2212), "+0"; a magnitude past 64 bits shows as the largest 64-bit value.
+std::string signed_(__int128 n);
+// The six texts of a tool's row in the models table: company, model, version, commits, share
+// (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
+}  // namespace detail
+using detail::ascending_first;
+using detail::model_row;
+using detail::signed_;
+using detail::tool_commits;
+
 namespace {
 
 // No contributor data is built into this copy; the views say so. The tool is credited at two
@@ -134,16 +150,17 @@ void table(dialogs::DialogContext& ctx, View& view, const std::vector<const Cont
     ImGui::EndTable();
 }
 
+uint64_t total_commits() { return kTotalCommits; }
+
 }  // namespace
 
 std::span<const Contributor> contributors() { return kContributors; }
 std::span<const ModelCredit> models() { return kModels; }
-uint64_t total_commits() { return kTotalCommits; }
-uint64_t tool_commits() { return kToolCommits; }
+uint64_t detail::tool_commits() { return kToolCommits; }
 
 std::string_view header(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].header; }
 std::string_view long_name(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].long_name; }
-bool ascending_first(int column) { return column == 0 || column == 8 || column == 9; }
+bool detail::ascending_first(int column) { return column == 0 || column == 8 || column == 9; }
 
 std::string group(uint64_t n) {
     const std::string digits = std::to_string(n);
@@ -155,7 +172,7 @@ std::string group(uint64_t n) {
     return out;
 }
 
-std::string signed_(__int128 n) {
+std::string detail::signed_(__int128 n) {
     const unsigned __int128 magnitude = n < 0 ? static_cast<unsigned __int128>(-(n + 1)) + 1 : n;
     const uint64_t shown = magnitude > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
                                                                             : static_cast<uint64_t>(magnitude);
@@ -301,7 +318,7 @@ void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> l
     memory::set(id, view);
 }
 
-std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits) {
+std::array<std::string, 6> detail::model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits) {
     return {std::string(m.company),
             std::string(m.model),
             std::string(m.version),

@@ -41,8 +41,6 @@ struct ModelCredit {
 // The compiled-in lists and counts.
 std::span<const Contributor> contributors();
 std::span<const ModelCredit> models();
-uint64_t total_commits();
-uint64_t tool_commits();
 
 enum class NameStyle : uint8_t { user, display, real };
 enum class Layout : uint8_t { grab_bag, table };
@@ -59,13 +57,9 @@ inline constexpr int kColumns = 10;
 // A column's header and its long name (tooltip and sort list), both English.
 std::string_view header(int column);
 std::string_view long_name(int column);
-// Whether choosing the column sorts smallest first (name and commit times).
-bool ascending_first(int column);
 
 // 1234567 → "1,234,567".
 std::string group(uint64_t n);
-// "+1,500", "−1,500" (U+2212), "+0"; a magnitude past 64 bits shows as the largest 64-bit value.
-std::string signed_(__int128 n);
 // "@user", or the display or real name when the style asks for one the contributor has.
 std::string shown_name(const Contributor& c, NameStyle style);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
@@ -74,9 +68,6 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
 // A tool's share of all commits as a whole percentage: the commits × 100 over the larger of the
 // tool-credited and the total commit count (34 with 34 tool-credited of 45 in all gives "76%").
 std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
-// The six texts of a tool's row in the models table: company, model, version, commits, share
-// (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
-std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(dialogs::DialogContext& ctx);

@@ -23,6 +23,19 @@
 
 namespace quirewell::interface {
 
+namespace dialogs_keyboard {
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+// Whether a chord (in the key map's form) may be bound: it holds Mod, Ctrl or Alt, or its key is
+// a function key.
+bool chord_accepted(std::string_view chord);
+// The chord of the last key press among `events` that may be bound, in the key map's form.
+std::optional<std::string> captured_chord(const InputQueue& events);
+}  // namespace detail
+using detail::captured_chord;
+using detail::chord_accepted;
+}  // namespace dialogs_keyboard
+
 using engine::Json;
 
 namespace {
@@ -443,7 +456,7 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
 
 namespace dialogs_keyboard {
 
-bool chord_accepted(std::string_view chord) {
+bool detail::chord_accepted(std::string_view chord) {
     if (chord.find("Mod+") != std::string_view::npos || chord.find("Ctrl+") != std::string_view::npos ||
         chord.find("Alt+") != std::string_view::npos)
         return true;
@@ -453,7 +466,7 @@ bool chord_accepted(std::string_view chord) {
            std::all_of(key.begin() + 1, key.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<std::string> captured_chord(const InputQueue& events) {
+std::optional<std::string> detail::captured_chord(const InputQueue& events) {
     std::optional<std::string> out;
     for (const InputEvent& e : events) {
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;

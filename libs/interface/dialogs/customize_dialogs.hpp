@@ -31,12 +31,6 @@ std::vector<Entry> commands(const dialogs::DialogContext& ctx, std::string_view 
 std::optional<std::string> list(const char* name, const std::vector<Entry>& entries, float width, float height,
                                 std::string_view selected);
 
-// Whether a chord (in the key map's form) may be bound: it holds Mod, Ctrl or Alt, or its key is
-// a function key.
-bool chord_accepted(std::string_view chord);
-// The chord of the last key press among `events` that may be bound, in the key map's form.
-std::optional<std::string> captured_chord(const InputQueue& events);
-
 struct KeyboardForm {
     std::string category;
     std::string command;

@@ -25,6 +25,14 @@
 
 namespace quirewell::interface::dialogs_lists {
 
+// A step its test reaches as well (declared again in it).
+namespace detail {
+// Chooses a number style for level `index`: a bullet takes "•" as its text; a number takes
+// "%n." when the level was a bullet or its text refers to no level, else keeps its text.
+void choose_format(LevelForm& level, std::size_t index, std::string_view keyword);
+}  // namespace detail
+using detail::choose_format;
+
 using Json = nlohmann::json;
 
 namespace {
@@ -189,7 +197,7 @@ void number_grid(ListForm& form, LevelForm& l, std::size_t k, float labels) {
         if (style.open())
             for (const NumberStyle& s : kNumberStyles)
                 if (style.item(style_label(s.sample), s.keyword == l.format, std::string(s.keyword)))
-                    l.choose_format(k, s.keyword);
+                    choose_format(l, k, s.keyword);
     }
     if (k > 0) {
         grid.label("Include level number from:");
@@ -356,12 +364,12 @@ Json LevelForm::params(std::size_t index) const {
     return o;
 }
 
-void LevelForm::choose_format(std::size_t index, std::string_view keyword) {
+void detail::choose_format(LevelForm& level, std::size_t index, std::string_view keyword) {
     if (keyword == "bullet")
-        text = "\xE2\x80\xA2";
-    else if (format == "bullet" || text.find('%') == std::string::npos)
-        text = "%" + std::to_string(index + 1) + ".";
-    format = std::string(keyword);
+        level.text = "\xE2\x80\xA2";
+    else if (level.format == "bullet" || level.text.find('%') == std::string::npos)
+        level.text = "%" + std::to_string(index + 1) + ".";
+    level.format = std::string(keyword);
 }
 
 ListForm ListForm::read(const engine::Session& session) {
@@ -414,7 +422,10 @@ std::string ListForm::sample(std::size_t index) const {
     return out;
 }
 
-// Members in declaration order; scripts read them sorted by name, as every reply object is written.
+namespace {
+
+// The form as scripts see it: "levels" and "level" (the styles are left out). Members in
+// declaration order; scripts read them sorted by name, as every reply object is written.
 Json list_json(const ListForm& f) {
     Json levels = Json::array();
     for (const LevelForm& l : f.levels)
@@ -436,6 +447,8 @@ Json list_json(const ListForm& f) {
                               {"legal", l.legal}});
     return Json{{"levels", std::move(levels)}, {"level", f.level}};
 }
+
+}  // namespace
 
 std::string style_label(std::string_view sample) {
     if (sample.empty()) return i18n::t("None");

@@ -40,9 +40,6 @@ struct LevelForm {
     static LevelForm read(std::size_t index, const nlohmann::json& value);
     // The level as `list.define` takes it, lengths in points.
     nlohmann::json params(std::size_t index) const;
-    // Chooses a number style for level `index`: a bullet takes "•" as its text; a number takes
-    // "%n." when the level was a bullet or its text refers to no level, else keeps its text.
-    void choose_format(std::size_t index, std::string_view keyword);
 };
 
 struct ListForm {
@@ -57,8 +54,6 @@ struct ListForm {
     // How the preview writes level `index`: its text with each "%d" the start of that level.
     std::string sample(std::size_t index) const;
 };
-// The form as scripts see it: "levels" and "level" (the styles are left out).
-nlohmann::json list_json(const ListForm& f);
 
 // The number styles offered, in menu order: (keyword, sample label).
 struct NumberStyle {

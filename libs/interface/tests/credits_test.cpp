@@ -23,6 +23,23 @@
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
+namespace quirewell::interface::credits::detail {
+uint64_t tool_commits();
+// Whether choosing the column sorts smallest first (name and commit times).
+bool ascending_first(int column);
+// "+1,500", "−1,500" (U+2212), "+0"; a magnitude past 64 bits shows as the largest 64-bit value.
+std::string signed_(__int128 n);
+// The six texts of a tool's row in the models table: company, model, version, commits, share
+// (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
+}  // namespace quirewell::interface::credits::detail
+namespace quirewell::interface::credits {
+using detail::ascending_first;
+using detail::model_row;
+using detail::signed_;
+using detail::tool_commits;
+}  // namespace quirewell::interface::credits
+
 namespace quirewell::interface {
 namespace {
 

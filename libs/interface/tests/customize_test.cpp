@@ -11,6 +11,18 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 
+namespace quirewell::interface::dialogs_keyboard::detail {
+// Whether a chord (in the key map's form) may be bound: it holds Mod, Ctrl or Alt, or its key is
+// a function key.
+bool chord_accepted(std::string_view chord);
+// The chord of the last key press among `events` that may be bound, in the key map's form.
+std::optional<std::string> captured_chord(const InputQueue& events);
+}  // namespace quirewell::interface::dialogs_keyboard::detail
+namespace quirewell::interface::dialogs_keyboard {
+using detail::captured_chord;
+using detail::chord_accepted;
+}  // namespace quirewell::interface::dialogs_keyboard
+
 namespace quirewell::interface {
 namespace {
 

@@ -28,6 +28,10 @@
 #include "layout/para/types.hpp"
 #include "user_unit.hpp"
 
+namespace quirewell::interface::dialogs_lists::detail {
+void choose_format(LevelForm& level, std::size_t index, std::string_view keyword);
+}  // namespace quirewell::interface::dialogs_lists::detail
+
 namespace quirewell::interface {
 namespace {
 
@@ -121,16 +125,16 @@ TEST(LevelForm, StyleChoicesRewriteTheTextOnlyWhenItNumbersNothing) {
     LevelForm l;
     l.format = "decimal";
     l.text = "%1.%2.%3.%4.";
-    l.choose_format(3, "bullet");
+    dialogs_lists::detail::choose_format(l, 3, "bullet");
     EXPECT_EQ(l.text, "\xE2\x80\xA2");
-    l.choose_format(3, "decimal");
+    dialogs_lists::detail::choose_format(l, 3, "decimal");
     EXPECT_EQ(l.text, "%4.") << "after a bullet";
     l.text = "(%1.%2)";
-    l.choose_format(1, "lowerRoman");
+    dialogs_lists::detail::choose_format(l, 1, "lowerRoman");
     EXPECT_EQ(l.text, "(%1.%2)");
     EXPECT_EQ(l.format, "lowerRoman");
     l.text = "Part";
-    l.choose_format(0, "upperRoman");
+    dialogs_lists::detail::choose_format(l, 0, "upperRoman");
     EXPECT_EQ(l.text, "%1.");
 
     EXPECT_EQ(dialogs_lists::style_label(""), "None");
@@ -200,8 +204,8 @@ TEST(ListForm, ReadsTheCaretsListOrThePlainNumberedOne) {
     f = ListForm::read(*app.session);
     EXPECT_EQ(f.levels[0].format, "upperRoman");
     EXPECT_EQ(f.levels[0].text, "(%1)");
-    EXPECT_EQ(dialogs_lists::list_json(f)["levels"][0]["format"], "upperRoman");
-    EXPECT_FALSE(dialogs_lists::list_json(f).contains("styles"));
+    EXPECT_EQ(dialogs::json(f)["levels"][0]["format"], "upperRoman");
+    EXPECT_FALSE(dialogs::json(f).contains("styles"));
 }
 
 TEST(ListForm, OffersEqualNamesInStyleSheetOrderAndSendsNineLevels) {
@@ -222,7 +226,7 @@ TEST(ListForm, OffersEqualNamesInStyleSheetOrderAndSendsNineLevels) {
     const json levels = f.params()["levels"];
     ASSERT_EQ(levels.size(), 9u);
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(levels[i], f.levels[i].params(i)) << i;
-    EXPECT_EQ(dialogs_lists::list_json(f)["levels"].size(), 9u);
+    EXPECT_EQ(dialogs::json(f)["levels"].size(), 9u);
 }
 
 // The label texts layout gives the body's paragraphs, in order.

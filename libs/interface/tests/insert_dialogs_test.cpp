@@ -25,6 +25,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"
@@ -1070,7 +1071,7 @@ TEST(ControlForm, ReadsTheDescriptionAndSendsWhatTheKindHas) {
         "tag": "c", "lockDelete": true, "lockEdit": false, "temporary": false,
         "items": [{"display": "Red", "value": "Red"}, {"display": "Green", "value": "g"}]})"))
         << "blank displays and a blank placeholder are left out";
-    EXPECT_EQ(dialogs::control_json(f)["items"][1], (Json{{"display", "Green"}, {"value", "g"}}));
+    EXPECT_EQ(dialogs::json(f)["items"][1], (Json{{"display", "Green"}, {"value", "g"}}));
 
     const std::pair<const char*, Json> kinds[] = {
         {"date", Json{{"format", "d.M.yyyy"}}},
