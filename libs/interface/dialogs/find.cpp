@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include <imgui.h>
 
@@ -18,6 +21,43 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+// The arguments every command of the Find and Replace pages sends, rebuilt from the form.
+Json search_args(const FindForm& f);
+// The Go To target read by the page rule: {"page": n}, {"pageBy": n}, or none when the text is
+// not a page expression ("12", "+2", "-1", "−1"; an empty text is one page forward).
+std::optional<Json> page_target(std::string_view typed);
+// What Go To, Next or Enter sends for the form's target: none when there is nothing to send
+// (an empty bookmark name) or the page text is unreadable, in which case `hint` is set.
+struct GoToRequest {
+    std::optional<Json> args;
+    bool hint = false;
+};
+GoToRequest goto_request(GoToWhat what, const std::string& target);
+// The messages the command buttons leave, from a command's result.
+std::string find_next_message(const Json& result);
+std::string replace_all_message(const Json& result);
+std::string highlight_message(const Json& result);
+// The Special menu: (English name, code) for the field it writes into.
+struct SpecialEntry {
+    std::string_view name, code;
+};
+std::span<const SpecialEntry> special_entries(const FindExtra& extra);
+// The bookmarks Go To offers: the document's in reading order, without the hidden ones ("_…").
+std::vector<std::string> goto_bookmarks(const doc::Document& document);
+}  // namespace detail
+using detail::find_next_message;
+using detail::goto_bookmarks;
+using detail::goto_request;
+using detail::GoToRequest;
+using detail::highlight_message;
+using detail::page_target;
+using detail::replace_all_message;
+using detail::search_args;
+using detail::special_entries;
+using detail::SpecialEntry;
 
 namespace {
 
@@ -356,6 +396,11 @@ Json json(const FindForm& f) {
                 {"focus", f.focus}};
 }
 
+namespace {
+
+// The form as it opens on a page: the selected text (or the last search text when the selection
+// is collapsed), the remembered replacement and options; the further options shown when one of
+// them is on.
 FindForm find_form(const engine::Session& session, FindTab tab) {
     const engine::FindState& remembered = session.find;
     FindForm f;
@@ -376,12 +421,14 @@ FindForm find_form(const engine::Session& session, FindTab tab) {
     return f;
 }
 
+}  // namespace
+
 std::optional<Dialog> open_find(dialogs::DialogContext& ctx, const OpenContext& c) {
     const FindTab tab = c.name == "replace" ? FindTab::replace : c.name == "goto" ? FindTab::goTo : FindTab::find;
     return Dialog(find_form(ctx.session, tab));
 }
 
-Json search_args(const FindForm& f) {
+Json detail::search_args(const FindForm& f) {
     return Json{{"text", f.query},
                 {"with", f.replace},
                 {"matchCase", f.match_case},
@@ -394,7 +441,7 @@ Json search_args(const FindForm& f) {
                 {"ignoreSpace", f.extra.ignoreSpace}};
 }
 
-std::optional<Json> page_target(std::string_view typed) {
+std::optional<Json> detail::page_target(std::string_view typed) {
     std::string t(base::trim_white_space(typed));
     for (std::size_t at; (at = t.find("\u2212")) != std::string::npos;) t.replace(at, 3, "-");
     if (t.empty()) return Json{{"pageBy", 1}};
@@ -417,7 +464,7 @@ std::optional<Json> page_target(std::string_view typed) {
     return Json{{"page", n}};
 }
 
-GoToRequest goto_request(GoToWhat what, const std::string& target) {
+GoToRequest detail::goto_request(GoToWhat what, const std::string& target) {
     if (what == GoToWhat::bookmark) {
         if (target.empty()) return {};
         return {Json{{"bookmark", target}}, false};
@@ -427,7 +474,7 @@ GoToRequest goto_request(GoToWhat what, const std::string& target) {
     return {std::move(args), hint};
 }
 
-std::string find_next_message(const Json& result) {
+std::string detail::find_next_message(const Json& result) {
     uint64_t index = 0;
     if (result.is_object())
         if (const auto it = result.find("index"); it != result.end())
@@ -439,21 +486,21 @@ std::string find_next_message(const Json& result) {
     return "Match " + shown + " of " + member_text(result, "count");
 }
 
-std::string replace_all_message(const Json& result) {
+std::string detail::replace_all_message(const Json& result) {
     return "All done. We made " + member_text(result, "replaced") + " replacements.";
 }
 
-std::string highlight_message(const Json& result) {
+std::string detail::highlight_message(const Json& result) {
     return i18n::fmt(i18n::t("{count} items highlighted"), {{"count", member_text(result, "count")}});
 }
 
-std::span<const SpecialEntry> special_entries(const FindExtra& extra) {
+std::span<const SpecialEntry> detail::special_entries(const FindExtra& extra) {
     using List = std::span<const SpecialEntry>;
     if (extra.toReplace) return extra.wildcards ? List(kReplaceWith) : List(kReplaceWith).subspan(1);
     return extra.wildcards ? List(kFindWildcards) : List(kFindPlain);
 }
 
-std::vector<std::string> goto_bookmarks(const doc::Document& document) {
+std::vector<std::string> detail::goto_bookmarks(const doc::Document& document) {
     std::vector<std::string> out;
     for (const auto& [name, pos] : document.bookmarks(document.body))
         if (!name.starts_with('_')) out.push_back(name);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -18,6 +21,44 @@
 #include "interface/dialogs/find.hpp"
 #include "interface/dialogs/small_dialogs.hpp"
 #include "toolkit_context.hpp"
+
+namespace quirewell::interface::dialogs::detail {
+// The arguments every command of the Find and Replace pages sends, rebuilt from the form.
+Json search_args(const FindForm& f);
+// The Go To target read by the page rule: {"page": n}, {"pageBy": n}, or none when the text is
+// not a page expression ("12", "+2", "-1", "−1"; an empty text is one page forward).
+std::optional<Json> page_target(std::string_view typed);
+// What Go To, Next or Enter sends for the form's target: none when there is nothing to send
+// (an empty bookmark name) or the page text is unreadable, in which case `hint` is set.
+struct GoToRequest {
+    std::optional<Json> args;
+    bool hint = false;
+};
+GoToRequest goto_request(GoToWhat what, const std::string& target);
+// The messages the command buttons leave, from a command's result.
+std::string find_next_message(const Json& result);
+std::string replace_all_message(const Json& result);
+std::string highlight_message(const Json& result);
+// The Special menu: (English name, code) for the field it writes into.
+struct SpecialEntry {
+    std::string_view name, code;
+};
+std::span<const SpecialEntry> special_entries(const FindExtra& extra);
+// The bookmarks Go To offers: the document's in reading order, without the hidden ones ("_…").
+std::vector<std::string> goto_bookmarks(const doc::Document& document);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::find_next_message;
+using detail::goto_bookmarks;
+using detail::goto_request;
+using detail::GoToRequest;
+using detail::highlight_message;
+using detail::page_target;
+using detail::replace_all_message;
+using detail::search_args;
+using detail::special_entries;
+using detail::SpecialEntry;
+}  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface {
 namespace find_dialogs_test {
