@@ -33,6 +33,29 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+// The properties OK sends: those that differ from the opening ones, family names turned back
+// into the stored names (the Latin family also standing for complex scripts); none when nothing
+// changed.
+std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f);
+// The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
+// widened 32-bit value is written as the 32-bit value, since the sizes are kept in 32 bits and
+// the number's own text would show a size of 10.1 as "10.100000381469727".
+std::string shortest_number(double v);
+// The size, colour and look the preview sample is drawn with.
+struct FontPreview {
+    float size = 12;                // points, 6 to 72
+    std::optional<uint32_t> color;  // 0xRRGGBB; none: the theme's text colour
+    std::string text;               // the sample, in capitals with All caps
+};
+FontPreview font_preview(const FontForm& f);
+}  // namespace detail
+using detail::font_changes;
+using detail::font_preview;
+using detail::FontPreview;
+using detail::shortest_number;
+
 namespace {
 
 const Json* member(const Json& o, const char* name) {
@@ -130,7 +153,7 @@ bool number(const char* id, float& value, float speed, float lo, float hi, const
 
 }  // namespace fields
 
-std::string shortest_number(double v) {
+std::string detail::shortest_number(double v) {
     char buf[64];
     const float narrow = static_cast<float>(v);
     const auto r = static_cast<double>(narrow) == v ? std::to_chars(buf, buf + sizeof buf, narrow)
@@ -198,7 +221,7 @@ std::optional<Json> font_props(const Dialog& dialog) {
     return props_of(*f);
 }
 
-std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f) {
+std::optional<Json> detail::font_changes(previews::Previews& previews, const FontForm& f) {
     Json changed = Json::object();
     const Json props = props_of(f);
     for (const auto& [key, value] : props.items()) {
@@ -216,7 +239,7 @@ std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f
     return changed;
 }
 
-FontPreview font_preview(const FontForm& f) {
+FontPreview detail::font_preview(const FontForm& f) {
     FontPreview p;
     const std::string_view size = base::trim_white_space(f.size);
     float points = 12;
@@ -255,7 +278,10 @@ std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& 
     return dialog;
 }
 
-bool draw(dialogs::DialogContext& ctx, FontForm& f) {
+bool draw(dialogs::DialogContext& ctx, Dialog& dialog) {
+    FontForm* form = dialog.get<FontForm>();
+    if (!form) return true;
+    FontForm& f = *form;
     const FontPreview preview = font_preview(f);
     previews::Previews& cache = ctx.widgets.previews;
     const std::vector<std::string> all = cache.families();
@@ -327,17 +353,20 @@ bool draw(dialogs::DialogContext& ctx, FontForm& f) {
     preview_label(f, preview);
     mark_item("preview");
 
+    // OK wins over Cancel (Enter and Escape in one frame). It closes the dialog whatever the
+    // command answered: the command entry tells a refusal in the status line.
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
-    if (cancel) return true;
-    if (!ok) return false;
-    // OK closes the dialog whatever the command answered: the command entry tells a refusal in
-    // the status line.
-    apply_font(ctx, f);
-    return true;
+    if (ok) {
+        apply_font(ctx, dialog);
+        return true;
+    }
+    return cancel;
 }
 
-void apply_font(dialogs::DialogContext& ctx, const FontForm& f) {
-    if (const std::optional<Json> changes = font_changes(ctx.widgets.previews, f))
+void apply_font(dialogs::DialogContext& ctx, const Dialog& dialog) {
+    const FontForm* f = dialog.get<FontForm>();
+    if (!f) return;
+    if (const std::optional<Json> changes = font_changes(ctx.widgets.previews, *f))
         (void)ctx.run("format.set", Json{{"props", *changes}});
 }
 

@@ -29,32 +29,20 @@ struct FontForm {
     Json initial;  // the property object the form gave when it opened (not serialised)
 };
 Json json(const FontForm& f);
-bool draw(dialogs::DialogContext& ctx, FontForm& f);
+// The Font dialog's body for one frame: draws the form of `dialog`, a Font dialog, which it edits
+// in place; OK applies it (`apply_font`). True when the dialog closes.
+bool draw(dialogs::DialogContext& ctx, Dialog& dialog);
 // The character properties a Font dialog's form stands for; none for any other dialog.
 std::optional<Json> font_props(const Dialog& dialog);
-// The properties OK sends: those that differ from the opening ones, family names turned back
-// into the stored names (the Latin family also standing for complex scripts); none when nothing
-// changed.
-std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f);
-// Runs `format.set` with those properties, when there are any; the result is not looked at.
-void apply_font(dialogs::DialogContext& ctx, const FontForm& f);
+// Nothing unless `dialog` is a Font dialog; else runs `format.set` with the properties that
+// differ from the opening ones, family names turned back into the stored names (the Latin family
+// also standing for complex scripts), when there are any. The result is not looked at.
+void apply_font(dialogs::DialogContext& ctx, const Dialog& dialog);
 std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c);
 
-// The shortest decimal text that reads back as the number ("11", "10.5"); a number that is a
-// widened 32-bit value is written as the 32-bit value, since the sizes are kept in 32 bits and
-// the number's own text would show a size of 10.1 as "10.100000381469727".
-std::string shortest_number(double v);
 // A family name as the font pickers show it in the interface language, and back.
 std::string font_shown(previews::Previews& previews, std::string_view stored);
 std::string font_stored(previews::Previews& previews, std::string_view shown);
-
-// The size, colour and look the preview sample is drawn with.
-struct FontPreview {
-    float size = 12;                // points, 6 to 72
-    std::optional<uint32_t> color;  // 0xRRGGBB; none: the theme's text colour
-    std::string text;               // the sample, in capitals with All caps
-};
-FontPreview font_preview(const FontForm& f);
 
 namespace fields {
 

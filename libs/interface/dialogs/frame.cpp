@@ -2,6 +2,7 @@
 // the dispatch from a dialog's kind to the body that draws it.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include <imgui.h>
@@ -243,9 +244,17 @@ void mark_item(std::string_view key, bool enabled) {
 
 nlohmann::json drawn_items() { return items(); }
 
-// Every form has a body of its own: a kind without one does not build.
+// Every form has a body of its own: a kind without one does not build. The Font dialog's body is
+// handed the dialog itself, which its OK applies.
 bool body(DialogContext& ctx, Dialog& dialog) {
-    return std::visit([&](auto& box) { return draw(ctx, *box); }, dialog.forms());
+    return std::visit(
+        [&](auto& box) {
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*box)>, FontForm>)
+                return draw(ctx, dialog);
+            else
+                return draw(ctx, *box);
+        },
+        dialog.forms());
 }
 
 bool first_frame_due(const DialogContext& ctx) { return ctx.dialog && opening(window_id(ctx.dialog->title())); }

@@ -6,10 +6,12 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -20,9 +22,26 @@
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/phonetic.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
+
+namespace quirewell::interface::dialogs::detail {
+std::optional<Json> font_changes(previews::Previews& previews, const FontForm& f);
+std::string shortest_number(double v);
+struct FontPreview {
+    float size = 12;
+    std::optional<uint32_t> color;
+    std::string text;
+};
+FontPreview font_preview(const FontForm& f);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::font_changes;
+using detail::font_preview;
+using detail::shortest_number;
+}  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface {
 namespace font_paragraph_dialogs_test {
@@ -86,6 +105,49 @@ TEST(FontDialog, OpensOnTheSelectionsFormattingAndShowsItToScripts) {
     const auto other = Dialog::open("paragraph", *app);
     ASSERT_TRUE(other);
     EXPECT_EQ(dialogs::font_props(*other), std::nullopt);
+}
+
+// Applying is handed the dialog: a Font dialog sends what changed as one step, an unchanged one
+// or a dialog of another kind runs nothing.
+TEST(FontDialog, ApplyingSendsOnlyAChangedFontDialog) {
+    auto app = app_with("Hello world");
+    select(*app, at(0, 0), at(0, 5));
+    const std::size_t steps = app->session->undo_stack.size();
+    dialogs::apply_font(*app, *Dialog::open("paragraph", *app));
+    auto font = Dialog::open("font", *app);
+    ASSERT_TRUE(font);
+    dialogs::apply_font(*app, *font);
+    EXPECT_EQ(app->session->undo_stack.size(), steps) << "nothing to send";
+    font->get<dialogs::FontForm>()->italic = true;
+    dialogs::apply_font(*app, *font);
+    EXPECT_EQ(app->session->undo_stack.size(), steps + 1);
+    EXPECT_EQ(run(*app, "format.state", json::object())["italic"], true);
+}
+
+// The dialog's button row: OK (or Enter) applies and closes, Cancel (or Escape) closes without
+// applying, and Enter with Escape in one frame applies.
+TEST(FontDialog, OkAppliesAndWinsOverCancel) {
+    struct Case {
+        const char* what;
+        bool enter, escape, applied;
+    };
+    const Case cases[] = {
+        {"Enter", true, false, true}, {"Escape", false, true, false}, {"Enter and Escape", true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto app = app_with("Hello world");
+        select(*app, at(0, 0), at(0, 5));
+        DialogClicks clicks(*app);
+        clicks.open("font");
+        ASSERT_TRUE(app->dialog && app->dialog->get<dialogs::FontForm>());
+        app->dialog->get<dialogs::FontForm>()->bold = true;
+        ImGuiIO& io = ImGui::GetIO();
+        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = c.enter;
+        clicks.frame(ImVec2(-100, -100), false, c.escape);
+        io.KeysDown[io.KeyMap[ImGuiKey_Enter]] = false;
+        EXPECT_FALSE(app->dialog);
+        EXPECT_EQ(run(*app, "format.state", json::object())["bold"], c.applied);
+    }
 }
 
 TEST(FontDialog, SizesAreWrittenAsTheShortestNumber) {
