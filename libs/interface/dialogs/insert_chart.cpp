@@ -21,6 +21,38 @@
 
 namespace quirewell::interface::dialogs_chart {
 
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+std::string_view chart_kind_id(doc::chart::ChartType type);
+// The command and arguments that apply `type`.
+std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeForm& f, doc::chart::ChartType type);
+// The three preview colours: the document's theme accents 1 to 3, each with its own fallback.
+std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx);
+// A value as its cell shows it: the shortest decimal text that reads back the same, no exponent.
+std::string chart_value_text(double v);
+// One data row of the editor, left to right: row `r`'s category box (when the form has that
+// category), its "×" button (enabled when `remove_allowed`; a click sets `remove_request` to r)
+// and its value boxes (when the form has that row of cells), each box 96 × 20 followed by 22
+// points of room under its series' "×" button.
+void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request);
+// The editor's row and series buttons: a series or a row goes (never the last one, nor past the
+// end), or a new one comes named "Series n" or "Category n" with empty values (at most
+// kChartSeriesMax series and kChartRowsMax rows).
+void remove_series(ChartDataForm& f, std::size_t index);
+void remove_row(ChartDataForm& f, std::size_t index);
+void add_row(ChartDataForm& f);
+void add_series(ChartDataForm& f);
+}  // namespace detail
+using detail::add_row;
+using detail::add_series;
+using detail::chart_data_row;
+using detail::chart_kind_id;
+using detail::chart_preview_palette;
+using detail::chart_type_command;
+using detail::chart_value_text;
+using detail::remove_row;
+using detail::remove_series;
+
 using doc::chart::ChartType;
 
 const std::array<ChartKindText, 9> kChartKinds{{
@@ -35,7 +67,7 @@ const std::array<ChartKindText, 9> kChartKinds{{
     {ChartType::scatter, "scatter", "Scatter"},
 }};
 
-std::string_view chart_kind_id(ChartType type) {
+std::string_view detail::chart_kind_id(ChartType type) {
     for (const auto& k : kChartKinds)
         if (k.type == type) return k.id;
     return kChartKinds.front().id;
@@ -54,11 +86,11 @@ nlohmann::json chart_type_json(const ChartTypeForm& f) {
     return {{"type", chart_kind_id(f.type)}, {"change", f.change}};
 }
 
-std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeForm& f, ChartType type) {
+std::pair<std::string_view, nlohmann::json> detail::chart_type_command(const ChartTypeForm& f, ChartType type) {
     return {f.change ? "chart.type" : "insert.chart", nlohmann::json{{"type", chart_kind_id(type)}}};
 }
 
-std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx) {
+std::array<uint32_t, 3> detail::chart_preview_palette(const dialogs::DialogContext& ctx) {
     const auto& colors = ctx.session.doc.settings.themeColors;
     const theme::Rgba fallback[3] = {{0x15, 0x60, 0x82, 255}, {0xE9, 0x71, 0x32, 255}, {0x19, 0x6B, 0x24, 255}};
     std::array<uint32_t, 3> out{};
@@ -207,7 +239,7 @@ bool type_ui(dialogs::DialogContext& ctx, ChartTypeForm& f) {
 
 // ---- Edit Data ----
 
-std::string chart_value_text(double v) {
+std::string detail::chart_value_text(double v) {
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
@@ -275,29 +307,29 @@ std::variant<nlohmann::json, std::string> ChartDataForm::params() const {
     return nlohmann::json{{"data", {{"categories", categories}, {"series", std::move(series)}}}};
 }
 
-void ChartDataForm::remove_series(std::size_t index) {
-    if (names.size() < 2) return;
-    if (index < names.size()) names.erase(names.begin() + static_cast<std::ptrdiff_t>(index));
-    for (auto& row : cells)
+void detail::remove_series(ChartDataForm& f, std::size_t index) {
+    if (f.names.size() < 2) return;
+    if (index < f.names.size()) f.names.erase(f.names.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& row : f.cells)
         if (index < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void ChartDataForm::remove_row(std::size_t index) {
-    if (index >= categories.size() || categories.size() < 2) return;
-    categories.erase(categories.begin() + static_cast<std::ptrdiff_t>(index));
-    if (index < cells.size()) cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(index));
+void detail::remove_row(ChartDataForm& f, std::size_t index) {
+    if (index >= f.categories.size() || f.categories.size() < 2) return;
+    f.categories.erase(f.categories.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index < f.cells.size()) f.cells.erase(f.cells.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void ChartDataForm::add_row() {
-    if (categories.size() >= kChartRowsMax) return;
-    categories.push_back(i18n::fmt(i18n::t("Category {n}"), {{"n", std::to_string(categories.size() + 1)}}));
-    cells.emplace_back(names.size());
+void detail::add_row(ChartDataForm& f) {
+    if (f.categories.size() >= kChartRowsMax) return;
+    f.categories.push_back(i18n::fmt(i18n::t("Category {n}"), {{"n", std::to_string(f.categories.size() + 1)}}));
+    f.cells.emplace_back(f.names.size());
 }
 
-void ChartDataForm::add_series() {
-    if (names.size() >= kChartSeriesMax) return;
-    names.push_back(i18n::fmt(i18n::t("Series {n}"), {{"n", std::to_string(names.size() + 1)}}));
-    for (auto& row : cells) row.emplace_back();
+void detail::add_series(ChartDataForm& f) {
+    if (f.names.size() >= kChartSeriesMax) return;
+    f.names.push_back(i18n::fmt(i18n::t("Series {n}"), {{"n", std::to_string(f.names.size() + 1)}}));
+    for (auto& row : f.cells) row.emplace_back();
 }
 
 nlohmann::json chart_data_json(const ChartDataForm& f) {
@@ -341,7 +373,8 @@ void caption_box(const std::string& caption) {
 
 }  // namespace
 
-void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request) {
+void detail::chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed,
+                            std::optional<std::size_t>& remove_request) {
     bool first = true;
     const auto next = [&] {
         if (!first) ImGui::SameLine();
@@ -418,16 +451,16 @@ bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f) {
     ImGui::EndChild();
     ImGui::EndGroup();
     ImGui::EndChild();
-    if (drop_series) f.remove_series(*drop_series);
-    if (drop_row) f.remove_row(*drop_row);
+    if (drop_series) remove_series(f, *drop_series);
+    if (drop_row) remove_row(f, *drop_row);
 
     ImGui::BeginDisabled(f.categories.size() >= kChartRowsMax);
-    if (dialogs::plain_button(i18n::t("Add Row"))) f.add_row();
+    if (dialogs::plain_button(i18n::t("Add Row"))) add_row(f);
     ImGui::EndDisabled();
     dialogs::mark_item("chart.addRow", f.categories.size() < kChartRowsMax);
     ImGui::SameLine();
     ImGui::BeginDisabled(f.names.size() >= kChartSeriesMax);
-    if (dialogs::plain_button(i18n::t("Add Series"))) f.add_series();
+    if (dialogs::plain_button(i18n::t("Add Series"))) add_series(f);
     ImGui::EndDisabled();
     dialogs::mark_item("chart.addSeries", f.names.size() < kChartSeriesMax);
     dialogs::message_line(f.message);

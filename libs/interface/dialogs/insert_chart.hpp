@@ -24,7 +24,6 @@ struct ChartKindText {
     std::string_view id, label;  // the identifier of commands and scripts; the English tile label
 };
 extern const std::array<ChartKindText, 9> kChartKinds;
-std::string_view chart_kind_id(doc::chart::ChartType type);
 
 struct ChartTypeForm {
     doc::chart::ChartType type = doc::chart::ChartType::column;
@@ -35,11 +34,7 @@ struct ChartTypeForm {
 // exactly one selected chart).
 std::optional<ChartTypeForm> chart_type_form(const dialogs::DialogContext& ctx, bool change);
 nlohmann::json chart_type_json(const ChartTypeForm& f);
-// The command and arguments that apply `type`.
-std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeForm& f, doc::chart::ChartType type);
 
-// The three preview colours: the document's theme accents 1 to 3, each with its own fallback.
-std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx);
 // Paints the schematic preview of a chart kind into the rectangle (screen points); a doughnut's
 // hole takes the surface colour of the appearance in force.
 void preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
@@ -58,23 +53,12 @@ struct ChartDataForm {
     static ChartDataForm of(const doc::chart::ChartSpec& chart);
     // The arguments of chart.editData, or the message naming the first cell that is no number.
     std::variant<nlohmann::json, std::string> params() const;
-    void remove_series(std::size_t index);
-    void remove_row(std::size_t index);
-    void add_row();
-    void add_series();
 };
 inline constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
 
-// A value as its cell shows it: the shortest decimal text that reads back the same, no exponent.
-std::string chart_value_text(double v);
 // The form of the selected chart; none without one.
 std::optional<ChartDataForm> chart_data_form(const dialogs::DialogContext& ctx);
 nlohmann::json chart_data_json(const ChartDataForm& f);
 bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
-// One data row of the editor, left to right: row `r`'s category box (when the form has that
-// category), its "×" button (enabled when `remove_allowed`; a click sets `remove_request` to r)
-// and its value boxes (when the form has that row of cells), each box 96 × 20 followed by 22
-// points of room under its series' "×" button.
-void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request);
 
 }  // namespace quirewell::interface::dialogs_chart

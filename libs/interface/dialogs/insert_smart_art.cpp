@@ -22,6 +22,19 @@
 
 namespace quirewell::interface::dialogs_smart_art {
 
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+// A tile's label: one line when it fits `width` or has no space, else two lines split at the
+// space that makes the wider line narrowest (the first of equals).
+std::vector<std::string> label_lines(std::string_view label, float width,
+                                     const std::function<float(std::string_view)>& measure);
+// The colour of a sketch's slot 0 to 4 under the scheme: the accent's palette entry (3 + n for
+// Accent n; 4 + slot for Colorful), RGB 156082 when the palette has none.
+doc::props::Rgb slot_color(SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, int slot);
+}  // namespace detail
+using detail::label_lines;
+using detail::slot_color;
+
 using Json = nlohmann::json;
 
 const std::array<LayoutText, 8> kLayouts{{
@@ -68,8 +81,8 @@ std::int32_t total_order_key(float f) {
 
 }  // namespace
 
-std::vector<std::string> label_lines(std::string_view label, float width,
-                                     const std::function<float(std::string_view)>& measure) {
+std::vector<std::string> detail::label_lines(std::string_view label, float width,
+                                             const std::function<float(std::string_view)>& measure) {
     if (measure(label) <= width || label.find(' ') == std::string_view::npos) return {std::string(label)};
     std::size_t best = std::string_view::npos;
     float best_width = 0;
@@ -83,7 +96,7 @@ std::vector<std::string> label_lines(std::string_view label, float width,
     return {std::string(label.substr(0, best)), std::string(label.substr(best + 1))};
 }
 
-doc::props::Rgb slot_color(SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, int slot) {
+doc::props::Rgb detail::slot_color(SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, int slot) {
     const std::size_t at =
         scheme == SmartArtColors::colorful ? 4 + static_cast<std::size_t>(slot) : 4 + static_cast<std::size_t>(scheme);
     return at < palette.size() ? palette[at] : doc::props::Rgb{0x15, 0x60, 0x82};

@@ -43,13 +43,6 @@ struct SmartArtForm {
 };
 nlohmann::json smart_art_json(const SmartArtForm& f);
 
-// A tile's label: one line when it fits `width` or has no space, else two lines split at the
-// space that makes the wider line narrowest (the first of equals).
-std::vector<std::string> label_lines(std::string_view label, float width,
-                                     const std::function<float(std::string_view)>& measure);
-// The colour of a sketch's slot 0 to 4 under the scheme: the accent's palette entry (3 + n for
-// Accent n; 4 + slot for Colorful), RGB 156082 when the palette has none.
-doc::props::Rgb slot_color(SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, int slot);
 // "Accent 1" … "Accent 6", "Colorful", translated.
 std::string colors_label(SmartArtColors scheme);
 // Paints the layout's sketch into the rectangle (screen points); `line` is a packed colour.

@@ -17,6 +17,36 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps their tests reach as well (declared again in them).
+namespace detail {
+// The left indent of a heading's row in the place list: 8 points, and 14 more for each level
+// below the first, up to level 9 (`level` is the heading's JSON member: a missing value, or one
+// that is not a non-negative integer, counts as level 1).
+float heading_indent(const Json& level);
+// Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
+void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f);
+// Makes `target` (with its label) the pick. The text to display follows the pick while it is
+// empty or still the label of the former pick; a text the user typed stays.
+void choose_place(LinkForm& f, Json target, std::string label);
+// The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
+// with the text when it is not empty; none while a place is asked for and none is picked.
+std::optional<Json> link_args(const LinkForm& f);
+// OK: runs `insert.link`, whatever it answers; true when the dialog closes (false only while a
+// place is asked for and none is picked).
+bool apply_link(dialogs::DialogContext& ctx, const LinkForm& f);
+enum class BookmarkAction { add, remove, go_to };
+// Runs the action's command for the trimmed name; true when the dialog closes (Add, whatever the
+// command answered). A deletion that succeeded empties the name and sets `deleted`.
+bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action);
+}  // namespace detail
+using detail::apply_bookmark;
+using detail::apply_link;
+using detail::BookmarkAction;
+using detail::choose_place;
+using detail::fetch_targets;
+using detail::heading_indent;
+using detail::link_args;
+
 namespace link_parts {
 namespace {
 
@@ -115,7 +145,7 @@ std::optional<Dialog> open_link(dialogs::DialogContext& ctx, const OpenContext&)
     return Dialog(std::move(f));
 }
 
-float heading_indent(const Json& level) {
+float detail::heading_indent(const Json& level) {
     int64_t n = 1;
     if (level.is_number_unsigned())
         n = static_cast<int64_t>(std::min<uint64_t>(level.get<uint64_t>(), 100));
@@ -124,17 +154,17 @@ float heading_indent(const Json& level) {
     return 8.0f + 14.0f * static_cast<float>(std::clamp<int64_t>(n - 1, 0, 8));
 }
 
-void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f) {
+void detail::fetch_targets(dialogs::DialogContext& ctx, LinkForm& f) {
     if (f.targets) return;
     if (auto r = ctx.run("link.targets", Json::object())) f.targets = std::move(*r);
 }
 
-void choose_place(LinkForm& f, Json target, std::string label) {
+void detail::choose_place(LinkForm& f, Json target, std::string label) {
     if (f.text.empty() || (f.pick && f.text == f.pick->second)) f.text = label;
     f.pick = std::pair<Json, std::string>(std::move(target), std::move(label));
 }
 
-std::optional<Json> link_args(const LinkForm& f) {
+std::optional<Json> detail::link_args(const LinkForm& f) {
     if (!f.place) return Json{{"url", f.url}, {"text", f.text}};
     if (!f.pick) return std::nullopt;
     Json args = f.pick->first.is_object() ? f.pick->first : Json::object();
@@ -142,7 +172,7 @@ std::optional<Json> link_args(const LinkForm& f) {
     return args;
 }
 
-bool apply_link(dialogs::DialogContext& ctx, const LinkForm& f) {
+bool detail::apply_link(dialogs::DialogContext& ctx, const LinkForm& f) {
     const auto args = link_args(f);
     if (!args) return false;
     (void)ctx.run("insert.link", *args);
@@ -231,7 +261,7 @@ std::string bookmark_at_caret(const dialogs::DialogContext& ctx) {
     return {};
 }
 
-bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action) {
+bool detail::apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action) {
     const std::string name = link_parts::trimmed(f.name);
     const char* id = action == BookmarkAction::add      ? "insert.bookmark"
                      : action == BookmarkAction::remove ? "insert.deleteBookmark"

@@ -36,24 +36,6 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f);
 std::optional<Dialog> open_link(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_bookmark(dialogs::DialogContext& ctx, const OpenContext& c);
 
-// ---- Insert Hyperlink ----
-
-// The left indent of a heading's row in the place list: 8 points, and 14 more for each level
-// below the first, up to level 9 (`level` is the heading's JSON member: a missing value, or one
-// that is not a non-negative integer, counts as level 1).
-float heading_indent(const Json& level);
-// Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
-void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f);
-// Makes `target` (with its label) the pick. The text to display follows the pick while it is
-// empty or still the label of the former pick; a text the user typed stays.
-void choose_place(LinkForm& f, Json target, std::string label);
-// The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
-// with the text when it is not empty; none while a place is asked for and none is picked.
-std::optional<Json> link_args(const LinkForm& f);
-// OK: runs `insert.link`, whatever it answers; true when the dialog closes (false only while a
-// place is asked for and none is picked).
-bool apply_link(dialogs::DialogContext& ctx, const LinkForm& f);
-
 // ---- Bookmark ----
 
 // The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
@@ -63,9 +45,5 @@ std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location
 // The name of the bookmark at the caret: of the bookmarks not hidden whose range holds the
 // caret (its end included), the one that starts last; empty when none.
 std::string bookmark_at_caret(const dialogs::DialogContext& ctx);
-enum class BookmarkAction { add, remove, go_to };
-// Runs the action's command for the trimmed name; true when the dialog closes (Add, whatever the
-// command answered). A deletion that succeeded empties the name and sets `deleted`.
-bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action);
 
 }  // namespace quirewell::interface::dialogs

@@ -37,6 +37,35 @@
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
 
+namespace quirewell::interface::dialogs_chart::detail {
+std::string_view chart_kind_id(doc::chart::ChartType type);
+// The command and arguments that apply `type`.
+std::pair<std::string_view, nlohmann::json> chart_type_command(const ChartTypeForm& f, doc::chart::ChartType type);
+// The three preview colours: the document's theme accents 1 to 3, each with its own fallback.
+std::array<uint32_t, 3> chart_preview_palette(const dialogs::DialogContext& ctx);
+// A value as its cell shows it: the shortest decimal text that reads back the same, no exponent.
+std::string chart_value_text(double v);
+// One data row of the editor, left to right: row `r`'s category box (when the form has that
+// category), its "×" button (enabled when `remove_allowed`; a click sets `remove_request` to r)
+// and its value boxes (when the form has that row of cells), each box 96 × 20 followed by 22
+// points of room under its series' "×" button.
+void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request);
+// The editor's row and series buttons: a series or a row goes (never the last one, nor past the
+// end), or a new one comes named "Series n" or "Category n" with empty values (at most
+// kChartSeriesMax series and kChartRowsMax rows).
+void remove_series(ChartDataForm& f, std::size_t index);
+void remove_row(ChartDataForm& f, std::size_t index);
+void add_row(ChartDataForm& f);
+void add_series(ChartDataForm& f);
+}  // namespace quirewell::interface::dialogs_chart::detail
+namespace quirewell::interface::dialogs_chart {
+using detail::chart_data_row;
+using detail::chart_kind_id;
+using detail::chart_preview_palette;
+using detail::chart_type_command;
+using detail::chart_value_text;
+}  // namespace quirewell::interface::dialogs_chart
+
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_insert::detail {
 // The grid scroll offset that shows `row` second from the top (the first row at the top).
@@ -850,28 +879,28 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
     f.categories = {"A", "B", "C"};
     f.names = {"S1", "S2", "S3"};
     f.cells = {{"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}};
-    f.add_series();
+    dialogs_chart::detail::add_series(f);
     EXPECT_EQ(f.names.back(), "Series 4");
     EXPECT_EQ(f.cells[2], (std::vector<std::string>{"7", "8", "9", ""}));
-    f.remove_series(0);
+    dialogs_chart::detail::remove_series(f, 0);
     EXPECT_EQ(f.names, (std::vector<std::string>{"S2", "S3", "Series 4"}));
     EXPECT_EQ(f.cells[0], (std::vector<std::string>{"2", "3", ""}));
-    f.add_row();
+    dialogs_chart::detail::add_row(f);
     EXPECT_EQ(f.categories.back(), "Category 4");
     EXPECT_EQ(f.cells.back(), (std::vector<std::string>(3, "")));
-    f.remove_row(1);
+    dialogs_chart::detail::remove_row(f, 1);
     EXPECT_EQ(f.categories, (std::vector<std::string>{"A", "C", "Category 4"}));
-    f.remove_row(7);
+    dialogs_chart::detail::remove_row(f, 7);
     EXPECT_EQ(f.categories.size(), 3u);
     f.names = {"only"};
-    f.remove_series(0);
+    dialogs_chart::detail::remove_series(f, 0);
     EXPECT_EQ(f.names.size(), 1u) << "the last series stays";
     f.categories = {"only"};
     f.cells.resize(1);
-    f.remove_row(0);
+    dialogs_chart::detail::remove_row(f, 0);
     EXPECT_EQ(f.categories.size(), 1u) << "the last row stays";
     f.categories.assign(dialogs_chart::kChartRowsMax, "x");
-    f.add_row();
+    dialogs_chart::detail::add_row(f);
     EXPECT_EQ(f.categories.size(), dialogs_chart::kChartRowsMax);
 }
 
@@ -906,7 +935,7 @@ TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
     EXPECT_GE(add[1].get<float>(), top + 280) << "the area keeps its full height";
     EXPECT_LT(add[1].get<float>(), top + 280 + 40) << "and no more";
 
-    f.add_series();
+    dialogs_chart::detail::add_series(f);
     for (int i = 0; i < 2; ++i) draw();
     items = dialogs::drawn_items();
     EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], true);
@@ -1023,8 +1052,8 @@ TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
         f.categories = {"Nord"};
         f.names = {"Umsatz"};
         f.cells = {{"x"}};
-        f.add_row();
-        f.add_series();
+        dialogs_chart::detail::add_row(f);
+        dialogs_chart::detail::add_series(f);
         EXPECT_EQ(f.categories.back(), c.category) << c.lang;
         if (c.series) {
             EXPECT_EQ(f.names.back(), c.series) << c.lang;

@@ -20,6 +20,20 @@
 #include "interface/dialogs/insert_smart_art.hpp"
 #include "toolkit_context.hpp"
 
+namespace quirewell::interface::dialogs_smart_art::detail {
+// A tile's label: one line when it fits `width` or has no space, else two lines split at the
+// space that makes the wider line narrowest (the first of equals).
+std::vector<std::string> label_lines(std::string_view label, float width,
+                                     const std::function<float(std::string_view)>& measure);
+// The colour of a sketch's slot 0 to 4 under the scheme: the accent's palette entry (3 + n for
+// Accent n; 4 + slot for Colorful), RGB 156082 when the palette has none.
+doc::props::Rgb slot_color(SmartArtColors scheme, const std::vector<doc::props::Rgb>& palette, int slot);
+}  // namespace quirewell::interface::dialogs_smart_art::detail
+namespace quirewell::interface::dialogs_smart_art {
+using detail::label_lines;
+using detail::slot_color;
+}  // namespace quirewell::interface::dialogs_smart_art
+
 namespace quirewell::interface {
 namespace {
 
