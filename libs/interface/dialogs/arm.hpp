@@ -31,6 +31,11 @@ inline constexpr float kContentMinWidth = 340;
 // click, or Enter while the colour dialog is closed), marked "cancel" and "confirm". Gives
 // (confirmed, cancelled).
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const std::string& confirm);
+// The row of `dialogs_insert::buttons` confirmed by its button alone, as the page-layout and
+// review families draw theirs: leaves 8 points, then `cancel` (a click, or Escape while the colour
+// dialog is closed) and to its left `confirm` as the primary button, enabled by `enabled`, both
+// translated here and marked "cancel" and "confirm". Gives (confirmed, cancelled).
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
 // Leaves 8 points, then "Close" at the right edge, marked "close"; true when it was clicked or
 // Escape pressed. `primary` draws it as the accent-filled button of a row whose Close is its
 // confirming button; a row that only cancels passes false for a plain one.

@@ -22,6 +22,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/widgets.hpp"
 

@@ -25,6 +25,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/number_fields.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
@@ -123,35 +124,6 @@ void preview_label(const FontForm& f, const FontPreview& p) {
 }
 
 }  // namespace
-
-namespace fields {
-
-void label(std::string_view english) {
-    ImGui::TableNextColumn();
-    ImGui::AlignTextToFramePadding();
-    const std::string shown = i18n::t(english);
-    ImGui::TextUnformatted(shown.c_str());
-    a11y::label_next(shown);
-}
-
-void cell() { ImGui::TableNextColumn(); }
-
-Json json_number(float v) { return std::isfinite(v) ? engine::f32_value(v) : Json(nullptr); }
-
-float kept(float value, float previous, float lo, float hi) {
-    if (!std::isfinite(value)) return previous;
-    return std::clamp(value, lo, hi);
-}
-
-bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width) {
-    const float before = value;
-    ImGui::SetNextItemWidth(width);
-    ImGui::DragFloat(id, &value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
-    value = kept(value, std::isfinite(before) ? before : std::clamp(0.0f, lo, hi), lo, hi);
-    return value != before;
-}
-
-}  // namespace fields
 
 std::string detail::shortest_number(double v) {
     char buf[64];

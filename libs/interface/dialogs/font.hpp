@@ -1,7 +1,5 @@
 #pragma once
 // The Font dialog: family, East Asian family, size, effects, colour and spacing of the selection.
-// Also the pieces the character and paragraph dialogs share: their field grids and their number
-// fields, which keep a value inside its range and refuse one that is not a finite number.
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -43,22 +41,5 @@ std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& 
 // A family name as the font pickers show it in the interface language, and back.
 std::string font_shown(previews::Previews& previews, std::string_view stored);
 std::string font_stored(previews::Previews& previews, std::string_view shown);
-
-namespace fields {
-
-// The next cell, holding a translated label aligned with the controls beside it.
-void label(std::string_view english);
-// The next cell, for the control the caller draws.
-void cell();
-// A number field: dragging by `speed` per pixel or typing. A value outside [lo, hi] is taken
-// back into it; a typed value that is not a finite number is refused and the field keeps the
-// value it had. True when the value changed in this frame.
-bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width = 120);
-// A 32-bit number widened for JSON; null when it is not finite.
-Json json_number(float v);
-// A value kept inside [lo, hi]; `previous` when it is not a finite number.
-float kept(float value, float previous, float lo, float hi);
-
-}  // namespace fields
 
 }  // namespace quirewell::interface::dialogs

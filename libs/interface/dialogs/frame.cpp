@@ -57,9 +57,14 @@ ImGuiID window_id(const std::string& english_title) {
     return id == 0 ? 1 : id;
 }
 
-bool anchored(ImGuiID id) {
+// Leaves the window free where the toolkit keeps it once it was drawn in two frames, else anchors
+// it 40 points above the screen's centre; true when it is anchored.
+bool place_dialog(ImGuiID id) {
     const std::optional<Placement> p = memory::get<Placement>(placement_key());
-    return !(p && p->window == id && p->frames >= 2);
+    if (p && p->window == id && p->frames >= 2) return false;
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f - 40), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    return true;
 }
 
 // Whether the window is drawn for the first time since the dialog opened.
@@ -68,7 +73,7 @@ bool opening(ImGuiID id) {
     return !(p && p->window == id && p->frames > 0);
 }
 
-void count_frame(ImGuiID id) {
+void count_dialog_frame(ImGuiID id) {
     const std::optional<Placement> p = memory::get<Placement>(placement_key());
     const uint8_t frames = p && p->window == id ? p->frames : 0;
     if (frames < 2) memory::set(placement_key(), Placement{id, static_cast<uint8_t>(frames + 1)});
@@ -171,6 +176,21 @@ std::pair<bool, bool> buttons(DialogContext&, const std::string& confirm) {
     return {ok, cancel};
 }
 
+std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
+    widgets::space(8);
+    RightToLeft row;
+    bool cancelled = row.button(i18n::t(cancel));
+    mark_item("cancel");
+    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
+    // otherwise close both at once and lose what was set here.
+    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
+    ImGui::BeginDisabled(!enabled);
+    const bool confirmed = row.primary(i18n::t(confirm));
+    ImGui::EndDisabled();
+    mark_item("confirm", enabled);
+    return {enabled && confirmed, cancelled};
+}
+
 bool close_button(bool primary) {
     widgets::space(8);
     bool close = escape_pressed();
@@ -270,11 +290,7 @@ void show(DialogContext& ctx) {
     const std::string english = dialog->title();
     const ImGuiID id = window_id(english);
     const std::string title = i18n::t(english) + "###dialog" + std::to_string(id);
-    const bool anchor = anchored(id);
-    if (anchor) {
-        const ImVec2 display = ImGui::GetIO().DisplaySize;
-        ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f - 40), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
-    }
+    const bool anchor = place_dialog(id);
     if (anchor) ImGui::SetNextWindowFocus();
     bool open = true;
     bool close = false;
@@ -294,7 +310,7 @@ void show(DialogContext& ctx) {
         ImGui::Dummy(ImVec2(kMinWidth, 0));
         close = body(ctx, *dialog);
         if (noting) a11y::end_group();
-        count_frame(id);
+        count_dialog_frame(id);
         const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
         ctx.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};
     }

@@ -98,22 +98,3 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, c
 }
 
 }  // namespace quirewell::interface::dialogs_insert
-
-namespace quirewell::interface::dialogs {
-
-std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled) {
-    widgets::space(8);
-    RightToLeft row;
-    bool cancelled = row.button(i18n::t(cancel));
-    mark_item("cancel");
-    // While the colour dialog stands over this one, Escape is the colour dialog's: it would
-    // otherwise close both at once and lose what was set here.
-    if (ctx.colors_dialog == nullptr && escape_pressed()) cancelled = true;
-    ImGui::BeginDisabled(!enabled);
-    const bool confirmed = row.primary(i18n::t(confirm));
-    ImGui::EndDisabled();
-    mark_item("confirm", enabled);
-    return {enabled && confirmed, cancelled};
-}
-
-}  // namespace quirewell::interface::dialogs

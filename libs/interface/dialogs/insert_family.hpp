@@ -45,11 +45,3 @@ bool draw(dialogs::DialogContext& ctx, InsertDialog& f);
 std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* action, const char* close, bool enabled);
 
 }  // namespace quirewell::interface::dialogs_insert
-
-namespace quirewell::interface::dialogs {
-
-// The row of `dialogs_insert::buttons` confirmed by its button alone, as the page-layout and
-// review families draw theirs.
-std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
-
-}  // namespace quirewell::interface::dialogs

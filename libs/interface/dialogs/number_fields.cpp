@@ -8,6 +8,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "engine/json_util.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
@@ -87,5 +88,34 @@ void direction_radios(bool& rtl) {
     if (radio("Right-to-left", rtl)) rtl = true;
     mark_item("rtl.true");
 }
+
+namespace fields {
+
+void label(std::string_view english) {
+    ImGui::TableNextColumn();
+    ImGui::AlignTextToFramePadding();
+    const std::string shown = i18n::t(english);
+    ImGui::TextUnformatted(shown.c_str());
+    a11y::label_next(shown);
+}
+
+void cell() { ImGui::TableNextColumn(); }
+
+Json json_number(float v) { return std::isfinite(v) ? engine::f32_value(v) : Json(nullptr); }
+
+float kept(float value, float previous, float lo, float hi) {
+    if (!std::isfinite(value)) return previous;
+    return std::clamp(value, lo, hi);
+}
+
+bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width) {
+    const float before = value;
+    ImGui::SetNextItemWidth(width);
+    ImGui::DragFloat(id, &value, speed, lo, hi, format, ImGuiSliderFlags_AlwaysClamp);
+    value = kept(value, std::isfinite(before) ? before : std::clamp(0.0f, lo, hi), lo, hi);
+    return value != before;
+}
+
+}  // namespace fields
 
 }  // namespace quirewell::interface::dialogs

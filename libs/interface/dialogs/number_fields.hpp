@@ -1,10 +1,13 @@
 #pragma once
 // The number fields of the measuring dialogs (tables, page setup): a length in the interface's
-// unit shown with the unit's suffix, a whole-number field, and the two-column grids they sit in.
+// unit shown with the unit's suffix, a whole-number field, and the two-column grids they sit in;
+// the character and paragraph dialogs' cells and number fields.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include <nlohmann/json.hpp>
 
 #include "geom/units.hpp"
 #include "interface/widgets/number_field.hpp"
@@ -51,5 +54,24 @@ bool check(std::string_view english, bool& value);
 // A direction in one row: "Left-to-right" and "Right-to-left" over `rtl`, which scripts find as
 // "rtl.false" and "rtl.true".
 void direction_radios(bool& rtl);
+
+// The pieces the character and paragraph dialogs share: their field grids' cells and their
+// number fields, which keep a value inside its range and refuse one that is not a finite number.
+namespace fields {
+
+// The next cell, holding a translated label aligned with the controls beside it.
+void label(std::string_view english);
+// The next cell, for the control the caller draws.
+void cell();
+// A number field: dragging by `speed` per pixel or typing. A value outside [lo, hi] is taken
+// back into it; a typed value that is not a finite number is refused and the field keeps the
+// value it had. True when the value changed in this frame.
+bool number(const char* id, float& value, float speed, float lo, float hi, const char* format, float width = 120);
+// A 32-bit number widened for JSON; null when it is not finite.
+nlohmann::json json_number(float v);
+// A value kept inside [lo, hi]; `previous` when it is not a finite number.
+float kept(float value, float previous, float lo, float hi);
+
+}  // namespace fields
 
 }  // namespace quirewell::interface::dialogs

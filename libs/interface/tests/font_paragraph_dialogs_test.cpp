@@ -20,6 +20,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/find.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/phonetic.hpp"
 #include "interface/previews/preview_cache.hpp"
