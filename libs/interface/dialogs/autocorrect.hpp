@@ -42,7 +42,6 @@ struct AutoCorrectForm {
     // What OK sends: the fourteen switches (never the master switch).
     nlohmann::json params() const;
 };
-nlohmann::json autocorrect_json(const AutoCorrectForm& f);
 
 // Runs tools.autocorrect with a list change; on success the form's lists come from the session
 // again (its switches stay as edited) and the message empties, on failure the message is the
@@ -52,8 +51,5 @@ bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const nlohmann
 // The replacement list as the options give it: (from, to, built in), by the lower-cased from.
 using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
 inline constexpr std::size_t kMaxReplacementRows = 500;
-
-// The body; true when the dialog closes.
-bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f);
 
 }  // namespace quirewell::interface::dialogs_review

@@ -31,7 +31,6 @@ struct EnvelopeForm {
     // The arguments of `mailings.envelopes`; `add` puts the envelope before the open document.
     nlohmann::json params(bool add) const;
 };
-nlohmann::json envelope_json(const EnvelopeForm& f);
 
 struct LabelsForm {
     std::string text;         // lines separated by "\n"
@@ -43,7 +42,6 @@ struct LabelsForm {
     static LabelsForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
 };
-nlohmann::json labels_json(const LabelsForm& f);
 
 // A number printed with '.' as it reads with the user's decimal separator (`options::DECIMAL`).
 std::string with_decimal(std::string_view text);

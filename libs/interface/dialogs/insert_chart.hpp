@@ -30,11 +30,6 @@ struct ChartTypeForm {
     bool change = false;
 };
 
-// The form for "insertChart" (change false) or "changeChartType" (change true, none without
-// exactly one selected chart).
-std::optional<ChartTypeForm> chart_type_form(const dialogs::DialogContext& ctx, bool change);
-nlohmann::json chart_type_json(const ChartTypeForm& f);
-
 // Paints the schematic preview of a chart kind into the rectangle (screen points); a doughnut's
 // hole takes the surface colour of the appearance in force.
 void preview(ImDrawList* dl, float left, float top, float right, float bottom, doc::chart::ChartType kind,
@@ -56,9 +51,6 @@ struct ChartDataForm {
 };
 inline constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
 
-// The form of the selected chart; none without one.
-std::optional<ChartDataForm> chart_data_form(const dialogs::DialogContext& ctx);
-nlohmann::json chart_data_json(const ChartDataForm& f);
 bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
 
 }  // namespace quirewell::interface::dialogs_chart

@@ -50,7 +50,6 @@ private:
     friend struct ColumnsFormSteps;  // the tests' way to those steps
 };
 
-nlohmann::json columns_json(const ColumnsForm& f);
 // Draws the Columns page without its buttons.
 void columns_ui(ColumnsForm& f);
 

@@ -58,8 +58,6 @@ struct FieldForm {
     std::optional<nlohmann::json> params() const;
 };
 
-nlohmann::json field_json(const FieldForm& f);
-
 // Draws the Field page (both columns, the field-code row and the codes toggle).
 // The Field dialog's body is this wide, whatever it holds.
 inline constexpr float kFieldBodyWidth = 620;

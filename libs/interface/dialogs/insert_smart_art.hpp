@@ -41,7 +41,6 @@ struct SmartArtForm {
     // (compared exactly).
     std::vector<SmartArtLayout> shown() const;
 };
-nlohmann::json smart_art_json(const SmartArtForm& f);
 
 // "Accent 1" … "Accent 6", "Colorful", translated.
 std::string colors_label(SmartArtColors scheme);

@@ -21,6 +21,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/family_parts.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
@@ -385,8 +386,8 @@ struct Insertion {
     nlohmann::json args;
 };
 
-// Draws the tab.
-void symbols_tab(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Insertion>& now) {
+// Draws the Symbols tab.
+void symbol_ui(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Insertion>& now) {
     const theme::Tokens& tokens = theme::Tokens::get();
     f.load();
     // Font and subset.
@@ -594,7 +595,7 @@ bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f) {
         }
         return false;
     }
-    symbols_tab(ctx, f, prepared);
+    symbol_ui(ctx, f, prepared);
     const auto [insert, close] = dialogs_insert::buttons(ctx, "Insert", "Close", f.selected.has_value());
     if (close) return true;
     // Enter confirms also when it commits a name typed into the font box: the character selected

@@ -68,8 +68,6 @@ private:
     friend struct SymbolFormSteps;  // the tests' way to that step, with code points of their own
 };
 
-nlohmann::json symbol_json(const SymbolForm& f);
-
 // Puts a symbol at the front of the recent-symbol list (each pair once, at most 20 kept). It takes
 // the interface settings that hold the list: its callers (this dialog, the ribbon's symbol menu)
 // are handed that part of the interface, not the whole of it.
@@ -86,8 +84,5 @@ struct GlyphImage {
 };
 std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::string_view font, char32_t c,
                                       float scale);
-
-// Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
-bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f);
 
 }  // namespace quirewell::interface::dialogs_insert

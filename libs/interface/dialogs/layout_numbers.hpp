@@ -26,7 +26,6 @@ struct LineNumbersForm {
     static LineNumbersForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
 };
-nlohmann::json line_numbers_json(const LineNumbersForm& f);
 
 struct HyphenationForm {
     bool auto_ = false;  // "auto" for scripts
@@ -38,7 +37,6 @@ struct HyphenationForm {
     // settings.
     nlohmann::json params() const;
 };
-nlohmann::json hyphenation_json(const HyphenationForm& f);
 
 // The panels; true when the dialog closes (Manual… leaves the manual walk in the dialog slot).
 // The page-layout dialogs' closing row: after 8 points, "Cancel" at the right edge (a click or
