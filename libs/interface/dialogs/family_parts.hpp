@@ -1,7 +1,7 @@
 #pragma once
 // What the files of the family dialogs share among themselves: the inner forms' openers and
 // bodies that a family's opener and body call, and the JSON of each inner form that the family's
-// JSON is made of. Only the dialogs' own files include this.
+// JSON is made of. Only the dialogs' own files and their tests include this.
 #include <optional>
 
 #include <nlohmann/json.hpp>
