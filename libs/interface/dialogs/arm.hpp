@@ -67,10 +67,9 @@ void message_line(const std::string& message);
 // A line in the interface's small text style, wrapped at the dialog's width, in the error colour
 // (`error`) or dimmed; nothing when the text is empty.
 void small_line(const std::string& text, bool error);
-// A plain or primary (accent) button; true when clicked with the primary pointer button or
-// activated from the keyboard.
+// A plain button; true when clicked with the primary pointer button or activated from the
+// keyboard.
 bool plain_button(const std::string& label);
-bool primary_button(const std::string& label);
 // Whether the key was pressed in this frame, looking at the frame's raw events.
 bool enter_pressed();
 bool escape_pressed();

@@ -298,7 +298,7 @@ std::optional<bool> body(ColorsDialog& d, const theme::Tokens& t) {
     const float buttons = ImGui::CalcTextSize(ok.c_str()).x + ImGui::CalcTextSize(cancel.c_str()).x +
                           style.FramePadding.x * 4 + style.ItemSpacing.x;
     ImGui::SetCursorPosX(std::max(ImGui::GetCursorPosX(), ImGui::GetCursorPosX() + 430 - buttons));
-    if (dialogs::primary_button(ok)) answer = true;
+    if (widgets::primary_button(ok)) answer = true;
     ImGui::SameLine();
     if (widgets::button(cancel.c_str())) answer = false;
     if (!answer && !ImGui::IsAnyItemFocused() && ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter))) answer = true;

@@ -123,18 +123,6 @@ bool escape_pressed() { return pressed(ImGuiKey_Escape); }
 
 bool plain_button(const std::string& label) { return widgets::button(label.c_str()); }
 
-bool primary_button(const std::string& label) {
-    const theme::Tokens& t = theme::Tokens::get();
-    // The accent fill in every state: hovering and pressing show in the outline, as on every button.
-    ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent.packed());
-    ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
-    const bool b = widgets::button(label.c_str());
-    ImGui::PopStyleColor(4);
-    return b;
-}
-
 RightToLeft::RightToLeft() {
     const ImVec2 cursor = ImGui::GetCursorScreenPos();
     right_ = cursor.x + std::max(ImGui::GetContentRegionAvail().x, 0.0f);
@@ -160,7 +148,7 @@ bool RightToLeft::button(const std::string& label) {
 
 bool RightToLeft::primary(const std::string& label) {
     place(button_width(label));
-    return primary_button(label);
+    return widgets::primary_button(label);
 }
 
 std::pair<bool, bool> buttons(DialogContext&, const std::string& confirm) {

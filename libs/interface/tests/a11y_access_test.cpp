@@ -177,7 +177,7 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
         (void)dialogs::plain_button("Cancel##font");
         a11y::end_group();
         ImGui::BeginDisabled();
-        (void)dialogs::primary_button("OK");
+        (void)widgets::primary_button("OK");
         ImGui::EndDisabled();
         a11y::begin_group(200, a11y::Control{a11y::Role::page_tab_list, "", ScreenRect{0, 0, 50, 20}});
         a11y::note(201, a11y::Control{a11y::Role::page_tab, "Home", ScreenRect{0, 0, 25, 20}, true, false, true});

@@ -369,7 +369,7 @@ TEST(ThemeStyle, ThePrimaryButtonKeepsItsAccentFillWhenHovered) {
     theme::apply(Appearance::light);
     const Tokens t = light_tokens();
     auto frame = [&](ImVec2 mouse, bool down) {
-        return button_frame(mouse, down, [] { (void)dialogs::primary_button("Save"); });
+        return button_frame(mouse, down, [] { (void)widgets::primary_button("Save"); });
     };
     const auto away = frame(ImVec2(300, 300), false);
     EXPECT_TRUE(drew(away, t.accent));

@@ -163,6 +163,18 @@ bool button(const char* label, const ImVec2& size) {
     return clicked;
 }
 
+bool primary_button(const std::string& caption) {
+    const theme::Tokens& t = theme::Tokens::get();
+    // The accent fill in every state: hovering and pressing show in the outline, as on every button.
+    ImGui::PushStyleColor(ImGuiCol_Button, t.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, t.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, t.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_Text, t.on_accent.packed());
+    const bool clicked = button(caption.c_str());
+    ImGui::PopStyleColor(4);
+    return clicked;
+}
+
 bool toggle_button(const char* label, bool on, const ImVec2& size) {
     if (on) ImGui::PushStyleColor(ImGuiCol_Button, theme::Tokens::get().accent_soft.packed());
     const bool clicked = button(label, size);

@@ -72,6 +72,9 @@ void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_vi
 // (`a11y::note_item`) under its label up to "##", with its state. Dialogs, panes and menus draw
 // their buttons, check boxes, radio buttons and text fields through these.
 bool button(const char* label, const ImVec2& size = ImVec2(0, 0));
+// The accent-filled push button of dialogs (their default action), captioned `caption` (already
+// translated) in the text-on-accent colour; true when clicked or activated from the keyboard.
+bool primary_button(const std::string& caption);
 // A button that stays in while `on`: drawn in the accent's tint while on, and noted as a toggle
 // button shown checked while on. True when clicked; the caller flips what it shows.
 bool toggle_button(const char* label, bool on, const ImVec2& size = ImVec2(0, 0));
