@@ -792,6 +792,23 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
                 const auto pic = shots.take(p, std::string(language) + "-" + theme + "-" + name);
                 ASSERT_TRUE(pic);
                 expect_dialog_inside(ui, *pic, {"symbol.cell.", "special.", "chart.", "field.name."});
+                if (std::string(name) == "controlProperties") {
+                    // OK is the same blue with a white caption in either theme.
+                    const Json ok = ui["dialogItems"]["confirm"]["rect"];
+                    ASSERT_TRUE(ok.is_array()) << ui["dialogItems"].dump();
+                    const float scale = static_cast<float>(pic->width) / ui["window"][0].get<float>();
+                    int blue = 0, white = 0, all = 0;
+                    for (int y = static_cast<int>(ok[1].get<float>() * scale) + 2;
+                         y < static_cast<int>((ok[1].get<float>() + ok[3].get<float>()) * scale) - 2; ++y)
+                        for (int x = static_cast<int>(ok[0].get<float>() * scale) + 2;
+                             x < static_cast<int>((ok[0].get<float>() + ok[2].get<float>()) * scale) - 2; ++x, ++all) {
+                            blue += pic->at(x, y) == 0x3B5BDB;
+                            const uint32_t c = pic->at(x, y);  // the caption's smoothed edges are paler
+                            white += ((c >> 16) & 0xFF) > 0xD0 && ((c >> 8) & 0xFF) > 0xD0 && (c & 0xFF) > 0xD0;
+                        }
+                    EXPECT_GT(blue, all / 2) << "filled blue";
+                    EXPECT_GT(white, 4) << "a white caption";
+                }
                 if (std::string(name) == "chartData" && std::string(language) == "de" &&
                     std::string(theme) == "light") {
                     // The rows and series the editor adds are named in the interface language.

@@ -30,6 +30,20 @@ bool is_position(const nlohmann::json& v) {
            v["off"].is_number_unsigned();
 }
 
+// OK, the dialog's primary button: the same fill and white caption in every theme, in every
+// state of the button.
+bool ok_button(dialogs::RightToLeft& row, const std::string& caption) {
+    constexpr ImU32 kFill = IM_COL32(0x3B, 0x5B, 0xDB, 0xFF);
+    row.place(widgets::button_width(caption));
+    ImGui::PushStyleColor(ImGuiCol_Button, kFill);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, kFill);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, kFill);
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32_WHITE);
+    const bool clicked = widgets::button(caption.c_str());
+    ImGui::PopStyleColor(4);
+    return clicked;
+}
+
 }  // namespace
 
 ControlForm ControlForm::of(const nlohmann::json& d) {
@@ -247,7 +261,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         mark_item("cancel");
         if (ctx.colors_dialog == nullptr && escape_pressed()) close = true;
         // OK is drawn in every frame; a Cancel in the same frame wins and nothing is applied.
-        const bool ok = row.primary(i18n::t("OK"));
+        const bool ok = ok_button(row, i18n::t("OK"));
         mark_item("confirm");
         if (ok && !close) {
             if (auto r = ctx.run("developer.properties", f.params()))

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "dialog_frames.hpp"
@@ -1165,6 +1167,57 @@ TEST(ControlForm, EscapeClosesWithoutApplyingAndTheRowKeepsBothButtons) {
     EXPECT_LT(ok[0].get<float>() + ok[2].get<float>(), cancel[0].get<float>() + 1) << "OK left of Cancel";
     const Json described = *app.session->run("developer.control", Json::object());
     EXPECT_EQ(described["title"], "Colour") << "nothing applied";
+}
+
+// OK is filled with the same blue and captioned in white in both themes, while the pointer is away
+// from it and while it is over it.
+TEST(ControlForm, OkKeepsItsBlueAndWhiteInEveryTheme) {
+    constexpr ImU32 kFill = IM_COL32(0x3B, 0x5B, 0xDB, 0xFF), kWhite = IM_COL32(0xFF, 0xFF, 0xFF, 0xFF);
+    for (const auto appearance : {Appearance::light, Appearance::dark}) {
+        for (const bool over : {false, true}) {
+            SCOPED_TRACE(std::string(appearance == Appearance::dark ? "dark" : "light") + (over ? " over" : " away"));
+            DialogFrames frames;
+            theme::apply(appearance);
+            ZuvaApp app = make_app("Pick one");
+            ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+            ASSERT_TRUE(app.run("developer.dropDown", Json{{"items", {"Red"}}}));
+            ASSERT_TRUE(dialogs::open_named(app, "controlProperties"));
+            ImGuiIO& io = ImGui::GetIO();
+            io.MousePos = ImVec2(-100, -100);
+            for (int i = 0; i < 3; ++i) frames(app);
+            const Json r = frames.item("confirm")["rect"];
+            ASSERT_TRUE(r.is_array());
+            const ImRect ok(r[0].get<float>(), r[1].get<float>(), r[0].get<float>() + r[2].get<float>(),
+                            r[1].get<float>() + r[3].get<float>());
+            if (over) {
+                io.MousePos = ok.GetCenter();
+                frames(app);
+                frames(app);
+            }
+            // The solid fills and the glyphs drawn inside the button.
+            std::set<ImU32> fills, glyphs;
+            const ImVec2 white = io.Fonts->TexUvWhitePixel;
+            const ImDrawData* data = ImGui::GetDrawData();
+            for (int l = 0; data && l < data->CmdListsCount; ++l)
+                for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+                    const auto inside = [&](float across, float down) {
+                        return v.pos.x >= ok.Min.x + across && v.pos.x <= ok.Max.x - across &&
+                               v.pos.y >= ok.Min.y + down && v.pos.y <= ok.Max.y - down;
+                    };
+                    // The outline, drawn along the edge and round the corners, is neither.
+                    if (v.uv.x == white.x && v.uv.y == white.y) {
+                        if (inside(-0.5f, -0.5f)) fills.insert(v.col);
+                    } else if (inside(ImGui::GetStyle().FrameRounding + 1, 2)) {
+                        glyphs.insert(v.col);
+                    }
+                }
+            EXPECT_TRUE(fills.count(kFill)) << "filled with the blue";
+            EXPECT_FALSE(fills.count(theme::Tokens::get().accent.packed()) && theme::Tokens::get().dark)
+                << "not the dark theme's accent";
+            EXPECT_EQ(glyphs, std::set<ImU32>{kWhite}) << "captioned in white";
+            theme::apply(Appearance::light);
+        }
+    }
 }
 
 }  // namespace
