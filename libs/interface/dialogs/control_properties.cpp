@@ -252,18 +252,18 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         field("##cc_unchecked", f.unchecked_symbol);
         mark_item("control.unchecked");
     }
-    // Cancel (or Escape) and OK; Enter does not confirm here.
+    // Cancel (or Escape) and OK; Enter does not confirm here. Every click on OK applies, an
+    // Escape in the same frame notwithstanding.
     widgets::space(8);
     bool close = false;
     {
         RightToLeft row;
         if (row.button(i18n::t("Cancel"))) close = true;
         mark_item("cancel");
-        if (ctx.colors_dialog == nullptr && escape_pressed()) close = true;
-        // OK is drawn in every frame; a Cancel in the same frame wins and nothing is applied.
+        if (escape_pressed()) close = true;
         const bool ok = ok_button(row, i18n::t("OK"));
         mark_item("confirm");
-        if (ok && !close) {
+        if (ok) {
             if (auto r = ctx.run("developer.properties", f.params()))
                 close = true;
             else

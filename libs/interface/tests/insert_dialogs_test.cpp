@@ -36,6 +36,7 @@
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
+#include "interface/widgets/colors.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
@@ -1167,6 +1168,68 @@ TEST(ControlForm, EscapeClosesWithoutApplyingAndTheRowKeepsBothButtons) {
     EXPECT_LT(ok[0].get<float>() + ok[2].get<float>(), cancel[0].get<float>() + 1) << "OK left of Cancel";
     const Json described = *app.session->run("developer.control", Json::object());
     EXPECT_EQ(described["title"], "Colour") << "nothing applied";
+}
+
+// Escape closes the dialog also while a colour dialog is open (this dialog has no colour of its
+// own for one to be answering).
+TEST(ControlForm, EscapeClosesWhateverElseIsOpen) {
+    DialogFrames frames;
+    ZuvaApp app = make_app("Pick one");
+    ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+    ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red"}}}));
+    ASSERT_TRUE(dialogs::open_named(app, "controlProperties"));
+    app.colors = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
+    frames(app);
+    ASSERT_TRUE(app.dialog);
+    frames(app, true);
+    EXPECT_FALSE(app.dialog);
+}
+
+// A click on OK applies the form, also when Escape comes in the same frame; a refused form stays
+// open as it was, its refusal in the status line.
+TEST(ControlForm, EveryClickOnOkApplies) {
+    struct Case {
+        const char* what;
+        bool escape, refused;
+        const char* title_after;
+        bool open_after;
+    };
+    const Case cases[] = {
+        {"a click", false, false, "Shade", false},
+        {"a click with Escape", true, false, "Shade", false},
+        {"a refused click", false, true, "Colour", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogFrames frames;
+        ZuvaApp app = make_app("Pick one");
+        ASSERT_TRUE(app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 8}}}}));
+        ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
+        ASSERT_TRUE(dialogs::open_named(app, "controlProperties"));
+        auto* form = app.dialog->get<dialogs_controls::ControlForm>();
+        ASSERT_TRUE(form);
+        form->title = "Shade";
+        if (c.refused) form->at = Json{{"story", "body"}, {"path", {7}}, {"off", 0}};
+        const Json opened = app.dialog->to_json();
+        for (int i = 0; i < 3; ++i) frames(app);
+        const Json r = frames.item("confirm")["rect"];
+        ASSERT_TRUE(r.is_array());
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+        frames(app);
+        io.MouseDown[0] = true;
+        frames(app);
+        io.MouseDown[0] = false;
+        frames(app, c.escape);  // the click lands in this frame
+        EXPECT_EQ(bool(app.dialog), c.open_after);
+        if (c.open_after) {
+            EXPECT_EQ(app.dialog->to_json(), opened) << "the form as it was";
+            ASSERT_TRUE(app.status_message);
+            EXPECT_FALSE(app.status_message->empty());
+        }
+        const Json described = *app.session->run("developer.control", Json::object());
+        EXPECT_EQ(described["title"], c.title_after);
+    }
 }
 
 // OK is filled with the same blue and captioned in white in both themes, while the pointer is away
