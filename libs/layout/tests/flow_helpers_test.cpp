@@ -87,8 +87,8 @@ TEST(FlowHelpers, WrapAreasFollowThePolygon) {
     fl.wrap = doc::para::Wrap::through;
     ASSERT_TRUE(wrap_area(r, fl, diamond)->contour);
     EXPECT_TRUE(wrap_area(r, fl, diamond)->contour->through());
-    for (const auto& polygon : {std::optional<std::vector<contour::Pt>>{},
-                                std::optional<std::vector<contour::Pt>>{{{0, 0}, {1, 1}}}}) {
+    for (const auto& polygon :
+         {std::optional<std::vector<contour::Pt>>{}, std::optional<std::vector<contour::Pt>>{{{0, 0}, {1, 1}}}}) {
         auto square = wrap_area(r, fl, polygon);
         ASSERT_TRUE(square);
         EXPECT_FALSE(square->contour);
