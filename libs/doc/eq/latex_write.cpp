@@ -29,10 +29,26 @@ void escape_text(std::string_view text, std::string& out) {
     }
 }
 
-// Names whose LaTeX command would be read as a structure or is no command at all: a character
-// named by one of them is written as itself.
-bool written_as_name(std::string_view name) {
-    for (std::string_view own : {"of", "box", "sqrt", "rect", "above", "below", "matrix"})
+// Keyword names that are this system's own, not LaTeX commands: a character named by one of
+// them is written as itself, which LaTeX readers (ours included) take as that character, where
+// the keyword would be an unknown command to them or, for the linear format's structure
+// characters, a command that means something else.
+bool latex_command(std::string_view name) {
+    constexpr std::string_view kOwnNames[] = {
+        "of",      "box",     "sqrt",     "rect",    "above",     "below",      "matrix",    "ensp",
+        "emsp",    "thicksp", "medsp",    "thinsp",  "hairsp",    "nbsp",       "zwsp",      "dd",
+        "Dd",      "ee",      "ii",       "jj",      "dprime",    "trprime",    "tvec",      "lhvec",
+        "hvec",    "lbbrack", "rbbrack",  "qed",     "adots",     "naryand",    "funcapply", "placeholder",
+        "eqarray", "overbar", "underbar", "phantom", "overbrace", "underbrace", "overparen", "underparen",
+        "atop",    "sdiv",    "ldiv",     "cbrt",    "qdrt",      "Angstrom",   "begin",     "end",
+        "left",    "right",   "defeq"};
+    for (std::string_view own : kOwnNames)
+        if (name == own) return false;
+    return true;
+}
+
+bool latex_function(std::string_view name) {
+    for (std::string_view own : {"arccot", "arccsc", "arcsec", "csch", "sech"})
         if (name == own) return false;
     return true;
 }
@@ -50,7 +66,7 @@ void escape_math(std::string_view text, std::string& out) {
             out += static_cast<char>(c);
         } else {
             auto name = math_symbols::symbol_name(c);
-            bool keep = !name || !written_as_name(*name);
+            bool keep = !name || !latex_command(*name);
             if (keep) {
                 base::utf8::append(out, c);
             } else {
@@ -99,6 +115,12 @@ void write_run(const MRun& r, std::string& out) {
     if (r.sty == math::MSty::plain) {
         if (!has_alphabetic(r.text)) return escape_math(r.text, out);
         if (math_symbols::is_function_name(r.text)) {
+            // Function names LaTeX has no command for are written as operator names, which
+            // read back as the same plain run.
+            if (!latex_function(r.text)) {
+                out += "\\operatorname{" + r.text + "}";
+                return;
+            }
             out += '\\';
             out += r.text;
             out += ' ';
@@ -115,7 +137,7 @@ std::string delim_tex(std::optional<char32_t> c) {
     if (*c == U'}') return "\\}";
     if (*c == 0x2016) return "\\|";
     if (*c < 0x80) return std::string(1, static_cast<char>(*c));
-    if (auto name = math_symbols::symbol_name(*c); name) return "\\" + std::string(*name) + " ";
+    if (auto name = math_symbols::symbol_name(*c); name && latex_command(*name)) return "\\" + std::string(*name) + " ";
     return base::utf8::encode(*c);
 }
 

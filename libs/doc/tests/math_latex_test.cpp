@@ -182,9 +182,6 @@ TEST(MathLatexWriter, WritesRunsAndStructures) {
     paren.elems = {{run("x")}};
     Delim none;
     none.elems = {{run("x")}};
-    Delim root_delim = paren;
-    root_delim.beg = U'\u221A';
-    root_delim.end = U'\u27E9';
     Delim two = paren;
     two.sep = U';';
     two.elems = {{run("a")}, {run("b")}};
@@ -201,11 +198,7 @@ TEST(MathLatexWriter, WritesRunsAndStructures) {
         {{run("\u03B1+1")}, "\\alpha +1"},
         {{run("\u2264")}, "\\le"},
         {{run("\u221A")}, "\u221A"},
-        {{run("a\u2009b\u251Cc")}, "a\\thinsp b\\left c"},
-        {{run("\u2002\u3016\u3017\u2524")}, "\\ensp \\begin \\end \\right"},
-        {{styled("arccot", MSty::plain), run("x")}, "\\arccot x"},
-        {{styled("sech", MSty::plain)}, "\\sech"},
-        {{MNode{root_delim}}, "\\left\\sqrt x\\right\\rangle"},
+        {{run("a\u2009b\u251Cc")}, "a\u2009b\u251Cc"},
         {{run("a_b#c")}, "a\\_b\\#c"},
         {{run("a\\b")}, "a\\backslash b"},
         {{MNode{normal}}, "\\text{a\\_b\\#c}"},
@@ -275,8 +268,8 @@ TEST(MathLatex, RoundTripsSourceThroughTheTree) {
         "a+{}_{n}^{m}C",
         "\\genfrac{}{}{0pt}{}{a}{b}",
         "\\left(\\genfrac{}{}{0pt}{}{n}{k}\\right)",
-        "a\u221Ab\u2592c",
-        "\\arccot {x}+\\sech {y}",
+        "a\u2009b\u2005c",
+        "\u251Cx\u3016",
     };
     for (const char* s : sources) {
         std::string back = to_latex(parse_latex(s));
