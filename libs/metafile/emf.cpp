@@ -309,9 +309,6 @@ std::uint32_t min_size(std::uint32_t type) {
         return 28;
     case 39:
         return 20;
-    case 93:
-    case 94:
-        return 32;
     case 42:
     case 43:
         return 24;
@@ -403,6 +400,8 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 19:
         cv.even_odd = r.u32(8) != 2;
         return;
+    // Text is played: without it a picture loses its words, as a chart's axis titles and
+    // numbers vanish from nested_wmf.emf.
     case 22:
         cv.text_align = r.u32(8);
         return;
@@ -412,6 +411,8 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 25:
         cv.back_colour = canvas::opaque(r.u32(8));
         return;
+    // Clipping is played: without it what a picture draws outside its clip area shows, as a
+    // stray line beside the picture in Strict01.docx.
     case 29:
     case 30: {
         auto [l, t, rt, b] = box(8);
@@ -461,20 +462,6 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
     case 40:
         cv.delete_object(r.u32(8));
         return;
-    case 93:
-    case 94: {
-        // A pattern brush: a DIB pattern in its own colours (usage DIB_RGB_COLORS) fills with
-        // their mean, as it looks from a distance; a monochrome brush (drawn in the context's
-        // text and background colours) or a palette pattern fills nothing, as a hatched one.
-        Obj o{Obj::Brush, {}, {type == 93 ? 3u : 5u, canvas::opaque(0)}, {}};
-        const std::uint32_t off_bmi = r.u32(16), cb_bmi = r.u32(20), off_bits = r.u32(24), cb_bits = r.u32(28);
-        if (type == 94 && r.u32(12) == 0 && r.b.fits(off_bmi, cb_bmi) && r.b.fits(off_bits, cb_bits))
-            if (auto mean =
-                    dib::mean_colour(r.b.data().subspan(off_bmi, cb_bmi), r.b.data().subspan(off_bits, cb_bits)))
-                o.brush = {0u, canvas::opaque(*mean)};
-        cv.add_object(r.u32(8), o);
-        return;
-    }
     case 42: {
         auto [l, t, rt, b] = box(8);
         cv.shape(geom::ellipse(l, t, rt, b), true, true);

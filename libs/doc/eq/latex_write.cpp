@@ -30,9 +30,9 @@ void escape_text(std::string_view text, std::string& out) {
 }
 
 // Keyword names that are this system's own, not LaTeX commands: a character named by one of
-// them is written as itself, which LaTeX readers (ours included) take as that character, where
-// the keyword would be an unknown command to them or, for the linear format's structure
-// characters, a command that means something else.
+// them is written as itself, which LaTeX readers (ours included) take as that character. Written
+// as "\name" they would make the copied LaTeX fail to parse in LaTeX and KaTeX (an unknown
+// command) or, for the linear format's structure characters, mean something else.
 bool latex_command(std::string_view name) {
     constexpr std::string_view kOwnNames[] = {
         "of",      "box",     "sqrt",     "rect",    "above",     "below",      "matrix",    "ensp",
@@ -116,7 +116,7 @@ void write_run(const MRun& r, std::string& out) {
         if (!has_alphabetic(r.text)) return escape_math(r.text, out);
         if (math_symbols::is_function_name(r.text)) {
             // Function names LaTeX has no command for are written as operator names, which
-            // read back as the same plain run.
+            // read back as the same plain run: "\sech" would fail to parse in LaTeX and KaTeX.
             if (!latex_function(r.text)) {
                 out += "\\operatorname{" + r.text + "}";
                 return;

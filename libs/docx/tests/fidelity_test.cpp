@@ -60,6 +60,8 @@ const MayGo kMayGo[] = {
     {"", "w:rsidRoot", "revision-save id"},
     {"", "@w14:paraId", "paragraph ids of one editing session"},
     {"", "@w14:textId", "paragraph ids of one editing session"},
+    {"", "@wp14:anchorId", "drawing ids of one editing session"},
+    {"", "@wp14:editId", "drawing ids of one editing session"},
     // Proofing marks are recomputed by whoever checks the text next.
     {"", "w:proofErr", "spelling/grammar mark"},
     {"", "w:proofErr@w:type", "spelling/grammar mark"},

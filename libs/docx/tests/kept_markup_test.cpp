@@ -922,9 +922,10 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), std::string::npos) << main;
 }
 
-// A chart frame written again from the model keeps the creation id of its drawing properties and
-// its anchor and edit ids; the decorative flag is not doubled.
-TEST(KeptFrameMarkup, ChartFrameKeepsItsExtensionsAndIds) {
+// A chart frame written again from the model has exactly the frame's own attributes and drawing
+// properties: the anchor and edit ids and the creation id the file's frame carried are not
+// written, and what is written parses.
+TEST(KeptFrameMarkup, ChartFrameIsWrittenWithItsOwnAttributesOnly) {
     auto read = read::read(read_fixture("docx/test_charts.docx"));
     ASSERT_TRUE(read.has_value());
     const obj::Graphic* chart = nullptr;
@@ -939,9 +940,11 @@ TEST(KeptFrameMarkup, ChartFrameKeepsItsExtensionsAndIds) {
     EXPECT_NE(extras.docPrExt.find("a16:creationId"), std::string::npos);
 
     std::string main = saved_main(*read);
-    EXPECT_NE(main.find(R"(wp14:anchorId="783FB5E1" wp14:editId="436B1D62")"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(id="{00000000-0008-0000-0000-000002000000}")"), 1u) << main;
-    EXPECT_TRUE(xml::parse_ns(main).has_value()) << "the kept extension declares its own namespace";
+    EXPECT_NE(main.find(R"(<wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent )"), std::string::npos)
+        << main;
+    for (const char* gone : {"wp14:anchorId", "wp14:editId", "a16:creationId"})
+        EXPECT_EQ(main.find(gone), std::string::npos) << gone;
+    EXPECT_TRUE(xml::parse_ns(main).has_value());
 }
 
 // A table style keeps on saving what the model does not hold of it (corner cells, second bands,

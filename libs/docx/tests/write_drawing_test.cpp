@@ -380,7 +380,8 @@ TEST(WriteDrawingFrame, SizesAndDistancesAreClamped) {
     }
 }
 
-// The anchor's own switches are written as the object holds them.
+// The anchor's switches are written fixed: not locked, laid out in its cell, overlap allowed,
+// whatever a file read earlier said.
 TEST(WriteDrawingFrame, AnchoredFrameSwitches) {
     obj::Image im = picture(10, 10);
     im.float_.wrap = para::Wrap::square;
@@ -388,7 +389,7 @@ TEST(WriteDrawingFrame, AnchoredFrameSwitches) {
     im.float_.layoutInCell = false;
     im.float_.allowOverlap = false;
     std::string m = main_of(with_media(drawing_doc({im})));
-    EXPECT_NE(m.find(R"(behindDoc="0" locked="1" layoutInCell="0" allowOverlap="0">)"), std::string::npos) << m;
+    EXPECT_NE(m.find(R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"), std::string::npos) << m;
 }
 
 TEST(WriteDrawingFrame, AnchoredFrameAttributesPositionAndWrap) {
@@ -549,7 +550,9 @@ TEST(WriteDrawingFrame, StackingOrderRunsOnAcrossParts) {
     EXPECT_NE(header.find("relativeHeight=\"251658243\""), std::string::npos) << header;
 }
 
-TEST(WriteDrawingFrame, AStackingNumberReadFromAFileIsWrittenBack) {
+// Stacking numbers come from the package's counter in writing order; one read from a file is
+// not written back.
+TEST(WriteDrawingFrame, StackingNumbersFollowTheWritingOrder) {
     obj::Image low = picture(10, 10), high = picture(10, 10), plain = picture(10, 10);
     low.float_.wrap = high.float_.wrap = plain.float_.wrap = para::Wrap::inFrontOfText;
     high.float_.relativeHeight = 251663360;
@@ -558,9 +561,9 @@ TEST(WriteDrawingFrame, AStackingNumberReadFromAFileIsWrittenBack) {
     ASSERT_TRUE(body);
     auto anchors = all_of(*body, "wp:anchor");
     ASSERT_EQ(anchors.size(), 3u);
-    EXPECT_EQ(attr_of(anchors[0], "relativeHeight"), "251663360");
-    EXPECT_EQ(attr_of(anchors[1], "relativeHeight"), "251658242") << "the counter runs on past numbered objects";
-    EXPECT_EQ(attr_of(anchors[2], "relativeHeight"), "7");
+    EXPECT_EQ(attr_of(anchors[0], "relativeHeight"), "251658241");
+    EXPECT_EQ(attr_of(anchors[1], "relativeHeight"), "251658242");
+    EXPECT_EQ(attr_of(anchors[2], "relativeHeight"), "251658243");
 }
 
 obj::Shape shape(para::ShapeKind kind, float w = 20, float h = 10) {

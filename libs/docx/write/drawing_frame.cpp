@@ -125,32 +125,25 @@ void Writer::KeptAttempt::give_back() {
 }
 
 void Writer::drawing_open(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
-                          float height, std::string_view descr, const doc::graphic::FrameExtras* extras) {
+                          float height, std::string_view descr) {
     std::string cx = emu_in(width, 0, 14400);
     std::string cy = emu_in(height, 0, 14400);
     bool anchored = f.wrap != Wrap::inline_;
-    Attrs ids;
-    if (extras && !extras->anchorId.empty()) ids.emplace_back("wp14:anchorId", extras->anchorId);
-    if (extras && !extras->editId.empty()) ids.emplace_back("wp14:editId", extras->editId);
     if (!anchored) {
-        Attrs a{{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}};
-        a.insert(a.end(), ids.begin(), ids.end());
-        w.open("wp:inline", a);
+        w.open("wp:inline", {{"distT", "0"}, {"distB", "0"}, {"distL", "0"}, {"distR", "0"}});
     } else {
         ++relative_height;
         std::string side = distance(f.dist);
-        Attrs a{{"distT", distance(f.distTop)},
-                {"distB", distance(f.distBottom)},
-                {"distL", side},
-                {"distR", side},
-                {"simplePos", "0"},
-                {"relativeHeight", std::to_string(f.relativeHeight.value_or(relative_height))},
-                {"behindDoc", f.wrap == Wrap::behindText ? "1" : "0"},
-                {"locked", f.locked ? "1" : "0"},
-                {"layoutInCell", f.layoutInCell ? "1" : "0"},
-                {"allowOverlap", f.allowOverlap ? "1" : "0"}};
-        a.insert(a.end(), ids.begin(), ids.end());
-        w.open("wp:anchor", a);
+        w.open("wp:anchor", {{"distT", distance(f.distTop)},
+                             {"distB", distance(f.distBottom)},
+                             {"distL", side},
+                             {"distR", side},
+                             {"simplePos", "0"},
+                             {"relativeHeight", std::to_string(relative_height)},
+                             {"behindDoc", f.wrap == Wrap::behindText ? "1" : "0"},
+                             {"locked", "0"},
+                             {"layoutInCell", "1"},
+                             {"allowOverlap", "1"}});
         w.empty("wp:simplePos", {{"x", "0"}, {"y", "0"}});
         w.open("wp:positionH", {{"relativeFrom", h_relative(f.hRel)}});
         if (f.hAlign)
@@ -193,14 +186,13 @@ void Writer::drawing_open(W& w, const doc::para::Float& f, std::string_view id, 
             break;
         }
     }
-    nv_props(w, "wp:docPr", id, name, descr, f.alt, f.hidden, extras ? std::string_view(extras->docPrExt) : "");
+    nv_props(w, "wp:docPr", id, name, descr, f.alt, f.hidden);
 }
 
 void Writer::graphic_frame(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
-                           float height, std::string_view descr, const El& graphic,
-                           const doc::graphic::FrameExtras* extras) {
+                           float height, std::string_view descr, const El& graphic) {
     w.open("w:drawing");
-    drawing_open(w, f, id, name, width, height, descr, extras);
+    drawing_open(w, f, id, name, width, height, descr);
     w.empty("wp:cNvGraphicFramePr");
     w.raw(graphic.to_xml());
     w.close(f.wrap != Wrap::inline_ ? "wp:anchor" : "wp:inline");

@@ -118,7 +118,7 @@ void write_graphic_tree(Writer& wr, W& w, const obj::Graphic& g, El tree, const 
     std::string id = wr.next_docpr();
     std::string name = std::string(kind_name(graphic.kind)) + id;
     std::uint32_t height = wr.relative_height;
-    wr.graphic_frame(w, f, id, name, g.w, g.h, g.alt, *framed, graphic.frame ? &**graphic.frame : nullptr);
+    wr.graphic_frame(w, f, id, name, g.w, g.h, g.alt, *framed);
     if (fallback) {
         w.close("mc:Choice");
         const El* second = ink ? nullptr : fallback->find("a:graphic");

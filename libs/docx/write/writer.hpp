@@ -175,13 +175,12 @@ public:
         void give_back();
     };
     // The frame of a drawing from its opening tag up to and including "wp:docPr"; the caller
-    // closes "wp:anchor" (floating) or "wp:inline". `extras`: what the frame read carried.
+    // closes "wp:anchor" (floating) or "wp:inline".
     void drawing_open(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
-                      float height, std::string_view descr, const doc::graphic::FrameExtras* extras = nullptr);
+                      float height, std::string_view descr);
     // A whole "w:drawing" around a built "a:graphic".
     void graphic_frame(W& w, const doc::para::Float& f, std::string_view id, std::string_view name, float width,
-                       float height, std::string_view descr, const El& graphic,
-                       const doc::graphic::FrameExtras* extras = nullptr);
+                       float height, std::string_view descr, const El& graphic);
     // One "pic:pic" of a picture (nothing for another kind), offset (x, y) inside its group.
     void pic(W& w, const doc::para::InlineObject& o, std::string_view file_name, PartRels& rels, float x, float y);
     // One "wps:wsp" of a shape (nothing for another kind); `id` only for a group member.

@@ -187,18 +187,19 @@ TEST_F(AutoCorrectTyping, OptionsEditEntriesAndExceptions) {
     EXPECT_EQ(typed("so QWerty "), "So QWerty ");
 }
 
-// Lists read from the settings keep their case: a removed built-in matches in any case and the
-// user's exceptions are shown lower-cased, once each.
-TEST_F(AutoCorrectTyping, ExceptionListFromStoredCase) {
+// The effective exceptions compare bytes exactly: a removed word takes out only the built-in
+// spelled the same, user words are listed as stored, and the list is in byte order, once each.
+TEST_F(AutoCorrectTyping, ExceptionListComparesExactly) {
     cmd::tools::AutoCorrectPrefs ac;
-    ac.exceptionsRemoved = {"VS.", "Approx."};
-    ac.exceptions = {"Dept.", "E.G.", "dept."};
+    ac.exceptionsRemoved = {"VS.", "approx."};
+    ac.exceptions = {"dept.", "e.g.", "Dept."};
     const auto list = ac.exception_list();
-    EXPECT_EQ(list.size(), 23u);
-    EXPECT_EQ(std::count(list.begin(), list.end(), "dept."), 1);
-    EXPECT_EQ(std::count(list.begin(), list.end(), "e.g."), 1);
-    for (const char* gone : {"vs.", "approx.", "VS.", "Dept.", "E.G."})
-        EXPECT_EQ(std::count(list.begin(), list.end(), gone), 0) << gone;
+    EXPECT_EQ(list.size(), 25u);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    EXPECT_EQ(list.front(), "Dept.");
+    for (const char* one : {"vs.", "dept.", "Dept.", "e.g."})
+        EXPECT_EQ(std::count(list.begin(), list.end(), one), 1) << one;
+    for (const char* gone : {"approx.", "VS."}) EXPECT_EQ(std::count(list.begin(), list.end(), gone), 0) << gone;
 }
 
 // A list pattern becomes a list only at the space typed after it on its own. Text that arrives

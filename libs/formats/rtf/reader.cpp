@@ -751,7 +751,7 @@ private:
     // ---- destinations ----
     bool destination_step(std::string_view name, bool star, bool group_start);
     void text_word(std::string_view name, bool has_param, std::int32_t param);
-    bool section_word(std::string_view name, bool has_param, std::int32_t param);
+    bool section_zuva(std::string_view name, bool has_param, std::int32_t param);
     bool unicode_word(std::string_view name, bool has_param, std::int32_t param);
     void list_word(std::string_view name, std::int32_t param);
 
@@ -2133,7 +2133,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         facing_pages_ = toggle(has_param, param);
         return;
     }
-    if (section_word(name, has_param, param)) return;
+    if (section_zuva(name, has_param, param)) return;
     if (info.w == W::fldrslt) {
         if (state_.field_index && *state_.field_index < field_insts_.size()) {
             // A table of contents: its result is the entries, the paragraph it starts in the first.
@@ -2169,7 +2169,7 @@ void Reader::start_field() {
     }
 }
 
-bool Reader::section_word(std::string_view name, bool has_param, std::int32_t p) {
+bool Reader::section_zuva(std::string_view name, bool has_param, std::int32_t p) {
     SecFmt& s = header_footer_ ? scratch_page_ : section_page_;
     const bool on = toggle(has_param, p);
     using SS = doc::section::SectionStart;

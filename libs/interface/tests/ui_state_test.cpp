@@ -169,13 +169,19 @@ TEST(UiState, OlderMembersAreReadButNeverWritten) {
     EXPECT_FALSE(written.contains("zoom"));
 }
 
-TEST(UiState, InkPensKeepTheFirstTwentyFourReadable) {
+// Only the first 24 saved entries are looked at; an unreadable one among them is dropped and
+// not replaced by a pen from further down the list.
+TEST(UiState, InkPensKeepTheReadableOnesOfTheFirstTwentyFour) {
     Json pens = Json::array();
     pens.push_back("not a pen");
     for (int i = 0; i < 30; ++i) pens.push_back({{"kind", "pen"}, {"color", "FF0000"}, {"width", i}});
     UiState s = *UiState::from_json(Json{{"inkPens", pens}}.dump());
-    ASSERT_EQ(s.inkPens.size(), 24u);
+    ASSERT_EQ(s.inkPens.size(), 23u);
     EXPECT_EQ(s.inkPens[0].get()["width"], 0.25);  // held to the narrowest pen
+    EXPECT_EQ(s.inkPens[22].get()["width"], 22);
+    pens.erase(pens.begin());
+    s = *UiState::from_json(Json{{"inkPens", pens}}.dump());
+    ASSERT_EQ(s.inkPens.size(), 24u);
     EXPECT_EQ(s.inkPens[23].get()["width"], 23);
     EXPECT_TRUE(UiState::from_json(R"({"inkPens": {"kind": "pen"}})")->inkPens.empty());
 }

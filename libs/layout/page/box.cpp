@@ -106,7 +106,10 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 r.y = float_table_y(pf, f, y, H);
                 r.w = W;
                 r.h = H;
-                r = clear_of_float_tables(r, f, rects, shift);
+                doc::para::Float edge = fl;  // the left edge of the area the table is placed from
+                edge.hAlign.reset();
+                edge.x = 0;
+                r = clear_of_float_tables(r, f, rects, shift, float_rect(pf, edge, 0, width, y, W, H).x);
                 Rect grown = float_table_box(r, f);
                 wraps.push_back(WrapArea{grown, nullptr, false, doc::para::WrapText::bothSides});
                 rects.push_back(grown);
@@ -213,7 +216,9 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
                 Rect r = float_rect(pf, *fl, 0, width, y, w, h);
                 objs[k] = r;
                 auto outline = contour::wrap_outline(o, ctx.doc.media, ctx.cache.outlines);
-                if (auto a = wrap_area(r, *fl, outline)) wraps.push_back(std::move(*a));
+                std::optional<std::vector<contour::Pt>> polygon;
+                if (outline && *outline) polygon = **outline;
+                if (auto a = wrap_area(r, *fl, polygon)) wraps.push_back(std::move(*a));
             }
         }
         if (!wraps.empty()) {

@@ -122,10 +122,12 @@ Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& f
 }
 
 std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
-                                  const std::optional<contour::Outline>& outline) {
+                                  const std::optional<std::vector<contour::Pt>>& polygon) {
     if (fl.wrap == Wrap::inline_ || fl.wrap == Wrap::behindText || fl.wrap == Wrap::inFrontOfText) return std::nullopt;
-    if ((fl.wrap == Wrap::tight || fl.wrap == Wrap::through) && outline && *outline) {
-        if (auto area = contour::contour_area(rect, fl, **outline))
+    if ((fl.wrap == Wrap::tight || fl.wrap == Wrap::through) && polygon) {
+        // A polygon too small to make a contour wraps as a square: with no area at all the
+        // text would run straight through the object.
+        if (auto area = contour::contour_area(rect, fl, *polygon))
             return WrapArea{area->first, std::make_shared<const contour::Contour>(std::move(area->second)), false,
                             fl.wrapText};
     }
@@ -314,15 +316,16 @@ Rect float_table_box(const Rect& r, const doc::props::TableFloat& fl) {
             std::max(finite_or_zero(r.h + dt + db), 0.0f)};
 }
 
-// (`cell_shift`, the first cell's margin the table's x already holds, stays as it is: the table
-// moves down only.)
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
-                           [[maybe_unused]] float cell_shift) {
+                           float cell_shift, float ref_left) {
     if (others.empty() || fl.overlap) return rect;
-    float dt = dist(fl.dist[1]);
+    float dl = dist(fl.dist[0]), dt = dist(fl.dist[1]);
     auto meets = [](const Rect& a, const Rect& b) {
         return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
     };
+    const float entry_x = rect.x;
+    const bool keeps_left_distance = cell_shift == 0 && !fl.hAlign && fl.x >= 0 &&
+                                     (fl.hRel == doc::para::Anchor::column || fl.hRel == doc::para::Anchor::margin);
     for (int n = 0; n < 64; ++n) {
         Rect box = float_table_box(rect, fl);
         std::size_t first = others.size();
@@ -336,6 +339,7 @@ Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const st
         for (std::size_t i = first + 1; i < others.size(); ++i)
             if (meets(others[i], box)) bottom = std::max(bottom, others[i].y + others[i].h);
         rect.y = bottom + dt;
+        if (keeps_left_distance) rect.x = std::max(entry_x, ref_left + dl);
     }
     return rect;
 }
@@ -357,7 +361,9 @@ Anchored anchor_floats(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, 
             Rect r = float_rect(frame, *fl, col_x, col_w, y - space_before, w, h);
             out.rects[k] = r;
             auto outline = contour::wrap_outline(o, ctx.doc.media, ctx.cache.outlines);
-            if (auto area = wrap_area(r, *fl, outline)) b.wraps.push_back(std::move(*area));
+            std::optional<std::vector<contour::Pt>> polygon;
+            if (outline && *outline) polygon = **outline;
+            if (auto area = wrap_area(r, *fl, polygon)) b.wraps.push_back(std::move(*area));
         }
     }
     out.exclusions = rel_exclusions(b.wraps, col_x, y);

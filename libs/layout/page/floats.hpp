@@ -40,7 +40,7 @@ Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& f
                 float para_y, float w, float h);
 // The area text must avoid around a placed object; none for inline, behind and in-front wrapping.
 std::optional<WrapArea> wrap_area(const Rect& rect, const doc::para::Float& fl,
-                                  const std::optional<contour::Outline>& outline);
+                                  const std::optional<std::vector<std::pair<float, float>>>& polygon);
 // The exclusions of the wrap areas for a paragraph at (x0, y0); areas ending above it drop out.
 std::vector<para::Exclusion> rel_exclusions(const std::vector<WrapArea>& areas, float x0, float y0);
 // One flag per object of the paragraph: left out because hidden or deleted.
@@ -71,8 +71,11 @@ float extend_frame_run(FrameRun& run, std::size_t index, float width, float heig
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width, float cell_shift);
 // Moves a floating table's rectangle down until its box (with its distances from text) meets
 // none of the other floating tables' boxes (at most 64 moves), unless the table may overlap them.
+// A table placed by an offset from the column or margin (left edge `ref_left`) keeps, once moved,
+// its left distance from text inside that area, unless its x already holds a cell margin
+// (`cell_shift`).
 Rect clear_of_float_tables(Rect rect, const doc::props::TableFloat& fl, const std::vector<Rect>& others,
-                           float cell_shift);
+                           float cell_shift, float ref_left);
 // The y of a floating table `height` high in a box whose flow stands at `y`: against the page or
 // its margin only when the box knows its page (`frame`); without one such a table stands at `y`.
 float float_table_y(const std::optional<PageFrame>& frame, const doc::props::TableFloat& fl, float y, float height);

@@ -192,6 +192,9 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
 
 }  // namespace
 
+// `objects_placed`: the page holds items of its own for the piece's inline pictures; drawn by
+// the lines as well, each would come out twice (twice as dark where it is translucent, twice
+// in an exported PDF and to a screen reader).
 void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path& path, const SharedPara& para, float x,
                float y, float width, std::size_t l0, std::size_t l1, bool objects_placed) {
     const auto& pl = *para;

@@ -91,7 +91,10 @@ Rect float_table_rect(const PageBuilder& b, const doc::props::TableFloat& fl, bo
             y = base;
         }
     Rect r{finite_or_zero(x), finite_or_zero(y), W, H};
-    return clear_of_float_tables(r, fl, b.float_tables, shift);
+    doc::props::TableFloat edge = fl;  // the left edge of the area the table is placed from
+    edge.hAlign.reset();
+    edge.x = 0;
+    return clear_of_float_tables(r, fl, b.float_tables, shift, float_table_x(b, edge, mirror, W, 0));
 }
 
 // A floating table at its own position: the cursor stays, the table becomes a wrap area.

@@ -72,36 +72,76 @@ TEST(FlowHelpers, WrapAreasOfTurnedObjects) {
     }
 }
 
+// A tight or through wrap follows the object's polygon; without one, or with one too small to
+// make a contour, the object keeps a square area.
+TEST(FlowHelpers, WrapAreasFollowThePolygon) {
+    doc::para::Float fl;
+    fl.wrap = doc::para::Wrap::tight;
+    const Rect r{100, 100, 100, 50};
+    const std::vector<contour::Pt> diamond{{0.5f, 0}, {1, 0.5f}, {0.5f, 1}, {0, 0.5f}};
+    auto area = wrap_area(r, fl, diamond);
+    ASSERT_TRUE(area);
+    ASSERT_TRUE(area->contour);
+    EXPECT_EQ(area->contour->points().size(), 4u);
+    EXPECT_FALSE(area->contour->through());
+    fl.wrap = doc::para::Wrap::through;
+    ASSERT_TRUE(wrap_area(r, fl, diamond)->contour);
+    EXPECT_TRUE(wrap_area(r, fl, diamond)->contour->through());
+    for (const auto& polygon :
+         {std::optional<std::vector<contour::Pt>>{}, std::optional<std::vector<contour::Pt>>{{{0, 0}, {1, 1}}}}) {
+        auto square = wrap_area(r, fl, polygon);
+        ASSERT_TRUE(square);
+        EXPECT_FALSE(square->contour);
+        EXPECT_FLOAT_EQ(square->rect.w, 100);
+        EXPECT_FLOAT_EQ(square->rect.h, 50);
+    }
+    fl.wrap = doc::para::Wrap::square;
+    EXPECT_FALSE(wrap_area(r, fl, diamond)->contour) << "a square wrap ignores the polygon";
+}
+
 TEST(FlowHelpers, FloatingTablesMoveClearOfEachOther) {
     doc::props::TableFloat fl;
     fl.dist = {0, 6, 0, 0};
     const Rect first{72, 100, 200, 50};
-    Rect moved = clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0);
+    Rect moved = clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0, 72);
     EXPECT_FLOAT_EQ(moved.y, 150 + 6) << "the first one's bottom plus its own top distance";
     fl.overlap = true;
-    EXPECT_FLOAT_EQ(clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0).y, 100);
+    EXPECT_FLOAT_EQ(clear_of_float_tables({72, 100, 200, 50}, fl, {first}, 0, 72).y, 100);
     // Others reaching ever lower, each move clearing one of them: the table stops after 64.
     fl.overlap = false;
     fl.dist = {0, 0, 0, 0};
     std::vector<Rect> stairs;
     for (int i = 0; i < 100; ++i) stairs.push_back({72, 100 + 10.0f * float(i), 200, 10.5f});
-    Rect stopped = clear_of_float_tables({72, 100, 200, 5}, fl, stairs, 0);
+    Rect stopped = clear_of_float_tables({72, 100, 200, 5}, fl, stairs, 0, 72);
     EXPECT_NEAR(stopped.y, 100 + 10.0f * 64 + 0.5f, 0.01);
-    // Moving clear goes down only: the table keeps its x whatever its distances from text and
-    // the area it is measured from.
+    // A table placed by an offset from the column or margin, once moved, stands at least its
+    // left distance inside that area (x = max(its x, area left + left distance)); a page-relative,
+    // aligned or negatively offset table, one whose x holds a cell margin, or one not moved keeps
+    // its x.
     struct Case {
         doc::para::Anchor h;
-        float x, left;
+        float x, left, shift;
+        bool align;
+        float y_at, want_x;
     } cases[] = {
-        {doc::para::Anchor::column, 0, 10}, {doc::para::Anchor::margin, 4, 18}, {doc::para::Anchor::page, 0, 9}};
+        {doc::para::Anchor::column, 0, 10, 0, false, 100, 82},
+        {doc::para::Anchor::margin, 4, 18, 0, false, 100, 90},
+        {doc::para::Anchor::margin, 30, 18, 0, false, 100, 102},
+        {doc::para::Anchor::margin, 4, 18, 0, false, 300, 76},
+        {doc::para::Anchor::page, 0, 9, 0, false, 100, 72},
+        {doc::para::Anchor::margin, -4, 18, 0, false, 100, 68},
+        {doc::para::Anchor::margin, 0, 18, 5.4f, false, 100, 72},
+        {doc::para::Anchor::column, 0, 18, 0, true, 100, 72},
+    };
     for (const auto& c : cases) {
         doc::props::TableFloat g;
         g.hRel = c.h;
         g.x = c.x;
         g.dist = {c.left, 0, 0, 0};
-        const Rect r = clear_of_float_tables({72 + c.x, 100, 200, 50}, g, {first}, 0);
-        EXPECT_FLOAT_EQ(r.y, 150) << int(c.h);
-        EXPECT_FLOAT_EQ(r.x, 72 + c.x) << int(c.h);
+        if (c.align) g.hAlign = doc::para::FloatAlign::start;
+        const Rect r = clear_of_float_tables({72 + c.x, c.y_at, 200, 50}, g, {first}, c.shift, 72);
+        EXPECT_FLOAT_EQ(r.y, c.y_at == 100 ? 150 : c.y_at) << int(c.h) << " " << c.x;
+        EXPECT_FLOAT_EQ(r.x, c.want_x) << int(c.h) << " " << c.x;
     }
 }
 

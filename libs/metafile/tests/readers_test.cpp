@@ -110,28 +110,37 @@ TEST(Emf, RecordsDriveTheCanvas) {
     auto wide = emf::parse(emf(h, {emr(95, geometric), emr(37, Buf().u32(3))}));
     EXPECT_EQ(wide->canvas.pen.width, 40);
 
-    // A pattern brush takes its index and replaces the brush selected before it: a DIB pattern in
-    // its own colours fills with their mean (half red, half blue); a monochrome brush, drawn in
-    // the context's colours, or a pattern of palette indices fills nothing, as a hatched brush.
+    // A pattern brush makes no object: selecting its index afterwards keeps the brush selected
+    // before it when the slot is empty, and takes the slot's older brush when that was never
+    // deleted.
     Buf bits;
     bits.u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).pad_to(8).u8(0).u8(0).u8(255).u8(255).u8(0).u8(0).pad_to(16);
-    auto brush = [&](std::uint32_t type, std::uint32_t usage) {
+    auto solid = [](std::uint32_t index, std::uint32_t colour) {
+        return emr(39, Buf().u32(index).u32(0).u32(colour).u32(0));
+    };
+    auto pattern = [&](std::uint32_t type, std::uint32_t usage) {
         Buf b;
         b.u32(5).u32(usage).u32(32).u32(40).u32(72).u32(16).bytes(testing::bih(2, 2, 24).b).bytes(bits.b);
-        return parse(emf(h, {emr(39, Buf().u32(4).u32(0).u32(0x123456).u32(0)), emr(37, Buf().u32(4)), emr(type, b),
-                             emr(37, Buf().u32(5)), rect_rec(0, 0, 10, 10)}));
+        return emr(type, b);
     };
-    auto mean = brush(94, 0);
-    ASSERT_TRUE(mean);
-    ASSERT_EQ(mean->items.size(), 1u);
-    EXPECT_TRUE(path_item(*mean, 0).fill);
-    EXPECT_EQ(path_item(*mean, 0).fill_colour, 0xFF800080u);
-    for (auto [type, usage] : {std::pair{93u, 0u}, std::pair{94u, 1u}}) {
-        auto pattern = brush(type, usage);
-        ASSERT_TRUE(pattern);
-        ASSERT_EQ(pattern->items.size(), 1u) << type;
-        EXPECT_FALSE(path_item(*pattern, 0).fill) << type << " " << usage;
-        EXPECT_TRUE(path_item(*pattern, 0).stroke) << type;
+    auto fill_of = [&](std::vector<std::vector<std::uint8_t>> recs) {
+        recs.push_back(emr(37, Buf().u32(5)));
+        recs.push_back(rect_rec(0, 0, 10, 10));
+        recs.push_back(emr(14, Buf().u32(0).u32(0).u32(16)));
+        std::vector<std::uint8_t> file = emf(h, {}, false);
+        for (const auto& r : recs) file.insert(file.end(), r.begin(), r.end());
+        auto pic = parse(file);
+        EXPECT_TRUE(pic && pic->items.size() == 1u);
+        return pic && !pic->items.empty() && path_item(*pic, 0).fill ? path_item(*pic, 0).fill_colour : 0u;
+    };
+    const std::uint32_t before = fill_of({solid(4, 0x123456), emr(37, Buf().u32(4))});
+    const std::uint32_t older = fill_of({solid(5, 0x00FF00), emr(37, Buf().u32(5))});
+    ASSERT_NE(before, 0u);
+    ASSERT_NE(older, before);
+    for (auto [type, usage] : {std::pair{93u, 0u}, std::pair{94u, 0u}, std::pair{94u, 1u}}) {
+        EXPECT_EQ(fill_of({solid(4, 0x123456), emr(37, Buf().u32(4)), pattern(type, usage)}), before) << type;
+        EXPECT_EQ(fill_of({solid(5, 0x00FF00), solid(4, 0x123456), emr(37, Buf().u32(4)), pattern(type, usage)}), older)
+            << type;
     }
 }
 

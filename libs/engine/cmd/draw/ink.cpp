@@ -235,10 +235,9 @@ std::expected<CustomPen, CmdError> custom_pen(const Json& value) {
 std::vector<CustomPen> lenient_pens(const Json& value) {
     std::vector<CustomPen> out;
     if (!value.is_array()) return out;
-    for (const Json& e : value) {
-        if (out.size() >= kMaxPens) break;
-        if (auto pen = custom_pen(e)) out.push_back(*pen);
-    }
+    const std::size_t n = std::min(value.size(), kMaxPens);
+    for (std::size_t i = 0; i < n; ++i)
+        if (auto pen = custom_pen(value[i])) out.push_back(*pen);
     return out;
 }
 

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -521,17 +520,12 @@ std::vector<std::tuple<std::string, std::string, bool>> AutoCorrectPrefs::list()
     return out;
 }
 
-// A removed built-in matches in any ASCII case and the user's words are shown lower-cased: a
-// list read back from the settings in another case would otherwise keep a removed abbreviation
-// in force and list a word twice.
 std::vector<std::string> AutoCorrectPrefs::exception_list() const {
     const AutoCorrectPrefs& ac = *this;
     std::vector<std::string> out;
     for (std::string_view e : kBuiltinExceptions)
-        if (std::none_of(ac.exceptionsRemoved.begin(), ac.exceptionsRemoved.end(),
-                         [&](const std::string& r) { return base::ascii_iequal(r, e); }))
-            out.emplace_back(e);
-    for (const auto& e : ac.exceptions) out.push_back(unicode::to_lower(e));
+        if (!holds(ac.exceptionsRemoved, e)) out.emplace_back(e);
+    out.insert(out.end(), ac.exceptions.begin(), ac.exceptions.end());
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
