@@ -17,6 +17,14 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The command and arguments OK sends for a field code ("fields.setCode" {"code"} when editing,
+// else "insert.field" {"instr"}, the code trimmed); none for a blank code.
+std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f);
+}  // namespace detail
+using detail::field_code_command;
+
 namespace {
 
 // A single-line field bound to a text; `width` points wide, the toolkit's default for 0.
@@ -143,7 +151,7 @@ std::optional<Json> rule_params(const MergeRuleForm& f) {
     return Json{{"rule", "IF"}, {"field", field}, {"value", f.value}, {"then", f.then}, {"else", f.els}};
 }
 
-std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f) {
+std::optional<std::pair<std::string, Json>> detail::field_code_command(const FieldCodeForm& f) {
     const std::string code = trimmed(f.code);
     if (code.empty()) return std::nullopt;
     if (f.edit) return std::pair<std::string, Json>{"fields.setCode", Json{{"code", code}}};

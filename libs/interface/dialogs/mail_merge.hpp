@@ -78,8 +78,5 @@ std::optional<Dialog> merge_report(std::string_view command_id, const Json& resu
 // else {"rule": "IF", "field", "value", "then", "else"}; the field trimmed, the texts as typed.
 // None while the trimmed field is empty.
 std::optional<Json> rule_params(const MergeRuleForm& f);
-// The command and arguments OK sends for a field code ("fields.setCode" {"code"} when editing,
-// else "insert.field" {"instr"}, the code trimmed); none for a blank code.
-std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -18,6 +18,21 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// Removes a field (never the last one) with its cell of every row.
+void remove_field(RecipientListForm& form, std::size_t index);
+// Each row's 1-based place in the merge under the form's filter and sort (none for a row left
+// out); none at all when the form has no condition or sort field.
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form);
+// The width of the dialog's content for a number of fields and the horizontal item spacing:
+// the table's width, at least 340 and at most 720 points.
+float recipient_list_width(std::size_t fields, float spacing);
+}  // namespace detail
+using detail::merge_numbers;
+using detail::recipient_list_width;
+using detail::remove_field;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -152,10 +167,10 @@ void RecipientListForm::add_field() {
 
 void RecipientListForm::add_row() { rows.emplace_back(fields.size()); }
 
-void RecipientListForm::remove_field(std::size_t index) {
-    if (fields.size() < 2 || index >= fields.size()) return;
-    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(index));
-    for (auto& row : rows)
+void detail::remove_field(RecipientListForm& form, std::size_t index) {
+    if (form.fields.size() < 2 || index >= form.fields.size()) return;
+    form.fields.erase(form.fields.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& row : form.rows)
         if (row.size() > index) row.erase(row.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
@@ -183,7 +198,7 @@ std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fie
     return Json{{"fields", names}, {"rows", std::move(kept)}};
 }
 
-std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form) {
+std::optional<std::vector<std::optional<std::size_t>>> detail::merge_numbers(const RecipientListForm& form) {
     if (!form.filter.any()) return std::nullopt;
     const auto [rules, sort] = form.filter.engine();
     std::vector<std::optional<std::size_t>> out(form.rows.size());
@@ -193,7 +208,9 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
     return out;
 }
 
-float recipient_list_width(std::size_t fields, float s) { return std::clamp(table_width(fields, s), 340.0f, 720.0f); }
+float detail::recipient_list_width(std::size_t fields, float s) {
+    return std::clamp(table_width(fields, s), 340.0f, 720.0f);
+}
 
 Json json(const RecipientListForm& f) {
     return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", f.filter.to_json()}};
@@ -224,7 +241,7 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     }
     ImGui::EndChild();
     if (req.glyphs && ctx.host) ctx.host->request_repaint();
-    if (req.field) form.remove_field(*req.field);
+    if (req.field) remove_field(form, *req.field);
     if (req.row) form.remove_row(*req.row);
     if (plain_button(i18n::t("New Entry"))) form.add_row();
     mark_item("newEntry");
