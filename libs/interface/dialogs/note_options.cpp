@@ -15,6 +15,15 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
+// pick for `NoteAction::convert`.
+bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
+                  std::string_view convert_to = {});
+}  // namespace detail
+using detail::note_outcome;
+
 namespace {
 
 using Items = std::vector<std::pair<std::string, std::string>>;
@@ -129,7 +138,8 @@ void choice(const char* id, std::string& value, const Items& items, bool transla
     mark_item(id, enabled);
 }
 
-bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action, std::string_view convert_to) {
+bool detail::note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
+                          std::string_view convert_to) {
     switch (action) {
     case NoteAction::none:
         return false;
