@@ -25,6 +25,18 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
+Json phonetic_args(const PhoneticForm& f, bool remove);
+// The arguments of `format.enclose` that OK sends.
+Json enclose_args(const EncloseForm& f);
+EncloseLook enclose_look(std::string_view style, std::string_view shape);
+}  // namespace detail
+using detail::enclose_args;
+using detail::enclose_look;
+using detail::phonetic_args;
+
 namespace {
 
 using Choice = std::pair<const char*, const char*>;  // value, English caption
@@ -86,7 +98,7 @@ Json json(const PhoneticForm& f) {
 
 Json json(const EncloseForm& f) { return Json{{"style", f.style}, {"text", f.text}, {"shape", f.shape}}; }
 
-Json phonetic_args(const PhoneticForm& f, bool remove) {
+Json detail::phonetic_args(const PhoneticForm& f, bool remove) {
     if (remove) return Json{{"ruby", nullptr}};
     return Json{{"ruby", f.ruby},
                 {"align", f.align},
@@ -94,12 +106,12 @@ Json phonetic_args(const PhoneticForm& f, bool remove) {
                 {"offset", fields::json_number(f.offset)}};
 }
 
-Json enclose_args(const EncloseForm& f) {
+Json detail::enclose_args(const EncloseForm& f) {
     if (f.style == "none") return Json{{"shape", nullptr}};
     return Json{{"shape", f.shape}, {"style", f.style}, {"text", f.text}};
 }
 
-EncloseLook enclose_look(std::string_view style, std::string_view shape) {
+EncloseLook detail::enclose_look(std::string_view style, std::string_view shape) {
     EncloseLook look;
     if (style == "none") {
         look.shape = false;

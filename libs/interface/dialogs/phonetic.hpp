@@ -30,11 +30,6 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f);
 std::optional<Dialog> open_phonetic(dialogs::DialogContext& ctx, const OpenContext& c);
 std::optional<Dialog> open_enclose(dialogs::DialogContext& ctx, const OpenContext& c);
 
-// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
-Json phonetic_args(const PhoneticForm& f, bool remove);
-// The arguments of `format.enclose` that OK sends.
-Json enclose_args(const EncloseForm& f);
-
 // The preview box, 110 × 64 points, in the current window: `text` inside `shape` as `style`
 // sizes them (the form's fields).
 void enclose_preview(const std::string& style, const std::string& text, const std::string& shape);
@@ -44,6 +39,5 @@ struct EncloseLook {
     bool shape = true;
     float r = 17, text_size = 20, dy = 0;
 };
-EncloseLook enclose_look(std::string_view style, std::string_view shape);
 
 }  // namespace quirewell::interface::dialogs

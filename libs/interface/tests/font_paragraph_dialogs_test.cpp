@@ -24,6 +24,40 @@
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
+Json phonetic_args(const PhoneticForm& f, bool remove);
+// The arguments of `format.enclose` that OK sends.
+Json enclose_args(const EncloseForm& f);
+EncloseLook enclose_look(std::string_view style, std::string_view shape);
+// The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
+// the side indents as seen on the page (sent again when the direction changed, so that the
+// paragraphs keep their look); none when nothing changed.
+std::optional<Json> paragraph_changes(const ParagraphForm& f);
+// The first of the selected paths (in the session's order) that leads to a paragraph of `story`;
+// none when none does.
+std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
+                                                  const std::vector<doc::Path>& paths);
+// The paragraphs the dialog opens over: from the first selected path that leads to a paragraph,
+// every selected paragraph in order; the caret's paragraph when no selected path leads to one;
+// none when that fails too.
+std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
+                                                            const std::vector<doc::Path>& paths,
+                                                            const doc::Path& caret);
+// The names of the first paragraph's properties that the common object lacks, sorted.
+std::set<std::string> mixed_fields(const Json& first, const Json& common);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::enclose_args;
+using detail::enclose_look;
+using detail::first_selected_paragraph;
+using detail::mixed_fields;
+using detail::opening_paragraphs;
+using detail::paragraph_changes;
+using detail::phonetic_args;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace font_paragraph_dialogs_test {
 
