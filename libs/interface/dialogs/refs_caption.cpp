@@ -23,6 +23,14 @@
 
 namespace quirewell::interface::dialogs_refs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The drop-down's caption: the translated label of the first option whose value is `value`;
+// empty when none is.
+std::string choice_caption(std::string_view value, Choices choices);
+}  // namespace detail
+using detail::choice_caption;
+
 using Json = nlohmann::json;
 
 namespace {
@@ -68,7 +76,7 @@ void grid_label(const char* english) {
     ImGui::TableSetColumnIndex(1);
 }
 
-std::string choice_caption(std::string_view value, Choices choices) {
+std::string detail::choice_caption(std::string_view value, Choices choices) {
     const char* shown = "";
     for (const auto& [v, label] : choices)
         if (value == v) {

@@ -55,9 +55,6 @@ bool line_field(const char* id, std::string& text, float width, const char* hint
 // Each open option is named among the dialog's controls by `id` without its leading "#"s, "."
 // and the option's value, as every dialog control is named.
 void choice(const char* id, std::string& value, Choices choices);
-// The drop-down's caption: the translated label of the first option whose value is `value`;
-// empty when none is.
-std::string choice_caption(std::string_view value, Choices choices);
 
 // The closing row of a page that confirms into a command: OK runs `command` with `args` (a
 // failure goes to the status line; the page closes whatever the outcome). True when the page

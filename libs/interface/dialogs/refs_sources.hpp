@@ -38,8 +38,6 @@ nlohmann::json source_json(const SourceForm& f);
 
 // The text member of a source named `key`; null for "kind" and any name that is no text member.
 std::string* field_mut(doc::Source& source, std::string_view key);
-// The English label of a source type; empty for a type outside the list.
-std::string_view source_type_label(std::string_view kind);
 
 // The family's two source pages: "sourceManager" and "createSource" open here (none for another
 // name); drawing either page makes its transitions in the dialog. True when the dialog closes.
