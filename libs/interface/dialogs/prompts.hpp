@@ -5,7 +5,6 @@
 // included, is overwritten with zeros when the field lets go of them and when the form goes.
 #include <cstdint>
 #include <expected>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>

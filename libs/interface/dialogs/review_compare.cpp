@@ -1,5 +1,6 @@
 #include "interface/dialogs/review_compare.hpp"
 
+#include <cstdint>
 #include <utility>
 
 #include <imgui.h>

@@ -4,7 +4,6 @@
 // where the result shows; OK runs review.compare or review.combine. Also the pieces the review
 // family's bodies share: the section heading and the spaced grid.
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
