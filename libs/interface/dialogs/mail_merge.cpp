@@ -13,6 +13,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -119,10 +120,12 @@ std::optional<Dialog> open_merge_rule(dialogs::DialogContext& ctx, const OpenCon
 std::optional<Dialog> open_merge_check(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string id = c.name == "matchFields" ? "mailings.matchFields" : "mailings.checkErrors";
     auto result = ctx.session.run(id, Json::object());
-    return merge_report(id, result ? *result : Json());
+    return Dialog::report(id, result ? *result : Json());
 }
 
-std::optional<Dialog> merge_report(std::string_view command_id, const Json& result) {
+// The Match Fields or Check for Errors dialog from the result of `mailings.matchFields` or
+// `mailings.checkErrors` (null when it failed); none for any other command.
+std::optional<Dialog> Dialog::report(std::string_view command_id, const Json& result) {
     if (command_id == "mailings.matchFields") {
         MatchFieldsForm f;
         f.fields = strings_of(result, "fields");

@@ -45,6 +45,5 @@ enum class NoteAction { none, convert, apply, insert, cancel };
 
 Json json(const NoteForm& f);
 bool draw(dialogs::DialogContext& ctx, NoteForm& f);
-std::optional<Dialog> open_note_options(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

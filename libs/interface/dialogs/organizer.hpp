@@ -43,6 +43,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_templates::OrganizerForm& f);
 bool draw(DialogContext& ctx, dialogs_templates::OrganizerForm& f);
-std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -32,7 +32,6 @@ struct PageSetupForm {
 };
 Json json(const PageSetupForm& f);
 bool draw(dialogs::DialogContext& ctx, PageSetupForm& f);
-std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The properties of the section that holds the caret's block; default ones when the caret is
 // in no body block.

@@ -33,6 +33,5 @@ bool draw(dialogs::DialogContext& ctx, ParagraphForm& f);
 Json para_fields(const ParagraphForm& f);
 // Runs `para.set` with those arguments, when there are any.
 void apply_paragraph(dialogs::DialogContext& ctx, const ParagraphForm& f);
-std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

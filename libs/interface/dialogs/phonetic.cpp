@@ -20,6 +20,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 

@@ -27,8 +27,6 @@ Json json(const PhoneticForm& f);
 Json json(const EncloseForm& f);
 bool draw(dialogs::DialogContext& ctx, PhoneticForm& f);
 bool draw(dialogs::DialogContext& ctx, EncloseForm& f);
-std::optional<Dialog> open_phonetic(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_enclose(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The preview box, 110 × 64 points, in the current window: `text` inside `shape` as `style`
 // sizes them (the form's fields).

@@ -19,6 +19,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"

@@ -33,8 +33,5 @@ bool draw(DialogContext& ctx, IconsForm& f);
 bool draw(DialogContext& ctx, PasteSpecialForm& f);
 // The Paste Special dialog for a paste request (`data` as the paste command gives it).
 std::optional<Dialog> paste_special(DialogContext& ctx, const Json& data);
-std::optional<Dialog> open_commands(DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_icons(DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_paste_special(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -24,6 +24,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/host.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"

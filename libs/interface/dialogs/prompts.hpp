@@ -70,8 +70,6 @@ bool draw(DialogContext& ctx, SaveChangesForm& f);
 bool draw(DialogContext& ctx, DiscardForm& f);
 bool draw(DialogContext& ctx, PasswordForm& f);
 bool draw(DialogContext& ctx, EncryptForm& f);
-std::optional<Dialog> open_rename(DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_encrypt(DialogContext& ctx, const OpenContext& c);
 
 // Opens the unsaved-changes prompt for a command that would replace or close the document.
 void ask_save_changes(DialogContext& ctx, std::string_view command, const Json& args, std::string message = {});

@@ -32,10 +32,6 @@ bool draw(dialogs::DialogContext& ctx, CountForm& f);
 bool draw(dialogs::DialogContext& ctx, ZoomForm& f);
 bool draw(dialogs::DialogContext& ctx, WatermarkForm& f);
 bool draw(dialogs::DialogContext& ctx, AboutForm& f);
-std::optional<Dialog> open_count(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_zoom(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_watermark(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_about(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The word count's rows: (member of the statistics, English caption).
 struct CountRow {

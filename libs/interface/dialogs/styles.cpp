@@ -20,6 +20,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/widgets/combo.hpp"

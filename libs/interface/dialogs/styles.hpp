@@ -40,8 +40,6 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f);
 // The Modify Style form for a style id; none when no style has that id.
 std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id);
-std::optional<Dialog> open_new_style(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_manage_styles(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // In a two-column grid of the style dialogs: the translated label in the first column, then the
 // cursor in the second.

@@ -20,6 +20,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/widgets/widgets.hpp"
 

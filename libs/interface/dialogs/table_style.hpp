@@ -51,7 +51,6 @@ std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContex
 std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style);
 // The style id of the table at the caret (the innermost table around it), or none.
 std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx);
-std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The preview's sample table, five rows of five cells, drawn in the style `table.newStyle` or
 // `table.modifyStyle` would make from the arguments OK sends: one cell's look under a table look

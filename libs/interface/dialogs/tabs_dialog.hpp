@@ -60,6 +60,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_para::TabsForm& f);
 bool draw(DialogContext& ctx, dialogs_para::TabsForm& f);
-std::optional<Dialog> open_tabs(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -10,6 +10,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/organizer.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/services.hpp"

@@ -47,6 +47,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_templates::TemplatesForm& f);
 bool draw(DialogContext& ctx, dialogs_templates::TemplatesForm& f);
-std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs
