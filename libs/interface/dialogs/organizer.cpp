@@ -138,7 +138,7 @@ static Json organizer_json(const OrganizerForm& f) {
                 {"right", f.right},
                 {"rename", f.rename ? Json(*f.rename) : Json(nullptr)},
                 {"message", f.message},
-                {"back", f.back ? templates_json(*f.back) : Json(nullptr)}};
+                {"back", f.back ? dialogs::json(*f.back) : Json(nullptr)}};
 }
 
 bool organizer(DialogContext& ctx, OrganizerForm& f) {

@@ -55,7 +55,8 @@ void pick(DialogContext& ctx) {
     (void)ctx.services.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
 }
 
-Json templates_json(const TemplatesForm& f) {
+// The form's members as the Templates dialog and the organizer returning to it show them.
+static Json templates_json(const TemplatesForm& f) {
     return Json{
         {"path", f.path}, {"link", f.link}, {"was_path", f.was_path}, {"was_link", f.was_link}, {"message", f.message}};
 }

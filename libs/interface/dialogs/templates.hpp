@@ -35,8 +35,6 @@ bool can_pick_template(const DialogContext& ctx);
 // a later frame. Refused by the file dialog service while another file dialog is open.
 void pick(DialogContext& ctx);
 
-// The form's members as the Templates dialog and the organizer returning to it show them.
-Json templates_json(const TemplatesForm& f);
 // The dialog body for one frame: true once it is finished (cancelled, confirmed, or replaced by
 // the organizer).
 bool templates(DialogContext& ctx, TemplatesForm& f);

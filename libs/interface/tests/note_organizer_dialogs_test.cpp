@@ -362,7 +362,7 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
     EXPECT_NE(f.message, "") << "a file that cannot be read says why";
     EXPECT_TRUE(f.other.empty());
     ASSERT_TRUE(f.back);
-    EXPECT_EQ(dialogs::json(f)["back"], dialogs_templates::templates_json(back));
+    EXPECT_EQ(dialogs::json(f)["back"], dialogs::json(back));
 }
 
 TEST(StyleOrganizer, LoadingAFileClearsTheChoiceAndAFailureKeepsTheLists) {
