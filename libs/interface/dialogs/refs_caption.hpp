@@ -41,7 +41,6 @@ struct CaptionForm {
     // How the caption will start: "Figure 1", "Figure 1-1", "ii".
     std::string preview() const;
 };
-nlohmann::json caption_json(const CaptionForm& f);
 
 // The family's pieces: a one-line field, a label in the first cell of a new grid row (the cursor then in the
 // second), and a drop-down over (value, English label) pairs that stores the picked value.

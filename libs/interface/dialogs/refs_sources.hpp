@@ -34,7 +34,6 @@ struct SourceForm {
     // type), with `showAll` every further one, and the tag last.
     std::vector<std::pair<std::string_view, std::string_view>> fields() const;
 };
-nlohmann::json source_json(const SourceForm& f);
 
 // The text member of a source named `key`; null for "kind" and any name that is no text member.
 std::string* field_mut(doc::Source& source, std::string_view key);

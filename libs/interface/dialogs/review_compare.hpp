@@ -64,8 +64,6 @@ struct CompareForm {
     // or the original when it is another file, names no path.
     std::optional<nlohmann::json> params() const;
 };
-// What scripts see of the form.
-nlohmann::json compare_json(const CompareForm& f);
 
 // A file picked through a dialog that answered later: into the open compare dialog, when one is
 // still open. Gives {"picked": path}.
