@@ -18,6 +18,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/family_json.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/text_filters.hpp"
 #include "interface/widgets/widgets.hpp"

@@ -17,7 +17,7 @@
 #include "interface/dialogs/family_json.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
-#include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/dialogs/refs_toc.hpp"
 #include "interface/widgets/widgets.hpp"
 

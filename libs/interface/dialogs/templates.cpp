@@ -12,7 +12,7 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/organizer.hpp"
-#include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 

@@ -24,6 +24,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_refs::detail {
