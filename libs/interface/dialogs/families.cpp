@@ -14,7 +14,7 @@
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/dialogs/family_json.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/track_options.hpp"
 

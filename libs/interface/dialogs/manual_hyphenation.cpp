@@ -12,7 +12,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/family_json.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 

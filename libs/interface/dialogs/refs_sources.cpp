@@ -11,7 +11,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/families.hpp"
-#include "interface/dialogs/family_json.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_pieces.hpp"

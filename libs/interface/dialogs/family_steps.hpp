@@ -1,7 +1,16 @@
 #pragma once
-// What scripts read of the forms the dialog families hold: each family's JSON writer reads its
-// forms through these, and the forms' own files define them.
+// Steps the dialog families' own code takes through the files of their forms: what scripts read
+// of each form the families hold, and the references family's source pages.
+#include <optional>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
+
+#include "interface/dialogs/context.hpp"
+
+namespace quirewell::interface::dialogs {
+struct RefsDialog;
+}
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -18,6 +27,11 @@ nlohmann::json index_json(const IndexForm& f);
 nlohmann::json mark_json(const MarkForm& f);
 nlohmann::json source_json(const SourceForm& f);
 nlohmann::json toc_json(const TocForm& f);
+
+// The family's two source pages: "sourceManager" and "createSource" open here (none for another
+// name); drawing either page makes its transitions in the dialog. True when the dialog closes.
+std::optional<dialogs::RefsDialog> open_sources(std::string_view name);
+bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d);
 
 }  // namespace quirewell::interface::dialogs_refs
 
