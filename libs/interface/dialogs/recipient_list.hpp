@@ -28,9 +28,6 @@ struct RecipientListForm {
     // The session's list ("recipientList" with a list loaded), else five default fields and
     // one empty row.
     static RecipientListForm open(const dialogs::DialogContext& ctx, bool new_list);
-    void add_field();
-    void add_row();
-    void remove_row(std::size_t index);
 };
 using RecipientList = RecipientListForm;
 
