@@ -1,6 +1,7 @@
 #pragma once
 // Steps the dialog families' own code takes through the files of their forms: what scripts read
-// of each form the families hold, and the references family's source pages.
+// of each form the families hold, the references family's source pages, and whether the
+// templates family can ask for a file.
 #include <optional>
 #include <string_view>
 
@@ -34,6 +35,14 @@ std::optional<dialogs::RefsDialog> open_sources(std::string_view name);
 bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d);
 
 }  // namespace quirewell::interface::dialogs_refs
+
+namespace quirewell::interface::dialogs_templates {
+
+// Whether the application can show its own file dialog now (the host has file dialogs and none is
+// open): the Templates dialog's "Attach…" and the Organizer's "Browse…" are enabled only then.
+bool can_pick_template(const dialogs::DialogContext& ctx);
+
+}  // namespace quirewell::interface::dialogs_templates
 
 namespace quirewell::interface::dialogs_review {
 

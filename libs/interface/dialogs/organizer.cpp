@@ -10,6 +10,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 

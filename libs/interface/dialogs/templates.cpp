@@ -9,6 +9,7 @@
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/organizer.hpp"

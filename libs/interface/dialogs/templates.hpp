@@ -28,9 +28,6 @@ struct TemplatesForm {
     std::optional<std::pair<std::string, Json>> command() const;
 };
 
-// Whether the application can show its own file dialog now (the host has file dialogs and none is
-// open): "Attach…" is enabled only then.
-bool can_pick_template(const DialogContext& ctx);
 // Asks for a template file; the picked path arrives in the application's picked-template slot in
 // a later frame. Refused by the file dialog service while another file dialog is open.
 void pick(DialogContext& ctx);
