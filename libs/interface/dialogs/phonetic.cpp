@@ -32,10 +32,17 @@ namespace detail {
 Json phonetic_args(const PhoneticForm& f, bool remove);
 // The arguments of `format.enclose` that OK sends.
 Json enclose_args(const EncloseForm& f);
+// How the preview draws a style and shape: whether the shape shows, its half size, the text size
+// (points) and how far below the centre the text sits.
+struct EncloseLook {
+    bool shape = true;
+    float r = 17, text_size = 20, dy = 0;
+};
 EncloseLook enclose_look(std::string_view style, std::string_view shape);
 }  // namespace detail
 using detail::enclose_args;
 using detail::enclose_look;
+using detail::EncloseLook;
 using detail::phonetic_args;
 
 namespace {

@@ -31,11 +31,5 @@ bool draw(dialogs::DialogContext& ctx, EncloseForm& f);
 // The preview box, 110 × 64 points, in the current window: `text` inside `shape` as `style`
 // sizes them (the form's fields).
 void enclose_preview(const std::string& style, const std::string& text, const std::string& shape);
-// How the enclose preview draws a style and shape: whether the shape shows, its half size, the
-// text size (points) and how far below the centre the text sits.
-struct EncloseLook {
-    bool shape = true;
-    float r = 17, text_size = 20, dy = 0;
-};
 
 }  // namespace quirewell::interface::dialogs

@@ -30,6 +30,12 @@ namespace quirewell::interface::dialogs::detail {
 Json phonetic_args(const PhoneticForm& f, bool remove);
 // The arguments of `format.enclose` that OK sends.
 Json enclose_args(const EncloseForm& f);
+// How the preview draws a style and shape: whether the shape shows, its half size, the text size
+// (points) and how far below the centre the text sits.
+struct EncloseLook {
+    bool shape = true;
+    float r = 17, text_size = 20, dy = 0;
+};
 EncloseLook enclose_look(std::string_view style, std::string_view shape);
 // The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
 // the side indents as seen on the page (sent again when the direction changed, so that the
@@ -51,6 +57,7 @@ std::set<std::string> mixed_fields(const Json& first, const Json& common);
 namespace quirewell::interface::dialogs {
 using detail::enclose_args;
 using detail::enclose_look;
+using detail::EncloseLook;
 using detail::first_selected_paragraph;
 using detail::mixed_fields;
 using detail::opening_paragraphs;
