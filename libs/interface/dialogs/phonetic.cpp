@@ -234,18 +234,17 @@ bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
 bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     want_glyphs(ctx, f.text);
     dialog_fields::section_heading("Style");
-    // The style radios in a row that wraps.
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
-        const std::string label = i18n::t(kStyles[i].second);
-        if (i > 0) widgets::wrap_same_line(widgets::radio_width(label), kContentMinWidth);
-        if (widgets::radio(label.c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
+        if (i > 0) ImGui::SameLine();
+        if (widgets::radio(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
         mark_item(std::string("style.") + kStyles[i].first);
     }
     widgets::space(6);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
-    // One or two characters go inside the shape: a third is refused.
-    dialog_fields::limited_field("##enclose_text", f.text, 2, 110);
+    // The field takes any text: format.enclose refuses what does not fit inside a shape.
+    ImGui::SetNextItemWidth(110);
+    widgets::line_field("##enclose_text", f.text);
     mark_item("text");
     widgets::space(6);
     enclose_preview(f.style, f.text, f.shape);

@@ -731,5 +731,58 @@ TEST(EncloseDialog, TheEnclosureEntriesSpanTheirColumn) {
     }
 }
 
+// The text field is 110 points wide and keeps every character typed into it: a third one too,
+// which format.enclose then refuses with its reason.
+TEST(EncloseDialog, TheTextFieldKeepsWhatIsTyped) {
+    auto app = app_with("AB");
+    ToolkitContext toolkit;
+    select(*app, at(0, 0), at(0, 1));
+    dialogs::EncloseForm form = opened<dialogs::EncloseForm>(*app, "enclose");
+    ASSERT_EQ(form.text, "A");
+    const auto draw = [&] { frame_in_window("enclose", 500, 500, [&] { (void)dialogs::draw(*app, form); }); };
+    draw();
+    draw();
+    const json r = dialogs::drawn_items()["text"]["rect"];
+    ASSERT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_FLOAT_EQ(r[2].get<float>(), 110);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() - 4, r[1].get<float>() + r[3].get<float>() / 2);
+    draw();
+    io.MouseDown[0] = true;
+    draw();
+    io.MouseDown[0] = false;
+    draw();
+    io.AddInputCharactersUTF8("BCD");
+    draw();
+    draw();
+    EXPECT_EQ(form.text, "ABCD");
+    auto sent = app->session->run("format.enclose", dialogs::enclose_args(form));
+    ASSERT_FALSE(sent) << "four characters do not fit inside a shape";
+    EXPECT_NE(std::string(sent.error().message()).find("two half-width"), std::string::npos) << sent.error().message();
+}
+
+// The three styles stand in one row, also where the window is too narrow for them.
+TEST(EncloseDialog, TheStylesStandInOneRow) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    dialogs::EncloseForm form;
+    float right = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("enclose", 200, 500, [&] {
+            ImGui::SetWindowFontScale(2);
+            (void)dialogs::draw(*app, form);
+            right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        });
+    const json items = dialogs::drawn_items();
+    const json none = items["style.none"]["rect"], shrink = items["style.shrink"]["rect"],
+               enlarge = items["style.enlarge"]["rect"];
+    ASSERT_TRUE(none.is_array() && shrink.is_array() && enlarge.is_array()) << items.dump();
+    ASSERT_GT(enlarge[0].get<float>() + enlarge[2].get<float>(), right) << "the row is wider than the window";
+    EXPECT_FLOAT_EQ(shrink[1].get<float>(), none[1].get<float>());
+    EXPECT_FLOAT_EQ(enlarge[1].get<float>(), none[1].get<float>());
+    EXPECT_GT(shrink[0].get<float>(), none[0].get<float>());
+    EXPECT_GT(enlarge[0].get<float>(), shrink[0].get<float>());
+}
+
 }  // namespace font_paragraph_dialogs_test
 }  // namespace quirewell::interface
