@@ -21,6 +21,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/link.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"
+#include "render/icon_lib/icon_lib.hpp"
 #include "testing/zip_builder.hpp"
 #include "toolkit_context.hpp"
 
@@ -39,7 +40,7 @@ void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // The shortcut a listed command shows: the chord that leads to it now (the user's own once its
 // default chord went to another command); empty when none does.
 std::string command_keys(const engine::Session& session, std::string_view id);
-// The category a (trimmed) name chooses, ASCII letters compared without case; none for all.
+// The category whose English name is `name`, as the chips store it; none for all.
 std::optional<uint8_t> icon_category(std::string_view name);
 // Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
 // answered. Nothing happens while no icon is selected.
@@ -599,12 +600,45 @@ TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
 
 // ---- Icons ----
 
-TEST(IconsDialog, CategoriesCompareWithoutLetterCase) {
-    EXPECT_EQ(icon_category(""), std::nullopt);
-    EXPECT_EQ(icon_category("Arrows"), std::optional<uint8_t>(0));
-    EXPECT_EQ(icon_category(" weather "), std::optional<uint8_t>(5));
-    EXPECT_EQ(icon_category("TRANSPORT"), std::optional<uint8_t>(9));
-    EXPECT_EQ(icon_category("Arrow"), std::nullopt);
+TEST(IconsDialog, ACategoryIsChosenByItsEnglishNameExactly) {
+    struct Case {
+        const char* name;
+        std::optional<uint8_t> category;
+    };
+    for (const Case& c : {Case{"", std::nullopt}, Case{"Arrows", 0}, Case{"Weather", 5}, Case{"Transport", 9},
+                          Case{"weather", std::nullopt}, Case{" Weather ", std::nullopt},
+                          Case{"TRANSPORT", std::nullopt}, Case{"Arrow", std::nullopt}})
+        EXPECT_EQ(icon_category(c.name), c.category) << '"' << c.name << '"';
+}
+
+// A chip narrows the grid to its category and "All" widens it again; a name that is not a
+// chip's own (another letter case) narrows nothing.
+TEST(IconsDialog, TheChipsFilterTheGrid) {
+    Shell s;
+    DialogFrames frames;
+    IconsForm& f = opened<IconsForm>(s, "icons");
+    const auto cells = [] {
+        const Json items = drawn_items();
+        std::size_t n = 0;
+        for (const auto& [key, value] : items.items()) n += key.starts_with("icon.");
+        return n;
+    };
+    frames(s.app);
+    frames(s.app);
+    const std::size_t all = cells();
+    EXPECT_EQ(all, render::icon_lib::ICONS.size());
+    frames.click(s.app, "category.Weather");
+    EXPECT_EQ(f.category, "Weather");
+    const std::size_t weather = render::icon_lib::search("", render::icon_lib::Category::Weather).size();
+    ASSERT_GT(weather, 0u);
+    ASSERT_LT(weather, all);
+    EXPECT_EQ(cells(), weather);
+    frames.click(s.app, "category.");
+    EXPECT_EQ(f.category, "");
+    EXPECT_EQ(cells(), all);
+    f.category = "weather";
+    frames(s.app);
+    EXPECT_EQ(cells(), all);
 }
 
 TEST(IconsDialog, InsertSendsTheStoredIdAndNothingWithoutOne) {
