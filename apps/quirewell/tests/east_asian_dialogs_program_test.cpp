@@ -52,9 +52,9 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     click_dialog_item(p, "style.enlarge");
     EXPECT_EQ(dialog_items(p)["shape.square"]["enabled"], true);
     click_dialog_item(p, "shape.diamond");
-    // The field holds one or two characters: the third typed is refused.
+    // The field keeps every character typed into it.
     type_into_dialog_item(p, "text", "Bold");
-    EXPECT_EQ(dialog_now(p)["text"], "Bo");
+    EXPECT_EQ(dialog_now(p)["text"], "Bold");
     type_into_dialog_item(p, "text", "B");
     EXPECT_EQ(dialog_now(p), (Json{{"dialog", "enclose"}, {"style", "enlarge"}, {"text", "B"}, {"shape", "diamond"}}));
     ASSERT_TRUE(shots.take(p, "diamond"));
@@ -72,6 +72,16 @@ TEST(EastAsianDialogsProgram, EncloseCharactersSendsTheChosenStyleShapeAndText) 
     EXPECT_EQ(d["shape"], "diamond");
     press_key(p, "Escape");
     EXPECT_EQ(dialog_now(p), nullptr);
+
+    // Text that does not fit inside a shape: OK closes the dialog, the status line gives the
+    // command's reason and the enclosed character stays as it was.
+    open_dialog_by_name(p, "enclose");
+    type_into_dialog_item(p, "text", "Bold");
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p), nullptr);
+    const std::string status = inspect_after_frame(p)["status"].get<std::string>();
+    EXPECT_NE(status.find("two half-width characters"), std::string::npos) << status;
+    EXPECT_EQ(objects(p), placed);
 }
 
 TEST(EastAsianDialogsProgram, PhoneticGuideSendsTheTypedGuideAlignmentOffsetAndSize) {

@@ -186,8 +186,4 @@ nlohmann::json Dialog::to_json() const {
     return out;
 }
 
-std::optional<Dialog> Dialog::report(std::string_view command_id, const nlohmann::json& result) {
-    return merge_report(command_id, result);
-}
-
 }  // namespace quirewell::interface::dialogs

@@ -13,9 +13,18 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The command and arguments OK sends for a field code ("fields.setCode" {"code"} when editing,
+// else "insert.field" {"instr"}, the code trimmed); none for a blank code.
+std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f);
+}  // namespace detail
+using detail::field_code_command;
 
 namespace {
 
@@ -111,10 +120,12 @@ std::optional<Dialog> open_merge_rule(dialogs::DialogContext& ctx, const OpenCon
 std::optional<Dialog> open_merge_check(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string id = c.name == "matchFields" ? "mailings.matchFields" : "mailings.checkErrors";
     auto result = ctx.session.run(id, Json::object());
-    return merge_report(id, result ? *result : Json());
+    return Dialog::report(id, result ? *result : Json());
 }
 
-std::optional<Dialog> merge_report(std::string_view command_id, const Json& result) {
+// The Match Fields or Check for Errors dialog from the result of `mailings.matchFields` or
+// `mailings.checkErrors` (null when it failed); none for any other command.
+std::optional<Dialog> Dialog::report(std::string_view command_id, const Json& result) {
     if (command_id == "mailings.matchFields") {
         MatchFieldsForm f;
         f.fields = strings_of(result, "fields");
@@ -143,7 +154,7 @@ std::optional<Json> rule_params(const MergeRuleForm& f) {
     return Json{{"rule", "IF"}, {"field", field}, {"value", f.value}, {"then", f.then}, {"else", f.els}};
 }
 
-std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f) {
+std::optional<std::pair<std::string, Json>> detail::field_code_command(const FieldCodeForm& f) {
     const std::string code = trimmed(f.code);
     if (code.empty()) return std::nullopt;
     if (f.edit) return std::pair<std::string, Json>{"fields.setCode", Json{{"code", code}}};

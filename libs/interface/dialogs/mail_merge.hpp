@@ -64,22 +64,10 @@ bool draw(dialogs::DialogContext& ctx, FindRecipientForm& f);
 bool draw(dialogs::DialogContext& ctx, MergeRuleForm& f);
 bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f);
 bool draw(dialogs::DialogContext& ctx, CheckErrorsForm& f);
-std::optional<Dialog> open_recipient_list(dialogs::DialogContext& ctx, const OpenContext& c);  // also newRecipientList
-std::optional<Dialog> open_merge_field(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_field_code(dialogs::DialogContext& ctx, const OpenContext& c);  // fieldCode, editFieldCode
-std::optional<Dialog> open_find_recipient(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_merge_rule(dialogs::DialogContext& ctx, const OpenContext& c);   // ruleIf, ruleSkipIf
-std::optional<Dialog> open_merge_check(dialogs::DialogContext& ctx, const OpenContext& c);  // matchFields, checkErrors
-// The Match Fields or Check for Errors dialog from the result of `mailings.matchFields` or
-// `mailings.checkErrors` (null when it failed); none for any other command.
-std::optional<Dialog> merge_report(std::string_view command_id, const Json& result);
 
 // The arguments of `mailings.rules`: {"rule": "SKIPIF", "field", "value"} for Skip Record If,
 // else {"rule": "IF", "field", "value", "then", "else"}; the field trimmed, the texts as typed.
 // None while the trimmed field is empty.
 std::optional<Json> rule_params(const MergeRuleForm& f);
-// The command and arguments OK sends for a field code ("fields.setCode" {"code"} when editing,
-// else "insert.field" {"instr"}, the code trimmed); none for a blank code.
-std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f);
 
 }  // namespace quirewell::interface::dialogs

@@ -12,6 +12,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 

@@ -36,7 +36,6 @@ struct ManualForm {
     // status line and the walk stays on the word.
     void accept(dialogs::DialogContext& ctx);
 };
-nlohmann::json manual_json(const ManualForm& f);
 
 // A copy of the position object (an empty object for anything else) with its "off" set.
 nlohmann::json with_off(const nlohmann::json& pos, std::uint64_t off);

@@ -11,9 +11,19 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
+// pick for `NoteAction::convert`.
+bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
+                  std::string_view convert_to = {});
+}  // namespace detail
+using detail::note_outcome;
 
 namespace {
 
@@ -129,7 +139,8 @@ void choice(const char* id, std::string& value, const Items& items, bool transla
     mark_item(id, enabled);
 }
 
-bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action, std::string_view convert_to) {
+bool detail::note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
+                          std::string_view convert_to) {
     switch (action) {
     case NoteAction::none:
         return false;

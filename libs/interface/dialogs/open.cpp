@@ -10,6 +10,7 @@
 #include "interface/dialogs/all_forms.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/host.hpp"
 
 namespace quirewell::interface::dialogs {

@@ -10,9 +10,24 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/family_steps.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_templates {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The glyph shown before a style of this type: table, character, numbering, else paragraph.
+std::string_view organizer_glyph(std::string_view type);
+// Whether a listed style of the document counts as built-in: unless its "builtIn" says false.
+bool organizer_built_in(const Json& style);
+// The heading over the other file's list: the path's last component, or "—" when there is none.
+std::string organizer_file_heading(std::string_view path);
+}  // namespace detail
+using detail::organizer_built_in;
+using detail::organizer_file_heading;
+using detail::organizer_glyph;
 
 using dialogs::Dialog;
 using dialogs::escape_pressed;
@@ -66,20 +81,20 @@ std::string organizer_row(std::string_view type, std::string_view name) {
 
 }  // namespace
 
-std::string_view organizer_glyph(std::string_view type) {
+std::string_view detail::organizer_glyph(std::string_view type) {
     if (type == "table") return "\u229E";
     if (type == "character") return "a";
     if (type == "numbering") return "\u2261";
     return "\u00B6";
 }
 
-bool organizer_built_in(const Json& style) {
+bool detail::organizer_built_in(const Json& style) {
     if (!style.is_object()) return true;
     const auto it = style.find("builtIn");
     return it == style.end() || !it->is_boolean() || it->get<bool>();
 }
 
-std::string organizer_file_heading(std::string_view path) {
+std::string detail::organizer_file_heading(std::string_view path) {
     while (!path.empty() && path.back() == '/') path.remove_suffix(1);
     const auto cut = path.rfind('/');
     const std::string_view name = cut == std::string_view::npos ? path : path.substr(cut + 1);
@@ -115,7 +130,7 @@ void OrganizerForm::load(OrganizerForm& form, DialogContext& ctx, const std::str
     form.message.clear();
 }
 
-Json organizer_json(const OrganizerForm& f) {
+static Json organizer_json(const OrganizerForm& f) {
     Json other = Json::array();
     for (const auto& [name, type] : f.other) other.push_back(Json::array({name, type}));
     return Json{{"file", f.file},
@@ -124,7 +139,7 @@ Json organizer_json(const OrganizerForm& f) {
                 {"right", f.right},
                 {"rename", f.rename ? Json(*f.rename) : Json(nullptr)},
                 {"message", f.message},
-                {"back", f.back ? templates_json(*f.back) : Json(nullptr)}};
+                {"back", f.back ? dialogs::json(*f.back) : Json(nullptr)}};
 }
 
 bool organizer(DialogContext& ctx, OrganizerForm& f) {

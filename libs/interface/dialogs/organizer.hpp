@@ -33,14 +33,6 @@ struct OrganizerForm {
     static void load(OrganizerForm& form, DialogContext& ctx, const std::string& path);
 };
 
-// The glyph shown before a style of this type: table, character, numbering, else paragraph.
-std::string_view organizer_glyph(std::string_view type);
-// Whether a listed style of the document counts as built-in: unless its "builtIn" says false.
-bool organizer_built_in(const Json& style);
-// The heading over the other file's list: the path's last component, or "—" when there is none.
-std::string organizer_file_heading(std::string_view path);
-
-Json organizer_json(const OrganizerForm& f);
 // The dialog body for one frame: true once the organizer is finished (closed, the Templates
 // dialog it came from open again).
 bool organizer(DialogContext& ctx, OrganizerForm& f);
@@ -51,6 +43,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_templates::OrganizerForm& f);
 bool draw(DialogContext& ctx, dialogs_templates::OrganizerForm& f);
-std::optional<Dialog> open_organizer(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

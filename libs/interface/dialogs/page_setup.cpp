@@ -21,9 +21,35 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// Adds mirror margins, the document grid, the section direction and the vertical alignment
+// where the form changed them, then runs the whole list as one undo step; at the first failure
+// the session is put back as it was and that failure's text is given.
+std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
+                                            LayoutCommands commands);
+// What the paper-size box shows: the name of the standard size the paper (in the unit) matches,
+// as the standard spells it, or "Custom size" (translated) when it matches none or the user chose
+// a custom size.
+std::string paper_caption(const PageSetupForm& f, float factor);
+// The standard size the paper (in the unit) matches, none while `paper_custom` is set: the entry
+// the paper-size list highlights; none highlights "Custom size".
+std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor);
+// Picking a standard paper: its size in the unit, the longer side first when landscape.
+void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);
+// Turns the paper to the form's orientation (the frame after an orientation click).
+void turn_paper(PageSetupForm& f);
+}  // namespace detail
+using detail::apply_page_setup;
+using detail::paper_caption;
+using detail::paper_match;
+using detail::pick_paper;
+using detail::turn_paper;
 
 namespace {
 
@@ -152,8 +178,8 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialo
     return LayoutCommands{orientation, {"layout.margins", margins_args(0, 0, 0, 0)}, size, margin_step};
 }
 
-std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
-                                            LayoutCommands commands) {
+std::optional<std::string> detail::apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
+                                                    LayoutCommands commands) {
     for (auto it = commands.rbegin(); it != commands.rend(); ++it)
         if (it->first == "layout.margins") {
             it->second["mirror"] = f.mirror;
@@ -196,25 +222,25 @@ bool apply(dialogs::DialogContext& ctx, PageSetupForm& f) {
     return true;
 }
 
-std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor) {
+std::optional<std::string_view> detail::paper_match(const PageSetupForm& f, float factor) {
     if (f.paper_custom) return std::nullopt;
     return geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
 }
 
-std::string paper_caption(const PageSetupForm& f, float factor) {
+std::string detail::paper_caption(const PageSetupForm& f, float factor) {
     const auto name = paper_match(f, factor);
     // Standard sizes keep the names their standards give them in every language: the catalogues'
     // "Letter" is the letter a template writes, not the paper.
     return !name ? i18n::t(kCustomSize) : std::string(*name);
 }
 
-void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor) {
+void detail::pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor) {
     const auto [w, h] = oriented(width_pt / factor, height_pt / factor, f.landscape);
     f.paper = {w, h};
     f.paper_custom = false;
 }
 
-void turn_paper(PageSetupForm& f) {
+void detail::turn_paper(PageSetupForm& f) {
     const auto [w, h] = oriented(f.paper[0], f.paper[1], f.landscape);
     if (std::isfinite(w) && std::isfinite(h)) f.paper = {w, h};
 }

@@ -32,7 +32,6 @@ struct PageSetupForm {
 };
 Json json(const PageSetupForm& f);
 bool draw(dialogs::DialogContext& ctx, PageSetupForm& f);
-std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The properties of the section that holds the caret's block; default ones when the caret is
 // in no body block.
@@ -56,25 +55,7 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialo
                                                                      const std::array<float, 4>& margins,
                                                                      bool mirror = false);
 
-// Adds mirror margins, the document grid, the section direction and the vertical alignment
-// where the form changed them, then runs the whole list as one undo step; at the first failure
-// the session is put back as it was and that failure's text is given.
-std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
-                                            LayoutCommands commands);
-
 // OK: true when the page setup was applied and the dialog closes; otherwise `message` says why.
 bool apply(dialogs::DialogContext& ctx, PageSetupForm& f);
-
-// What the paper-size box shows: the name of the standard size the paper (in the unit) matches,
-// as the standard spells it, or "Custom size" (translated) when it matches none or the user chose
-// a custom size.
-std::string paper_caption(const PageSetupForm& f, float factor);
-// The standard size the paper (in the unit) matches, none while `paper_custom` is set: the entry
-// the paper-size list highlights; none highlights "Custom size".
-std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor);
-// Picking a standard paper: its size in the unit, the longer side first when landscape.
-void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);
-// Turns the paper to the form's orientation (the frame after an orientation click).
-void turn_paper(PageSetupForm& f);
 
 }  // namespace quirewell::interface::dialogs

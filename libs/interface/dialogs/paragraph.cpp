@@ -26,9 +26,34 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
+// the side indents as seen on the page (sent again when the direction changed, so that the
+// paragraphs keep their look); none when nothing changed.
+std::optional<Json> paragraph_changes(const ParagraphForm& f);
+// The first of the selected paths (in the session's order) that leads to a paragraph of `story`;
+// none when none does.
+std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
+                                                  const std::vector<doc::Path>& paths);
+// The paragraphs the dialog opens over: from the first selected path that leads to a paragraph,
+// every selected paragraph in order; the caret's paragraph when no selected path leads to one;
+// none when that fails too.
+std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
+                                                            const std::vector<doc::Path>& paths,
+                                                            const doc::Path& caret);
+// The names of the first paragraph's properties that the common object lacks, sorted.
+std::set<std::string> mixed_fields(const Json& first, const Json& common);
+}  // namespace detail
+using detail::first_selected_paragraph;
+using detail::mixed_fields;
+using detail::opening_paragraphs;
+using detail::paragraph_changes;
 
 namespace {
 
@@ -302,14 +327,14 @@ Json para_fields(const ParagraphForm& f) {
     return p;
 }
 
-std::set<std::string> mixed_fields(const Json& first, const Json& common) {
+std::set<std::string> detail::mixed_fields(const Json& first, const Json& common) {
     std::set<std::string> mixed;
     for (const auto& [key, value] : first.items())
         if (!common.contains(key)) mixed.insert(key);
     return mixed;
 }
 
-std::optional<Json> paragraph_changes(const ParagraphForm& f) {
+std::optional<Json> detail::paragraph_changes(const ParagraphForm& f) {
     const Json fields = para_fields(f);
     const auto bidi = f.initial.find("bidi");
     const bool direction_changed = !f.mixed.contains("bidi") && (bidi == f.initial.end() || *bidi != fields["bidi"]);
@@ -330,16 +355,16 @@ void apply_paragraph(dialogs::DialogContext& ctx, const ParagraphForm& f) {
     if (const std::optional<Json> changes = paragraph_changes(f)) (void)ctx.run("para.set", *changes);
 }
 
-std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
-                                                  const std::vector<doc::Path>& paths) {
+std::optional<doc::Path> detail::first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
+                                                          const std::vector<doc::Path>& paths) {
     for (const doc::Path& path : paths)
         if (d.para(story, path)) return path;
     return std::nullopt;
 }
 
-std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
-                                                            const std::vector<doc::Path>& paths,
-                                                            const doc::Path& caret) {
+std::vector<const doc::para::Paragraph*> detail::opening_paragraphs(const doc::Document& d, doc::StoryRef story,
+                                                                    const std::vector<doc::Path>& paths,
+                                                                    const doc::Path& caret) {
     std::vector<const doc::para::Paragraph*> paras;
     const std::optional<doc::Path> first = first_selected_paragraph(d, story, paths);
     if (!first) {

@@ -21,10 +21,30 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
+Json phonetic_args(const PhoneticForm& f, bool remove);
+// The arguments of `format.enclose` that OK sends.
+Json enclose_args(const EncloseForm& f);
+// How the preview draws a style and shape: whether the shape shows, its half size, the text size
+// (points) and how far below the centre the text sits.
+struct EncloseLook {
+    bool shape = true;
+    float r = 17, text_size = 20, dy = 0;
+};
+EncloseLook enclose_look(std::string_view style, std::string_view shape);
+}  // namespace detail
+using detail::enclose_args;
+using detail::enclose_look;
+using detail::EncloseLook;
+using detail::phonetic_args;
 
 namespace {
 
@@ -87,7 +107,7 @@ Json json(const PhoneticForm& f) {
 
 Json json(const EncloseForm& f) { return Json{{"style", f.style}, {"text", f.text}, {"shape", f.shape}}; }
 
-Json phonetic_args(const PhoneticForm& f, bool remove) {
+Json detail::phonetic_args(const PhoneticForm& f, bool remove) {
     if (remove) return Json{{"ruby", nullptr}};
     return Json{{"ruby", f.ruby},
                 {"align", f.align},
@@ -95,12 +115,12 @@ Json phonetic_args(const PhoneticForm& f, bool remove) {
                 {"offset", fields::json_number(f.offset)}};
 }
 
-Json enclose_args(const EncloseForm& f) {
+Json detail::enclose_args(const EncloseForm& f) {
     if (f.style == "none") return Json{{"shape", nullptr}};
     return Json{{"shape", f.shape}, {"style", f.style}, {"text", f.text}};
 }
 
-EncloseLook enclose_look(std::string_view style, std::string_view shape) {
+EncloseLook detail::enclose_look(std::string_view style, std::string_view shape) {
     EncloseLook look;
     if (style == "none") {
         look.shape = false;
@@ -215,18 +235,17 @@ bool draw(dialogs::DialogContext& ctx, PhoneticForm& f) {
 bool draw(dialogs::DialogContext& ctx, EncloseForm& f) {
     want_glyphs(ctx, f.text);
     dialog_fields::section_heading("Style");
-    // The style radios in a row that wraps.
     for (std::size_t i = 0; i < std::size(kStyles); ++i) {
-        const std::string label = i18n::t(kStyles[i].second);
-        if (i > 0) widgets::wrap_same_line(widgets::radio_width(label), kContentMinWidth);
-        if (widgets::radio(label.c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
+        if (i > 0) ImGui::SameLine();
+        if (widgets::radio(i18n::t(kStyles[i].second).c_str(), f.style == kStyles[i].first)) f.style = kStyles[i].first;
         mark_item(std::string("style.") + kStyles[i].first);
     }
     widgets::space(6);
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Text:").c_str());
-    // One or two characters go inside the shape: a third is refused.
-    dialog_fields::limited_field("##enclose_text", f.text, 2, 110);
+    // The field takes any text: format.enclose refuses what does not fit inside a shape.
+    ImGui::SetNextItemWidth(110);
+    widgets::line_field("##enclose_text", f.text);
     mark_item("text");
     widgets::space(6);
     enclose_preview(f.style, f.text, f.shape);

@@ -27,23 +27,9 @@ Json json(const PhoneticForm& f);
 Json json(const EncloseForm& f);
 bool draw(dialogs::DialogContext& ctx, PhoneticForm& f);
 bool draw(dialogs::DialogContext& ctx, EncloseForm& f);
-std::optional<Dialog> open_phonetic(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_enclose(dialogs::DialogContext& ctx, const OpenContext& c);
-
-// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
-Json phonetic_args(const PhoneticForm& f, bool remove);
-// The arguments of `format.enclose` that OK sends.
-Json enclose_args(const EncloseForm& f);
 
 // The preview box, 110 × 64 points, in the current window: `text` inside `shape` as `style`
 // sizes them (the form's fields).
 void enclose_preview(const std::string& style, const std::string& text, const std::string& shape);
-// How the enclose preview draws a style and shape: whether the shape shows, its half size, the
-// text size (points) and how far below the centre the text sits.
-struct EncloseLook {
-    bool shape = true;
-    float r = 17, text_size = 20, dy = 0;
-};
-EncloseLook enclose_look(std::string_view style, std::string_view shape);
 
 }  // namespace quirewell::interface::dialogs

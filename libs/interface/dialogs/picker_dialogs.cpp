@@ -19,6 +19,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
@@ -28,6 +29,48 @@
 #include "render/icon_lib/icon_lib.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// Whether every word of the query (split at white space) occurs in the command's title, ribbon
+// place or id, in English or in the interface language, ignoring letter case; a blank query
+// matches nothing.
+bool command_matches(std::string_view query, const engine::CommandSpec& command);
+// What the dialog lists: the matching commands in registry order, or while the query is blank
+// the suggested ones the registry holds; at most 14.
+std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
+// Until the first key press without Alt, or the first typed text, after the dialog opened: the
+// text of this frame that the opening key typed is taken out of the frame.
+void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
+// The shortcut a listed command shows: the chord that leads to it now (the user's own once its
+// default chord went to another command); empty when none does.
+std::string command_keys(const engine::Session& session, std::string_view id);
+// The category whose English name is `name`, as the chips store it; none for all.
+std::optional<uint8_t> icon_category(std::string_view name);
+// Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
+// answered. Nothing happens while no icon is selected.
+bool insert_icon(DialogContext& ctx, const IconsForm& f);
+// The label and the explanation of a paste form by its key; another key shows itself
+// (translated) and the plain text explanation.
+std::string paste_label(std::string_view key);
+std::string paste_explanation(std::string_view key);
+// The line shown when nothing can be pasted: the clipboard's reason as a sentence (its first
+// letter in capitals and a full stop after it), or "The clipboard is empty." for an empty clipboard.
+std::string paste_reason(std::string_view reason);
+// OK: pastes the kept content in the chosen form; the dialog then closes whatever the command
+// answered, and also when no form is offered.
+void apply_paste(DialogContext& ctx, const PasteSpecialForm& f);
+}  // namespace detail
+using detail::apply_paste;
+using detail::command_keys;
+using detail::command_matches;
+using detail::icon_category;
+using detail::insert_icon;
+using detail::listed_commands;
+using detail::paste_explanation;
+using detail::paste_label;
+using detail::paste_reason;
+using detail::swallow_opening_text;
 
 namespace picker_parts {
 namespace {
@@ -111,7 +154,7 @@ Json json(const CommandsForm& f) { return Json{{"query", f.query}}; }
 
 std::optional<Dialog> open_commands(DialogContext&, const OpenContext&) { return Dialog(CommandsForm{}); }
 
-bool command_matches(std::string_view query, const engine::CommandSpec& c) {
+bool detail::command_matches(std::string_view query, const engine::CommandSpec& c) {
     const std::vector<std::string_view> ws = picker_parts::words(query);
     if (ws.empty()) return false;
     using engine::unicode::to_lower;
@@ -123,7 +166,8 @@ bool command_matches(std::string_view query, const engine::CommandSpec& c) {
     });
 }
 
-std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query) {
+std::vector<const engine::CommandSpec*> detail::listed_commands(const engine::Registry& registry,
+                                                                std::string_view query) {
     std::vector<const engine::CommandSpec*> out;
     if (base::is_blank(query)) {
         for (std::string_view id : picker_parts::kSuggested)
@@ -137,7 +181,7 @@ std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& 
     return out;
 }
 
-void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
+void detail::swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
         if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
             f.opened = false;
@@ -158,9 +202,11 @@ void swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     }
 }
 
-void run_listed(DialogContext& ctx, std::string_view id) { (void)ctx.run(id, Json::object()); }
+// Runs a listed command with no arguments; the dialog closes whatever it answered (the command
+// entry tells a refusal).
+static void run_listed(DialogContext& ctx, std::string_view id) { (void)ctx.run(id, Json::object()); }
 
-std::string command_keys(const engine::Session& session, std::string_view id) {
+std::string detail::command_keys(const engine::Session& session, std::string_view id) {
     return widgets::shortcut_text(session, id);
 }
 
@@ -204,19 +250,14 @@ Json json(const IconsForm& f) { return Json{{"query", f.query}, {"category", f.c
 
 std::optional<Dialog> open_icons(DialogContext&, const OpenContext&) { return Dialog(IconsForm{}); }
 
-std::optional<uint8_t> icon_category(std::string_view name) {
-    const std::string_view n = base::trim_white_space(name);
+std::optional<uint8_t> detail::icon_category(std::string_view name) {
     const auto& names = render::icon_lib::kCategoryNames;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i].size() == n.size() && std::equal(n.begin(), n.end(), names[i].begin(), [](char a, char b) {
-                auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-                return low(a) == low(b);
-            }))
-            return static_cast<uint8_t>(i);
+        if (names[i] == name) return static_cast<uint8_t>(i);
     return std::nullopt;
 }
 
-bool insert_icon(DialogContext& ctx, const IconsForm& f) {
+bool detail::insert_icon(DialogContext& ctx, const IconsForm& f) {
     if (f.selected.empty()) return false;
     (void)ctx.run("insert.icon", Json{{"id", f.selected}});
     return true;
@@ -332,23 +373,23 @@ std::optional<Dialog> open_paste_special(DialogContext& ctx, const OpenContext&)
     return paste_special(ctx, Json::object());
 }
 
-std::string paste_label(std::string_view key) {
+std::string detail::paste_label(std::string_view key) {
     const auto* p = picker_parts::paste_text(key);
     return i18n::t(p ? p->label : key);
 }
 
-std::string paste_explanation(std::string_view key) {
+std::string detail::paste_explanation(std::string_view key) {
     const auto* p = picker_parts::paste_text(key);
     return i18n::t(p ? p->explanation : picker_parts::kPlainExplanation);
 }
 
-std::string paste_reason(std::string_view reason) {
+std::string detail::paste_reason(std::string_view reason) {
     if (reason.empty() || reason == "the clipboard is empty") return i18n::t("The clipboard is empty.");
     const std::size_t first = base::utf8::decode(reason, 0).len;
     return engine::unicode::to_upper(reason.substr(0, first)) + std::string(reason.substr(first)) + ".";
 }
 
-void apply_paste(DialogContext& ctx, const PasteSpecialForm& f) {
+void detail::apply_paste(DialogContext& ctx, const PasteSpecialForm& f) {
     if (f.choice >= f.formats.size()) return;
     Json args = f.data;
     args["as"] = f.formats[f.choice];

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <initializer_list>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -23,11 +24,42 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/host.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// What OK does in each dialog; true when the dialog is done. On failure the form's message says
+// why and the user's input stays (but for what the dialog empties).
+//
+// Rename: a name that is the document's own once trimmed runs nothing; another runs file.rename
+// with the name as typed.
+bool apply_rename(DialogContext& ctx, RenameForm& f);
+// Password: an empty password runs nothing (false, no message); else file.open is repeated with
+// it. A wrong password empties the field and says so in the user's words.
+bool apply_password(DialogContext& ctx, PasswordForm& f);
+// Encrypt: entries that differ say so and empty the confirmation; equal ones run file.encrypt
+// with the text, or with null when both are empty (the password is removed).
+bool apply_encrypt(DialogContext& ctx, EncryptForm& f);
+// The first button of a row clicked in this frame, by its answer; none when none was.
+std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row);
+// The Save Changes answer of a frame: "cancel" on Escape, else the clicked button's, else "save"
+// on Enter while no button has the keyboard focus.
+std::optional<std::string_view> save_changes_choice(bool escape, std::optional<std::string_view> clicked, bool enter,
+                                                    bool button_focused);
+// The Discard Recovery answer of a frame: Cancel clicked, else Escape, else Discard clicked.
+std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked);
+}  // namespace detail
+using detail::apply_encrypt;
+using detail::apply_password;
+using detail::apply_rename;
+using detail::discard_choice;
+using detail::first_clicked;
+using detail::save_changes_choice;
 
 namespace {
 
@@ -139,7 +171,7 @@ bool ask_password(DialogContext& ctx, const Json& args, const std::expected<Json
 
 // ---- applying ----
 
-bool apply_rename(DialogContext& ctx, RenameForm& f) {
+bool detail::apply_rename(DialogContext& ctx, RenameForm& f) {
     if (base::trim_white_space(f.name) == ctx.services.title_stem()) return true;
     auto r = ctx.run("file.rename", Json{{"name", f.name}});
     if (r) return true;
@@ -147,7 +179,7 @@ bool apply_rename(DialogContext& ctx, RenameForm& f) {
     return false;
 }
 
-bool apply_password(DialogContext& ctx, PasswordForm& f) {
+bool detail::apply_password(DialogContext& ctx, PasswordForm& f) {
     if (f.password.empty()) return false;
     Json args = f.repeat;
     if (args.is_object()) args["password"] = std::string(f.password.view());
@@ -170,7 +202,7 @@ bool apply_password(DialogContext& ctx, PasswordForm& f) {
     return false;
 }
 
-bool apply_encrypt(DialogContext& ctx, EncryptForm& f) {
+bool detail::apply_encrypt(DialogContext& ctx, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
         return false;
@@ -189,21 +221,21 @@ bool apply_encrypt(DialogContext& ctx, EncryptForm& f) {
     return true;
 }
 
-std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row) {
+std::optional<std::string_view> detail::first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row) {
     for (const auto& [clicked, answer] : row)
         if (clicked) return answer;
     return std::nullopt;
 }
 
-std::optional<std::string_view> save_changes_choice(bool escape, std::optional<std::string_view> clicked, bool enter,
-                                                    bool button_focused) {
+std::optional<std::string_view> detail::save_changes_choice(bool escape, std::optional<std::string_view> clicked,
+                                                            bool enter, bool button_focused) {
     if (escape) return "cancel";
     if (clicked) return clicked;
     if (enter && !button_focused) return "save";
     return std::nullopt;
 }
 
-std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked) {
+std::optional<std::string_view> detail::discard_choice(bool cancel_clicked, bool escape, bool discard_clicked) {
     if (cancel_clicked || escape) return "cancel";
     if (discard_clicked) return "discard";
     return std::nullopt;

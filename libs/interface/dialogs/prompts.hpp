@@ -5,7 +5,6 @@
 // included, is overwritten with zeros when the field lets go of them and when the form goes.
 #include <cstdint>
 #include <expected>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,30 +70,6 @@ bool draw(DialogContext& ctx, SaveChangesForm& f);
 bool draw(DialogContext& ctx, DiscardForm& f);
 bool draw(DialogContext& ctx, PasswordForm& f);
 bool draw(DialogContext& ctx, EncryptForm& f);
-std::optional<Dialog> open_rename(DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_encrypt(DialogContext& ctx, const OpenContext& c);
-
-// What OK does in each dialog; true when the dialog is done. On failure the form's message says
-// why and the user's input stays (but for what the dialog empties).
-//
-// Rename: a name that is the document's own once trimmed runs nothing; another runs file.rename
-// with the name as typed.
-bool apply_rename(DialogContext& ctx, RenameForm& f);
-// Password: an empty password runs nothing (false, no message); else file.open is repeated with
-// it. A wrong password empties the field and says so in the user's words.
-bool apply_password(DialogContext& ctx, PasswordForm& f);
-// Encrypt: entries that differ say so and empty the confirmation; equal ones run file.encrypt
-// with the text, or with null when both are empty (the password is removed).
-bool apply_encrypt(DialogContext& ctx, EncryptForm& f);
-
-// The first button of a row clicked in this frame, by its answer; none when none was.
-std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row);
-// The Save Changes answer of a frame: "cancel" on Escape, else the clicked button's, else "save"
-// on Enter while no button has the keyboard focus.
-std::optional<std::string_view> save_changes_choice(bool escape, std::optional<std::string_view> clicked, bool enter,
-                                                    bool button_focused);
-// The Discard Recovery answer of a frame: Cancel clicked, else Escape, else Discard clicked.
-std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked);
 
 // Opens the unsaved-changes prompt for a command that would replace or close the document.
 void ask_save_changes(DialogContext& ctx, std::string_view command, const Json& args, std::string message = {});

@@ -17,6 +17,16 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// "Add Condition": a condition on the first name offered (none when none is), below 64 only.
+void add_condition(RecipientFilter& form, const std::vector<std::string>& fields);
+// "Clear All": no condition and three empty ascending slots; the panel stays as it is.
+void clear_filter(RecipientFilter& form);
+}  // namespace detail
+using detail::add_condition;
+using detail::clear_filter;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -103,12 +113,12 @@ std::vector<std::string> offered_fields(const std::vector<std::string>& fields) 
     return out;
 }
 
-void add_condition(RecipientFilter& form, const std::vector<std::string>& fields) {
+void detail::add_condition(RecipientFilter& form, const std::vector<std::string>& fields) {
     if (form.rules.size() >= RecipientFilter::kMaxConditions) return;
     form.rules.push_back({fields.empty() ? std::string() : fields.front(), mailings::FilterOp::equal, {}, false});
 }
 
-void clear_filter(RecipientFilter& form) {
+void detail::clear_filter(RecipientFilter& form) {
     form.rules.clear();
     form.sort.fill({});
 }

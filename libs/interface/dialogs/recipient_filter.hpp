@@ -48,10 +48,6 @@ struct RecipientFilter {
 std::vector<std::string> offered_fields(const std::vector<std::string>& fields);
 // Draws the condition and sort grids over the form; fields are the names offered.
 void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields);
-// "Add Condition": a condition on the first name offered (none when none is), below 64 only.
-void add_condition(RecipientFilter& form, const std::vector<std::string>& fields);
-// "Clear All": no condition and three empty ascending slots; the panel stays as it is.
-void clear_filter(RecipientFilter& form);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

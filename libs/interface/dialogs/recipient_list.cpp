@@ -18,6 +18,28 @@
 
 namespace quirewell::interface::dialogs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The table's edits: a field appended with an empty cell in every row, an empty row appended,
+// a field removed (never the last one) with its cell of every row, a row removed.
+void add_field(RecipientListForm& form);
+void add_row(RecipientListForm& form);
+void remove_field(RecipientListForm& form, std::size_t index);
+void remove_row(RecipientListForm& form, std::size_t index);
+// Each row's 1-based place in the merge under the form's filter and sort (none for a row left
+// out); none at all when the form has no condition or sort field.
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form);
+// The width of the dialog's content for a number of fields and the horizontal item spacing:
+// the table's width, at least 340 and at most 720 points.
+float recipient_list_width(std::size_t fields, float spacing);
+}  // namespace detail
+using detail::add_field;
+using detail::add_row;
+using detail::merge_numbers;
+using detail::recipient_list_width;
+using detail::remove_field;
+using detail::remove_row;
+
 namespace {
 
 using Json = nlohmann::json;
@@ -145,22 +167,22 @@ RecipientListForm RecipientListForm::open(const dialogs::DialogContext& ctx, boo
     return f;
 }
 
-void RecipientListForm::add_field() {
-    fields.emplace_back();
-    for (auto& row : rows) row.emplace_back();
+void detail::add_field(RecipientListForm& form) {
+    form.fields.emplace_back();
+    for (auto& row : form.rows) row.emplace_back();
 }
 
-void RecipientListForm::add_row() { rows.emplace_back(fields.size()); }
+void detail::add_row(RecipientListForm& form) { form.rows.emplace_back(form.fields.size()); }
 
-void RecipientListForm::remove_field(std::size_t index) {
-    if (fields.size() < 2 || index >= fields.size()) return;
-    fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(index));
-    for (auto& row : rows)
+void detail::remove_field(RecipientListForm& form, std::size_t index) {
+    if (form.fields.size() < 2 || index >= form.fields.size()) return;
+    form.fields.erase(form.fields.begin() + static_cast<std::ptrdiff_t>(index));
+    for (auto& row : form.rows)
         if (row.size() > index) row.erase(row.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void RecipientListForm::remove_row(std::size_t index) {
-    if (index < rows.size()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(index));
+void detail::remove_row(RecipientListForm& form, std::size_t index) {
+    if (index < form.rows.size()) form.rows.erase(form.rows.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fields,
@@ -183,7 +205,7 @@ std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fie
     return Json{{"fields", names}, {"rows", std::move(kept)}};
 }
 
-std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form) {
+std::optional<std::vector<std::optional<std::size_t>>> detail::merge_numbers(const RecipientListForm& form) {
     if (!form.filter.any()) return std::nullopt;
     const auto [rules, sort] = form.filter.engine();
     std::vector<std::optional<std::size_t>> out(form.rows.size());
@@ -193,7 +215,9 @@ std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const Recip
     return out;
 }
 
-float recipient_list_width(std::size_t fields, float s) { return std::clamp(table_width(fields, s), 340.0f, 720.0f); }
+float detail::recipient_list_width(std::size_t fields, float s) {
+    return std::clamp(table_width(fields, s), 340.0f, 720.0f);
+}
 
 Json json(const RecipientListForm& f) {
     return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", f.filter.to_json()}};
@@ -224,12 +248,12 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
     }
     ImGui::EndChild();
     if (req.glyphs && ctx.host) ctx.host->request_repaint();
-    if (req.field) form.remove_field(*req.field);
-    if (req.row) form.remove_row(*req.row);
-    if (plain_button(i18n::t("New Entry"))) form.add_row();
+    if (req.field) remove_field(form, *req.field);
+    if (req.row) remove_row(form, *req.row);
+    if (plain_button(i18n::t("New Entry"))) add_row(form);
     mark_item("newEntry");
     ImGui::SameLine();
-    if (plain_button(i18n::t("Add Field"))) form.add_field();
+    if (plain_button(i18n::t("Add Field"))) add_field(form);
     mark_item("addField");
     widgets::space(4);
     // A button that stays in while the panel is open.

@@ -28,11 +28,6 @@ struct RecipientListForm {
     // The session's list ("recipientList" with a list loaded), else five default fields and
     // one empty row.
     static RecipientListForm open(const dialogs::DialogContext& ctx, bool new_list);
-    void add_field();
-    void add_row();
-    // Removes a field (never the last one) with its cell of every row.
-    void remove_field(std::size_t index);
-    void remove_row(std::size_t index);
 };
 using RecipientList = RecipientListForm;
 
@@ -40,12 +35,6 @@ using RecipientList = RecipientListForm;
 // (names trimmed, blank rows left out), or the English message of what is wrong.
 std::expected<nlohmann::json, UiError> recipient_table(const std::vector<std::string>& fields,
                                                        const std::vector<std::vector<std::string>>& rows);
-// Each row's 1-based place in the merge under the form's filter and sort (none for a row left
-// out); none at all when the form has no condition or sort field.
-std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form);
-// The width of the dialog's content for a number of fields and the horizontal item spacing:
-// the table's width, at least 340 and at most 720 points.
-float recipient_list_width(std::size_t fields, float spacing);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

@@ -16,12 +16,22 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/text_filters.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The drop-down's caption: the translated label of the first option whose value is `value`;
+// empty when none is.
+std::string choice_caption(std::string_view value, Choices choices);
+}  // namespace detail
+using detail::choice_caption;
 
 using Json = nlohmann::json;
 
@@ -68,7 +78,7 @@ void grid_label(const char* english) {
     ImGui::TableSetColumnIndex(1);
 }
 
-std::string choice_caption(std::string_view value, Choices choices) {
+std::string detail::choice_caption(std::string_view value, Choices choices) {
     const char* shown = "";
     for (const auto& [v, label] : choices)
         if (value == v) {

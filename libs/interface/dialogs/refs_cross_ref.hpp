@@ -26,7 +26,6 @@ struct CrossRefForm {
     // {"to", "target": the chosen text, "show"}; none without a chosen target.
     std::optional<nlohmann::json> params() const;
 };
-nlohmann::json cross_ref_json(const CrossRefForm& f);
 
 // The page; true when the dialog closes.
 bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f);

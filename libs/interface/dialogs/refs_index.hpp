@@ -24,7 +24,6 @@ struct IndexForm {
     static IndexForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
 };
-nlohmann::json index_json(const IndexForm& f);
 
 struct MarkForm {
     std::string entry, subentry;
@@ -38,7 +37,6 @@ struct MarkForm {
     static MarkForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params(bool all) const;
 };
-nlohmann::json mark_json(const MarkForm& f);
 // A Mark or Mark All: the outcome goes into the message; the form stays as it is.
 void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all);
 

@@ -11,19 +11,24 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/families.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
+// The English label of a source type; empty for a type outside the list.
+std::string_view source_type_label(std::string_view kind);
 // A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
 // joined by "; ".
 std::string source_line(const doc::Source& source);
 }  // namespace detail
 using detail::source_line;
+using detail::source_type_label;
 
 using Json = nlohmann::json;
 
@@ -337,7 +342,7 @@ std::string detail::source_line(const doc::Source& s) {
     return s.tag + " \u2014 " + rest;
 }
 
-std::string_view source_type_label(std::string_view kind) {
+std::string_view detail::source_type_label(std::string_view kind) {
     for (const SourceType& t : source_types())
         if (t.key == kind) return t.label;
     return {};

@@ -5,7 +5,6 @@
 // adds the source and goes back to it; opened by name it inserts a citation of the new source.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,10 +15,6 @@
 #include "doc/model/document.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
-
-namespace quirewell::interface::dialogs {
-struct RefsDialog;
-}
 
 namespace quirewell::interface::dialogs_refs {
 
@@ -34,16 +29,8 @@ struct SourceForm {
     // type), with `showAll` every further one, and the tag last.
     std::vector<std::pair<std::string_view, std::string_view>> fields() const;
 };
-nlohmann::json source_json(const SourceForm& f);
 
 // The text member of a source named `key`; null for "kind" and any name that is no text member.
 std::string* field_mut(doc::Source& source, std::string_view key);
-// The English label of a source type; empty for a type outside the list.
-std::string_view source_type_label(std::string_view kind);
-
-// The family's two source pages: "sourceManager" and "createSource" open here (none for another
-// name); drawing either page makes its transitions in the dialog. True when the dialog closes.
-std::optional<dialogs::RefsDialog> open_sources(std::string_view name);
-bool source_pages(dialogs::DialogContext& ctx, dialogs::RefsDialog& d);
 
 }  // namespace quirewell::interface::dialogs_refs

@@ -20,8 +20,10 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/families.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/widgets/widgets.hpp"
 

@@ -33,7 +33,6 @@ struct TocForm {
     static TocForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
 };
-nlohmann::json toc_json(const TocForm& f);
 inline constexpr std::string_view kDefaultTocInstruction = "TOC \\o \"1-3\" \\h \\z \\u";
 
 // One row of the contents or index preview.

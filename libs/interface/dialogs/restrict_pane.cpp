@@ -23,6 +23,28 @@
 
 namespace quirewell::interface::dialogs_review {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The command's key of a kind of editing ("" out of range).
+std::string_view mode_key(unsigned mode);
+// The "Everyone" exception: whether it covers the whole selection, and whether it can be clicked.
+bool everyone_ticked(const engine::Session& s);
+bool everyone_enabled(const engine::Session& s);
+void set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add);
+// The places this user may edit in a protected document: own permission ranges and fillable
+// content controls.
+std::size_t editable_places(const engine::Session& s);
+// Selects the next editable region after the selection and hands the keyboard to the canvas;
+// false when there is none.
+bool find_next_region(dialogs::DialogContext& ctx);
+}  // namespace detail
+using detail::editable_places;
+using detail::everyone_enabled;
+using detail::everyone_ticked;
+using detail::find_next_region;
+using detail::mode_key;
+using detail::set_everyone;
+
 using Json = nlohmann::json;
 
 namespace {
@@ -248,7 +270,9 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
 
 }  // namespace
 
-std::string_view mode_key(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].key : std::string_view(); }
+std::string_view detail::mode_key(unsigned mode) {
+    return mode < kModeCount ? kRestrictModes[mode].key : std::string_view();
+}
 const char* mode_label(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].label : ""; }
 
 const char* enforced_label(std::string_view protection) {
@@ -323,7 +347,7 @@ bool stop(dialogs::DialogContext& ctx, RestrictPane& pane) {
     return true;
 }
 
-bool everyone_ticked(const engine::Session& s) {
+bool detail::everyone_ticked(const engine::Session& s) {
     const auto [start, end] = s.selection.ordered();
     if (start.story != end.story) return false;
     for (const doc::PermRange& r : s.doc.perm_ranges())
@@ -331,24 +355,24 @@ bool everyone_ticked(const engine::Session& s) {
     return false;
 }
 
-bool everyone_enabled(const engine::Session& s) {
+bool detail::everyone_enabled(const engine::Session& s) {
     const auto [start, end] = s.selection.ordered();
     return start != end;
 }
 
-void set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add) {
+void detail::set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add) {
     if (auto r = ctx.run("review.restrict", Json{{"exception", add ? "add" : "remove"}}); !r)
         pane.message = r.error().message();
 }
 
-std::size_t editable_places(const engine::Session& s) {
+std::size_t detail::editable_places(const engine::Session& s) {
     std::size_t n = s.doc.fillable_controls();
     for (const doc::PermRange& r : s.doc.perm_ranges())
         if (engine::cmd::protect::applies_to(r.group, r.editor, s.author)) ++n;
     return n;
 }
 
-bool find_next_region(dialogs::DialogContext& ctx) {
+bool detail::find_next_region(dialogs::DialogContext& ctx) {
     const auto next = engine::cmd::protect::next_region(ctx.session, ctx.session.selection.ordered().second);
     if (!next) return false;
     ctx.session.selection = engine::Selection{next->first, next->second};

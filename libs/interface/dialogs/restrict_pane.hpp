@@ -41,10 +41,8 @@ struct RestrictPane {
     dialogs::SecretFields fields;
 };
 
-// The kinds of editing: the command's key ("" out of range) and the English label ("" out of
-// range).
+// The kinds of editing and the English label of each ("" out of range).
 inline constexpr std::size_t kModeCount = 4;
-std::string_view mode_key(unsigned mode);
 const char* mode_label(unsigned mode);
 // What the enforced face says for the protection's editing mode.
 const char* enforced_label(std::string_view protection);
@@ -70,16 +68,6 @@ bool start(dialogs::DialogContext& ctx, RestrictPane& pane);
 // Stop: review.restrict with "stop" and the typed password, which is then wiped; success ends
 // the password step, a failure goes to the message (an unsupported password type in a sentence).
 bool stop(dialogs::DialogContext& ctx, RestrictPane& pane);
-// The "Everyone" exception: whether it covers the whole selection, and whether it can be clicked.
-bool everyone_ticked(const engine::Session& s);
-bool everyone_enabled(const engine::Session& s);
-void set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add);
-// The places this user may edit in a protected document: own permission ranges and fillable
-// content controls.
-std::size_t editable_places(const engine::Session& s);
-// Selects the next editable region after the selection and hands the keyboard to the canvas;
-// false when there is none.
-bool find_next_region(dialogs::DialogContext& ctx);
 
 // The pane's body, below its header (the side-pane frame draws the header and the close button
 // and empties what the pane last recorded for scripts).

@@ -1,5 +1,6 @@
 #include "interface/dialogs/review_compare.hpp"
 
+#include <cstdint>
 #include <utility>
 
 #include <imgui.h>
@@ -13,6 +14,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/families.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/file_dialogs.hpp"
@@ -21,6 +23,14 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_review {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The number of changes a comparison reports: its "changes" when that is a whole number of at
+// least 0, else 0.
+std::uint64_t compared_changes(const nlohmann::json& result);
+}  // namespace detail
+using detail::compared_changes;
 
 using Json = nlohmann::json;
 
@@ -116,7 +126,8 @@ Json compare_json(const CompareForm& f) {
                 {"showIn", f.showIn},     {"message", f.message}};
 }
 
-void take_pick(CompareForm& f, bool revised, std::string path) {
+// A picked file into the form's original (which then stops being this document) or revised slot.
+static void take_pick(CompareForm& f, bool revised, std::string path) {
     if (revised) {
         f.revised = std::move(path);
         return;
@@ -137,7 +148,7 @@ Json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::s
     return Json{{"picked", path}};
 }
 
-std::uint64_t compared_changes(const Json& result) {
+std::uint64_t detail::compared_changes(const Json& result) {
     const auto it = result.is_object() ? result.find("changes") : result.end();
     if (it == result.end() || !it->is_number_integer()) return 0;
     return it->is_number_unsigned() || it->get<std::int64_t>() >= 0 ? it->get<std::uint64_t>() : 0;

@@ -4,7 +4,6 @@
 // where the result shows; OK runs review.compare or review.combine. Also the pieces the review
 // family's bodies share: the section heading and the spaced grid.
 #include <array>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,17 +64,10 @@ struct CompareForm {
     // or the original when it is another file, names no path.
     std::optional<nlohmann::json> params() const;
 };
-// What scripts see of the form.
-nlohmann::json compare_json(const CompareForm& f);
 
-// A picked file into the form's original (which then stops being this document) or revised slot.
-void take_pick(CompareForm& f, bool revised, std::string path);
 // A file picked through a dialog that answered later: into the open compare dialog, when one is
 // still open. Gives {"picked": path}.
 nlohmann::json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::string& path);
-// The number of changes a comparison reports: its "changes" when that is a whole number of at
-// least 0, else 0.
-std::uint64_t compared_changes(const nlohmann::json& result);
 
 // The body; true when the dialog closes (the command succeeded, or Cancel).
 bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f);

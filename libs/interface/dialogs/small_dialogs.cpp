@@ -15,10 +15,21 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/credits.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// A row's value as shown: the member as compact JSON text, empty when missing.
+std::string count_value(const Json& stats, std::string_view member);
+// Whether the counts include text boxes and notes: true unless the statistics say false.
+bool counts_text_boxes(const Json& stats);
+}  // namespace detail
+using detail::count_value;
+using detail::counts_text_boxes;
 
 namespace {
 
@@ -78,13 +89,13 @@ void about_page(dialogs::DialogContext& ctx) {
 
 }  // namespace
 
-std::string count_value(const Json& stats, std::string_view member) {
+std::string detail::count_value(const Json& stats, std::string_view member) {
     if (!stats.is_object()) return {};
     const auto it = stats.find(member);
     return it == stats.end() ? std::string() : it->dump();
 }
 
-bool counts_text_boxes(const Json& stats) {
+bool detail::counts_text_boxes(const Json& stats) {
     if (!stats.is_object()) return true;
     const auto it = stats.find("includeTextBoxes");
     return it == stats.end() || !it->is_boolean() || it->get<bool>();
@@ -95,7 +106,8 @@ float zoom_percent(float factor) {
     return std::isfinite(v) ? static_cast<float>(v) : 100.0f;
 }
 
-uint8_t about_tab(std::string_view name) {
+// The About page a name opens on: 1 for "contributors", 2 for "models", else 0.
+static uint8_t about_tab(std::string_view name) {
     if (name == "contributors") return 1;
     if (name == "models") return 2;
     return 0;

@@ -32,10 +32,6 @@ bool draw(dialogs::DialogContext& ctx, CountForm& f);
 bool draw(dialogs::DialogContext& ctx, ZoomForm& f);
 bool draw(dialogs::DialogContext& ctx, WatermarkForm& f);
 bool draw(dialogs::DialogContext& ctx, AboutForm& f);
-std::optional<Dialog> open_count(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_zoom(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_watermark(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_about(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The word count's rows: (member of the statistics, English caption).
 struct CountRow {
@@ -49,16 +45,9 @@ inline constexpr CountRow kCountRows[] = {
     {"paragraphs", "Paragraphs"},
     {"lines", "Lines"},
 };
-// A row's value as shown: the member as compact JSON text, empty when missing.
-std::string count_value(const Json& stats, std::string_view member);
-// Whether the counts include text boxes and notes: true unless the statistics say false.
-bool counts_text_boxes(const Json& stats);
 
 // The zoom a view's factor opens with, in per cent: rounded, halves away from zero.
 float zoom_percent(float factor);
-
-// The About page a name opens on: 1 for "contributors", 2 for "models", else 0.
-uint8_t about_tab(std::string_view name);
 
 // The build the About page names: an 8-digit hexadecimal code, or none in a development build.
 void set_build_id(std::string_view id);

@@ -20,6 +20,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/widgets/combo.hpp"
@@ -28,6 +29,27 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",
+// "name", "chr", "para"} with every member every time, the colour only when the text reads as
+// one (otherwise the style keeps its colour).
+Json create_args(const NewStyleForm& f);
+Json modify_args(const ModifyStyleForm& f);
+// The id of the style `styles.create` made: its result's text member "id", else none.
+std::optional<std::string> created_style_id(const Json& result);
+// One entry of the Manage Styles list: the mark before its name ("⊞" table, "¶a" linked, "a"
+// character, "¶" otherwise), and the line describing the selected style ("Paragraph style,
+// 10.3 pt, Bold, Color: #FF0000").
+std::string_view type_mark(const Json& entry);
+std::string describe_style(const Json& entry);
+}  // namespace detail
+using detail::create_args;
+using detail::created_style_id;
+using detail::describe_style;
+using detail::modify_args;
+using detail::type_mark;
 
 namespace {
 
@@ -138,9 +160,9 @@ Json json(const ModifyStyleForm& f) {
 
 Json json(const ManageStylesForm& f) { return Json{{"alphabetical", f.alphabetical}, {"selected", f.selected}}; }
 
-Json create_args(const NewStyleForm& f) { return Json{{"name", f.name}, {"basedOn", f.based_on}}; }
+Json detail::create_args(const NewStyleForm& f) { return Json{{"name", f.name}, {"basedOn", f.based_on}}; }
 
-Json modify_args(const ModifyStyleForm& f) {
+Json detail::modify_args(const ModifyStyleForm& f) {
     Json chr{{"font", f.font}, {"size", engine::f32_value(f.size)}, {"bold", f.bold}, {"italic", f.italic}};
     if (const auto rgb = doc::props::Rgb::parse(f.color)) chr["color"] = Json{{"Rgb", {rgb->r, rgb->g, rgb->b}}};
     return Json{{"style", f.id},
@@ -149,14 +171,14 @@ Json modify_args(const ModifyStyleForm& f) {
                 {"para", {{"spaceBefore", engine::f32_value(f.before)}, {"spaceAfter", engine::f32_value(f.after)}}}};
 }
 
-std::optional<std::string> created_style_id(const Json& result) {
+std::optional<std::string> detail::created_style_id(const Json& result) {
     if (!result.is_object()) return std::nullopt;
     const auto it = result.find("id");
     if (it == result.end() || !it->is_string()) return std::nullopt;
     return it->get<std::string>();
 }
 
-std::string_view type_mark(const Json& entry) {
+std::string_view detail::type_mark(const Json& entry) {
     const std::string type = entry_text(entry, "type");
     if (type == "table") return "\u229E";
     if (type == "linked") return "\u00B6a";
@@ -164,7 +186,7 @@ std::string_view type_mark(const Json& entry) {
     return "\u00B6";
 }
 
-std::string describe_style(const Json& entry) {
+std::string detail::describe_style(const Json& entry) {
     std::vector<std::string> parts;
     const std::string type = entry_text(entry, "type");
     parts.push_back(i18n::t(type == "character" ? "Character style"

@@ -40,25 +40,9 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f);
 // The Modify Style form for a style id; none when no style has that id.
 std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id);
-std::optional<Dialog> open_new_style(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_manage_styles(dialogs::DialogContext& ctx, const OpenContext& c);
-
-// What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",
-// "name", "chr", "para"} with every member every time, the colour only when the text reads as
-// one (otherwise the style keeps its colour).
-Json create_args(const NewStyleForm& f);
-Json modify_args(const ModifyStyleForm& f);
-// The id of the style `styles.create` made: its result's text member "id", else none.
-std::optional<std::string> created_style_id(const Json& result);
 
 // In a two-column grid of the style dialogs: the translated label in the first column, then the
 // cursor in the second.
 void grid_label(const char* english);
-
-// One entry of the Manage Styles list: the mark before its name ("⊞" table, "¶a" linked, "a"
-// character, "¶" otherwise), and the line describing the selected style ("Paragraph style,
-// 10.3 pt, Bold, Color: #FF0000").
-std::string_view type_mark(const Json& entry);
-std::string describe_style(const Json& entry);
 
 }  // namespace quirewell::interface::dialogs

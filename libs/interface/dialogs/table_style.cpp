@@ -20,10 +20,31 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/styles.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
+
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// The name a new table style is offered: "Table Style N" for the first N from 1 to 999 that
+// names no style (by id, or by name ignoring ASCII case); empty when all are taken.
+std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
+// The table look the preview is drawn under: that of the table at the caret, else the default
+// look (header row, first column and banded rows), with the flag of the region being edited
+// (1 to 6) switched on, so that its formatting always shows.
+doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
+PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
+                         int col);
+// What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
+// region's members that differ from the form as opened, and the style when modifying.
+Json table_style_args(const TableStyleForm& f);
+}  // namespace detail
+using detail::new_table_style_name;
+using detail::preview_cell;
+using detail::preview_look;
+using detail::table_style_args;
 
 namespace {
 
@@ -195,7 +216,7 @@ Json table_region_json(const TableRegion& r) {
 
 }  // namespace
 
-doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region) {
+doc::props::TableLook detail::preview_look(const dialogs::DialogContext& ctx, std::size_t region) {
     doc::props::TableLook look;
     if (const doc::table::Table* t = caret_table_of(ctx)) look = t->props->look;
     switch (region) {
@@ -223,7 +244,7 @@ doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_
     return look;
 }
 
-PreviewCell preview_cell(const TableStyleProps& style, const doc::props::TableLook& look, int row, int col) {
+PreviewCell detail::preview_cell(const TableStyleProps& style, const doc::props::TableLook& look, int row, int col) {
     const CellLook cell = cell_look(style, look, row, col);
     auto visible = [](const std::optional<Border>& b) {
         return b && b->style != doc::props::BorderStyle::none && b->width > 0;
@@ -267,7 +288,7 @@ std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx
     return s->id;
 }
 
-std::string new_table_style_name(const doc::styles::StyleSheet& sheet) {
+std::string detail::new_table_style_name(const doc::styles::StyleSheet& sheet) {
     for (int n = 1; n <= 999; ++n) {
         std::string name = "Table Style " + std::to_string(n);
         if (!sheet.find(name)) return name;
@@ -296,7 +317,7 @@ std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenCo
     return Dialog(std::move(f));
 }
 
-Json table_style_args(const TableStyleForm& f) {
+Json detail::table_style_args(const TableStyleForm& f) {
     Json args{{"name", std::string(base::trim_white_space(f.name))}};
     // A style without a base keeps none: the commands refuse an empty base as naming no table
     // style, so sent always, as the form holds it, OK on such a style could never succeed.

@@ -51,10 +51,6 @@ std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContex
 std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style);
 // The style id of the table at the caret (the innermost table around it), or none.
 std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx);
-// The name a new table style is offered: "Table Style N" for the first N from 1 to 999 that
-// names no style (by id, or by name ignoring ASCII case); empty when all are taken.
-std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
-std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The preview's sample table, five rows of five cells, drawn in the style `table.newStyle` or
 // `table.modifyStyle` would make from the arguments OK sends: one cell's look under a table look
@@ -66,15 +62,5 @@ struct PreviewCell {
     bool top = false, left = false, bottom = false, right = false;  // a visible line on that side
     friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
 };
-// The table look the preview is drawn under: that of the table at the caret, else the default
-// look (header row, first column and banded rows), with the flag of the region being edited
-// (1 to 6) switched on, so that its formatting always shows.
-doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
-PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
-                         int col);
-
-// What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
-// region's members that differ from the form as opened, and the style when modifying.
-Json table_style_args(const TableStyleForm& f);
 
 }  // namespace quirewell::interface::dialogs

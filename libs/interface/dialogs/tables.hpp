@@ -69,8 +69,6 @@ Json json(const InsertTableForm& f);
 Json json(const TablePropertiesForm& f);
 bool draw(dialogs::DialogContext& ctx, InsertTableForm& f);
 bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& f);
-std::optional<Dialog> open_insert_table(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // The block of 8 × 10 cells of the ribbon's Table menu: the caption names the size under the
 // pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a

@@ -18,6 +18,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_para {
@@ -131,8 +132,9 @@ std::optional<Json> TabsForm::params() const {
     return out;
 }
 
-// Members in declaration order; scripts read them sorted by name, as every reply object is written.
-Json tabs_json(const TabsForm& f) {
+// What scripts read of the form. Members in declaration order; scripts read them sorted by name,
+// as every reply object is written.
+static Json tabs_json(const TabsForm& f) {
     Json stops = Json::array();
     for (const TabStop& s : f.stops) stops.push_back(stop_json(s));
     return Json{{"stops", std::move(stops)},      {"pos", f.pos},

@@ -45,8 +45,6 @@ struct TabsForm {
     std::optional<nlohmann::json> params() const;
 };
 
-// What scripts read of the form.
-Json tabs_json(const TabsForm& f);
 // The dialog's body for one frame; true when it closes. Clear All moves every stop into the
 // cleared list. OK first sets the typed position as Set would when nothing is selected, Clear All
 // was not used, and the position is positive and neither a stop nor a cleared one; then it sends
@@ -60,6 +58,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_para::TabsForm& f);
 bool draw(DialogContext& ctx, dialogs_para::TabsForm& f);
-std::optional<Dialog> open_tabs(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -9,9 +9,11 @@
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/organizer.hpp"
-#include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/services.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -54,7 +56,8 @@ void pick(DialogContext& ctx) {
     (void)ctx.services.ask_file(file_dialogs::Open{"template"}, file_dialogs::after::TemplateFile{});
 }
 
-Json templates_json(const TemplatesForm& f) {
+// The form's members as the Templates dialog and the organizer returning to it show them.
+static Json templates_json(const TemplatesForm& f) {
     return Json{
         {"path", f.path}, {"link", f.link}, {"was_path", f.was_path}, {"was_link", f.was_link}, {"message", f.message}};
 }

@@ -28,15 +28,10 @@ struct TemplatesForm {
     std::optional<std::pair<std::string, Json>> command() const;
 };
 
-// Whether the application can show its own file dialog now (the host has file dialogs and none is
-// open): "Attach…" is enabled only then.
-bool can_pick_template(const DialogContext& ctx);
 // Asks for a template file; the picked path arrives in the application's picked-template slot in
 // a later frame. Refused by the file dialog service while another file dialog is open.
 void pick(DialogContext& ctx);
 
-// The form's members as the Templates dialog and the organizer returning to it show them.
-Json templates_json(const TemplatesForm& f);
 // The dialog body for one frame: true once it is finished (cancelled, confirmed, or replaced by
 // the organizer).
 bool templates(DialogContext& ctx, TemplatesForm& f);
@@ -47,6 +42,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_templates::TemplatesForm& f);
 bool draw(DialogContext& ctx, dialogs_templates::TemplatesForm& f);
-std::optional<Dialog> open_templates(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

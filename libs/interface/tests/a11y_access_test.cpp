@@ -24,6 +24,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/previews/galleries.hpp"

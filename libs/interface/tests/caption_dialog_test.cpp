@@ -24,6 +24,17 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/refs_caption.hpp"
+#include "interface/dialogs/refs_pieces.hpp"
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_refs::detail {
+// The drop-down's caption: the translated label of the first option whose value is `value`;
+// empty when none is.
+std::string choice_caption(std::string_view value, Choices choices);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::choice_caption;
+}  // namespace quirewell::interface::dialogs_refs
 
 namespace quirewell::interface {
 namespace {

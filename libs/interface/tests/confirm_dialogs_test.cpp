@@ -46,6 +46,15 @@ using detail::dismiss_notice;
 using detail::open_failure_reason;
 using detail::save_failure_reason;
 }  // namespace quirewell::interface::confirm
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// Encrypt: entries that differ say so and empty the confirmation; equal ones run file.encrypt
+// with the text, or with null when both are empty (the password is removed).
+bool apply_encrypt(DialogContext& ctx, EncryptForm& f);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::apply_encrypt;
+}  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface {
 namespace confirm_dialogs_test {

@@ -17,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/refs_cross_ref.hpp"
 #include "interface/dialogs/refs_index.hpp"
 #include "interface/dialogs/refs_toc.hpp"

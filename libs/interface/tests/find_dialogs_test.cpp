@@ -60,6 +60,18 @@ using detail::special_entries;
 using detail::SpecialEntry;
 }  // namespace quirewell::interface::dialogs
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// A row's value as shown: the member as compact JSON text, empty when missing.
+std::string count_value(const Json& stats, std::string_view member);
+// Whether the counts include text boxes and notes: true unless the statistics say false.
+bool counts_text_boxes(const Json& stats);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::count_value;
+using detail::counts_text_boxes;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace find_dialogs_test {
 namespace {

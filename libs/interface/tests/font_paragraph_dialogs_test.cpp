@@ -44,6 +44,47 @@ using detail::font_preview;
 using detail::shortest_number;
 }  // namespace quirewell::interface::dialogs
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// The arguments of `format.phonetic` that OK sends (`remove`: the Remove button's).
+Json phonetic_args(const PhoneticForm& f, bool remove);
+// The arguments of `format.enclose` that OK sends.
+Json enclose_args(const EncloseForm& f);
+// How the preview draws a style and shape: whether the shape shows, its half size, the text size
+// (points) and how far below the centre the text sits.
+struct EncloseLook {
+    bool shape = true;
+    float r = 17, text_size = 20, dy = 0;
+};
+EncloseLook enclose_look(std::string_view style, std::string_view shape);
+// The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
+// the side indents as seen on the page (sent again when the direction changed, so that the
+// paragraphs keep their look); none when nothing changed.
+std::optional<Json> paragraph_changes(const ParagraphForm& f);
+// The first of the selected paths (in the session's order) that leads to a paragraph of `story`;
+// none when none does.
+std::optional<doc::Path> first_selected_paragraph(const doc::Document& d, doc::StoryRef story,
+                                                  const std::vector<doc::Path>& paths);
+// The paragraphs the dialog opens over: from the first selected path that leads to a paragraph,
+// every selected paragraph in order; the caret's paragraph when no selected path leads to one;
+// none when that fails too.
+std::vector<const doc::para::Paragraph*> opening_paragraphs(const doc::Document& d, doc::StoryRef story,
+                                                            const std::vector<doc::Path>& paths,
+                                                            const doc::Path& caret);
+// The names of the first paragraph's properties that the common object lacks, sorted.
+std::set<std::string> mixed_fields(const Json& first, const Json& common);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::enclose_args;
+using detail::enclose_look;
+using detail::EncloseLook;
+using detail::first_selected_paragraph;
+using detail::mixed_fields;
+using detail::opening_paragraphs;
+using detail::paragraph_changes;
+using detail::phonetic_args;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace font_paragraph_dialogs_test {
 
@@ -751,6 +792,59 @@ TEST(EncloseDialog, TheEnclosureEntriesSpanTheirColumn) {
         ASSERT_TRUE(r.is_array()) << shape << " in " << items.dump();
         EXPECT_NEAR(r[0].get<float>() + r[2].get<float>(), right, 8) << shape;
     }
+}
+
+// The text field is 110 points wide and keeps every character typed into it: a third one too,
+// which format.enclose then refuses with its reason.
+TEST(EncloseDialog, TheTextFieldKeepsWhatIsTyped) {
+    auto app = app_with("AB");
+    ToolkitContext toolkit;
+    select(*app, at(0, 0), at(0, 1));
+    dialogs::EncloseForm form = opened<dialogs::EncloseForm>(*app, "enclose");
+    ASSERT_EQ(form.text, "A");
+    const auto draw = [&] { frame_in_window("enclose", 500, 500, [&] { (void)dialogs::draw(*app, form); }); };
+    draw();
+    draw();
+    const json r = dialogs::drawn_items()["text"]["rect"];
+    ASSERT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_FLOAT_EQ(r[2].get<float>(), 110);
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(r[0].get<float>() + r[2].get<float>() - 4, r[1].get<float>() + r[3].get<float>() / 2);
+    draw();
+    io.MouseDown[0] = true;
+    draw();
+    io.MouseDown[0] = false;
+    draw();
+    io.AddInputCharactersUTF8("BCD");
+    draw();
+    draw();
+    EXPECT_EQ(form.text, "ABCD");
+    auto sent = app->session->run("format.enclose", dialogs::enclose_args(form));
+    ASSERT_FALSE(sent) << "four characters do not fit inside a shape";
+    EXPECT_NE(std::string(sent.error().message()).find("two half-width"), std::string::npos) << sent.error().message();
+}
+
+// The three styles stand in one row, also where the window is too narrow for them.
+TEST(EncloseDialog, TheStylesStandInOneRow) {
+    auto app = app_with("one");
+    ToolkitContext toolkit;
+    dialogs::EncloseForm form;
+    float right = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_in_window("enclose", 200, 500, [&] {
+            ImGui::SetWindowFontScale(2);
+            (void)dialogs::draw(*app, form);
+            right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+        });
+    const json items = dialogs::drawn_items();
+    const json none = items["style.none"]["rect"], shrink = items["style.shrink"]["rect"],
+               enlarge = items["style.enlarge"]["rect"];
+    ASSERT_TRUE(none.is_array() && shrink.is_array() && enlarge.is_array()) << items.dump();
+    ASSERT_GT(enlarge[0].get<float>() + enlarge[2].get<float>(), right) << "the row is wider than the window";
+    EXPECT_FLOAT_EQ(shrink[1].get<float>(), none[1].get<float>());
+    EXPECT_FLOAT_EQ(enlarge[1].get<float>(), none[1].get<float>());
+    EXPECT_GT(shrink[0].get<float>(), none[0].get<float>());
+    EXPECT_GT(enlarge[0].get<float>(), shrink[0].get<float>());
 }
 
 }  // namespace font_paragraph_dialogs_test

@@ -21,6 +21,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/link.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"
+#include "render/icon_lib/icon_lib.hpp"
 #include "testing/zip_builder.hpp"
 #include "toolkit_context.hpp"
 
@@ -53,6 +54,50 @@ using detail::choose_place;
 using detail::fetch_targets;
 using detail::heading_indent;
 using detail::link_args;
+}  // namespace quirewell::interface::dialogs
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// Whether every word of the query (split at white space) occurs in the command's title, ribbon
+// place or id, in English or in the interface language, ignoring letter case; a blank query
+// matches nothing.
+bool command_matches(std::string_view query, const engine::CommandSpec& command);
+// What the dialog lists: the matching commands in registry order, or while the query is blank
+// the suggested ones the registry holds; at most 14.
+std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
+// Until the first key press without Alt, or the first typed text, after the dialog opened: the
+// text of this frame that the opening key typed is taken out of the frame.
+void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
+// The shortcut a listed command shows: the chord that leads to it now (the user's own once its
+// default chord went to another command); empty when none does.
+std::string command_keys(const engine::Session& session, std::string_view id);
+// The category whose English name is `name`, as the chips store it; none for all.
+std::optional<uint8_t> icon_category(std::string_view name);
+// Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
+// answered. Nothing happens while no icon is selected.
+bool insert_icon(DialogContext& ctx, const IconsForm& f);
+// The label and the explanation of a paste form by its key; another key shows itself
+// (translated) and the plain text explanation.
+std::string paste_label(std::string_view key);
+std::string paste_explanation(std::string_view key);
+// The line shown when nothing can be pasted: the clipboard's reason as a sentence (its first
+// letter in capitals and a full stop after it), or "The clipboard is empty." for an empty clipboard.
+std::string paste_reason(std::string_view reason);
+// OK: pastes the kept content in the chosen form; the dialog then closes whatever the command
+// answered, and also when no form is offered.
+void apply_paste(DialogContext& ctx, const PasteSpecialForm& f);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::apply_paste;
+using detail::command_keys;
+using detail::command_matches;
+using detail::icon_category;
+using detail::insert_icon;
+using detail::listed_commands;
+using detail::paste_explanation;
+using detail::paste_label;
+using detail::paste_reason;
+using detail::swallow_opening_text;
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs {
@@ -586,12 +631,45 @@ TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
 
 // ---- Icons ----
 
-TEST(IconsDialog, CategoriesCompareWithoutLetterCase) {
-    EXPECT_EQ(icon_category(""), std::nullopt);
-    EXPECT_EQ(icon_category("Arrows"), std::optional<uint8_t>(0));
-    EXPECT_EQ(icon_category(" weather "), std::optional<uint8_t>(5));
-    EXPECT_EQ(icon_category("TRANSPORT"), std::optional<uint8_t>(9));
-    EXPECT_EQ(icon_category("Arrow"), std::nullopt);
+TEST(IconsDialog, ACategoryIsChosenByItsEnglishNameExactly) {
+    struct Case {
+        const char* name;
+        std::optional<uint8_t> category;
+    };
+    for (const Case& c : {Case{"", std::nullopt}, Case{"Arrows", 0}, Case{"Weather", 5}, Case{"Transport", 9},
+                          Case{"weather", std::nullopt}, Case{" Weather ", std::nullopt},
+                          Case{"TRANSPORT", std::nullopt}, Case{"Arrow", std::nullopt}})
+        EXPECT_EQ(icon_category(c.name), c.category) << '"' << c.name << '"';
+}
+
+// A chip narrows the grid to its category and "All" widens it again; a name that is not a
+// chip's own (another letter case) narrows nothing.
+TEST(IconsDialog, TheChipsFilterTheGrid) {
+    Shell s;
+    DialogFrames frames;
+    IconsForm& f = opened<IconsForm>(s, "icons");
+    const auto cells = [] {
+        const Json items = drawn_items();
+        std::size_t n = 0;
+        for (const auto& [key, value] : items.items()) n += key.starts_with("icon.");
+        return n;
+    };
+    frames(s.app);
+    frames(s.app);
+    const std::size_t all = cells();
+    EXPECT_EQ(all, render::icon_lib::ICONS.size());
+    frames.click(s.app, "category.Weather");
+    EXPECT_EQ(f.category, "Weather");
+    const std::size_t weather = render::icon_lib::search("", render::icon_lib::Category::Weather).size();
+    ASSERT_GT(weather, 0u);
+    ASSERT_LT(weather, all);
+    EXPECT_EQ(cells(), weather);
+    frames.click(s.app, "category.");
+    EXPECT_EQ(f.category, "");
+    EXPECT_EQ(cells(), all);
+    f.category = "weather";
+    frames(s.app);
+    EXPECT_EQ(cells(), all);
 }
 
 TEST(IconsDialog, InsertSendsTheStoredIdAndNothingWithoutOne) {

@@ -26,6 +26,26 @@
 #include "interface/dialogs/mail_merge.hpp"
 #include "toolkit_context.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// The width of the dialog's content for a number of fields and the horizontal item spacing:
+// the table's width, at least 340 and at most 720 points.
+float recipient_list_width(std::size_t fields, float spacing);
+// "Add Condition": a condition on the first name offered (none when none is), below 64 only.
+void add_condition(RecipientFilter& form, const std::vector<std::string>& fields);
+// "Clear All": no condition and three empty ascending slots; the panel stays as it is.
+void clear_filter(RecipientFilter& form);
+// The command and arguments OK sends for a field code ("fields.setCode" {"code"} when editing,
+// else "insert.field" {"instr"}, the code trimmed); none for a blank code.
+std::optional<std::pair<std::string, Json>> field_code_command(const FieldCodeForm& f);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::add_condition;
+using detail::clear_filter;
+using detail::field_code_command;
+using detail::recipient_list_width;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace {
 

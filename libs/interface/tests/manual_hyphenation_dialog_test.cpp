@@ -24,6 +24,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/manual_hyphenation.hpp"
 #include "toolkit_context.hpp"
 

@@ -26,6 +26,32 @@
 #include "template_folder.hpp"
 #include "toolkit_context.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_templates::detail {
+// The glyph shown before a style of this type: table, character, numbering, else paragraph.
+std::string_view organizer_glyph(std::string_view type);
+// Whether a listed style of the document counts as built-in: unless its "builtIn" says false.
+bool organizer_built_in(const Json& style);
+// The heading over the other file's list: the path's last component, or "—" when there is none.
+std::string organizer_file_heading(std::string_view path);
+}  // namespace quirewell::interface::dialogs_templates::detail
+namespace quirewell::interface::dialogs_templates {
+using detail::organizer_built_in;
+using detail::organizer_file_heading;
+using detail::organizer_glyph;
+}  // namespace quirewell::interface::dialogs_templates
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
+// pick for `NoteAction::convert`.
+bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
+                  std::string_view convert_to = {});
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::note_outcome;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace {
 
@@ -336,7 +362,7 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
     EXPECT_NE(f.message, "") << "a file that cannot be read says why";
     EXPECT_TRUE(f.other.empty());
     ASSERT_TRUE(f.back);
-    EXPECT_EQ(dialogs::json(f)["back"], dialogs_templates::templates_json(back));
+    EXPECT_EQ(dialogs::json(f)["back"], dialogs::json(back));
 }
 
 TEST(StyleOrganizer, LoadingAFileClearsTheChoiceAndAFailureKeepsTheLists) {

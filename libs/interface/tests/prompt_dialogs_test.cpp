@@ -20,6 +20,34 @@
 #include "testing/files.hpp"
 #include "toolkit_context.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// What OK does in each dialog; true when the dialog is done. On failure the form's message says
+// why and the user's input stays (but for what the dialog empties).
+//
+// Rename: a name that is the document's own once trimmed runs nothing; another runs file.rename
+// with the name as typed.
+bool apply_rename(DialogContext& ctx, RenameForm& f);
+// Password: an empty password runs nothing (false, no message); else file.open is repeated with
+// it. A wrong password empties the field and says so in the user's words.
+bool apply_password(DialogContext& ctx, PasswordForm& f);
+// The first button of a row clicked in this frame, by its answer; none when none was.
+std::optional<std::string_view> first_clicked(std::initializer_list<std::pair<bool, std::string_view>> row);
+// The Save Changes answer of a frame: "cancel" on Escape, else the clicked button's, else "save"
+// on Enter while no button has the keyboard focus.
+std::optional<std::string_view> save_changes_choice(bool escape, std::optional<std::string_view> clicked, bool enter,
+                                                    bool button_focused);
+// The Discard Recovery answer of a frame: Cancel clicked, else Escape, else Discard clicked.
+std::optional<std::string_view> discard_choice(bool cancel_clicked, bool escape, bool discard_clicked);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::apply_password;
+using detail::apply_rename;
+using detail::discard_choice;
+using detail::first_clicked;
+using detail::save_changes_choice;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace prompt_dialogs_test {
 

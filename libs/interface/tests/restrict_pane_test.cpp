@@ -22,6 +22,30 @@
 #include "interface/panes/panes.hpp"
 #include "toolkit_context.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_review::detail {
+// The command's key of a kind of editing ("" out of range).
+std::string_view mode_key(unsigned mode);
+// The "Everyone" exception: whether it covers the whole selection, and whether it can be clicked.
+bool everyone_ticked(const engine::Session& s);
+bool everyone_enabled(const engine::Session& s);
+void set_everyone(dialogs::DialogContext& ctx, RestrictPane& pane, bool add);
+// The places this user may edit in a protected document: own permission ranges and fillable
+// content controls.
+std::size_t editable_places(const engine::Session& s);
+// Selects the next editable region after the selection and hands the keyboard to the canvas;
+// false when there is none.
+bool find_next_region(dialogs::DialogContext& ctx);
+}  // namespace quirewell::interface::dialogs_review::detail
+namespace quirewell::interface::dialogs_review {
+using detail::editable_places;
+using detail::everyone_enabled;
+using detail::everyone_ticked;
+using detail::find_next_region;
+using detail::mode_key;
+using detail::set_everyone;
+}  // namespace quirewell::interface::dialogs_review
+
 namespace quirewell::interface {
 namespace {
 

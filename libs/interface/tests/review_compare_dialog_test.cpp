@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -28,6 +29,16 @@
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "toolkit_context.hpp"
+
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs_review::detail {
+// The number of changes a comparison reports: its "changes" when that is a whole number of at
+// least 0, else 0.
+std::uint64_t compared_changes(const nlohmann::json& result);
+}  // namespace quirewell::interface::dialogs_review::detail
+namespace quirewell::interface::dialogs_review {
+using detail::compared_changes;
+}  // namespace quirewell::interface::dialogs_review
 
 namespace quirewell::interface {
 namespace {

@@ -25,6 +25,26 @@
 #include "layout/display/markup_options.hpp"
 
 // Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// Each row's 1-based place in the merge under the form's filter and sort (none for a row left
+// out); none at all when the form has no condition or sort field.
+std::optional<std::vector<std::optional<std::size_t>>> merge_numbers(const RecipientListForm& form);
+// The table's edits: a field appended with an empty cell in every row, an empty row appended,
+// a field removed (never the last one) with its cell of every row, a row removed.
+void add_field(RecipientListForm& form);
+void add_row(RecipientListForm& form);
+void remove_field(RecipientListForm& form, std::size_t index);
+void remove_row(RecipientListForm& form, std::size_t index);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::add_field;
+using detail::add_row;
+using detail::merge_numbers;
+using detail::remove_field;
+using detail::remove_row;
+}  // namespace quirewell::interface::dialogs
+
+// Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_lists::detail {
 // The caption `choice` shows for a value: the first option with that value, else empty.
 std::string_view caption_of(std::string_view value, std::span<const Option> options);
@@ -185,19 +205,19 @@ TEST(RecipientListForm, EditsKeepRowsAsLongAsTheFields) {
     dialogs::RecipientList f;
     f.fields = {"A", "B", "C"};
     f.rows = {{"1", "2", "3"}, {"4", "5", "6"}};
-    f.remove_field(1);
+    dialogs::remove_field(f, 1);
     EXPECT_EQ(f.fields, (std::vector<std::string>{"A", "C"}));
     EXPECT_EQ(f.rows[1], (std::vector<std::string>{"4", "6"}));
-    f.add_field();
-    f.add_row();
+    dialogs::add_field(f);
+    dialogs::add_row(f);
     EXPECT_EQ(f.rows[0].size(), 3u);
     EXPECT_EQ(f.rows[2], (std::vector<std::string>(3)));
     f.fields = {"only"};
     f.rows = {{"x"}};
-    f.remove_field(0);  // the last field stays
+    dialogs::remove_field(f, 0);  // the last field stays
     EXPECT_EQ(f.fields.size(), 1u);
-    f.remove_row(0);
-    f.remove_row(0);
+    dialogs::remove_row(f, 0);
+    dialogs::remove_row(f, 0);
     EXPECT_TRUE(f.rows.empty());
 }
 

@@ -24,12 +24,15 @@
 
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_refs::detail {
+// The English label of a source type; empty for a type outside the list.
+std::string_view source_type_label(std::string_view kind);
 // A row of the manager's list: the tag, " — ", then the non-empty of author, title and year
 // joined by "; ".
 std::string source_line(const doc::Source& source);
 }  // namespace quirewell::interface::dialogs_refs::detail
 namespace quirewell::interface::dialogs_refs {
 using detail::source_line;
+using detail::source_type_label;
 }  // namespace quirewell::interface::dialogs_refs
 
 namespace quirewell::interface {

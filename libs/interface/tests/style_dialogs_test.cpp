@@ -22,6 +22,45 @@
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// The name a new table style is offered: "Table Style N" for the first N from 1 to 999 that
+// names no style (by id, or by name ignoring ASCII case); empty when all are taken.
+std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
+// The table look the preview is drawn under: that of the table at the caret, else the default
+// look (header row, first column and banded rows), with the flag of the region being edited
+// (1 to 6) switched on, so that its formatting always shows.
+doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
+PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
+                         int col);
+// What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
+// region's members that differ from the form as opened, and the style when modifying.
+Json table_style_args(const TableStyleForm& f);
+// What OK sends: `styles.create` {"name", "basedOn"}, both always; `styles.modify` {"style",
+// "name", "chr", "para"} with every member every time, the colour only when the text reads as
+// one (otherwise the style keeps its colour).
+Json create_args(const NewStyleForm& f);
+Json modify_args(const ModifyStyleForm& f);
+// The id of the style `styles.create` made: its result's text member "id", else none.
+std::optional<std::string> created_style_id(const Json& result);
+// One entry of the Manage Styles list: the mark before its name ("⊞" table, "¶a" linked, "a"
+// character, "¶" otherwise), and the line describing the selected style ("Paragraph style,
+// 10.3 pt, Bold, Color: #FF0000").
+std::string_view type_mark(const Json& entry);
+std::string describe_style(const Json& entry);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::create_args;
+using detail::created_style_id;
+using detail::describe_style;
+using detail::modify_args;
+using detail::new_table_style_name;
+using detail::preview_cell;
+using detail::preview_look;
+using detail::table_style_args;
+using detail::type_mark;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace {
 

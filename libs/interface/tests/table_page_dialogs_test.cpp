@@ -37,6 +37,38 @@
 #include "toolkit_context.hpp"
 #include "user_unit.hpp"
 
+// Steps of the dialog that its own interface cannot show on their own.
+namespace quirewell::interface::dialogs::detail {
+// The arguments of `para.set` for what the user changed: {"props", "onPage"}, the alignment and
+// the side indents as seen on the page (sent again when the direction changed, so that the
+// paragraphs keep their look); none when nothing changed.
+std::optional<Json> paragraph_changes(const ParagraphForm& f);
+// Adds mirror margins, the document grid, the section direction and the vertical alignment
+// where the form changed them, then runs the whole list as one undo step; at the first failure
+// the session is put back as it was and that failure's text is given.
+std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const PageSetupForm& f,
+                                            LayoutCommands commands);
+// What the paper-size box shows: the name of the standard size the paper (in the unit) matches,
+// as the standard spells it, or "Custom size" (translated) when it matches none or the user chose
+// a custom size.
+std::string paper_caption(const PageSetupForm& f, float factor);
+// The standard size the paper (in the unit) matches, none while `paper_custom` is set: the entry
+// the paper-size list highlights; none highlights "Custom size".
+std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor);
+// Picking a standard paper: its size in the unit, the longer side first when landscape.
+void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);
+// Turns the paper to the form's orientation (the frame after an orientation click).
+void turn_paper(PageSetupForm& f);
+}  // namespace quirewell::interface::dialogs::detail
+namespace quirewell::interface::dialogs {
+using detail::apply_page_setup;
+using detail::paper_caption;
+using detail::paper_match;
+using detail::paragraph_changes;
+using detail::pick_paper;
+using detail::turn_paper;
+}  // namespace quirewell::interface::dialogs
+
 namespace quirewell::interface {
 namespace dialogs::detail {
 std::string table_picker_caption(std::optional<std::pair<uint32_t, uint32_t>> covered);
