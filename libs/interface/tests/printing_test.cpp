@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -524,8 +525,8 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
     s.page_frame(nothing);
     EXPECT_EQ(print_page::inspect(s.app),
               (Json{{"current", false}, {"generation", 0}, {"pages", 0}, {"preparing", true}}));
-    ASSERT_TRUE(frames_until([&] { return !s.app.file_view_state().print_cache.relayout; }));
-    const auto first = s.app.file_view_state().print_cache.layout;
+    ASSERT_TRUE(frames_until([&] { return !AppSteps::file_view_state(s.app).print_cache.relayout; }));
+    const auto first = AppSteps::file_view_state(s.app).print_cache.layout;
     ASSERT_TRUE(first);
     EXPECT_GT(first->pages.size(), 20u);
     EXPECT_EQ(print_page::inspect(s.app)["current"], true);
@@ -533,40 +534,41 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
 
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "An edit before the Print page shows again. "}}));
     s.page_frame(nothing);
-    EXPECT_EQ(s.app.file_view_state().print_cache.layout, first) << "the pages before the edit show meanwhile";
+    EXPECT_EQ(AppSteps::file_view_state(s.app).print_cache.layout, first) << "the pages before the edit show meanwhile";
     EXPECT_EQ(print_page::inspect(s.app)["current"], false);
     EXPECT_EQ(print_page::inspect(s.app)["preparing"], true);
     EXPECT_EQ(print_page::inspect(s.app)["pages"], first->pages.size());
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
-    EXPECT_NE(s.app.file_view_state().print_cache.layout, first);
-    EXPECT_EQ(session.held_export_layout(false), s.app.file_view_state().print_cache.layout);
+    EXPECT_NE(AppSteps::file_view_state(s.app).print_cache.layout, first);
+    EXPECT_EQ(session.held_export_layout(false), AppSteps::file_view_state(s.app).print_cache.layout);
     // The same pages as a layout made in the frame.
     const auto fresh = session.services.layout.lay_out(session.doc, *session.services.layout.new_cache(),
                                                        session.export_layout_options(false));
-    ASSERT_EQ(fresh->pages.size(), s.app.file_view_state().print_cache.layout->pages.size());
+    ASSERT_EQ(fresh->pages.size(), AppSteps::file_view_state(s.app).print_cache.layout->pages.size());
 
     // Leaving the page while a layout is being made does not wait for it; the page takes it when
     // it shows again.
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "Another. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(s.app.file_view_state().print_cache.relayout);
+    ASSERT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
     print_page::release(s.app, true);
-    EXPECT_FALSE(s.app.file_view_state().print_cache.layout);
-    EXPECT_TRUE(s.app.file_view_state().print_cache.relayout);
+    EXPECT_FALSE(AppSteps::file_view_state(s.app).print_cache.layout);
+    EXPECT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
 
     // Leaving the File view lets the layout go, and one being made with it; nothing else holds it,
     // so a print lays the document out again.
-    const std::weak_ptr<const layout::DocLayout> shown = s.app.file_view_state().print_cache.layout;
+    const std::weak_ptr<const layout::DocLayout> shown = AppSteps::file_view_state(s.app).print_cache.layout;
     print_page::release(s.app, false);
     EXPECT_EQ(print_page::inspect(s.app), nullptr);
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "A third. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(s.app.file_view_state().print_cache.relayout);
-    const std::weak_ptr<const print_page::Relayout> running = s.app.file_view_state().print_cache.relayout;
+    ASSERT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
+    const std::weak_ptr<const print_page::Relayout> running = AppSteps::file_view_state(s.app).print_cache.relayout;
     print_page::release(s.app, false);
     EXPECT_EQ(print_page::inspect(s.app), nullptr);
-    if (s.app.file_view_state().print_cache.retiring.joinable()) s.app.file_view_state().print_cache.retiring.join();
+    if (AppSteps::file_view_state(s.app).print_cache.retiring.joinable())
+        AppSteps::file_view_state(s.app).print_cache.retiring.join();
     EXPECT_TRUE(shown.expired());
     EXPECT_TRUE(running.expired()) << "the layout being made was let go too";
     EXPECT_EQ(session.held_export_layout(false), nullptr);
@@ -837,7 +839,7 @@ TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
         });
     }
     const std::string label =
-        "Page 1 of " + std::to_string(shell.app.file_view_state().print_cache.layout->pages.size());
+        "Page 1 of " + std::to_string(AppSteps::file_view_state(shell.app).print_cache.layout->pages.size());
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
     ASSERT_TRUE(image);
     EXPECT_GT(image->x1 - image->x0, 100);
@@ -969,7 +971,7 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
         click(*row);
     };
     for (int i = 0; i < 3; ++i) frame();
-    ASSERT_EQ(shell.app.file_view_state().print_cache.layout->pages.size(), 3u);
+    ASSERT_EQ(AppSteps::file_view_state(shell.app).print_cache.layout->pages.size(), 3u);
     print_page::PrintSettings& settings = shell.app.ui.print_settings;
 
     // On the first page the previous-page arrow is disabled and does nothing.
