@@ -18,6 +18,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/fonts_internal.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
@@ -179,7 +180,7 @@ TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
 // the system face only when asked for.
 TEST(InterfaceFonts, TheDefinitionsListTheFacesOfEachFamily) {
     using V = std::vector<std::string>;
-    const fonts::FontDefinitions toolkit = fonts::FontDefinitions::toolkit_default();
+    const fonts::FontDefinitions toolkit = fonts::detail::toolkit_default();
     const V defaults = *toolkit.family(fonts::kProportional);
     ASSERT_FALSE(defaults.empty());
     const V mono_defaults = *toolkit.family(fonts::kMonospace);
@@ -252,7 +253,7 @@ TEST(InterfaceFonts, FallbackFacesJoinEveryFamily) {
     theme::add_fallback_faces(d, thai);
     EXPECT_EQ(d.font_data.size(), registered + 1) << "registered once";
     // Definitions without a medium family get no such family.
-    fonts::FontDefinitions toolkit = fonts::FontDefinitions::toolkit_default();
+    fonts::FontDefinitions toolkit = fonts::detail::toolkit_default();
     theme::add_fallback_faces(toolkit, thai);
     EXPECT_EQ(toolkit.families.size(), 2u);
     EXPECT_EQ(toolkit.family(fonts::kMonospace)->back(), name);
