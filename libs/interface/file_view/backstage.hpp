@@ -38,12 +38,6 @@ inline constexpr std::array<NavEntry, 11> kNavigation{{{"home", "Home"},
 
 // Whether a page or entry works while no document is open (Home, New, Open and Options).
 bool works_without_document(std::string_view id);
-// Whether the navigation entry `id` reacts.
-bool entry_enabled(std::string_view id, bool document_open);
-// The page drawn for a stored page id: the id itself when it names a page, else "home".
-std::string_view page_to_draw(std::string_view stored);
-// With no document open, a stored page that needs one becomes "home".
-void guard_page(UiState& ui, bool document_open);
 
 // Closes the File view and gives the keyboard back to the document.
 void close(file_view::FileViewContext& ctx);

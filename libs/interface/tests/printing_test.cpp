@@ -28,6 +28,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/print_page.hpp"
+#include "interface/file_view/print_page_internal.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "layout/page/records.hpp"
@@ -576,29 +577,29 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
 
 TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     // A letter page in a 632 × 812 point space is drawn one screen point per page point: 75 %.
-    EXPECT_FLOAT_EQ(print_page::preview_scale(std::nullopt, 632, 846 - 34, 612, 792), 1.0f);
-    EXPECT_FLOAT_EQ(print_page::preview_scale(0.9f, 632, 812, 612, 792), 1.2f);
-    EXPECT_FLOAT_EQ(print_page::preview_scale(std::nullopt, 10, 10, 612, 792), 0.01f);
+    EXPECT_FLOAT_EQ(print_page::detail::preview_scale(std::nullopt, 632, 846 - 34, 612, 792), 1.0f);
+    EXPECT_FLOAT_EQ(print_page::detail::preview_scale(0.9f, 632, 812, 612, 792), 1.2f);
+    EXPECT_FLOAT_EQ(print_page::detail::preview_scale(std::nullopt, 10, 10, 612, 792), 0.01f);
     struct Step {
         float z;
         int direction;
         float zoom;
     };
     const Step steps[] = {{0.75f, 1, 0.9f}, {0.15f, -1, 0.1f}, {4.96f, 1, 5.0f}, {0.1f, -1, 0.1f}, {1.0f, -1, 0.9f}};
-    for (const auto& st : steps) EXPECT_FLOAT_EQ(print_page::stepped_zoom(st.z, st.direction), st.zoom) << st.z;
+    for (const auto& st : steps) EXPECT_FLOAT_EQ(print_page::detail::stepped_zoom(st.z, st.direction), st.zoom) << st.z;
 
     // The image follows the displayed width and density, within the texture and pixmap limits.
-    auto letter = print_page::preview_image(612, 792, 612, 2, 16384);
+    auto letter = print_page::detail::preview_image(612, 792, 612, 2, 16384);
     EXPECT_DOUBLE_EQ(letter.scale, 2.0);
     EXPECT_EQ(letter.width, 1224u);
     EXPECT_EQ(letter.height, 1584u);
-    auto huge = print_page::preview_image(100000, 2000000, 600, 1, 16384);
+    auto huge = print_page::detail::preview_image(100000, 2000000, 600, 1, 16384);
     EXPECT_LE(huge.width, 16000u);
     EXPECT_LE(huge.height, 16000u);
     EXPECT_GT(huge.scale, 0);
-    auto capped = print_page::preview_image(612, 792, 6000, 2, 2048);
+    auto capped = print_page::detail::preview_image(612, 792, 6000, 2, 2048);
     EXPECT_LE(capped.height, 2048u);
-    auto broken = print_page::preview_image(612, 792, std::nanf(""), 2, 16384);
+    auto broken = print_page::detail::preview_image(612, 792, std::nanf(""), 2, 16384);
     EXPECT_GT(broken.width, 0u);
     // The scale is the shown pixels per page point, held to 0.05-4 and the texture limit.
     const struct {
@@ -612,7 +613,7 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
         {612, 792, 100000, 2, 4, 2448, 3168},
     };
     for (const auto& c : sizes) {
-        const auto image = print_page::preview_image(c.page_w, c.page_h, c.shown_w, c.density, 16384);
+        const auto image = print_page::detail::preview_image(c.page_w, c.page_h, c.shown_w, c.density, 16384);
         EXPECT_DOUBLE_EQ(image.scale, c.scale) << c.shown_w;
         EXPECT_EQ(image.width, c.width) << c.shown_w;
         EXPECT_EQ(image.height, c.height) << c.shown_w;
@@ -660,7 +661,7 @@ TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
                  {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
                  {-50, 6, std::nullopt},   {std::nanf(""), 6, std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(print_page::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
+        EXPECT_EQ(print_page::detail::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
 }
 
 // The zoom group is placed from the row's right edge leftwards: screen readers meet One Page,
