@@ -27,6 +27,7 @@
 #include "interface/file_view/backstage.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/previews/galleries_internal.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -522,7 +523,7 @@ TEST(AccessibilityFrames, StyleGalleryTilesAreItemsNamedByTheirStylesWithTheCurr
         previews::style_gallery(*f.app, state);
         ImGui::End();
     });
-    const auto items = previews::quick_styles(f.app->session->doc.styles);
+    const auto items = previews::detail::quick_styles(f.app->session->doc.styles);
     const auto noted = a11y::noted();
     ASSERT_EQ(noted.size(), 6u) << "the strip's six tiles";
     for (std::size_t i = 0; i < noted.size(); ++i) {
