@@ -107,9 +107,8 @@ bool selectable(const char* label, bool selected = false, int flags = 0, const I
 // A list row whose label is a document's text (a heading, a style name), drawn whole: a "##" in
 // it is text, where `selectable` would end the label there.
 bool text_selectable(std::string_view text, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
-// The toolkit's tooltip window with the corners of the theme's menus and pop-ups: begun (closed
-// with `ImGui::EndTooltip`), or set to a formatted text.
-void begin_tooltip();
+// The toolkit's tooltip window with the corners of the theme's menus and pop-ups, set to a
+// formatted text.
 void tooltip(const char* format, ...) IM_FMTARGS(1);
 // A text that opens something when clicked, drawn in the theme's link colour; true when clicked.
 bool link(const char* label);
