@@ -72,7 +72,7 @@ std::optional<AtlasSpot> MathAtlas::place(Host& host, std::string_view key, std:
             (void)host.update_texture(page.texture, 0, 0, kPageSide, kPageSide, clear.data());
         }
         std::erase_if(slots_, [&](const auto& slot) { return slot.second.page == index; });
-        if (recycles_ < std::numeric_limits<std::uint32_t>::max()) ++recycles_;
+        if (recycles_ < std::numeric_limits<std::uint64_t>::max()) ++recycles_;
         at = fit(page, w, h);
         if (!at) return std::nullopt;
     }

@@ -49,7 +49,7 @@ public:
 
     const std::vector<Page>& pages() const { return pages_; }
     std::size_t slots() const { return slots_.size(); }
-    std::uint32_t recycles() const { return recycles_; }
+    std::uint64_t recycles() const { return recycles_; }
 
 private:
     struct Slot {
@@ -58,7 +58,7 @@ private:
     };
     std::vector<Page> pages_;
     std::map<std::string, Slot, std::less<>> slots_;
-    std::uint32_t recycles_ = 0;
+    std::uint64_t recycles_ = 0;
     // Where a w × h thumbnail goes on `page`, moving its cursor; none when it is full for it.
     static std::optional<std::pair<std::uint32_t, std::uint32_t>> fit(Page& page, std::uint32_t w, std::uint32_t h);
 };
