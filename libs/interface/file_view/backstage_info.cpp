@@ -17,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"

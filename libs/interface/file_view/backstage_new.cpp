@@ -26,6 +26,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_filters.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
