@@ -19,6 +19,7 @@
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_internal.hpp"
 #include "interface/file_view/context.hpp"
+#include "interface/file_view/pdf_export_internal.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/widgets/widgets.hpp"

@@ -26,6 +26,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/pdf_export_internal.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"

@@ -25,6 +25,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/pdf_export_internal.hpp"
 #include "interface/file_view/state.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -105,9 +106,9 @@ TEST(PdfExportJob, WritesTheDocumentAsItWasAndTellsTheOutcome) {
     EXPECT_EQ(pdf_export::inspect(s.app), nullptr);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string() + ".pdf"));
     // The Export page, which hides the status bar, tells it too, until another message comes.
-    EXPECT_EQ(pdf_export::progress_text(s.app), "Exported " + target.string() + ".pdf");
+    EXPECT_EQ(pdf_export::detail::progress_text(s.app), "Exported " + target.string() + ".pdf");
     s.app.status("Saved");
-    EXPECT_EQ(pdf_export::progress_text(s.app), "");
+    EXPECT_EQ(pdf_export::detail::progress_text(s.app), "");
     const std::string pdf = slurp(target.string() + ".pdf");
     EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 16);
     const std::string text = pdf_text(target.string() + ".pdf");
