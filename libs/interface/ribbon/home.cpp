@@ -19,7 +19,6 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
-#include "interface/ribbon/tabs_internal.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -37,8 +36,13 @@ std::optional<theme::Rgba> colour_bar(const std::string& text) {
     return theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
 }
 
-}  // namespace
-
+// The paragraph at the caret's alignment as seen on the page, and its direction.
+enum class Visual { left, center, right, justify, none };
+struct ParaLook {
+    Visual align = Visual::left;
+    bool rtl = false;
+    bool bullets = false, numbering = false, multilevel = false;
+};
 ParaLook para_look(const ribbon::RibbonContext& ctx) {
     ParaLook look;
     const engine::Session& s = ctx.session;
@@ -70,6 +74,8 @@ ParaLook para_look(const ribbon::RibbonContext& ctx) {
     look.multilevel = flags[2];
     return look;
 }
+
+}  // namespace
 
 void home(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
