@@ -15,6 +15,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/memory.hpp"
 #include "token_sets.hpp"

@@ -1,4 +1,5 @@
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

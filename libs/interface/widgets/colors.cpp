@@ -15,6 +15,7 @@
 #include "interface/host.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 

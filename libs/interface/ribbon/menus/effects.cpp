@@ -23,6 +23,7 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/wordart/wordart.hpp"
