@@ -172,15 +172,6 @@ std::string shortcut_text(const engine::Session& session, std::string_view id);
 // test refuses it now, "Not available right now". Ids the registry does not hold show only their
 // title.
 void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, std::string_view id);
-// The tooltip's lines: the title with the chord in parentheses (when the command has one), the
-// translated ribbon place of a registered command (even an empty one), and whether its enabled
-// test refuses it now (only registered commands are asked).
-struct TooltipText {
-    std::string title;
-    std::optional<std::string> place;
-    bool unavailable = false;
-};
-TooltipText tooltip_text(const WidgetContext& ctx, const std::string& title, std::string_view id);
 // The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the
 // crop command itself, run without its settings, would remove the picture's crop).
 std::string_view button_command(std::string_view id);
