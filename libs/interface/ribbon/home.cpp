@@ -104,7 +104,7 @@ void home(Flow& f) {
                     namespace boxes = widgets::font_boxes;
                     const widgets::RowPainter rows = font_previews::painter(ctx.host);
                     if (auto name = f.combo("font", 150, boxes::font_text(ctx.widgets.previews, state),
-                                            boxes::font_names(ctx), &rows, true))
+                                            boxes::font_names(ctx), &rows, true, "Font"))
                         boxes::commit_font(ctx, *name);
                     if (auto size =
                             f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false, "Font Size"))

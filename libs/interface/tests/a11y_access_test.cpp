@@ -187,6 +187,7 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
         // A second note of the dialog keeps the children it gathered.
         a11y::note(100, a11y::Control{a11y::Role::dialog, "Font", ScreenRect{10, 10, 320, 200}});
         a11y::end_group();
+        a11y::label_next("Font");  // the box is called by the label drawn before it
         (void)widgets::combo_impl("font", "Calibri", 150, {"Arial", "Calibri"}, nullptr, true);
         ImGui::End();
     });
@@ -225,6 +226,7 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
     ASSERT_NE(field, nodes.end());
     EXPECT_EQ(field->second.role, a11y::Role::entry);
     EXPECT_EQ(field->second.value, "Calibri");
+    EXPECT_EQ(field->second.label.value_or(""), "") << "the label names the box, not its field";
     EXPECT_EQ(std::count(dialog->second.children.begin(), dialog->second.children.end(), combo->first), 0);
     a11y::end_frame(*f.app);
     ASSERT_FALSE(f.outlet->got.empty());
