@@ -186,6 +186,12 @@ void register_face(FontDefinitions& d, std::string name, FontData data) {
     d.font_data.emplace_back(std::move(name), data);
 }
 
+void add_fallback_face(FontDefinitions& d, std::string name, FontData face) {
+    register_face(d, name, face);
+    for (const FontFamily& family : {kProportional, font_family(Family::medium), font_family(Family::semibold)})
+        if (auto* names = d.family(family)) names->push_back(name);
+}
+
 }  // namespace detail
 
 const FontData* FontDefinitions::data(std::string_view name) const {
@@ -661,22 +667,17 @@ fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk
                             std::vector<std::string>{"InterMedium", "Inter", "SourceSans"});
     d.families.emplace_back(fonts::font_family(fonts::Family::semibold),
                             std::vector<std::string>{"InterSemiBold", "Inter", "SourceSans"});
-    // The East Asian faces behind all four, then the system one when it is asked for and found.
-    for (const fonts::detail::CjkFace& face : fonts::detail::cjk_faces(chinese_first, with_system_cjk)) {
-        fonts::detail::register_face(d, face.name, {face.bytes, face.index});
-        for (auto& [family, names] : d.families) names.push_back(face.name);
-    }
+    // The East Asian faces behind the text families, then the system one when it is asked for
+    // and found.
+    for (const fonts::detail::CjkFace& face : fonts::detail::cjk_faces(chinese_first, with_system_cjk))
+        fonts::detail::add_fallback_face(d, face.name, {face.bytes, face.index});
     return d;
 }
 
 void add_fallback_faces(fonts::FontDefinitions& definitions, std::span<const ::quirewell::fonts::FacePtr> faces) {
     for (const auto& face : faces) {
         const std::string name = "fallback " + face->family + " " + face->style + " " + std::to_string(face->index);
-        fonts::detail::register_face(definitions, name, {face->data.bytes(), face->index});
-        for (const fonts::FontFamily& family :
-             {fonts::kProportional, fonts::kMonospace, fonts::font_family(fonts::Family::medium),
-              fonts::font_family(fonts::Family::semibold)})
-            if (auto* names = definitions.family(family)) names->push_back(name);
+        fonts::detail::add_fallback_face(definitions, name, {face->data.bytes(), face->index});
     }
 }
 

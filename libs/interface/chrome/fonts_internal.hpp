@@ -1,6 +1,7 @@
 #pragma once
 // Steps of the interface fonts that only the fonts module itself and its tests use: the toolkit's
-// own definitions, registering a face, and the East Asian faces and what they leave undrawn.
+// own definitions, registering a face and a fallback face, and the East Asian faces and what
+// they leave undrawn.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -14,6 +15,10 @@ namespace quirewell::interface::fonts::detail {
 FontDefinitions toolkit_default();
 // Registers a face in `d`; one registered before under the same name is replaced.
 void register_face(FontDefinitions& d, std::string name, FontData data);
+// Registers `face` under `name` (replacing one of that name) and appends the name behind the
+// proportional, the "medium" and the "semibold" family, those that `d` has; the monospace family
+// stays as it is.
+void add_fallback_face(FontDefinitions& d, std::string name, FontData face);
 
 // The East Asian characters of the catalogues part of `text` (`i18n::Lang::cjk_font_text`) that
 // none of `faces` draws; when there are none, those of the names part.
