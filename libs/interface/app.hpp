@@ -332,14 +332,10 @@ public:
     const file_view::FileViewContext& file_view_context() const;
     operator file_view::FileViewContext&() { return file_view_context(); }
     operator const file_view::FileViewContext&() const { return file_view_context(); }
-    file_view::FileViewState& file_view_state() { return *file_view_state_; }
-    const file_view::FileViewState& file_view_state() const { return *file_view_state_; }
     // What the status bar reaches of the window.
     chrome::StatusBarContext& status_bar_context();
     operator chrome::StatusBarContext&() { return status_bar_context(); }
     // What the citation manager's link reaches of the window.
-    zotero::LinkContext& zotero_context() { return *zotero_context_; }
-    const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
     operator zotero::LinkContext&() { return zotero_context(); }
     operator const zotero::LinkContext&() const { return zotero_context(); }
     // The system title bar the window's content runs under (its height and the width its own
@@ -421,8 +417,6 @@ public:
     // The interface's command entry: command result or error text.
     std::expected<engine::Json, UiError> run(std::string_view id, const engine::Json& params) override;
     bool enabled(std::string_view id) const override;
-    // Runs the held commands whose pages are laid out, in order, up to one that still waits.
-    void run_held_commands();
     // Routes a command after the prompts (no dialog, no save prompt).
     std::expected<engine::Json, UiError> execute(std::string_view id, const engine::Json& params) override;
     // The user's command once the entry's questions are asked, and the way on for those that wait
@@ -431,9 +425,6 @@ public:
     std::expected<engine::Json, UiError> execute_user(std::string_view id, const engine::Json& params);
     // The interface's own `ui.` commands; nothing for an id it does not handle.
     std::optional<std::expected<engine::Json, UiError>> ui_command(std::string_view id, const engine::Json& params);
-    // Carries out what the last command (run with `last_args`) asked of the interface: opening
-    // a page or a dialog.
-    void take_ui_requests(const engine::Json& last_args);
     // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
     std::expected<engine::Json, UiError> answer_save_changes(std::string_view choice);
     // After a save from the prompt: whether it kept everything (else the status line says why);
@@ -448,11 +439,6 @@ public:
     // returns the message.
     std::string prompt_again(const std::string& message, const std::string& command, const engine::Json& args,
                              uint64_t generation);
-    // file.save, file.saveAs, file.exportPdf and file.exportPng on a platform with a `download`
-    // hook: the document's bytes go to the hook.
-    std::expected<engine::Json, UiError> download_save(std::string_view id, const engine::Json& args);
-    // Each frame: how the platform's pending saves ended, and a command that waited for one.
-    void take_save_outcomes();
 
     // ---- file dialogs ----
     using PickResult = std::expected<engine::Json, UiError>;
@@ -491,33 +477,12 @@ public:
     void recovery_tick();
     // Each frame: takes the printer panel's results and shows a job's outcome once.
     void poll_printing();
-    void take_dropped_files();
-    // Each frame: the files and the pasted pictures a platform without file paths handed over.
-    void take_delivered();
-    // Each frame: what follows fonts added or removed since the last frame.
-    void user_fonts_tick();
-    // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
-    // for `pixel_buffers_idle`, and keeps none while a PDF export or print job runs (which also
-    // has the host hold its textures made ahead). At most every so often: gives the heap's free
-    // pages back to the system once the program holds much more resident than its heap uses.
-    void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};
     // The last tick found the document laid out behind the window.
     bool laid_out_behind = false;
-    // While held, the host makes no texture ahead and drawing pages keeps no pixel buffer for
-    // the next page (a long job's memory comes on top of the window's).
-    void hold_page_spares(bool held);
     bool spares_held = false;
-    void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<AutoSaveBlock> autosave_block() const;
-    // The AutoSave switch (file.autosave): {"value": bool} sets it, anything else turns it over,
-    // a switch that is on but blocked counting as off. Switching on while AutoSave cannot run
-    // fails with the reason and changes nothing.
-    std::expected<engine::Json, UiError> autosave_switch(const engine::Json& args);
-    // Whether a question about the document's unsaved changes is open (the Save Changes prompt,
-    // or the question before a save that would lose something): AutoSave waits for the answer.
-    bool changes_in_question() const;
     // The document's name in messages: its file name, else the title stem.
     std::string prompt_name() const override;
 
@@ -553,32 +518,18 @@ public:
     void close_dialogs() override;
     std::string title_stem() const override;
     std::string title() const;
-    // Lets go of the document the window closes: an empty one takes its place in the session
-    // behind the closed window, and its text, history, layout and pictures of its pages go, the
-    // larger part of them on a thread of their own (`let_go`).
-    void close_document();
-    // Drops what the window kept of a document that is no longer shown (page images, the print
-    // preview, the panes' lists) and gives the freed memory back to the system away from the frame.
-    void forget_document_views();
     // Documents, layouts and the rest that are freed on a thread of their own, the memory then
     // given back to the system; the thread before it is waited for.
     struct Leftovers;
-    void forget_document_views(Leftovers& leftovers);
     void let_go(std::shared_ptr<Leftovers> leftovers);
-    // Waits until what `let_go` was handed is freed (for tests).
-    void wait_let_go();
 
     // ---- scripting ----
-    void handle_request(ControlRequest request);
     // The interface state for `ui.inspect`. The heap in use is the one measured within the last
     // second (measuring walks the whole heap), or measured now with `heap_now`.
     engine::Json inspect(bool heap_now = false) const;
 
     // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
     static double now_ms();
-    // Once a frame, late in it: `collect_screenshots` while a request waits, then
-    // `issue_screenshots`, each at the time then; frames keep coming while a request is open.
-    void poll_screenshots();
     // Answers with the time-out each waiting request whose capture was asked for and whose
     // deadline is not later than `now`. A capture is only asked for once a frame is drawn, so a
     // long frame before that (a large document laid out just after opening) fails no picture.
@@ -586,11 +537,64 @@ public:
     // Counts this frame for each queued request and asks the host for the capture of those in
     // their third frame at least and not before their time (the frame of arrival is the first).
     void issue_screenshots(double now);
+
+private:
+    friend struct AppSteps;  // the tests' way to the frame's steps and the window's state
+    file_view::FileViewState& file_view_state() { return *file_view_state_; }
+    const file_view::FileViewState& file_view_state() const { return *file_view_state_; }
+    zotero::LinkContext& zotero_context() { return *zotero_context_; }
+    const zotero::LinkContext& zotero_context() const { return *zotero_context_; }
+    // Runs the held commands whose pages are laid out, in order, up to one that still waits.
+    void run_held_commands();
+    // Carries out what the last command (run with `last_args`) asked of the interface: opening
+    // a page or a dialog.
+    void take_ui_requests(const engine::Json& last_args);
+    // file.save, file.saveAs, file.exportPdf and file.exportPng on a platform with a `download`
+    // hook: the document's bytes go to the hook.
+    std::expected<engine::Json, UiError> download_save(std::string_view id, const engine::Json& args);
+    // Each frame: how the platform's pending saves ended, and a command that waited for one.
+    void take_save_outcomes();
+    // Each frame: opens the files dropped on the window since the last one.
+    void take_dropped_files();
+    // Each frame: the files and the pasted pictures a platform without file paths handed over.
+    void take_delivered();
+    // Each frame: what follows fonts added or removed since the last frame.
+    void user_fonts_tick();
+    // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
+    // for `pixel_buffers_idle`, and keeps none while a PDF export or print job runs (which also
+    // has the host hold its textures made ahead). At most every so often: gives the heap's free
+    // pages back to the system once the program holds much more resident than its heap uses.
+    void memory_tick();
+    // While held, the host makes no texture ahead and drawing pages keeps no pixel buffer for
+    // the next page (a long job's memory comes on top of the window's).
+    void hold_page_spares(bool held);
+    // Each frame: AutoSave's timed save of the open document, when one is due.
+    void autosave_tick();
+    // The AutoSave switch (file.autosave): {"value": bool} sets it, anything else turns it over,
+    // a switch that is on but blocked counting as off. Switching on while AutoSave cannot run
+    // fails with the reason and changes nothing.
+    std::expected<engine::Json, UiError> autosave_switch(const engine::Json& args);
+    // Whether a question about the document's unsaved changes is open (the Save Changes prompt,
+    // or the question before a save that would lose something): AutoSave waits for the answer.
+    bool changes_in_question() const;
+    // Lets go of the document the window closes: an empty one takes its place in the session
+    // behind the closed window, and its text, history, layout and pictures of its pages go, the
+    // larger part of them on a thread of their own (`let_go`).
+    void close_document();
+    // Drops what the window kept of a document that is no longer shown (page images, the print
+    // preview, the panes' lists) and gives the freed memory back to the system away from the frame.
+    void forget_document_views();
+    void forget_document_views(Leftovers& leftovers);
+    // Waits until what `let_go` was handed is freed (for tests).
+    void wait_let_go();
+    // Answers or queues one request of a script.
+    void handle_request(ControlRequest request);
+    // Once a frame, late in it: `collect_screenshots` while a request waits, then
+    // `issue_screenshots`, each at the time then; frames keep coming while a request is open.
+    void poll_screenshots();
     // Takes every answer of the desktop-appearance watcher waiting now; the last of them counts:
     // dark or light is remembered, an answer that cannot tell leaves what was remembered.
     void take_desktop_answers();
-
-private:
     // After a command: whether the canvas brings the caret into view in the next frame.
     void follow_caret(std::string_view id);
     // Puts a file at the front of the recent documents (unless it is there already), once, and

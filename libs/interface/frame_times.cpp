@@ -7,6 +7,10 @@
 
 namespace quirewell::interface {
 
+namespace detail {
+
+// `now_ms` for a reading of the clock: (whole seconds + nanoseconds / 10^9) × 1000 since the
+// epoch, 0 for a reading before it.
 double ms_since_epoch(std::chrono::system_clock::time_point at) {
     using namespace std::chrono;
     const auto since = duration_cast<nanoseconds>(at.time_since_epoch());
@@ -15,7 +19,9 @@ double ms_since_epoch(std::chrono::system_clock::time_point at) {
     return (static_cast<double>(whole.count()) + static_cast<double>((since - whole).count()) / 1e9) * 1000;
 }
 
-double now_ms() { return ms_since_epoch(std::chrono::system_clock::now()); }
+}  // namespace detail
+
+double now_ms() { return detail::ms_since_epoch(std::chrono::system_clock::now()); }
 
 namespace {
 

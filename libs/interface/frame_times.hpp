@@ -22,9 +22,6 @@ Switches thread_switches();
 
 // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
 double now_ms();
-// The same for a reading of the clock: (whole seconds + nanoseconds / 10^9) × 1000 since the
-// epoch, 0 for a reading before it.
-double ms_since_epoch(std::chrono::system_clock::time_point at);
 
 // A stretch of time measured both ways.
 struct Span {

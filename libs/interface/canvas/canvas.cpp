@@ -748,7 +748,10 @@ std::optional<std::string> link_under(const CanvasContext& ctx, const layout::Do
 }
 
 std::string link_tip_text(const std::string& target) {
-    return target + "\n" + i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
+    // The Command key is Control here: the hint names it as every shortcut shown in menus does.
+    std::string key = widgets::key_text("Mod+");
+    if (key.ends_with('+')) key.pop_back();
+    return target + "\n" + i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", key}});
 }
 
 void follow_link(CanvasContext& ctx, const std::string& target) {

@@ -170,12 +170,14 @@ void content(ribbon::RibbonContext& ctx) {
         const widgets::RowPainter rows = font_previews::painter(ctx.host);
         const std::string font = boxes::font_text(ctx.widgets.previews, state), size = boxes::size_text(state);
         row.place(box_height, 0);
+        a11y::label_next(i18n::t("Font"));
         if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(ctx), &rows, true))
             boxes::commit_font(ctx, *name);
         row.took("combo", "mini_font", font, false);
         row.place(box_height, 0);
         // The size box is named for screen readers: a nameless combo box tells their user nothing.
-        if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false, "Font Size"))
+        a11y::label_next(i18n::t("Font Size"));
+        if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false))
             boxes::commit_size(ctx, *typed);
         row.took("combo", "mini_size", size, false);
         row.button("grow", "Increase Font Size", "format.growFont", false, 3);

@@ -1,4 +1,5 @@
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/fonts_internal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -128,7 +129,7 @@ std::optional<double> em_share(std::span<const uint8_t> bytes, uint32_t index) {
 
 std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(bool chinese) {
     const auto faces = ::quirewell::fonts::ui_cjk_fonts(chinese);
-    const std::vector<char32_t> missing = cjk_uncovered(i18n::Lang::cjk_font_text(chinese), faces);
+    const std::vector<char32_t> missing = detail::cjk_uncovered(i18n::Lang::cjk_font_text(chinese), faces);
     if (missing.empty()) return std::nullopt;
     QW_LOG_DEBUG("quirewell_ui::theme", "interface: {} CJK characters lack an embedded glyph", missing.size());
     return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
@@ -166,22 +167,32 @@ constexpr std::string_view kToolkitFace = "ProggyClean.ttf";
 
 }  // namespace
 
-FontDefinitions FontDefinitions::toolkit_default() {
+namespace detail {
+
+FontDefinitions toolkit_default() {
     FontDefinitions d;
-    d.register_face(std::string(kToolkitFace), {toolkit_face(), 0});
+    register_face(d, std::string(kToolkitFace), {toolkit_face(), 0});
     d.families.emplace_back(kProportional, std::vector<std::string>{std::string(kToolkitFace)});
     d.families.emplace_back(kMonospace, std::vector<std::string>{std::string(kToolkitFace)});
     return d;
 }
 
-void FontDefinitions::register_face(std::string name, FontData data) {
-    for (auto& [n, d] : font_data)
+void register_face(FontDefinitions& d, std::string name, FontData data) {
+    for (auto& [n, face] : d.font_data)
         if (n == name) {
-            d = data;
+            face = data;
             return;
         }
-    font_data.emplace_back(std::move(name), data);
+    d.font_data.emplace_back(std::move(name), data);
 }
+
+void add_fallback_face(FontDefinitions& d, std::string name, FontData face) {
+    register_face(d, name, face);
+    for (const FontFamily& family : {kProportional, font_family(Family::medium), font_family(Family::semibold)})
+        if (auto* names = d.family(family)) names->push_back(name);
+}
+
+}  // namespace detail
 
 const FontData* FontDefinitions::data(std::string_view name) const {
     for (const auto& [n, d] : font_data)
@@ -198,6 +209,8 @@ std::vector<std::string>* FontDefinitions::family(const FontFamily& family) {
 const std::vector<std::string>* FontDefinitions::family(const FontFamily& family) const {
     return const_cast<FontDefinitions*>(this)->family(family);
 }
+
+namespace detail {
 
 std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
                                     std::span<const ::quirewell::fonts::TolvaneFont* const> faces) {
@@ -217,6 +230,8 @@ std::vector<CjkFace> cjk_faces(bool chinese_first, bool with_system) {
             out.push_back({"system " + sys->family, sys->data, sys->index});
     return out;
 }
+
+}  // namespace detail
 
 void set_pixels_per_point(float scale) {
     if (std::isfinite(scale) && scale > 0) g_pixels_per_point = std::clamp(scale, 0.25f, 8.0f);
@@ -633,7 +648,7 @@ namespace quirewell::interface::theme {
 
 fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk) {
     using fonts::FontFamily;
-    fonts::FontDefinitions d = fonts::FontDefinitions::toolkit_default();
+    fonts::FontDefinitions d = fonts::detail::toolkit_default();
     // The compiled-in faces by their files' labels, under the names they are registered by.
     constexpr std::pair<std::string_view, std::string_view> kFaces[] = {{"Inter Regular", "Inter"},
                                                                         {"Inter Medium", "InterMedium"},
@@ -642,7 +657,7 @@ fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk
                                                                         {"JetBrains Mono Regular", "Mono"}};
     for (const auto& [label, name] : kFaces)
         for (const auto& file : ::quirewell::fonts::compiled::builtin_files())
-            if (file.label == label) d.register_face(std::string(name), {file.bytes, 0});
+            if (file.label == label) fonts::detail::register_face(d, std::string(name), {file.bytes, 0});
     if (auto* proportional = d.family(fonts::kProportional)) {
         proportional->insert(proportional->begin(), "Inter");
         proportional->push_back("SourceSans");
@@ -652,22 +667,17 @@ fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk
                             std::vector<std::string>{"InterMedium", "Inter", "SourceSans"});
     d.families.emplace_back(fonts::font_family(fonts::Family::semibold),
                             std::vector<std::string>{"InterSemiBold", "Inter", "SourceSans"});
-    // The East Asian faces behind all four, then the system one when it is asked for and found.
-    for (const fonts::CjkFace& face : fonts::cjk_faces(chinese_first, with_system_cjk)) {
-        d.register_face(face.name, {face.bytes, face.index});
-        for (auto& [family, names] : d.families) names.push_back(face.name);
-    }
+    // The East Asian faces behind the text families, then the system one when it is asked for
+    // and found.
+    for (const fonts::detail::CjkFace& face : fonts::detail::cjk_faces(chinese_first, with_system_cjk))
+        fonts::detail::add_fallback_face(d, face.name, {face.bytes, face.index});
     return d;
 }
 
 void add_fallback_faces(fonts::FontDefinitions& definitions, std::span<const ::quirewell::fonts::FacePtr> faces) {
     for (const auto& face : faces) {
         const std::string name = "fallback " + face->family + " " + face->style + " " + std::to_string(face->index);
-        definitions.register_face(name, {face->data.bytes(), face->index});
-        for (const fonts::FontFamily& family :
-             {fonts::kProportional, fonts::kMonospace, fonts::font_family(fonts::Family::medium),
-              fonts::font_family(fonts::Family::semibold)})
-            if (auto* names = definitions.family(family)) names->push_back(name);
+        fonts::detail::add_fallback_face(definitions, name, {face->data.bytes(), face->index});
     }
 }
 

@@ -59,31 +59,11 @@ struct FontDefinitions {
     std::vector<std::pair<std::string, FontData>> font_data;  // in the order registered
     std::vector<std::pair<FontFamily, std::vector<std::string>>> families;
 
-    // The toolkit's own: its built-in face alone in the proportional and the monospace family.
-    static FontDefinitions toolkit_default();
-    // Registers a face; one registered before under the same name is replaced.
-    void register_face(std::string name, FontData data);
     const FontData* data(std::string_view name) const;
     // The family's list; none when the definitions lack the family.
     std::vector<std::string>* family(const FontFamily& family);
     const std::vector<std::string>* family(const FontFamily& family) const;
 };
-
-// The East Asian characters of the catalogues part of `text` (`i18n::Lang::cjk_font_text`) that
-// none of `faces` draws; when there are none, those of the names part.
-std::vector<char32_t> cjk_uncovered(const i18n::CjkFontText& text,
-                                    std::span<const ::quirewell::fonts::TolvaneFont* const> faces);
-
-// One East Asian face behind the interface typeface.
-struct CjkFace {
-    std::string name;  // "BIZ UDPGothic Regular"; "system " and the family for the system face
-    std::span<const uint8_t> bytes;
-    uint32_t index = 0;  // the face in a collection
-};
-// The East Asian faces behind every family, in the order they are asked for a character: the
-// compiled-in faces (the Chinese one first when `chinese_first`), then, with `with_system`, the
-// system face for that preference when there is one.
-std::vector<CjkFace> cjk_faces(bool chinese_first, bool with_system);
 
 // The display's pixels per interface point; the atlas is rasterised for it on the next `ensure`.
 void set_pixels_per_point(float scale);
@@ -151,12 +131,13 @@ namespace quirewell::interface::theme {
 // "InterMedium", "InterSemiBold", "SourceSans", "Mono"), the families proportional ("Inter", the
 // toolkit's faces, "SourceSans"), monospace ("Mono", the toolkit's faces), "medium"
 // ("InterMedium", "Inter", "SourceSans") and "semibold" ("InterSemiBold", "Inter",
-// "SourceSans"), and behind each of the four the compiled-in East Asian faces (the Chinese one
-// first when `chinese_first`) and, with `with_system_cjk`, the system East Asian face for that
-// order when there is one ("system " and its name).
+// "SourceSans"), and behind proportional, "medium" and "semibold" the compiled-in East Asian
+// faces (the Chinese one first when `chinese_first`) and, with `with_system_cjk`, the system East
+// Asian face for that order when there is one ("system " and its name).
 fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk);
-// Appends the faces to the definitions behind every family they have, each registered as
-// "fallback ", its family, its style and its place in its file, joined by spaces.
+// Appends the faces to the definitions behind the proportional, "medium" and "semibold"
+// families they have, each registered as "fallback ", its family, its style and its place in its
+// file, joined by spaces.
 void add_fallback_faces(fonts::FontDefinitions& definitions, std::span<const ::quirewell::fonts::FacePtr> faces);
 
 }  // namespace quirewell::interface::theme

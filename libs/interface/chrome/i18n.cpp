@@ -1,4 +1,5 @@
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -22,6 +23,10 @@
 #include "interface/catalog_texts.inc"
 
 namespace quirewell::interface::i18n {
+
+using detail::parse_catalog;
+using detail::ParsedCatalog;
+using detail::plural_category;
 
 std::optional<std::string_view> catalog::Catalog::in_context(const Catalog& catalog, std::string_view context,
                                                              std::string_view source) {
@@ -267,7 +272,7 @@ std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::str
     }
 }
 
-std::string plural_category(const LangInfo& lang, std::uint64_t count) {
+std::string detail::plural_category(const LangInfo& lang, std::uint64_t count) {
     static std::array<std::once_flag, 20> once;
     static std::array<std::unique_ptr<icu::PluralRules>, 20> rules;
     const size_t i = index_of(lang);
@@ -396,7 +401,7 @@ std::expected<std::string, UiError> unescape(std::string_view field) {
 
 }  // namespace
 
-ParsedCatalog parse_catalog(std::string_view text) {
+ParsedCatalog detail::parse_catalog(std::string_view text) {
     ParsedCatalog out;
     std::vector<std::pair<std::string, std::string>> seen;
     size_t line_no = 0;

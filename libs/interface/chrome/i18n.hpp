@@ -136,8 +136,6 @@ std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::str
 // language's plural rules for `count`, and {count} is replaced by the number; other placeholders
 // are left for the caller to fill.
 std::string plural(std::string_view one, std::string_view other, std::uint64_t count);
-// The plural category ("zero", "one", "two", "few", "many" or "other") of a count in a language.
-std::string plural_category(const LangInfo& lang, std::uint64_t count);
 // A " › " path with each step translated.
 std::string location(std::string_view path);
 // The text in lower case by the rules of the language in force: in Turkish the capital I becomes
@@ -149,15 +147,5 @@ std::string prefixed(std::string_view prefix, std::string_view action);
 // numbered patterns "Heading {n}", "TOC {n}" and "Index {n}" translated with the number kept,
 // else the name as it is.
 std::string builtin_style_name(std::string_view name);
-
-// ---- catalogues ----
-struct ParsedCatalog {
-    std::vector<std::pair<std::string, std::string>> plain;    // source, translation
-    std::vector<std::pair<std::string, std::string>> preview;  // source, translation in previews
-    // (category, source, translation): the plural forms of messages with counts
-    std::vector<std::array<std::string, 3>> plural;
-    std::vector<std::string> problems;  // "line N: …"
-};
-ParsedCatalog parse_catalog(std::string_view text);
 
 }  // namespace quirewell::interface::i18n

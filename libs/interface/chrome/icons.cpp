@@ -1,4 +1,5 @@
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/icons_internal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +18,11 @@
 #include "render/icon_lib/icon_lib.hpp"
 
 namespace quirewell::interface::icons {
+
+using detail::fallback_initial;
+using detail::library_layout;
+using detail::LibraryDrawing;
+using detail::LibraryPiece;
 
 namespace {
 
@@ -911,7 +917,7 @@ void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::R
     paint_in(dl, ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), name, ink.packed(), accent.packed());
 }
 
-std::string fallback_initial(std::string_view name) {
+std::string detail::fallback_initial(std::string_view name) {
     if (name.empty()) return {};
     const auto d = base::utf8::decode(name, 0);
     if (d.cp >= U'a' && d.cp <= U'z') return std::string(1, static_cast<char>(d.cp - U'a' + U'A'));
@@ -984,7 +990,7 @@ void fill_polygon(ImDrawList* dl, const std::vector<std::pair<float, float>>& po
 
 }  // namespace
 
-std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h) {
+std::optional<LibraryDrawing> detail::library_layout(std::string_view id, float x, float y, float w, float h) {
     const render::icon_lib::Icon* icon = nullptr;
     for (const auto& i : render::icon_lib::ICONS)
         if (i.id.size() == id.size() && i.id == id) icon = &i;

@@ -24,22 +24,7 @@ void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, 
 bool known(std::string_view name);
 // Every name with a drawing, in alphabetical order.
 std::span<const std::string_view> names();
-// The character the fallback box shows: the name's first character, a to z as capitals.
-std::string fallback_initial(std::string_view name);
 
-// A library icon (the icons users insert into documents) mapped onto a rectangle: the 24-unit
-// box centred in it at min(w, h) / 24 points a unit (w / 24 when h is not a number).
-struct LibraryPiece {
-    std::vector<std::pair<float, float>> points;
-    bool closed = false;
-    bool fill = false;
-};
-struct LibraryDrawing {
-    float scale = 0;
-    std::vector<LibraryPiece> pieces;
-};
-// None for an id that is not in the library (exact and case-sensitive) or an icon without pieces.
-std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h);
 // Draws a library icon into the rectangle (x, y, w, h) in one colour: filled pieces, closed outlines and open lines with round
 // ends, strokes two units wide.
 void library(ImDrawList* dl, float x, float y, float w, float h, std::string_view id, theme::Rgba colour);

@@ -4,6 +4,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::chrome {
 

@@ -2,6 +2,7 @@
 // commands through the interface's command entry and their results are not shown here.
 #include "interface/chrome/status_bar.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/chrome/status_bar_internal.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -39,6 +40,12 @@
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::chrome {
+
+using detail::editing_header_footer;
+using detail::fit_message;
+using detail::read_zoom_in;
+using detail::read_zoom_out;
+using detail::words_text;
 
 using engine::Json;
 
@@ -260,7 +267,7 @@ void WordCountCache::work() {
     }
 }
 
-std::string words_text(const engine::Session& session, WordCountCache& cache) {
+std::string detail::words_text(const engine::Session& session, WordCountCache& cache) {
     const bool include = session.prefs.countNotes;
     const uint64_t key = session.edit_generation * 2 + (include ? 1 : 0);
     // A total the opening of the file counted is this document's: not counted a second time.
@@ -276,7 +283,7 @@ std::string words_text(const engine::Session& session, WordCountCache& cache) {
                      {{"selected", selected}, {"words", total}});
 }
 
-bool editing_header_footer(const engine::Session& session) {
+bool detail::editing_header_footer(const engine::Session& session) {
     const doc::StoryRef story = session.selection.focus.story;
     if (story.is_body()) return false;
     auto part = session.doc.parts.find(story.id);
@@ -285,11 +292,11 @@ bool editing_header_footer(const engine::Session& session) {
 }
 
 int zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }
-int read_zoom_in(int pct) { return std::min(pct + 10, 150); }
-int read_zoom_out(int pct) { return std::max(pct - 10, 75); }
+int detail::read_zoom_in(int pct) { return std::min(pct + 10, 150); }
+int detail::read_zoom_out(int pct) { return std::max(pct - 10, 75); }
 bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }
 
-std::string fit_message(const std::string& text, float width, float spacing) {
+std::string detail::fit_message(const std::string& text, float width, float spacing) {
     auto measure = [&](const std::string& t) {
         return spacing > 0 ? widgets::spaced_text_width(t, spacing) : ImGui::CalcTextSize(t.c_str()).x;
     };

@@ -62,10 +62,11 @@ public:
     // Takes `count` as the total at `key`, counted elsewhere in `cost`, unless a count runs or
     // waits: the next count after it is made on the caller's thread only if that cost was quick.
     void take(uint64_t key, uint64_t count, Clock::duration cost);
-    // Waits until no count runs or waits; a count waiting for a pause in the edits starts at once.
-    void wait_idle();
 
 private:
+    friend struct WordCountSteps;  // the tests' way to wait for a count
+    // Waits until no count runs or waits; a count waiting for a pause in the edits starts at once.
+    void wait_idle();
     struct Request {
         uint64_t key = 0;
         bool include_notes = false;
@@ -100,22 +101,10 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
 // selected, the caret's page hint kept within the pages; otherwise the page holding the
 // selection's focus, 1 when it is not laid out. Turning pages in read mode leaves it alone.
 std::size_t shown_page(engine::Session& session);
-// "{words} words" or "{selected} of {words} words", translated; the total goes through `cache`.
-std::string words_text(const engine::Session& session, WordCountCache& cache);
-// Whether the selection's focus lies in a header or footer (or in a part the document no longer has).
-bool editing_header_footer(const engine::Session& session);
 // The zoom percentage shown: the zoom times 100, halves away from zero.
 int zoom_percent(float zoom);
-// The read-mode text sizes Zoom In and Zoom Out send from a percentage.
-int read_zoom_in(int pct);
-int read_zoom_out(int pct);
 // Whether a message set at `set_ms` still shows at `now_ms`.
 bool message_shows(double now_ms, double set_ms);
-// The status message shortened to `width` in its middle: its end, where a failure gives its
-// reason, keeps up to two fifths of the room; its start fills the rest up to an ellipsis. The
-// whole message when it fits. Measured with `spacing` points between the letters (the plain
-// text's width when 0). Needs the toolkit's current font.
-std::string fit_message(const std::string& text, float width, float spacing = 0);
 
 }  // namespace chrome
 }  // namespace quirewell::interface

@@ -17,6 +17,7 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/font.hpp"
@@ -284,6 +285,7 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
     if (begin_grid("ms")) {
         style_text_row("Name:", "##name", f.name);
         grid_label("Font:");
+        a11y::label_next(i18n::t("Font:"));  // screen readers call the box beside it by it
         const widgets::RowPainter rows = font_previews::painter(ctx.host);
         if (auto picked = widgets::combo_impl("ms_font", font_shown(ctx.widgets.previews, f.font), kStyleFieldWidth,
                                               widgets::font_boxes::font_names(ctx), &rows, true)) {

@@ -1,4 +1,5 @@
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 
 #include <imgui.h>
 
@@ -27,6 +28,10 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::backstage {
+
+using detail::entry_enabled;
+using detail::guard_page;
+using detail::page_to_draw;
 
 using Json = nlohmann::json;
 
@@ -163,15 +168,17 @@ bool works_without_document(std::string_view id) {
     return id == "home" || id == "new" || id == "open" || id == "options";
 }
 
-bool entry_enabled(std::string_view id, bool document_open) { return document_open || works_without_document(id); }
+bool detail::entry_enabled(std::string_view id, bool document_open) {
+    return document_open || works_without_document(id);
+}
 
-std::string_view page_to_draw(std::string_view stored) {
+std::string_view detail::page_to_draw(std::string_view stored) {
     for (std::string_view p : kPages)
         if (p == stored) return p;
     return "home";
 }
 
-void guard_page(UiState& ui, bool document_open) {
+void detail::guard_page(UiState& ui, bool document_open) {
     if (!document_open && !works_without_document(ui.backstagePage)) ui.backstagePage = "home";
 }
 

@@ -38,12 +38,6 @@ inline constexpr std::array<NavEntry, 11> kNavigation{{{"home", "Home"},
 
 // Whether a page or entry works while no document is open (Home, New, Open and Options).
 bool works_without_document(std::string_view id);
-// Whether the navigation entry `id` reacts.
-bool entry_enabled(std::string_view id, bool document_open);
-// The page drawn for a stored page id: the id itself when it names a page, else "home".
-std::string_view page_to_draw(std::string_view stored);
-// With no document open, a stored page that needs one becomes "home".
-void guard_page(UiState& ui, bool document_open);
 
 // Closes the File view and gives the keyboard back to the document.
 void close(file_view::FileViewContext& ctx);
@@ -59,38 +53,13 @@ void heading(const char* text);
 // The English greeting for a UTC time text "YYYY-MM-DDTHH…": morning before 12, afternoon until
 // 17, evening from 18; an hour that cannot be read counts as 9.
 std::string_view greeting(std::string_view iso_time);
-// The name shown for a recent path: its last component, else the whole path.
-std::string recent_name(const std::string& path);
-// How many recent paths are listed: at most `count` and at most 50.
-std::size_t recent_rows(std::size_t listed, uint64_t count);
 void home_page(file_view::FileViewContext& ctx);
 void open_page(file_view::FileViewContext& ctx);
-void save_as_page(file_view::FileViewContext& ctx);
 void open_list(file_view::FileViewContext& ctx);
 
 // ---- Info, Recover, Print and Export ----
 // The five properties the Info page edits, in order, with their row labels.
 inline constexpr std::array<std::string_view, 5> kPropertyLabels{"Title", "Subject", "Author", "Keywords", "Category"};
-// One frame's edit of the property fields: the five texts, the row whose text changed this frame
-// (if any) and the row holding the keyboard focus (if any). Commits the change with
-// file.properties; keystrokes into one field join one undo step while it keeps the focus and
-// nothing else changed the document.
-void commit_properties(file_view::FileViewContext& ctx, const std::array<std::string, 5>& texts,
-                       std::optional<std::size_t> changed, std::optional<std::size_t> focused);
-// A statistics line: "Pages: 3", or "Pages: " when the member is missing.
-std::string statistic_line(std::string_view label, const nlohmann::json& info, const char* member);
-// "Location: {path}" with the document's path, or "Not saved yet".
-std::string location_line(const nlohmann::json& info);
-
-// What the Recover page shows of the recovery service.
-struct RecoveryView {
-    std::vector<std::string> notes;  // translated lines above the list
-    std::vector<docjson::RecoveryInfo> entries;
-    bool busy = false;
-    bool can_refresh = false;
-};
-RecoveryView recovery_view(const file_view::FileViewContext& ctx);
-
 void info_page(file_view::FileViewContext& ctx);
 void recovery_page(file_view::FileViewContext& ctx);
 // The Print page when `backstagePage` is "print", the Export page otherwise.

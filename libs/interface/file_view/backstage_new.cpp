@@ -1,4 +1,5 @@
 #include "interface/file_view/backstage_new.hpp"
+#include "interface/file_view/backstage_new_internal.hpp"
 
 #include <imgui.h>
 
@@ -25,6 +26,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_filters.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
@@ -35,6 +37,13 @@
 #include "render/render.hpp"
 
 namespace quirewell::interface::backstage {
+
+using detail::straight_alpha;
+using detail::template_preview;
+using detail::template_scratch;
+using detail::TemplatePreview;
+using detail::thumbnail_pixels;
+using detail::thumbnail_scale;
 
 namespace {
 
@@ -123,7 +132,7 @@ void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>&
 
 }  // namespace
 
-std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id) {
+std::unique_ptr<engine::Session> detail::template_scratch(const engine::Session& user, const std::string& id) {
     auto scratch = std::make_unique<engine::Session>(doc::Document{}, user.services);
     // The template comes out on the user's paper, as the document a click makes does: a session
     // left in no region would show a Letter page for a document that comes out on A4.
@@ -132,12 +141,12 @@ std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, c
     return scratch;
 }
 
-double thumbnail_scale(double page_width, double ppp) {
+double detail::thumbnail_scale(double page_width, double ppp) {
     const double k = kTileWidth / page_width * ppp;
     return std::isfinite(k) && k > 0 ? k : 1;
 }
 
-std::pair<std::uint32_t, std::uint32_t> thumbnail_pixels(double page_width, double page_height, double k) {
+std::pair<std::uint32_t, std::uint32_t> detail::thumbnail_pixels(double page_width, double page_height, double k) {
     const auto side = [](double v) {
         const double whole = std::ceil(v);
         const double saturated = std::isnan(whole) ? 0 : std::clamp(whole, 0.0, 4294967295.0);
@@ -146,7 +155,7 @@ std::pair<std::uint32_t, std::uint32_t> thumbnail_pixels(double page_width, doub
     return {side(page_width * k), side(std::min(page_height, 1e6) * k)};
 }
 
-void straight_alpha(render::PixelBytes& pixels) {
+void detail::straight_alpha(render::PixelBytes& pixels) {
     for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
         const unsigned a = pixels[i + 3];
         if (a == 0 || a == 255) continue;
@@ -155,7 +164,7 @@ void straight_alpha(render::PixelBytes& pixels) {
     }
 }
 
-std::optional<TemplatePreview> template_preview(const engine::Session& user, const std::string& id, float ppp) {
+std::optional<TemplatePreview> detail::template_preview(const engine::Session& user, const std::string& id, float ppp) {
     const auto scratch = template_scratch(user, id);
     // The page as it prints: no spelling or grammar marks, no screen-only items.
     const auto laid = scratch->export_layout_with(false);

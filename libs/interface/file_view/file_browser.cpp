@@ -1,5 +1,6 @@
 // The built-in file browser: folder listing, typed locations and names, and its window.
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/file_browser_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,9 @@
 namespace quirewell::interface {
 
 namespace file_browser {
+
+using detail::entry_rows;
+using detail::RowState;
 
 namespace fs = std::filesystem;
 
@@ -246,7 +250,7 @@ bool same_path(const fs::path& a, const fs::path& b) {
     return parts(a) == parts(b);
 }
 
-void entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state) {
+void detail::entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state) {
     if (first > last || last > entries.size()) return;
     const theme::Tokens& t = theme::Tokens::get();
     ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -98,20 +98,9 @@ std::optional<std::filesystem::path> home();
 // path as it is, anything else under the folder; none for a blank text.
 std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder, std::string_view typed);
 
-// What the listing's rows read and write of the browser in a frame.
-struct RowState {
-    std::optional<std::filesystem::path> selected;   // read: its entry is shown selected
-    std::optional<std::filesystem::path> open_next;  // written: a folder double-clicked
-    std::optional<Entry> chosen;                     // written: the entry clicked
-    bool accept = false;                             // set by a double click on a file
-};
 // Whether two paths name the same place, component by component (separators doubled or at the
 // end do not count).
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
-// The listing's visible rows `first` … `last` − 1 of `entries`: 24 points high, the selected
-// entry on the soft accent, the one under the pointer on the hover colour, a folder or file icon,
-// the name cut at the row's end. Nothing is drawn when the range leaves the entries.
-void entry_rows(const std::vector<Entry>& entries, std::size_t first, std::size_t last, RowState& state);
 
 // What one frame of the body asked for: a cancel (wins), an activation, or neither.
 struct BodyAsks {

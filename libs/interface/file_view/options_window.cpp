@@ -1,4 +1,5 @@
 #include "interface/file_view/options_window.hpp"
+#include "interface/file_view/options_window_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +29,10 @@
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface::options {
+
+using detail::dictionary_candidate;
+using detail::found_dictionaries;
+using detail::FoundDictionaries;
 
 namespace {
 
@@ -611,7 +616,7 @@ void agents(file_view::FileViewContext&) {
 
 }  // namespace
 
-std::optional<std::string> dictionary_candidate(std::string_view typed) {
+std::optional<std::string> detail::dictionary_candidate(std::string_view typed) {
     const std::string_view word = base::trim_white_space(typed);
     if (word.empty()) return std::nullopt;
     for (std::size_t i = 0; i < word.size();) {
@@ -628,7 +633,7 @@ std::string_view pane_label(std::string_view key) {
     return "General";
 }
 
-FoundDictionaries found_dictionaries() {
+FoundDictionaries detail::found_dictionaries() {
     const ImGuiID key = memory::id("options_dictionaries_found");
     const uint64_t generation = proof::DICTIONARY_GENERATION.load();
     std::optional<FoundDictionaries> kept = memory::get<FoundDictionaries>(key);

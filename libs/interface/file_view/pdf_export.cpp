@@ -1,4 +1,5 @@
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/pdf_export_internal.hpp"
 
 #include <imgui.h>
 
@@ -29,6 +30,8 @@
 #include "pdf/export.hpp"
 
 namespace quirewell::interface::pdf_export {
+
+using detail::progress_text;
 
 namespace {
 
@@ -178,7 +181,7 @@ std::expected<Json, UiError> start_print(file_view::FileViewContext& ctx, const 
         });
 }
 
-std::string progress_text(const file_view::FileViewContext& ctx) {
+std::string detail::progress_text(const file_view::FileViewContext& ctx) {
     const Job* job = ctx.state.pdf_job.get();
     // Once it has ended, its outcome, for as long as the status bar tells it: the File view, which
     // hides the status bar, shows it under the buttons.

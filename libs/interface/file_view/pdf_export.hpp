@@ -26,23 +26,9 @@ inline constexpr double kShowAfterMs = 500;
 // Print Markup is on. The reply is {"exporting": true, "path"} at once; a refused path or a
 // running export is an error, also told in the status line.
 std::expected<nlohmann::json, UiError> start(file_view::FileViewContext& ctx, const std::string& path);
-// The same for Save As with a .pdf name: the document is stamped as a save stamps it (modified
-// time, revision, zoom) before it is copied.
-std::expected<nlohmann::json, UiError> start_save(file_view::FileViewContext& ctx, const std::string& path);
-// The print page's pages, copies and collation (`params`, as file.printPdf takes them) written
-// to the path (".pdf" added when missing). A layout for print that the preview holds is used;
-// otherwise the document is laid out on the export's thread, where a range that names no page
-// fails the export.
-std::expected<nlohmann::json, UiError> start_print(file_view::FileViewContext& ctx, const std::string& path,
-                                                   const nlohmann::json& params);
 // Once a frame: takes a finished export's outcome (a status text) and keeps the progress text up
 // to date. Asks for the frames that show it while an export runs.
 void poll(file_view::FileViewContext& ctx);
-// The progress line ("Exporting PDF… page 3 of 40"), then the outcome ("Exported …") while the
-// status bar tells it; empty while there is nothing to show.
-std::string progress_text(const file_view::FileViewContext& ctx);
-// Draws the progress line into the current window when there is one.
-void show_progress(const file_view::FileViewContext& ctx);
 // ui.inspect's "pdfExport": null, or {"path", "page", "pages", "shown"} of the running export.
 nlohmann::json inspect(const file_view::FileViewContext& ctx);
 

@@ -1,4 +1,5 @@
 #include "interface/file_view/print_page.hpp"
+#include "interface/file_view/print_page_internal.hpp"
 
 #include <imgui.h>
 
@@ -25,6 +26,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/pdf_export_internal.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/host.hpp"
@@ -35,6 +37,12 @@
 #include "render/render.hpp"
 
 namespace quirewell::interface::print_page {
+
+using detail::preview_image;
+using detail::preview_scale;
+using detail::PreviewImage;
+using detail::stepped_zoom;
+using detail::zoom_slider_width;
 
 using Json = nlohmann::json;
 
@@ -323,8 +331,8 @@ Json PrintSettings::params() const {
     return p;
 }
 
-PreviewImage preview_image(float page_width, float page_height, float shown_width, float density,
-                           uint32_t max_texture) {
+PreviewImage detail::preview_image(float page_width, float page_height, float shown_width, float density,
+                                   uint32_t max_texture) {
     page_width = std::max(1.0f, page_width);
     page_height = std::min(1'000'000.0f, std::max(1.0f, page_height));
     double s = std::clamp(double(density) * shown_width / page_width, 0.05, 4.0);
@@ -334,19 +342,19 @@ PreviewImage preview_image(float page_width, float page_height, float shown_widt
     return {s, side(page_width * s), side(page_height * s)};
 }
 
-float preview_scale(std::optional<float> zoom, float space_width, float space_height, float page_width,
-                    float page_height) {
+float detail::preview_scale(std::optional<float> zoom, float space_width, float space_height, float page_width,
+                            float page_height) {
     if (zoom) return *zoom * kZoomUnit;
     return std::max(0.01f, std::min((space_width - 20) / page_width, (space_height - 20) / page_height));
 }
 
-std::optional<float> zoom_slider_width(float left, float spacing) {
+std::optional<float> detail::zoom_slider_width(float left, float spacing) {
     const float w = left - 26 - 2 * spacing - 12;
     if (!(w >= 40)) return std::nullopt;
     return std::min(w, 110.0f);
 }
 
-float stepped_zoom(float z, int direction) {
+float detail::stepped_zoom(float z, int direction) {
     const float rounded = std::round(z * 10) / 10;
     return std::clamp(rounded + 0.1f * direction, 0.1f, 5.0f);
 }

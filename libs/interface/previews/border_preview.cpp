@@ -1,10 +1,13 @@
 #include "interface/previews/border_preview.hpp"
+#include "interface/previews/border_preview_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <span>
 
 namespace quirewell::interface::dialogs_para {
+
+using detail::zigzag_line;
 
 namespace {
 
@@ -60,6 +63,9 @@ Segment side_segment(geom::Rect b, std::size_t side) {
     return {{left, middle}, {right, middle}};
 }
 
+namespace {
+
+// The distance from `at` to the nearest point of the segment (its start when it has no length).
 float distance_to(Segment s, Point at) {
     const float dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
     const float len2 = dx * dx + dy * dy;
@@ -67,6 +73,8 @@ float distance_to(Segment s, Point at) {
     if (len2 > 0) t = std::clamp(((at.x - s.from.x) * dx + (at.y - s.from.y) * dy) / len2, 0.0f, 1.0f);
     return std::hypot(at.x - (s.from.x + t * dx), at.y - (s.from.y + t * dy));
 }
+
+}  // namespace
 
 std::optional<std::size_t> pick_side(geom::Rect box, PreviewTarget target, Point at) {
     const std::size_t candidates = target == PreviewTarget::paragraph ? kSides : kBetween;
@@ -131,7 +139,7 @@ std::vector<Stroke> side_strokes(Segment s, BorderStyle style, float stroke) {
     return {};
 }
 
-std::vector<Point> zigzag_line(Point start, Point direction, Point normal, float length) {
+std::vector<Point> detail::zigzag_line(Point start, Point direction, Point normal, float length) {
     constexpr int max_segments = 400;
     constexpr float swing = 1.5f;
     const float len = std::isfinite(length) && length > 0 ? length : 0.0f;

@@ -37,9 +37,6 @@ struct Segment {
 // for the between side.
 Segment side_segment(geom::Rect box, std::size_t side);
 
-// The distance from `at` to the nearest point of the segment (its start when it has no length).
-float distance_to(Segment s, geom::Point at);
-
 // The side a click at `at` picks on `box`: the nearest one closer than 14 points among top,
 // bottom, left, right and, on a paragraph, between; the earlier one in that order on equal
 // distances; none when every side is farther.
@@ -57,11 +54,5 @@ float stroke_width(float width);
 // for thick), two or three thin parallel lines, dashes of the dotted, dashed and dot-dash
 // patterns, or a zig-zag; none for no line.
 std::vector<Stroke> side_strokes(Segment s, doc::props::BorderStyle style, float stroke);
-
-// The zig-zag line of a wavy border side: `length` points from `start` along the unit vector
-// `direction`, swinging 1.5 points to either side along the unit vector `normal` (first point
-// towards −normal). One segment per 4 points of length, at least 1 and at most 400, so a side of
-// any length costs a bounded number of points. A negative or non-finite length counts as 0.
-std::vector<geom::Point> zigzag_line(geom::Point start, geom::Point direction, geom::Point normal, float length);
 
 }  // namespace quirewell::interface::dialogs_para

@@ -1,4 +1,5 @@
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/font_previews_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,9 @@
 #include "render/text.hpp"
 
 namespace quirewell::interface::font_previews {
+
+using detail::coverage_mask;
+using detail::kept_count;
 
 namespace {
 
@@ -67,7 +71,7 @@ Image font_entry_image(std::string_view family, float pixels_per_point) {
     return out;
 }
 
-void coverage_mask(Image& image) {
+void detail::coverage_mask(Image& image) {
     for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         const unsigned a = image.pixels[i + 3];
         unsigned rgb[3] = {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
@@ -84,7 +88,7 @@ std::string key_text(std::string_view family) { return "font:" + std::string(fam
 
 std::optional<Kept> kept(std::string_view key) { return memory::get<Kept>(id_of(key)); }
 
-std::size_t kept_count() { return memory::count<Kept>(); }
+std::size_t detail::kept_count() { return memory::count<Kept>(); }
 
 Budget budget() { return memory::get<Budget>(budget_id()).value_or(Budget{}); }
 

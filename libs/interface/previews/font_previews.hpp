@@ -46,10 +46,6 @@ struct Image {
 // type: the preview cache's `previews::Image` is another picture type of the same name.
 Image font_entry_image(std::string_view family, float pixels_per_point);
 
-// The image as white with the ink as coverage (dark pixels opaque, light or empty ones clear), in
-// place: the entry tints it with the text colour.
-void coverage_mask(Image& image);
-
 // The text an entry's picture is kept under: "font:" and the family name.
 std::string key_text(std::string_view family);
 
@@ -59,7 +55,6 @@ struct Kept {
     uint32_t width = 0, height = 0;
 };
 std::optional<Kept> kept(std::string_view key);
-std::size_t kept_count();
 
 // The frame's preview budget: the input time of the frame it counts and how many pictures were
 // asked for in it.

@@ -1,4 +1,5 @@
 #include "interface/previews/galleries.hpp"
+#include "interface/previews/galleries_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,13 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::previews {
+
+using detail::GalleryItem;
+using detail::kStripTiles;
+using detail::quick_styles;
+using detail::strip_down;
+using detail::strip_first;
+using detail::strip_up;
 
 using engine::Json;
 
@@ -79,19 +87,22 @@ void note_tile(ribbon::RibbonContext& ctx, std::string_view group, std::string_v
                                                         widgets::enabled(ctx, id)});
 }
 
-}  // namespace
-
+// A number in the keys: the shortest decimal that reads back as the same float.
 std::string key_number(float v) { return engine::f32_value(v).dump(); }
 
-std::vector<GalleryItem> quick_styles(const doc::styles::StyleSheet& styles) {
+}  // namespace
+
+std::vector<GalleryItem> detail::quick_styles(const doc::styles::StyleSheet& styles) {
     std::vector<GalleryItem> out;
     for (const auto* s : styles.gallery()) out.push_back({s->id, shown_style_name(*s)});
     return out;
 }
 
-std::size_t strip_first(std::size_t stored, std::size_t count) { return count == 0 ? 0 : std::min(stored, count - 1); }
-std::size_t strip_up(std::size_t first) { return first > kStripTiles ? first - kStripTiles : 0; }
-std::size_t strip_down(std::size_t first, std::size_t count) {
+std::size_t detail::strip_first(std::size_t stored, std::size_t count) {
+    return count == 0 ? 0 : std::min(stored, count - 1);
+}
+std::size_t detail::strip_up(std::size_t first) { return first > kStripTiles ? first - kStripTiles : 0; }
+std::size_t detail::strip_down(std::size_t first, std::size_t count) {
     return count == 0 ? 0 : std::min(first + kStripTiles, count - 1);
 }
 

@@ -17,21 +17,6 @@
 
 namespace quirewell::interface::previews {
 
-// A gallery entry: the style id and the name shown (a built-in style's name translated).
-struct GalleryItem {
-    std::string id, name;
-    bool operator==(const GalleryItem&) const = default;
-};
-// The styles of the quick-style strip in their order.
-std::vector<GalleryItem> quick_styles(const doc::styles::StyleSheet& styles);
-
-// The strip's paging: the first tile shown at most the last entry (0 for an empty list); the
-// arrows move by a strip of six, up to 0 and down to the last entry.
-inline constexpr std::size_t kStripTiles = 6;
-std::size_t strip_first(std::size_t stored, std::size_t count);
-std::size_t strip_up(std::size_t first);
-std::size_t strip_down(std::size_t first, std::size_t count);
-
 // The Home tab's quick-style strip (474 × 66): six rendered tiles from the remembered first one,
 // the current paragraph's style (the "style" of the formatting state, else "Normal") marked; a
 // click applies the style, a right click offers Update to Match Selection and Modify…; the arrow
@@ -59,8 +44,5 @@ void style_preview(widgets::WidgetContext& ctx, const std::string& style_id, std
 // and budgets of the pictures.
 float pixels_per_point();
 std::uint64_t gallery_frame();
-
-// A number in the keys: the shortest decimal that reads back as the same float.
-std::string key_number(float v);
 
 }  // namespace quirewell::interface::previews

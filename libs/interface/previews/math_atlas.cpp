@@ -1,4 +1,5 @@
 #include "interface/previews/math_atlas.hpp"
+#include "interface/previews/math_atlas_internal.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +18,9 @@
 #include "render/render.hpp"
 
 namespace quirewell::interface::previews {
+
+using detail::math_key;
+using detail::math_picture;
 
 std::optional<AtlasSpot> MathAtlas::find(std::string_view key, std::uint64_t frame) {
     const auto it = slots_.find(key);
@@ -68,7 +72,7 @@ std::optional<AtlasSpot> MathAtlas::place(Host& host, std::string_view key, std:
             (void)host.update_texture(page.texture, 0, 0, kPageSide, kPageSide, clear.data());
         }
         std::erase_if(slots_, [&](const auto& slot) { return slot.second.page == index; });
-        if (recycles_ < std::numeric_limits<std::uint32_t>::max()) ++recycles_;
+        if (recycles_ < std::numeric_limits<std::uint64_t>::max()) ++recycles_;
         at = fit(page, w, h);
         if (!at) return std::nullopt;
     }
@@ -106,15 +110,15 @@ std::string shortest(float v) {
 
 }  // namespace
 
-std::string math_key(std::string_view key, float size, float width, float height, float scale) {
+std::string detail::math_key(std::string_view key, float size, float width, float height, float scale) {
     std::string out = "math:";
     out += key;
     out += ':' + shortest(size) + ':' + shortest(width) + 'x' + shortest(height) + ':' + shortest(scale);
     return out;
 }
 
-std::optional<Image> math_picture(const engine::Session& services_of, const doc::math::Row& nodes, float size,
-                                  float width, float height, float scale, bool display) {
+std::optional<Image> detail::math_picture(const engine::Session& services_of, const doc::math::Row& nodes, float size,
+                                          float width, float height, float scale, bool display) {
     if (!(std::isfinite(width) && std::isfinite(height) && width > 0 && height > 0)) return std::nullopt;
     doc::props::CharProps run;
     run.size = size;

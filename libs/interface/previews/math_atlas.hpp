@@ -49,7 +49,7 @@ public:
 
     const std::vector<Page>& pages() const { return pages_; }
     std::size_t slots() const { return slots_.size(); }
-    std::uint32_t recycles() const { return recycles_; }
+    std::uint64_t recycles() const { return recycles_; }
 
 private:
     struct Slot {
@@ -58,21 +58,10 @@ private:
     };
     std::vector<Page> pages_;
     std::map<std::string, Slot, std::less<>> slots_;
-    std::uint32_t recycles_ = 0;
+    std::uint64_t recycles_ = 0;
     // Where a w × h thumbnail goes on `page`, moving its cursor; none when it is full for it.
     static std::optional<std::pair<std::uint32_t, std::uint32_t>> fit(Page& page, std::uint32_t w, std::uint32_t h);
 };
-
-// The key a thumbnail is kept under: "math:", the caller's key, then size, box and pixels per
-// point ("key:size:WxH:ppp", numbers in their shortest form).
-std::string math_key(std::string_view key, float size, float width, float height, float scale);
-
-// `nodes` typeset at `size` points as one centred paragraph of a new document (inline, or as a
-// display equation), centred in a `width` × `height` box rendered at `scale` pixels per point
-// (each side within 1..4,096), as a white coverage mask: every byte white, alpha the darkness of
-// the ink times its opacity. Nothing when the equation cannot be placed or lays out to no page.
-std::optional<Image> math_picture(const engine::Session& services_of, const doc::math::Row& nodes, float size,
-                                  float width, float height, float scale, bool display);
 
 // The thumbnail of `nodes` for a box `width` × `height` from the atlas of the window's cache, at
 // the toolkit's pixels per point and marked used in its current frame; rendered now when the

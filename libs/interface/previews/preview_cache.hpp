@@ -92,12 +92,13 @@ public:
     // After fonts were added or removed: the lists are built again on their next use, and the
     // pictures of the names of `user_families` in the font boxes' lists are drawn again.
     void fonts_changed(const std::vector<std::string>& user_families);
-    // Whether the family list is kept now (tests).
-    bool has_family_list() const { return family_list_.has_value(); }
     std::size_t size() const { return textures_.size(); }
     Host* host() const { return host_; }
 
 private:
+    friend struct PreviewsSteps;  // the tests' way to what the cache keeps
+    // Whether the family list is kept now.
+    bool has_family_list() const { return family_list_.has_value(); }
     std::map<std::string, Texture, std::less<>> textures_;
     // The textures of the map as it was last emptied, and the frame in which it was: pictures
     // drawn before in that frame keep theirs until the frame is over.

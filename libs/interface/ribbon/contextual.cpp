@@ -38,6 +38,7 @@
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
+#include "interface/ribbon/tabs_internal.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"

@@ -1,4 +1,5 @@
 #include "interface/ribbon/equation_tab.hpp"
+#include "interface/ribbon/equation_tab_internal.hpp"
 
 #include <algorithm>
 #include <cfloat>
@@ -16,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/insert_symbol_gallery.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/ribbon/context.hpp"
@@ -26,6 +28,10 @@
 
 namespace quirewell::interface::equation_tab {
 
+using detail::drop_down;
+using detail::insert_symbol;
+using detail::symbol_hover;
+using detail::symbol_set;
 using engine::Json;
 
 namespace {
@@ -43,58 +49,9 @@ std::string flat(std::string text) {
     return text;
 }
 
-// Notes a control of the Equation tab for the window's inspection.
-void note_control(ribbon::RibbonContext& ctx, std::string_view group, std::string_view kind, std::string_view id,
-                  std::string_view label, ImVec2 mn, ImVec2 mx, bool enabled = true) {
-    ctx.ribbon_controls.push_back(
-        ribbon::RibbonControl{std::string(group), std::string(kind), std::string(id), std::string(label),
-                              ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, false, enabled});
-}
-
-// Opens the popup `name` on a click that did not just close it, and draws it under `anchor` at
-// least `min_width` wide while it is open; `button` names the menu for the window's inspection.
-void drop_down(ribbon::RibbonContext& ctx, bool clicked, const char* name, ImVec2 anchor, float min_width,
-               std::string_view button, std::string_view id, const MenuFn& menu, float max_width = FLT_MAX) {
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    const ImGuiID seen = ImGui::GetID("##menu_seen");
-    if (clicked && !storage->GetBool(seen, false)) ImGui::OpenPopup(name);
-    ImGui::SetNextWindowPos(anchor);
-    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(max_width, FLT_MAX));
-    bool open = false;
-    if (ImGui::BeginPopup(name)) {
-        open = true;
-        menus::opened(ctx, button, id);
-        menu(ctx);
-        ImGui::EndPopup();
-    }
-    storage->SetBool(seen, open);
-}
-
-void insert_symbol(ribbon::RibbonContext& ctx, char32_t symbol) {
-    (void)ctx.run("equation.insertSymbol", Json{{"char", base::utf8::encode(symbol)}});
-    ctx.canvas.focus_request = true;
-}
-
 std::u32string set_symbols(std::size_t set) {
     const auto& sets = engine::cmd::equation::symbol_sets();
     return set < sets.size() ? doc::math::chars_of(sets[set].chars) : std::u32string();
-}
-
-std::optional<std::size_t> remembered(const char* key) {
-    const std::optional<std::size_t> v = memory::get<std::size_t>(memory::id(key));
-    return v ? std::optional<std::size_t>(*v) : std::nullopt;
-}
-
-// A scroll button of the symbol column; true when clicked while enabled.
-bool scroll_button(const char* text, bool enabled, const std::string& hover) {
-    if (!enabled) ImGui::BeginDisabled();
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, ImGui::GetStyle().FramePadding.y));
-    const bool clicked = ImGui::Button(text, ImVec2(16, kCell));
-    ImGui::PopStyleVar();
-    if (!enabled) ImGui::EndDisabled();
-    if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        widgets::tooltip("%s", hover.c_str());
-    return clicked && enabled;
 }
 
 }  // namespace
@@ -199,6 +156,54 @@ void insert_button(ribbon::RibbonContext& ctx) {
     ImGui::Dummy(ImVec2(w, 66));
 }
 
+bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol, const theme::Tokens& t) {
+    const std::string text = base::utf8::encode(symbol);
+    const menus::Area a = menus::area(("sym:" + text).c_str(), kCell, kCell);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
+    if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1);
+    // The symbol as one run of its own: "√" is the character, not an empty radical.
+    const doc::math::Row nodes{doc::math::MNode{doc::math::MRun(text)}};
+    paint_math(ctx, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
+    if (a.hovered) widgets::tooltip("%s", symbol_hover(symbol).c_str());
+    return a.clicked;
+}
+
+namespace detail {
+
+// Opens the popup `name` on a click that did not just close it, and draws it under `anchor` at
+// least `min_width` wide while it is open; `button` names the menu for the window's inspection.
+void drop_down(ribbon::RibbonContext& ctx, bool clicked, const char* name, ImVec2 anchor, float min_width,
+               std::string_view button, std::string_view id, const MenuFn& menu, float max_width) {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID seen = ImGui::GetID("##menu_seen");
+    if (clicked && !storage->GetBool(seen, false)) ImGui::OpenPopup(name);
+    ImGui::SetNextWindowPos(anchor);
+    ImGui::SetNextWindowSizeConstraints(ImVec2(min_width, 0), ImVec2(max_width, FLT_MAX));
+    bool open = false;
+    if (ImGui::BeginPopup(name)) {
+        open = true;
+        menus::opened(ctx, button, id);
+        menu(ctx);
+        ImGui::EndPopup();
+    }
+    storage->SetBool(seen, open);
+}
+
+// Notes a control of the Equation tab's Symbols group for the window's inspection, at the last item.
+void note_symbol_control(ribbon::RibbonContext& ctx, std::string_view kind, std::string_view id, std::string_view label,
+                         bool enabled) {
+    const ImVec2 mn = ImGui::GetItemRectMin(), mx = ImGui::GetItemRectMax();
+    ctx.ribbon_controls.push_back(
+        ribbon::RibbonControl{"Symbols", std::string(kind), std::string(id), std::string(label),
+                              ScreenRect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, false, enabled});
+}
+
+void insert_symbol(ribbon::RibbonContext& ctx, char32_t symbol) {
+    (void)ctx.run("equation.insertSymbol", Json{{"char", base::utf8::encode(symbol)}});
+    ctx.canvas.focus_request = true;
+}
+
 std::size_t symbol_set(std::optional<std::size_t> stored) {
     const std::size_t last = engine::cmd::equation::symbol_sets().size() - 1;
     return std::min(stored.value_or(0), last);
@@ -220,67 +225,8 @@ std::string symbol_hover(char32_t symbol) {
     return out + code;
 }
 
-bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol, const theme::Tokens& t) {
-    const std::string text = base::utf8::encode(symbol);
-    const menus::Area a = menus::area(("sym:" + text).c_str(), kCell, kCell);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(a.min, a.max, t.field.packed(), 2);
-    if (a.hovered) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1);
-    // The symbol as one run of its own: "√" is the character, not an empty radical.
-    const doc::math::Row nodes{doc::math::MNode{doc::math::MRun(text)}};
-    paint_math(ctx, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
-    if (a.hovered) widgets::tooltip("%s", symbol_hover(symbol).c_str());
-    return a.clicked;
-}
-
-void symbols(ribbon::RibbonContext& ctx) {
-    const std::size_t set = symbol_set(remembered(kSetKey));
-    const std::u32string list = set_symbols(set);
-    const std::size_t n = list.size();
-    const std::size_t start = symbol_start(remembered(kStartKey), n);
-    const theme::Tokens& t = theme::Tokens::get();
-    // The rows and the scroll column are drawn here with the values the insert dialogs' row and
-    // column callbacks are given: the cells are noted for the window's inspection and the column
-    // opens the gallery's own pop-up, both helpers of this gallery.
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
-    ImGui::BeginGroup();
-    for (std::size_t r = 0; r < kRows; ++r)
-        for (std::size_t c = 0; c < kColumns; ++c) {
-            if (c > 0) ImGui::SameLine();
-            const std::size_t i = kColumns * r + start + c;
-            if (i >= n) {
-                ImGui::Dummy(ImVec2(kCell, kCell));
-                continue;
-            }
-            const bool clicked = symbol_button(ctx, list[i], t);
-            note_control(ctx, "Symbols", "symbol", "equation.insertSymbol", base::utf8::encode(list[i]),
-                         ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-            if (clicked) insert_symbol(ctx, list[i]);
-        }
-    ImGui::EndGroup();
-    ImGui::SameLine();
-    ImGui::BeginGroup();
-    if (scroll_button("\u25B2", start > 0, ""))
-        memory::set<std::size_t>(memory::id(kStartKey), start > kColumns ? start - kColumns : 0);
-    note_control(ctx, "Symbols", "small", "", "\u25B2", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), start > 0);
-    if (scroll_button("\u25BC", start + kRows * kColumns < n, ""))
-        memory::set<std::size_t>(memory::id(kStartKey), start + kColumns);
-    note_control(ctx, "Symbols", "small", "", "\u25BC", ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
-                 start + kRows * kColumns < n);
-    const ImVec2 more = ImGui::GetCursorScreenPos();
-    const bool open = scroll_button("\u2026", true, i18n::t("All symbol sets"));
-    note_control(ctx, "Symbols", "smallMenu", "", "All symbol sets", ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    ImGui::PushID("eq_all_sets");
-    drop_down(ctx, open, "##eq_all_sets", ImVec2(more.x, more.y + kCell), 420, "All symbol sets", "", all_symbol_sets,
-              420);
-    ImGui::PopID();
-    ImGui::EndGroup();
-    ImGui::PopStyleVar();
-}
-
-void all_symbol_sets(ribbon::RibbonContext& ctx) {
+void all_symbol_sets(ribbon::RibbonContext& ctx, std::size_t chosen, ImGuiID set_id, ImGuiID start_id) {
     const auto& sets = engine::cmd::equation::symbol_sets();
-    const std::size_t chosen = symbol_set(remembered(kSetKey));
     // One framed choice per set, in a row that wraps; the chosen one shows selected.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));
@@ -295,15 +241,15 @@ void all_symbol_sets(ribbon::RibbonContext& ctx) {
         x += w + 4;
         const ImVec2 at = ImGui::GetCursorScreenPos();
         if (widgets::selectable(name.c_str(), i == chosen, ImGuiSelectableFlags_DontClosePopups, ImVec2(w, 20))) {
-            memory::set<std::size_t>(memory::id(kSetKey), i);
-            memory::set<std::size_t>(memory::id(kStartKey), 0);
+            memory::set<std::size_t>(set_id, i);
+            memory::set<std::size_t>(start_id, 0);
         }
         ImGui::GetWindowDrawList()->AddRect(at, ImVec2(at.x + w, at.y + 20), theme::Tokens::get().border.packed(), 3);
         menus::note(ctx, "set", name, "", nullptr, i == chosen);
     }
     ImGui::PopStyleVar(2);
     menus::separator(ctx);
-    const std::size_t set = symbol_set(remembered(kSetKey));  // a choice made above shows at once
+    const std::size_t set = symbol_set(memory::get<std::size_t>(set_id));  // a choice made above shows at once
     const std::u32string list = set_symbols(set);
     const theme::Tokens& t = theme::Tokens::get();
     constexpr float kWidth = 404;
@@ -320,6 +266,19 @@ void all_symbol_sets(ribbon::RibbonContext& ctx) {
     }
     ImGui::PopStyleVar();
     ImGui::EndChild();
+}
+
+}  // namespace detail
+
+void symbols(ribbon::RibbonContext& ctx) {
+    const ImGuiID set_id = memory::id(kSetKey), start_id = memory::id(kStartKey);
+    const std::size_t set = detail::symbol_set(memory::get<std::size_t>(set_id));
+    const std::u32string list = set_symbols(set);
+    const std::size_t start = detail::symbol_start(memory::get<std::size_t>(start_id), list.size());
+    const theme::Tokens& t = theme::Tokens::get();
+    dialogs_insert::symbol_rows(ctx, kRows, kColumns, start, list, t);
+    ImGui::SameLine(0, 1);
+    dialogs_insert::symbol_column(ctx, kColumns, kRows, start, start_id, list, set, set_id, t);
 }
 
 }  // namespace quirewell::interface::equation_tab

@@ -48,15 +48,5 @@ void insert_button(ribbon::RibbonContext& ctx);
 void symbols(ribbon::RibbonContext& ctx);
 // One symbol's 22 × 22 cell; true when clicked.
 bool symbol_button(ribbon::RibbonContext& ctx, char32_t symbol, const theme::Tokens& t);
-// The pop-up of every symbol set: the set chooser and the chosen set's symbols.
-void all_symbol_sets(ribbon::RibbonContext& ctx);
-// A symbol's hover text: the symbol, two spaces and its control word ("\alpha"), else "U+" and
-// its code point in at least four upper-case hexadecimal digits.
-std::string symbol_hover(char32_t symbol);
-
-// The chosen set (at most the last) and the first symbol shown (at most the set's last symbol)
-// from what is remembered.
-std::size_t symbol_set(std::optional<std::size_t> stored);
-std::size_t symbol_start(std::optional<std::size_t> stored, std::size_t count);
 
 }  // namespace quirewell::interface::equation_tab

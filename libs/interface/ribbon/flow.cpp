@@ -349,7 +349,9 @@ std::optional<std::string> Flow::combo(const char* id, float width, const std::s
                                        bool fonts, std::string_view name) {
     at();
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    auto picked = widgets::combo_impl(id, current, width, names, painter, fonts, name);
+    // Screen readers call the box by its name, as they call a dialog's box by the label before it.
+    if (!name.empty()) a11y::label_next(i18n::t(name));
+    auto picked = widgets::combo_impl(id, current, width, names, painter, fonts);
     const ImVec2 mx = ImGui::GetItemRectMax();
     widgets::keytip_badge(ScreenRect{start.x, start.y, width, 22}, "combo", id);
     ctx.ribbon_controls.push_back(ribbon::RibbonControl{

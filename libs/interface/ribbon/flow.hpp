@@ -23,6 +23,26 @@
 #include "interface/widgets/number_field.hpp"
 
 namespace quirewell::interface::ribbon {
+class Flow;
+}
+
+namespace quirewell::interface::widgets {
+
+// What draws a group's controls, given the group's content row (the flow, placed in the group's
+// own frame 66 high, controls left to right from its top) and the ribbon's context. The toolkit
+// keeps no area objects to hand on: the flow is the group's content area, and the context holds
+// the interface root the controls run their commands through.
+using GroupContent = std::function<void(ribbon::Flow& row, ribbon::RibbonContext& ctx)>;
+// One ribbon group whose title is shown unchanged: `id` names it among its tab's groups (and the
+// launcher's identity), `launcher` is a command id or empty; `content` draws its controls.
+void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
+                  const GroupContent& content);
+// A built-in group: the same with the title key translated.
+void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const GroupContent& content);
+
+}  // namespace quirewell::interface::widgets
+
+namespace quirewell::interface::ribbon {
 
 using MenuFn = std::function<void(ribbon::RibbonContext&)>;
 
@@ -38,10 +58,6 @@ public:
     ribbon::RibbonContext& ctx;
     std::string tab;  // the tab being drawn (English)
 
-    // One group (`widgets::group_titled`): `id` names it among the tab's groups, `title` is shown
-    // as it is, `launcher` a command id or empty.
-    void titled_group(std::string_view id, std::string_view title, std::string_view launcher,
-                      const std::function<void()>& body);
     // A column of controls touching vertically.
     void stack(const std::function<void()>& body);
     // A row of controls inside a stack, at least `least` high, `gap` below it.
@@ -115,6 +131,12 @@ public:
     float right() const { return frames_.front().x; }
 
 private:
+    friend void widgets::group_titled(Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
+                                      const widgets::GroupContent& content);
+    // One group (`widgets::group_titled`): `id` names it among the tab's groups, `title` is shown
+    // as it is, `launcher` a command id or empty.
+    void titled_group(std::string_view id, std::string_view title, std::string_view launcher,
+                      const std::function<void()>& body);
     struct Frame {
         bool vertical = false;
         float x0 = 0, y0 = 0;  // top-left corner
@@ -137,26 +159,6 @@ private:
     void advance_rect(float x0, float y0, float x1, float y1);
     MenuFn place_menu(std::string_view name, std::string_view id) const;
 };
-
-}  // namespace quirewell::interface::ribbon
-
-namespace quirewell::interface::widgets {
-
-// What draws a group's controls, given the group's content row (the flow, placed in the group's
-// own frame 66 high, controls left to right from its top) and the ribbon's context. The toolkit
-// keeps no area objects to hand on: the flow is the group's content area, and the context holds
-// the interface root the controls run their commands through.
-using GroupContent = std::function<void(ribbon::Flow& row, ribbon::RibbonContext& ctx)>;
-// One ribbon group whose title is shown unchanged: `id` names it among its tab's groups (and the
-// launcher's identity), `launcher` is a command id or empty; `content` draws its controls.
-void group_titled(ribbon::Flow& ui, std::string_view id, std::string_view title, std::string_view launcher,
-                  const GroupContent& content);
-// A built-in group: the same with the title key translated.
-void group(ribbon::Flow& ui, std::string_view title, std::string_view launcher, const GroupContent& content);
-
-}  // namespace quirewell::interface::widgets
-
-namespace quirewell::interface::ribbon {
 
 // The formatting state's boolean member: on only when it is the JSON true.
 bool state_flag(const nlohmann::json& state, const char* name);

@@ -36,8 +36,13 @@ std::optional<theme::Rgba> colour_bar(const std::string& text) {
     return theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
 }
 
-}  // namespace
-
+// The paragraph at the caret's alignment as seen on the page, and its direction.
+enum class Visual { left, center, right, justify, none };
+struct ParaLook {
+    Visual align = Visual::left;
+    bool rtl = false;
+    bool bullets = false, numbering = false, multilevel = false;
+};
 ParaLook para_look(const ribbon::RibbonContext& ctx) {
     ParaLook look;
     const engine::Session& s = ctx.session;
@@ -70,6 +75,8 @@ ParaLook para_look(const ribbon::RibbonContext& ctx) {
     return look;
 }
 
+}  // namespace
+
 void home(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     // The formatting state once a frame, straight from the session (no prompt can come of it),
@@ -97,7 +104,7 @@ void home(Flow& f) {
                     namespace boxes = widgets::font_boxes;
                     const widgets::RowPainter rows = font_previews::painter(ctx.host);
                     if (auto name = f.combo("font", 150, boxes::font_text(ctx.widgets.previews, state),
-                                            boxes::font_names(ctx), &rows, true))
+                                            boxes::font_names(ctx), &rows, true, "Font"))
                         boxes::commit_font(ctx, *name);
                     if (auto size =
                             f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false, "Font Size"))

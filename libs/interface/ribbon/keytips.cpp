@@ -408,10 +408,16 @@ std::vector<std::string_view> badge_tabs(const ribbon::RibbonContext& ctx) {
     return tabs;
 }
 
+namespace {
+
+// Whether key tips can show now: switched on, no File view, no dialog, no text field but the
+// pages holding the keyboard.
 bool can_show(const ribbon::RibbonContext& ctx) {
     return ctx.ui.keytipsEnabled && !ctx.ui.backstage && !ctx.modal_open() &&
            (!ImGui::GetIO().WantTextInput || ctx.canvas.had_focus);
 }
+
+}  // namespace
 
 void qat_key(ribbon::RibbonContext& ctx, std::string_view name) {
     ctx.keytip_typed += name;

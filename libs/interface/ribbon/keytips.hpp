@@ -63,9 +63,6 @@ std::string qat_label(unsigned index, unsigned count);
 // caret is in a table.
 std::vector<std::string_view> badge_tabs(const ribbon::RibbonContext& ctx);
 
-// Whether key tips can show now: switched on, no File view, no dialog, no text field but the
-// pages holding the keyboard.
-bool can_show(const ribbon::RibbonContext& ctx);
 // The frame's key-tip input, before anything is drawn: takes the keys typed while key tips show
 // from this frame's events and publishes the state for the controls.
 void logic(ribbon::RibbonContext& ctx);

@@ -1,4 +1,5 @@
 #include "interface/ribbon/reading_toolbar.hpp"
+#include "interface/ribbon/reading_toolbar_internal.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,11 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
+
+using detail::reading_column_text;
+using detail::reading_size_percent;
+using detail::reading_size_text;
+using detail::reading_spacing_text;
 
 namespace {
 
@@ -74,20 +80,20 @@ const char* reading_column_label(std::optional<float> width) {
     return *width <= 180 ? "Narrow" : *width <= 240 ? "Medium" : *width <= 350 ? "Wide" : "Page";
 }
 
-std::string reading_column_text(std::optional<float> width) {
+std::string detail::reading_column_text(std::optional<float> width) {
     return i18n::t("Column width") + ": " + i18n::t(reading_column_label(width));
 }
 
-std::uint32_t reading_size_percent(float factor) {
+std::uint32_t detail::reading_size_percent(float factor) {
     const double pct = std::round(static_cast<double>(factor) * 100);
     return std::isnan(pct) ? 0 : pct <= 0 ? 0 : pct >= 4294967295.0 ? UINT32_MAX : uint32_t(pct);
 }
 
-std::string reading_size_text(float factor) {
+std::string detail::reading_size_text(float factor) {
     return i18n::t("Text size") + ": " + std::to_string(reading_size_percent(factor)) + "%";
 }
 
-std::string reading_spacing_text(std::optional<float> multiple) {
+std::string detail::reading_spacing_text(std::optional<float> multiple) {
     return i18n::t("Line spacing") + ": " + (multiple ? reading_shortest(*multiple) + "\u00D7" : i18n::t("Document"));
 }
 

@@ -34,8 +34,7 @@ constexpr ContentControl kContentControls[] = {
     {"ccRepeat", "Repeating Section Content Control", "developer.repeatingSection"},
 };
 
-}  // namespace
-
+// The outline level texts: "Level 1" … "Level 9", then "Body Text"; the caret paragraph's level.
 std::string outline_level_label(int level) {
     if (level <= 9) return i18n::fmt(i18n::t("Level {n}"), {{"n", std::to_string(level % 10)}});
     return i18n::t("Body Text");
@@ -49,6 +48,8 @@ int caret_outline_level(const ribbon::RibbonContext& ctx) {
     if (resolved.outlineLevel && *resolved.outlineLevel < 9) return *resolved.outlineLevel + 1;
     return 10;
 }
+
+}  // namespace
 
 void review(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;

@@ -1,4 +1,5 @@
 #include "interface/ribbon/ribbon.hpp"
+#include "interface/ribbon/ribbon_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +36,14 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
+
+using detail::chosen_tab;
+using detail::cue_offset;
+using detail::hidden_tabs;
+using detail::tab_list;
+using detail::tab_widths;
+using detail::TabItem;
+using detail::TabWidth;
 
 namespace {
 
@@ -285,8 +294,8 @@ void reading_toolbar(ribbon::RibbonContext& ctx, const theme::Tokens& t, float t
 
 }  // namespace
 
-std::vector<TabItem> tab_list(const std::vector<engine::TabEntry>& entries,
-                              const std::vector<std::string>& contextual) {
+std::vector<TabItem> detail::tab_list(const std::vector<engine::TabEntry>& entries,
+                                      const std::vector<std::string>& contextual) {
     std::vector<TabItem> list{{"File", false}};
     for (const auto& e : entries)
         if (!e.hidden) list.push_back({e.name, e.custom});
@@ -301,7 +310,7 @@ std::vector<TabItem> tab_list(const std::vector<engine::TabEntry>& entries,
     return list;
 }
 
-std::string chosen_tab(const std::vector<TabItem>& list, const std::string& current) {
+std::string detail::chosen_tab(const std::vector<TabItem>& list, const std::string& current) {
     auto listed = [&](std::string_view n) {
         return std::any_of(list.begin(), list.end(), [&](const TabItem& t) { return t.name == n; });
     };
@@ -312,8 +321,9 @@ std::string chosen_tab(const std::vector<TabItem>& list, const std::string& curr
     return "Home";
 }
 
-std::vector<TabWidth> tab_widths(const std::vector<TabItem>& list, const std::vector<std::string>& labels,
-                                 const std::string& current, const std::function<float(const std::string&)>& measure) {
+std::vector<TabWidth> detail::tab_widths(const std::vector<TabItem>& list, const std::vector<std::string>& labels,
+                                         const std::string& current,
+                                         const std::function<float(const std::string&)>& measure) {
     std::vector<TabWidth> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const TabItem& t = list[i];
@@ -323,7 +333,7 @@ std::vector<TabWidth> tab_widths(const std::vector<TabItem>& list, const std::ve
     return out;
 }
 
-std::vector<bool> hidden_tabs(const std::vector<TabWidth>& widths, float available) {
+std::vector<bool> detail::hidden_tabs(const std::vector<TabWidth>& widths, float available) {
     std::vector<bool> hidden(widths.size(), false);
     float total = 0;
     for (const TabWidth& w : widths) total += w.width;
@@ -371,7 +381,7 @@ bool edge_cue(const ScreenRect& rect, const char* glyph, const std::string& hove
     return clicked;
 }
 
-float cue_offset(float offset, float content, float view, int direction) {
+float detail::cue_offset(float offset, float content, float view, int direction) {
     return std::clamp(offset + static_cast<float>(direction) * kCueStep, 0.0f, std::max(content - view, 0.0f));
 }
 

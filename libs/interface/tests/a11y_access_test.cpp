@@ -28,6 +28,7 @@
 #include "interface/file_view/backstage.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/previews/galleries_internal.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -187,6 +188,7 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
         // A second note of the dialog keeps the children it gathered.
         a11y::note(100, a11y::Control{a11y::Role::dialog, "Font", ScreenRect{10, 10, 320, 200}});
         a11y::end_group();
+        a11y::label_next("Font");  // the box is called by the label drawn before it
         (void)widgets::combo_impl("font", "Calibri", 150, {"Arial", "Calibri"}, nullptr, true);
         ImGui::End();
     });
@@ -225,6 +227,7 @@ TEST(AccessibilityFrames, GroupsHoldTheControlsNotedInsideThem) {
     ASSERT_NE(field, nodes.end());
     EXPECT_EQ(field->second.role, a11y::Role::entry);
     EXPECT_EQ(field->second.value, "Calibri");
+    EXPECT_EQ(field->second.label.value_or(""), "") << "the label names the box, not its field";
     EXPECT_EQ(std::count(dialog->second.children.begin(), dialog->second.children.end(), combo->first), 0);
     a11y::end_frame(*f.app);
     ASSERT_FALSE(f.outlet->got.empty());
@@ -523,7 +526,7 @@ TEST(AccessibilityFrames, StyleGalleryTilesAreItemsNamedByTheirStylesWithTheCurr
         previews::style_gallery(*f.app, state);
         ImGui::End();
     });
-    const auto items = previews::quick_styles(f.app->session->doc.styles);
+    const auto items = previews::detail::quick_styles(f.app->session->doc.styles);
     const auto noted = a11y::noted();
     ASSERT_EQ(noted.size(), 6u) << "the strip's six tiles";
     for (std::size_t i = 0; i < noted.size(); ++i) {

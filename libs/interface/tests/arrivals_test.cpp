@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
@@ -232,7 +233,7 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
 
     // As a script's forced close runs it: the unsaved edits are dropped without a question.
     ASSERT_TRUE(app.execute("file.close", Json{{"force", true}}));
-    app.wait_let_go();
+    AppSteps::wait_let_go(app);
     ASSERT_FALSE(app.document_open());
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "");
     EXPECT_EQ(s.doc.paragraph_count(), 1u);
@@ -269,10 +270,10 @@ TEST(Arrivals, ADocumentOpenedOverAnotherKeepsThePixelBuffers) {
     const std::size_t kept = render::pixel_memory::kept_bytes();
     ASSERT_GT(kept, 0u);
     ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
-    app.wait_let_go();
+    AppSteps::wait_let_go(app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept for the pages of the document opened";
     app.pixel_buffers_idle = std::chrono::milliseconds(0);
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "idle past its time";
 }
 
@@ -288,15 +289,15 @@ TEST(Arrivals, PixelBuffersKeptFromDrawingPagesGoOnceIdle) {
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
     ASSERT_GT(render::pixel_memory::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
     const int repaints = host.repaints;
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     EXPECT_GT(render::pixel_memory::kept_bytes(), 0u) << "a page drawn just now: kept for the next one";
     EXPECT_GT(host.repaints, repaints) << "a frame is asked for when the buffer is due";
     app.pixel_buffers_idle = std::chrono::milliseconds(0);
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "kept past the idle time";
     EXPECT_TRUE(app.document_open());
     const int after = host.repaints;
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     EXPECT_EQ(host.repaints, after) << "nothing kept: no frame is asked for";
 }
 
@@ -346,7 +347,7 @@ TEST(Arrivals, ADroppedDocumentLeavesTheFileViewToItsCommand) {
     app.ui.backstage = true;
     app.ui.backstagePage = "open";
     app.dropped_files.push_back(other.string());
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
     EXPECT_TRUE(app.ui.backstage) << "the dropped file's step closed the File view itself";
     EXPECT_EQ(app.ui.backstagePage, "open");
@@ -369,7 +370,7 @@ TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
             const std::lock_guard lock(list->mutex);
             list->items.emplace_back(std::move(name), std::move(bytes));
         }
-        app.take_delivered();
+        AppSteps::take_delivered(app);
         EXPECT_TRUE(list->items.empty());
     };
     auto read = [](const fs::path& path) {
@@ -477,7 +478,7 @@ TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "unsaved "}}));
     ASSERT_TRUE(app.session->dirty);
     app.dropped_files.push_back(other.string());
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "unsaved kept") << "the work was replaced";
     ASSERT_TRUE(dialogs::save_changes_prompt(app)) << "no question about the unsaved work";
     auto r = app.run("ui.saveChanges", Json{{"answer", "dontSave"}});
@@ -491,7 +492,7 @@ TEST(Arrivals, ADroppedWorkbookAsksForItsSheetOrCountsItsRecipients) {
     const fs::path sheets = fs::path(quirewell::testing::testdata_dir()) / "sheets";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("letter")), Services{}, nullptr);
     app.dropped_files.push_back((sheets / "SampleSS.xlsx").string());
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     ASSERT_TRUE(app.dialog) << "no question which sheet";
     EXPECT_EQ(app.dialog->kind(), dialogs::Kind::selectTable);
     const Json form = app.dialog->to_json();
@@ -500,7 +501,7 @@ TEST(Arrivals, ADroppedWorkbookAsksForItsSheetOrCountsItsRecipients) {
     app.dialog.reset();
     app.status_message.reset();
     app.dropped_files.push_back((sheets / "date.xlsx").string());
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     EXPECT_FALSE(app.dialog);
     ASSERT_TRUE(app.status_message) << "the recipients were not counted";
     EXPECT_TRUE(app.status_message->starts_with("Recipients: ")) << *app.status_message;
@@ -524,7 +525,7 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedTellsWhatItsCommandTells) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.ui.backstage = true;
     app.dropped_files.push_back(missing.string());
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     ASSERT_TRUE(app.notice) << "the failure was not told";
     EXPECT_EQ(app.notice->title, opener.notice->title);
     EXPECT_EQ(app.status_message, opener.status_message) << "the dropped file's step told the failure itself";
@@ -532,7 +533,7 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedTellsWhatItsCommandTells) {
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
 
     app.dropped_files = {missing.string(), other.string()};
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
 }
 
@@ -546,13 +547,13 @@ TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
     std::ofstream(other) << "the dropped file";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.dropped_files.push_back(bad);
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     EXPECT_FALSE(app.notice) << app.notice->title;
     EXPECT_FALSE(app.status_message) << *app.status_message;
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
 
     app.dropped_files = {bad, other.string()};
-    app.take_dropped_files();
+    AppSteps::take_dropped_files(app);
     EXPECT_FALSE(app.notice);
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
 }
@@ -565,16 +566,16 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     app.session->dirty = true;
     ASSERT_FALSE(app.autosave_block());
     app.canvas.last_activity_ms = ZuvaApp::now_ms();
-    app.autosave_tick();
+    AppSteps::autosave_tick(app);
     EXPECT_FALSE(app.status_message) << "no AutoSave while commands keep arriving";
     app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
-    app.autosave_tick();
+    AppSteps::autosave_tick(app);
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
     EXPECT_TRUE(app.status_message->ends_with(". Save the document to turn AutoSave back on.")) << *app.status_message;
     // The next frame's steps keep that line; the bare failure text does not replace it.
     app.recovery_tick();
-    app.autosave_tick();
+    AppSteps::autosave_tick(app);
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
     EXPECT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason),
@@ -589,7 +590,7 @@ TEST(Arrivals, TheSessionsStatusReachesTheStatusLineAfterTheNextCommand) {
     const std::string held = "Recovery cancelled: the document changed while the copy was loading.";
     app.session->message = held;
     app.recovery_tick();
-    app.autosave_tick();
+    AppSteps::autosave_tick(app);
     EXPECT_FALSE(app.status_message) << *app.status_message;
     ASSERT_TRUE(app.run("select.all", Json::object()));
     EXPECT_EQ(app.status_message, held);
@@ -613,7 +614,7 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
     const auto idle_tick = [&] {
         app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
-        app.autosave_tick();
+        AppSteps::autosave_tick(app);
     };
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "trying "}}));
     idle_tick();
@@ -641,7 +642,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     auto idle_tick = [&] {
         app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
         app.last_autosave_ms = 0;
-        app.autosave_tick();
+        AppSteps::autosave_tick(app);
     };
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
     fs::remove(path);
@@ -676,7 +677,7 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     fs::remove(path);
     app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
-    app.autosave_tick();
+    AppSteps::autosave_tick(app);
     EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
 }
 
@@ -744,7 +745,7 @@ TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
     ASSERT_EQ(*asked, (Json{{"pending", "saveChanges"}}));
     app.canvas.last_activity_ms = ZuvaApp::now_ms() - 2000;
     app.last_autosave_ms = 0;
-    app.autosave_tick();
+    AppSteps::autosave_tick(app);
     EXPECT_TRUE(app.session->dirty) << "AutoSave saved the changes the prompt asks about";
     EXPECT_EQ(quirewell::testing::file_bytes(path), saved);
     auto answered = app.run("ui.saveChanges", Json{{"answer", "dontSave"}});

@@ -25,7 +25,9 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 #include "interface/file_view/backstage_new.hpp"
+#include "interface/file_view/backstage_new_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -92,26 +94,26 @@ float medium_button_width(const char* text) {
 TEST(FileView, EntriesAndPagesWithoutADocument) {
     const std::set<std::string_view> free{"home", "new", "open", "options"};
     for (const backstage::NavEntry& e : backstage::kNavigation) {
-        EXPECT_TRUE(backstage::entry_enabled(e.id, true)) << e.id;
-        EXPECT_EQ(backstage::entry_enabled(e.id, false), free.contains(e.id)) << e.id;
+        EXPECT_TRUE(backstage::detail::entry_enabled(e.id, true)) << e.id;
+        EXPECT_EQ(backstage::detail::entry_enabled(e.id, false), free.contains(e.id)) << e.id;
     }
     // Stored ids that name no page draw Home and stay as they are.
     const std::pair<const char*, const char*> drawn[] = {
         {"print", "print"}, {"saveAs", "saveAs"}, {"recover", "recover"}, {"options", "options"},
         {"save", "home"},   {"close", "home"},    {"Print", "home"},      {"", "home"}};
-    for (const auto& [stored, page] : drawn) EXPECT_EQ(backstage::page_to_draw(stored), page) << stored;
+    for (const auto& [stored, page] : drawn) EXPECT_EQ(backstage::detail::page_to_draw(stored), page) << stored;
 
     UiState ui;
     for (const char* stored : {"print", "info", "export", "nonsense"}) {
         ui.backstagePage = stored;
-        backstage::guard_page(ui, true);
+        backstage::detail::guard_page(ui, true);
         EXPECT_EQ(ui.backstagePage, stored) << "an open document reaches every page";
-        backstage::guard_page(ui, false);
+        backstage::detail::guard_page(ui, false);
         EXPECT_EQ(ui.backstagePage, "home") << stored;
     }
     for (const char* stored : {"new", "open", "options"}) {
         ui.backstagePage = stored;
-        backstage::guard_page(ui, false);
+        backstage::detail::guard_page(ui, false);
         EXPECT_EQ(ui.backstagePage, stored);
     }
 }
@@ -134,7 +136,7 @@ TEST(FileView, EntriesSwitchPagesAndCloseTheDocument) {
         backstage::activate(s.app, dimmed);
         EXPECT_EQ(s.app.ui.backstagePage, "print") << dimmed << " does nothing without a document";
     }
-    backstage::guard_page(s.app.ui, s.app.document_open());
+    backstage::detail::guard_page(s.app.ui, s.app.document_open());
     EXPECT_EQ(s.app.ui.backstagePage, "home");
     backstage::activate(s.app, "new");
     EXPECT_EQ(s.app.ui.backstagePage, "new");
@@ -213,7 +215,7 @@ TEST(FileView, TemplateThumbnailsUseTheUsersPaper) {
         services.layout = engine::page_layout_service();
         engine::Session user(doc::Document{}, std::move(services));
         user.default_region = geom::Region::from_tag(c.region);
-        const auto scratch = backstage::template_scratch(user, c.id);
+        const auto scratch = backstage::detail::template_scratch(user, c.id);
         ASSERT_TRUE(scratch);
         const auto laid = scratch->layout();
         ASSERT_TRUE(laid);
@@ -244,11 +246,11 @@ TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
         SCOPED_TRACE(id);
         // The screen layout of the same document does carry marks (drawn large enough for their
         // lines to take whole pixels); the thumbnail must not.
-        const auto scratch = backstage::template_scratch(user, id);
+        const auto scratch = backstage::detail::template_scratch(user, id);
         const auto screen = scratch->layout();
         ASSERT_TRUE(screen && !screen->pages.empty());
         const auto shown = render::render_page(scratch->doc, screen->pages[0], 1200 / screen->pages[0].w, {});
-        const auto preview = backstage::template_preview(user, id, 2.0f);
+        const auto preview = backstage::detail::template_preview(user, id, 2.0f);
         ASSERT_TRUE(preview);
         EXPECT_EQ(preview->width, 300u);
         EXPECT_EQ(preview->height, 389u);  // Letter paper, 11 by 8.5: 388.2 pixels, rounded up
@@ -276,9 +278,9 @@ TEST(FileView, ThumbnailSizesFollowThePageWithinTheirCaps) {
         {-5, 10, 1, 1, 1, 10},              // a negative width: scale 1, a side of at least 1
     };
     for (const Case& c : cases) {
-        const double k = backstage::thumbnail_scale(c.w, c.ppp);
+        const double k = backstage::detail::thumbnail_scale(c.w, c.ppp);
         EXPECT_NEAR(k, c.scale, c.scale * 1e-9) << c.w << " " << c.ppp;
-        EXPECT_EQ(backstage::thumbnail_pixels(c.w, c.h, k), (std::pair{c.px_w, c.px_h})) << c.w << " " << c.h;
+        EXPECT_EQ(backstage::detail::thumbnail_pixels(c.w, c.h, k), (std::pair{c.px_w, c.px_h})) << c.w << " " << c.h;
     }
 }
 
@@ -286,7 +288,7 @@ TEST(FileView, ThumbnailSizesFollowThePageWithinTheirCaps) {
 // they are, the rest divided out and rounded to the nearest.
 TEST(FileView, ThumbnailPixelsTurnStraightAlpha) {
     render::PixelBytes px{10, 20, 30, 0, 10, 20, 30, 255, 64, 32, 0, 128, 1, 1, 1, 1, 100, 50, 25, 101};
-    backstage::straight_alpha(px);
+    backstage::detail::straight_alpha(px);
     EXPECT_EQ(std::vector<int>(px.begin(), px.end()),
               (std::vector<int>{10, 20, 30, 0, 10, 20, 30, 255, 128, 64, 0, 128, 255, 255, 255, 1, 252, 126, 63, 101}));
 }

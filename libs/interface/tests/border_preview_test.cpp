@@ -1,4 +1,5 @@
 #include "interface/previews/border_preview.hpp"
+#include "interface/previews/border_preview_internal.hpp"
 
 #include <cmath>
 #include <limits>
@@ -10,7 +11,7 @@ namespace {
 using quirewell::doc::props::BorderStyle;
 using quirewell::geom::Point;
 using quirewell::interface::dialogs_para::side_strokes;
-using quirewell::interface::dialogs_para::zigzag_line;
+using quirewell::interface::dialogs_para::detail::zigzag_line;
 
 TEST(BorderPreview, ZigZagSegmentsFollowTheLengthWithinTheirBounds) {
     struct Case {

@@ -15,10 +15,20 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/memory.hpp"
 #include "token_sets.hpp"
 #include "toolkit_context.hpp"
+
+namespace quirewell::interface::colors::detail {
+std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<doc::props::Rgb>& theme_colors);
+ImGuiID recent_colors_id();
+}  // namespace quirewell::interface::colors::detail
+
+namespace quirewell::interface::widgets::detail {
+std::vector<std::vector<doc::props::Rgb>> theme_grid(const std::vector<doc::props::Rgb>& theme_colors);
+}  // namespace quirewell::interface::widgets::detail
 
 namespace quirewell::interface {
 namespace {
@@ -124,14 +134,14 @@ TEST(Colors, TargetsFillTheirArguments) {
 }
 
 TEST(Colors, ThemeGridTintsAndShades) {
-    auto cols = widgets::theme_grid(doc::Settings::default_theme_colors());
+    auto cols = widgets::detail::theme_grid(doc::Settings::default_theme_colors());
     ASSERT_EQ(cols.size(), 10u);
     EXPECT_EQ(cols[0][0].hex(), "FFFFFF");  // light 1 first
     EXPECT_EQ(cols[1][0].hex(), "000000");  // then dark 1
     EXPECT_EQ(cols[1][1].hex(), "CCCCCC");  // black lightened by 0.8
     EXPECT_EQ(cols[0][4].hex(), "BFBFBF");  // white darkened by a quarter
     EXPECT_EQ(cols[0][5].hex(), "7F7F7F");
-    EXPECT_EQ(widgets::theme_grid({Rgb{0, 0, 0}}).size(), 1u);  // only dark 1 is given
+    EXPECT_EQ(widgets::detail::theme_grid({Rgb{0, 0, 0}}).size(), 1u);  // only dark 1 is given
 }
 
 // The grid's rows stand apart by the layout's own spacing, one swatch high plus that spacing;
@@ -201,7 +211,7 @@ TEST(Colors, TheCellsToldAreWhereTheSwatchesAreDrawn) {
                 if (c.whole_palette) {
                     const colors::PaletteResult r = colors::palette(c.theme);
                     if (r.kind == colors::Pick::colour) picked = r.text;
-                    cells = colors::palette_cells(origin, c.theme);
+                    cells = colors::detail::palette_cells(origin, c.theme);
                 } else {
                     picked = widgets::color_grid(c.theme);
                     cells = widgets::color_grid_cells(origin, c.theme);
@@ -252,7 +262,7 @@ TEST(Colors, TheRecentColoursLabelIsSmallText) {
         lines = begin_measured_window("palette");
         const ImVec2 origin = ImGui::GetCursorScreenPos();
         (void)colors::palette({});
-        for (const widgets::SwatchCell& cell : colors::palette_cells(origin, {})) tops.push_back(cell.min.y);
+        for (const widgets::SwatchCell& cell : colors::detail::palette_cells(origin, {})) tops.push_back(cell.min.y);
         ImGui::End();
     });
     ASSERT_EQ(tops.size(), 11u) << "the standard row and one recent colour";
@@ -530,7 +540,7 @@ TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
         int swatches = 0;
         frame_in_window("palette", 400, 500, [&] {
             (void)colors::palette({});
-            swatches = static_cast<int>(colors::palette_cells(ImGui::GetCursorScreenPos(), {}).size());
+            swatches = static_cast<int>(colors::detail::palette_cells(ImGui::GetCursorScreenPos(), {}).size());
         });
         return swatches - 10;  // past the standard colours
     };
@@ -539,7 +549,7 @@ TEST(ColorsDialog, PalettesShowTheCopyOfTheRecentList) {
     EXPECT_EQ(recent_shown(), 0) << "the palette does not read the settings";
     frame_with(false, [&] { colors::show(app); });
     const std::optional<std::vector<std::string>> copy =
-        memory::get<std::vector<std::string>>(colors::recent_colors_id());
+        memory::get<std::vector<std::string>>(colors::detail::recent_colors_id());
     ASSERT_TRUE(copy);
     EXPECT_EQ(*copy, app.ui.recentColors) << "a copy of the list, unread entries and all";
     EXPECT_EQ(recent_shown(), 2);

@@ -27,6 +27,7 @@
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {

@@ -14,6 +14,9 @@
 #include "interface/frame_times.hpp"
 
 namespace quirewell::interface {
+namespace detail {
+double ms_since_epoch(std::chrono::system_clock::time_point at);
+}
 namespace command_follow_up_test {
 
 using Json = nlohmann::json;
@@ -232,7 +235,8 @@ TEST(CommandFollowUp, TheClockReadsAsMillisecondsWithTheirNanoseconds) {
         {-nanoseconds(1), 0.0},
         {-seconds(86'400), 0.0},
     };
-    for (const Case& c : cases) EXPECT_DOUBLE_EQ(interface::ms_since_epoch(epoch + c.since), c.ms) << c.since.count();
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(interface::detail::ms_since_epoch(epoch + c.since), c.ms) << c.since.count();
 }
 
 // A command that asks for a dialog of a name no dialog has, in place of a real one.

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -169,8 +170,8 @@ TEST(CommentsPane, TheReplyBoxFollowsTheToolkitMemory) {
 
     // They go with the document: the next one's comment of the same id opens no box and sends
     // nothing.
-    app.forget_document_views();
-    app.wait_let_go();
+    AppSteps::forget_document_views(app);
+    AppSteps::wait_let_go(app);
     EXPECT_FALSE(memory::get<bool>(open(ids[1])));
     EXPECT_FALSE(memory::get<std::string>(draft(ids[1])));
 }
@@ -193,8 +194,8 @@ TEST(CommentsPane, ATextDraftLivesInTheToolkitMemoryAndGoesWithTheDocument) {
     ASSERT_TRUE(draft) << "typing keeps a draft";
     EXPECT_NE(draft->find('!'), std::string::npos) << *draft;
     EXPECT_EQ(panes::stored_comment_text(app.session->doc, id), "first") << "nothing sent while typing";
-    app.forget_document_views();
-    app.wait_let_go();
+    AppSteps::forget_document_views(app);
+    AppSteps::wait_let_go(app);
     EXPECT_FALSE(memory::get<std::string>(key));
 }
 

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/table.hpp"
 #include "docjson/snapshot.hpp"
@@ -151,7 +152,7 @@ TEST(EncryptDialog, OkWaitsBehindACommandHeldForTheLayout) {
     ASSERT_EQ(s.app.held_commands.size(), 2u);
     EXPECT_EQ(s.app.held_commands.back().id, "file.encrypt");
     EXPECT_FALSE(s.app.session->password) << "the earlier command goes first";
-    s.app.run_held_commands();
+    AppSteps::run_held_commands(s.app);
     EXPECT_TRUE(s.app.held_commands.empty());
     ASSERT_TRUE(s.app.session->password);
     EXPECT_EQ(s.app.session->password->view(), "held secret");

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/control.hpp"
@@ -28,7 +29,7 @@ struct Shell {
 
     Json call(const std::string& method, Json params = Json::object()) {
         auto channel = std::make_shared<ReplyChannel>();
-        app.handle_request({method, engine::JsonBox(std::move(params)), ReplySender(channel)});
+        AppSteps::handle_request(app, {method, engine::JsonBox(std::move(params)), ReplySender(channel)});
         auto reply = channel->try_recv();
         return reply ? reply->get() : Json(nullptr);
     }

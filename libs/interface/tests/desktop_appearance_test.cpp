@@ -2,6 +2,7 @@
 // as the last of them, and an answer that cannot tell keeps the appearance remembered before.
 #include <gtest/gtest.h>
 
+#include "app_steps.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 
@@ -26,7 +27,7 @@ TEST(DesktopAppearance, TheLastWaitingAnswerCounts) {
     };
     for (const auto& c : cases) {
         for (const auto& a : c.waiting) answers->send(a);
-        app.take_desktop_answers();
+        AppSteps::take_desktop_answers(app);
         EXPECT_EQ(app.desktop_dark, c.remembered) << ::testing::PrintToString(c.waiting);
         EXPECT_FALSE(answers->try_recv()) << "every waiting answer is taken";
     }

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -60,7 +61,7 @@ struct Shell {
     }
     void report(uint64_t id, async_saves::SaveOutcome outcome) {
         cell->outcomes.emplace_back(id, std::move(outcome));
-        app.take_save_outcomes();
+        AppSteps::take_save_outcomes(app);
     }
 };
 

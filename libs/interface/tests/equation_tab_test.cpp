@@ -24,10 +24,14 @@
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/dialogs/insert_symbol_gallery.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/previews/math_atlas.hpp"
+#include "interface/previews/math_atlas_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/equation_tab.hpp"
+#include "interface/ribbon/equation_tab_internal.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -97,7 +101,7 @@ TEST(MathAtlas, AFullAtlasEmptiesThePageUsedLongestAgoButNeverOneDrawnThisFrame)
 
 TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
     auto s = laid_out_session("x");
-    const auto picture = previews::math_picture(*s, doc::math_linear::parse("x/y"), 14, 60, 56, 2, true);
+    const auto picture = previews::detail::math_picture(*s, doc::math_linear::parse("x/y"), 14, 60, 56, 2, true);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 120u);
     EXPECT_EQ(picture->height, 112u);
@@ -117,7 +121,7 @@ TEST(MathPictures, AnEquationBecomesAWhiteCoverageMaskCentredInItsBox) {
     EXPECT_LT(std::abs(static_cast<int>(top + bottom) - static_cast<int>(picture->height)), 12)
         << "centred vertically: ink from " << top << " to " << bottom;
 
-    EXPECT_FALSE(previews::math_picture(*s, doc::math_linear::parse("x"), 14, 0, 56, 1, false));
+    EXPECT_FALSE(previews::detail::math_picture(*s, doc::math_linear::parse("x"), 14, 0, 56, 1, false));
 }
 
 TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
@@ -126,8 +130,10 @@ TEST(MathPictures, LimitsUnderAndOverAndLimitsAsScriptsLookDifferent) {
     const auto* scripts = engine::math_gallery::template_("nary.sumScripts");
     ASSERT_TRUE(limits && scripts);
     ASSERT_EQ(limits->linear, scripts->linear);
-    const auto a = previews::math_picture(*s, engine::cmd::equation::template_nodes(*limits), 14, 60, 56, 1, true);
-    const auto b = previews::math_picture(*s, engine::cmd::equation::template_nodes(*scripts), 14, 60, 56, 1, true);
+    const auto a =
+        previews::detail::math_picture(*s, engine::cmd::equation::template_nodes(*limits), 14, 60, 56, 1, true);
+    const auto b =
+        previews::detail::math_picture(*s, engine::cmd::equation::template_nodes(*scripts), 14, 60, 56, 1, true);
     ASSERT_TRUE(a && b);
     EXPECT_NE(a->rgba, b->rgba);
 }
@@ -138,7 +144,8 @@ TEST(MathPictures, EmptySlotsShowTheirPlaceholderBoxes) {
     auto s = laid_out_session("x");
     const auto* nobar = engine::math_gallery::template_("frac.nobar");
     ASSERT_TRUE(nobar);
-    const auto picture = previews::math_picture(*s, engine::cmd::equation::template_nodes(*nobar), 14, 60, 56, 2, true);
+    const auto picture =
+        previews::detail::math_picture(*s, engine::cmd::equation::template_nodes(*nobar), 14, 60, 56, 2, true);
     ASSERT_TRUE(picture);
     std::size_t above = 0, below = 0;
     for (std::uint32_t y = 0; y < picture->height; ++y)
@@ -150,8 +157,8 @@ TEST(MathPictures, EmptySlotsShowTheirPlaceholderBoxes) {
 }
 
 TEST(MathPictures, KeysNameTheSizeTheBoxAndTheDensity) {
-    EXPECT_EQ(previews::math_key("tpl:frac.stacked", 14, 60, 56, 1.5f), "math:tpl:frac.stacked:14:60x56:1.5");
-    EXPECT_NE(previews::math_key("sym:a", 11, 22, 22, 1), previews::math_key("sym:a", 11, 22, 22, 2));
+    EXPECT_EQ(previews::detail::math_key("tpl:frac.stacked", 14, 60, 56, 1.5f), "math:tpl:frac.stacked:14:60x56:1.5");
+    EXPECT_NE(previews::detail::math_key("sym:a", 11, 22, 22, 1), previews::detail::math_key("sym:a", 11, 22, 22, 2));
 }
 
 class EquationTab : public GalleryFrames {
@@ -231,6 +238,69 @@ TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
     EXPECT_FALSE(control(drawn, "\u25BC")->enabled);
 }
 
+// The rows and the column draw what they are handed, not what the gallery remembers: the rows
+// from the start given, the column storing its steps under the id given and marking the set given.
+TEST_F(EquationTab, TheSymbolRowsAndColumnDrawWhatTheyAreHanded) {
+    const std::u32string list = U"abcdefghijklmnopq";  // 17 symbols
+    const ImGuiID start_id = memory::id("test_symbol_start"), set_id = memory::id("test_symbol_set");
+    memory::set<std::size_t>(memory::id("eq_symbol_start"), 0);
+    struct Case {
+        std::size_t rows, columns, start;
+        std::string first;
+        std::size_t shown;
+        bool up, down;
+    };
+    const Case cases[] = {
+        {3, 10, 0, "a", 17, false, false},  // every symbol fits the rows
+        {2, 4, 5, "f", 8, true, true},      // 5 + 8 < 17
+        {2, 4, 9, "j", 8, true, false},     // 9 + 8 reaches the end
+        {1, 5, 15, "p", 2, true, false},    // the last two and three empty cells
+    };
+    for (const Case& c : cases) {
+        const auto draw = [&] {
+            const theme::Tokens& t = theme::Tokens::get();
+            dialogs_insert::symbol_rows(app, c.rows, c.columns, c.start, list, t);
+            ImGui::SameLine(0, 1);
+            dialogs_insert::symbol_column(app, c.columns, c.rows, c.start, start_id, list, 3, set_id, t);
+        };
+        const auto drawn = frame(draw);
+        const auto shown = symbols_shown(drawn);
+        ASSERT_EQ(shown.size(), c.shown) << c.start;
+        EXPECT_EQ(shown.front(), c.first) << c.start;
+        EXPECT_EQ(control(drawn, "\u25B2")->enabled, c.up) << c.start;
+        EXPECT_EQ(control(drawn, "\u25BC")->enabled, c.down) << c.start;
+        memory::remove<std::size_t>(start_id);
+        if (c.down) {
+            click_at(draw, middle(control(drawn, "\u25BC")->rect));
+            EXPECT_EQ(memory::get<std::size_t>(start_id), c.start + c.columns) << "a row of the columns given";
+        } else {
+            click_at(draw, middle(control(drawn, "\u25B2")->rect));
+            const std::optional<std::size_t> up = c.start > c.columns ? c.start - c.columns : 0;
+            EXPECT_EQ(memory::get<std::size_t>(start_id), c.up ? up : std::nullopt) << c.start;
+        }
+        EXPECT_EQ(memory::get<std::size_t>(memory::id("eq_symbol_start")), 0u) << "the gallery's own start untouched";
+    }
+
+    // The pop-up marks the set handed and keeps a choice under the ids handed.
+    const auto draw = [&] {
+        dialogs_insert::symbol_column(app, 10, 3, 0, start_id, list, 3, set_id, theme::Tokens::get());
+    };
+    memory::set<std::size_t>(start_id, 7);
+    click_at(draw, middle(control(frame(draw), "All symbol sets")->rect));
+    Json greek, marked;
+    for (const Json& i : app.menu_seen["items"])
+        if (i["kind"] == "set") {
+            if (i["label"] == "Greek Letters") greek = i;
+            if (i.value("checked", false)) marked = i;
+        }
+    ASSERT_TRUE(greek.is_object()) << app.menu_seen.dump();
+    ASSERT_TRUE(marked.is_object()) << app.menu_seen.dump();
+    EXPECT_EQ(marked["label"], "Operators") << "set 3 is the one handed";
+    click_at(draw, ImVec2(greek["rect"][0].get<float>() + 5, greek["rect"][1].get<float>() + 5));
+    EXPECT_EQ(memory::get<std::size_t>(set_id), 1u);
+    EXPECT_EQ(memory::get<std::size_t>(start_id), 0u) << "a new set starts at its first row";
+}
+
 TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
     const auto draw = [&] { equation_tab::symbols(app); };
     memory::set<std::size_t>(memory::id("eq_symbol_start"), 20);
@@ -263,7 +333,7 @@ TEST_F(EquationTab, ChoosingASetInThePopUpShowsItFromItsStartInTheRowsAtOnce) {
 }
 
 TEST(EquationSymbols, HoverTextsNameTheControlWordOrTheCodePoint) {
-    using equation_tab::symbol_hover;
+    using equation_tab::detail::symbol_hover;
     EXPECT_EQ(symbol_hover(U'\u03B1'), "\u03B1  \\alpha");
     EXPECT_EQ(symbol_hover(U'\u03B5'), "\u03B5  \\varepsilon");
     EXPECT_EQ(symbol_hover(U'\u03F5'), "\u03F5  \\epsilon");
@@ -359,7 +429,7 @@ TEST_F(EquationTab, TheFunctionButtonsFaceAppliesTheFunction) {
     for (int i = 0; i < 12; ++i) frame(draw);
     previews::MathAtlas& atlas = app.previews.math();
     const auto key = [](std::string_view face) {
-        return previews::math_key("btn:" + std::string(face), 12, 40, 32, previews::pixels_per_point());
+        return previews::detail::math_key("btn:" + std::string(face), 12, 40, 32, previews::pixels_per_point());
     };
     EXPECT_TRUE(atlas.find(key("x/y"), previews::gallery_frame())) << "the faces are drawn from the atlas";
     EXPECT_TRUE(atlas.find(key("sin\u2061\u03B8"), previews::gallery_frame()));

@@ -10,6 +10,7 @@
 #include <imgui.h>
 
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/file_browser_internal.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -17,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using file_browser::Entry;
-using file_browser::RowState;
+using file_browser::detail::RowState;
 
 TEST(FileBrowserRows, ASelectedPathMatchesItsEntryComponentByComponent) {
     EXPECT_TRUE(file_browser::same_path("/home/u/docs/", "/home/u/docs")) << "a trailing separator";
@@ -40,7 +41,7 @@ public:
         ImGui::SetNextWindowSize(ImVec2(400, 300));
         ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoTitleBar);
         RowState state;
-        file_browser::entry_rows(entries, first, last, state);
+        file_browser::detail::entry_rows(entries, first, last, state);
         ImGui::End();
         ImGui::Render();
         return state;

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
@@ -452,7 +453,7 @@ TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
 // Frames until the PDF export beside the window has ended (at most a minute).
 void finish_export(ZuvaApp& app) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
+    while (AppSteps::file_view_state(app).pdf_job && std::chrono::steady_clock::now() < until) {
         pdf_export::poll(app);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -690,7 +691,7 @@ TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {
     ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
     EXPECT_EQ(**done, (Json{{"exporting", true}, {"path", out.string()}}));
     finish_export(s.app);
-    ASSERT_FALSE(s.app.file_view_state().pdf_job);
+    ASSERT_FALSE(AppSteps::file_view_state(s.app).pdf_job);
     EXPECT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
     EXPECT_EQ(pdf_pages(out), 2) << "two copies of the one page";
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + out.string()));

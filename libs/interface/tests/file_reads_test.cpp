@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -112,7 +113,7 @@ struct Opened {
     ~Opened() { fs::remove(file); }
     std::shared_ptr<ReplyChannel> send(const Json& command) {
         auto channel = std::make_shared<ReplyChannel>();
-        app.handle_request({"engine.execute", engine::JsonBox(command), ReplySender(channel)});
+        AppSteps::handle_request(app, {"engine.execute", engine::JsonBox(command), ReplySender(channel)});
         return channel;
     }
 };
@@ -133,7 +134,7 @@ TEST(HeldRequests, AScriptsRequestIsAnsweredOnceThePagesItNeedsAreLaidOut) {
     for (int i = 0; i < 60000 && !answered; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         (void)o.app.session->view_layout();
-        o.app.run_held_commands();
+        AppSteps::run_held_commands(o.app);
         answered = waiting->try_recv();
     }
     ASSERT_TRUE(answered) << "answered once every page is laid out";
@@ -152,7 +153,7 @@ TEST(HeldRequests, PixelBuffersStayWhileTheDocumentIsLaidOut) {
     Opened o;
     ASSERT_TRUE(o.app.session->layout_progress()) << "the test needs a layout behind the window";
     // What the document opened over held goes on a thread of its own.
-    o.app.wait_let_go();
+    AppSteps::wait_let_go(o.app);
     render::pixel_memory::release();
     (void)render::render_list(o.app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
@@ -161,15 +162,15 @@ TEST(HeldRequests, PixelBuffersStayWhileTheDocumentIsLaidOut) {
     o.app.pixel_buffers_idle = 0ms;
     // The frames while the pages are laid out.
     for (int i = 0; i < 60000 && o.app.session->layout_progress(); ++i) {
-        o.app.memory_tick();
+        AppSteps::memory_tick(o.app);
         ASSERT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept while pages are laid out";
         std::this_thread::sleep_for(1ms);
         (void)o.app.session->view_layout();
     }
     ASSERT_FALSE(o.app.session->layout_progress()) << "every page laid out";
-    o.app.memory_tick();
+    AppSteps::memory_tick(o.app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept for the page drawn as the layout is done";
-    o.app.memory_tick();
+    AppSteps::memory_tick(o.app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "idle past its time after the layout";
 }
 
@@ -179,7 +180,7 @@ TEST(HeldRequests, AScriptsRequestForADocumentReplacedMeanwhileIsToldSo) {
     const auto waiting = o.send(Json{{"command", "review.zuvaCount"}});
     EXPECT_FALSE(waiting->try_recv());
     ASSERT_TRUE(o.app.execute("file.new", Json::object()));
-    o.app.run_held_commands();
+    AppSteps::run_held_commands(o.app);
     const auto told = waiting->try_recv();
     ASSERT_TRUE(told);
     EXPECT_EQ(told->get()["ok"], false);

@@ -66,22 +66,23 @@ TEST(Scroll, UnsmoothedAmount) {
 #include <cmath>
 
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/icons_internal.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 TEST(Icons, FallbackInitialAndLibraryLayout) {
-    EXPECT_EQ(icons::fallback_initial("xyz"), "X");
-    EXPECT_EQ(icons::fallback_initial("\u00E9t\u00E9"), "\u00E9");
-    EXPECT_EQ(icons::fallback_initial(""), "");
+    EXPECT_EQ(icons::detail::fallback_initial("xyz"), "X");
+    EXPECT_EQ(icons::detail::fallback_initial("\u00E9t\u00E9"), "\u00E9");
+    EXPECT_EQ(icons::detail::fallback_initial(""), "");
     EXPECT_FALSE(icons::known("Bold"));
     EXPECT_TRUE(icons::known("bold"));
 
-    auto square = icons::library_layout("arrow-right", 0, 0, 48, 48);
+    auto square = icons::detail::library_layout("arrow-right", 0, 0, 48, 48);
     ASSERT_TRUE(square);
     EXPECT_FLOAT_EQ(square->scale, 2);
     ASSERT_FALSE(square->pieces.empty());
-    auto wide = icons::library_layout("arrow-right", 0, 0, 48, 24);
+    auto wide = icons::detail::library_layout("arrow-right", 0, 0, 48, 24);
     ASSERT_TRUE(wide);
     EXPECT_FLOAT_EQ(wide->scale, 1);
     // The box is centred: a point at box x maps to 24 + (x - 12) across a 48-wide rectangle.
@@ -89,9 +90,9 @@ TEST(Icons, FallbackInitialAndLibraryLayout) {
     const auto [wx, wy] = wide->pieces[0].points[0];
     EXPECT_FLOAT_EQ(wx, 24 + (bx / 2 - 12));
     EXPECT_FLOAT_EQ(wy, by / 2);
-    EXPECT_FALSE(icons::library_layout("Arrow-Right", 0, 0, 48, 48));
-    EXPECT_FALSE(icons::library_layout("arrow_right", 0, 0, 48, 48));
-    EXPECT_FLOAT_EQ(icons::library_layout("arrow-right", 0, 0, 48, std::nanf(""))->scale, 2);
+    EXPECT_FALSE(icons::detail::library_layout("Arrow-Right", 0, 0, 48, 48));
+    EXPECT_FALSE(icons::detail::library_layout("arrow_right", 0, 0, 48, 48));
+    EXPECT_FLOAT_EQ(icons::detail::library_layout("arrow-right", 0, 0, 48, std::nanf(""))->scale, 2);
 }
 
 }  // namespace

@@ -22,6 +22,12 @@
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
+namespace quirewell::interface::previews {
+struct PreviewsSteps {
+    static bool has_family_list(const Previews& cache) { return cache.has_family_list(); }
+};
+}  // namespace quirewell::interface::previews
+
 namespace font_family_lists_test {
 
 using namespace quirewell;
@@ -98,13 +104,13 @@ TEST(FontFamilyLists, TheFrameLogicTakesInAddedAndRemovedFonts) {
     ASSERT_TRUE(app.session->layout());
     frame_with(false, [&] { app.logic(); });
     EXPECT_TRUE(app.session->cached_layout.has_value()) << "no change: the layout is kept";
-    EXPECT_TRUE(cache.has_family_list()) << "and the list";
+    EXPECT_TRUE(previews::PreviewsSteps::has_family_list(cache)) << "and the list";
 
     qf::FontDb::global().fonts_changed();  // as a document's embedded fonts do
     const int repaints = host.repaints;
     frame_with(false, [&] { app.logic(); });
     EXPECT_FALSE(app.session->cached_layout.has_value()) << "laid out again with the fonts there are now";
-    EXPECT_FALSE(cache.has_family_list());
+    EXPECT_FALSE(previews::PreviewsSteps::has_family_list(cache));
     EXPECT_GT(host.repaints, repaints);
     ASSERT_TRUE(app.session->layout());
     ASSERT_FALSE(listed(cache.families(), family));

@@ -20,6 +20,7 @@
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/previews/galleries_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/memory.hpp"
 
@@ -45,7 +46,7 @@ std::uint32_t first_inked_row(const previews::Image& image) {
 }
 
 TEST(GalleryStrip, PagingClampsToTheListAndMovesBySix) {
-    using previews::strip_down, previews::strip_first, previews::strip_up;
+    using previews::detail::strip_down, previews::detail::strip_first, previews::detail::strip_up;
     const std::tuple<std::size_t, std::size_t, std::size_t> firsts[] = {
         {12, 14, 12}, {20, 14, 13}, {0, 0, 0}, {5, 0, 0}};
     for (const auto& [stored, count, want] : firsts) EXPECT_EQ(strip_first(stored, count), want) << stored;
@@ -78,7 +79,7 @@ TEST(GalleryStrip, OnlyVisibleQuickStylesAreListedByPriorityThenName) {
     add("Tabular", K::table, 1, true, false);
     add("NotQuick", K::paragraph, 1, false, false);
     std::vector<std::string> ids;
-    for (const auto& item : previews::quick_styles(sheet)) ids.push_back(item.id);
+    for (const auto& item : previews::detail::quick_styles(sheet)) ids.push_back(item.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"Alpha", "Zed", "NoPriority", "Late"}));
 }
 
@@ -145,7 +146,7 @@ TEST_F(Galleries, TheStripShowsSixRenderedStylesMarksTheCurrentOneAndPages) {
     const auto state = [&] { return app.session->run("format.state", Json::object()).value(); };
     const auto draw = [&] { previews::style_gallery(app, state()); };
     std::vector<std::string> all;
-    for (const auto& item : previews::quick_styles(app.session->doc.styles)) all.push_back(item.id);
+    for (const auto& item : previews::detail::quick_styles(app.session->doc.styles)) all.push_back(item.id);
     ASSERT_GT(all.size(), 7u);
     const auto drawn = frame(draw);
     const auto tiles = labels(drawn, "para.style");

@@ -18,6 +18,7 @@
 #include "engine/recovery/messages.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 
@@ -50,7 +51,7 @@ TEST(Catalogs, EveryLanguageParsesCleanlyAndTranslatesEveryInterfaceText) {
         if (lang.code == "en") continue;
         std::string_view text = lang.catalog_text;
         ASSERT_FALSE(text.empty()) << lang.code;
-        auto parsed = i18n::parse_catalog(text);
+        auto parsed = i18n::detail::parse_catalog(text);
         EXPECT_TRUE(parsed.problems.empty()) << lang.code << ": " << parsed.problems.front();
         std::set<std::string> sources;
         for (const auto& [s, t] : parsed.plain) sources.insert(s);
@@ -68,7 +69,7 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::string> sources;
-        for (const auto& [s, t] : i18n::parse_catalog(lang.catalog_text).plain) sources.insert(s);
+        for (const auto& [s, t] : i18n::detail::parse_catalog(lang.catalog_text).plain) sources.insert(s);
         std::vector<std::string> missing;
         for (const auto& title : titles)
             if (!sources.count(title)) missing.push_back(title);
@@ -108,7 +109,7 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
     std::set<Key> all;
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
-        auto parsed = i18n::parse_catalog(lang.catalog_text);
+        auto parsed = i18n::detail::parse_catalog(lang.catalog_text);
         auto& own = keys[std::string(lang.code)];
         for (const auto& [s, t] : parsed.plain) own.emplace("", s);
         for (const auto& [s, t] : parsed.preview) own.emplace("preview", s);
@@ -127,32 +128,33 @@ TEST(Catalogs, EveryLanguageTranslatesWhatAnyOtherLanguageTranslates) {
 TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     std::set<std::string> sources;
     for (const auto& lang : i18n::LANGUAGES)
-        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) sources.insert(row[1]);
+        for (const auto& row : i18n::detail::parse_catalog(lang.catalog_text).plural) sources.insert(row[1]);
     ASSERT_TRUE(sources.count("All done. We made {count} replacements."));
     ASSERT_TRUE(sources.count("We made {count} replacements. More matches are left: run Replace All again to go on."));
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
-        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
+        for (const auto& row : i18n::detail::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
         for (const std::string& source : sources)
             for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
-                const std::string category = i18n::plural_category(lang, n);
+                const std::string category = i18n::detail::plural_category(lang, n);
                 EXPECT_TRUE(forms.count({source, category}))
                     << lang.code << " lacks the " << category << " form (" << n << ") of " << source;
             }
     }
-    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("ru"), 21), "one");
-    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("ru"), 12), "many");
-    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("pt-br"), 0), "one");
-    EXPECT_EQ(i18n::plural_category(*i18n::Lang::from_code("zh-hant"), 1), "other");
+    EXPECT_EQ(i18n::detail::plural_category(*i18n::Lang::from_code("ru"), 21), "one");
+    EXPECT_EQ(i18n::detail::plural_category(*i18n::Lang::from_code("ru"), 12), "many");
+    EXPECT_EQ(i18n::detail::plural_category(*i18n::Lang::from_code("pt-br"), 0), "one");
+    EXPECT_EQ(i18n::detail::plural_category(*i18n::Lang::from_code("zh-hant"), 1), "other");
 
-    auto parsed =
-        i18n::parse_catalog("plural:few\t{count} things\t{count} вещи\nplural:one\t{count} things\t{count} вещь");
+    auto parsed = i18n::detail::parse_catalog(
+        "plural:few\t{count} things\t{count} вещи\nplural:one\t{count} things\t{count} вещь");
     EXPECT_TRUE(parsed.problems.empty());
     ASSERT_EQ(parsed.plural.size(), 2u);
     EXPECT_EQ(parsed.plural[0], (std::array<std::string, 3>{"few", "{count} things", "{count} вещи"}));
     EXPECT_TRUE(parsed.plain.empty());
-    parsed = i18n::parse_catalog("plural:several\t{count} things\t{count} Dinge\nplural:one\t{count} things\tein Ding");
+    parsed = i18n::detail::parse_catalog(
+        "plural:several\t{count} things\t{count} Dinge\nplural:one\t{count} things\tein Ding");
     ASSERT_EQ(parsed.problems.size(), 2u);
     EXPECT_EQ(parsed.problems[0],
               "line 1: unknown plural category \"several\"; use zero, one, two, few, many or other");
@@ -166,10 +168,10 @@ TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;
-        for (const auto& row : i18n::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
+        for (const auto& row : i18n::detail::parse_catalog(lang.catalog_text).plural) forms.emplace(row[1], row[0]);
         for (const confirm::KindForms& kind : confirm::kind_forms())
             for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
-                const std::string category = i18n::plural_category(lang, n);
+                const std::string category = i18n::detail::plural_category(lang, n);
                 EXPECT_TRUE(forms.count({std::string(kind.other), category}))
                     << lang.code << " lacks the " << category << " form (" << n << ") of " << kind.other;
             }
@@ -228,7 +230,7 @@ TEST(Catalogs, ParserReportsEachBadLine) {
         {"\ta\tb\r\n\ta\tc", "line 2: duplicate key \"\" / \"a\""},
     };
     for (const auto& c : cases) {
-        auto parsed = i18n::parse_catalog(c.text);
+        auto parsed = i18n::detail::parse_catalog(c.text);
         if (*c.problem == '\0') {
             EXPECT_TRUE(parsed.problems.empty()) << c.text;
             EXPECT_EQ(parsed.plain.size() + parsed.preview.size(), 1u) << c.text;
@@ -237,9 +239,9 @@ TEST(Catalogs, ParserReportsEachBadLine) {
             EXPECT_EQ(parsed.problems[0], c.problem);
         }
     }
-    EXPECT_EQ(i18n::parse_catalog("\tx\ta\\\\b").plain[0].second, "a\\b");
+    EXPECT_EQ(i18n::detail::parse_catalog("\tx\ta\\\\b").plain[0].second, "a\\b");
     // A line of white space of any kind is skipped like an empty one, and still counted.
-    const auto spaced = i18n::parse_catalog("\u3000\u00A0\u2003\n\tTitle\tBa\u015Fl\u0131k\n \t \n\ta\t");
+    const auto spaced = i18n::detail::parse_catalog("\u3000\u00A0\u2003\n\tTitle\tBa\u015Fl\u0131k\n \t \n\ta\t");
     EXPECT_EQ(spaced.plain.size(), 1u);
     ASSERT_EQ(spaced.problems.size(), 1u);
     EXPECT_EQ(spaced.problems[0], "line 4: source and translation must be nonempty");

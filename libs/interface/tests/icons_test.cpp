@@ -12,6 +12,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/icons_internal.hpp"
 #include "interface/tests/toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -304,8 +305,8 @@ TEST(BuiltInIcons, AnUnknownNameDrawsABoxedInitial) {
     EXPECT_EQ(box_of(vertices("Bold", {100, 100, 140, 120}), ink).x0, box.x0);
     EXPECT_EQ(box_of(vertices("", {100, 100, 140, 120}), accent).n, 0);
     EXPECT_GT(box_of(vertices("\u00E9t\u00E9", {100, 100, 140, 120}), accent).n, 0);
-    EXPECT_EQ(icons::fallback_initial("\u00E9t\u00E9"), "\u00E9");
-    EXPECT_EQ(icons::fallback_initial("xyz"), "X");
+    EXPECT_EQ(icons::detail::fallback_initial("\u00E9t\u00E9"), "\u00E9");
+    EXPECT_EQ(icons::detail::fallback_initial("xyz"), "X");
 }
 
 }  // namespace icons_test

@@ -35,6 +35,7 @@
 #include "interface/dialogs/insert_field.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/font_previews_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/colors.hpp"
 #include "texture_host.hpp"
@@ -557,10 +558,10 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
     frame_in_window("fonts", 400, 100, [&] { clicked = rows(0, 0, 260, 24, normal); });
     EXPECT_FALSE(clicked);
     EXPECT_TRUE(host.textures.empty()) << "the normal-text row is text, not a picture of a face";
-    EXPECT_EQ(font_previews::kept_count(), 0u);
+    EXPECT_EQ(font_previews::detail::kept_count(), 0u);
     frame_in_window("fonts", 400, 100, [&] { rows(0, 0, 260, 24, "DejaVu Sans"); });
     EXPECT_EQ(host.textures.size(), 1u) << "a family is drawn in its own face";
-    EXPECT_EQ(font_previews::kept_count(), 1u);
+    EXPECT_EQ(font_previews::detail::kept_count(), 1u);
     font_previews::forget();
 }
 

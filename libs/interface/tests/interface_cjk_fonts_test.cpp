@@ -10,12 +10,13 @@
 
 #include "fonts/ui_fallback.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/fonts_internal.hpp"
 #include "interface/chrome/i18n.hpp"
 
 namespace quirewell::interface {
 namespace {
 
-std::vector<std::string> names(const std::vector<fonts::CjkFace>& faces) {
+std::vector<std::string> names(const std::vector<fonts::detail::CjkFace>& faces) {
     std::vector<std::string> out;
     for (const auto& f : faces) out.push_back(f.name);
     return out;
@@ -32,14 +33,14 @@ TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
                           Case{"de", other}}) {
         const std::optional<i18n::Lang> lang = i18n::Lang::from_code(c.code);
         ASSERT_TRUE(lang) << c.code;
-        const auto faces = fonts::cjk_faces((*lang)->chinese, true);
+        const auto faces = fonts::detail::cjk_faces((*lang)->chinese, true);
         // The catalogues' and the language names' characters are all drawn by the compiled-in
         // faces, so no system face joins them.
         EXPECT_EQ(names(faces), c.faces) << c.code;
         for (const auto& f : faces) EXPECT_FALSE(f.bytes.empty()) << f.name;
     }
     // The Chinese face is the Simplified Chinese font itself, not the collection it is shipped in.
-    const auto zh = fonts::cjk_faces(true, false);
+    const auto zh = fonts::detail::cjk_faces(true, false);
     ASSERT_FALSE(zh.empty());
     EXPECT_EQ(zh[0].index, 0u);
     ASSERT_GE(zh[0].bytes.size(), 4u);
@@ -49,7 +50,8 @@ TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
 TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
     for (bool chinese : {true, false}) {
         EXPECT_TRUE(
-            fonts::cjk_uncovered(i18n::Lang::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese)).empty())
+            fonts::detail::cjk_uncovered(i18n::Lang::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese))
+                .empty())
             << chinese;
         const auto& value = chinese ? theme::system_cjk_font::ZH : theme::system_cjk_font::OTHER;
         EXPECT_FALSE(value().has_value()) << chinese;
@@ -76,7 +78,7 @@ TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLangua
     };
     for (const Case& c : {Case{{{"\u8A9E x", "\u672C"}, "\u65E5"}, {0x672C, 0x8A9E}},
                           Case{{{"plain"}, "\u65E5\u672C"}, {0x65E5, 0x672C}}, Case{{{"plain"}, "names"}, {}}})
-        EXPECT_EQ(fonts::cjk_uncovered(c.text, none), c.uncovered) << c.text.names;
+        EXPECT_EQ(fonts::detail::cjk_uncovered(c.text, none), c.uncovered) << c.text.names;
 }
 
 // The atlas merges the faces behind each family in the order of the interface language.
@@ -87,17 +89,17 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
         // The faces of each family, its own first; behind them the East Asian faces, in the
         // language's order, then the fallback faces for other scripts; that tail is the same in
-        // every family.
+        // every family but the monospace one, which keeps its own faces alone.
         std::vector<std::vector<std::string>> families;
         for (const ImFontConfig& cfg : built.atlas->ConfigData) {
             if (!cfg.MergeMode) families.emplace_back();
             if (!families.empty()) families.back().push_back(cfg.Name);
         }
-        const std::vector<std::string> order = names(fonts::cjk_faces((*lang)->chinese, true));
+        const std::vector<std::string> order = names(fonts::detail::cjk_faces((*lang)->chinese, true));
         // The proportional family a second time, at the toolkit's own size, after the others.
         ASSERT_EQ(families.size(), static_cast<size_t>(fonts::kFamilies + 1)) << code;
         EXPECT_EQ(families.back(), families[static_cast<int>(fonts::Family::proportional)]) << code;
-        const fonts::FontDefinitions toolkit = fonts::FontDefinitions::toolkit_default();
+        const fonts::FontDefinitions toolkit = fonts::detail::toolkit_default();
         const std::vector<std::string>& defaults = *toolkit.family(fonts::kProportional);
         std::vector<std::vector<std::string>> tails;
         for (int f = 0; f < fonts::kFamilies; ++f) {
@@ -121,6 +123,10 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
                 break;
             }
             const auto& family = families[f];
+            if (family_id == fonts::Family::monospace) {
+                EXPECT_EQ(family, own) << code;
+                continue;
+            }
             ASSERT_GE(family.size(), own.size() + order.size()) << code;
             EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + own.size()), own) << code;
             tails.emplace_back(family.begin() + own.size(), family.end());
@@ -128,13 +134,15 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
                 << code;
         }
         for (const auto& tail : tails) EXPECT_EQ(tail, tails.front()) << code;
-        // Every family draws Latin text with its own face and the first East Asian character of
-        // the language's own name with the faces behind it.
-        for (const ImFont* font : built.fonts) {
+        // Every text family draws Latin text with its own face and the first East Asian character
+        // of the language's own name with the faces behind it.
+        for (int f = 0; f < static_cast<int>(std::size(built.fonts)); ++f) {
+            const ImFont* font = built.fonts[f];
             ASSERT_TRUE(font);
-            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
-                << code;
             EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
+            if (f == static_cast<int>(fonts::Family::monospace)) continue;
+            EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
+                << code << " " << f;
         }
     }
 }
@@ -145,23 +153,23 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
 TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
     const std::optional<i18n::Lang> lang = i18n::Lang::from_code("ja");
     ASSERT_TRUE(lang);
-    const std::vector<fonts::CjkFace> faces = fonts::cjk_faces((*lang)->chinese, true);
+    const std::vector<fonts::detail::CjkFace> faces = fonts::detail::cjk_faces((*lang)->chinese, true);
     ASSERT_FALSE(faces.empty());
     for (int build = 0; build < 2; ++build) {
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f + build, "");
         size_t shared = 0;
         for (const ImFontConfig& cfg : built.atlas->ConfigData)
-            for (const fonts::CjkFace& face : faces)
+            for (const fonts::detail::CjkFace& face : faces)
                 if (cfg.MergeMode && cfg.FontData == face.bytes.data()) {
                     EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
                     ++shared;
                 }
-        EXPECT_EQ(shared, (fonts::kFamilies + 1) * faces.size())
-            << "each face behind every family, the proportional one twice, build " << build;
+        EXPECT_EQ(shared, fonts::kFamilies * faces.size())
+            << "each face behind the three text families, the proportional one twice, build " << build;
         built.atlas->Clear();
         EXPECT_TRUE(built.atlas->ConfigData.empty());
         // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).
-        for (const fonts::CjkFace& face : faces) {
+        for (const fonts::detail::CjkFace& face : faces) {
             ASSERT_GE(face.bytes.size(), 4u);
             const uint32_t tag = (uint32_t(face.bytes[0]) << 24) | (uint32_t(face.bytes[1]) << 16) |
                                  (uint32_t(face.bytes[2]) << 8) | face.bytes[3];

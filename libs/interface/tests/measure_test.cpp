@@ -11,6 +11,10 @@
 #include "interface/chrome/options.hpp"
 #include "interface/widgets/measure.hpp"
 
+namespace quirewell::interface::widgets::detail {
+std::optional<float> read_measure(std::string_view typed, geom::Unit unit);
+}  // namespace quirewell::interface::widgets::detail
+
 namespace quirewell::interface {
 namespace {
 
@@ -132,7 +136,7 @@ TEST(MeasureBoxes, TypedLengthsReadEitherSeparatorAndTheirOwnUnit) {
         {"1,2,3", Unit::inches, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto read = widgets::read_measure(c.typed, c.unit);
+        const auto read = widgets::detail::read_measure(c.typed, c.unit);
         ASSERT_EQ(read.has_value(), c.read.has_value()) << c.typed;
         if (read) {
             EXPECT_NEAR(*read, *c.read, 1e-5) << c.typed;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "interface/file_view/options_window.hpp"
+#include "interface/file_view/options_window_internal.hpp"
 #include "proof/dictionaries.hpp"
 
 namespace quirewell::interface {
@@ -41,13 +42,13 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
     const PolishFolder folder("qw-dicts-");
     const fs::path& dir = folder.dir;
     auto line = [](std::string_view name) {
-        for (const auto& l : options::found_dictionaries().lines)
+        for (const auto& l : options::detail::found_dictionaries().lines)
             if (l.first == name) return l.second;
         ADD_FAILURE() << name;
         return std::optional<std::string>();
     };
-    ASSERT_EQ(options::found_dictionaries().lines.size(), 5u);
-    EXPECT_EQ(options::found_dictionaries().lines[0].first, "Polish");
+    ASSERT_EQ(options::detail::found_dictionaries().lines.size(), 5u);
+    EXPECT_EQ(options::detail::found_dictionaries().lines[0].first, "Polish");
     EXPECT_EQ(line("Polish"), std::optional<std::string>((dir / "pl_PL.dic").string()));
     // Croatian comes from the system folders, when they hold it (scripts/setup installs it).
     const std::optional<std::string> system_croatian = line("Croatian");
@@ -63,7 +64,7 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
 // replaced, so that the path shown is always text.
 TEST(OptionsProofing, APathThatIsNotUtf8IsShownWithItsBadBytesReplaced) {
     const PolishFolder folder("qw-dicts-\xFF\xC3-");
-    const auto lines = options::found_dictionaries().lines;
+    const auto lines = options::detail::found_dictionaries().lines;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0].first, "Polish");
     const std::string shown =
@@ -82,7 +83,7 @@ TEST(OptionsProofing, TheAddRowTakesOneWordWithoutTheSpaceAroundIt) {
         {"", std::nullopt},
         {" \u00A0 ", std::nullopt},
     };
-    for (const auto& [typed, word] : cases) EXPECT_EQ(options::dictionary_candidate(typed), word) << typed;
+    for (const auto& [typed, word] : cases) EXPECT_EQ(options::detail::dictionary_candidate(typed), word) << typed;
 }
 
 }  // namespace

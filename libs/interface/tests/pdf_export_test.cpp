@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "doc/model/document.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
@@ -24,6 +25,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/file_view/pdf_export_internal.hpp"
 #include "interface/file_view/state.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -52,7 +54,7 @@ struct Shell {
     // Frames until the export has ended (at most a minute).
     void finish() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
+        while (AppSteps::file_view_state(app).pdf_job && std::chrono::steady_clock::now() < until) {
             pdf_export::poll(app);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -95,18 +97,18 @@ TEST(PdfExportJob, WritesTheDocumentAsItWasAndTellsTheOutcome) {
     // Edits after the start stay out of the file.
     s.app.session->doc = doc::Document::from_text("Replaced while exporting");
     const auto second = pdf_export::start(s.app, (s.dir / "second.pdf").string());
-    if (s.app.file_view_state().pdf_job) {
+    if (AppSteps::file_view_state(s.app).pdf_job) {
         ASSERT_FALSE(second);
         EXPECT_EQ(second.error().message(), "A PDF export is still running.");
     }
     s.finish();
-    ASSERT_FALSE(s.app.file_view_state().pdf_job);
+    ASSERT_FALSE(AppSteps::file_view_state(s.app).pdf_job);
     EXPECT_EQ(pdf_export::inspect(s.app), nullptr);
     EXPECT_EQ(s.app.status_message, std::optional<std::string>("Exported " + target.string() + ".pdf"));
     // The Export page, which hides the status bar, tells it too, until another message comes.
-    EXPECT_EQ(pdf_export::progress_text(s.app), "Exported " + target.string() + ".pdf");
+    EXPECT_EQ(pdf_export::detail::progress_text(s.app), "Exported " + target.string() + ".pdf");
     s.app.status("Saved");
-    EXPECT_EQ(pdf_export::progress_text(s.app), "");
+    EXPECT_EQ(pdf_export::detail::progress_text(s.app), "");
     const std::string pdf = slurp(target.string() + ".pdf");
     EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 16);
     const std::string text = pdf_text(target.string() + ".pdf");
@@ -129,7 +131,7 @@ TEST(PdfExportJob, DroppingARunningJobCancelsItBeforeItWrites) {
     Shell s(20000);
     const fs::path target = s.dir / "dropped.pdf";
     ASSERT_TRUE(pdf_export::start(s.app, target.string()));
-    s.app.file_view_state().pdf_job.reset();  // what closing the program does
+    AppSteps::file_view_state(s.app).pdf_job.reset();  // what closing the program does
     EXPECT_FALSE(fs::exists(target)) << "a long document is still being laid out when it is dropped";
     std::size_t left = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(s.dir)) ++left;
@@ -152,7 +154,7 @@ TEST(PdfExportJob, SaveAsWithAPdfNameExportsBesideTheWindow) {
     EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string()}}));
     EXPECT_FALSE(s.app.ui.backstage);
     EXPECT_EQ(s.app.session->doc.core.revision, revision + 1);
-    if (s.app.file_view_state().pdf_job) {
+    if (AppSteps::file_view_state(s.app).pdf_job) {
         auto second = s.app.finish_pick(file_dialogs::after::SaveDocument{file_dialogs::after_save::Nothing{}},
                                         (s.dir / "second.pdf").string());
         ASSERT_FALSE(second);
@@ -187,7 +189,7 @@ TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
         auto started = pdf_export::start_print(s.app, target.string(), params);
         ASSERT_TRUE(started) << started.error().message();
         EXPECT_EQ(*started, (Json{{"exporting", true}, {"path", target.string() + ".pdf"}}));
-        if (s.app.file_view_state().pdf_job) {
+        if (AppSteps::file_view_state(s.app).pdf_job) {
             const auto second = pdf_export::start_print(s.app, (s.dir / "second").string(), params);
             ASSERT_FALSE(second);
             EXPECT_EQ(second.error().message(), "A PDF export is still running.");
@@ -239,7 +241,7 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     ASSERT_TRUE(app.canvas.page_images->store(0, 1, draw()));
     (void)draw();  // a page drawn and handed over: its buffer is kept for the next
     app.pixel_buffers_idle = std::chrono::hours(1);
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept for the next page while no export runs";
     EXPECT_TRUE(host.spare_holds.empty()) << "nothing to tell the host before an export";
 
@@ -247,24 +249,24 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     ASSERT_TRUE(pdf_export::start(app, (dir / "out.pdf").string()));
-    ASSERT_TRUE(app.file_view_state().pdf_job);
-    app.memory_tick();
+    ASSERT_TRUE(AppSteps::file_view_state(app).pdf_job);
+    AppSteps::memory_tick(app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer goes while the export runs";
     EXPECT_EQ(host.spare_holds, std::vector<bool>{true});
     (void)draw();  // a page drawn meanwhile keeps nothing either
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u);
     EXPECT_EQ(host.spare_holds, std::vector<bool>{true}) << "told once";
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (app.file_view_state().pdf_job && std::chrono::steady_clock::now() < until) {
+    while (AppSteps::file_view_state(app).pdf_job && std::chrono::steady_clock::now() < until) {
         pdf_export::poll(app);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    ASSERT_FALSE(app.file_view_state().pdf_job);
+    ASSERT_FALSE(AppSteps::file_view_state(app).pdf_job);
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
     (void)draw();
-    app.memory_tick();
+    AppSteps::memory_tick(app);
     EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept again once the export is done";
     EXPECT_EQ(host.spare_holds, (std::vector<bool>{true, false}));
     fs::remove_all(dir);

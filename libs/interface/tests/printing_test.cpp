@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -27,6 +28,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/print_page.hpp"
+#include "interface/file_view/print_page_internal.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
 #include "layout/page/records.hpp"
@@ -524,8 +526,8 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
     s.page_frame(nothing);
     EXPECT_EQ(print_page::inspect(s.app),
               (Json{{"current", false}, {"generation", 0}, {"pages", 0}, {"preparing", true}}));
-    ASSERT_TRUE(frames_until([&] { return !s.app.file_view_state().print_cache.relayout; }));
-    const auto first = s.app.file_view_state().print_cache.layout;
+    ASSERT_TRUE(frames_until([&] { return !AppSteps::file_view_state(s.app).print_cache.relayout; }));
+    const auto first = AppSteps::file_view_state(s.app).print_cache.layout;
     ASSERT_TRUE(first);
     EXPECT_GT(first->pages.size(), 20u);
     EXPECT_EQ(print_page::inspect(s.app)["current"], true);
@@ -533,40 +535,41 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
 
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "An edit before the Print page shows again. "}}));
     s.page_frame(nothing);
-    EXPECT_EQ(s.app.file_view_state().print_cache.layout, first) << "the pages before the edit show meanwhile";
+    EXPECT_EQ(AppSteps::file_view_state(s.app).print_cache.layout, first) << "the pages before the edit show meanwhile";
     EXPECT_EQ(print_page::inspect(s.app)["current"], false);
     EXPECT_EQ(print_page::inspect(s.app)["preparing"], true);
     EXPECT_EQ(print_page::inspect(s.app)["pages"], first->pages.size());
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
-    EXPECT_NE(s.app.file_view_state().print_cache.layout, first);
-    EXPECT_EQ(session.held_export_layout(false), s.app.file_view_state().print_cache.layout);
+    EXPECT_NE(AppSteps::file_view_state(s.app).print_cache.layout, first);
+    EXPECT_EQ(session.held_export_layout(false), AppSteps::file_view_state(s.app).print_cache.layout);
     // The same pages as a layout made in the frame.
     const auto fresh = session.services.layout.lay_out(session.doc, *session.services.layout.new_cache(),
                                                        session.export_layout_options(false));
-    ASSERT_EQ(fresh->pages.size(), s.app.file_view_state().print_cache.layout->pages.size());
+    ASSERT_EQ(fresh->pages.size(), AppSteps::file_view_state(s.app).print_cache.layout->pages.size());
 
     // Leaving the page while a layout is being made does not wait for it; the page takes it when
     // it shows again.
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "Another. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(s.app.file_view_state().print_cache.relayout);
+    ASSERT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
     print_page::release(s.app, true);
-    EXPECT_FALSE(s.app.file_view_state().print_cache.layout);
-    EXPECT_TRUE(s.app.file_view_state().print_cache.relayout);
+    EXPECT_FALSE(AppSteps::file_view_state(s.app).print_cache.layout);
+    EXPECT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
 
     // Leaving the File view lets the layout go, and one being made with it; nothing else holds it,
     // so a print lays the document out again.
-    const std::weak_ptr<const layout::DocLayout> shown = s.app.file_view_state().print_cache.layout;
+    const std::weak_ptr<const layout::DocLayout> shown = AppSteps::file_view_state(s.app).print_cache.layout;
     print_page::release(s.app, false);
     EXPECT_EQ(print_page::inspect(s.app), nullptr);
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "A third. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(s.app.file_view_state().print_cache.relayout);
-    const std::weak_ptr<const print_page::Relayout> running = s.app.file_view_state().print_cache.relayout;
+    ASSERT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
+    const std::weak_ptr<const print_page::Relayout> running = AppSteps::file_view_state(s.app).print_cache.relayout;
     print_page::release(s.app, false);
     EXPECT_EQ(print_page::inspect(s.app), nullptr);
-    if (s.app.file_view_state().print_cache.retiring.joinable()) s.app.file_view_state().print_cache.retiring.join();
+    if (AppSteps::file_view_state(s.app).print_cache.retiring.joinable())
+        AppSteps::file_view_state(s.app).print_cache.retiring.join();
     EXPECT_TRUE(shown.expired());
     EXPECT_TRUE(running.expired()) << "the layout being made was let go too";
     EXPECT_EQ(session.held_export_layout(false), nullptr);
@@ -574,29 +577,29 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
 
 TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     // A letter page in a 632 × 812 point space is drawn one screen point per page point: 75 %.
-    EXPECT_FLOAT_EQ(print_page::preview_scale(std::nullopt, 632, 846 - 34, 612, 792), 1.0f);
-    EXPECT_FLOAT_EQ(print_page::preview_scale(0.9f, 632, 812, 612, 792), 1.2f);
-    EXPECT_FLOAT_EQ(print_page::preview_scale(std::nullopt, 10, 10, 612, 792), 0.01f);
+    EXPECT_FLOAT_EQ(print_page::detail::preview_scale(std::nullopt, 632, 846 - 34, 612, 792), 1.0f);
+    EXPECT_FLOAT_EQ(print_page::detail::preview_scale(0.9f, 632, 812, 612, 792), 1.2f);
+    EXPECT_FLOAT_EQ(print_page::detail::preview_scale(std::nullopt, 10, 10, 612, 792), 0.01f);
     struct Step {
         float z;
         int direction;
         float zoom;
     };
     const Step steps[] = {{0.75f, 1, 0.9f}, {0.15f, -1, 0.1f}, {4.96f, 1, 5.0f}, {0.1f, -1, 0.1f}, {1.0f, -1, 0.9f}};
-    for (const auto& st : steps) EXPECT_FLOAT_EQ(print_page::stepped_zoom(st.z, st.direction), st.zoom) << st.z;
+    for (const auto& st : steps) EXPECT_FLOAT_EQ(print_page::detail::stepped_zoom(st.z, st.direction), st.zoom) << st.z;
 
     // The image follows the displayed width and density, within the texture and pixmap limits.
-    auto letter = print_page::preview_image(612, 792, 612, 2, 16384);
+    auto letter = print_page::detail::preview_image(612, 792, 612, 2, 16384);
     EXPECT_DOUBLE_EQ(letter.scale, 2.0);
     EXPECT_EQ(letter.width, 1224u);
     EXPECT_EQ(letter.height, 1584u);
-    auto huge = print_page::preview_image(100000, 2000000, 600, 1, 16384);
+    auto huge = print_page::detail::preview_image(100000, 2000000, 600, 1, 16384);
     EXPECT_LE(huge.width, 16000u);
     EXPECT_LE(huge.height, 16000u);
     EXPECT_GT(huge.scale, 0);
-    auto capped = print_page::preview_image(612, 792, 6000, 2, 2048);
+    auto capped = print_page::detail::preview_image(612, 792, 6000, 2, 2048);
     EXPECT_LE(capped.height, 2048u);
-    auto broken = print_page::preview_image(612, 792, std::nanf(""), 2, 16384);
+    auto broken = print_page::detail::preview_image(612, 792, std::nanf(""), 2, 16384);
     EXPECT_GT(broken.width, 0u);
     // The scale is the shown pixels per page point, held to 0.05-4 and the texture limit.
     const struct {
@@ -610,7 +613,7 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
         {612, 792, 100000, 2, 4, 2448, 3168},
     };
     for (const auto& c : sizes) {
-        const auto image = print_page::preview_image(c.page_w, c.page_h, c.shown_w, c.density, 16384);
+        const auto image = print_page::detail::preview_image(c.page_w, c.page_h, c.shown_w, c.density, 16384);
         EXPECT_DOUBLE_EQ(image.scale, c.scale) << c.shown_w;
         EXPECT_EQ(image.width, c.width) << c.shown_w;
         EXPECT_EQ(image.height, c.height) << c.shown_w;
@@ -658,7 +661,7 @@ TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
                  {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
                  {-50, 6, std::nullopt},   {std::nanf(""), 6, std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(print_page::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
+        EXPECT_EQ(print_page::detail::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
 }
 
 // The zoom group is placed from the row's right edge leftwards: screen readers meet One Page,
@@ -837,7 +840,7 @@ TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
         });
     }
     const std::string label =
-        "Page 1 of " + std::to_string(shell.app.file_view_state().print_cache.layout->pages.size());
+        "Page 1 of " + std::to_string(AppSteps::file_view_state(shell.app).print_cache.layout->pages.size());
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
     ASSERT_TRUE(image);
     EXPECT_GT(image->x1 - image->x0, 100);
@@ -969,7 +972,7 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
         click(*row);
     };
     for (int i = 0; i < 3; ++i) frame();
-    ASSERT_EQ(shell.app.file_view_state().print_cache.layout->pages.size(), 3u);
+    ASSERT_EQ(AppSteps::file_view_state(shell.app).print_cache.layout->pages.size(), 3u);
     print_page::PrintSettings& settings = shell.app.ui.print_settings;
 
     // On the first page the previous-page arrow is disabled and does nothing.

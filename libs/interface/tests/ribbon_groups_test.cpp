@@ -25,6 +25,7 @@
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
+#include "interface/ribbon/tabs_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "tab_frames.hpp"
 #include "toolkit_context.hpp"

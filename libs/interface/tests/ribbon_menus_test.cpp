@@ -40,6 +40,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/reading_toolbar.hpp"
+#include "interface/ribbon/reading_toolbar_internal.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/colors.hpp"
@@ -50,6 +51,9 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace wordart_menus::detail {
+std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
+}
 namespace {
 
 using engine::Json;
@@ -888,14 +892,14 @@ TEST_F(RibbonMenus, AGalleryCellWithAnUnknownKeyShowsItsFrameOnly) {
 TEST_F(RibbonMenus, TextFillGradientsComeFromTheThemeAndBlackPastItsEnd) {
     std::vector<doc::props::Rgb> theme;
     for (std::uint32_t i = 0; i < 12; ++i) theme.push_back(doc::props::Rgb::from_u32(0x101010 * (i + 1)));
-    const auto full = wordart_menus::gradient_presets(theme);
+    const auto full = wordart_menus::detail::gradient_presets(theme);
     EXPECT_EQ(full[0].first, theme[4]);
     EXPECT_EQ(full[0].second, theme[7]);
     EXPECT_EQ(full[3].first, theme[2]);
     EXPECT_EQ(full[3].second, theme[9]);
     theme.resize(6);
-    EXPECT_EQ(wordart_menus::gradient_presets(theme)[0].second, (doc::props::Rgb{0, 0, 0}));
-    for (const auto& [a, b] : wordart_menus::gradient_presets({})) EXPECT_EQ(a, b);
+    EXPECT_EQ(wordart_menus::detail::gradient_presets(theme)[0].second, (doc::props::Rgb{0, 0, 0}));
+    for (const auto& [a, b] : wordart_menus::detail::gradient_presets({})) EXPECT_EQ(a, b);
 
     const Json fill = frame([&](ZuvaApp& a) { wordart_menus::fill_menu(a, a.session->doc.settings.themeColors); });
     std::vector<Json> gradients;
@@ -1070,7 +1074,7 @@ TEST_F(RibbonMenus, TheLanguageMenuIsCheckItemsTickedFromTheSelectionsLanguage) 
 TEST_F(RibbonMenus, ReadingMenusMarkThePresetInForceAndSendItsValue) {
     EXPECT_STREQ(ribbon::reading_column_label(std::nullopt), "Auto");
     EXPECT_STREQ(ribbon::reading_column_label(200.0f), "Medium");
-    EXPECT_EQ(ribbon::reading_size_percent(1.2f), 120u);
+    EXPECT_EQ(ribbon::detail::reading_size_percent(1.2f), 120u);
     app.session->view.readTextSize = 1.1f;
     app.session->view.readLineSpacing = 1.75f;
     const auto row = [](ZuvaApp& a) { ribbon::reading_toolbar_row(a, 0, 700, 40); };

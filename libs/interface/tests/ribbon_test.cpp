@@ -15,14 +15,20 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/ribbon/reading_toolbar.hpp"
+#include "interface/ribbon/reading_toolbar_internal.hpp"
 #include "interface/ribbon/ribbon.hpp"
+#include "interface/ribbon/ribbon_internal.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
+
+namespace quirewell::interface::widgets::font_boxes::detail {
+std::optional<double> read_size(std::string_view typed);
+}  // namespace quirewell::interface::widgets::font_boxes::detail
 
 namespace quirewell::interface {
 namespace {
 
-using ribbon::TabItem;
+using ribbon::detail::TabItem;
 
 std::vector<std::string> names(const std::vector<TabItem>& list) {
     std::vector<std::string> out;
@@ -70,7 +76,7 @@ TEST(Ribbon, TabListFollowsTheLayout) {
     auto tabs = engine::ribbon::default_tabs();
     tabs[1].hidden = true;  // Insert
     tabs.push_back(engine::TabEntry{"Mine", true, false, {}});
-    auto list = ribbon::tab_list(tabs, {"Table Design", "Outlining", "Mine"});
+    auto list = ribbon::detail::tab_list(tabs, {"Table Design", "Outlining", "Mine"});
     EXPECT_EQ(names(list), (std::vector<std::string>{"File", "Outlining", "Home", "Draw", "Design", "Layout",
                                                      "References", "Mailings", "Review", "View", "Developer", "Zotero",
                                                      "Help", "Mine", "Table Design"}));
@@ -79,46 +85,47 @@ TEST(Ribbon, TabListFollowsTheLayout) {
 }
 
 TEST(Ribbon, ChosenTabFallsBack) {
-    auto list = ribbon::tab_list(engine::ribbon::default_tabs(), {});
-    EXPECT_EQ(ribbon::chosen_tab(list, "Review"), "Review");
-    EXPECT_EQ(ribbon::chosen_tab(list, "Table Design"), "Home");
-    EXPECT_EQ(ribbon::chosen_tab(list, "review"), "Home") << "names compare byte for byte";
+    auto list = ribbon::detail::tab_list(engine::ribbon::default_tabs(), {});
+    EXPECT_EQ(ribbon::detail::chosen_tab(list, "Review"), "Review");
+    EXPECT_EQ(ribbon::detail::chosen_tab(list, "Table Design"), "Home");
+    EXPECT_EQ(ribbon::detail::chosen_tab(list, "review"), "Home") << "names compare byte for byte";
     auto tabs = engine::ribbon::default_tabs();
     tabs[0].hidden = true;
-    EXPECT_EQ(ribbon::chosen_tab(ribbon::tab_list(tabs, {}), "Table Layout"), "Insert");
+    EXPECT_EQ(ribbon::detail::chosen_tab(ribbon::detail::tab_list(tabs, {}), "Table Layout"), "Insert");
     for (auto& t : tabs) t.hidden = true;
-    EXPECT_EQ(ribbon::chosen_tab(ribbon::tab_list(tabs, {}), "View"), "Home");
+    EXPECT_EQ(ribbon::detail::chosen_tab(ribbon::detail::tab_list(tabs, {}), "View"), "Home");
 }
 
 // Every label 30 wide: each header takes 50.
-std::vector<ribbon::TabWidth> widths_of(const std::vector<TabItem>& list, const std::string& current) {
-    return ribbon::tab_widths(list, std::vector<std::string>(list.size(), "x"), current,
-                              [](const std::string&) { return 30.0f; });
+std::vector<ribbon::detail::TabWidth> widths_of(const std::vector<TabItem>& list, const std::string& current) {
+    return ribbon::detail::tab_widths(list, std::vector<std::string>(list.size(), "x"), current,
+                                      [](const std::string&) { return 30.0f; });
 }
 
 TEST(Ribbon, TabWidthsAddTheirPaddingAndMarkTheTabsThatStay) {
     const std::vector<TabItem> list = {
         {"File"}, {"Home"}, {"Equation"}, {"Outlining"}, {"Table Design", true}, {"Shape Format"}, {"SmartArt Design"}};
     const std::vector<std::string> labels = {"File", "Accueil", "Équation", "Mode Plan", "Table Design", "", "S"};
-    const auto widths =
-        ribbon::tab_widths(list, labels, "Home", [](const std::string& l) { return static_cast<float>(l.size()); });
-    using W = ribbon::TabWidth;
+    const auto widths = ribbon::detail::tab_widths(list, labels, "Home",
+                                                   [](const std::string& l) { return static_cast<float>(l.size()); });
+    using W = ribbon::detail::TabWidth;
     // The shown label is measured (the translated one): its width + 18 + 2. File and the
     // current tab stay; so do the built-in contextual tabs, but not a custom tab that has the
     // name of one, and not Outlining.
     EXPECT_EQ(widths,
               (std::vector<W>{{24, true}, {27, true}, {29, true}, {29, false}, {32, false}, {20, true}, {21, true}}));
-    EXPECT_EQ(ribbon::tab_widths(list, labels, "Outlining", [](const std::string&) { return 0.0f; })[3], (W{20, true}));
+    EXPECT_EQ(ribbon::detail::tab_widths(list, labels, "Outlining", [](const std::string&) { return 0.0f; })[3],
+              (W{20, true}));
 }
 
 TEST(Ribbon, NarrowRowsHideTabsFromTheEnd) {
     std::vector<TabItem> list = {{"File"}, {"Home"}, {"Insert"}, {"Review"}, {"View"}, {"Table Design"}};
-    EXPECT_EQ(ribbon::hidden_tabs(widths_of(list, "Home"), 300), std::vector<bool>(6, false));
+    EXPECT_EQ(ribbon::detail::hidden_tabs(widths_of(list, "Home"), 300), std::vector<bool>(6, false));
     // 300 wide, 26 for the overflow button: View and Review go, the contextual tab stays.
-    EXPECT_EQ(ribbon::hidden_tabs(widths_of(list, "Home"), 260),
+    EXPECT_EQ(ribbon::detail::hidden_tabs(widths_of(list, "Home"), 260),
               (std::vector<bool>{false, false, false, true, true, false}));
     // The current tab stays however narrow the row.
-    EXPECT_EQ(ribbon::hidden_tabs(widths_of(list, "View"), 100),
+    EXPECT_EQ(ribbon::detail::hidden_tabs(widths_of(list, "View"), 100),
               (std::vector<bool>{false, true, true, true, false, false}));
 }
 
@@ -150,14 +157,14 @@ TEST(Ribbon, LongButtonLabelsBreakAtTheSpaceNearestTheMiddle) {
 TEST(Ribbon, EdgeCuesScrollByStepsWithinTheContent) {
     // Groups 300 points wider than the view.
     float o = 0;
-    o = ribbon::cue_offset(o, 1300, 1000, +1);
+    o = ribbon::detail::cue_offset(o, 1300, 1000, +1);
     EXPECT_EQ(o, 160);
-    o = ribbon::cue_offset(o, 1300, 1000, +1);
+    o = ribbon::detail::cue_offset(o, 1300, 1000, +1);
     EXPECT_EQ(o, 300);
-    o = ribbon::cue_offset(o, 1300, 1000, -1);
-    o = ribbon::cue_offset(o, 1300, 1000, -1);
+    o = ribbon::detail::cue_offset(o, 1300, 1000, -1);
+    o = ribbon::detail::cue_offset(o, 1300, 1000, -1);
     EXPECT_EQ(o, 0);
-    EXPECT_EQ(ribbon::cue_offset(0, 500, 1000, +1), 0);
+    EXPECT_EQ(ribbon::detail::cue_offset(0, 500, 1000, +1), 0);
 }
 
 // The contextual tabs follow the caret and the view: the two table tabs in a table, Outlining in
@@ -182,16 +189,16 @@ TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
     const std::pair<std::optional<float>, const char*> widths[] = {
         {std::nullopt, "Column width: Auto"}, {180.0f, "Column width: Narrow"}, {180.5f, "Column width: Medium"},
         {240.0f, "Column width: Medium"},     {350.0f, "Column width: Wide"},   {351.0f, "Column width: Page"}};
-    for (const auto& [w, text] : widths) EXPECT_EQ(ribbon::reading_column_text(w), text);
+    for (const auto& [w, text] : widths) EXPECT_EQ(ribbon::detail::reading_column_text(w), text);
     const std::pair<float, const char*> sizes[] = {{1.25f, "Text size: 125%"},  {0.995f, "Text size: 100%"},
                                                    {1.004f, "Text size: 100%"}, {0.75f, "Text size: 75%"},
                                                    {NAN, "Text size: 0%"},      {1e12f, "Text size: 4294967295%"}};
-    for (const auto& [f, text] : sizes) EXPECT_EQ(ribbon::reading_size_text(f), text) << f;
+    for (const auto& [f, text] : sizes) EXPECT_EQ(ribbon::detail::reading_size_text(f), text) << f;
     const std::pair<std::optional<float>, const char*> spacings[] = {{std::nullopt, "Line spacing: Document"},
                                                                      {2.0f, "Line spacing: 2\u00D7"},
                                                                      {1.5f, "Line spacing: 1.5\u00D7"},
                                                                      {1.25f, "Line spacing: 1.25\u00D7"}};
-    for (const auto& [m, text] : spacings) EXPECT_EQ(ribbon::reading_spacing_text(m), text);
+    for (const auto& [m, text] : spacings) EXPECT_EQ(ribbon::detail::reading_spacing_text(m), text);
 }
 
 // A font name committed in a font box goes to `format.font`, blank text too: the command's
@@ -218,8 +225,8 @@ TEST(FontBoxes, TypedSizesAndShownSizes) {
     };
     for (const Case& c : {Case{" 14 ", 14.0}, Case{"10.5", 10.5}, Case{"+9", 9.0}, Case{"abc", std::nullopt},
                           Case{"10,5", std::nullopt}, Case{"", std::nullopt}, Case{"12pt", std::nullopt}})
-        EXPECT_EQ(boxes::read_size(c.typed), c.read) << c.typed;
-    const auto inf = boxes::read_size("inf");
+        EXPECT_EQ(boxes::detail::read_size(c.typed), c.read) << c.typed;
+    const auto inf = boxes::detail::read_size("inf");
     ASSERT_TRUE(inf);
     EXPECT_TRUE(std::isinf(*inf));
     EXPECT_EQ(boxes::size_text(engine::Json{{"size", 11.0}}), "11");

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app_steps.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/host.hpp"
@@ -45,8 +46,8 @@ TEST(ScreenshotFile, ALinkPutAtTheCheckedPathIsReplacedNotFollowed) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
     auto answer = [&](const fs::path& path) {
         auto channel = std::make_shared<ReplyChannel>();
-        app.handle_request(
-            {"ui.screenshot", engine::JsonBox(nlohmann::json{{"path", path.string()}}), ReplySender(channel)});
+        AppSteps::handle_request(
+            app, {"ui.screenshot", engine::JsonBox(nlohmann::json{{"path", path.string()}}), ReplySender(channel)});
         return channel;
     };
     EXPECT_EQ(answer(outside)->try_recv()->get()["ok"], false) << "outside the allowed folders";
@@ -95,7 +96,8 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, &host);
     auto shoot = [&] {
         auto channel = std::make_shared<ReplyChannel>();
-        app.handle_request({"ui.screenshot", engine::JsonBox(nlohmann::json::object()), ReplySender(channel)});
+        AppSteps::handle_request(app,
+                                 {"ui.screenshot", engine::JsonBox(nlohmann::json::object()), ReplySender(channel)});
         return channel;
     };
     // Every wait is over at once, as after a frame that laid out a large document for seconds.
@@ -108,11 +110,11 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
     auto shown = shoot();
     long_frames();
     for (int frame = 0; frame < 2; ++frame) {
-        app.poll_screenshots();
+        AppSteps::poll_screenshots(app);
         EXPECT_FALSE(shown->try_recv()) << "frame " << frame << ": the picture waits for its frame";
         EXPECT_TRUE(host.asked.empty());
     }
-    app.poll_screenshots();
+    AppSteps::poll_screenshots(app);
     ASSERT_EQ(host.asked.size(), 1u) << "the third frame is asked for";
     EXPECT_FALSE(shown->try_recv());
     app.screenshot_taken(host.asked.back(), 1, 1, {255, 0, 0, 255});
@@ -124,10 +126,10 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
     // A hidden window: the frame asked for is not presented, and the next one answers the error.
     auto hidden = shoot();
     long_frames();
-    for (int frame = 0; frame < 3; ++frame) app.poll_screenshots();
+    for (int frame = 0; frame < 3; ++frame) AppSteps::poll_screenshots(app);
     ASSERT_EQ(host.asked.size(), 2u);
     EXPECT_FALSE(hidden->try_recv());
-    app.poll_screenshots();
+    AppSteps::poll_screenshots(app);
     reply = hidden->try_recv();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->get()["ok"], false);
@@ -141,7 +143,7 @@ TEST(ScreenshotWait, RequestsAreAskedForByFrameAndTimeAndAnsweredByTheirNumber) 
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, &host);
     auto shoot = [&](nlohmann::json params) {
         auto channel = std::make_shared<ReplyChannel>();
-        app.handle_request({"ui.screenshot", engine::JsonBox(std::move(params)), ReplySender(channel)});
+        AppSteps::handle_request(app, {"ui.screenshot", engine::JsonBox(std::move(params)), ReplySender(channel)});
         return channel;
     };
     auto first = shoot(nlohmann::json::object());

@@ -30,6 +30,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
 #include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/status_bar_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
@@ -37,7 +38,13 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace chrome {
+struct WordCountSteps {
+    static void wait_idle(WordCountCache& cache) { cache.wait_idle(); }
+};
+}  // namespace chrome
 namespace {
+using chrome::WordCountSteps;
 
 doc::Pos at(uint64_t off, doc::StoryRef story = doc::StoryRef::Body()) { return doc::Pos{story, {0}, off}; }
 
@@ -72,47 +79,47 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     engine::Session s(doc::Document::from_text("one two three"));
     s.prefs.countNotes = false;
     chrome::WordCountCache cache;
-    EXPECT_EQ(chrome::words_text(s, cache), "3 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "3 words");
     s.selection = engine::Selection{at(4), at(13)};
-    EXPECT_EQ(chrome::words_text(s, cache), "2 of 3 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "2 of 3 words");
     // The total is counted again only when the edit counter (or the include choice) moves.
     s.doc = doc::Document::from_text("a b c d e");
     s.selection = engine::Selection::caret(at(0));
-    EXPECT_EQ(chrome::words_text(s, cache), "3 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "3 words");
     ++s.edit_generation;
     // Counts of this size are quick: the frame that shows the edit shows its total.
-    EXPECT_EQ(chrome::words_text(s, cache), "5 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "5 words");
     {
         SCOPED_TRACE("counts too slow to make at once");
         chrome::WordCountCache slow({}, {}, chrome::WordCountCache::kPause, chrome::WordCountCache::kLongest,
                                     std::chrono::milliseconds(0));
-        EXPECT_EQ(chrome::words_text(s, slow), "5 words");  // the first total, counted at once
+        EXPECT_EQ(chrome::detail::words_text(s, slow), "5 words");  // the first total, counted at once
         s.doc = doc::Document::from_text("a b");
         ++s.edit_generation;
-        EXPECT_EQ(chrome::words_text(s, slow), "5 words");  // counted on the worker meanwhile
-        slow.wait_idle();
-        EXPECT_EQ(chrome::words_text(s, slow), "2 words");
+        EXPECT_EQ(chrome::detail::words_text(s, slow), "5 words");  // counted on the worker meanwhile
+        WordCountSteps::wait_idle(slow);
+        EXPECT_EQ(chrome::detail::words_text(s, slow), "2 words");
     }
     // Counts over 999 have no separators.
     std::string many;
     for (int i = 0; i < 1200; ++i) many += "w ";
     s.doc = doc::Document::from_text(many);
     ++s.edit_generation;
-    (void)chrome::words_text(s, cache);
-    cache.wait_idle();
-    EXPECT_EQ(chrome::words_text(s, cache), "1200 words");
+    (void)chrome::detail::words_text(s, cache);
+    WordCountSteps::wait_idle(cache);
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "1200 words");
     // One word is one word, in the document as in the selection's total; the catalogue of a
     // language that keeps the message as one text gives that text for every count.
     s.doc = doc::Document::from_text("alone");
     ++s.edit_generation;
     s.selection = engine::Selection::caret(at(0));
-    EXPECT_EQ(chrome::words_text(s, cache), "1 word");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "1 word");
     s.selection = engine::Selection{at(0), at(5)};
-    EXPECT_EQ(chrome::words_text(s, cache), "1 of 1 word");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "1 of 1 word");
     i18n::CURRENT = *i18n::Lang::from_code("de");
     s.selection = engine::Selection::caret(at(0));
-    EXPECT_EQ(chrome::words_text(s, cache), i18n::fmt(i18n::t("{words} words"), {{"words", "1"}}));
-    EXPECT_NE(chrome::words_text(s, cache), "{words} words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), i18n::fmt(i18n::t("{words} words"), {{"words", "1"}}));
+    EXPECT_NE(chrome::detail::words_text(s, cache), "{words} words");
     i18n::CURRENT = i18n::english();
 }
 
@@ -123,14 +130,14 @@ TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
     engine::Session s(doc::Document::from_text(""));
     s.prefs.countNotes = false;
     chrome::WordCountCache cache;
-    EXPECT_EQ(chrome::words_text(s, cache), "0 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "0 words");
     ASSERT_TRUE(s.run("document.setText", nlohmann::json{{"text", "one two three\nfour"}}));
-    EXPECT_EQ(chrome::words_text(s, cache), "4 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "4 words");
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
     ASSERT_TRUE(s.run("file.open", nlohmann::json{{"path", path}}));
-    EXPECT_EQ(chrome::words_text(s, cache), std::to_string(s.doc.zuva_count(false)) + " words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(s.doc.zuva_count(false)) + " words");
     ASSERT_TRUE(s.run("document.setText", nlohmann::json{{"text", "five six"}}));
-    EXPECT_EQ(chrome::words_text(s, cache), "2 words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "2 words");
 }
 
 // The status bar shows the total that opening the file counted, which the word count reports,
@@ -150,7 +157,7 @@ TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileCounted) {
         ASSERT_TRUE(s.word_total);
         const uint64_t words = s.word_total->words;
         chrome::WordCountCache cache;
-        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
+        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
         auto info = s.run("file.info", nlohmann::json::object());
         ASSERT_TRUE(info);
         EXPECT_EQ((*info)["words"], s.doc.story_zuva_count(doc::StoryRef::Body()));
@@ -187,16 +194,16 @@ TEST(StatusBar, TheTotalOpeningCountedIsShownWithoutCountingAgain) {
             return d.zuva_count(notes);
         });
         const uint64_t words = s.word_total->words;
-        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
-        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
+        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
+        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
         {
             std::lock_guard lock(m);
             EXPECT_TRUE(threads.empty());
         }
         ASSERT_TRUE(s.run("text.insert", nlohmann::json{{"text", "extra words "}}));
-        const std::string now = chrome::words_text(s, cache);
-        cache.wait_idle();
-        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words + 2) + " words");
+        const std::string now = chrome::detail::words_text(s, cache);
+        WordCountSteps::wait_idle(cache);
+        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words + 2) + " words");
         EXPECT_EQ(now, std::to_string(slow ? words : words + 2) + " words");
         std::lock_guard lock(m);
         ASSERT_EQ(threads.size(), 1u);
@@ -262,7 +269,7 @@ TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
     EXPECT_EQ(cache.total(words(9), 4, false), 3u);
     EXPECT_EQ(repaints.load(), 0);
     gate.release();
-    cache.wait_idle();
+    WordCountSteps::wait_idle(cache);
     EXPECT_EQ(cache.total(words(9), 4, false), 9u);
     EXPECT_EQ(repaints.load(), 1);
     EXPECT_EQ(gate.counted, (std::vector<std::size_t>{3, 5, 9}));
@@ -272,7 +279,7 @@ TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
     gate.wait_started(4);
     EXPECT_EQ(cache.total(words(9), 4, false), 9u);
     gate.release();
-    cache.wait_idle();
+    WordCountSteps::wait_idle(cache);
     EXPECT_EQ(cache.total(words(9), 4, false), 9u);
     EXPECT_EQ(repaints.load(), 1);
 }
@@ -300,7 +307,7 @@ TEST(StatusBar, AFewLongParagraphsAreCountedOffTheInterfaceThread) {
     EXPECT_EQ(cache.total(doc::Document::from_text("a b\nc d e"), 2, false), 5u);
     // One paragraph of 400 KB: the old total shows while the worker counts it.
     EXPECT_EQ(cache.total(text(80'000), 3, false), 5u);
-    cache.wait_idle();
+    WordCountSteps::wait_idle(cache);
     EXPECT_EQ(cache.total(text(80'000), 3, false), 80'000u);
     std::lock_guard lock(m);
     ASSERT_EQ(threads.size(), 3u);
@@ -333,7 +340,7 @@ TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
             std::lock_guard lock(gate.mutex);
             EXPECT_EQ(gate.started, 1) << "a count ran while the edits went on";
         }
-        cache.wait_idle();
+        WordCountSteps::wait_idle(cache);
         EXPECT_EQ(cache.total(words(21), 21, false), 21u);
         EXPECT_EQ(gate.counted, (std::vector<std::size_t>{1, 21}));
     }
@@ -373,7 +380,7 @@ TEST(StatusBar, TheTotalAfterEditsAndUndoIsAFreshCount) {
         s.prefs.countNotes = include;
         ASSERT_TRUE(s.run("file.open", nlohmann::json{{"path", path}}));
         chrome::WordCountCache cache;
-        (void)chrome::words_text(s, cache);
+        (void)chrome::detail::words_text(s, cache);
         const std::vector<std::pair<std::string, nlohmann::json>> steps = {
             {"text.insert", {{"text", "three new words "}}}, {"text.newParagraph", nlohmann::json::object()},
             {"text.insert", {{"text", "and two"}}},          {"text.backspace", nlohmann::json::object()},
@@ -383,26 +390,26 @@ TEST(StatusBar, TheTotalAfterEditsAndUndoIsAFreshCount) {
         for (const auto& [command, params] : steps) {
             SCOPED_TRACE(command);
             ASSERT_TRUE(s.run(command, params));
-            (void)chrome::words_text(s, cache);
-            cache.wait_idle();
-            EXPECT_EQ(chrome::words_text(s, cache), std::to_string(s.doc.zuva_count(include)) + " words");
+            (void)chrome::detail::words_text(s, cache);
+            WordCountSteps::wait_idle(cache);
+            EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(s.doc.zuva_count(include)) + " words");
         }
     }
 }
 
 TEST(StatusBar, HeaderAndFooterStoriesButNotNotesCommentsOrTextBoxes) {
     engine::Session s(doc::Document::from_text("body"));
-    EXPECT_FALSE(chrome::editing_header_footer(s));
+    EXPECT_FALSE(chrome::detail::editing_header_footer(s));
     using K = doc::PartKind;
     for (const auto& [kind, shown] :
          {std::pair{K::header, true}, std::pair{K::footer, true}, std::pair{K::footnote, false},
           std::pair{K::endnote, false}, std::pair{K::comment, false}, std::pair{K::textBox, false}}) {
         const uint32_t id = s.doc.add_part(kind, {doc::para_block(doc::para::Paragraph::with_text("text", {}))});
         s.selection = engine::Selection::caret(at(1, doc::StoryRef::Part(id)));
-        EXPECT_EQ(chrome::editing_header_footer(s), shown) << static_cast<int>(kind);
+        EXPECT_EQ(chrome::detail::editing_header_footer(s), shown) << static_cast<int>(kind);
     }
     s.selection = engine::Selection::caret(at(0, doc::StoryRef::Part(999)));
-    EXPECT_TRUE(chrome::editing_header_footer(s));
+    EXPECT_TRUE(chrome::detail::editing_header_footer(s));
 }
 
 TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
@@ -412,10 +419,10 @@ TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
     };
     for (const Case& c : {Case{1.0f, 100}, Case{1.125f, 113}, Case{0.625f, 63}, Case{5.0f, 500}, Case{0.1f, 10}})
         EXPECT_EQ(chrome::zoom_percent(c.zoom), c.pct) << c.zoom;
-    EXPECT_EQ(chrome::read_zoom_in(145), 150);
-    EXPECT_EQ(chrome::read_zoom_in(150), 150);
-    EXPECT_EQ(chrome::read_zoom_out(80), 75);
-    EXPECT_EQ(chrome::read_zoom_out(75), 75);
+    EXPECT_EQ(chrome::detail::read_zoom_in(145), 150);
+    EXPECT_EQ(chrome::detail::read_zoom_in(150), 150);
+    EXPECT_EQ(chrome::detail::read_zoom_out(80), 75);
+    EXPECT_EQ(chrome::detail::read_zoom_out(75), 75);
 }
 
 TEST(StatusBar, MessageShowsForSixSeconds) {
@@ -700,11 +707,11 @@ TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {
     const std::string message =
         "Couldn't save Document1, so it is still open and nothing was lost: cannot resolve /tmp/" +
         std::string(300, 'y') + "\u00e9.docx" + reason;
-    EXPECT_EQ(chrome::fit_message("Saved", 500), "Saved");
+    EXPECT_EQ(chrome::detail::fit_message("Saved", 500), "Saved");
     // The reason shows whole once two fifths of the room hold it; in less room the end is cut.
     const float reason_width = ImGui::CalcTextSize(reason.c_str()).x;
     for (float width : {200.0f, 2.6f * reason_width, 900.0f}) {
-        const std::string shown = chrome::fit_message(message, width);
+        const std::string shown = chrome::detail::fit_message(message, width);
         EXPECT_LE(ImGui::CalcTextSize(shown.c_str()).x, width + 0.5f) << width;
         EXPECT_EQ(shown.ends_with(reason), width >= 2.5f * reason_width) << width << ": " << shown;
         const std::size_t cut = shown.find("\u2026");
@@ -836,7 +843,7 @@ TEST(StatusBar, TheStatusMessageIsSpacedAsTheItemsAre) {
     frame_with(false, [&] {
         fonts::push(fonts::Family::proportional, 11.0f);
         for (float width : {200.0f, 500.0f}) {
-            const std::string fitted = chrome::fit_message(long_message, width, 0.198f);
+            const std::string fitted = chrome::detail::fit_message(long_message, width, 0.198f);
             EXPECT_LE(widgets::spaced_text_width(fitted, 0.198f), width) << width;
             EXPECT_GT(widgets::spaced_text_width(fitted, 0.198f), width - 12) << width << ": the room is used";
             const std::size_t cut = fitted.find("\u2026");

@@ -68,6 +68,10 @@ using detail::paragraph_changes;
 using detail::pick_paper;
 using detail::turn_paper;
 }  // namespace quirewell::interface::dialogs
+namespace quirewell::interface::widgets::detail {
+float settle_number(double edited, float before, float lo, float hi);
+std::optional<float> read_measure(std::string_view typed, geom::Unit unit);
+}  // namespace quirewell::interface::widgets::detail
 
 namespace quirewell::interface {
 namespace dialogs::detail {
@@ -558,13 +562,13 @@ TEST(DialogLengths, FormsFollowTheInterfacesUnitRatherThanTheSessions) {
 
 TEST(NumberFields, AnEditIsHeldToTheRangeAndANonNumberIsRefused) {
     const float inf = std::numeric_limits<float>::infinity();
-    EXPECT_FLOAT_EQ(widgets::settle_number(30, 5, 0.1f, 22), 22);
-    EXPECT_FLOAT_EQ(widgets::settle_number(-3, 5, 0.1f, 22), 0.1f);
-    EXPECT_FLOAT_EQ(widgets::settle_number(7, 5, 0.1f, 22), 7);
-    EXPECT_FLOAT_EQ(widgets::settle_number(inf, 5, 0.1f, 22), 5);
-    EXPECT_FLOAT_EQ(widgets::settle_number(std::numeric_limits<float>::quiet_NaN(), 5, 1, 0), 5);
-    EXPECT_FLOAT_EQ(widgets::settle_number(-inf, 5, 1, 0), 5);
-    EXPECT_FLOAT_EQ(widgets::settle_number(-400, 5, 1, 0), -400) << "no range";
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(30, 5, 0.1f, 22), 22);
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(-3, 5, 0.1f, 22), 0.1f);
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(7, 5, 0.1f, 22), 7);
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(inf, 5, 0.1f, 22), 5);
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(std::numeric_limits<float>::quiet_NaN(), 5, 1, 0), 5);
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(-inf, 5, 1, 0), 5);
+    EXPECT_FLOAT_EQ(widgets::detail::settle_number(-400, 5, 1, 0), -400) << "no range";
 }
 
 TEST(NumberFields, ATypedLengthIsReadInTheFieldsUnit) {
@@ -580,7 +584,7 @@ TEST(NumberFields, ATypedLengthIsReadInTheFieldsUnit) {
         {"wide", geom::Unit::inches, std::nullopt},  {"3 furlongs", geom::Unit::inches, std::nullopt},
     };
     for (const auto& c : cases) {
-        const std::optional<float> got = interface::widgets::read_measure(c.typed, c.unit);
+        const std::optional<float> got = interface::widgets::detail::read_measure(c.typed, c.unit);
         ASSERT_EQ(got.has_value(), c.want.has_value()) << c.typed;
         if (got) {
             EXPECT_NEAR(*got, *c.want, 1e-4f) << c.typed;

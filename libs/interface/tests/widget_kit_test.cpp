@@ -26,6 +26,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/font_previews_internal.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/memory.hpp"
@@ -452,7 +453,7 @@ TEST(FontPreviews, CoverageMaskIsWhiteWithTheInkAsAlpha) {
     };
     for (const Case& c : cases) {
         font_previews::Image image{1, 1, {c.in.begin(), c.in.end()}};
-        font_previews::coverage_mask(image);
+        font_previews::detail::coverage_mask(image);
         EXPECT_EQ(image.pixels, (std::vector<uint8_t>(4, c.out))) << int(c.in[0]) << " " << int(c.in[3]);
     }
 }
@@ -540,7 +541,7 @@ TEST(FontPreviews, TwelvePicturesAFrameTheRestAsTextUntilALaterFrame) {
             for (int i = 0; i < 30; ++i) font_previews::entry(&host, "Family " + std::to_string(i));
             times.push_back(ImGui::GetTime());
         });
-        kept.push_back(font_previews::kept_count());
+        kept.push_back(font_previews::detail::kept_count());
         counted.push_back(font_previews::budget().count);
         const std::optional<font_previews::Budget> record =
             memory::get<font_previews::Budget>(memory::id("font_preview_budget"));
@@ -580,7 +581,7 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
         f.run([&] {
             for (int i = 0; i < 12; ++i) font_previews::entry(&host, "Name " + std::to_string(frame * 12 + i));
         });
-    EXPECT_EQ(font_previews::kept_count(), 302u) << "no bound: the installed families bound the set";
+    EXPECT_EQ(font_previews::detail::kept_count(), 302u) << "no bound: the installed families bound the set";
     qf::FontDb::global().fonts_changed();  // as a document's embedded fonts do
     f.run([&] {
         app.logic();
@@ -626,7 +627,7 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     });
     EXPECT_NE(texture(family), again) << "drawn again after the user font was removed";
     EXPECT_EQ(texture("Source Sans 3"), sans);
-    EXPECT_EQ(host.textures.size(), font_previews::kept_count());
+    EXPECT_EQ(host.textures.size(), font_previews::detail::kept_count());
     EXPECT_EQ(host.unknown_destroyed, 0);
     font_previews::forget();
 }

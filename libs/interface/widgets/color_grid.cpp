@@ -1,4 +1,5 @@
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,10 @@ bool swatch(const char* id, Rgb rgb) {
     return clicked;
 }
 
+namespace detail {
+
+// The ten columns in the order light 1, dark 1, light 2, dark 2, accents 1 to 6 of the given
+// theme colours (dark 1, light 1, dark 2, light 2, accents), each with three tints and two shades.
 std::vector<std::vector<Rgb>> theme_grid(const std::vector<Rgb>& theme_colors) {
     static constexpr std::size_t kOrder[] = {1, 0, 3, 2, 4, 5, 6, 7, 8, 9};
     static constexpr float kFactors[] = {0.8f, 0.6f, 0.4f, -0.25f, -0.5f};
@@ -60,6 +65,9 @@ std::vector<std::vector<Rgb>> theme_grid(const std::vector<Rgb>& theme_colors) {
     }
     return columns;
 }
+
+}  // namespace detail
+using detail::theme_grid;
 
 std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
     std::optional<std::string> picked;

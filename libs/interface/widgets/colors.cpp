@@ -15,6 +15,7 @@
 #include "interface/host.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -216,7 +217,14 @@ void take_field(widgets::WidgetContext&, FieldId field, std::string& text) {
     if (auto result = take<FieldResult>(field)) text = std::move(result->text);
 }
 
+namespace detail {
+
+// Where the copy of the recent list that the palettes show (a list of texts) is kept in the
+// toolkit's memory.
 ImGuiID recent_colors_id() { return memory::id("quirewell.recentColors"); }
+
+}  // namespace detail
+using detail::recent_colors_id;
 ImGuiID more_colors_request_id() { return memory::id("quirewell.moreColorsRequest"); }
 
 void publish_recent(const std::vector<std::string>& list) { memory::set(recent_colors_id(), list); }
@@ -268,6 +276,10 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors) {
     return out;
 }
 
+namespace detail {
+
+// Where `palette` drawn from `origin` (the start of a line) puts its swatches, in drawing order
+// (see `widgets::color_grid_cells`).
 std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<Rgb>& theme_colors) {
     ImVec2 end;
     std::vector<widgets::SwatchCell> cells = widgets::color_grid_cells(origin, theme_colors, &end);
@@ -282,6 +294,9 @@ std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<
         cells.push_back({ImVec2(origin.x + static_cast<float>(i) * 18, y), shown[i]});
     return cells;
 }
+
+}  // namespace detail
+using detail::palette_cells;
 
 bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();

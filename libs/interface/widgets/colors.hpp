@@ -69,11 +69,9 @@ struct FieldResult {
     std::string text;
 };
 
-// Where the colour menus and the colour dialog hand each other values in the toolkit's memory:
-// the copy of the recent list that the palettes show (a list of texts), a field's call for the
-// colour dialog (a `FieldRequest`, taken by the dialog step in the same frame) and the colour
-// picked for a field (a `FieldResult` under the field's id, taken by the field in its next frame).
-ImGuiID recent_colors_id();
+// Where a field's call for the colour dialog waits in the toolkit's memory (a `FieldRequest`,
+// taken by the dialog step in the same frame); the colour picked for a field waits as a
+// `FieldResult` under the field's id, taken by the field in its next frame.
 ImGuiID more_colors_request_id();
 // Removes the value of type T kept under `id` and gives it, or none when there is none.
 template <class T>
@@ -101,9 +99,6 @@ struct PaletteResult {
 // The theme grid, the standard colours, the recent colours (the published copy of the recent
 // list) and "More Colors…".
 PaletteResult palette(const std::vector<Rgb>& theme_colors);
-// Where `palette` drawn from `origin` (the start of a line) puts its swatches, in drawing order
-// (see `widgets::color_grid_cells`).
-std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<Rgb>& theme_colors);
 // The drop-down body of a command's colour target; true when it should close. Each swatch is
 // noted in the open menu's inspection as a cell with the command and arguments it runs.
 bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target);

@@ -133,8 +133,7 @@ ListChoice combo_list(const std::string& current, const std::vector<std::string>
 }
 
 std::optional<std::string> combo_impl(const char* id, const std::string& current, float width,
-                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts,
-                                      std::string_view name) {
+                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts) {
     ImGui::PushID(id);
     const ImGuiID text_id = ImGui::GetID("combo_text"), edit_id = ImGui::GetID("##combo_edit"),
                   search_id = ImGui::GetID("combo_search"), refocus_id = ImGui::GetID("combo_refocus");
@@ -192,9 +191,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     fonts::push(fonts::Family::proportional, 12.0f);
     // Screen readers find the field inside the box, as the box's child (the box is noted in full below).
     const bool noting = a11y::noting();
-    const std::string shown_name = noting ? i18n::t(name.empty() && fonts ? std::string_view("Font") : name) : "";
-    if (noting)
-        a11y::begin_group(text_id, a11y::Control{.role = a11y::Role::combo_box, .name = shown_name, .editable = true});
+    if (noting) a11y::begin_group(text_id, a11y::Control{.role = a11y::Role::combo_box, .editable = true});
     (void)line_field("##combo_edit", text);
     if (noting) a11y::end_group();
     fonts::pop();
@@ -270,7 +267,6 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.Merge(dl);
     ImGui::PopStyleVar(4);
     const a11y::Control box{.role = a11y::Role::combo_box,
-                            .name = shown_name,
                             .rect = ScreenRect{field_min.x, field_min.y, b1.x - field_min.x, h},
                             .enabled = (ImGui::GetItemFlags() & ImGuiItemFlags_Disabled) == 0,
                             .value = std::string_view(text),

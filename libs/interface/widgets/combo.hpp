@@ -64,11 +64,10 @@ struct ComboSearch {
 // The combo box `id` (unique among its siblings) `width` px wide showing `current`; the value the
 // user committed this frame: a name chosen from a list, the typed text on Enter (for font names
 // the highlighted match, unless the text is blank or nothing matches), or `kAddFontMarker`.
-// `fonts` turns on the filter list and "Add Font…". Screen readers know the box by `name`
-// (English, translated here; "Font" for a font-name box given none) as an editable box whose
-// value is the text shown and whose one child is its text field.
+// `fonts` turns on the filter list and "Add Font…". Screen readers know the box as an editable
+// box whose value is the text shown and whose one child is its text field; it is called by the
+// label drawn before it (`a11y::label_next`).
 std::optional<std::string> combo_impl(const char* id, const std::string& current, float width,
-                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts,
-                                      std::string_view name = {});
+                                      const std::vector<std::string>& names, const RowPainter* painter, bool fonts);
 
 }  // namespace quirewell::interface::widgets

@@ -136,6 +136,9 @@ std::string large_label(std::string_view label) {
     return translated == flat ? shown : ribbon::two_lines(translated);
 }
 
+namespace {
+
+// The width of a large button for an already translated label (at least 44).
 float big_width(const std::string& label) {
     float widest = 0;
     std::string_view rest = label;
@@ -148,6 +151,8 @@ float big_width(const std::string& label) {
     }
     return std::max(widest + 12, 44.0f);
 }
+
+}  // namespace
 
 Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view label, std::string_view id, Json args,
                     bool opens_menu, bool checked) {
@@ -180,9 +185,14 @@ Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view 
     return r;
 }
 
+namespace {
+
+// The width of a small button with an already translated label (24 without one).
 float small_width(const std::optional<std::string>& label) {
     return label ? 24 + text_width(*label, fonts::Family::proportional, kLabelSize) + 6 : 24.0f;
 }
+
+}  // namespace
 
 Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> label, std::string_view name,
                std::string_view id, Json args, bool checked) {

@@ -58,15 +58,11 @@ void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, f
 // its one-line form and broken again into two lines. The catalogues hold the one-line forms, so
 // translating the two-line text alone would leave those captions in English in every language.
 std::string large_label(std::string_view label);
-// The width of a large button for an already translated label (at least 44).
-float big_width(const std::string& label);
 // The large ribbon button: the icon above a label of one or two lines (a line feed breaks it),
 // width × 66. It runs `id` with `args` when clicked and enabled, unless it opens a menu (then the
 // caller opens it on a click). A secondary click opens the command's menu.
 Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view label, std::string_view id,
                     nlohmann::json args, bool opens_menu, bool checked);
-// The width of a small button with an already translated label (24 without one).
-float small_width(const std::optional<std::string>& label);
 // The small ribbon button, 22 high: the icon, and the label to its right when given. `name` is
 // its tooltip title, key-tip label and accessible name.
 Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> label, std::string_view name,

@@ -45,6 +45,11 @@ std::string font_text(previews::Previews& previews, const Json& state) {
     return dialogs::font_shown(previews, state["font"].get<std::string>());
 }
 
+namespace detail {
+
+// A typed size: trimmed of white space at both ends and read as a decimal number with "." as
+// the decimal mark (the words for infinity and not-a-number included); none when it does not
+// read, as "10,5" does not.
 std::optional<double> read_size(std::string_view typed) {
     const std::string_view text = base::trim_white_space(typed);
     if (text.empty()) return std::nullopt;
@@ -55,6 +60,9 @@ std::optional<double> read_size(std::string_view typed) {
     if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
     return v;
 }
+
+}  // namespace detail
+using detail::read_size;
 
 namespace {
 

@@ -22,10 +22,6 @@ std::string size_text(const nlohmann::json& state);
 // The formatting state's font name as the font pickers show it (its localised name in the
 // interface language, when the font has one); empty when the state has none.
 std::string font_text(previews::Previews& previews, const nlohmann::json& state);
-// A typed size: trimmed of white space at both ends and read as a decimal number with "." as
-// the decimal mark (the words for infinity and not-a-number included); none when it does not
-// read, as "10,5" does not.
-std::optional<double> read_size(std::string_view typed);
 // The font families the name boxes offer in the interface language: the preview cache's family
 // list (`offered_families` of the database's list), built again after fonts are added or removed
 // or the language changes.

@@ -22,6 +22,11 @@ std::string with_decimal(std::string_view text, char32_t separator) {
     return out;
 }
 
+namespace detail {
+
+// A typed length in `unit`: every white-space character taken out, the rest read as a number
+// with "," or "." as the decimal mark and an optional unit of its own (a bare number is in
+// `unit`); none when that is no length.
 std::optional<float> read_measure(std::string_view typed, geom::Unit unit) {
     std::string compact;
     for (std::size_t i = 0; i < typed.size();) {
@@ -34,6 +39,9 @@ std::optional<float> read_measure(std::string_view typed, geom::Unit unit) {
     if (!points) return std::nullopt;
     return *points / unit.points_per_unit();
 }
+
+}  // namespace detail
+using detail::read_measure;
 
 bool drag_shown(const char* id, float& value, float speed, float min, float max, const char* format, int flags,
                 const std::function<std::string(float)>& shown) {

@@ -14,10 +14,6 @@ namespace quirewell::interface::widgets {
 
 // `text` with every "." written as `separator`.
 std::string with_decimal(std::string_view text, char32_t separator);
-// A typed length in `unit`: every white-space character taken out, the rest read as a number
-// with "," or "." as the decimal mark and an optional unit of its own (a bare number is in
-// `unit`); none when that is no length.
-std::optional<float> read_measure(std::string_view typed, geom::Unit unit);
 
 // The toolkit's drag box over `value` (its own format still rounds the dragged value) showing
 // the text `shown` gives for the value instead of the toolkit's; true when it changed. While

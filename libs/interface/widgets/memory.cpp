@@ -23,26 +23,26 @@ ImGuiID id(std::string_view key, std::string_view with, uint64_t index) {
     return ImHashData(&index, sizeof index, id(key, with));
 }
 
-std::any* find_any(ImGuiID id, std::type_index type) {
+std::any* detail::find_any(ImGuiID id, std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
     if (context == all().end()) return nullptr;
     auto value = context->second.find(Key(id, type));
     return value == context->second.end() ? nullptr : &value->second;
 }
 
-void set_any(ImGuiID id, std::any value) {
+void detail::set_any(ImGuiID id, std::any value) {
     const std::type_index type(value.type());
     all()[ImGui::GetCurrentContext()].insert_or_assign(Key(id, type), std::move(value));
 }
 
-void remove_any(ImGuiID id, std::type_index type) {
+void detail::remove_any(ImGuiID id, std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
     if (context != all().end()) context->second.erase(Key(id, type));
 }
 
 void forget() { all().erase(ImGui::GetCurrentContext()); }
 
-std::size_t count_any(std::type_index type) {
+std::size_t detail::count_any(std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
     if (context == all().end()) return 0;
     std::size_t n = 0;
@@ -50,7 +50,7 @@ std::size_t count_any(std::type_index type) {
     return n;
 }
 
-void remove_all_any(std::type_index type) {
+void detail::remove_all_any(std::type_index type) {
     auto context = all().find(ImGui::GetCurrentContext());
     if (context != all().end())
         std::erase_if(context->second, [&](const auto& kept) { return kept.first.second == type; });

@@ -22,48 +22,52 @@ ImGuiID id(std::string_view key, std::string_view with);
 // The id of a key combined with a name and a number.
 ImGuiID id(std::string_view key, std::string_view with, uint64_t index);
 
+// Forgets everything kept for the current context (before the context goes).
+void forget();
+
+// What the typed steps below are made of, by the type's index; not for use elsewhere.
+namespace detail {
 // The value of type `type` under `id`, or null.
 std::any* find_any(ImGuiID id, std::type_index type);
 // Keeps `value` under `id` and the type it holds, replacing only a value of that type.
 void set_any(ImGuiID id, std::any value);
 // Forgets the value of type `type` under `id`; values of other types under it stay.
 void remove_any(ImGuiID id, std::type_index type);
-// Forgets everything kept for the current context (before the context goes).
-void forget();
 // How many values of type `type` are kept for the current context, and forgetting them all.
 std::size_t count_any(std::type_index type);
 void remove_all_any(std::type_index type);
+}  // namespace detail
 
 // A copy of the value under `id` when one of type T is kept there.
 template <class T>
 std::optional<T> get(ImGuiID id) {
-    const std::any* a = find_any(id, std::type_index(typeid(T)));
+    const std::any* a = detail::find_any(id, std::type_index(typeid(T)));
     if (!a) return std::nullopt;
     return *std::any_cast<T>(a);
 }
 template <class T>
 void set(ImGuiID id, T value) {
-    set_any(id, std::any(std::move(value)));
+    detail::set_any(id, std::any(std::move(value)));
 }
 template <class T>
 void remove(ImGuiID id) {
-    remove_any(id, std::type_index(typeid(T)));
+    detail::remove_any(id, std::type_index(typeid(T)));
 }
 template <class T>
 std::size_t count() {
-    return count_any(std::type_index(typeid(T)));
+    return detail::count_any(std::type_index(typeid(T)));
 }
 template <class T>
 void remove_all() {
-    remove_all_any(std::type_index(typeid(T)));
+    detail::remove_all_any(std::type_index(typeid(T)));
 }
 // The value of type T under `id`, taken out: it is no longer kept there.
 template <class T>
 std::optional<T> take(ImGuiID id) {
-    std::any* a = find_any(id, std::type_index(typeid(T)));
+    std::any* a = detail::find_any(id, std::type_index(typeid(T)));
     if (!a) return std::nullopt;
     std::optional<T> out(std::move(*std::any_cast<T>(a)));
-    remove_any(id, std::type_index(typeid(T)));
+    detail::remove_any(id, std::type_index(typeid(T)));
     return out;
 }
 

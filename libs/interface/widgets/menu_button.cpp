@@ -63,6 +63,9 @@ std::vector<std::string> caption_lines(const std::string& caption) {
     return lines;
 }
 
+namespace {
+
+// The size of a menu button for an already translated caption: large (66 high) or small (22 high).
 ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large) {
     if (!large) return ImVec2(caption ? menu_text_width(*caption) + 40 : 34.0f, 22);
     float widest = 0;
@@ -70,6 +73,8 @@ ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large) {
         widest = std::max(widest, menu_text_width(line));
     return ImVec2(std::max(widest + 22, 44.0f), 66);
 }
+
+}  // namespace
 
 Response menu_button(WidgetContext& ctx, std::string_view icon, std::optional<std::string_view> caption,
                      std::string_view tip, bool large, std::string_view command, const std::function<void()>& menu) {

@@ -19,7 +19,6 @@ namespace quirewell::interface::widgets {
 float menu_text_width(const std::string& text);
 // A caption's lines, split at line feeds.
 std::vector<std::string> caption_lines(const std::string& caption);
-ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large);
 
 // Draws the menu button at the cursor. `caption` and `tip` are English; `command` decides whether
 // the button is enabled (empty: always); a click opens a popup at least 200 wide that `menu` fills.

@@ -83,11 +83,19 @@ std::string format_in_range(double value, DecimalRange range) {
     return fixed_decimals(value, most);
 }
 
+namespace detail {
+
+// What a number field keeps of an edit: a value that is not a finite number (in single
+// precision too) is refused, the value `before` the edit staying; any other is held to
+// [lo, hi]. lo > hi means no range.
 float settle_number(double edited, float before, float lo, float hi) {
     const auto v = static_cast<float>(edited);
     if (!std::isfinite(edited) || !std::isfinite(v)) return before;
     return lo <= hi ? std::clamp(v, lo, hi) : v;
 }
+
+}  // namespace detail
+using detail::settle_number;
 
 bool number_field(const char* id_text, float& value, const NumberField& field) {
     ImGuiWindow* window = ImGui::GetCurrentWindow();

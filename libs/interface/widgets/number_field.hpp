@@ -22,11 +22,6 @@ struct DecimalRange {
 // else `range.most` decimals. The decimal mark is ".".
 std::string format_in_range(double value, DecimalRange range);
 
-// What a number field keeps of an edit: a value that is not a finite number (in single
-// precision too) is refused, the value `before` the edit staying; any other is held to
-// [lo, hi]. lo > hi means no range.
-float settle_number(double edited, float before, float lo, float hi);
-
 // What a number field is: how it drags, what it holds its value to, and how it shows and reads
 // its number.
 struct NumberField {

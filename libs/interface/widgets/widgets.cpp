@@ -1,4 +1,5 @@
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -328,11 +329,17 @@ bool text_selectable(std::string_view text, bool selected, int flags, const ImVe
     return clicked;
 }
 
+namespace {
+
+// The toolkit's tooltip window with the corners of the theme's menus and pop-ups, begun (closed
+// with `ImGui::EndTooltip`).
 void begin_tooltip() {
     ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);
     ImGui::BeginTooltip();
     ImGui::PopStyleVar();
 }
+
+}  // namespace
 
 void tooltip(const char* format, ...) {
     std::va_list args;
@@ -582,7 +589,7 @@ TooltipText tooltip_text(const WidgetContext& ctx, const std::string& title, std
 void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, std::string_view id) {
     if (!hovered) return;
     const TooltipText text = tooltip_text(ctx, title, id);
-    widgets::begin_tooltip();
+    begin_tooltip();
     ImGui::Dummy(ImVec2(260, 0));
     fonts::push(fonts::Family::semibold, 12);
     ImGui::TextUnformatted(text.title.c_str());

@@ -110,9 +110,8 @@ bool selectable(const char* label, bool selected = false, int flags = 0, const I
 // A list row whose label is a document's text (a heading, a style name), drawn whole: a "##" in
 // it is text, where `selectable` would end the label there.
 bool text_selectable(std::string_view text, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
-// The toolkit's tooltip window with the corners of the theme's menus and pop-ups: begun (closed
-// with `ImGui::EndTooltip`), or set to a formatted text.
-void begin_tooltip();
+// The toolkit's tooltip window with the corners of the theme's menus and pop-ups, set to a
+// formatted text.
 void tooltip(const char* format, ...) IM_FMTARGS(1);
 // A text that opens something when clicked, drawn in the theme's link colour; true when clicked.
 bool link(const char* label);
@@ -176,15 +175,6 @@ std::string shortcut_text(const engine::Session& session, std::string_view id);
 // test refuses it now, "Not available right now". Ids the registry does not hold show only their
 // title.
 void tooltip(const WidgetContext& ctx, bool hovered, const std::string& title, std::string_view id);
-// The tooltip's lines: the title with the chord in parentheses (when the command has one), the
-// translated ribbon place of a registered command (even an empty one), and whether its enabled
-// test refuses it now (only registered commands are asked).
-struct TooltipText {
-    std::string title;
-    std::optional<std::string> place;
-    bool unavailable = false;
-};
-TooltipText tooltip_text(const WidgetContext& ctx, const std::string& title, std::string_view id);
 // The command a ribbon button of `id` runs: Crop switches cropping on the page on and off (the
 // crop command itself, run without its settings, would remove the picture's crop).
 std::string_view button_command(std::string_view id);

@@ -23,6 +23,7 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
+#include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/wordart/wordart.hpp"
@@ -232,10 +233,16 @@ void transform_menu(ribbon::RibbonContext& ctx) {
     ImGui::PopID();
 }
 
+namespace detail {
+
+// The Text Fill menu's four gradients (start, end) from the theme colours accent 1 to accent 4,
+// accent 2 to accent 5, light 1 to accent 1 and dark 2 to accent 6; black past the list's end.
 std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme) {
     auto at = [&](std::size_t i) { return i < theme.size() ? theme[i] : doc::props::Rgb{0, 0, 0}; };
     return {{{at(4), at(7)}, {at(5), at(8)}, {at(1), at(4)}, {at(2), at(9)}}};
 }
+
+}  // namespace detail
 
 namespace {
 
@@ -263,7 +270,7 @@ void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& t
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     int n = 0;
     float last_right = 0;
-    for (const auto& [start, end] : gradient_presets(theme_colors)) {
+    for (const auto& [start, end] : detail::gradient_presets(theme_colors)) {
         // The swatches flow in a row that wraps: one that would pass the menu's right edge starts
         // a new line.
         const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;

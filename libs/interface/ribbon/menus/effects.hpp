@@ -39,9 +39,6 @@ void style_gallery(ribbon::RibbonContext& ctx, std::string_view id);
 // "No Transform" and the twelve preset warps four to a row (cells 46 × 32), each drawn as the
 // outline of a bent text box; a click runs "zuvaArt.transform" with {"preset": preset}.
 void transform_menu(ribbon::RibbonContext& ctx);
-// The Text Fill menu's four gradients (start, end) from the theme colours accent 1 to accent 4,
-// accent 2 to accent 5, light 1 to accent 1 and dark 2 to accent 6; black past the list's end.
-std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
 // "Automatic", "No Fill", the colour grid and the four gradients for the text fill.
 void fill_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors);
 // A text outline in effect: its colour and its width in points.
