@@ -15,6 +15,16 @@
 #include "engine/recovery/listing.hpp"
 #include "layout/page/records.hpp"
 
+// The borders a drawn row offers, which the pointer's answers show only one at a time.
+namespace quirewell::engine::cmd::table_mouse::detail {
+std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
+}  // namespace quirewell::engine::cmd::table_mouse::detail
+
+// Steps of the listings that their commands show only for the documents at hand.
+namespace quirewell::engine::cmd::format::detail {
+std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars);
+}  // namespace quirewell::engine::cmd::format::detail
+
 using namespace quirewell::engine;
 using namespace quirewell::engine::cmd;
 using nlohmann::json;
@@ -90,7 +100,7 @@ TEST(TablePointer, NearestOverAnyCandidates) {
     for (const auto& c : cases) EXPECT_EQ(table_mouse::nearest(c.candidates, c.at, c.reach), c.found) << c.at;
     // The column search is the same search over the borders that are drawn cell edges.
     const std::vector<table_resize::DrawnRow> drawn{{0, 10, 20, {0, 2}}, {1, 20, 30, {2, 0, 7}}};
-    EXPECT_EQ(table_mouse::drawn_borders({0, 50, 100}, drawn), (std::vector<BorderAt>{{0, 0}, {2, 100}}));
+    EXPECT_EQ(table_mouse::detail::drawn_borders({0, 50, 100}, drawn), (std::vector<BorderAt>{{0, 0}, {2, 100}}));
 }
 
 TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
@@ -307,7 +317,7 @@ TEST(ToolListings, ParityRecords) {
 TEST(FormatResults, FacesCaseTextAndHeadings) {
     EXPECT_EQ(font::face_entries({{"Inter", "Regular"}, {"Inter", "Bold"}}).dump(),
               R"([{"family":"Inter","style":"Regular"},{"family":"Inter","style":"Bold"}])");
-    EXPECT_EQ(format::case_text({{0, U'É'}, {2, U'a'}, {3, U'😀'}}), "Éa😀");
+    EXPECT_EQ(format::detail::case_text({{0, U'É'}, {2, U'a'}, {3, U'😀'}}), "Éa😀");
     // Blocks 2 and 8 hold the remembered heading text, both 3 away from index 5.
     std::vector<uint8_t> levels{10, 1, 1, 10, 10, 10, 10, 10, 1, 10};
     std::vector<std::optional<uint64_t>> hashes{7, 5, 7, 7, 7, 7, 7, 7, 7, std::nullopt};

@@ -32,8 +32,7 @@ bool holds_equation(const doc::para::Paragraph* p, uint64_t off) {
     return o && o->is<Equation>();
 }
 
-}  // namespace
-
+// {"path": [[node, child], …], "off": n}; none when a member is missing or of another type.
 std::optional<MathPos> read_math_pos(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     auto path = value.find("path");
@@ -51,6 +50,8 @@ std::optional<MathPos> read_math_pos(const Json& value) {
     pos.off = *o;
     return pos;
 }
+
+}  // namespace
 
 std::optional<doc::Pos> equation_at_caret(const Session& s) {
     if (s.math) return s.math->at;
