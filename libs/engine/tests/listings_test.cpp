@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/catalog.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
@@ -304,14 +305,23 @@ TEST(ToolListings, CaseFixes) {
 
 TEST(ToolListings, ParityRecords) {
     auto rec = [](std::string_view id) { return CommandSpec{id, id, "", "", "{}", always, nullptr, false}; };
-    Registry reg({rec("format.bold"), rec("edit.undo")});
-    std::vector<cmd::catalog::CatalogEntry> entries{{"Home", "Font", "Bold", "format.bold"},
-                                                    {"Insert", "Pages", "Cover", "insert.coverPage"},
-                                                    {"Home", "Clipboard", "Undo", "edit.undo"},
-                                                    {"Home", "Font", "Glow", "format.glow"}};
-    EXPECT_EQ(cmd::catalog::tab_records(entries, reg).dump(),
-              R"~([{"live":2,"missing":["Font › Glow (`format.glow`)"],"tab":"Home","total":3},)~"
-              R"~({"live":0,"missing":["Pages › Cover (`insert.coverPage`)"],"tab":"Insert","total":1}])~");
+    const json report = catalog::parity(Registry({rec("format.bold"), rec("edit.undo")}));
+    // One record per tab, in the order the tabs first appear, each with its members by name.
+    ASSERT_EQ(report["tabs"].size(), 24u);
+    EXPECT_EQ(report["tabs"][0]["tab"], "File");
+    EXPECT_EQ(report["tabs"][0]["live"], 0);
+    EXPECT_EQ(report["tabs"][0]["missing"].size(), 22u);
+    const json& quick = report["tabs"][1];
+    EXPECT_EQ(quick.dump(), R"~({"live":1,"missing":["Toolbar › Undo Actions (`edit.undoTo`)","Toolbar › Redo (`edit.redo`)",)~"
+                            R"~("Toolbar › Repeat (`edit.repeat`)","Toolbar › AutoSave (`file.autosave`)"],)~"
+                            R"~("tab":"Quick Access","total":5})~");
+    EXPECT_EQ(report["tabs"][3]["tab"], "Home");
+    EXPECT_EQ(report["tabs"][3]["live"], 1);
+    EXPECT_EQ(report["tabs"][3]["total"], 103);
+    EXPECT_EQ(report["tabs"][4]["missing"][0], "Pages › Cover Page (`insert.coverPage`)");
+    EXPECT_EQ(report["live"], 2);
+    EXPECT_EQ(report["total"], 504);
+    EXPECT_EQ(report["percent"], 0.4);
 }
 
 TEST(FormatResults, FacesCaseTextAndHeadings) {

@@ -94,28 +94,6 @@ Json versions::listing(const std::vector<Entry>& versions) {
     return out;
 }
 
-Json catalog::tab_records(const std::vector<CatalogEntry>& entries, const Registry& registry) {
-    std::vector<std::string> order;
-    std::map<std::string, Json> records;
-    for (const auto& e : entries) {
-        auto it = records.find(e.tab);
-        if (it == records.end()) {
-            order.push_back(e.tab);
-            it = records.emplace(e.tab, Json{{"tab", e.tab}, {"live", 0}, {"total", 0}, {"missing", Json::array()}})
-                     .first;
-        }
-        Json& r = it->second;
-        r["total"] = r["total"].get<int64_t>() + 1;
-        if (registry.get(e.id))
-            r["live"] = r["live"].get<int64_t>() + 1;
-        else
-            r["missing"].push_back(e.group + " › " + e.label + " (`" + e.id + "`)");
-    }
-    Json out = Json::array();
-    for (const auto& tab : order) out.push_back(std::move(records[tab]));
-    return out;
-}
-
 Json insert::icon_record(const IconInfo& icon) {
     Json kw = Json::array();
     for (auto k : icon.keywords) kw.push_back(k);

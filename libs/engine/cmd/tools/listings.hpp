@@ -1,5 +1,5 @@
 #pragma once
-// Records and orders of the tool, template and catalogue listings.
+// Records and orders of the tool and template listings.
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,14 +58,6 @@ struct Entry {
 // [{"date", "index", "label"}, …]
 Json listing(const std::vector<Entry>& versions);
 }  // namespace versions
-
-namespace catalog {
-struct CatalogEntry {
-    std::string tab, group, label, id;
-};
-// One record per tab in the order of first appearance: {"live", "missing", "tab", "total"}.
-Json tab_records(const std::vector<CatalogEntry>& entries, const Registry& registry);
-}  // namespace catalog
 
 namespace insert {
 // An icon of the library as listed: {"category", "id", "keywords", "name"}.
