@@ -100,7 +100,7 @@ std::optional<doc::math::Row> nodes_from(const Json& args) {
         return template_nodes(*t);
     }
     if (auto name = p::str(args, "builtin")) {
-        for (const math_gallery::Template& b : BUILTIN_EQUATIONS)
+        for (const math_gallery::Template& b : math_gallery::BUILTIN_EQUATIONS)
             if (b.id == *name) return doc::math_linear::parse(b.linear);
         return std::nullopt;
     }
