@@ -24,7 +24,7 @@ Json pos_json(const doc::Pos& pos);
 // A position inside an equation: {"path": [[node, child], …], "off": n}.
 Json math_pos_json(const doc::math_edit::MathPos& pos);
 
-// The story or position of the document JSON form, or the reading error.
+// The story of the document JSON form, or the reading error.
 std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value);
 
 // "body" or {"part": n} with a 32-bit n; none otherwise.

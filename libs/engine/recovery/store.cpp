@@ -181,7 +181,7 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, d
 
 namespace {
 
-// The same for a file that is only looked at: its document is read whole and checked as
+// A snapshot file that is only looked at: its document is read whole and checked as
 // `read_snapshot` does, but its stories' blocks and its styles are dropped as they are read.
 std::expected<docjson::Snapshot, CmdError> check_snapshot(const fs::path& path) {
     docjson::StoryLists looking;

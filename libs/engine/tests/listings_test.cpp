@@ -312,9 +312,10 @@ TEST(ToolListings, ParityRecords) {
     EXPECT_EQ(report["tabs"][0]["live"], 0);
     EXPECT_EQ(report["tabs"][0]["missing"].size(), 22u);
     const json& quick = report["tabs"][1];
-    EXPECT_EQ(quick.dump(), R"~({"live":1,"missing":["Toolbar › Undo Actions (`edit.undoTo`)","Toolbar › Redo (`edit.redo`)",)~"
-                            R"~("Toolbar › Repeat (`edit.repeat`)","Toolbar › AutoSave (`file.autosave`)"],)~"
-                            R"~("tab":"Quick Access","total":5})~");
+    EXPECT_EQ(quick.dump(),
+              R"~({"live":1,"missing":["Toolbar › Undo Actions (`edit.undoTo`)","Toolbar › Redo (`edit.redo`)",)~"
+              R"~("Toolbar › Repeat (`edit.repeat`)","Toolbar › AutoSave (`file.autosave`)"],)~"
+              R"~("tab":"Quick Access","total":5})~");
     EXPECT_EQ(report["tabs"][3]["tab"], "Home");
     EXPECT_EQ(report["tabs"][3]["live"], 1);
     EXPECT_EQ(report["tabs"][3]["total"], 103);

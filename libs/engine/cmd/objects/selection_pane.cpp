@@ -1,12 +1,15 @@
-#include "engine/cmd/objects/selection_pane.hpp"
-
+// The entries of the Selection Pane: one JSON object for each object of a list.
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/keywords.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/position.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 
