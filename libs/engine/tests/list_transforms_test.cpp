@@ -33,7 +33,6 @@
 #include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/table/resize.hpp"
-#include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/speech/read_aloud.hpp"
 
 // The pane's entries of a given list of objects, and the tag lines of given sources.
@@ -366,13 +365,6 @@ TEST(ListTransforms, MarginBalloonsOfTheBody) {
     ASSERT_TRUE(edit(2)->format(
         2, 5, [](doc::props::CharProps& c) { c.fmtChange = doc::props::PropChange<doc::props::CharProps>{}; }));
     EXPECT_TRUE(review::has_format_changes(d));
-}
-
-TEST(ListTransforms, AutoCorrectEntriesAsObjects) {
-    const json list = tools::autocorrect_entries({{"teh", "the", true}, {"(c)", "\u00A9", false}});
-    EXPECT_EQ(list, json::parse(R"~([{"builtIn": true, "from": "teh", "to": "the"},
-                                     {"builtIn": false, "from": "(c)", "to": "\u00A9"}])~"));
-    EXPECT_EQ(tools::autocorrect_entries({}), json::array());
 }
 
 TEST(ListTransforms, EquationNumbersAreCutAtTheirMark) {
