@@ -10,6 +10,7 @@
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -95,9 +96,11 @@ CmdResult doc_property(Session& s, const Json& args) {
                   : (name == "author" || name == "creator") ? "AUTHOR"
                                                             : "DOCPROPERTY " + name;
     field.result = *value;
-    doc::props::CharProps props = s.typing_props_at();
+    const doc::props::CharProps typing = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
-    if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
+    // While changes are tracked the field goes in as a tracked insertion, as typed text does:
+    // unmarked, rejecting the changes would bring the replaced text back and keep the field too.
+    const doc::props::CharProps props = insert::tracked(s, typing);
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(field)), props);
     if (!after) return std::unexpected(model_error(after.error()));
     s.selection = Selection::caret(*after);
