@@ -274,18 +274,13 @@ TEST(ToolListings, IssueOrder) {
     EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 3, 6}));
 }
 
-TEST(ToolListings, MacrosVersionsSignaturesIcons) {
+TEST(ToolListings, MacrosVersionsIcons) {
     EXPECT_EQ(tools::macro_listing({}).dump(), "{}");
     std::map<std::string, std::vector<tools::MacroStep>> macros{{"b", {{"text.insert", json{{"text", "a"}}}}},
                                                                 {"a", {}}};
     EXPECT_EQ(tools::macro_listing(macros).dump(), R"({"a":[],"b":[{"command":"text.insert","params":{"text":"a"}}]})");
     EXPECT_EQ(versions::listing({{"first", "2024-01-01T00:00:00Z"}}).dump(),
               R"([{"date":"2024-01-01T00:00:00Z","index":0,"label":"first"}])");
-    auto lines = tools::signature_lines("", "");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "X ______________________________");
-    EXPECT_EQ(lines[0].size(), 32u);
-    EXPECT_EQ(tools::signature_lines("Ann", "CEO").size(), 3u);
     EXPECT_EQ(insert::icon_record({"heart", "Heart", "Symbols", {"love", "like"}}).dump(),
               R"({"category":"Symbols","id":"heart","keywords":["love","like"],"name":"Heart"})");
 }

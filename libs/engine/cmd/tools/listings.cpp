@@ -62,13 +62,6 @@ std::string tools::fix_caps_lock(std::string_view word) {
     return out;
 }
 
-std::vector<std::string> tools::signature_lines(std::string_view signer, std::string_view title) {
-    std::vector<std::string> out{"X " + std::string(30, '_')};
-    if (!signer.empty()) out.emplace_back(signer);
-    if (!title.empty()) out.emplace_back(title);
-    return out;
-}
-
 Json controls::list_item_record(std::string_view display, std::string_view value) {
     return {{"display", display}, {"value", value.empty() ? display : value}};
 }

@@ -34,8 +34,6 @@ Json macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros);
 // The AutoCorrect case fixes of a word: TWo INitial CApitals and cAPS LOCK.
 std::string fix_two_initial_caps(std::string_view word);
 std::string fix_caps_lock(std::string_view word);
-// The lines of a signature line: "X " and 30 underscores, then the signer and the title when given.
-std::vector<std::string> signature_lines(std::string_view signer, std::string_view title);
 }  // namespace tools
 
 namespace controls {
