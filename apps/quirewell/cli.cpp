@@ -12,6 +12,9 @@ namespace quirewell::app {
 
 std::string_view build_id() { return QW_BUILD_ID; }
 
+namespace {
+
+// A port: optional "+", one or more decimal digits, value 1..65535.
 std::optional<uint16_t> parse_port(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
@@ -40,6 +43,8 @@ std::string help_text() {
 }
 
 std::string version_line() { return fmt::format("quirewell {} ({})\n", kVersion, build_id()); }
+
+}  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args, const char* env_port) {
     CommandLine cl;

@@ -31,13 +31,7 @@ struct CommandLine {
     StartupOptions options;
 };
 
-// A port: optional "+", one or more decimal digits, value 1..65535.
-std::optional<uint16_t> parse_port(std::string_view text);
-
 // `args` excludes the program name; `env_port` is QUIREWELL_CONTROL_PORT when set.
 CommandLine parse_command_line(const std::vector<std::string>& args, const char* env_port);
-
-std::string help_text();
-std::string version_line();
 
 }  // namespace quirewell::app

@@ -30,6 +30,28 @@
 
 namespace quirewell::control_server {
 
+namespace detail {
+
+// How many connections may wait for their first accepted request when the process may open
+// `descriptors` files: each takes two, and 256 (or half, of fewer) stay for the program's own
+// files, so that connections from anyone on the machine cannot leave it unable to open or save
+// a document. At least 8.
+std::size_t waiting_connections_allowed(std::uint64_t descriptors) {
+    const std::uint64_t kept = std::min<std::uint64_t>(256, descriptors / 2);
+    return static_cast<std::size_t>(std::clamp<std::uint64_t>((descriptors - kept) / 2, 8, SIZE_MAX));
+}
+
+// Equal length and equal bytes, compared in time that does not depend on where they differ.
+bool key_matches(std::string_view presented, std::string_view key) {
+    if (key.empty() || presented.size() != key.size()) return false;
+    unsigned char diff = 0;
+    for (size_t i = 0; i < key.size(); ++i)
+        diff |= static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(key[i]);
+    return diff == 0;
+}
+
+}  // namespace detail
+
 namespace {
 
 using engine::Json;
@@ -349,7 +371,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
         const Json null_id = nullptr;
         const Json& id_value = id ? *id : null_id;
         std::string presented = key ? *key : remembered.value_or(std::string());
-        if (!key_matches(presented, shared->key)) {
+        if (!detail::key_matches(presented, shared->key)) {
             write_reply(fd, error_reply("unauthorized", &id_value));
             return;
         }
@@ -518,19 +540,6 @@ void KeyFile::remove() const {
     std::filesystem::remove(path, ec);
 }
 
-std::size_t waiting_connections_allowed(std::uint64_t descriptors) {
-    const std::uint64_t kept = std::min<std::uint64_t>(256, descriptors / 2);
-    return static_cast<std::size_t>(std::clamp<std::uint64_t>((descriptors - kept) / 2, 8, SIZE_MAX));
-}
-
-bool key_matches(std::string_view presented, std::string_view key) {
-    if (key.empty() || presented.size() != key.size()) return false;
-    unsigned char diff = 0;
-    for (size_t i = 0; i < key.size(); ++i)
-        diff |= static_cast<unsigned char>(presented[i]) ^ static_cast<unsigned char>(key[i]);
-    return diff == 0;
-}
-
 std::expected<std::string, base::OsError> random_key() {
     unsigned char bytes[32];
     if (::getentropy(bytes, sizeof bytes) != 0) return std::unexpected(sys_error(errno));
@@ -590,7 +599,7 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
         rlimit files{};
         const std::uint64_t descriptors =
             ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY ? files.rlim_cur : 1u << 20;
-        shared->limits.max_waiting = waiting_connections_allowed(descriptors);
+        shared->limits.max_waiting = detail::waiting_connections_allowed(descriptors);
     }
     server.requests = shared->requests;
     server.threads = std::make_shared<Threads>();

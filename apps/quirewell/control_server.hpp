@@ -33,12 +33,6 @@ struct Limits {
     std::size_t max_waiting = 0;
 };
 
-// How many connections may wait for their first accepted request when the process may open
-// `descriptors` files: each takes two, and 256 (or half, of fewer) stay for the program's own
-// files, so that connections from anyone on the machine cannot leave it unable to open or save
-// a document. At least 8.
-std::size_t waiting_connections_allowed(std::uint64_t descriptors);
-
 struct Threads;
 
 struct Server {
@@ -59,8 +53,5 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
 
 // 64 lower-case hexadecimal digits of 32 bytes from the system's entropy source.
 std::expected<std::string, base::OsError> random_key();
-
-// Equal length and equal bytes, compared in time that does not depend on where they differ.
-bool key_matches(std::string_view presented, std::string_view key);
 
 }  // namespace quirewell::control_server

@@ -494,6 +494,12 @@ std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
 
 }  // namespace
 
+namespace detail {
+
+// In the sanitizer build, keeps every library loaded now loaded until the process ends (elsewhere
+// it does nothing). The leak check at exit scans the libraries' own data for what their
+// allocations hang from; a library the window system unloads at quit (the OpenGL driver) would
+// take those roots with it and leave its allocations reported as leaks of an unknown module.
 void keep_libraries_loaded() {
 #if defined(QW_ADDRESS_SANITIZER)
     dl_iterate_phdr(
@@ -505,6 +511,8 @@ void keep_libraries_loaded() {
         nullptr);
 #endif
 }
+
+}  // namespace detail
 
 namespace {
 
@@ -635,12 +643,20 @@ bool start_video() {
 
 }  // namespace
 
+namespace detail {
+
+// The program's icon: the PNG picture linked into the program.
+std::span<const std::uint8_t> app_icon_png();
+
+// The icon `png` decoded as straight RGBA rows, or the reason it does not decode.
 std::expected<picture::Image, std::string> app_icon(std::span<const std::uint8_t> png) {
     auto image = picture::decode(png);
     if (!image || image->w == 0 || image->h == 0) return std::unexpected(std::string("not a PNG picture that decodes"));
     return std::move(*image);
 }
 
+// The saved window geometry of `ui.json`, checked and clamped as start-up expects; none when
+// it is unusable.
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> g) {
     if (!g) return std::nullopt;
     if (!std::isfinite(g->width) || !std::isfinite(g->height) || g->width <= 0 || g->height <= 0) return std::nullopt;
@@ -654,6 +670,8 @@ std::optional<interface::WindowGeometry> checked_geometry(std::optional<interfac
         g->monitor.reset();
     return g;
 }
+
+}  // namespace detail
 
 void save_prefs(const std::filesystem::path& folder, const interface::UiState& state) {
     if (auto r = base::create_dirs(folder); !r) {
@@ -698,7 +716,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (settings && !no_prefs) {
         if (auto text = base::read_file(*settings / "ui.json")) stored = interface::UiState::from_json(*text);
     }
-    std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
+    std::optional<interface::WindowGeometry> geometry =
+        detail::checked_geometry(stored ? stored->window : std::nullopt);
 
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();
@@ -776,7 +795,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_SetWindowMinimumSize(host.window, 760, 480);
     // The program's icon; one that does not decode leaves the window without.
-    if (auto icon = app_icon(app_icon_png())) {
+    if (auto icon = detail::app_icon(detail::app_icon_png())) {
         SDL_Surface* surface =
             SDL_CreateRGBSurfaceWithFormatFrom(icon->px.data(), static_cast<int>(icon->w), static_cast<int>(icon->h),
                                                32, static_cast<int>(icon->w * 4), SDL_PIXELFORMAT_RGBA32);
@@ -1337,7 +1356,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     if (control) control->stop();
     if (desktop_theme) desktop_theme->stop();
     g_pasteboard.reset();
-    keep_libraries_loaded();
+    detail::keep_libraries_loaded();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
     host.spares.reset();

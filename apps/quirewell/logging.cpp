@@ -189,12 +189,6 @@ Filter Filter::parse(std::string_view text) {
     return f;
 }
 
-Filter Filter::from_env() {
-    const char* value = std::getenv(kFilterVariable);
-    if (value && base::utf8::valid(value) && !base::trim_c_space(value).empty()) return parse(value);
-    return parse(kDefaultFilter);
-}
-
 Level Filter::level_for(std::string_view target) const {
     const std::pair<std::string, Level>* chosen = nullptr;
     for (const auto& d : directives) {
@@ -209,6 +203,17 @@ Level Filter::max_level() const {
     return m;
 }
 
+namespace detail {
+
+// The filter of the environment, or of the default text when the variable is unset,
+// not UTF-8 or blank.
+Filter filter_from_env() {
+    const char* value = std::getenv(kFilterVariable);
+    if (value && base::utf8::valid(value) && !base::trim_c_space(value).empty()) return Filter::parse(value);
+    return Filter::parse(kDefaultFilter);
+}
+
+// One record line, with its line feed. Times before the epoch print as the epoch.
 std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view thread,
                         std::string_view target, std::string_view message) {
     char stamp[40];
@@ -232,6 +237,7 @@ std::string format_line(std::chrono::system_clock::time_point time, Level level,
     return line;
 }
 
+// The message of a panic report: every span between backticks becomes an ellipsis.
 std::string hide_backtick_spans(std::string_view message) {
     std::string out;
     bool inside = false;
@@ -249,6 +255,7 @@ std::string hide_backtick_spans(std::string_view message) {
     return out;
 }
 
+// The report of a panic as it is logged: "panic at <place>: <message with hidden spans>".
 std::string panic_report(std::string_view place, std::string_view message, std::string_view backtrace) {
     std::string report = "panic at ";
     report += place.empty() ? std::string_view("an unknown place") : place;
@@ -260,6 +267,8 @@ std::string panic_report(std::string_view place, std::string_view message, std::
     }
     return report;
 }
+
+}  // namespace detail
 
 AppLogger::AppLogger(Filter filter, bool to_stderr, uint64_t limit)
     : filter_(std::move(filter)), to_stderr_(to_stderr), limit_(limit) {}
@@ -275,8 +284,8 @@ bool AppLogger::enabled(Level level, std::string_view target) const {
 
 void AppLogger::log(const Record& record) {
     if (!enabled(record.level, record.target)) return;
-    std::string line =
-        format_line(std::chrono::system_clock::now(), record.level, thread_name(), record.target, record.message);
+    std::string line = detail::format_line(std::chrono::system_clock::now(), record.level, thread_name(), record.target,
+                                           record.message);
     if (to_stderr_) write_fd(2, line);
     std::lock_guard lock(mutex_);
     if (fd_ >= 0) {
@@ -365,7 +374,7 @@ AppLogger* install() {
     static std::once_flag once;
     AppLogger* created = nullptr;
     std::call_once(once, [&] {
-        Filter filter = Filter::from_env();
+        Filter filter = detail::filter_from_env();
         Level max = filter.max_level();
         auto logger = std::make_unique<AppLogger>(std::move(filter));
         if (set_logger(logger.get())) {
@@ -400,7 +409,7 @@ std::string capture_backtrace() {
 }
 
 void log_panic(std::string_view place, std::string_view message) {
-    std::string report = panic_report(place, message, backtrace_wanted() ? capture_backtrace() : std::string());
+    std::string report = detail::panic_report(place, message, backtrace_wanted() ? capture_backtrace() : std::string());
     Logger* l = logger();
     if (l && max_level() != Level::off && l->enabled(Level::error, "quirewell::logging")) {
         l->log(Record{Level::error, "quirewell::logging", report});

@@ -28,21 +28,11 @@ struct Filter {
 
     // Reads a filter text; unreadable pieces are skipped.
     static Filter parse(std::string_view text);
-    // The filter of the environment, or of the default text when the variable is unset,
-    // not UTF-8 or blank.
-    static Filter from_env();
 
     Level level_for(std::string_view target) const;
     // The most verbose level any target can get.
     Level max_level() const;
 };
-
-// One record line, with its line feed. Times before the epoch print as the epoch.
-std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view thread,
-                        std::string_view target, std::string_view message);
-
-// The message of a panic report: every span between backticks becomes an ellipsis.
-std::string hide_backtick_spans(std::string_view message);
 
 class AppLogger final : public Logger {
 public:
@@ -85,8 +75,5 @@ AppLogger* install();
 
 // Routes panics, uncaught exceptions and fatal signals into the log.
 void install_panic_hook();
-
-// The report of a panic as it is logged: "panic at <place>: <message with hidden spans>".
-std::string panic_report(std::string_view place, std::string_view message, std::string_view backtrace = {});
 
 }  // namespace quirewell::logging

@@ -14,6 +14,11 @@ namespace quirewell::app {
 
 namespace fs = std::filesystem;
 
+namespace detail {
+
+// The updater for the program file `program`: "velmarrow-update" in the program's folder, else
+// "../lib/quirewell/velmarrow-update" from there; the first of them that is a regular file (a
+// symbolic link counts as what it leads to). None when neither is.
 std::optional<fs::path> updater_for(const fs::path& program) {
     if (!program.has_parent_path()) return std::nullopt;
     const fs::path folder = program.parent_path();
@@ -24,11 +29,13 @@ std::optional<fs::path> updater_for(const fs::path& program) {
     return std::nullopt;
 }
 
+}  // namespace detail
+
 void start_updater() {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     if (ec || self.empty()) return;
-    const auto updater = updater_for(self);
+    const auto updater = detail::updater_for(self);
     if (!updater) return;
     const std::string file = updater->string(), version(kVersion);
     const char* argv[] = {file.c_str(), "--background", "--app", "quirewell", "--version", version.c_str(), nullptr};

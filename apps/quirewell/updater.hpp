@@ -6,11 +6,6 @@
 
 namespace quirewell::app {
 
-// The updater for the program file `program`: "velmarrow-update" in the program's folder, else
-// "../lib/quirewell/velmarrow-update" from there; the first of them that is a regular file (a
-// symbolic link counts as what it leads to). None when neither is.
-std::optional<std::filesystem::path> updater_for(const std::filesystem::path& program);
-
 // Starts the updater of this program's own file with "--background --app quirewell --version"
 // and the version; it shares the program's standard input, output and error. Nothing is said
 // when there is no updater or it cannot start. Call it while the process has no other thread.

@@ -11,12 +11,10 @@ namespace quirewell::engine::catalog {
 // The compiled-in catalogue.txt (generated from it by the build).
 std::string_view fixed_text();
 
-const std::string& text() {
-    static const std::string t(fixed_text());
-    return t;
-}
+namespace detail {
 
-std::vector<Row> entries(std::string_view text) {
+// The rows of a catalogue text: lines of at least four "|"-separated fields (more are ignored).
+std::vector<Row> rows_of(std::string_view text) {
     std::vector<Row> rows;
     while (!text.empty()) {
         const auto end = text.find('\n');
@@ -38,6 +36,10 @@ std::vector<Row> entries(std::string_view text) {
     return rows;
 }
 
+}  // namespace detail
+
+std::vector<Row> entries() { return detail::rows_of(fixed_text()); }
+
 nlohmann::json parity(const Registry& registry) {
     struct Count {
         std::string tab;
@@ -46,7 +48,7 @@ nlohmann::json parity(const Registry& registry) {
     };
     std::vector<Count> counts;
     uint64_t live = 0, total = 0;
-    for (const Row& row : entries(text())) {
+    for (const Row& row : entries()) {
         auto it = std::find_if(counts.begin(), counts.end(), [&](const Count& c) { return c.tab == row.tab; });
         if (it == counts.end()) it = counts.insert(counts.end(), Count{row.tab});
         ++it->total;

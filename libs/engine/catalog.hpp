@@ -3,7 +3,6 @@
 // tab and group, each with the command id that carries it; and the report of how many of them
 // a command registry has.
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -16,10 +15,8 @@ struct Row {
     std::string tab, group, label, command;
 };
 
-// The catalogue text: one "tab|group|label|command" line per feature.
-const std::string& text();
-// The rows of a catalogue text: lines of at least four "|"-separated fields (more are ignored).
-std::vector<Row> entries(std::string_view text);
+// The rows of the compiled-in catalogue, one "tab|group|label|command" line per feature.
+std::vector<Row> entries();
 // {"live", "percent", "tabs": [{"live", "missing", "tab", "total"}], "total"} for the registry.
 nlohmann::json parity(const Registry& registry);
 

@@ -1,6 +1,7 @@
 #include "engine/math_gallery.hpp"
 
 #include <array>
+#include <span>
 
 namespace quirewell::engine::math_gallery {
 
@@ -246,7 +247,95 @@ constexpr std::array<Template, 222> kTemplates = {{
     {"mat.identityN", "n×n Identity Matrix", "[■(1&0&⋯&0@0&1&⋯&0@⋮&⋮&⋱&⋮@0&0&⋯&1)]", std::nullopt},
 }};
 
+// The sections of each gallery, in order: a heading and its run of the templates above.
+constexpr std::array<Section, 38> kSections = {{
+    {"Fraction", std::span(kTemplates).subspan(0, 4)},
+    {"Common Fractions", std::span(kTemplates).subspan(4, 6)},
+    {"Subscripts and Superscripts", std::span(kTemplates).subspan(10, 4)},
+    {"Common Subscripts and Superscripts", std::span(kTemplates).subspan(14, 4)},
+    {"Radicals", std::span(kTemplates).subspan(18, 4)},
+    {"Common Radicals", std::span(kTemplates).subspan(22, 2)},
+    {"Integrals", std::span(kTemplates).subspan(24, 9)},
+    {"Contour Integrals", std::span(kTemplates).subspan(33, 9)},
+    {"Differentials", std::span(kTemplates).subspan(42, 3)},
+    {"Summations", std::span(kTemplates).subspan(45, 5)},
+    {"Products and Coproducts", std::span(kTemplates).subspan(50, 8)},
+    {"Unions and Intersections", std::span(kTemplates).subspan(58, 8)},
+    {"Other Large Operators", std::span(kTemplates).subspan(66, 9)},
+    {"Common Large Operators", std::span(kTemplates).subspan(75, 5)},
+    {"Brackets", std::span(kTemplates).subspan(80, 12)},
+    {"Brackets with Separators", std::span(kTemplates).subspan(92, 4)},
+    {"Single Brackets", std::span(kTemplates).subspan(96, 8)},
+    {"Cases and Stacks", std::span(kTemplates).subspan(104, 6)},
+    {"Common Brackets", std::span(kTemplates).subspan(110, 3)},
+    {"Trigonometric Functions", std::span(kTemplates).subspan(113, 6)},
+    {"Inverse Functions", std::span(kTemplates).subspan(119, 6)},
+    {"Hyperbolic Functions", std::span(kTemplates).subspan(125, 6)},
+    {"Inverse Hyperbolic Functions", std::span(kTemplates).subspan(131, 6)},
+    {"Common Functions", std::span(kTemplates).subspan(137, 3)},
+    {"Accents", std::span(kTemplates).subspan(140, 20)},
+    {"Boxed Formulas", std::span(kTemplates).subspan(160, 2)},
+    {"Overbars and Underbars", std::span(kTemplates).subspan(162, 2)},
+    {"Common Accent Objects", std::span(kTemplates).subspan(164, 4)},
+    {"Functions", std::span(kTemplates).subspan(168, 6)},
+    {"Common Functions", std::span(kTemplates).subspan(174, 2)},
+    {"Common Operators", std::span(kTemplates).subspan(176, 7)},
+    {"Operator Structures", std::span(kTemplates).subspan(183, 14)},
+    {"Common Operator Structures", std::span(kTemplates).subspan(197, 2)},
+    {"Empty Matrices", std::span(kTemplates).subspan(199, 8)},
+    {"Dots", std::span(kTemplates).subspan(207, 5)},
+    {"Identity Matrices", std::span(kTemplates).subspan(212, 4)},
+    {"Matrices with Brackets", std::span(kTemplates).subspan(216, 4)},
+    {"Sparse Matrices", std::span(kTemplates).subspan(220, 2)},
+}};
+
 }  // namespace
+
+constinit const std::array<Gallery, 11> GALLERIES = {{
+    {"fraction", "Fraction", std::span(kSections).subspan(0, 2)},
+    {"script", "Script", std::span(kSections).subspan(2, 2)},
+    {"radical", "Radical", std::span(kSections).subspan(4, 2)},
+    {"integral", "Integral", std::span(kSections).subspan(6, 3)},
+    {"largeOperator", "Large\nOperator", std::span(kSections).subspan(9, 5)},
+    {"bracket", "Bracket", std::span(kSections).subspan(14, 5)},
+    {"function", "Function", std::span(kSections).subspan(19, 5)},
+    {"accent", "Accent", std::span(kSections).subspan(24, 4)},
+    {"limitLog", "Limit and\nLog", std::span(kSections).subspan(28, 2)},
+    {"operator", "Operator", std::span(kSections).subspan(30, 3)},
+    {"matrix", "Matrix", std::span(kSections).subspan(33, 5)},
+}};
+
+constinit const std::array<SymbolSet, 8> SYMBOL_SETS = {{
+    {"Basic Math", "±∞=≠~×÷!∝<≪>≫≤≥∓≅≈≡∀∁∂√∛∜∪∩∅%°℉℃∆∇∃∄∈∋←↑→↓↔∴+−¬αβγδεϵθϑμπρστφωω∗∙⋮⋯⋰⋱ℵℶ∎"},
+    {"Greek Letters", "αβγδεϵζηθϑικλμνξοπϖρϱσςτυφϕχψωΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},
+    {"Letter-Like Symbols", "∀∁ℂ∂ðℇϝℱℊℋℌℍℎℏıℑȷℒℓℕ℘ℙℚℛℜℝℤ℧Åℬℭℰℯℳℴℵℶℷℸⅅⅆⅇⅈⅉ"},
+    {"Operators",
+     "+−÷×±∓∝∕∗∘∙√∛∜∩∪⊎⊓⊔∧∨⊕⊖⊗⊘⊙⊚⊛⊞⊟⊠⊡⋄⋅⋆⋉⋊∔∸∖≀=≠<>≤≥≮≰≯≱≡∼≃≈≅≢≄≉≇∝≪≫∈∋∉⊂⊃⊆⊇≺≻≼≽⊏⊐⊑⊒∥⊥⊢⊣⋈≍∴∵∷≐≑≒≓≔≕≖≗≜≝≞≟∑∫∬∭∮∯∰∏∐⋂⋃⋀⋁⨀⨁⨂⨄⨆"},
+    {"Arrows", "←→↑↓↔↕⇐⇒⇑⇓⇔⇕⟵⟶⟷⟸⟹⟺↦⟼↩↪↼↽⇀⇁↿↾⇃⇂⇋⇌⇄⇆⇇⇉⇈⇊↖↗↘↙↶↷↺↻⊸↜↝↞↠↢↣↫↬↭⇚⇛↰↱⇝"},
+    {"Negated Relations", "≠≮≯≰≱≢≁≄≉≇≭≨≩⊀⊁⋠⋡∉∌⊄⊅⊈⊉⊊⊋⋢⋣⋦⋧⋨⋩⋪⋫⋬⋭∤∦⊬⊭⊮⊯∄"},
+    {"Scripts",
+     "𝒜ℬ𝒞𝒟ℰℱ𝒢ℋℐ𝒥𝒦ℒℳ𝒩𝒪𝒫𝒬ℛ𝒮𝒯𝒰𝒱𝒲𝒳𝒴𝒵𝒶𝒷𝒸𝒹ℯ𝒻ℊ𝒽𝒾𝒿𝓀𝓁𝓂𝓃ℴ𝓅𝓆𝓇𝓈𝓉𝓊𝓋𝓌𝓍𝓎𝓏𝔄𝔅ℭ𝔇𝔈𝔉𝔊ℌℑ𝔍𝔎𝔏𝔐𝔑𝔒𝔓𝔔ℜ𝔖𝔗𝔘𝔙𝔚𝔛𝔜ℨ𝔸𝔹ℂ𝔻𝔼𝔽𝔾ℍ𝕀𝕁𝕂𝕃𝕄ℕ𝕆ℙℚℝ𝕊𝕋𝕌𝕍𝕎𝕏𝕐ℤ"},
+    {"Geometry", "∟∠∡∢⊾⊿⋕⊥∤∥∦∶∷∴∵∎△▭▱○◊□◇⊡⊙"},
+}};
+
+constinit const std::array<Template, 14> BUILTIN_EQUATIONS = {{
+    {"pythagoras", "Sides of a right triangle", "a^2+b^2=c^2", std::nullopt},
+    {"area", "Circle area from its radius", "A=πr^2", std::nullopt},
+    {"quadratic", "Roots of ax²+bx+c", "x=(−b±√(b^2−4ac))/2a", std::nullopt},
+    {"binomial", "Binomial expansion of (x+a)ⁿ", "(x+a)^n=∑_(k=0)^n▒〖(n¦k) x^k a^(n−k)〗", std::nullopt},
+    {"expansion", "Power series of (1+x)ⁿ", "(1+x)^n=1+nx/1!+(n(n−1)x^2)/2!+⋯", std::nullopt},
+    {"euler", "Euler's identity", "e^(iπ)+1=0", std::nullopt},
+    {"derivative", "Derivative as a limit", "f'(x)=lim┬(h→0)\u2061〖(f(x+h)−f(x))/h〗", std::nullopt},
+    {"taylor", "Exponential series", "e^x=1+x/1!+x^2/2!+x^3/3!+⋯,  −∞<x<∞", std::nullopt},
+    {"gaussian", "Integral of e^(−x²)", "∫_(−∞)^∞▒e^(−x^2) dx=√π", std::nullopt},
+    {"fourier", "Sine and cosine series of f(x)",
+     "f(x)=a_0+∑_(n=1)^∞▒〖(a_n cos\u2061〖nπx/L〗+b_n sin\u2061〖nπx/L〗)〗", std::nullopt},
+    {"trig1", "Sum or difference of sines", "sin\u2061α±sin\u2061β=2 sin\u2061〖1/2(α±β)〗 cos\u2061〖1/2(α∓β)〗",
+     std::nullopt},
+    {"trig2", "Sum of cosines", "cos\u2061α+cos\u2061β=2 cos\u2061〖1/2(α+β)〗 cos\u2061〖1/2(α−β)〗", std::nullopt},
+    {"normal", "Normal probability density", "f(x)=1/(σ√(2π)) e^(−(x−μ)^2/(2σ^2))", std::nullopt},
+    {"bayes", "Bayes' rule", "P(A|B)=(P(B|A)P(A))/P(B)", std::nullopt},
+}};
 
 const Template* template_(std::string_view id) {
     for (const Template& t : kTemplates)

@@ -74,12 +74,17 @@ doc::table::Table equipment_table() {
 
 }  // namespace
 
+namespace detail {
+
+// A date written with the picture "MMMM d, yyyy": full English month, day, four-digit year.
 std::string long_date(int64_t seconds) {
     const std::string iso = cmd::iso_utc(seconds);  // yyyy-mm-ddT…, in UTC
     const int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
     return cmd::insert::format_date_parts("MMMM d, yyyy", std::stoll(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)),
                                           std::stoi(iso.substr(8, 2)), 0, 0, 0, days);
 }
+
+}  // namespace detail
 
 doc::Document sample_document() {
     doc::Document d = empty_body();
@@ -164,13 +169,16 @@ doc::Document sample_document() {
     return d;
 }
 
+namespace detail {
+
+// The letter dated at a time given in seconds since 1970 (UTC).
 doc::Document letter_at(int64_t seconds) {
     doc::Document d = empty_body();
     for (auto [style, text] : std::initializer_list<std::pair<std::string_view, std::string>>{
              {"Title", "Your Name"},
              {"", "123 Your Street \u00B7 City, ST 00000 \u00B7 you@example.com"},
              {"", ""},
-             {"", long_date(seconds)},
+             {"", detail::long_date(seconds)},
              {"", ""},
              {"", "Recipient Name"},
              {"", "Title, Company"},
@@ -188,9 +196,11 @@ doc::Document letter_at(int64_t seconds) {
     return d;
 }
 
+}  // namespace detail
+
 doc::Document letter() {
     auto now = std::chrono::system_clock::now().time_since_epoch();
-    return letter_at(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return detail::letter_at(std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
 doc::Document report() {

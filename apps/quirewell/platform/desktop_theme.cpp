@@ -12,6 +12,10 @@
 
 namespace quirewell::platform {
 
+namespace detail {
+std::optional<bool> scheme_answer(uint32_t value);
+}  // namespace detail
+
 namespace {
 
 constexpr const char* kTarget = "quirewell::desktop_theme";
@@ -84,7 +88,7 @@ int on_changed(sd_bus_message* m, void* userdata, sd_bus_error*) {
     if (std::string_view(ns) != "org.freedesktop.appearance" || std::string_view(key) != "color-scheme") return 0;
     uint32_t v = 0;
     if (!enter_value(m, "u") || sd_bus_message_read(m, "u", &v) < 0) return 0;
-    w->channel->send(scheme_answer(v));
+    w->channel->send(detail::scheme_answer(v));
     if (w->wake) w->wake();
     return 0;
 }
@@ -119,7 +123,7 @@ void watch(Watch w, int stop) {
         return;
     }
     if (auto v = read_uint(b.bus, "org.freedesktop.appearance", "color-scheme")) {
-        w.channel->send(scheme_answer(*v));
+        w.channel->send(detail::scheme_answer(*v));
         if (w.wake) w.wake();
     } else {
         QW_LOG_DEBUG(kTarget, "no desktop portal answered: the interface stays light");
@@ -136,11 +140,16 @@ void watch(Watch w, int stop) {
 
 }  // namespace
 
+namespace detail {
+
+// The portal's colour-scheme value as an answer: 1 dark, 2 light, anything else none.
 std::optional<bool> scheme_answer(uint32_t value) {
     if (value == 1) return true;
     if (value == 2) return false;
     return std::nullopt;
 }
+
+}  // namespace detail
 
 // The watcher polls the event counter `stop` besides the bus; its owner counts on it to end it.
 struct ThemeWatch {

@@ -25,9 +25,6 @@ struct DesktopTheme {
     void stop();
 };
 
-// The portal's colour-scheme value as an answer: 1 dark, 2 light, anything else none.
-std::optional<bool> scheme_answer(uint32_t value);
-
 // Whether animations are wanted, asked at most once a second and remembered in between.
 class DesktopSettings {
 public:

@@ -22,6 +22,9 @@ std::optional<float> positive(std::string_view text) {
 
 }  // namespace
 
+namespace detail {
+
+// The Xft.dpi value of an X resource database's text; none when absent or not a positive number.
 std::optional<float> xft_dpi(std::string_view resources) {
     size_t at = 0;
     while (at < resources.size()) {
@@ -36,6 +39,8 @@ std::optional<float> xft_dpi(std::string_view resources) {
     }
     return std::nullopt;
 }
+
+}  // namespace detail
 
 float desktop_scale(Display* display) {
     float scale = 1.0f;
@@ -52,7 +57,7 @@ float desktop_scale(Display* display) {
                                &type, &format, &items, &after, &data) == Success &&
             data) {
             if (type == XA_STRING && format == 8)
-                if (auto dpi = xft_dpi(std::string_view(reinterpret_cast<const char*>(data), items)))
+                if (auto dpi = detail::xft_dpi(std::string_view(reinterpret_cast<const char*>(data), items)))
                     scale = *dpi / 96.0f;
             XFree(data);
         }

@@ -8,8 +8,6 @@ struct _XDisplay;
 
 namespace quirewell::platform {
 
-// The Xft.dpi value of an X resource database's text; none when absent or not a positive number.
-std::optional<float> xft_dpi(std::string_view resources);
 // The scale from the environment and the X server's resources, between 0.5 and 4.
 float desktop_scale();
 // The same over an open connection, with the server's resources as they are now: the desktop's

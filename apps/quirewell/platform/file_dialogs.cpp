@@ -20,6 +20,13 @@
 
 namespace quirewell::host::file_dialogs {
 
+namespace detail {
+std::optional<std::string> path_of_uri(const std::string& uri);
+std::vector<std::string> zenity_arguments(const Panel& panel);
+Answer system_panel(const Panel& panel);
+Panel panel_for(const FileDialogRequest& request, const std::string& parent);
+}  // namespace detail
+
 namespace {
 
 constexpr const char* kTarget = "quirewell::file_dialogs";
@@ -36,7 +43,7 @@ void wait_for_panel(Panel panel, std::shared_ptr<AnswerChannel> reply, std::func
                     *builtin
                 };
             else
-                answer = shower ? shower(panel) : system_panel(panel);
+                answer = shower ? shower(panel) : detail::system_panel(panel);
             reply->send(std::move(answer));
         },
         [] {});
@@ -192,13 +199,13 @@ std::optional<Answer> portal_panel(const Panel& panel) {
             "the desktop portal went away"
         };
     if (reply.code != 0 || reply.uris.empty()) return std::optional<std::string>();
-    if (auto path = path_of_uri(reply.uris.front())) return std::optional<std::string>(*path);
+    if (auto path = detail::path_of_uri(reply.uris.front())) return std::optional<std::string>(*path);
     return interface::file_dialogs::Failure { "the desktop portal picked a file that is not local" };
 }
 
 // zenity's answer; none when it is not installed.
 std::optional<Answer> zenity_panel(const Panel& panel) {
-    auto ran = base::run_program(zenity_arguments(panel), {});
+    auto ran = base::run_program(detail::zenity_arguments(panel), {});
     if (!ran) return std::nullopt;
     if (!WIFEXITED(ran->status)) return interface::file_dialogs::Failure {
             "zenity ended abnormally"
@@ -233,7 +240,7 @@ std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::fu
 
 void Launcher::show(const std::string& parent) {
     while (auto next = queue_->try_recv()) {
-        Panel panel = panel_for(next->first, parent);
+        Panel panel = detail::panel_for(next->first, parent);
         try {
             ++*waiting_;
             std::thread([panel = std::move(panel), reply = next->second, repaint = repaint_, shower = shower_,
@@ -249,6 +256,9 @@ void Launcher::show(const std::string& parent) {
     }
 }
 
+namespace detail {
+
+// The panel a request shows.
 Panel panel_for(const FileDialogRequest& request, const std::string& parent) {
     Panel panel;
     panel.parent = parent;
@@ -261,6 +271,8 @@ Panel panel_for(const FileDialogRequest& request, const std::string& parent) {
     }
     return panel;
 }
+
+}  // namespace detail
 
 std::vector<std::string> save_exts(const std::string& name) {
     std::string first = "docx";
@@ -310,6 +322,9 @@ std::optional<std::string> no_system_dialog() {
     return std::nullopt;
 }
 
+namespace detail {
+
+// The system's panel: the desktop portal, else zenity, else the reason neither is there.
 Answer system_panel(const Panel& panel) {
     if (auto portal = portal_panel(panel)) return std::move(*portal);
     if (auto zenity = zenity_panel(panel)) return std::move(*zenity);
@@ -318,6 +333,7 @@ Answer system_panel(const Panel& panel) {
     };
 }
 
+// zenity's argument vector for a panel.
 std::vector<std::string> zenity_arguments(const Panel& panel) {
     std::vector<std::string> a{"zenity", "--file-selection"};
     if (panel.save) {
@@ -336,6 +352,8 @@ std::vector<std::string> zenity_arguments(const Panel& panel) {
     return a;
 }
 
+// The path of a file URI ("file:///a%20b" → "/a b"), its bytes as the URI spells them (a name
+// that is not UTF-8 text stays so); none for another kind of URI.
 std::optional<std::string> path_of_uri(const std::string& uri) {
     constexpr std::string_view kScheme = "file://";
     if (!base::ascii_lower(uri.substr(0, kScheme.size())).starts_with(kScheme)) return std::nullopt;
@@ -349,5 +367,7 @@ std::optional<std::string> path_of_uri(const std::string& uri) {
     }
     return base::percent_decode(rest);
 }
+
+}  // namespace detail
 
 }  // namespace quirewell::host::file_dialogs

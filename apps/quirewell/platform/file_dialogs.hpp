@@ -53,8 +53,6 @@ private:
 // The interface's hook and the launcher that serves it; `repaint` asks for a frame from any thread.
 std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()> repaint, Shower shower);
 
-// The panel a request shows.
-Panel panel_for(const FileDialogRequest& request, const std::string& parent);
 // The save extensions, the proposed name's own first (else docx).
 std::vector<std::string> save_exts(const std::string& name);
 // One filter per extension: "Dore Document (*.docx)" and the like.
@@ -62,13 +60,5 @@ std::vector<Filter> save_filters(const std::vector<std::string>& exts);
 std::string format_name(const std::string& ext);
 // "QUIREWELL_FILE_DIALOG=builtin" when that variable asks for the built-in browser.
 std::optional<std::string> no_system_dialog();
-
-// The system's panel: the desktop portal, else zenity, else the reason neither is there.
-Answer system_panel(const Panel& panel);
-// zenity's argument vector for a panel.
-std::vector<std::string> zenity_arguments(const Panel& panel);
-// The path of a file URI ("file:///a%20b" → "/a b"), its bytes as the URI spells them (a name
-// that is not UTF-8 text stays so); none for another kind of URI.
-std::optional<std::string> path_of_uri(const std::string& uri);
 
 }  // namespace quirewell::host::file_dialogs

@@ -17,8 +17,8 @@ namespace {
 
 constexpr const char* kOpener = "xdg-open";
 
-}  // namespace
-
+// Why an opener that ended with `status` (as `waitpid` gives it) did not open the address; empty
+// when it worked.
 std::string opener_failure(int status) {
     if (WIFEXITED(status)) {
         switch (WEXITSTATUS(status)) {
@@ -38,6 +38,8 @@ std::string opener_failure(int status) {
                std::to_string(WTERMSIG(status));
     return "the desktop's opener (" + std::string(kOpener) + ") failed";
 }
+
+}  // namespace
 
 void open_address(const std::string& address, std::function<void(std::string reason)> failed,
                   std::chrono::milliseconds watch) {

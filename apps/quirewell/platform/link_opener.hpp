@@ -8,10 +8,6 @@
 
 namespace quirewell::platform {
 
-// Why an opener that ended with `status` (as `waitpid` gives it) did not open the address; empty
-// when it worked.
-std::string opener_failure(int status);
-
 // Starts the opener for `address` and returns at once. `failed` is called once, on the watching
 // thread, with the reason in a person's words when the opener cannot be started, or ends with a
 // failure within `watch`; an opener still running after that has handed the address over to a

@@ -13,6 +13,9 @@ namespace quirewell::host::print {
 
 JobList JOBS;
 
+namespace detail {
+
+// The job record of a submission: copies kept within 1..999, scaled to fit.
 tolvane::print::Job job_for(const Settings& settings, bool collate) {
     tolvane::print::Job job;
     job.title = kJobTitle;
@@ -31,13 +34,15 @@ tolvane::print::Job job_for(const Settings& settings, bool collate) {
     return job;
 }
 
+}  // namespace detail
+
 namespace {
 
 std::shared_ptr<OutcomeChannel> start_job(std::string pdf, const Settings& settings, bool collate, const Sender& send) {
     auto channel = std::make_shared<OutcomeChannel>();
     auto end = std::make_shared<std::atomic<End>>(End::running);
     try {
-        std::thread t([channel, end, send, pdf = std::move(pdf), job = job_for(settings, collate)] {
+        std::thread t([channel, end, send, pdf = std::move(pdf), job = detail::job_for(settings, collate)] {
             ::pthread_setname_np(::pthread_self(), "print-submit");
             End how = End::finished;
             try {

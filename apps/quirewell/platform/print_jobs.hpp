@@ -33,9 +33,6 @@ using PrinterChannel = tolvane::ui::printing::DiscoveryChannel;
 // The job title the spooler shows.
 inline constexpr const char* kJobTitle = "Velmarrow Dore document";
 
-// The job record of a submission: copies kept within 1..999, scaled to fit.
-tolvane::print::Job job_for(const Settings& settings, bool collate);
-
 // Hands a job's PDF to the spooler and gives its receipt or failure text.
 using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print::Job& job)>;
 

@@ -120,6 +120,10 @@ std::optional<std::string> file_url_path(std::string_view url) {
 
 }  // namespace
 
+namespace detail {
+
+// The paths of the local files a URI list names (lines ending in CRLF or LF, "#" comments),
+// percent-decoded, in order: only file URLs whose host is empty or "localhost".
 std::vector<std::string> file_paths(std::string_view uri_list) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -136,6 +140,8 @@ std::vector<std::string> file_paths(std::string_view uri_list) {
     }
     return out;
 }
+
+}  // namespace detail
 
 std::string html_document(std::string_view fragment) {
     constexpr std::string_view head =
@@ -630,7 +636,7 @@ std::optional<std::string> X11Pasteboard::read(const std::vector<std::string>& f
 std::optional<interface::paste_picture::ClipboardPicture> X11Pasteboard::picture() {
     namespace pp = interface::paste_picture;
     if (auto list = read(file_list_forms()))
-        if (auto paths = file_paths(*list); !paths.empty()) return pp::Files{std::move(paths)};
+        if (auto paths = detail::file_paths(*list); !paths.empty()) return pp::Files{std::move(paths)};
     auto data = read(png_forms());
     if (!data || data->empty()) return std::nullopt;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data->data());

@@ -87,10 +87,6 @@ const std::vector<std::string>& html_forms();
 const std::vector<std::string>& png_forms();
 const std::vector<std::string>& file_list_forms();
 
-// The paths of the local files a URI list names (lines ending in CRLF or LF, "#" comments),
-// percent-decoded, in order: only file URLs whose host is empty or "localhost".
-std::vector<std::string> file_paths(std::string_view uri_list);
-
 // A copied HTML fragment as the small document other programs are given: a head that declares
 // UTF-8, then the fragment unchanged as the body.
 std::string html_document(std::string_view fragment);

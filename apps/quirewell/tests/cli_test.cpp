@@ -7,7 +7,7 @@ using namespace quirewell::app;
 namespace cli_test {
 
 TEST(Cli, HelpTextIsElevenLinesWithDescriptionsInColumn23) {
-    std::string help = help_text();
+    std::string help = parse_command_line({"--help"}, nullptr).out;
     EXPECT_EQ(help.size(), 411u);
     EXPECT_EQ(std::count(help.begin(), help.end(), '\n'), 11);
     EXPECT_NE(help.find("\n  --sample            open the sample document\n"), std::string::npos);
@@ -35,7 +35,8 @@ TEST(Cli, PortSyntax) {
         {"0x50", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.port) << c.text;
+    // The environment's port is read by the same rules as the argument's, without its messages.
+    for (const auto& c : cases) EXPECT_EQ(parse_command_line({}, c.text).options.control_port, c.port) << c.text;
 }
 
 struct LineCase {
@@ -90,7 +91,7 @@ TEST(Cli, PortFromEnvironmentAndArguments) {
 }
 
 TEST(Cli, VersionLineCarriesTheBuildId) {
-    std::string v = version_line();
+    std::string v = parse_command_line({"--version"}, nullptr).out;
     ASSERT_EQ(v.size(), std::string("quirewell 0.7.3 (12345678)\n").size());
     EXPECT_TRUE(v.starts_with("quirewell 0.7.3 ("));
     for (char c : build_id()) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));

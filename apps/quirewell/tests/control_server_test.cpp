@@ -14,6 +14,11 @@
 #include "interface/control.hpp"
 #include "program_driver.hpp"
 
+// How many connections may wait, which the server's own limits cannot show on their own.
+namespace quirewell::control_server::detail {
+std::size_t waiting_connections_allowed(std::uint64_t descriptors);
+}  // namespace quirewell::control_server::detail
+
 namespace quirewell {
 namespace control_server_test {
 
@@ -264,10 +269,10 @@ TEST_F(ControlConnection, EveryClientWithTheKeyIsServed) {
 
 // As many connections may wait for their first request as the process has descriptors to spare.
 TEST(ControlLimits, WaitingConnectionsLeaveDescriptorsForThePrograms) {
-    EXPECT_EQ(control_server::waiting_connections_allowed(1024), 384u);
-    EXPECT_EQ(control_server::waiting_connections_allowed(20000), 9872u);
-    EXPECT_EQ(control_server::waiting_connections_allowed(100), 25u);
-    EXPECT_EQ(control_server::waiting_connections_allowed(4), 8u);
+    EXPECT_EQ(control_server::detail::waiting_connections_allowed(1024), 384u);
+    EXPECT_EQ(control_server::detail::waiting_connections_allowed(20000), 9872u);
+    EXPECT_EQ(control_server::detail::waiting_connections_allowed(100), 25u);
+    EXPECT_EQ(control_server::detail::waiting_connections_allowed(4), 8u);
 }
 
 // A server that may keep four connections waiting for their first request, with a window of

@@ -27,7 +27,18 @@
 #include "testing/tools.hpp"
 
 namespace quirewell::host::file_dialogs {
+
+// The launcher's steps, which a test cannot reach through a dialog the user answers.
+namespace detail {
+Panel panel_for(const FileDialogRequest& request, const std::string& parent);
+Answer system_panel(const Panel& panel);
+std::vector<std::string> zenity_arguments(const Panel& panel);
+std::optional<std::string> path_of_uri(const std::string& uri);
+}  // namespace detail
+
 namespace file_dialogs_test {
+
+using namespace detail;
 
 namespace fs = std::filesystem;
 using interface::file_dialogs::Open;

@@ -4,7 +4,7 @@
 // the display gives none (`gl` is then null).
 #include <SDL.h>
 
-#include "host.hpp"
+#include "host_detail.hpp"
 
 namespace quirewell::testing {
 
@@ -23,7 +23,7 @@ struct GlWindow {
     ~GlWindow() {
         // As the program does before it ends the window: the sanitizer build's leak check then
         // still sees what the OpenGL driver holds.
-        host::keep_libraries_loaded();
+        host::detail::keep_libraries_loaded();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();

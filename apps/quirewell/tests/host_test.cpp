@@ -8,12 +8,22 @@
 
 #include "control_server.hpp"
 #include "host.hpp"
+#include "host_detail.hpp"
 #include "interface/ui_state.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "program_driver.hpp"
 #include "testing/log_capture.hpp"
 #include "testing/threads.hpp"
+
+// Steps of the platform layer that the running program cannot show on their own.
+namespace quirewell::control_server::detail {
+bool key_matches(std::string_view presented, std::string_view key);
+}  // namespace quirewell::control_server::detail
+namespace quirewell::platform::detail {
+std::optional<bool> scheme_answer(uint32_t value);
+std::optional<float> xft_dpi(std::string_view resources);
+}  // namespace quirewell::platform::detail
 
 namespace quirewell {
 namespace host_test {
@@ -23,27 +33,27 @@ namespace fs = std::filesystem;
 // The icon linked into the program decodes; bytes that are no picture give the reason, which
 // start-up logs before opening the window without an icon.
 TEST(Host, TheProgramsIconDecodes) {
-    const auto icon = host::app_icon(host::app_icon_png());
+    const auto icon = host::detail::app_icon(host::detail::app_icon_png());
     ASSERT_TRUE(icon) << icon.error();
     EXPECT_EQ(icon->w, 256u);
     EXPECT_EQ(icon->h, 256u);
     EXPECT_EQ(icon->px.size(), 256u * 256u * 4u);
     const std::uint8_t junk[] = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'};
-    const auto bad = host::app_icon(junk);
+    const auto bad = host::detail::app_icon(junk);
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error(), "not a PNG picture that decodes");
 }
 
 TEST(Host, SavedGeometryIsCheckedBeforeUse) {
     using G = interface::WindowGeometry;
-    auto g = host::checked_geometry(G{std::array<float, 2>{40000, 10}, 100, 20000, false, std::nullopt});
+    auto g = host::detail::checked_geometry(G{std::array<float, 2>{40000, 10}, 100, 20000, false, std::nullopt});
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, 760);
     EXPECT_EQ(g->height, 16384);
     EXPECT_FALSE(g->position);
-    EXPECT_FALSE(host::checked_geometry(G{std::nullopt, 0, 800, false, std::nullopt}));
-    EXPECT_FALSE(host::checked_geometry(G{std::nullopt, 800, -1, false, std::nullopt}));
-    auto m = host::checked_geometry(G{std::nullopt, 800, 600, false, std::array<float, 2>{0, 1080}});
+    EXPECT_FALSE(host::detail::checked_geometry(G{std::nullopt, 0, 800, false, std::nullopt}));
+    EXPECT_FALSE(host::detail::checked_geometry(G{std::nullopt, 800, -1, false, std::nullopt}));
+    auto m = host::detail::checked_geometry(G{std::nullopt, 800, 600, false, std::array<float, 2>{0, 1080}});
     ASSERT_TRUE(m);
     EXPECT_FALSE(m->monitor);
 }
@@ -141,13 +151,13 @@ TEST(ControlServer, StopEndsTheConnectionsAndTheirThreads) {
 
 TEST(ControlServer, KeysCompareWhole) {
     std::string key(64, 'a');
-    EXPECT_TRUE(control_server::key_matches(key, key));
-    EXPECT_FALSE(control_server::key_matches(key.substr(0, 63), key));
-    EXPECT_FALSE(control_server::key_matches("", key));
-    EXPECT_FALSE(control_server::key_matches("", ""));
+    EXPECT_TRUE(control_server::detail::key_matches(key, key));
+    EXPECT_FALSE(control_server::detail::key_matches(key.substr(0, 63), key));
+    EXPECT_FALSE(control_server::detail::key_matches("", key));
+    EXPECT_FALSE(control_server::detail::key_matches("", ""));
     std::string other = key;
     other[63] = 'b';
-    EXPECT_FALSE(control_server::key_matches(other, key));
+    EXPECT_FALSE(control_server::detail::key_matches(other, key));
     auto k = control_server::random_key();
     ASSERT_TRUE(k);
     EXPECT_EQ(k->size(), 64u);
@@ -156,18 +166,19 @@ TEST(ControlServer, KeysCompareWhole) {
 }
 
 TEST(DisplayScale, XftDpiFromTheResourceText) {
-    EXPECT_EQ(platform::xft_dpi("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"), std::optional<float>(144));
-    EXPECT_EQ(platform::xft_dpi("Xft.dpi: 96"), std::optional<float>(96));
-    EXPECT_EQ(platform::xft_dpi("Xft.dpi:\t-3\n"), std::nullopt);
-    EXPECT_EQ(platform::xft_dpi("Xft.dpix:\t144\n*.dpi:\t120\n"), std::nullopt);
-    EXPECT_EQ(platform::xft_dpi(""), std::nullopt);
+    EXPECT_EQ(platform::detail::xft_dpi("Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n"),
+              std::optional<float>(144));
+    EXPECT_EQ(platform::detail::xft_dpi("Xft.dpi: 96"), std::optional<float>(96));
+    EXPECT_EQ(platform::detail::xft_dpi("Xft.dpi:\t-3\n"), std::nullopt);
+    EXPECT_EQ(platform::detail::xft_dpi("Xft.dpix:\t144\n*.dpi:\t120\n"), std::nullopt);
+    EXPECT_EQ(platform::detail::xft_dpi(""), std::nullopt);
 }
 
 TEST(DesktopTheme, ColourSchemeValues) {
-    EXPECT_EQ(platform::scheme_answer(1), std::optional<bool>(true));
-    EXPECT_EQ(platform::scheme_answer(2), std::optional<bool>(false));
-    EXPECT_EQ(platform::scheme_answer(0), std::nullopt);
-    EXPECT_EQ(platform::scheme_answer(7), std::nullopt);
+    EXPECT_EQ(platform::detail::scheme_answer(1), std::optional<bool>(true));
+    EXPECT_EQ(platform::detail::scheme_answer(2), std::optional<bool>(false));
+    EXPECT_EQ(platform::detail::scheme_answer(0), std::nullopt);
+    EXPECT_EQ(platform::detail::scheme_answer(7), std::nullopt);
 }
 
 }  // namespace host_test

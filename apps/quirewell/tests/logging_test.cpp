@@ -10,8 +10,18 @@
 
 #include "base/file_write.hpp"
 
+// Steps of the logger that its installed form cannot show on their own.
+namespace quirewell::logging::detail {
+Filter filter_from_env();
+std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view thread,
+                        std::string_view target, std::string_view message);
+std::string hide_backtick_spans(std::string_view message);
+std::string panic_report(std::string_view place, std::string_view message, std::string_view backtrace = {});
+}  // namespace quirewell::logging::detail
+
 namespace fs = std::filesystem;
 using namespace quirewell::logging;
+using namespace quirewell::logging::detail;
 
 namespace logging_test {
 
@@ -59,11 +69,11 @@ TEST(LogFilter, ReadingRules) {
 
 TEST(LogFilter, EnvironmentReplacesTheDefaultUnlessBlank) {
     ::setenv(kFilterVariable, "  \t ", 1);
-    EXPECT_EQ(Filter::from_env().default_level, Level::warn);
+    EXPECT_EQ(filter_from_env().default_level, Level::warn);
     ::setenv(kFilterVariable, "trace", 1);
-    EXPECT_EQ(Filter::from_env().default_level, Level::trace);
+    EXPECT_EQ(filter_from_env().default_level, Level::trace);
     ::setenv(kFilterVariable, "\xFF", 1);
-    EXPECT_EQ(Filter::from_env().directives.size(), 1u);  // the default's one directive
+    EXPECT_EQ(filter_from_env().directives.size(), 1u);  // the default's one directive
     ::unsetenv(kFilterVariable);
 }
 

@@ -23,7 +23,16 @@
 #include "platform/x11_pasteboard.hpp"
 
 namespace quirewell::platform {
+
+// The reading of a URI list, which the pasteboard's own answers show only for the lists other
+// programs happen to offer.
+namespace detail {
+std::vector<std::string> file_paths(std::string_view uri_list);
+}  // namespace detail
+
 namespace pasteboard_test {
+
+using detail::file_paths;
 
 using testing::ClipboardTurn;
 

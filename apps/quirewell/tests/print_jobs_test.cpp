@@ -18,6 +18,11 @@
 #include "base/log.hpp"
 #include "platform/print_jobs.hpp"
 
+// The job record a submission hands the spooler, which the spooler alone would not show.
+namespace quirewell::host::print::detail {
+tolvane::print::Job job_for(const Settings& settings, bool collate);
+}  // namespace quirewell::host::print::detail
+
 using namespace quirewell::host;
 namespace fs = std::filesystem;
 
@@ -26,12 +31,12 @@ namespace print_jobs_test {
 TEST(PrintJobs, JobRecordOfTheSettings) {
     print::Settings s;
     s.copies = 0;
-    EXPECT_EQ(print::job_for(s, true).copies, 1u);
+    EXPECT_EQ(print::detail::job_for(s, true).copies, 1u);
     s.copies = 5000;
     s.printer = "office";
     s.grayscale = true;
     s.duplex = tolvane::ui::printing::Duplex::LongEdge;
-    auto job = print::job_for(s, false);
+    auto job = print::detail::job_for(s, false);
     EXPECT_EQ(job.copies, 999u);
     EXPECT_EQ(job.title, "Velmarrow Dore document");
     EXPECT_EQ(job.destination, "office");
@@ -40,7 +45,7 @@ TEST(PrintJobs, JobRecordOfTheSettings) {
     EXPECT_TRUE(job.monochrome);
     EXPECT_EQ(job.sides, tolvane::print::Sides::long_edge);
     s.printer.clear();
-    EXPECT_FALSE(print::job_for(s, false).destination) << "no printer named: the system's default destination";
+    EXPECT_FALSE(print::detail::job_for(s, false).destination) << "no printer named: the system's default destination";
 }
 
 TEST(PrintJobs, JobsRunBesideEachOtherAndQuittingWaitsForThem) {

@@ -32,6 +32,11 @@
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
 
+// The file name of a generation's snapshot, which the test writes beside the store's own.
+namespace quirewell::engine::recovery::desktop::detail {
+std::string snapshot_name(uint64_t generation);
+}  // namespace quirewell::engine::recovery::desktop::detail
+
 namespace program_test {
 
 using namespace quirewell::testing;
@@ -881,7 +886,7 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
 
     // Ten seconds after a change the copy goes into the same record as its next generation.
     ASSERT_EQ(p.call("text.insert", {{"text", "Later "}})["ok"], true);
-    const fs::path second = root / id / quirewell::engine::recovery::desktop::snapshot_name(2);
+    const fs::path second = root / id / quirewell::engine::recovery::desktop::detail::snapshot_name(2);
     for (int i = 0; i < 600 && !fs::exists(second); ++i) std::this_thread::sleep_for(50ms);
     ASSERT_TRUE(fs::exists(second));
     auto back = quirewell::engine::recovery::desktop::read_snapshot(second);

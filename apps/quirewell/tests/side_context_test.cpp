@@ -14,6 +14,7 @@
 #include <imgui.h>
 
 #include "host.hpp"
+#include "host_detail.hpp"
 #include "presenter.hpp"
 #include "side_context.hpp"
 
@@ -54,7 +55,7 @@ struct Window {
         }
         // As the program does before it ends the window: the sanitizer build's leak check then
         // still sees what the OpenGL driver holds.
-        quirewell::host::keep_libraries_loaded();
+        quirewell::host::detail::keep_libraries_loaded();
         if (gl) SDL_GL_DeleteContext(gl);
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();

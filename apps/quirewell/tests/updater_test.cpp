@@ -12,10 +12,15 @@
 
 #include <gtest/gtest.h>
 
+// The program's choice of updater file, which its start alone cannot show.
+namespace quirewell::app::detail {
+std::optional<std::filesystem::path> updater_for(const std::filesystem::path& program);
+}  // namespace quirewell::app::detail
+
 namespace updater_test {
 
 namespace fs = std::filesystem;
-using quirewell::app::updater_for;
+using quirewell::app::detail::updater_for;
 
 // A folder of its own beside the program under test, removed at the end.
 struct Folder {

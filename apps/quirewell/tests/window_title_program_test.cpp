@@ -9,6 +9,7 @@
 
 #include "frame_waits.hpp"
 #include "host.hpp"
+#include "host_detail.hpp"
 #include "program_driver.hpp"
 #include "x_windows.hpp"
 
@@ -98,7 +99,7 @@ TEST(WindowTitleProgram, TheWindowCarriesTheProgramsIcon) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    const auto icon = quirewell::host::app_icon(quirewell::host::app_icon_png());
+    const auto icon = quirewell::host::detail::app_icon(quirewell::host::detail::app_icon_png());
     ASSERT_TRUE(icon) << icon.error();
     std::optional<std::pair<unsigned long, unsigned long>> size;
     const bool shown = until([&] {

@@ -47,17 +47,27 @@ Json math_pos_json(const doc::math_edit::MathPos& pos) {
     return Json{{"path", std::move(path)}, {"off", pos.off}};
 }
 
+namespace detail {
+
+// The positions in their order, each as `pos_json` writes it.
 Json pos_list_json(const std::vector<doc::Pos>& positions) {
     Json out = Json::array();
     for (const auto& p : positions) out.push_back(pos_json(p));
     return out;
 }
 
+}  // namespace detail
+
 std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value) {
     return docjson::from_value<doc::StoryRef>(value);
 }
 
+namespace detail {
+
+// The position of the document JSON form, or the reading error.
 std::expected<doc::Pos, docjson::Error> read_pos(const Json& value) { return docjson::from_value<doc::Pos>(value); }
+
+}  // namespace detail
 
 std::optional<doc::StoryRef> parse_story(const Json& value) {
     if (body_object(value)) return std::nullopt;
@@ -67,7 +77,7 @@ std::optional<doc::StoryRef> parse_story(const Json& value) {
 
 std::optional<doc::Pos> parse_pos(const Json& value) {
     if (command_story(value))
-        if (auto pos = read_pos(value)) return std::move(*pos);
+        if (auto pos = detail::read_pos(value)) return std::move(*pos);
     if (value.is_object()) {
         auto o = value.find("off");
         if (auto b = value.find("block"); b != value.end()) {

@@ -21,13 +21,11 @@ using Json = nlohmann::json;
 
 Json story_json(const doc::StoryRef& story);
 Json pos_json(const doc::Pos& pos);
-Json pos_list_json(const std::vector<doc::Pos>& positions);
 // A position inside an equation: {"path": [[node, child], …], "off": n}.
 Json math_pos_json(const doc::math_edit::MathPos& pos);
 
-// The story or position of the document JSON form, or the reading error.
+// The story of the document JSON form, or the reading error.
 std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value);
-std::expected<doc::Pos, docjson::Error> read_pos(const Json& value);
 
 // "body" or {"part": n} with a 32-bit n; none otherwise.
 std::optional<doc::StoryRef> parse_story(const Json& value);

@@ -145,8 +145,10 @@ std::optional<std::size_t> mark_in(const doc::para::Paragraph& p, doc::StoryRef 
     return std::nullopt;
 }
 
-}  // namespace
-
+// A footnote's or endnote's own mark: the reference in the note's text (at its head) that shows
+// the note's number. Nothing for any other story. The mark belongs to the note: deleting text
+// leaves it where it is, and copies of the note's text come without it (a copy holding it would
+// paste as a second note).
 std::optional<doc::Pos> own_note_mark(const doc::Document& d, doc::StoryRef story) {
     const auto kind = note_kind(d, story);
     if (!kind) return std::nullopt;
@@ -155,6 +157,8 @@ std::optional<doc::Pos> own_note_mark(const doc::Document& d, doc::StoryRef stor
             if (auto off = mark_in(*p, story, *kind)) return doc::Pos{story, path, *off};
     return std::nullopt;
 }
+
+}  // namespace
 
 void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment) {
     const auto kind = note_kind(d, story);

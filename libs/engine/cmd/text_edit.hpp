@@ -46,11 +46,6 @@ enum class Guards : std::uint8_t { check, checked };
 // are tracked.
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
                                           Guards guards = Guards::check);
-// A footnote's or endnote's own mark: the reference in the note's text (at its head) that shows
-// the note's number. Nothing for any other story. The mark belongs to the note: deleting text
-// leaves it where it is, and copies of the note's text come without it (a copy holding it would
-// paste as a second note).
-std::optional<doc::Pos> own_note_mark(const doc::Document& d, doc::StoryRef story);
 // Takes the note's own mark out of a copy made from the story.
 void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment);
 // Deletes the selection (recording the deletion while changes are tracked); gives the caret.

@@ -75,19 +75,13 @@ std::optional<Root> Root::of_all(const std::vector<fs::path>& folders) {
     return root;
 }
 
-std::expected<void, CmdError> AutomationRoots::check(std::string_view path, bool for_writing) const {
-    auto r = QW_TRY(resolve(path, for_writing));
-    return {};
-}
+namespace {
 
-std::expected<fs::path, CmdError> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
-    return resolve_path(fs::path(std::string(path)), for_writing);
-}
-
-// The path's own bytes are resolved and given back; only the messages show it as text.
-std::expected<fs::path, CmdError> AutomationRoots::resolve_path(const fs::path& given, bool for_writing) const {
+// `roots.resolve` for a path of any bytes: the resolved path keeps a name that is not UTF-8 as
+// it is; refusals show it with U+FFFD in its place.
+std::expected<fs::path, CmdError> resolve_path(const AutomationRoots& roots, const fs::path& given, bool for_writing) {
     const std::string path = path_text(given);
-    const std::optional<Root>& root = for_writing ? write : read;
+    const std::optional<Root>& root = for_writing ? roots.write : roots.read;
     if (!root)
         return fail(std::string("automation filesystem access is not granted: ") + (for_writing ? "write" : "read") +
                     " authority is absent: " + std::string(path));
@@ -133,6 +127,17 @@ std::expected<fs::path, CmdError> AutomationRoots::resolve_path(const fs::path& 
                 root->shown + ": " + std::string(path));
 }
 
+}  // namespace
+
+std::expected<void, CmdError> AutomationRoots::check(std::string_view path, bool for_writing) const {
+    auto r = QW_TRY(resolve(path, for_writing));
+    return {};
+}
+
+std::expected<fs::path, CmdError> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
+    return resolve_path(*this, fs::path(std::string(path)), for_writing);
+}
+
 namespace {
 std::expected<void, CmdError> check(std::string_view path, bool for_writing) {
     if (!slot.installed || !slot.roots) return {};
@@ -147,7 +152,7 @@ std::expected<void, CmdError> check_read(std::string_view path) { return check(p
 std::expected<Checked, CmdError> checked(const fs::path& path, bool for_writing) {
     if (!slot.installed || !slot.roots) return Checked{path, 0};
     std::shared_ptr<const AutomationRoots> roots = slot.roots;
-    auto resolved = QW_TRY(roots->resolve_path(path, for_writing));
+    auto resolved = QW_TRY(resolve_path(*roots, path, for_writing));
     return Checked{std::move(resolved), O_NOFOLLOW};
 }
 std::expected<void, CmdError> check_write(std::string_view path) { return check(path, true); }

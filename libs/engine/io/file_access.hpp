@@ -34,10 +34,6 @@ struct AutomationRoots {
     std::expected<void, CmdError> check(std::string_view path, bool for_writing) const;
     // As `check`, giving the resolved path.
     std::expected<std::filesystem::path, CmdError> resolve(std::string_view path, bool for_writing) const;
-    // As above for a path of any bytes: the resolved path keeps a name that is not UTF-8 as it
-    // is; refusals show it with U+FFFD in its place.
-    std::expected<std::filesystem::path, CmdError> resolve_path(const std::filesystem::path& path,
-                                                                bool for_writing) const;
 };
 
 std::expected<void, CmdError> check_read(std::string_view path);

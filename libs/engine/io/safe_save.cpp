@@ -19,6 +19,20 @@
 #include "engine/io/io.hpp"
 
 namespace quirewell::engine::io::safe_save {
+
+// A save that fails at a chosen step, for the tests of what each failure leaves behind.
+namespace detail {
+enum class Step { create, write, sync, rename, sync_folder };
+// Answers an error number to fail the step with, or 0 to carry it out.
+using Fault = std::function<int(Step)>;
+std::expected<void, CmdError> write(const std::filesystem::path& destination, std::string_view bytes,
+                                    const Fault& fault);
+std::expected<void, CmdError> write_made(const std::filesystem::path& destination,
+                                         const std::function<std::expected<void, CmdError>(const Put&)>& make,
+                                         const Fault& fault);
+}  // namespace detail
+using detail::Fault;
+using detail::Step;
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,7 +106,16 @@ int fsync_retry(int fd) {
 
 }  // namespace
 
-std::expected<void, CmdError> write(const fs::path& destination, std::string_view bytes, const Fault& fault) {
+std::expected<void, CmdError> write(const fs::path& destination, std::string_view bytes) {
+    return detail::write(destination, bytes, {});
+}
+
+std::expected<void, CmdError> write_made(const fs::path& destination,
+                                         const std::function<std::expected<void, CmdError>(const Put&)>& make) {
+    return detail::write_made(destination, make, {});
+}
+
+std::expected<void, CmdError> detail::write(const fs::path& destination, std::string_view bytes, const Fault& fault) {
     return write_made(
         destination,
         [&](const Put& put) -> std::expected<void, CmdError> {
@@ -102,9 +125,9 @@ std::expected<void, CmdError> write(const fs::path& destination, std::string_vie
         fault);
 }
 
-std::expected<void, CmdError> write_made(const fs::path& destination,
-                                         const std::function<std::expected<void, CmdError>(const Put&)>& make,
-                                         const Fault& fault) {
+std::expected<void, CmdError> detail::write_made(const fs::path& destination,
+                                                 const std::function<std::expected<void, CmdError>(const Put&)>& make,
+                                                 const Fault& fault) {
     struct stat st {};
     bool replaces = false;
     mode_t mode = 0;

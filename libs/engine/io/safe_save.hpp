@@ -15,16 +15,10 @@
 
 namespace quirewell::engine::io::safe_save {
 
-// The steps of a save, for tests that make one of them fail.
-enum class Step { create, write, sync, rename, sync_folder };
-// Answers an error number to fail the step with, or 0 to carry it out.
-using Fault = std::function<int(Step)>;
-
 // Nothing, or the error's text: the system's description with " (os error N)", or one of
 // "save destination needs a file name", "could not create a save temporary file",
 // "failed to write whole buffer".
-std::expected<void, CmdError> write(const std::filesystem::path& destination, std::string_view bytes,
-                                    const Fault& fault = {});
+std::expected<void, CmdError> write(const std::filesystem::path& destination, std::string_view bytes);
 
 // Hands bytes on to the file being made; false once a write has failed (the save then fails with
 // that write's error, whatever the maker answers).
@@ -33,8 +27,7 @@ using Put = std::function<bool(std::string_view)>;
 // likes, and answers whether it made the whole file. A file too large to be held in memory at
 // once is written so. Its own error is the save's error, and the destination is left as it was.
 std::expected<void, CmdError> write_made(const std::filesystem::path& destination,
-                                         const std::function<std::expected<void, CmdError>(const Put&)>& make,
-                                         const Fault& fault = {});
+                                         const std::function<std::expected<void, CmdError>(const Put&)>& make);
 
 // Removes the temporary files that saves no longer running left in `folder`: regular files named
 // exactly as above that no save holds locked (a save locks its file while it writes it) and that

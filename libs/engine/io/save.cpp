@@ -97,6 +97,12 @@ constexpr float kMetafileScale = 2;
 
 }  // namespace
 
+namespace detail {
+
+// Whether a layout of the document made with `laid_with` writes the PDF the export would lay out
+// afresh with these options: the same options apart from what leaves the printed pages alike (the
+// window's width in print view, its spelling and grammar marks, which the PDF does not draw, and
+// how deletions show in a document without tracked changes).
 bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options) {
     const layout::LayoutOptions print = pdf::print_layout_options(pdf_options(options));
     if (laid_with.mode == layout::ViewMode::print) {
@@ -115,13 +121,20 @@ bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& docu
     return laid_with == print;
 }
 
+}  // namespace detail
+
 std::shared_ptr<const layout::DocLayout> export_layout_at_hand(const Session& s, const SaveOptions& options) {
     if (auto held = s.held_export_layout(options.markup)) return held;
     auto shown = s.current_layout();
-    if (shown && !shown->cut && prints_as_export(to_layout_options(s.layout_options()), s.doc, options)) return shown;
+    if (shown && !shown->cut && detail::prints_as_export(to_layout_options(s.layout_options()), s.doc, options))
+        return shown;
     return nullptr;
 }
 
+namespace detail {
+
+// A copy of the document whose metafile pictures (EMF, WMF) are drawn as PNG pictures under
+// the same names, for formats that cannot hold metafiles; none when it has no such picture.
 std::optional<doc::Document> metafiles_as_png(const doc::Document& document) {
     std::optional<doc::Document> out;
     for (const auto& [name, bytes] : document.media) {
@@ -138,6 +151,8 @@ std::optional<doc::Document> metafiles_as_png(const doc::Document& document) {
     }
     return out;
 }
+
+}  // namespace detail
 
 std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, const doc::Document& document,
                                                      const SaveOptions& options) {
@@ -159,7 +174,7 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
     }
     // Browsers show no metafiles: an HTML file gets each one drawn as a PNG picture.
     std::optional<doc::Document> drawn;
-    if (ext == "html" || ext == "htm" || ext == "xhtml") drawn = metafiles_as_png(document);
+    if (ext == "html" || ext == "htm" || ext == "xhtml") drawn = detail::metafiles_as_png(document);
     if (auto bytes = formats::export_with(ext, drawn ? *drawn : document, options.markup && options.comments)) {
         // Main story only: an export, which the file commands do not take as the document's own file.
         if (!*bytes) return fail(bytes->error());
@@ -168,12 +183,6 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
     if (ext == "png") return first_page_png(document, options);
     if (ext == "pdf") return pdf_bytes(document, options);
     return fail(std::string(name) + ": can't save as `." + ext + "`");
-}
-
-bool can_save(std::string_view name) {
-    const std::string ext = extension(name);
-    return ext == "json" || ext == "xml" || ext == "png" || ext == "pdf" || docx::flavor_from_ext(ext) ||
-           formats::can_export(ext);
 }
 
 bool can_encrypt(std::string_view name) { return docx::flavor_from_ext(extension(name)).has_value(); }

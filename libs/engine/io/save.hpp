@@ -32,13 +32,8 @@ std::expected<std::string, CmdError> save_bytes_with(std::string_view name, cons
 // that is a symbolic link is saved through: the file it leads to is replaced and the link stays.
 std::expected<void, CmdError> save_path_with(const std::filesystem::path& path, const doc::Document& document,
                                              std::optional<std::string_view> password, const SaveOptions& options);
-// Whether a layout of the document made with `laid_with` writes the PDF the export would lay out
-// afresh with these options: the same options apart from what leaves the printed pages alike (the
-// window's width in print view, its spelling and grammar marks, which the PDF does not draw, and
-// how deletions show in a document without tracked changes).
-bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options);
 // The layout at hand that a PDF of the session's document with these options writes from: the
-// Print page's, or the window's when it prints alike (see `prints_as_export`); none when the
+// Print page's, or the window's when it prints the pages a fresh layout would; none when the
 // document is to be laid out afresh.
 std::shared_ptr<const layout::DocLayout> export_layout_at_hand(const Session& s, const SaveOptions& options);
 // Held by a save from its last look at the file it replaces to the look after its rename: an
@@ -78,16 +73,10 @@ using MakeFile = std::function<std::expected<void, CmdError>(const PutBytes& put
 std::expected<void, CmdError> write_file_made(const std::filesystem::path& path, const MakeFile& make);
 // docx, docm, dotx and dotm names, in any letter case.
 bool can_encrypt(std::string_view name);
-// Whether a document can be saved under the name: its extension is one of a format written here.
-bool can_save(std::string_view name);
 // Renames a document file; never replaces another file, except that a change of letter case
 // alone goes through on a file system that ignores case.
 std::expected<void, CmdError> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 bool only_case_differs(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// A copy of the document whose metafile pictures (EMF, WMF) are drawn as PNG pictures under
-// the same names, for formats that cannot hold metafiles; none when it has no such picture.
-std::optional<doc::Document> metafiles_as_png(const doc::Document& document);
 
 // The spin count of the password hash of encrypted saves.
 inline constexpr uint32_t kSaveSpinCount = 100000;

@@ -61,14 +61,24 @@ std::expected<std::vector<std::pair<fs::path, fs::file_type>>, CmdError> entries
 
 bool valid_id(std::string_view id) { return id.size() == 32 && std::all_of(id.begin(), id.end(), hex); }
 
+namespace detail {
+
+// The snapshot file name of a generation: "snapshot-" and 20 digits and ".json".
 std::string snapshot_name(uint64_t generation) {
     std::string digits = std::to_string(generation);
     return "snapshot-" + std::string(20 - digits.size(), '0') + digits + ".json";
 }
 
+}  // namespace detail
+
+namespace {
+
+// Whether a file name is a pending name: "pending-", 32 hexadecimal digits, ".tmp".
 bool is_pending_name(std::string_view name) {
     return name.size() == 44 && name.starts_with("pending-") && name.ends_with(".tmp") && valid_id(name.substr(8, 32));
 }
+
+}  // namespace
 
 int sync_dir(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -169,11 +179,17 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, d
     return std::move(*snapshot);
 }
 
+namespace {
+
+// A snapshot file that is only looked at: its document is read whole and checked as
+// `read_snapshot` does, but its stories' blocks and its styles are dropped as they are read.
 std::expected<docjson::Snapshot, CmdError> check_snapshot(const fs::path& path) {
     docjson::StoryLists looking;
     looking.keep = false;
     return read_snapshot(path, &looking);
 }
+
+}  // namespace
 
 LockFile& LockFile::operator=(LockFile&& o) noexcept {
     if (this != &o) {
@@ -344,7 +360,7 @@ std::expected<void, CmdError> Store::write_snapshot(docjson::Snapshot& snapshot)
 
     auto token = QW_TRY(new_id());
     const fs::path pending = folder / ("pending-" + token + ".tmp");
-    const fs::path final_path = folder / snapshot_name(next);
+    const fs::path final_path = folder / detail::snapshot_name(next);
     const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return std::unexpected(sys(errno));
     struct RemovePending {

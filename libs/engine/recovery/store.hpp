@@ -30,18 +30,11 @@ inline constexpr std::string_view kLogTarget = "quirewell_engine::recovery::desk
 
 // 32 hexadecimal digits, either case.
 bool valid_id(std::string_view id);
-// The snapshot file name of a generation: "snapshot-" and 20 digits and ".json".
-std::string snapshot_name(uint64_t generation);
-// Whether a file name is a pending name: "pending-", 32 hexadecimal digits, ".tmp".
-bool is_pending_name(std::string_view name);
 // The snapshot of a file: a regular file (links refused) of at most 256 MiB, version 1, a valid id.
 // With `written`, the story lists gathered as the file was written: the copy read back shares the
 // written document's blocks wherever they read equal (docjson/snapshot.hpp).
 std::expected<docjson::Snapshot, CmdError> read_snapshot(const std::filesystem::path& path,
                                                          docjson::StoryLists* written = nullptr);
-// The same for a file that is only looked at: its document is read whole and checked as
-// `read_snapshot` does, but its stories' blocks and its styles are dropped as they are read.
-std::expected<docjson::Snapshot, CmdError> check_snapshot(const std::filesystem::path& path);
 // Flushes a folder to stable storage; the system error number, or 0.
 int sync_dir(const std::filesystem::path& folder);
 

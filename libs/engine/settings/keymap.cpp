@@ -90,6 +90,9 @@ std::optional<std::string> normalize(std::string_view text) {
     return out;
 }
 
+namespace detail {
+
+// The default chords of a shortcut text, split at " / "; pieces that are no chord are skipped.
 std::vector<std::string> default_chords(std::string_view shortcut) {
     std::vector<std::string> out;
     while (!shortcut.empty()) {
@@ -101,10 +104,12 @@ std::vector<std::string> default_chords(std::string_view shortcut) {
     return out;
 }
 
+}  // namespace detail
+
 const CommandSpec* builtin(const Registry& registry, std::string_view chord) {
     for (const auto& rec : registry.records()) {
         if (rec.shortcut.empty()) continue;
-        for (const auto& c : default_chords(rec.shortcut))
+        for (const auto& c : detail::default_chords(rec.shortcut))
             if (c == chord) return &rec;
     }
     return nullptr;
@@ -168,7 +173,7 @@ std::vector<std::string> KeyMap::keys_for(const Registry& registry, std::string_
     std::vector<std::string> out;
     auto has = [&](const std::string& c) { return std::find(out.begin(), out.end(), c) != out.end(); };
     if (const CommandSpec* rec = registry.get(id)) {
-        for (auto& c : keymap::default_chords(rec->shortcut)) {
+        for (auto& c : keymap::detail::default_chords(rec->shortcut)) {
             if (has(c)) continue;
             if (!empty()) {
                 const CommandSpec* r = resolve(registry, c);

@@ -29,9 +29,6 @@ std::optional<std::string> normalize(std::string_view text);
 // (which must already be canonical).
 const CommandSpec* builtin(const Registry& registry, std::string_view chord);
 
-// The default chords of a shortcut text, split at " / "; pieces that are no chord are skipped.
-std::vector<std::string> default_chords(std::string_view shortcut);
-
 }  // namespace keymap
 
 struct KeyMap {

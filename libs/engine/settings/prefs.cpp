@@ -175,6 +175,9 @@ std::expected<void, CmdError> each_member(const Json& v, std::string_view record
 
 }  // namespace
 
+namespace detail {
+
+// The markup options' JSON form in the preferences: every member in record order.
 OrderedJson markup_json(const MarkupOptions& m) {
     OrderedJson o;
     o["comments"] = m.comments;
@@ -193,12 +196,18 @@ OrderedJson markup_json(const MarkupOptions& m) {
     return o;
 }
 
+}  // namespace detail
+
 // A member of the display records: refused with the JSON reader's texts.
 template <class E>
 std::expected<E, CmdError> display_enum(const Json& v, std::string_view name) {
     return read_enum<E>(v, name, kNames<E>, true);
 }
 
+namespace {
+
+// The markup options from an object (members by name, missing ones default) or an array (members
+// in order).
 std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
     MarkupOptions m;
     QW_TRY(each_member(v, "MarkupOptions", kMarkupMembers,
@@ -234,6 +243,8 @@ std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
     return m;
 }
 
+}  // namespace
+
 OrderedJson marks_json(const FormattingMarks& m) {
     OrderedJson o;
     o["tabs"] = m.tabs;
@@ -243,6 +254,9 @@ OrderedJson marks_json(const FormattingMarks& m) {
     return o;
 }
 
+namespace {
+
+// The formatting marks, read as the markup options are.
 std::expected<FormattingMarks, CmdError> read_marks(const Json& v) {
     FormattingMarks m;
     QW_TRY(each_member(v, "FormattingMarks", kMarkMembers,
@@ -259,6 +273,8 @@ std::expected<FormattingMarks, CmdError> read_marks(const Json& v) {
                        }));
     return m;
 }
+
+}  // namespace
 
 bool* cmd::tools::autocorrect_switch(AutoCorrectPrefs& ac, std::string_view name) {
     for (const auto& [key, member] : kAutoCorrectSwitches)
@@ -367,7 +383,7 @@ cmd::tools::AutoCorrectPrefs cmd::tools::AutoCorrectPrefs::cleaned() const {
 OrderedJson Prefs::to_json() const {
     OrderedJson o;
     o["countNotes"] = countNotes;
-    o["markup"] = markup_json(markup);
+    o["markup"] = detail::markup_json(markup);
     o["printMarkup"] = printMarkup;
     o["detectLanguage"] = detectLanguage;
     o["typingReplacesSelection"] = typingReplacesSelection;

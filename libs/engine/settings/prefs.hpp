@@ -32,12 +32,8 @@ using layout::display::FormattingMarks;
 using layout::display::InsertMark;
 using layout::display::MarkupOptions;
 
-// Their JSON form in the preferences: every member in record order; reading takes an object
-// (members by name, missing ones default) or an array (members in order).
-OrderedJson markup_json(const MarkupOptions& m);
-std::expected<MarkupOptions, CmdError> read_markup(const Json& v);
+// The formatting marks' JSON form in the preferences: every member in record order.
 OrderedJson marks_json(const FormattingMarks& m);
-std::expected<FormattingMarks, CmdError> read_marks(const Json& v);
 
 struct Prefs {
     bool countNotes = true;

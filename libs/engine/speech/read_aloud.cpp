@@ -25,6 +25,10 @@ extern char** environ;
 
 namespace quirewell::engine::speech {
 
+namespace detail {
+int words_per_minute(float rate);
+}  // namespace detail
+
 namespace {
 
 using Programs = std::vector<ReadAloud::Program>;
@@ -98,7 +102,7 @@ Outcome speak(Shared& sh, const Programs& programs, const std::string& text, std
     std::string last_error = "no speech program on this system";
     std::optional<Child> child;
     for (const auto& program : programs) {
-        auto started = spawn(program, words_per_minute(rate));
+        auto started = spawn(program, detail::words_per_minute(rate));
         if (started) {
             child = *started;
             break;
@@ -185,8 +189,7 @@ void worker(std::shared_ptr<Shared> shared, bool silent, std::shared_ptr<const P
         });
 }
 
-}  // namespace
-
+// The state's name in answers.
 std::string_view state_name(PlayState state) {
     switch (state) {
     case PlayState::playing:
@@ -199,9 +202,17 @@ std::string_view state_name(PlayState state) {
     return "stopped";
 }
 
+// The speed factor as stored: 0.5 to 3, 1 when not finite.
 float clamp_rate(float rate) { return std::isfinite(rate) ? std::clamp(rate, 0.5f, 3.0f) : 1.0f; }
 
+}  // namespace
+
+namespace detail {
+
+// The speed factor as the speech program's words per minute.
 int words_per_minute(float rate) { return static_cast<int>(std::lround(static_cast<double>(rate) * 180.0)); }
+
+}  // namespace detail
 
 ReadAloud::ReadAloud() : ReadAloud(silent_by_environment(), default_programs()) {}
 

@@ -46,11 +46,6 @@ std::vector<Utterance> sentences(const doc::Document& doc, const doc::Pos& from,
                                  bool skip_citations);
 
 enum class PlayState : std::uint8_t { stopped, playing, paused };
-std::string_view state_name(PlayState state);
-
-// The speed factor as stored: 0.5 to 3, 1 when not finite; and as words per minute.
-float clamp_rate(float rate);
-int words_per_minute(float rate);
 
 // The state the controller and its worker share, under one mutex.
 struct Shared {

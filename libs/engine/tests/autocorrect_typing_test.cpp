@@ -1,5 +1,7 @@
 // AutoCorrect while typing and its options command, typed one character at a time through the
 // session as keys arrive.
+#include <algorithm>
+
 #include "doc/model/block.hpp"
 #include "doc/model/run_at.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
@@ -185,6 +187,21 @@ TEST_F(AutoCorrectTyping, OptionsEditEntriesAndExceptions) {
     EXPECT_EQ(run("tools.autocorrect", {{"addInitialCapsException", "IDs"}})["initialCapsExceptions"].size(), 10u);
     run("tools.autocorrect", {{"addInitialCapsException", "QWerty"}});
     EXPECT_EQ(typed("so QWerty "), "So QWerty ");
+}
+
+// The options list each replacement as {"builtIn", "from", "to"} and nothing else; with every
+// built-in row deleted the list is empty, still a list.
+TEST_F(AutoCorrectTyping, OptionsListEntriesAsObjects) {
+    json st = run("tools.autocorrect", {{"add", {{"from", "(C)"}, {"to", "c"}}}});
+    const json want[] = {{{"builtIn", true}, {"from", "(c)"}, {"to", "\u00A9"}},
+                         {{"builtIn", false}, {"from", "(C)"}, {"to", "c"}},
+                         {{"builtIn", true}, {"from", "teh"}, {"to", "the"}}};
+    for (const json& w : want) EXPECT_EQ(std::count(st["entries"].begin(), st["entries"].end(), w), 1) << w.dump();
+    for (const json& e : st["entries"]) EXPECT_EQ(e.size(), 3u) << e.dump();
+    for (const json& e : json(st["entries"])) run("tools.autocorrect", {{"delete", e["from"]}});
+    st = run("tools.autocorrect");
+    ASSERT_TRUE(st["entries"].is_array()) << st.dump();
+    EXPECT_TRUE(st["entries"].empty()) << st["entries"].dump();
 }
 
 // The effective exceptions compare bytes exactly: a removed word takes out only the built-in

@@ -11,6 +11,11 @@
 #include "engine/catalog.hpp"
 #include "engine/cmd/records.hpp"
 
+// The reading of catalogue texts other than the compiled-in one.
+namespace quirewell::engine::catalog::detail {
+std::vector<Row> rows_of(std::string_view text);
+}  // namespace quirewell::engine::catalog::detail
+
 using namespace quirewell::engine;
 using nlohmann::json;
 
@@ -32,7 +37,7 @@ const json& tab(const json& report, const std::string& name) {
 }
 
 TEST(Catalog, RowsTabsAndTheCompleteRegistry) {
-    const auto rows = catalog::entries(catalog::text());
+    const auto rows = catalog::entries();
     ASSERT_EQ(rows.size(), 504u);
     std::set<std::string> ids, tabs, groups;
     for (const auto& r : rows) {
@@ -71,7 +76,7 @@ TEST(Catalog, MissingCommandsCountPerRow) {
 }
 
 TEST(Catalog, LinesThatAreNoRows) {
-    const auto rows = catalog::entries("a|b|c|d|extra\r\nshort|line\n\nT|G|L|x.y");
+    const auto rows = catalog::detail::rows_of("a|b|c|d|extra\r\nshort|line\n\nT|G|L|x.y");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].command, "d");
     EXPECT_EQ(rows[1].command, "x.y");
@@ -94,10 +99,10 @@ TEST(Catalog, LineEndsAndPieces) {
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;
-        for (const auto& row : catalog::entries(c.text)) got.push_back(row.command);
+        for (const auto& row : catalog::detail::rows_of(c.text)) got.push_back(row.command);
         EXPECT_EQ(got, c.commands) << json(std::string(c.text)).dump();
     }
-    const auto bare = catalog::entries(" T | G |L|x ");
+    const auto bare = catalog::detail::rows_of(" T | G |L|x ");
     ASSERT_EQ(bare.size(), 1u);
     EXPECT_EQ(bare[0].tab, " T ");
     EXPECT_EQ(bare[0].group, " G ");

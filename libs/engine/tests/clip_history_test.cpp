@@ -12,6 +12,12 @@
 #include "engine/cmd/edit/markup_text.hpp"
 #include "engine/session.hpp"
 
+// The plain text of pasted HTML and RTF, which a paste shows only through the document it makes.
+namespace quirewell::engine::cmd::paste::detail {
+std::string html_plain_text(std::string_view html);
+std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf);
+}  // namespace quirewell::engine::cmd::paste::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -263,10 +269,10 @@ TEST(PasteMarkup, PlainTextOfRtfAndHtml) {
          "e"},
         {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt shown}}}", "shown"},
     };
-    for (const auto& c : rtf) EXPECT_EQ(cmd::paste::rtf_plain_text(c.rtf).value_or("<fail>"), c.text) << c.rtf;
-    EXPECT_FALSE(cmd::paste::rtf_plain_text("{\\RTF1 upper}"));
-    EXPECT_FALSE(cmd::paste::rtf_plain_text("{\\rtf1" + std::string(600, '{')));
-    EXPECT_EQ(cmd::paste::html_plain_text("<p>caf&#233; &#x20AC;&amp;</p><p>b<br>c</p>"),
+    for (const auto& c : rtf) EXPECT_EQ(cmd::paste::detail::rtf_plain_text(c.rtf).value_or("<fail>"), c.text) << c.rtf;
+    EXPECT_FALSE(cmd::paste::detail::rtf_plain_text("{\\RTF1 upper}"));
+    EXPECT_FALSE(cmd::paste::detail::rtf_plain_text("{\\rtf1" + std::string(600, '{')));
+    EXPECT_EQ(cmd::paste::detail::html_plain_text("<p>caf&#233; &#x20AC;&amp;</p><p>b<br>c</p>"),
               "caf\xC3\xA9 \xE2\x82\xAC&\nb\nc");
 }
 

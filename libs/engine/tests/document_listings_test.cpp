@@ -14,6 +14,11 @@
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
 
+// One change's entry, with no describer, as the change list writes it.
+namespace quirewell::engine::cmd::review::detail {
+Json change_entry(const doc::Document& d, const Change& change, Describe describe);
+}  // namespace quirewell::engine::cmd::review::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using namespace quirewell::engine::cmd;
@@ -33,7 +38,7 @@ TEST(ChangeListing, Entries) {
     d.revisions = {{doc::RevisionKind::insert, "Ann", "2024-01-01T00:00:00Z", std::nullopt},
                    {doc::RevisionKind::delete_, "Bob", "", std::string("move1")}};
     review::Change del{doc::Pos::body(0, 6), doc::Pos::body(1, 6), {}, 0, "delete"};
-    json e = review::change_entry(d, del, nullptr);
+    json e = review::detail::change_entry(d, del, nullptr);
     EXPECT_EQ(e["text"], "line\nsecond");
     EXPECT_EQ(e["author"], "Ann");
     EXPECT_FALSE(e.contains("description"));
@@ -42,19 +47,19 @@ TEST(ChangeListing, Entries) {
     EXPECT_EQ(keys, (std::vector<std::string>{"author", "date", "end", "kind", "start", "text"}));
 
     review::Change move{doc::Pos::body(0, 0), doc::Pos::body(0, 5), {}, 1, "moveTo"};
-    json m = review::change_entry(d, move, nullptr);
+    json m = review::detail::change_entry(d, move, nullptr);
     EXPECT_EQ(m["move"], "move1");
     EXPECT_EQ(m["description"], "Moved to");
     EXPECT_EQ(m["date"], "");  // empty stays empty
     move.kind = "moveFrom";
-    EXPECT_EQ(review::change_entry(d, move, nullptr)["description"], "Moved from");
+    EXPECT_EQ(review::detail::change_entry(d, move, nullptr)["description"], "Moved from");
     move.rev = 7;  // out of range
-    json lost = review::change_entry(d, move, nullptr);
+    json lost = review::detail::change_entry(d, move, nullptr);
     EXPECT_TRUE(lost["author"].is_null());
     EXPECT_FALSE(lost.contains("move"));
     EXPECT_FALSE(lost.contains("description"));
     review::Change fmt{doc::Pos::body(0, 0), doc::Pos::body(0, 5), {}, std::nullopt, "format"};
-    json f = review::change_entry(d, fmt, nullptr);
+    json f = review::detail::change_entry(d, fmt, nullptr);
     EXPECT_EQ(f["description"], "Formatted");
     EXPECT_EQ(f["props"], json::array());
     EXPECT_EQ(review::change_list(d, {}, nullptr), json::array());

@@ -1,20 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "engine/cmd/equation/gallery.hpp"
+#include "engine/math_gallery.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine::cmd::equation;
+using namespace quirewell::engine::math_gallery;
 using nlohmann::json;
 
 namespace {
 
 TEST(EquationGallery, TablesHoldTheirCounts) {
-    const auto& g = structure_galleries();
+    const auto& g = GALLERIES;
     ASSERT_EQ(g.size(), 11u);
     std::size_t sections = 0, templates = 0;
     for (const auto& gal : g) {
@@ -24,8 +29,8 @@ TEST(EquationGallery, TablesHoldTheirCounts) {
     EXPECT_EQ(sections, 38u);
     EXPECT_EQ(templates, 222u);
     const std::size_t counts[] = {72, 54, 44, 117, 61, 42, 104, 25};
-    ASSERT_EQ(symbol_sets().size(), 8u);
-    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(base::utf8::count_chars(symbol_sets()[i].chars), counts[i]);
+    ASSERT_EQ(SYMBOL_SETS.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(base::utf8::count_chars(SYMBOL_SETS[i].chars), counts[i]);
     ASSERT_EQ(BUILTIN_EQUATIONS.size(), 14u);
     auto count_fa = [](std::string_view s) {
         std::size_t n = 0;
@@ -35,6 +40,23 @@ TEST(EquationGallery, TablesHoldTheirCounts) {
     EXPECT_EQ(count_fa(BUILTIN_EQUATIONS[6].linear), 1u);   // derivative: lim
     EXPECT_EQ(count_fa(BUILTIN_EQUATIONS[11].linear), 4u);  // trig2: four cosines
     EXPECT_EQ(count_fa(BUILTIN_EQUATIONS[0].linear), 0u);
+}
+
+// Each section holds the very templates their ids find, no id twice, the sections in gallery order.
+TEST(EquationGallery, SectionsHoldTheTemplatesTheirIdsFind) {
+    std::set<std::string_view> ids;
+    for (const Gallery& g : GALLERIES)
+        for (const Section& s : g.sections)
+            for (const Template& t : s.templates) {
+                EXPECT_EQ(template_(t.id), &t) << t.id;
+                EXPECT_TRUE(ids.insert(t.id).second) << t.id;
+            }
+    EXPECT_EQ(ids.size(), 222u);
+    EXPECT_EQ(GALLERIES[3].sections[0].heading, "Integrals");
+    EXPECT_EQ(GALLERIES[3].sections[0].templates[1].id, "int.limits");
+    EXPECT_EQ(GALLERIES[4].sections.back().heading, "Common Large Operators");
+    EXPECT_EQ(GALLERIES[4].sections.back().templates.front().id, "nary.binomial");
+    EXPECT_EQ(GALLERIES[10].sections.back().templates.back().id, "mat.identityN");
 }
 
 // The function applied in the derivative is the limit as a whole, h → 0 below "lim": its

@@ -403,11 +403,11 @@ TEST_F(Ink, StrokesTakeTheCurrentToolTheNextNumberAndKeepTheCaretOnItsCharacter)
     EXPECT_EQ(all[2].drawing->order, 3u) << "the largest number left, plus one";
 
     // The caret a few characters into the paragraph the next stroke anchors to.
-    const doc::Pos anchor{doc::StoryRef::Body(), cmd::read_pos(again["pos"])->path, 0};
+    const doc::Pos anchor{doc::StoryRef::Body(), cmd::parse_pos(again["pos"])->path, 0};
     s.selection = Selection{doc::Pos{anchor.story, anchor.path, 4}, doc::Pos{anchor.story, anchor.path, 4}};
     const std::string behind = s.doc.para(anchor.story, anchor.path)->text.substr(4, 3);
     const json next = run("draw.stroke", line(100, 500, 300, 510));
-    ASSERT_EQ(cmd::read_pos(next["pos"])->path, anchor.path);
+    ASSERT_EQ(cmd::parse_pos(next["pos"])->path, anchor.path);
     EXPECT_EQ(s.selection.focus.off, 7u);
     EXPECT_EQ(s.doc.para(anchor.story, anchor.path)->text.substr(s.selection.focus.off, 3), behind);
 }

@@ -19,6 +19,11 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
+// The copy of a document with its metafiles drawn, which a save shows only inside the file.
+namespace quirewell::engine::io::detail {
+std::optional<doc::Document> metafiles_as_png(const doc::Document& document);
+}  // namespace quirewell::engine::io::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 namespace fs = std::filesystem;
@@ -286,10 +291,10 @@ TEST(SavePictures, HtmlGetsMetafilesDrawnAsPng) {
     EXPECT_EQ(html->find("application/octet-stream"), std::string::npos);
     // The document itself keeps its metafiles.
     for (const auto& [name, bytes] : d.media) EXPECT_NE(bytes->at(0), 0x89) << name;
-    const auto copy = io::metafiles_as_png(d);
+    const auto copy = io::detail::metafiles_as_png(d);
     ASSERT_TRUE(copy);
     for (const auto& [name, bytes] : copy->media) EXPECT_EQ(bytes->at(0), 0x89) << name;
-    EXPECT_FALSE(io::metafiles_as_png(doc::Document::from_text("no pictures")));
+    EXPECT_FALSE(io::detail::metafiles_as_png(doc::Document::from_text("no pictures")));
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/io/io.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/io/save.hpp"
+#include "safe_save_faults.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
@@ -453,8 +454,8 @@ TEST(SafeSave, KeepsPermissionsAndNamesTemporaries) {
 
 // A file made of `piece` twice, each going to the file in a write call of its own.
 std::expected<void, CmdError> save_twice(const fs::path& path, const std::string& piece,
-                                         const io::safe_save::Fault& fault) {
-    return io::safe_save::write_made(
+                                         const io::safe_save::detail::Fault& fault) {
+    return io::safe_save::detail::write_made(
         path,
         [&](const io::safe_save::Put& to) -> std::expected<void, CmdError> {
             to(piece);
@@ -467,14 +468,14 @@ std::expected<void, CmdError> save_twice(const fs::path& path, const std::string
 TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
     TempDir dir;
     const std::string big(3u << 20, 'n');  // made in two pieces, each one write call
-    for (auto step : {io::safe_save::Step::create, io::safe_save::Step::write, io::safe_save::Step::sync,
-                      io::safe_save::Step::rename}) {
+    for (auto step : {io::safe_save::detail::Step::create, io::safe_save::detail::Step::write,
+                      io::safe_save::detail::Step::sync, io::safe_save::detail::Step::rename}) {
         put(dir / "doc.docx", "old contents");
         int writes = 0;
-        auto fault = [&](io::safe_save::Step s) {
+        auto fault = [&](io::safe_save::detail::Step s) {
             if (s != step) return 0;
             // The write fails midway: after a first piece went out.
-            if (s == io::safe_save::Step::write && writes++ == 0) return 0;
+            if (s == io::safe_save::detail::Step::write && writes++ == 0) return 0;
             return ENOSPC;
         };
         auto r = save_twice(dir / "doc.docx", big, fault);
@@ -518,11 +519,11 @@ TEST(SafeSave, AFileMadeInPiecesIsWrittenWholeOrNotAtAll) {
         TempDir dir;
         put(dir / "doc.pdf", "old");
         int writes = 0;
-        auto fault = [&](io::safe_save::Step s) {
-            return s == io::safe_save::Step::write && ++writes == c.failing_write ? ENOSPC : 0;
+        auto fault = [&](io::safe_save::detail::Step s) {
+            return s == io::safe_save::detail::Step::write && ++writes == c.failing_write ? ENOSPC : 0;
         };
         std::vector<bool> taken;
-        auto r = io::safe_save::write_made(
+        auto r = io::safe_save::detail::write_made(
             dir / "doc.pdf",
             [&](const io::safe_save::Put& to) -> std::expected<void, CmdError> {
                 for (std::string_view piece :
@@ -558,12 +559,12 @@ TEST(SafeSave, APdfWrittenAsItIsMadeIsTheFileMadeInMemory) {
 // The number the next temporary name will carry, seen from the name of a save in progress.
 uint64_t next_temporary_number(const fs::path& dir) {
     uint64_t seen = 0;
-    auto fault = [&](io::safe_save::Step s) {
-        if (s == io::safe_save::Step::sync)
+    auto fault = [&](io::safe_save::detail::Step s) {
+        if (s == io::safe_save::detail::Step::sync)
             for (const auto& name : leftovers(dir)) seen = std::stoull(name.substr(name.rfind('-') + 1));
-        return s == io::safe_save::Step::sync ? EIO : 0;
+        return s == io::safe_save::detail::Step::sync ? EIO : 0;
     };
-    (void)io::safe_save::write(dir / "probe", "p", fault);
+    (void)io::safe_save::detail::write(dir / "probe", "p", fault);
     return seen + 1;
 }
 
@@ -589,7 +590,8 @@ TEST(SafeSave, LeftoverTemporaryNamesAreSkippedUpTo128) {
 }
 
 TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
-    for (auto stop : {io::safe_save::Step::write, io::safe_save::Step::sync, io::safe_save::Step::rename}) {
+    for (auto stop :
+         {io::safe_save::detail::Step::write, io::safe_save::detail::Step::sync, io::safe_save::detail::Step::rename}) {
         TempDir dir;
         put(dir / "doc.docx", "the old file");
         int ready[2];
@@ -599,8 +601,8 @@ TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
         if (child == 0) {
             // Tell the parent when the save reaches the step, then wait there to be killed.
             int writes = 0;
-            auto fault = [&](io::safe_save::Step s) {
-                if (s == stop && (s != io::safe_save::Step::write || writes++ == 1)) {
+            auto fault = [&](io::safe_save::detail::Step s) {
+                if (s == stop && (s != io::safe_save::detail::Step::write || writes++ == 1)) {
                     char c = 'x';
                     (void)!::write(ready[1], &c, 1);
                     for (;;) ::pause();
@@ -745,14 +747,14 @@ TEST(SafeSave, ATemporaryASaveIsWritingStaysWhateverItsNumber) {
     std::promise<void> reached, go;
     std::shared_future<void> going = go.get_future().share();
     std::thread saving([&] {
-        auto fault = [&](io::safe_save::Step s) {
-            if (s == io::safe_save::Step::sync) {
+        auto fault = [&](io::safe_save::detail::Step s) {
+            if (s == io::safe_save::detail::Step::sync) {
                 reached.set_value();
                 going.wait();
             }
             return 0;
         };
-        EXPECT_TRUE(io::safe_save::write(dir / "doc.docx", "newest", fault));
+        EXPECT_TRUE(io::safe_save::detail::write(dir / "doc.docx", "newest", fault));
     });
     reached.get_future().wait();
     const auto before = leftovers(dir.path());

@@ -15,13 +15,14 @@
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/position.hpp"
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/equation/numbering.hpp"
 #include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/insert/link_targets.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
-#include "engine/cmd/objects/selection_pane.hpp"
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -32,8 +33,15 @@
 #include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/table/resize.hpp"
-#include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/speech/read_aloud.hpp"
+
+// The pane's entries of a given list of objects, and the tag lines of given sources.
+namespace quirewell::engine::cmd::objects::detail {
+nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
+}  // namespace quirewell::engine::cmd::objects::detail
+namespace quirewell::engine::cmd::citations::detail {
+std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
+}  // namespace quirewell::engine::cmd::citations::detail
 
 namespace quirewell::engine::cmd {
 namespace list_transforms_test {
@@ -62,12 +70,12 @@ TEST(ListTransforms, SelectionPaneNamesEveryObjectByItsPlaceInTheList) {
     obj::Image named;
     named.alt = "Logo";
 
-    const json list = objects::pane_entries({{body_at(0, 0), unnamed},
-                                             {body_at(0, 3), chart},
-                                             {body_at(1, 0), group},
-                                             {body_at(2, 6), shape},
-                                             {body_at(3, 0), obj::NoteRef{}},
-                                             {body_at(4, 0), named}});
+    const json list = objects::detail::pane_entries({{body_at(0, 0), unnamed},
+                                                     {body_at(0, 3), chart},
+                                                     {body_at(1, 0), group},
+                                                     {body_at(2, 6), shape},
+                                                     {body_at(3, 0), obj::NoteRef{}},
+                                                     {body_at(4, 0), named}});
     ASSERT_EQ(list.size(), 6u);
     const char* names[] = {"Picture 1", "Chart 2", "Group 3", "RoundedRectangle 4", "Object 5", "Logo"};
     const char* kinds[] = {"picture", "graphic", "group", "shape", "object", "picture"};
@@ -81,7 +89,7 @@ TEST(ListTransforms, SelectionPaneNamesEveryObjectByItsPlaceInTheList) {
     EXPECT_EQ(list[2]["hidden"], true);
     EXPECT_EQ(list[4]["hidden"], false);
     EXPECT_EQ(list[3]["pos"], pos_json(body_at(2, 6)));
-    EXPECT_EQ(objects::pane_entries({}), json::array());
+    EXPECT_EQ(objects::detail::pane_entries({}), json::array());
 }
 
 TEST(ListTransforms, ARangeIsTheUsersWhenItsGroupIsEveryoneOrItsEditorIsTheUser) {
@@ -155,7 +163,7 @@ TEST(ListTransforms, SelectionPaneNamesEveryKindInUpperCamelCase) {
         g.graphic = base::Shared<doc::graphic::Graphic>(content);
         objects.emplace_back(body_at(1, 3 * k), g);
     }
-    const json list = objects::pane_entries(std::move(objects));
+    const json list = objects::detail::pane_entries(std::move(objects));
     ASSERT_EQ(list.size(), std::size(shapes) + std::size(graphics));
     for (std::size_t k = 0; k < std::size(shapes); ++k)
         EXPECT_EQ(list[k]["name"], std::string(shapes[k]) + " " + std::to_string(k + 1));
@@ -359,13 +367,6 @@ TEST(ListTransforms, MarginBalloonsOfTheBody) {
     EXPECT_TRUE(review::has_format_changes(d));
 }
 
-TEST(ListTransforms, AutoCorrectEntriesAsObjects) {
-    const json list = tools::autocorrect_entries({{"teh", "the", true}, {"(c)", "\u00A9", false}});
-    EXPECT_EQ(list, json::parse(R"~([{"builtIn": true, "from": "teh", "to": "the"},
-                                     {"builtIn": false, "from": "(c)", "to": "\u00A9"}])~"));
-    EXPECT_EQ(tools::autocorrect_entries({}), json::array());
-}
-
 TEST(ListTransforms, EquationNumbersAreCutAtTheirMark) {
     using doc::math::MNode;
     using doc::math::MRun;
@@ -467,10 +468,10 @@ TEST(ListTransforms, HeadingsBecomeLinkTargets) {
 TEST(ListTransforms, CitedSourcesBecomeNumberedLines) {
     const auto numbered = citations::unnumbered({{"Smi21", body_at(3, 4)}, {"Doe19", body_at(0, 0)}});
     EXPECT_EQ(numbered, (std::vector<std::pair<std::string, std::uint32_t>>{{"Smi21", 0}, {"Doe19", 0}}));
-    EXPECT_EQ(citations::tag_lines({{"Smi21", 0}, {"Doe19", 4294967295u}}),
+    EXPECT_EQ(citations::detail::tag_lines({{"Smi21", 0}, {"Doe19", 4294967295u}}),
               (std::vector<citations::ListLine>{{"Smi21\t0", false}, {"Doe19\t4294967295", false}}));
     EXPECT_TRUE(citations::unnumbered({}).empty());
-    EXPECT_TRUE(citations::tag_lines({}).empty());
+    EXPECT_TRUE(citations::detail::tag_lines({}).empty());
 }
 
 TEST(ListTransforms, ExpandingAllOpensTheSubtree) {

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/catalog.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
@@ -14,6 +15,16 @@
 #include "engine/command.hpp"
 #include "engine/recovery/listing.hpp"
 #include "layout/page/records.hpp"
+
+// The borders a drawn row offers, which the pointer's answers show only one at a time.
+namespace quirewell::engine::cmd::table_mouse::detail {
+std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
+}  // namespace quirewell::engine::cmd::table_mouse::detail
+
+// Steps of the listings that their commands show only for the documents at hand.
+namespace quirewell::engine::cmd::format::detail {
+std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars);
+}  // namespace quirewell::engine::cmd::format::detail
 
 using namespace quirewell::engine;
 using namespace quirewell::engine::cmd;
@@ -90,7 +101,7 @@ TEST(TablePointer, NearestOverAnyCandidates) {
     for (const auto& c : cases) EXPECT_EQ(table_mouse::nearest(c.candidates, c.at, c.reach), c.found) << c.at;
     // The column search is the same search over the borders that are drawn cell edges.
     const std::vector<table_resize::DrawnRow> drawn{{0, 10, 20, {0, 2}}, {1, 20, 30, {2, 0, 7}}};
-    EXPECT_EQ(table_mouse::drawn_borders({0, 50, 100}, drawn), (std::vector<BorderAt>{{0, 0}, {2, 100}}));
+    EXPECT_EQ(table_mouse::detail::drawn_borders({0, 50, 100}, drawn), (std::vector<BorderAt>{{0, 0}, {2, 100}}));
 }
 
 TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
@@ -263,18 +274,13 @@ TEST(ToolListings, IssueOrder) {
     EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 3, 6}));
 }
 
-TEST(ToolListings, MacrosVersionsSignaturesIcons) {
+TEST(ToolListings, MacrosVersionsIcons) {
     EXPECT_EQ(tools::macro_listing({}).dump(), "{}");
     std::map<std::string, std::vector<tools::MacroStep>> macros{{"b", {{"text.insert", json{{"text", "a"}}}}},
                                                                 {"a", {}}};
     EXPECT_EQ(tools::macro_listing(macros).dump(), R"({"a":[],"b":[{"command":"text.insert","params":{"text":"a"}}]})");
     EXPECT_EQ(versions::listing({{"first", "2024-01-01T00:00:00Z"}}).dump(),
               R"([{"date":"2024-01-01T00:00:00Z","index":0,"label":"first"}])");
-    auto lines = tools::signature_lines("", "");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "X ______________________________");
-    EXPECT_EQ(lines[0].size(), 32u);
-    EXPECT_EQ(tools::signature_lines("Ann", "CEO").size(), 3u);
     EXPECT_EQ(insert::icon_record({"heart", "Heart", "Symbols", {"love", "like"}}).dump(),
               R"({"category":"Symbols","id":"heart","keywords":["love","like"],"name":"Heart"})");
 }
@@ -294,20 +300,30 @@ TEST(ToolListings, CaseFixes) {
 
 TEST(ToolListings, ParityRecords) {
     auto rec = [](std::string_view id) { return CommandSpec{id, id, "", "", "{}", always, nullptr, false}; };
-    Registry reg({rec("format.bold"), rec("edit.undo")});
-    std::vector<cmd::catalog::CatalogEntry> entries{{"Home", "Font", "Bold", "format.bold"},
-                                                    {"Insert", "Pages", "Cover", "insert.coverPage"},
-                                                    {"Home", "Clipboard", "Undo", "edit.undo"},
-                                                    {"Home", "Font", "Glow", "format.glow"}};
-    EXPECT_EQ(cmd::catalog::tab_records(entries, reg).dump(),
-              R"~([{"live":2,"missing":["Font › Glow (`format.glow`)"],"tab":"Home","total":3},)~"
-              R"~({"live":0,"missing":["Pages › Cover (`insert.coverPage`)"],"tab":"Insert","total":1}])~");
+    const json report = catalog::parity(Registry({rec("format.bold"), rec("edit.undo")}));
+    // One record per tab, in the order the tabs first appear, each with its members by name.
+    ASSERT_EQ(report["tabs"].size(), 24u);
+    EXPECT_EQ(report["tabs"][0]["tab"], "File");
+    EXPECT_EQ(report["tabs"][0]["live"], 0);
+    EXPECT_EQ(report["tabs"][0]["missing"].size(), 22u);
+    const json& quick = report["tabs"][1];
+    EXPECT_EQ(quick.dump(),
+              R"~({"live":1,"missing":["Toolbar › Undo Actions (`edit.undoTo`)","Toolbar › Redo (`edit.redo`)",)~"
+              R"~("Toolbar › Repeat (`edit.repeat`)","Toolbar › AutoSave (`file.autosave`)"],)~"
+              R"~("tab":"Quick Access","total":5})~");
+    EXPECT_EQ(report["tabs"][3]["tab"], "Home");
+    EXPECT_EQ(report["tabs"][3]["live"], 1);
+    EXPECT_EQ(report["tabs"][3]["total"], 103);
+    EXPECT_EQ(report["tabs"][4]["missing"][0], "Pages › Cover Page (`insert.coverPage`)");
+    EXPECT_EQ(report["live"], 2);
+    EXPECT_EQ(report["total"], 504);
+    EXPECT_EQ(report["percent"], 0.4);
 }
 
 TEST(FormatResults, FacesCaseTextAndHeadings) {
     EXPECT_EQ(font::face_entries({{"Inter", "Regular"}, {"Inter", "Bold"}}).dump(),
               R"([{"family":"Inter","style":"Regular"},{"family":"Inter","style":"Bold"}])");
-    EXPECT_EQ(format::case_text({{0, U'É'}, {2, U'a'}, {3, U'😀'}}), "Éa😀");
+    EXPECT_EQ(format::detail::case_text({{0, U'É'}, {2, U'a'}, {3, U'😀'}}), "Éa😀");
     // Blocks 2 and 8 hold the remembered heading text, both 3 away from index 5.
     std::vector<uint8_t> levels{10, 1, 1, 10, 10, 10, 10, 10, 1, 10};
     std::vector<std::optional<uint64_t>> hashes{7, 5, 7, 7, 7, 7, 7, 7, 7, std::nullopt};

@@ -18,6 +18,11 @@
 #include "layout/page/records.hpp"
 #include "pdf/write.hpp"
 
+// Whether a layout at hand prints as the export would, which the PDF alone shows only as bytes.
+namespace quirewell::engine::io::detail {
+bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options);
+}  // namespace quirewell::engine::io::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 
@@ -142,7 +147,7 @@ TEST(PdfService, ExportFromTheWindowsLayoutWritesTheLibrarysPdf) {
             EXPECT_EQ(marks, c.proofing) << "spelling marks";
         }
         EXPECT_EQ(hyphens, c.hyphenate);
-        EXPECT_TRUE(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, SaveOptions{}));
+        EXPECT_TRUE(io::detail::prints_as_export(to_layout_options(s.layout_options()), s.doc, SaveOptions{}));
         EXPECT_EQ(io::export_layout_at_hand(s, SaveOptions{}), shown);
 
         pdf::PdfOptions o;
@@ -210,7 +215,7 @@ TEST(PdfService, TheWindowsLayoutServesAnExportOnlyWhenItPrintsAlike) {
         s.view.proofing = false;
         SaveOptions o;
         c.change(s, o);
-        EXPECT_EQ(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, o), c.alike);
+        EXPECT_EQ(io::detail::prints_as_export(to_layout_options(s.layout_options()), s.doc, o), c.alike);
     }
 }
 

@@ -6,6 +6,13 @@
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 
+// The strict reading of a position and the writing of a list of them, which the commands' own
+// readers and answers do not show on their own.
+namespace quirewell::engine::cmd::detail {
+Json pos_list_json(const std::vector<doc::Pos>& positions);
+std::expected<doc::Pos, docjson::Error> read_pos(const Json& value);
+}  // namespace quirewell::engine::cmd::detail
+
 using namespace quirewell::engine;
 using nlohmann::json;
 using quirewell::doc::Path;
@@ -52,7 +59,7 @@ TEST(PositionJson, Writing) {
     EXPECT_EQ(cmd::pos_json(Pos{StoryRef::Part(3), Path{0}, 0}).dump(), R"({"off":0,"path":[0],"story":{"part":3}})");
     Pos p{StoryRef::Part(4294967295u), Path{1, 2, 3, 4}, 18446744073709551615ull};
     EXPECT_EQ(cmd::parse_pos(cmd::pos_json(p)), p);
-    EXPECT_EQ(cmd::pos_list_json({}).dump(), "[]");
+    EXPECT_EQ(cmd::detail::pos_list_json({}).dump(), "[]");
     EXPECT_EQ(cmd::parse_story(json::parse(R"({"part": 2})")), StoryRef::Part(2));
     EXPECT_EQ(cmd::parse_story(json(5)), std::nullopt);
     EXPECT_EQ(cmd::parse_story(json("part")), std::nullopt);
@@ -60,7 +67,7 @@ TEST(PositionJson, Writing) {
 }
 
 TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {
-    EXPECT_EQ(cmd::read_pos(json::parse(R"(["body", [0]])")).error().text(),
+    EXPECT_EQ(cmd::detail::read_pos(json::parse(R"(["body", [0]])")).error().text(),
               "invalid length 2, expected struct Pos with 3 elements");
     EXPECT_EQ(cmd::read_story(json("part")).error().text(), "invalid type: unit variant, expected newtype variant");
     EXPECT_EQ(cmd::read_story(json::parse(R"({"part": 3})")).value(), StoryRef::Part(3));

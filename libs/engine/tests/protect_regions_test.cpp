@@ -14,6 +14,17 @@
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
+// The reason a formatting command is refused, before the command runs.
+namespace quirewell::engine::cmd::protect::detail {
+std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command);
+}  // namespace quirewell::engine::cmd::protect::detail
+
+// Which commands the protection check lets through without looking at the document.
+namespace quirewell::engine::cmd::protect::detail {
+bool always_allowed(std::string_view id);
+bool comment_command(std::string_view id);
+}  // namespace quirewell::engine::cmd::protect::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using doc::control::ControlLock;
@@ -201,7 +212,7 @@ TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldU
         s.selection = Selection{doc::Pos::body(c.block, c.from), doc::Pos::body(c.block, c.to)};
         const CommandSpec* command = s.registry->get(c.id);
         ASSERT_TRUE(command);
-        EXPECT_EQ(cmd::protect::formatting_refused(s, *command), c.reason);
+        EXPECT_EQ(cmd::protect::detail::formatting_refused(s, *command), c.reason);
         if (std::string_view(c.id) == "text.insert") continue;
         const doc::Document before = s.doc;
         const auto r = s.run(c.id, json::object());
@@ -440,9 +451,9 @@ TEST(ProtectRegions, NoCommandChangesWhatLiesOutsideTheRegions) {
     std::size_t rolled_back = 0, ran = 0;
     for (const char* mode : {"readOnly", "comments", "forms"}) {
         for (const auto& r : reg.records()) {
-            if (!r.changes || cmd::protect::always_allowed(r.id)) continue;
+            if (!r.changes || cmd::protect::detail::always_allowed(r.id)) continue;
             // Comments are what a comments-only document allows, anywhere.
-            if (std::string_view(mode) == "comments" && cmd::protect::comment_command(r.id)) continue;
+            if (std::string_view(mode) == "comments" && cmd::protect::detail::comment_command(r.id)) continue;
             for (const json& args : shapes) {
                 Session s{doc::Document::from_text("alpha beta\ngamma delta\nlast")};
                 if (std::string_view(mode) == "forms")

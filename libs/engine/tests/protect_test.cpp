@@ -8,6 +8,12 @@
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
+// Which commands the protection check lets through without looking at the document.
+namespace quirewell::engine::cmd::protect::detail {
+bool always_allowed(std::string_view id);
+bool comment_command(std::string_view id);
+}  // namespace quirewell::engine::cmd::protect::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -193,7 +199,7 @@ TEST(Protection, NoCommandGetsPastTheProtection) {
     const std::string text = "alpha beta\ngamma delta";
     for (const char* mode : {"readOnly", "trackedChanges"}) {
         for (const auto& r : reg.records()) {
-            if (cmd::protect::always_allowed(r.id)) continue;
+            if (cmd::protect::detail::always_allowed(r.id)) continue;
             for (const json& args : shapes) {
                 doc::Document d = doc::Document::from_text(text);
                 d.settings.protection = mode;

@@ -21,6 +21,11 @@
 #include "engine/speech/read_aloud.hpp"
 #include "testing/threads.hpp"
 
+// The rate handed to the speech program, which a silent reader never starts one with.
+namespace quirewell::engine::speech::detail {
+int words_per_minute(float rate);
+}  // namespace quirewell::engine::speech::detail
+
 namespace quirewell::engine {
 namespace read_aloud_tests {
 
@@ -135,7 +140,7 @@ TEST(ReadAloudController, RatesAndWordsPerMinute) {
         sp::ReadAloud ra(true, {});
         ra.set_rate(c.rate);
         EXPECT_EQ(ra.rate(), c.stored) << c.rate;
-        EXPECT_EQ(sp::words_per_minute(ra.rate()), c.wpm) << c.rate;
+        EXPECT_EQ(sp::detail::words_per_minute(ra.rate()), c.wpm) << c.rate;
     }
 }
 

@@ -19,6 +19,11 @@
 #include "testing/files.hpp"
 #include "testing/threads.hpp"
 
+// The file name of a generation's snapshot, which tests write beside the store's own.
+namespace quirewell::engine::recovery::desktop::detail {
+std::string snapshot_name(uint64_t generation);
+}  // namespace quirewell::engine::recovery::desktop::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 namespace fs = std::filesystem;
@@ -74,7 +79,7 @@ TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     ASSERT_TRUE(r->record);
     ASSERT_EQ(r->documents.size(), 1u);
     EXPECT_EQ(r->documents[0].name, "Plans.docx");
-    auto back = recovery::desktop::read_snapshot(root / *r->record / recovery::desktop::snapshot_name(1));
+    auto back = recovery::desktop::read_snapshot(root / *r->record / recovery::desktop::detail::snapshot_name(1));
     ASSERT_TRUE(back) << back.error().message();
     EXPECT_EQ(back->document, s.doc);
 
@@ -169,8 +174,8 @@ TEST(RecoveryService, AFailedCopyIsRetriedTenSecondsLater) {
     // Another record already takes the whole 2 GiB (a sparse file: only its size counts).
     const fs::path other = root / "ffffffffffffffffffffffffffffffff";
     fs::create_directories(other);
-    std::ofstream(other / recovery::desktop::snapshot_name(1)).close();
-    fs::resize_file(other / recovery::desktop::snapshot_name(1), recovery::desktop::kMaxAllSnapshots);
+    std::ofstream(other / recovery::desktop::detail::snapshot_name(1)).close();
+    fs::resize_file(other / recovery::desktop::detail::snapshot_name(1), recovery::desktop::kMaxAllSnapshots);
     auto r = *recovery::Recovery::start(root, {});
     settle(*r);
     Session s{doc::Document::from_text("no room")};
@@ -183,12 +188,12 @@ TEST(RecoveryService, AFailedCopyIsRetriedTenSecondsLater) {
     const std::string id = *r->record;
     EXPECT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(9)));
     EXPECT_FALSE(r->busy) << "no retry before 10 seconds";
-    fs::resize_file(other / recovery::desktop::snapshot_name(1), 0);
+    fs::resize_file(other / recovery::desktop::detail::snapshot_name(1), 0);
     EXPECT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
     settle(*r);
     EXPECT_FALSE(r->error);
     EXPECT_EQ(r->record, id);
-    EXPECT_TRUE(fs::exists(root / id / recovery::desktop::snapshot_name(1)));
+    EXPECT_TRUE(fs::exists(root / id / recovery::desktop::detail::snapshot_name(1)));
 }
 
 TEST(RecoveryService, ARootThatCannotBeMadeTurnsRecoveryOff) {

@@ -16,6 +16,11 @@
 #include "engine/session.hpp"
 #include "testing/files.hpp"
 
+// The file name of a generation's snapshot, which tests write beside the store's own.
+namespace quirewell::engine::recovery::desktop::detail {
+std::string snapshot_name(uint64_t generation);
+}  // namespace quirewell::engine::recovery::desktop::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -211,7 +216,7 @@ TEST(RecoverySession, AFailedCopyIsTheStatusAtEveryStepWhileHeld) {
     const fs::path root = folder / "recovery";
     const fs::path other = root / "ffffffffffffffffffffffffffffffff";
     fs::create_directories(other);
-    const fs::path filler = other / recovery::desktop::snapshot_name(1);
+    const fs::path filler = other / recovery::desktop::detail::snapshot_name(1);
     std::ofstream(filler).close();
     fs::resize_file(filler, recovery::desktop::kMaxAllSnapshots);
     Session s{doc::Document::from_text("no room")};

@@ -30,8 +30,14 @@
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
 
+// The file name of a generation's snapshot, which tests write beside the store's own.
+namespace quirewell::engine::recovery::desktop::detail {
+std::string snapshot_name(uint64_t generation);
+}  // namespace quirewell::engine::recovery::desktop::detail
+
 using namespace quirewell;
 using namespace quirewell::engine::recovery::desktop;
+using quirewell::engine::recovery::desktop::detail::snapshot_name;
 namespace fs = std::filesystem;
 
 namespace {

@@ -12,6 +12,11 @@
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 
+// The default chords of one shortcut text, which the key map shows only merged.
+namespace quirewell::engine::keymap::detail {
+std::vector<std::string> default_chords(std::string_view shortcut);
+}  // namespace quirewell::engine::keymap::detail
+
 using namespace quirewell::engine;
 
 namespace {
@@ -114,7 +119,7 @@ TEST(Registry, TotalsOfTheFinishedTable) {
         if (r.enabled == &always) ++always_count;
         if (r.shortcut.empty()) continue;
         ++with_shortcut;
-        auto n = keymap::default_chords(r.shortcut).size();
+        auto n = keymap::detail::default_chords(r.shortcut).size();
         chords += n;
         ++by_chord_count[n];
     }
@@ -134,7 +139,7 @@ TEST(Registry, EveryDefaultShortcutIsAChordAndNoChordIsShared) {
         std::string_view rest = r.shortcut;
         std::size_t pieces = 1;
         for (auto p = rest.find(" / "); p != std::string_view::npos; p = rest.find(" / ", p + 3)) ++pieces;
-        auto chords = keymap::default_chords(r.shortcut);
+        auto chords = keymap::detail::default_chords(r.shortcut);
         EXPECT_EQ(chords.size(), pieces) << r.id << " has a default chord that does not read: " << r.shortcut;
         for (const auto& c : chords) {
             auto [it, fresh] = owner.emplace(c, r.id);
@@ -163,7 +168,7 @@ TEST(Registry, NoPhysicalChordIsSharedUnderTheLinuxModifierMapping) {
     };
     std::map<std::string, std::string_view> owner;
     for (const auto& r : reg().records()) {
-        for (const auto& c : keymap::default_chords(r.shortcut)) {
+        for (const auto& c : keymap::detail::default_chords(r.shortcut)) {
             std::string key = physical(c);
             auto [it, fresh] = owner.emplace(key, r.id);
             EXPECT_TRUE(fresh) << key << " is pressed for " << it->second << " and " << r.id;

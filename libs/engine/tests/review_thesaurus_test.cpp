@@ -7,6 +7,11 @@
 #include "engine/cmd/review/thesaurus.hpp"
 #include "engine/session.hpp"
 
+// The built-in thesaurus's own list for a word.
+namespace quirewell::engine::cmd::review::detail {
+std::span<const std::string_view> synonyms_of(std::string_view word);
+}  // namespace quirewell::engine::cmd::review::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -46,7 +51,7 @@ TEST(Thesaurus, LooksUpTheGivenWordOrTheOneAtTheCaret) {
 
 // Each head word offers its own synonyms in their order; "make" offers "tolvane" fourth.
 TEST(Thesaurus, MakeOffersItsFiveSynonymsInOrder) {
-    const auto make = cmd::review::synonyms_of("make");
+    const auto make = cmd::review::detail::synonyms_of("make");
     ASSERT_EQ(make.size(), 5u);
     EXPECT_EQ(std::vector<std::string_view>(make.begin(), make.end()),
               (std::vector<std::string_view>{"create", "build", "produce", "tolvane", "form"}));

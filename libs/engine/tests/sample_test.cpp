@@ -5,6 +5,12 @@
 #include "doc/model/block.hpp"
 #include "engine/sample.hpp"
 
+// The letter of a given day and its date line, which the letter of today cannot show.
+namespace quirewell::engine::sample::detail {
+doc::Document letter_at(int64_t seconds);
+std::string long_date(int64_t seconds);
+}  // namespace quirewell::engine::sample::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 
@@ -129,11 +135,11 @@ TEST(SampleDocuments, TemplatesKeepANewDocumentsSetup) {
 
 TEST(SampleDocuments, LetterReportResume) {
     int64_t march_5_2024 = 1709640000;  // 2024-03-05T12:00:00Z
-    doc::Document l = sample::letter_at(march_5_2024);
+    doc::Document l = sample::detail::letter_at(march_5_2024);
     ASSERT_EQ(l.body.size(), 15u);
     EXPECT_EQ(para(l, 3).text, "March 5, 2024");
     EXPECT_EQ(para(l, 10).text.size(), 139u);
-    EXPECT_EQ(sample::long_date(0), "January 1, 1970");
+    EXPECT_EQ(sample::detail::long_date(0), "January 1, 1970");
     doc::Document r = sample::report();
     ASSERT_EQ(r.body.size(), 11u);
     EXPECT_EQ(style_of(r, 7), "Heading2");

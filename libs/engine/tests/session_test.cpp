@@ -16,6 +16,11 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
+// The markup options' form in the preferences file, which a saved file shows only among the rest.
+namespace quirewell::engine::detail {
+OrderedJson markup_json(const MarkupOptions& m);
+}  // namespace quirewell::engine::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -823,7 +828,7 @@ TEST(Prefs, MarkAndMarkupRecords) {
     // Written with every member, in declaration order; a colour as [r, g, b].
     MarkupOptions red;
     red.insertColor = doc::props::Rgb{255, 0, 0};
-    EXPECT_EQ(markup_json(red).dump(),
+    EXPECT_EQ(detail::markup_json(red).dump(),
               R"({"comments":true,"ink":true,"insertionsDeletions":true,"formatting":true,)"
               R"("balloons":"commentsAndFormatting","commentDisplay":"margin","insertMark":"underline",)"
               R"("insertColor":[255,0,0],"deleteMark":"strikethrough","deleteColor":null,"changedLines":"outside",)"

@@ -20,6 +20,11 @@
 #include "engine/settings/ribbon.hpp"
 #include "proof/dictionaries.hpp"
 
+// The dictionary listing of a given search, which the installed dictionaries alone cannot vary.
+namespace quirewell::engine::cmd::options::detail {
+Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::filesystem::path>>> found);
+}  // namespace quirewell::engine::cmd::options::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -296,7 +301,7 @@ TEST(DictionaryList, NamesEachLanguageByItsCode) {
         found.emplace_back(lang, lang == ProofLang::Russian
                                      ? std::optional<std::filesystem::path>()
                                      : std::filesystem::path(std::string("/dicts/") + code + "\xff.dic"));
-    const json list = cmd::options::dictionary_list(found);
+    const json list = cmd::options::detail::dictionary_list(found);
     ASSERT_EQ(list.size(), std::size(langs));
     for (std::size_t i = 0; i < std::size(langs); ++i) {
         EXPECT_EQ(list[i]["language"], langs[i].second) << i;
@@ -305,5 +310,5 @@ TEST(DictionaryList, NamesEachLanguageByItsCode) {
         else  // the path as text, an invalid byte replaced
             EXPECT_EQ(list[i]["file"], std::string("/dicts/") + langs[i].second + "\xEF\xBF\xBD.dic") << i;
     }
-    EXPECT_TRUE(cmd::options::dictionary_list({}).empty());
+    EXPECT_TRUE(cmd::options::detail::dictionary_list({}).empty());
 }

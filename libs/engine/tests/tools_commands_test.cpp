@@ -286,16 +286,32 @@ TEST_F(ToolsCommands, DocumentPropertyFieldsAndSignatureLines) {
     EXPECT_EQ(para().objects.at(2).as<doc::para::obj::Field>()->instr, "TITLE");
     EXPECT_EQ(fails("insert.docProperty", {{"name", "Colour"}}), "bad parameters: unknown property");
 
-    load("ab");
-    caret(0, 1);
-    run("insert.signatureLine");
-    EXPECT_EQ(para().text, "aX " + std::string(30, '_') + "b");
-    load("ab");
-    caret(0, 1);
-    run("insert.signatureLine", {{"signer", "Ann"}});
-    EXPECT_EQ(para(0).text, "aX " + std::string(30, '_'));
-    EXPECT_EQ(para(1).text, "Annb");
-    EXPECT_EQ(para(1).props->style, "NoSpacing");
+    // The line is "X " and 30 underscores, 32 characters; the signer and the title follow on
+    // lines of their own when given, the last joining the text after the caret.
+    const std::string line = "X " + std::string(30, '_');
+    ASSERT_EQ(line.size(), 32u);
+    struct Signature {
+        json args;
+        std::vector<std::string> texts;
+    };
+    const Signature signatures[] = {
+        {json::object(), {"a" + line + "b"}},
+        {{{"signer", "Ann"}}, {"a" + line, "Annb"}},
+        {{{"title", "CEO"}}, {"a" + line, "CEOb"}},
+        {{{"signer", "Ann"}, {"title", "CEO"}}, {"a" + line, "Ann", "CEOb"}},
+        {{{"signer", ""}, {"title", 7}}, {"a" + line + "b"}},
+    };
+    for (const Signature& c : signatures) {
+        SCOPED_TRACE(c.args.dump());
+        load("ab");
+        caret(0, 1);
+        run("insert.signatureLine", c.args);
+        const auto n = static_cast<uint32_t>(c.texts.size());
+        ASSERT_EQ(s.doc.body.size(), n);
+        for (uint32_t i = 0; i < n; ++i) EXPECT_EQ(para(i).text, c.texts[i]);
+        for (uint32_t i = 1; i < n; ++i) EXPECT_EQ(para(i).props->style, "NoSpacing");
+        EXPECT_EQ(s.selection.focus, doc::Pos::body(n - 1, c.texts.back().size() - 1));
+    }
 }
 
 TEST_F(ToolsCommands, HeaderFooterNavigationLinksAndDistances) {

@@ -107,6 +107,7 @@ TEST_F(TrackedInserts, EveryInsertCommandMarksListsAndRejectsWhatItPutsIn) {
         {"references.index", json::object()},
         {"insert.spreadsheet", {{"csv", "a,b"}}},
         {"insert.signatureLine", json::object()},
+        {"insert.signatureLine", {{"signer", "Ann"}, {"title", "CEO"}}},
         {"insert.docProperty", {{"name", "title"}}},
         {"references.footnote", {{"text", "a note"}}},
         {"references.endnote", {{"text", "a note"}}},

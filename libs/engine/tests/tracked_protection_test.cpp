@@ -17,6 +17,12 @@
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
+// Which commands the protection check lets through without looking at the document.
+namespace quirewell::engine::cmd::protect::detail {
+bool always_allowed(std::string_view id);
+bool comment_command(std::string_view id);
+}  // namespace quirewell::engine::cmd::protect::detail
+
 namespace quirewell::engine {
 namespace {
 
@@ -243,7 +249,7 @@ TEST(TrackedProtection, EveryCommandItLetsThroughIsTakenBackByRejectingTheChange
     const Registry registry = cmd::registry();
     std::size_t ran = 0, tracked = 0;
     for (const CommandSpec& record : registry.records()) {
-        if (!record.changes || cmd::protect::always_allowed(record.id) || reaches_outside(record.id)) continue;
+        if (!record.changes || cmd::protect::detail::always_allowed(record.id) || reaches_outside(record.id)) continue;
         const std::string id(record.id);
         std::vector<json> cases;
         if (auto it = chosen_args().find(id); it != chosen_args().end()) cases = it->second;
@@ -263,7 +269,7 @@ TEST(TrackedProtection, EveryCommandItLetsThroughIsTakenBackByRejectingTheChange
                 }
                 if (s.doc == before) continue;
                 ++tracked;
-                if (cmd::protect::comment_command(record.id)) {
+                if (cmd::protect::detail::comment_command(record.id)) {
                     // Comments are no tracked change: with them deleted too, the document is back.
                     Session c{s.doc};
                     ASSERT_TRUE(c.run("review.deleteComment", json{{"all", true}}));

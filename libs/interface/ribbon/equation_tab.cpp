@@ -11,7 +11,7 @@
 #include "base/utf8.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/eq/math_symbols.hpp"
-#include "engine/cmd/equation/gallery.hpp"
+#include "engine/math_gallery.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -50,7 +50,7 @@ std::string flat(std::string text) {
 }
 
 std::u32string set_symbols(std::size_t set) {
-    const auto& sets = engine::cmd::equation::symbol_sets();
+    const auto& sets = engine::math_gallery::SYMBOL_SETS;
     return set < sets.size() ? doc::math::chars_of(sets[set].chars) : std::u32string();
 }
 
@@ -205,7 +205,7 @@ void insert_symbol(ribbon::RibbonContext& ctx, char32_t symbol) {
 }
 
 std::size_t symbol_set(std::optional<std::size_t> stored) {
-    const std::size_t last = engine::cmd::equation::symbol_sets().size() - 1;
+    const std::size_t last = engine::math_gallery::SYMBOL_SETS.size() - 1;
     return std::min(stored.value_or(0), last);
 }
 
@@ -226,7 +226,7 @@ std::string symbol_hover(char32_t symbol) {
 }
 
 void all_symbol_sets(ribbon::RibbonContext& ctx, std::size_t chosen, ImGuiID set_id, ImGuiID start_id) {
-    const auto& sets = engine::cmd::equation::symbol_sets();
+    const auto& sets = engine::math_gallery::SYMBOL_SETS;
     // One framed choice per set, in a row that wraps; the chosen one shows selected.
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
     ImGui::PushStyleVar(ImGuiStyleVar_SelectableTextAlign, ImVec2(0.5f, 0.5f));

@@ -58,7 +58,7 @@ protected:
     const std::set<std::string>& uncarried() const {
         static const std::set<std::string> ids = [this] {
             std::set<std::string> out;
-            for (const engine::catalog::Row& row : engine::catalog::entries(engine::catalog::text()))
+            for (const engine::catalog::Row& row : engine::catalog::entries())
                 if (!app.session->registry->get(row.command)) out.insert(row.command);
             return out;
         }();

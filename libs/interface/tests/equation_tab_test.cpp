@@ -15,7 +15,6 @@
 #include "base/utf8.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/model/document.hpp"
-#include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/math_gallery.hpp"
@@ -210,7 +209,7 @@ TEST_F(EquationTab, ASectionHeadingAnswersWithItsStripAtLeast240Wide) {
 
 TEST_F(EquationTab, TheSymbolRowsScrollByARowAndStopAtTheSetsEnd) {
     const auto draw = [&] { equation_tab::symbols(app); };
-    const std::u32string basic = doc::math::chars_of(engine::cmd::equation::symbol_sets()[0].chars);
+    const std::u32string basic = doc::math::chars_of(engine::math_gallery::SYMBOL_SETS[0].chars);
     ASSERT_EQ(basic.size(), 72u);
     auto drawn = frame(draw);
     auto shown = symbols_shown(drawn);

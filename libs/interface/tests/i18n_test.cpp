@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "doc/model/document.hpp"
-#include "engine/cmd/equation/gallery.hpp"
 #include "engine/command.hpp"
 #include "engine/math_gallery.hpp"
 #include "engine/recovery/messages.hpp"
@@ -81,14 +80,12 @@ TEST(Catalogs, EveryLanguageTranslatesEveryCommandTitle) {
 // The equation galleries show each structure's name as its tile's hover text, and each section
 // name above its tiles, so every catalogue carries them all.
 TEST(Catalogs, EveryLanguageTranslatesEveryEquationStructureAndSection) {
-    namespace eq = engine::cmd::equation;
+    namespace eq = engine::math_gallery;
     std::set<std::string> texts;
-    for (const eq::Gallery& gallery : eq::structure_galleries())
-        for (const eq::GallerySection& section : gallery.sections) {
-            texts.insert(std::string(section.name));
-            for (std::string_view id : section.templates)
-                if (const engine::math_gallery::Template* t = engine::math_gallery::template_(id))
-                    texts.insert(std::string(t->label));
+    for (const eq::Gallery& gallery : eq::GALLERIES)
+        for (const eq::Section& section : gallery.sections) {
+            texts.insert(std::string(section.heading));
+            for (const eq::Template& t : section.templates) texts.insert(std::string(t.label));
         }
     ASSERT_GT(texts.size(), 250u);
     for (const auto& lang : i18n::LANGUAGES) {

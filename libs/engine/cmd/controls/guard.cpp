@@ -69,8 +69,8 @@ bool is_end_marker(const doc::para::Paragraph& p, std::size_t off) {
     return o && o->is<doc::para::obj::ControlEnd>();
 }
 
-}  // namespace
-
+// The placeholder text a control of that kind shows when it has none of its own ("" for kinds
+// without one).
 std::string default_placeholder(const doc::control::ContentControl& c) {
     switch (c.kind.type()) {
     case ControlKind::Type::richText:
@@ -86,6 +86,8 @@ std::string default_placeholder(const doc::control::ContentControl& c) {
         return {};
     }
 }
+
+}  // namespace
 
 std::string placeholder_text(const doc::control::ContentControl& c) {
     return c.placeholder.empty() ? default_placeholder(c) : c.placeholder;

@@ -32,9 +32,6 @@ namespace quirewell::engine::cmd::controls {
 // The refusal of an edit inside a control locked against editing (also the status message).
 inline constexpr std::string_view kNoEdit = "The contents of this content control can't be edited.";
 
-// The placeholder text a control of that kind shows when it has none of its own ("" for kinds
-// without one).
-std::string default_placeholder(const doc::control::ContentControl& c);
 // The control's own placeholder text, else the default of its kind.
 std::string placeholder_text(const doc::control::ContentControl& c);
 

@@ -48,6 +48,10 @@ std::optional<std::pair<std::string, std::size_t>> char_ref(std::string_view s) 
 
 }  // namespace
 
+namespace detail {
+
+// The text of HTML without its markup: block ends as line ends, cells separated by tabs,
+// character references decoded, style, script and head content left out.
 std::string html_plain_text(std::string_view html) {
     std::string out;
     for (std::size_t i = 0; i < html.size();) {
@@ -83,6 +87,9 @@ std::string html_plain_text(std::string_view html) {
     return out;
 }
 
+// The text of RTF: paragraph and line ends as line ends, tabs, special characters and Unicode
+// escapes decoded; font, colour and style tables, pictures, fields' instructions and the other
+// skipped destinations left out. Fails when the text is not RTF or nests too deep.
 std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf) {
     const std::string_view body = base::trim_white_space_start(rtf);
     if (!body.starts_with("{\\rtf")) return fail("the text does not begin with `{\\rtf`");
@@ -227,6 +234,8 @@ std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf) {
     while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
     return out;
 }
+
+}  // namespace detail
 
 namespace {
 

@@ -1,6 +1,5 @@
 #pragma once
-// The pasteboard's HTML and RTF as documents, through the HTML and RTF readers; and the plain
-// text of either.
+// The pasteboard's HTML and RTF as documents, through the HTML and RTF readers.
 #include <expected>
 #include <string>
 #include <string_view>
@@ -9,14 +8,6 @@
 #include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::cmd::paste {
-
-// The text of HTML without its markup: block ends as line ends, cells separated by tabs,
-// character references decoded, style, script and head content left out.
-std::string html_plain_text(std::string_view html);
-// The text of RTF: paragraph and line ends as line ends, tabs, special characters and Unicode
-// escapes decoded; font, colour and style tables, pictures, fields' instructions and the other
-// skipped destinations left out. Fails when the text is not RTF or nests too deep.
-std::expected<std::string, CmdError> rtf_plain_text(std::string_view rtf);
 
 // Clipboard content past the reading budget is refused, its error ("too large to paste: more
 // than 1,000,000 paragraphs") naming the limit: pasting only the part within it would drop the

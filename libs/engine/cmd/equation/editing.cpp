@@ -32,8 +32,7 @@ bool holds_equation(const doc::para::Paragraph* p, uint64_t off) {
     return o && o->is<Equation>();
 }
 
-}  // namespace
-
+// {"path": [[node, child], …], "off": n}; none when a member is missing or of another type.
 std::optional<MathPos> read_math_pos(const Json& value) {
     if (!value.is_object()) return std::nullopt;
     auto path = value.find("path");
@@ -51,6 +50,8 @@ std::optional<MathPos> read_math_pos(const Json& value) {
     pos.off = *o;
     return pos;
 }
+
+}  // namespace
 
 std::optional<doc::Pos> equation_at_caret(const Session& s) {
     if (s.math) return s.math->at;
@@ -99,7 +100,7 @@ std::optional<doc::math::Row> nodes_from(const Json& args) {
         return template_nodes(*t);
     }
     if (auto name = p::str(args, "builtin")) {
-        for (const math_gallery::Template& b : BUILTIN_EQUATIONS)
+        for (const math_gallery::Template& b : math_gallery::BUILTIN_EQUATIONS)
             if (b.id == *name) return doc::math_linear::parse(b.linear);
         return std::nullopt;
     }

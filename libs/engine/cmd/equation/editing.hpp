@@ -25,9 +25,6 @@ namespace quirewell::engine::cmd::equation {
 using doc::math_edit::MathPos;
 using Equation = doc::para::obj::Equation;
 
-// {"path": [[node, child], …], "off": n}; none when a member is missing or of another type.
-std::optional<MathPos> read_math_pos(const Json& value);
-
 // The edited equation, else the equation just after or just before the caret, else the one
 // equation the selection holds exactly.
 std::optional<doc::Pos> equation_at_caret(const Session& s);

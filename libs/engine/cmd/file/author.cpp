@@ -1,5 +1,9 @@
 #include "engine/cmd/file/author.hpp"
 
+#include <expected>
+#include <string>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -11,6 +15,10 @@
 
 namespace quirewell::engine::cmd::file {
 
+namespace {
+
+// The name as stored: trimmed, control characters dropped, at most 255 characters, trimmed
+// again; the "`name` must not be blank" error when nothing remains.
 std::expected<std::string, CmdError> author_name(std::string_view given) {
     std::string_view trimmed = base::trim_white_space(given);
     std::string out;
@@ -27,6 +35,8 @@ std::expected<std::string, CmdError> author_name(std::string_view given) {
     if (out.empty()) return std::unexpected(CmdError::bad_params("`name` must not be blank"));
     return out;
 }
+
+}  // namespace
 
 CmdResult set_author(Session& s, const Json& args) {
     auto given = QW_TRY(p::req_str(args, "name"));

@@ -158,6 +158,10 @@ void use_dictionaries_folder(const std::optional<std::string>& folder) {
     proof::DICTIONARY_GENERATION.fetch_add(1);
 }
 
+namespace detail {
+
+// The installed spelling dictionaries as the Options page lists them: {"language": its code ("" for
+// none), "file": the path as text, or null when none was found}, in the order given.
 Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::filesystem::path>>> found) {
     Json out = Json::array();
     for (auto& [lang, file] : found)
@@ -166,9 +170,11 @@ Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::
     return out;
 }
 
+}  // namespace detail
+
 Json current(const Session& s) {
     geom::Region region = s.region();
-    Json dictionaries = dictionary_list(proof::installed_dictionaries());
+    Json dictionaries = detail::dictionary_list(proof::installed_dictionaries());
     const Prefs& p = s.prefs;
     return Json{{"author", s.author},
                 {"initials", s.user_initials()},

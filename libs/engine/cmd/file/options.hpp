@@ -20,9 +20,6 @@ inline constexpr std::string_view kPanes[] = {"general",  "display",       "proo
 CmdResult options(Session& s, const Json& args);
 // text.overtype {"value"?: bool}: sets or toggles overtype.
 CmdResult overtype(Session& s, const Json& args);
-// The installed spelling dictionaries as the Options page lists them: {"language": its code ("" for
-// none), "file": the path as text, or null when none was found}, in the order given.
-Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::filesystem::path>>> found);
 // The settings as the Options page shows them.
 Json current(const Session& s);
 // The trimmed words of a list member; a bad-parameters error for a bad list.

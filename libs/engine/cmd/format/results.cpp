@@ -14,11 +14,16 @@ nlohmann::json font::face_entries(const std::vector<std::pair<std::string, std::
     return out;
 }
 
-std::string format::case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars) {
+namespace format::detail {
+
+// The characters of (byte offset, character) pairs joined in list order.
+std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars) {
     std::string out;
     for (const auto& [off, c] : chars) base::utf8::append(out, c);
     return out;
 }
+
+}  // namespace format::detail
 
 format::Tracked format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
                                 std::string_view author) {

@@ -24,8 +24,6 @@ nlohmann::json face_entries(const std::vector<std::pair<std::string, std::string
 }  // namespace font
 
 namespace format {
-// The characters of (byte offset, character) pairs joined in list order.
-std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars);
 // Whether a replacement of changed case is recorded as a tracked change.
 using Tracked = bool;
 // That decision for replacing text from `start`: the document tracks changes and the text is not

@@ -270,8 +270,10 @@ std::string caps(std::string_view v) {
     return out;
 }
 
-}  // namespace
-
+// The number picture's text of a number: `0` a digit, `#` a digit or a space, `x` a digit that
+// drops those to its left, `.` the decimal point, `,` grouping of the integer digits in threes,
+// `-` and `+` the sign, `'…'` literal text, any other character itself; up to three sections
+// separated by `;` for positive, negative and zero values.
 std::string format_number_picture(std::string_view picture, double value) {
     const std::vector<std::string> sections = sections_of(picture);
     const bool negative = value < 0;
@@ -285,6 +287,8 @@ std::string format_number_picture(std::string_view picture, double value) {
     if (negative && !has_sign && out.find_first_of("123456789") != std::string::npos) out.insert(0, "-");
     return out;
 }
+
+}  // namespace
 
 std::string formatted_value(std::string_view instruction, std::string value) {
     const references::FieldCode code = references::FieldCode::parse(instruction);

@@ -12,10 +12,4 @@ namespace quirewell::engine::cmd::mailings {
 // leaves the value as it is.
 std::string formatted_value(std::string_view instruction, std::string value);
 
-// The number picture's text of a number: `0` a digit, `#` a digit or a space, `x` a digit that
-// drops those to its left, `.` the decimal point, `,` grouping of the integer digits in threes,
-// `-` and `+` the sign, `'…'` literal text, any other character itself; up to three sections
-// separated by `;` for positive, negative and zero values.
-std::string format_number_picture(std::string_view picture, double value);
-
 }  // namespace quirewell::engine::cmd::mailings

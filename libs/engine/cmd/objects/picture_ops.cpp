@@ -132,6 +132,10 @@ std::expected<void, CmdError> check_edit_size(std::uint64_t w, std::uint64_t h) 
     return {};
 }
 
+namespace {
+
+// The media the picture showing `name` showed before its first adjustment, when the session
+// remembers one that is still valid (both entries hold the bytes they held when it was made).
 std::optional<std::string> original_media(Session& s, const std::string& name) {
     const auto it = s.picture_originals.find(name);
     if (it == s.picture_originals.end()) return std::nullopt;
@@ -143,6 +147,8 @@ std::optional<std::string> original_media(Session& s, const std::string& name) {
     s.picture_originals.erase(it);
     return std::nullopt;
 }
+
+}  // namespace
 
 CmdResult adjust_media(Session& s, bool from_original, RasterOp op) {
     const auto [at, pic] = QW_TRY(selected_picture(s));

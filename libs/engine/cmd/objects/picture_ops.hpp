@@ -35,10 +35,6 @@ CmdResult adjust_media(Session& s, bool from_original, RasterOp op);
 // The same with the decoded picture converted to 8-bit RGBA before `op`.
 CmdResult adjust_rgba(Session& s, bool from_original, ImageOp op);
 
-// The media the picture showing `name` showed before its first adjustment, when the session
-// remembers one that is still valid (both entries hold the bytes they held when it was made).
-std::optional<std::string> original_media(Session& s, const std::string& name);
-
 // Fails with "picture is too large to edit" when a w × h raster passes the pixel limit.
 std::expected<void, CmdError> check_edit_size(std::uint64_t w, std::uint64_t h);
 

@@ -1,12 +1,15 @@
-#include "engine/cmd/objects/selection_pane.hpp"
-
+// The entries of the Selection Pane: one JSON object for each object of a list.
 #include <cctype>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/keywords.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/position.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 
@@ -22,6 +25,12 @@ std::string upper_camel(std::string_view keyword) {
 
 }  // namespace
 
+namespace detail {
+
+// For each (position, object), numbered n = index + 1 over the whole list: {"index", "kind"
+// ("picture", "graphic", "shape", "group", else "object"), "name" (a picture's alt
+// text, else "Picture n"; "Chart n", "Diagram n", "Ink n"; the shape's kind, as "Rectangle n";
+// "Group n"; "Object n"), "pos", "size" ([w, h], [0, 0] for other objects), "hidden"}.
 nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects) {
     namespace obj = doc::para::obj;
     nlohmann::json out = nlohmann::json::array();
@@ -59,6 +68,8 @@ nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObj
     return out;
 }
 
-CmdResult objects_list(Session& s, const Json&) { return pane_entries(all_objects(s)); }
+}  // namespace detail
+
+CmdResult objects_list(Session& s, const Json&) { return detail::pane_entries(all_objects(s)); }
 
 }  // namespace quirewell::engine::cmd::objects

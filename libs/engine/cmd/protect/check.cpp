@@ -57,12 +57,22 @@ std::optional<std::string_view> named_style(std::string_view id, const nlohmann:
 }
 }  // namespace
 
+namespace detail {
+
+// Commands that protection never stops: Restrict Editing itself, the file commands, undo and redo.
 bool always_allowed(std::string_view id) {
     return id == "review.restrict" || id.starts_with("file.") || id == "edit.undo" || id == "edit.redo";
 }
+
+}  // namespace detail
+namespace detail {
+
+// The comment commands, which a comments-only document allows.
 bool comment_command(std::string_view id) {
     return (id.starts_with("review.") && id.find("Comment") != std::string_view::npos) || id == "review.reply";
 }
+
+}  // namespace detail
 bool limits_formatting(std::string_view id) {
     if (id.starts_with("format."))
         return id != "format.state" && id != "format.changeCase" && id != "format.fontDialog";
@@ -74,7 +84,7 @@ bool limits_formatting(std::string_view id) {
 std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args) {
     const doc::Settings& settings = s.doc.settings;
     if (!settings.protection) return false;
-    if (always_allowed(id)) return false;
+    if (detail::always_allowed(id)) return false;
     auto refuse = [&](std::string_view why) {
         return std::unexpected(CmdError::not_available(std::string(id) + std::string(why)));
     };
@@ -102,7 +112,7 @@ std::expected<bool, CmdError> check_before(const Session& s, std::string_view id
         return refuse(": the document is protected (read only)");
     }
     if (mode == "comments") {
-        if (comment_command(id)) return false;
+        if (detail::comment_command(id)) return false;
         if (has_own_region(s.doc, s.author)) return true;
         return refuse(": only comments are allowed in this document");
     }
@@ -133,7 +143,9 @@ doc::Document rejected(const doc::Document& d) {
 
 std::expected<void, CmdError> check_tracked(const CommandSpec& command, const doc::Document& before,
                                             const doc::Document& after) {
-    if (!tracks_every_change(before.settings) || always_allowed(command.id) || comment_command(command.id)) return {};
+    if (!tracks_every_change(before.settings) || detail::always_allowed(command.id) ||
+        detail::comment_command(command.id))
+        return {};
     if (rejected(before) == rejected(after)) return {};
     return std::unexpected(CmdError::not_available(std::string(command.id) + std::string(kOnlyTracked)));
 }

@@ -32,10 +32,6 @@ namespace quirewell::engine::cmd::protect {
 // locks. A document that tracks every change refuses what change tracking can't record and
 // switching tracking off.
 std::expected<bool, CmdError> check_before(const Session& s, std::string_view id, const nlohmann::json& args);
-// Commands that protection never stops: Restrict Editing itself, the file commands, undo and redo.
-bool always_allowed(std::string_view id);
-// The comment commands, which a comments-only document allows.
-bool comment_command(std::string_view id);
 // Whether formatting protection refuses the command when it names no style: the formats and the
 // style changes, but not the dialogs, reading the formatting, changing case or sorting.
 bool limits_formatting(std::string_view id);

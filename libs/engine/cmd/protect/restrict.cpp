@@ -165,6 +165,11 @@ std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const
     return regions.front();
 }
 
+namespace detail {
+
+// Why the protection refuses a formatting command at the selection, for the controls that offer
+// it: what it refuses before the command runs, or, where editable regions let it run only to undo
+// a change outside them, a selection not wholly inside one. None for any other command.
 std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command) {
     if (!limits_formatting(command.id) || !s.doc.settings.protection) return std::nullopt;
     const auto allowed = check_before(s, command.id, Json::object());
@@ -182,6 +187,8 @@ std::optional<std::string> formatting_refused(const Session& s, const CommandSpe
     if (*s.doc.settings.protection == "forms") return "only the fields of this form can be filled in";
     return "only the editable regions of this protected document can change";
 }
+
+}  // namespace detail
 
 CmdResult restrict(Session& s, const Json& args) {
     if (!args.is_object()) return state(s);

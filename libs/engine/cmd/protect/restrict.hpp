@@ -25,9 +25,5 @@ CmdResult stop_protection(Session& s, std::string_view password);
 std::expected<void, CmdError> remove_exceptions(Session& s, bool all);
 // The first editable region that starts after `from`, else the first one; none without regions.
 std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const doc::Pos& from);
-// Why the protection refuses a formatting command at the selection, for the controls that offer
-// it: what it refuses before the command runs, or, where editable regions let it run only to undo
-// a change outside them, a selection not wholly inside one. None for any other command.
-std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command);
 
 }  // namespace quirewell::engine::cmd::protect

@@ -66,12 +66,17 @@ std::vector<std::pair<std::string, uint32_t>> citations::unnumbered(
     return out;
 }
 
-std::vector<citations::ListLine> citations::tag_lines(std::vector<std::pair<std::string, uint32_t>> entries) {
+namespace citations::detail {
+
+// One line for each (source tag, number): the tag, a tab and the number in decimal; none hanging.
+std::vector<citations::ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries) {
     std::vector<ListLine> out;
     out.reserve(entries.size());
     for (auto& [tag, number] : entries) out.push_back({std::move(tag) + '\t' + std::to_string(number), false});
     return out;
 }
+
+}  // namespace citations::detail
 
 std::vector<std::string> index::entry_levels(std::string_view text) { return split_trimmed(text, ':', 9); }
 

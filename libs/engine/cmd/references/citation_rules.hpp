@@ -32,8 +32,6 @@ struct ListLine {
 };
 // The sources cited at positions as (source tag, number), every number 0, in order.
 std::vector<std::pair<std::string, uint32_t>> unnumbered(std::vector<std::pair<std::string, doc::Pos>> cited);
-// One line for each (source tag, number): the tag, a tab and the number in decimal; none hanging.
-std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace citations
 
 namespace fields {

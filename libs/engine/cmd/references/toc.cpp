@@ -253,6 +253,10 @@ doc::Pos shown_from(const doc::Document& d, const doc::Pos& pos) {
     return pos.off < start ? doc::Pos{pos.story, pos.path, start} : pos;
 }
 
+namespace {
+
+// The first bookmark whose name begins with `prefix` starting at or before `start`, the offset
+// `heading_start` gives.
 std::optional<std::string> leading_bookmark(const doc::para::Paragraph& p, std::string_view prefix, std::size_t start) {
     for (std::size_t at = 0; at <= start && at < p.text.size();) {
         if (const doc::para::InlineObject* o = p.object_at(at)) {
@@ -264,6 +268,8 @@ std::optional<std::string> leading_bookmark(const doc::para::Paragraph& p, std::
     }
     return std::nullopt;
 }
+
+}  // namespace
 
 std::uint32_t laid_page_number(const Session& s, const layout::DocLayout* laid, const Pos& pos, std::size_t& hint) {
     if (!laid || !s.services.layout.caret_page) return 1;

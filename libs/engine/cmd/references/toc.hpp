@@ -56,9 +56,6 @@ std::size_t hidden_bookmark_offset(const doc::para::Paragraph& p);
 // A position among the breaks and markers a paragraph starts with moved to `heading_start`: the
 // page a bookmark there belongs to is that of the text it marks.
 doc::Pos shown_from(const doc::Document& d, const doc::Pos& pos);
-// The first bookmark whose name begins with `prefix` starting at or before `start`, the offset
-// `heading_start` gives.
-std::optional<std::string> leading_bookmark(const doc::para::Paragraph& p, std::string_view prefix, std::size_t start);
 
 // The number of the laid-out page holding the position, 1 when it is on none (or there is no
 // layout); `hint` is the page to look at first and becomes the page found.

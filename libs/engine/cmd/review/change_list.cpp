@@ -92,7 +92,11 @@ std::optional<std::vector<uint32_t>> review::covering_row(const doc::Document& d
     return std::nullopt;
 }
 
-Json review::change_entry(const doc::Document& d, const Change& c, Describe describe) {
+namespace review::detail {
+
+// The change entry a reader of the list sees: {"author", "date", "description"?, "end", "kind",
+// "move"?, "props"?, "start", "text"}.
+Json change_entry(const doc::Document& d, const Change& c, Describe describe) {
     const doc::Revision* rev = nullptr;
     if (c.rev && *c.rev < d.revisions.size()) rev = &d.revisions[*c.rev];
     Json e = Json::object();
@@ -112,9 +116,11 @@ Json review::change_entry(const doc::Document& d, const Change& c, Describe desc
     return e;
 }
 
+}  // namespace review::detail
+
 Json review::change_list(const doc::Document& d, const std::vector<Change>& changes, Describe describe) {
     Json out = Json::array();
-    for (const auto& c : changes) out.push_back(change_entry(d, c, describe));
+    for (const auto& c : changes) out.push_back(detail::change_entry(d, c, describe));
     return out;
 }
 
@@ -275,15 +281,6 @@ std::vector<moves::MovedText> moves::moved_text(const doc::para::Paragraph& p, c
 void protect::sort_regions(std::vector<Region>& regions) {
     std::stable_sort(regions.begin(), regions.end(),
                      [](const Region& a, const Region& b) { return a.first < b.first; });
-}
-
-std::vector<doc::control::ControlRange> protect::part_control_ranges(
-    const doc::Document& d, bool (*accept)(const doc::control::ControlRange&)) {
-    std::vector<doc::control::ControlRange> out;
-    for (const auto& [id, part] : d.parts)
-        for (auto& r : d.control_ranges(doc::StoryRef::Part(id)))
-            if (!accept || accept(r)) out.push_back(std::move(r));
-    return out;
 }
 
 bool moves::has_moves(const doc::Document& d) { return any_body_para(d, move_test(d)); }

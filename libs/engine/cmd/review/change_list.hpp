@@ -43,9 +43,6 @@ bool same_change(const doc::Document& d, const std::optional<uint32_t>& row, con
 // Describes the diff items of a formatting change ("Formatted" and the changes).
 using Describe = std::string (*)(const std::vector<Json>& props);
 
-// The change entry a reader of the list sees: {"author", "date", "description"?, "end", "kind",
-// "move"?, "props"?, "start", "text"}.
-Json change_entry(const doc::Document& d, const Change& change, Describe describe);
 Json change_list(const doc::Document& d, const std::vector<Change>& changes, Describe describe);
 
 // A tracked formatting change as its margin balloon shows it.
@@ -119,9 +116,6 @@ namespace protect {
 using Region = std::pair<doc::Pos, doc::Pos>;
 // Sorts regions by their start alone, keeping the order of equal starts.
 void sort_regions(std::vector<Region>& regions);
-// The content-control ranges of every part, parts by ascending id, that `accept` takes.
-std::vector<doc::control::ControlRange> part_control_ranges(const doc::Document& d,
-                                                            bool (*accept)(const doc::control::ControlRange&));
 // The (path, offset) places of the start and end markers of the ranges.
 std::set<std::pair<doc::Path, uint64_t>> paired_control_markers(const std::vector<doc::control::ControlRange>& ranges);
 }  // namespace protect

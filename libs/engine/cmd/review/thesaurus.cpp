@@ -57,11 +57,16 @@ bool on_boundary(const std::string& s, std::size_t at) {
 
 }  // namespace
 
+namespace detail {
+
+// The synonyms of a lower-case head word in their order; empty for a word that is no head word.
 std::span<const std::string_view> synonyms_of(std::string_view word) {
     for (const auto& e : kThesaurus)
         if (e.head == word) return {e.synonyms.data(), e.count};
     return {};
 }
+
+}  // namespace detail
 
 CmdResult thesaurus(Session& s, const Json& args) {
     std::string word;
@@ -77,7 +82,7 @@ CmdResult thesaurus(Session& s, const Json& args) {
                 unicode::to_lower(base::trim_white_space(std::string_view(p->text).substr(w.start, w.end - w.start)));
     }
     Json list = Json::array();
-    for (std::string_view syn : synonyms_of(word)) list.push_back(syn);
+    for (std::string_view syn : detail::synonyms_of(word)) list.push_back(syn);
     return Json{{"synonyms", std::move(list)}, {"zuva", word}};
 }
 

@@ -104,6 +104,11 @@ CmdResult sort_table(Session& s, const Json& args) {
     return sel_result(s);
 }
 
+namespace {
+
+// Reads an upper-cased formula: "=" then a function name (SUM, AVERAGE, COUNT, MAX, MIN,
+// PRODUCT), then one or more of ABOVE, BELOW, LEFT and RIGHT in parentheses, separated by
+// commas or semicolons. Fails with the bad-parameters kind for another function or direction.
 std::expected<Formula, CmdError> read_formula(std::string_view text) {
     const std::string_view whole = base::trim_white_space(text);
     if (whole.empty() || whole.front() != '=') return std::unexpected(formula_shape_error(text));
@@ -151,6 +156,8 @@ std::expected<Formula, CmdError> read_formula(std::string_view text) {
     }
     return f;
 }
+
+}  // namespace
 
 double compute(Formula::Fn fn, const std::vector<double>& values) {
     using Fn = Formula::Fn;

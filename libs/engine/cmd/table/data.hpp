@@ -21,10 +21,6 @@ struct Formula {
     enum class Dir { above, below, left, right };
     std::vector<Dir> dirs;  // each once, in the order written
 };
-// Reads an upper-cased formula: "=" then a function name (SUM, AVERAGE, COUNT, MAX, MIN,
-// PRODUCT), then one or more of ABOVE, BELOW, LEFT and RIGHT in parentheses, separated by
-// commas or semicolons. Fails with the bad-parameters kind for another function or direction.
-std::expected<Formula, CmdError> read_formula(std::string_view text);
 // The function over the numbers (0 without numbers, 1 for a product).
 double compute(Formula::Fn fn, const std::vector<double>& values);
 // What a formula in the paragraph `para` of the cell `at` of a table of `story` shows: the function

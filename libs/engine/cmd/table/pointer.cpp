@@ -20,8 +20,12 @@ std::optional<float> within(const table_mouse::BorderAt& c, float at, float reac
 }
 }  // namespace
 
-std::vector<table_mouse::BorderAt> table_mouse::drawn_borders(const std::vector<float>& borders,
-                                                              const std::vector<table_resize::DrawnRow>& rows) {
+namespace table_mouse::detail {
+
+// The column borders at which a drawn cell begins or ends, in order, each by its index among all
+// the borders.
+std::vector<table_mouse::BorderAt> drawn_borders(const std::vector<float>& borders,
+                                                 const std::vector<table_resize::DrawnRow>& rows) {
     std::vector<BorderAt> out;
     for (std::size_t j = 0; j < borders.size(); ++j) {
         const bool drawn = std::any_of(rows.begin(), rows.end(), [&](const table_resize::DrawnRow& r) {
@@ -31,6 +35,8 @@ std::vector<table_mouse::BorderAt> table_mouse::drawn_borders(const std::vector<
     }
     return out;
 }
+
+}  // namespace table_mouse::detail
 
 std::optional<table_mouse::BorderNear> table_mouse::first_within(const std::vector<BorderAt>& candidates, float at,
                                                                  float reach) {
@@ -58,13 +64,13 @@ std::optional<table_mouse::BorderNear> table_mouse::nearest(const std::vector<Bo
 std::optional<table_mouse::BorderNear> table_mouse::first_within(const std::vector<float>& borders,
                                                                  const std::vector<table_resize::DrawnRow>& rows,
                                                                  float x, float reach) {
-    return first_within(drawn_borders(borders, rows), x, reach);
+    return first_within(detail::drawn_borders(borders, rows), x, reach);
 }
 
 table_mouse::BorderNear table_mouse::keep_nearest(const std::vector<float>& borders,
                                                   const std::vector<table_resize::DrawnRow>& rows, float x, float reach,
                                                   BorderNear best) {
-    std::vector<BorderAt> after = drawn_borders(borders, rows);
+    std::vector<BorderAt> after = detail::drawn_borders(borders, rows);
     std::erase_if(after, [&](const BorderAt& c) { return c.index <= best.index; });
     return keep_nearest(after, x, reach, best);
 }
@@ -72,7 +78,7 @@ table_mouse::BorderNear table_mouse::keep_nearest(const std::vector<float>& bord
 std::optional<table_mouse::BorderNear> table_mouse::nearest(const std::vector<float>& borders,
                                                             const std::vector<table_resize::DrawnRow>& rows, float x,
                                                             float reach) {
-    return nearest(drawn_borders(borders, rows), x, reach);
+    return nearest(detail::drawn_borders(borders, rows), x, reach);
 }
 
 std::optional<uint32_t> table_mouse::nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,

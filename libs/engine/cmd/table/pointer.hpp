@@ -35,9 +35,6 @@ struct BorderAt {
     float position = 0;
     bool operator==(const BorderAt&) const = default;
 };
-// The column borders at which a drawn cell begins or ends, in order, each by its index among all
-// the borders.
-std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
 // The first candidate, in order, whose distance from `at` is at most `reach` (never one whose
 // distance is not a number).
 std::optional<BorderNear> first_within(const std::vector<BorderAt>& candidates, float at, float reach);

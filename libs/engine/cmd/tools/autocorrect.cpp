@@ -423,6 +423,19 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     return finish();
 }
 
+namespace {
+
+// The replacement entries as the options list them: for each (from, to, built in) the object
+// {"builtIn", "from", "to"}, in order.
+nlohmann::json autocorrect_entries(std::vector<std::tuple<std::string, std::string, bool>> entries) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& [from, to, builtin] : entries)
+        out.push_back(nlohmann::json{{"builtIn", builtin}, {"from", std::move(from)}, {"to", std::move(to)}});
+    return out;
+}
+
+}  // namespace
+
 CmdResult autocorrect_options(Session& s, const Json& args) {
     AutoCorrectPrefs& ac = s.prefs.autocorrect;
     const auto one_line_word = [](std::string_view w) {
@@ -493,13 +506,6 @@ CmdResult autocorrect_options(Session& s, const Json& args) {
     for (std::string_view w : kBuiltinInitialCaps) caps.push_back(w);
     for (const auto& w : ac.initialCapsExceptions) caps.push_back(w);
     out["initialCapsExceptions"] = std::move(caps);
-    return out;
-}
-
-nlohmann::json autocorrect_entries(std::vector<std::tuple<std::string, std::string, bool>> entries) {
-    nlohmann::json out = nlohmann::json::array();
-    for (auto& [from, to, builtin] : entries)
-        out.push_back(nlohmann::json{{"builtIn", builtin}, {"from", std::move(from)}, {"to", std::move(to)}});
     return out;
 }
 

@@ -5,10 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
@@ -35,9 +32,5 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end);
 
 // tools.autocorrect: sets switches, edits entries and exceptions; returns the state.
 CmdResult autocorrect_options(Session& s, const Json& args);
-
-// The replacement entries as the AutoCorrect options list them: for each (from, to, built in)
-// the object {"builtIn", "from", "to"}, in order.
-nlohmann::json autocorrect_entries(std::vector<std::tuple<std::string, std::string, bool>> entries);
 
 }  // namespace quirewell::engine::cmd::tools

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +14,7 @@
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -43,6 +48,14 @@ std::optional<doc::Path> caret_table(const Session& s) {
     const doc::Path& path = s.selection.focus.path;
     if (path.size() < 4) return std::nullopt;
     return doc::Path(std::vector<uint32_t>(path.ix.begin(), path.ix.end() - 3));
+}
+
+// The lines of a signature line: "X " and 30 underscores, then the signer and the title when given.
+std::vector<std::string> signature_lines(std::string_view signer, std::string_view title) {
+    std::vector<std::string> out{"X " + std::string(30, '_')};
+    if (!signer.empty()) out.emplace_back(signer);
+    if (!title.empty()) out.emplace_back(title);
+    return out;
 }
 
 // A whole number of at most 100,000; 1 when absent.
@@ -95,9 +108,11 @@ CmdResult doc_property(Session& s, const Json& args) {
                   : (name == "author" || name == "creator") ? "AUTHOR"
                                                             : "DOCPROPERTY " + name;
     field.result = *value;
-    doc::props::CharProps props = s.typing_props_at();
+    const doc::props::CharProps typing = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
-    if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
+    // While changes are tracked the field goes in as a tracked insertion, as typed text does:
+    // unmarked, rejecting the changes would bring the replaced text back and keep the field too.
+    const doc::props::CharProps props = insert::tracked(s, typing);
     auto after = s.doc.insert_object(at, doc::para::InlineObject(std::move(field)), props);
     if (!after) return std::unexpected(model_error(after.error()));
     s.selection = Selection::caret(*after);
@@ -106,13 +121,32 @@ CmdResult doc_property(Session& s, const Json& args) {
 
 CmdResult signature_line(Session& s, const Json& args) {
     const auto lines = signature_lines(p::str(args, "signer").value_or(""), p::str(args, "title").value_or(""));
+    const doc::Pos at = QW_TRY(delete_selection(s));
+    // While changes are tracked the lines go in as a tracked insertion, runs and the paragraph
+    // marks the insertion makes: unmarked, rejecting the changes could not take them out again.
+    std::optional<uint32_t> rev;
+    if (s.doc.settings.trackChanges) rev = new_revision(s, doc::RevisionKind::insert);
+    doc::props::CharProps props;
+    props.ins = rev;
     doc::edit::Fragment fragment;
     for (const std::string& line : lines) {
-        doc::para::Paragraph para = doc::para::Paragraph::with_text(line, doc::props::CharProps{});
+        doc::para::Paragraph para = doc::para::Paragraph::with_text(line, props);
+        para.mark.mut().ins.reset();
         para.props.mut().style = "NoSpacing";
         fragment.blocks.emplace_back(std::move(para));
     }
-    QW_TRY(paste::insert(s, std::move(fragment)));
+    auto end = s.doc.insert_fragment(at, fragment);
+    if (!end) return std::unexpected(model_error(end.error()));
+    // The lines before the last end in marks of their own, in the caret's block list.
+    if (rev)
+        for (uint32_t k = at.path.last(); k < end->path.last(); ++k) {
+            auto para = s.doc.para_mut(at.story, at.path.with_last(k));
+            if (!para) return std::unexpected(model_error(para.error()));
+            (*para)->mark.mut().ins = rev;
+            (*para)->mark.mut().del.reset();
+            (*para)->touch();
+        }
+    s.selection = Selection::caret(*end);
     return sel_result(s);
 }
 

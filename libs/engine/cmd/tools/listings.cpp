@@ -62,13 +62,6 @@ std::string tools::fix_caps_lock(std::string_view word) {
     return out;
 }
 
-std::vector<std::string> tools::signature_lines(std::string_view signer, std::string_view title) {
-    std::vector<std::string> out{"X " + std::string(30, '_')};
-    if (!signer.empty()) out.emplace_back(signer);
-    if (!title.empty()) out.emplace_back(title);
-    return out;
-}
-
 Json controls::list_item_record(std::string_view display, std::string_view value) {
     return {{"display", display}, {"value", value.empty() ? display : value}};
 }
@@ -91,28 +84,6 @@ Json versions::listing(const std::vector<Entry>& versions) {
     Json out = Json::array();
     for (std::size_t i = 0; i < versions.size(); ++i)
         out.push_back({{"index", i}, {"label", versions[i].label}, {"date", versions[i].date}});
-    return out;
-}
-
-Json catalog::tab_records(const std::vector<CatalogEntry>& entries, const Registry& registry) {
-    std::vector<std::string> order;
-    std::map<std::string, Json> records;
-    for (const auto& e : entries) {
-        auto it = records.find(e.tab);
-        if (it == records.end()) {
-            order.push_back(e.tab);
-            it = records.emplace(e.tab, Json{{"tab", e.tab}, {"live", 0}, {"total", 0}, {"missing", Json::array()}})
-                     .first;
-        }
-        Json& r = it->second;
-        r["total"] = r["total"].get<int64_t>() + 1;
-        if (registry.get(e.id))
-            r["live"] = r["live"].get<int64_t>() + 1;
-        else
-            r["missing"].push_back(e.group + " › " + e.label + " (`" + e.id + "`)");
-    }
-    Json out = Json::array();
-    for (const auto& tab : order) out.push_back(std::move(records[tab]));
     return out;
 }
 

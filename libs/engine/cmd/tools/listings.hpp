@@ -1,5 +1,5 @@
 #pragma once
-// Records and orders of the tool, template and catalogue listings.
+// Records and orders of the tool and template listings.
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,8 +34,6 @@ Json macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros);
 // The AutoCorrect case fixes of a word: TWo INitial CApitals and cAPS LOCK.
 std::string fix_two_initial_caps(std::string_view word);
 std::string fix_caps_lock(std::string_view word);
-// The lines of a signature line: "X " and 30 underscores, then the signer and the title when given.
-std::vector<std::string> signature_lines(std::string_view signer, std::string_view title);
 }  // namespace tools
 
 namespace controls {
@@ -58,14 +56,6 @@ struct Entry {
 // [{"date", "index", "label"}, …]
 Json listing(const std::vector<Entry>& versions);
 }  // namespace versions
-
-namespace catalog {
-struct CatalogEntry {
-    std::string tab, group, label, id;
-};
-// One record per tab in the order of first appearance: {"live", "missing", "tab", "total"}.
-Json tab_records(const std::vector<CatalogEntry>& entries, const Registry& registry);
-}  // namespace catalog
 
 namespace insert {
 // An icon of the library as listed: {"category", "id", "keywords", "name"}.

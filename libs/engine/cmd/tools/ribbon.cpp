@@ -35,8 +35,7 @@ std::expected<int64_t, CmdError> step(const Json& obj) {
     return std::unexpected(CmdError::bad_params("`by` (integer, e.g. -1 or 1) is required"));
 }
 
-}  // namespace
-
+// The layout as the command returns it: the effective tabs and toolbar.
 Json ribbon_result(const RibbonLayout& layout) {
     Json tabs = Json::array();
     for (const TabEntry& t : layout.effective_tabs()) {
@@ -52,6 +51,8 @@ Json ribbon_result(const RibbonLayout& layout) {
     }
     return Json{{"tabs", std::move(tabs)}, {"qat", layout.effective_qat()}};
 }
+
+}  // namespace
 
 CmdResult customize_ribbon(Session& s, const Json& args) {
     RibbonLayout& layout = s.ribbon;

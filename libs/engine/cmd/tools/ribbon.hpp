@@ -11,7 +11,5 @@ namespace quirewell::engine::cmd::tools {
 // ends the command and earlier steps stay. Returns {tabs, qat} and what the steps report; when
 // no step acted it asks the interface to open the Customize Ribbon dialog.
 CmdResult customize_ribbon(Session& s, const Json& args);
-// The layout as the command returns it: the effective tabs and toolbar.
-Json ribbon_result(const RibbonLayout& layout);
 
 }  // namespace quirewell::engine::cmd::tools

@@ -7,7 +7,6 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/math_gallery.hpp"
 #include "engine/session.hpp"
@@ -90,7 +89,7 @@ using engine::Json;
 void builtin_menu(ribbon::RibbonContext& ctx) {
     widgets::scroll_area("##builtin_equations", 360, 560, [&] {
         section_heading(ctx, "Built-In");
-        for (const auto& t : engine::cmd::equation::BUILTIN_EQUATIONS) {
+        for (const auto& t : engine::math_gallery::BUILTIN_EQUATIONS) {
             const std::string label = i18n::t(t.label);
             if (fonts::want(label) && ctx.host) ctx.host->request_repaint();  // "ⁿ" and the like come later
             fonts::push(fonts::Family::semibold, 11.5f);
@@ -113,24 +112,22 @@ void builtin_menu(ribbon::RibbonContext& ctx) {
 }
 
 void structure_menu(ribbon::RibbonContext& ctx, std::string_view id) {
-    const auto& galleries = engine::cmd::equation::structure_galleries();
+    const auto& galleries = engine::math_gallery::GALLERIES;
     const auto it = std::find_if(galleries.begin(), galleries.end(), [&](const auto& g) { return g.id == id; });
     if (it == galleries.end()) return;
     widgets::scroll_area("##structures", 344, 520, [&] {
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
         for (const auto& section : it->sections) {
-            section_heading(ctx, section.name);
+            section_heading(ctx, section.heading);
             bool slots = false;
-            for (auto id : section.templates)
-                if (const auto* t = engine::math_gallery::template_(id))
-                    slots = slots || t->linear.find("\u2B1A") != std::string_view::npos;
-            const bool common = section.name.starts_with("Common");
+            for (const engine::math_gallery::Template& t : section.templates)
+                slots = slots || t.linear.find("\u2B1A") != std::string_view::npos;
+            const bool common = section.heading.starts_with("Common");
             const bool wide = common || (!slots && section.templates.size() < 4);
             const float w = wide ? 158 : 60, h = wide ? 60 : 56;
             float x = 0;
-            for (auto id : section.templates) {
-                const auto* t = engine::math_gallery::template_(id);
-                if (!t) continue;
+            for (const engine::math_gallery::Template& tile : section.templates) {
+                const auto* t = &tile;
                 if (x > 0 && x + w <= 330)
                     ImGui::SameLine();
                 else
