@@ -36,6 +36,24 @@
 
 namespace quirewell::interface::canvas {
 
+namespace detail {
+// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
+// comments, formatting, moves and deletions in that order).
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
+                                                                 bool floating);
+// Puts one page's cards in column order: by anchor y, then x (both by the total order of
+// floats), equal anchors keeping their gathering order.
+void stack_balloons(std::vector<BalloonEntry>& list);
+// The replies of each top-level comment, by ascending id.
+std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
+// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
+float card_top(float anchor_y, float next_free, bool overlay_comment);
+}  // namespace detail
+using detail::card_top;
+using detail::comment_replies;
+using detail::gather_balloons;
+using detail::stack_balloons;
+
 using engine::Json;
 
 namespace {
@@ -284,19 +302,19 @@ bool floating_comment(CanvasContext& ctx) {
            !s.doc.comments.empty() && markup_width(ctx) <= 0;
 }
 
-std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d) {
+std::map<uint32_t, std::vector<uint32_t>> detail::comment_replies(const doc::Document& d) {
     std::map<uint32_t, std::vector<uint32_t>> out;
     for (const auto& [id, c] : d.comments)
         if (c.parent && d.comments.count(*c.parent)) out[*c.parent].push_back(id);
     return out;
 }
 
-float card_top(float anchor_y, float next_free, bool overlay_comment) {
+float detail::card_top(float anchor_y, float next_free, bool overlay_comment) {
     return std::max(overlay_comment ? anchor_y + 4 : anchor_y - 12, next_free);
 }
 
-std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
-                                                                 bool floating) {
+std::map<std::size_t, std::vector<BalloonEntry>> detail::gather_balloons(CanvasContext& ctx,
+                                                                         const layout::DocLayout& laid, bool floating) {
     engine::Session& s = ctx.session;
     const auto& m = s.prefs.markup;
     std::map<std::size_t, std::vector<BalloonEntry>> pages;
@@ -369,7 +387,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& 
     return pages;
 }
 
-void stack_balloons(std::vector<BalloonEntry>& list) {
+void detail::stack_balloons(std::vector<BalloonEntry>& list) {
     std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {
         if (auto by_y = std::strong_order(a.y, b.y); by_y != 0) return by_y < 0;
         return std::strong_order(a.x, b.x) < 0;

@@ -67,20 +67,6 @@ struct ChangeCards {
 // The label of a tracked formatting change's card: "Formatted", then ": " and the descriptions
 // of its first 64 property changes joined by ", " when there are any.
 std::string format_label(const std::vector<nlohmann::json>& props);
-// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
-// comments, formatting, moves and deletions in that order).
-std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
-                                                                 bool floating);
-
-// Puts one page's cards in column order: by anchor y, then x (both by the total order of
-// floats), equal anchors keeping their gathering order.
-void stack_balloons(std::vector<BalloonEntry>& list);
-
-// The replies of each top-level comment, by ascending id.
-std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
-
-// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
-float card_top(float anchor_y, float next_free, bool overlay_comment);
 
 // Paints the column and the cards (inside the page area's clip) and takes clicks on them;
 // `page_rects` are this frame's pages on the screen, one per page of `laid` in its order.

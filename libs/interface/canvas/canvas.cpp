@@ -62,6 +62,45 @@
 
 namespace quirewell::interface::canvas {
 
+namespace detail {
+// Whether some page shows less than its whole height.
+bool white_space_hidden(const Geometry& g);
+// The shape of a column-block selection: the layout's selection rectangles of each segment (one a
+// row of the block), in segment order, each segment's rectangles in the layout's order.
+std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
+    std::size_t hint_page);
+// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
+// the first position that is not at most `limit` (a position that is no number stops too).
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
+PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
+// The click count of a press: one more than the last press's (at most 3) when it came within the
+// double-click delay and the click distance, else 1.
+uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
+                    float distance = 6.0f);
+// Whether a black caret stands out more than a white one on a background of these sRGB
+// channels (by the contrast ratio of their relative luminances).
+bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
+// Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
+// drawn dimmed, else the headers and footers are.
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
+// The wheel step in points for a scale: one notch scrolls farther at high zoom.
+float wheel_step(float scale);
+// Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
+// start), an http, https or mailto address opens in the system browser, and any other target only
+// says in the status bar that it cannot be followed.
+void follow_link(CanvasContext& ctx, const std::string& target);
+}  // namespace detail
+using detail::black_caret_on;
+using detail::caret_outside_body;
+using detail::click_count;
+using detail::column_block_rects;
+using detail::follow_link;
+using detail::grid_positions;
+using detail::press_story;
+using detail::wheel_step;
+using detail::white_space_hidden;
+
 using engine::Json;
 
 CanvasState::CanvasState() = default;
@@ -221,7 +260,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
     return g;
 }
 
-bool white_space_hidden(const Geometry& g) {
+bool detail::white_space_hidden(const Geometry& g) {
     if (g.rects.size() < 2) return false;
     for (std::size_t j = 0; j < g.rects.size() && j < g.bands.size(); ++j)
         if (g.bands[j].first > 0.5f || g.rects[j].height() - 0.5f > g.bands[j].second) return true;
@@ -286,7 +325,7 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
 
 }  // namespace
 
-bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid) {
+bool detail::caret_outside_body(const engine::Session& s, const layout::DocLayout& laid) {
     doc::StoryRef story = s.selection.focus.story;
     if (story.is_body()) return false;
     auto it = s.doc.parts.find(story.id);
@@ -674,7 +713,8 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
 
 }  // namespace caret_glide
 
-PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone) {
+PressStory detail::press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at,
+                               bool zone) {
     const engine::Session& s = ctx.session;
     const doc::StoryRef f = s.selection.focus.story;
     const auto kind = part_kind(s.doc, f);
@@ -751,7 +791,7 @@ std::string link_tip_text(const std::string& target) {
     return target + "\n" + i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
 }
 
-void follow_link(CanvasContext& ctx, const std::string& target) {
+void detail::follow_link(CanvasContext& ctx, const std::string& target) {
     if (target.starts_with('#')) {
         if (ctx.run("edit.goto", Json{{"bookmark", target.substr(1)}}))
             (void)ctx.run("select.collapse", Json::object());
@@ -1052,7 +1092,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, floa
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+std::vector<std::pair<std::size_t, geom::Rect>> detail::column_block_rects(
     const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
     std::size_t hint_page) {
     std::vector<std::pair<std::size_t, geom::Rect>> out;
@@ -1061,7 +1101,8 @@ std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
     return out;
 }
 
-std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end) {
+std::vector<float> detail::grid_positions(float origin, float spacing, float limit, std::size_t start,
+                                          std::size_t end) {
     std::vector<float> out;
     for (std::size_t i = start; i < end; ++i) {
         const float at = origin + static_cast<float>(i) * spacing;
@@ -1153,7 +1194,8 @@ std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
     return CaretScreen{r.x + caret->x * ps, r.y + caret->y * ps, length * ps};
 }
 
-uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay, float distance) {
+uint8_t detail::click_count(const std::optional<Press>& last, double now, float x, float y, double delay,
+                            float distance) {
     if (!last) return 1;
     const double dt = now - last->time;
     if (!(dt >= 0 && dt < delay)) return 1;
@@ -1161,7 +1203,7 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
     return static_cast<uint8_t>(std::min(last->count + 1, 3));
 }
 
-bool black_caret_on(uint8_t r, uint8_t g, uint8_t b) {
+bool detail::black_caret_on(uint8_t r, uint8_t g, uint8_t b) {
     auto linear = [](uint8_t v) {
         const double c = v / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -1194,7 +1236,7 @@ theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, st
     return colour;
 }
 
-float wheel_step(float scale) {
+float detail::wheel_step(float scale) {
     const float z = scale / kPointScale;
     if (!std::isnormal(z) || z < 0) return 56.0f;
     return 56.0f * std::clamp(std::sqrt(z), 0.75f, 2.0f);

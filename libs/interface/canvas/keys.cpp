@@ -23,6 +23,12 @@
 
 namespace quirewell::interface::keys {
 
+namespace detail {
+// Whether a text input is to be typed: not empty, no control character.
+bool typeable(std::string_view text);
+}  // namespace detail
+using detail::typeable;
+
 using engine::Json;
 
 std::optional<std::string> key_name(int scancode) {
@@ -155,7 +161,7 @@ bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
     return false;
 }
 
-bool typeable(std::string_view text) {
+bool detail::typeable(std::string_view text) {
     if (text.empty()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);

@@ -17,8 +17,6 @@ std::optional<std::string> key_name(int scancode);
 std::string combo(const Mods& mods, std::string_view name, bool with_shift);
 // Runs the command the key map binds to the press; true when one ran.
 bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods);
-// Whether a text input is to be typed: not empty, no control character.
-bool typeable(std::string_view text);
 // The frame's events on the focused page area. `held` are the modifiers held now.
 void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const Mods& held);
 // Escape without modifiers leaves full screen (with `check_selection`, only over a collapsed

@@ -212,12 +212,6 @@ struct PassResult {
 // snapping. Records the render time in the canvas state when a page was rendered.
 PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in);
 
-// The render scale of a page W × H points at `display` image pixels per point with textures at
-// most `max_side` pixels a side.
-float render_scale(float display, float max_side, float w, float h);
-// The pixmap sides of a page rendered at `s` pixels per point.
-std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
-
 // The stretch [top, top + height) of a page, in page points, that is rendered at the display
 // scale when the whole page would be too tall for a texture (a long document in Draft, Web or
 // Outline view is one page): the view and one view's height above and below, on steps of one
@@ -225,8 +219,6 @@ std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
 struct Stretch {
     float top = 0, height = 0;
 };
-std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
-                                         float view_height);
 
 // The wall clock the pass measures with, ms since the Unix epoch (0 before it).
 double pass_clock_ms();

@@ -20,6 +20,13 @@
 
 namespace quirewell::interface::changes_pane {
 
+namespace detail {
+// The line that names a change on its card, translated: "Inserted", "Deleted", "Moved from",
+// "Moved to", or for a formatting change "Formatted" and the changed properties.
+std::string kind_label(const nlohmann::json& entry);
+}  // namespace detail
+using detail::kind_label;
+
 using engine::Json;
 
 namespace {
@@ -148,7 +155,7 @@ bool card(const theme::Tokens& t, const Card& c, bool current, float avail) {
 
 }  // namespace
 
-std::string kind_label(const Json& e) {
+std::string detail::kind_label(const Json& e) {
     const std::string kind = member_text(e, "kind");
     if (kind == "insert") return i18n::t("Inserted");
     if (kind == "delete") return i18n::t("Deleted");

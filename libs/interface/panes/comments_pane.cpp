@@ -26,6 +26,21 @@ using engine::Json;
 
 namespace panes {
 
+namespace detail {
+// The comment a reply to `id` attaches to: the comment it answers when that still exists, else
+// `id` itself (one level up, never further).
+uint32_t reply_target(const doc::Document& doc, uint32_t id);
+// The id in the toolkit's memory of the pair (`key`, comment id): "comment_edit" keeps the draft of
+// a comment's text; "comment_reply_open", "comment_reply_focus" and "comment_reply" keep its reply
+// box open, its one-shot request for the keyboard and its draft.
+uint32_t comment_memory_id(std::string_view key, uint32_t id);
+// The comment's stored text, one line per paragraph; none when there is no such comment.
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
+}  // namespace detail
+using detail::comment_memory_id;
+using detail::reply_target;
+using detail::stored_comment_text;
+
 namespace {
 
 // What a comment's box did in a frame: whether its text changed and whether it let go of the
@@ -89,13 +104,13 @@ std::string date_stamp(std::string_view date) {
     return out;
 }
 
-uint32_t reply_target(const doc::Document& doc, uint32_t id) {
+uint32_t detail::reply_target(const doc::Document& doc, uint32_t id) {
     const auto comment = doc.comments.find(id);
     if (comment == doc.comments.end() || !comment->second.parent) return id;
     return doc.comments.count(*comment->second.parent) ? *comment->second.parent : id;
 }
 
-uint32_t comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
+uint32_t detail::comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
 
 void forget_boxes(Memory& panes, uint32_t id) {
     memory::remove<std::string>(comment_memory_id("comment_edit", id));
@@ -105,7 +120,7 @@ void forget_boxes(Memory& panes, uint32_t id) {
     panes.reply_kept.erase(id);
 }
 
-std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id) {
+std::optional<std::string> detail::stored_comment_text(const doc::Document& doc, uint32_t id) {
     const auto comment = doc.comments.find(id);
     if (comment == doc.comments.end()) return std::nullopt;
     return doc.story_text(doc::StoryRef::Part(comment->second.part), false);

@@ -23,6 +23,16 @@
 
 namespace quirewell::interface::read_aloud {
 
+namespace detail {
+// A speed typed into the slider's field: white space trimmed, trailing "×" and "x" removed,
+// the rest read as a decimal number; none when it is not one.
+std::optional<double> parse_speed(std::string_view text);
+// The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
+std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
+}  // namespace detail
+using detail::parse_speed;
+using detail::status_text;
+
 namespace {
 
 using engine::speech::PlayState;
@@ -159,7 +169,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t, Command& slot) {
 
 }  // namespace
 
-std::optional<double> parse_speed(std::string_view text) {
+std::optional<double> detail::parse_speed(std::string_view text) {
     text = base::trim_white_space(text);
     constexpr std::string_view kTimes = "\u00D7";
     while (true) {
@@ -179,7 +189,7 @@ std::optional<double> parse_speed(std::string_view text) {
     return v;
 }
 
-std::string status_text(PlayState state, std::size_t index, std::size_t count) {
+std::string detail::status_text(PlayState state, std::size_t index, std::size_t count) {
     if (state == PlayState::playing)
         return i18n::t("Sentence") + " " + std::to_string(std::min(index + 1, count)) + " / " + std::to_string(count);
     if (state == PlayState::paused) return i18n::t("Paused");

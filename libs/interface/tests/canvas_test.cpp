@@ -35,6 +35,71 @@
 #include "render/render.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::rulers::detail {
+// The scale of a ruler counted from `origin` (the text area's edge) over a page `length` points
+// long at `scale` px per point: numbers at each whole unit (none at the origin), ticks between;
+// the vertical ruler draws only the half-unit ticks.
+std::vector<RulerMark> scale_marks(geom::Unit unit, float origin, float length, float scale, bool vertical);
+// The margin an edge dragged to `p` points from the page's left (top) edge gives: in steps of
+// 4.5 pt, at least 0, and leaving the text area 72 pt (less the gutter).
+float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& section);
+}  // namespace quirewell::interface::canvas::rulers::detail
+namespace quirewell::interface::canvas::rulers {
+using detail::margin_value;
+using detail::scale_marks;
+}  // namespace quirewell::interface::canvas::rulers
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::read::detail {
+// The read page size in points for a canvas area of `vw` × `vh` px at `scale` px per point: as
+// wide as the optional column width (144–612 pt), else a fifth to a whole of the width in columns
+// of about 295 px; as tall as the area less 36 px, at least 192 px.
+std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width);
+}  // namespace quirewell::interface::canvas::read::detail
+namespace quirewell::interface::canvas::read {
+using detail::page_size;
+}  // namespace quirewell::interface::canvas::read
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::keys::detail {
+// Whether a text input is to be typed: not empty, no control character.
+bool typeable(std::string_view text);
+}  // namespace quirewell::interface::keys::detail
+namespace quirewell::interface::keys {
+using detail::typeable;
+}  // namespace quirewell::interface::keys
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::caret_glide::detail {
+// The glide time for a value of the variable (none: absent).
+double parse_glide_ms(const char* text);
+}  // namespace quirewell::interface::canvas::caret_glide::detail
+namespace quirewell::interface::canvas::caret_glide {
+using detail::parse_glide_ms;
+}  // namespace quirewell::interface::canvas::caret_glide
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// Whether some page shows less than its whole height.
+bool white_space_hidden(const Geometry& g);
+// The click count of a press: one more than the last press's (at most 3) when it came within the
+// double-click delay and the click distance, else 1.
+uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
+                    float distance = 6.0f);
+// Whether a black caret stands out more than a white one on a background of these sRGB
+// channels (by the contrast ratio of their relative luminances).
+bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
+// The wheel step in points for a scale: one notch scrolls farther at high zoom.
+float wheel_step(float scale);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::black_caret_on;
+using detail::click_count;
+using detail::wheel_step;
+using detail::white_space_hidden;
+}  // namespace quirewell::interface::canvas
+
 namespace quirewell::interface {
 namespace {
 

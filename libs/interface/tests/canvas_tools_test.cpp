@@ -50,6 +50,109 @@
 #include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::panes::detail {
+// The id in the toolkit's memory of the pair (`key`, comment id): "comment_edit" keeps the draft of
+// a comment's text; "comment_reply_open", "comment_reply_focus" and "comment_reply" keep its reply
+// box open, its one-shot request for the keyboard and its draft.
+uint32_t comment_memory_id(std::string_view key, uint32_t id);
+// The comment's stored text, one line per paragraph; none when there is no such comment.
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
+}  // namespace quirewell::interface::panes::detail
+namespace quirewell::interface::panes {
+using detail::comment_memory_id;
+using detail::stored_comment_text;
+}  // namespace quirewell::interface::panes
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::table_ruler::detail {
+std::string width_label(float points, geom::Unit unit, char32_t decimal);
+}  // namespace quirewell::interface::table_ruler::detail
+namespace quirewell::interface::table_ruler {
+using detail::width_label;
+}  // namespace quirewell::interface::table_ruler
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::table_resize::detail {
+// The drawn rows whose cells a column border move changes, in their order: every drawn row for a
+// move of the whole grid, the rows listed in the plan for a move limited to selected rows, none
+// for a move that changes nothing. The column border's guide stands where the first of them puts
+// the border.
+std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
+                                                            const engine::cmd::table_resize::Plan& plan);
+}  // namespace quirewell::interface::table_resize::detail
+namespace quirewell::interface::table_resize {
+using detail::guide_rows;
+}  // namespace quirewell::interface::table_resize
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::ink::detail {
+// Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
+void time_strokes(std::vector<ReplayStroke>& strokes);
+}  // namespace quirewell::interface::ink::detail
+namespace quirewell::interface::ink {
+using detail::time_strokes;
+}  // namespace quirewell::interface::ink
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+TableSelection table_selection_kind(const engine::Session& s);
+// The entries of the menu for the session's caret and selection and the kept suggestions.
+std::vector<MenuEntry> context_entries(CanvasContext& ctx);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::context_entries;
+using detail::table_selection_kind;
+}  // namespace quirewell::interface::canvas
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// The shape of a column-block selection: the layout's selection rectangles of each segment (one a
+// row of the block), in segment order, each segment's rectangles in the layout's order.
+std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
+    std::size_t hint_page);
+// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
+// the first position that is not at most `limit` (a position that is no number stops too).
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
+PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
+// Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
+// drawn dimmed, else the headers and footers are.
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
+// Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
+// start), an http, https or mailto address opens in the system browser, and any other target only
+// says in the status bar that it cannot be followed.
+void follow_link(CanvasContext& ctx, const std::string& target);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::caret_outside_body;
+using detail::column_block_rects;
+using detail::follow_link;
+using detail::grid_positions;
+using detail::press_story;
+}  // namespace quirewell::interface::canvas
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
+// comments, formatting, moves and deletions in that order).
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
+                                                                 bool floating);
+// Puts one page's cards in column order: by anchor y, then x (both by the total order of
+// floats), equal anchors keeping their gathering order.
+void stack_balloons(std::vector<BalloonEntry>& list);
+// The replies of each top-level comment, by ascending id.
+std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
+// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
+float card_top(float anchor_y, float next_free, bool overlay_comment);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::card_top;
+using detail::comment_replies;
+using detail::gather_balloons;
+using detail::stack_balloons;
+}  // namespace quirewell::interface::canvas
+
 namespace quirewell::interface {
 namespace {
 

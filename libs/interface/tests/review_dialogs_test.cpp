@@ -24,6 +24,19 @@
 #include "interface/panes/read_aloud_player.hpp"
 #include "layout/display/markup_options.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::read_aloud::detail {
+// A speed typed into the slider's field: white space trimmed, trailing "×" and "x" removed,
+// the rest read as a decimal number; none when it is not one.
+std::optional<double> parse_speed(std::string_view text);
+// The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
+std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
+}  // namespace quirewell::interface::read_aloud::detail
+namespace quirewell::interface::read_aloud {
+using detail::parse_speed;
+using detail::status_text;
+}  // namespace quirewell::interface::read_aloud
+
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_lists::detail {
 // The caption `choice` shows for a value: the first option with that value, else empty.
