@@ -30,6 +30,10 @@
 
 namespace quirewell::interface::content_controls {
 
+// The tab over a frame for a label of that width, and the drop-down button beside a frame.
+static ScreenRect tab_rect(const ScreenRect& first_frame, float label_width);
+static ScreenRect dropdown_rect(const ScreenRect& last_frame);
+
 namespace detail {
 int32_t days_in_month(int32_t year, int32_t month);
 // The weekday of the month's first day, 0 for Monday to 6 for Sunday.
@@ -102,11 +106,13 @@ std::vector<ScreenRect> frames(const canvas::CanvasContext& ctx, const layout::D
     return {};
 }
 
-ScreenRect tab_rect(const ScreenRect& f, float label_width) {
+static ScreenRect tab_rect(const ScreenRect& f, float label_width) {
     return ScreenRect{f.x, f.y - 14.0f, std::min(label_width + 10.0f, 320.0f), 14.0f};
 }
 
-ScreenRect dropdown_rect(const ScreenRect& l) { return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)}; }
+static ScreenRect dropdown_rect(const ScreenRect& l) {
+    return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)};
+}
 
 Plan plan(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
           float scale, const std::function<float(std::string_view)>& measure) {

@@ -48,10 +48,6 @@ struct Plan {
 Plan plan(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
           float scale, const std::function<float(std::string_view)>& measure);
 
-// The tab over a frame for a label of that width, and the drop-down button beside a frame.
-ScreenRect tab_rect(const ScreenRect& first_frame, float label_width);
-ScreenRect dropdown_rect(const ScreenRect& last_frame);
-
 void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            float scale);
 void clicks(canvas::CanvasContext& ctx, bool clicked, float x, float y);

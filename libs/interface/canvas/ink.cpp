@@ -22,6 +22,9 @@
 
 namespace quirewell::interface::ink {
 
+// The summed length of the stroke's paths, pt (a path of one point adds nothing).
+static float stroke_length(const ReplayStroke& s);
+
 namespace detail {
 // A pen's replay colour: its colour (black without one) at the drawing's opacity, the alpha
 // rounded from 0…255 and the channels premultiplied by it.
@@ -203,7 +206,7 @@ float forward(const std::vector<ReplayStroke>& strokes, float clock) {
     return replay_end(strokes);
 }
 
-float stroke_length(const ReplayStroke& s) {
+static float stroke_length(const ReplayStroke& s) {
     float length = 0;
     for (const auto& path : s.paths)
         for (std::size_t i = 1; i < path.size(); ++i)

@@ -46,8 +46,6 @@ struct ReplayStroke {
     float width = 1;                  // pt
     float start = 0, duration = 0;
 };
-// The summed length of the stroke's paths, pt (a path of one point adds nothing).
-float stroke_length(const ReplayStroke& s);
 // How many strokes have begun at `clock`: those starting at or before it (the first one from 0).
 std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
 // Where "forward" jumps from `clock`: the end of the first stroke ending after it, else the end.

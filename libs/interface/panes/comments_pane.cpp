@@ -26,6 +26,11 @@ using engine::Json;
 
 namespace panes {
 
+// The draft of a comment's text, taken out of the toolkit's memory; none when there is none.
+static std::optional<std::string> take_comment_draft(uint32_t id);
+// Sends a reply to the comment's thread by the rule of `commit_reply`, from a draft kept elsewhere.
+static void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text);
+
 namespace detail {
 // The comment a reply to `id` attaches to: the comment it answers when that still exists, else
 // `id` itself (one level up, never further).
@@ -156,7 +161,7 @@ bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> 
     return box.let_go;
 }
 
-std::optional<std::string> take_comment_draft(uint32_t id) {
+static std::optional<std::string> take_comment_draft(uint32_t id) {
     return memory::take<std::string>(comment_memory_id("comment_edit", id));
 }
 
@@ -169,7 +174,7 @@ void commit_comment(canvas::CanvasContext& ctx, uint32_t id) {
     (void)ctx.run("review.editComment", Json{{"id", id}, {"text", text}});
 }
 
-void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text) {
+static void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text) {
     if (base::trim_white_space(text).empty()) return;
     (void)ctx.run("review.reply", Json{{"id", reply_target(ctx.session.doc, id)},
                                        {"text", std::string(base::trim_white_space_end(text))}});

@@ -23,8 +23,6 @@ struct Memory;
 std::string date_stamp(std::string_view date);
 // Forgets a comment's entries (text draft, reply box).
 void forget_boxes(Memory& panes, uint32_t id);
-// The draft of a comment's text, taken out of the toolkit's memory; none when there is none.
-std::optional<std::string> take_comment_draft(uint32_t id);
 
 // The text box of one comment (nothing when it does not exist): shows the draft or the stored
 // text, keeps every change as the draft and commits it when the box lets go of the keyboard.
@@ -36,8 +34,6 @@ bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> 
 void commit_comment(canvas::CanvasContext& ctx, uint32_t id);
 // Sends a pending reply draft that holds more than white space, without its trailing white space.
 void commit_reply(canvas::CanvasContext& ctx, uint32_t id);
-// Sends a reply to the comment's thread by the same rule, from a draft kept elsewhere.
-void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text);
 
 }  // namespace panes
 
