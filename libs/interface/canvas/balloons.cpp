@@ -119,18 +119,6 @@ void draw_text(ImDrawList* dl, const std::string& text, fonts::Family family, fl
     fonts::pop();
 }
 
-// A card: a shadow 1 px below, the card, a border inside it in the author colour (1.5 px when
-// current) and a 4 px bar along its left edge.
-void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba author,
-                 bool current) {
-    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
-    dl->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), col(shadow), 4.0f);
-    dl->AddRectFilled(a, b, current ? col(fill) : IM_COL32(255, 255, 255, 255), 4.0f);
-    const float w = current ? 1.5f : 1.0f;
-    dl->AddRect(ImVec2(a.x + w / 2, a.y + w / 2), ImVec2(b.x - w / 2, b.y - w / 2), col(author), 4.0f, 0, w);
-    dl->AddRectFilled(a, ImVec2(a.x + 4, b.y), col(author), 4.0f, ImDrawFlags_RoundCornersLeft);
-}
-
 // The connector: dashed from the anchor to the page's edge, then straight to the card.
 void connector(ImDrawList* dl, float ax, float ay, float page_right, float card_x, float card_top, float width,
                ImU32 c) {
@@ -565,9 +553,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 const float bottom = ImGui::GetItemRectMax().y + 6;
                 ImGui::PopID();
                 ImGui::PopID();
-                dl->ChannelsSetCurrent(0);
-                card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true);
-                dl->ChannelsMerge();
+                card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true, 0);
                 c.balloon_height = bottom - top;
                 if (reply) {
                     c.balloon_focus = true;
@@ -659,6 +645,18 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
         // show only at the next key or pointer move.
         if (ctx.host) ctx.host->request_repaint();
     }
+}
+
+void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba accent,
+                 bool selected, std::optional<int> slot) {
+    if (slot) dl->ChannelsSetCurrent(*slot);
+    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+    dl->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), col(shadow), 4.0f);
+    dl->AddRectFilled(a, b, selected ? col(fill) : IM_COL32(255, 255, 255, 255), 4.0f);
+    const float w = selected ? 1.5f : 1.0f;
+    dl->AddRect(ImVec2(a.x + w / 2, a.y + w / 2), ImVec2(b.x - w / 2, b.y - w / 2), col(accent), 4.0f, 0, w);
+    dl->AddRectFilled(a, ImVec2(a.x + 4, b.y), col(accent), 4.0f, ImDrawFlags_RoundCornersLeft);
+    if (slot) dl->ChannelsMerge();
 }
 
 }  // namespace quirewell::interface::canvas

@@ -33,6 +33,15 @@ MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& 
 // The same of a document that no session holds yet (one being read, on the thread reading it).
 MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& scan);
 
+// A card of the markup column, as one group of shapes: a shadow 1 px below it, the card (`fill`
+// when selected, else white), a border inside it in `accent` (1.5 px when selected, else 1 px)
+// and a 4 px bar in `accent` along its left edge, all with corners of 4 px. With a `slot`, a
+// channel of the drawing layer reserved for the card (the layer split, its shapes drawn after
+// into another channel), the group fills that channel and the channels are merged, so the card
+// lies below what was drawn into the others; without one the shapes are appended.
+void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba accent,
+                 bool selected, std::optional<int> slot = std::nullopt);
+
 // The markup column's width in points: 216 when balloons show beside the pages, else 0.
 float markup_width(CanvasContext& ctx);
 

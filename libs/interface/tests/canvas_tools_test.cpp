@@ -1318,6 +1318,65 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
 }
 
+// A card is a shadow 1 px below it, its body (the fill only when selected), a border and a bar
+// in the accent colour; drawn into a reserved channel it lies below what was drawn after the
+// reservation, else over what was drawn before it.
+TEST(Balloons, ACardIsFourShapesAndAReservedSlotPutsThemBelowLaterShapes) {
+    const ToolkitContext toolkit;
+    const theme::Rgba fill{200, 220, 255}, shadow{90, 90, 90}, accent{180, 30, 40}, mark{10, 160, 20};
+    const ScreenRect card{100, 50, 120, 60};
+    // The opaque colours of what `draw` draws, in the order the shapes are painted (that of the
+    // draw list's indices), one entry for each run of equal colours; and the painted vertices.
+    struct Drawn {
+        std::vector<uint32_t> runs;
+        std::vector<ImDrawVert> vertices;
+    };
+    const auto painted = [](const auto& draw) {
+        Drawn out;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("cards", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->IdxBuffer.Size;
+            draw(dl);
+            for (int i = from; i < dl->IdxBuffer.Size; ++i) {
+                const ImDrawVert& v = dl->VtxBuffer[dl->IdxBuffer[i]];
+                out.vertices.push_back(v);
+                if ((v.col & IM_COL32_A_MASK) == IM_COL32_A_MASK && (out.runs.empty() || out.runs.back() != v.col))
+                    out.runs.push_back(v.col);
+            }
+            ImGui::End();
+        });
+        return out;
+    };
+    const uint32_t white = IM_COL32(255, 255, 255, 255);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        const uint32_t body = selected ? fill.packed() : white;
+        const Drawn appended = painted([&](ImDrawList* dl) {
+            dl->AddRectFilled(ImVec2(0, 0), ImVec2(10, 10), mark.packed());
+            canvas::card_shapes(dl, fill, shadow, card, accent, selected);
+        });
+        EXPECT_EQ(appended.runs, (std::vector<uint32_t>{mark.packed(), shadow.packed(), body, accent.packed()}));
+        const Drawn reserved = painted([&](ImDrawList* dl) {
+            dl->ChannelsSplit(2);
+            dl->ChannelsSetCurrent(1);
+            dl->AddRectFilled(ImVec2(0, 0), ImVec2(10, 10), mark.packed());
+            canvas::card_shapes(dl, fill, shadow, card, accent, selected, 0);
+            EXPECT_EQ(dl->_Splitter._Count, 1) << "the channels are merged";
+        });
+        EXPECT_EQ(reserved.runs, (std::vector<uint32_t>{shadow.packed(), body, accent.packed(), mark.packed()}));
+        float shadow_bottom = -FLT_MAX, left = FLT_MAX;
+        for (const ImDrawVert& v : reserved.vertices) {
+            if (v.col == shadow.packed()) shadow_bottom = std::max(shadow_bottom, v.pos.y);
+            if (v.col == accent.packed()) left = std::min(left, v.pos.x);
+        }
+        EXPECT_NEAR(shadow_bottom, card.y + card.h + 1, 0.6f) << "the shadow 1 px below the card";
+        EXPECT_NEAR(left, card.x, 0.6f) << "the bar along the left edge";
+    }
+}
+
 // The caret counts as outside the body in a header or footer and in a text box anchored in one;
 // in the body, and in a text box of the body, it does not.
 TEST(Canvas, ATextBoxInAHeaderKeepsTheHeaderForThePageImages) {
