@@ -1857,10 +1857,14 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Images of pages more than three views above or below, or a view's width aside, are let go.
     evict(cache, pass);
 
-    // Focus: a press on the pages takes it, a press elsewhere gives it up.
-    // A click that closes the context menu over the pages keeps the keyboard on them.
-    if (io.MouseClicked[0] || io.MouseClicked[1])
-        c.had_focus = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
+    // Focus: a primary press on the pages (a click, or the start of a drag) takes it; a press
+    // elsewhere gives it up. A click that closes the context menu over the pages keeps the
+    // keyboard on them. A secondary press on them leaves the keyboard where it is.
+    const bool pressed_on_pages = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
+    if (io.MouseClicked[0] && pressed_on_pages)
+        c.had_focus = true;
+    else if ((io.MouseClicked[0] || io.MouseClicked[1]) && !pressed_on_pages)
+        c.had_focus = false;
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
