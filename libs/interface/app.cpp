@@ -1,4 +1,5 @@
 #include "interface/app.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/dialogs/context.hpp"
 
 #include <malloc.h>

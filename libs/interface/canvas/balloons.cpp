@@ -23,6 +23,7 @@
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"

@@ -29,6 +29,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context.hpp"

@@ -59,9 +59,6 @@ std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 // the vertical distance counting twice); none without pages.
 std::optional<std::size_t> nearest_page(std::span<const ScreenRect> rects, float x, float y);
 
-// A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
-float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);
-
 // A page point on the screen, by the page's rectangle of the last frame and its scale (the
 // canvas's scale of the last frame for a page the current layout lacks); none for a page that
 // has no rectangle.
@@ -107,9 +104,6 @@ std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout
 theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, uint64_t tag,
                            bool caret_in_header_footer, float x, float y);
 
-// A colour scaled by a factor in linear light, alpha included, packed for the toolkit.
-uint32_t scaled_color(theme::Rgba c, float f);
-
 // The name of the pointer shape a frame ends with: the canvas's own shape, else the toolkit's
 // cursor ("arrow", "text", "hand", "resizeEW", "resizeNS", "crosshair", "grabbing", …).
 std::string cursor_name(PointerShape own, int toolkit_cursor);
@@ -118,9 +112,6 @@ std::string cursor_name(PointerShape own, int toolkit_cursor);
 // the page point lies inside that character's rectangle on `page`; none elsewhere.
 std::optional<std::string> link_under(const CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page,
                                       const doc::Pos& pos, float x, float y);
-
-// The hover text of a link: its target as it stands, a line break, and how to follow it.
-std::string link_tip_text(const std::string& target);
 
 // The parts of `area` that none of `rects` covers, as rectangles that do not overlap.
 std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects);

@@ -16,6 +16,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"

@@ -10,6 +10,7 @@
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"

@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"

@@ -29,6 +29,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/table_mouse.hpp"
