@@ -89,6 +89,7 @@
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/panes/read_aloud_player.hpp"
 #include "interface/paste_picture.hpp"
 #include "interface/png.hpp"

@@ -9,6 +9,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::chrome {

@@ -17,6 +17,7 @@
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::changes_pane {

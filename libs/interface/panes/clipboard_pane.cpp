@@ -11,6 +11,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::clipboard_pane {

@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"

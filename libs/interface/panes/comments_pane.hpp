@@ -18,12 +18,6 @@ namespace panes {
 
 struct Memory;
 
-// How a comment's date shows on its card: the first 16 characters with each "T" a space, so a
-// timestamp reads as its day, a space, and the hours and minutes.
-std::string date_stamp(std::string_view date);
-// Forgets a comment's entries (text draft, reply box).
-void forget_boxes(Memory& panes, uint32_t id);
-
 // The text box of one comment (nothing when it does not exist): shows the draft or the stored
 // text, keeps every change as the draft and commits it when the box lets go of the keyboard.
 void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus);

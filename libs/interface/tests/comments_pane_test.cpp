@@ -13,6 +13,7 @@
 #include "interface/app.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
