@@ -133,14 +133,6 @@ bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
         return true;
     }
     engine::Session& s = ctx.session;
-    // Mod+Q quits as the window's close button does (unsaved changes are asked about first),
-    // unless the user gave the chord to a command of their own: the window's quit shortcut, which
-    // this toolkit, having no application menu, does not give by itself.
-    if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q &&
-        !s.keymap.resolve(*s.registry, "Mod+Q")) {
-        if (ctx.frame.close_requested()) ctx.quit_requested = true;
-        return true;
-    }
     const auto name = key_name(scancode);
     if (!name) return false;
     if (const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {

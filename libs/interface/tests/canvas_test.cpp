@@ -1381,8 +1381,9 @@ TEST(CanvasKeys, ReadModeCopiesTheSelectedTextAndTypesNothing) {
     EXPECT_STREQ(ImGui::GetClipboardText(), "kept");
 }
 
-// Mod+Q quits unless the user gave the chord to a command.
-TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
+// Mod+Q is a chord like any other on the pages: the user's command for it runs, and unbound it
+// runs nothing (quitting by it is the desktop's, not the key map's).
+TEST(CanvasKeys, ModQGoesThroughTheKeyMapAlone) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     Mods command;
     command.command = true;
@@ -1391,8 +1392,10 @@ TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
     EXPECT_FALSE(app.quit_requested);
     EXPECT_NE(body_text(app).find("\xC2\xA9"), std::string::npos) << "the user's command ran";
     ZuvaApp plain(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
+    EXPECT_FALSE(keys::dispatch(plain, sc("Q"), command)) << "unbound, nothing runs";
     keys::canvas_events(plain, {key(sc("Q"), command)}, {});
-    EXPECT_TRUE(plain.quit_requested) << "unbound, it quits; an unchanged document at once";
+    EXPECT_FALSE(plain.quit_requested);
+    EXPECT_EQ(body_text(plain), "ab");
 }
 
 // Escape in a text box chooses the box as an object; what is typed then goes on at the end of its
