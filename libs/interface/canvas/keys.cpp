@@ -293,25 +293,15 @@ bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mod
     if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
     // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu
     // (the frame's `canvas_keys`). The colour dialog, the file browser and the notices are modal
-    // windows of their own beside the dialog: their Escape closes them and must not also leave
-    // full screen.
+    // windows of their own beside the dialog: the Escape that closes one of them would otherwise
+    // also take the window out of full screen, two things done for one key.
     if (!ctx.canvas_keys || ctx.modal_open()) return false;
-    // A drag in progress on the pages takes the Escape that ends it, and nothing more.
+    // A drag in progress on the pages takes the Escape that ends it, and nothing more; the object
+    // handler keeps its press in `object_drag` from the press on.
     const canvas::CanvasState& c = ctx.canvas;
-    if (c.object_drag || c.table_border_drag || c.table_mouse_drag || c.crop_drag) return false;
+    if (c.object_drag || c.table_border_drag || c.table_mouse_drag) return false;
     if (check_selection && !s.selection.is_caret()) return false;
     (void)ctx.run("view.fullScreen", Json{{"value", false}});
-    return true;
-}
-
-bool leave_focus_mode(canvas::CanvasContext& ctx) {
-    if (!ctx.session.view.focusMode || ctx.modal_open()) return false;
-    const std::size_t before = ctx.frame_events.size();
-    std::erase_if(ctx.frame_events, [](const InputEvent& e) {
-        return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && no_mods(e.mods);
-    });
-    if (ctx.frame_events.size() == before) return false;
-    (void)ctx.run("view.focus", Json{{"value", false}});
     return true;
 }
 

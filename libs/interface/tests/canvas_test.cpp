@@ -18,16 +18,19 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
+#include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/colors.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -69,6 +72,13 @@ bool typeable(std::string_view text);
 namespace quirewell::interface::keys {
 using detail::typeable;
 }  // namespace quirewell::interface::keys
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::detail {
+// In focus mode with no modal window up: takes the plain Escape presses from the frame's input
+// and, when there was one, leaves focus mode.
+bool leave_focus_mode(ZuvaApp& app);
+}  // namespace quirewell::interface::detail
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
 namespace quirewell::interface::canvas::caret_glide::detail {
@@ -1526,6 +1536,11 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
          [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
+        {"a table held by its handle",
+         [](ZuvaApp& a) { a.canvas.table_mouse_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
+        // Its own Escape closes it; the window stays in full screen.
+        {"the colour dialog",
+         [](ZuvaApp& a) { a.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{1}, std::nullopt); }},
     };
     for (const bool from_pages : {false, true})
         for (const Case& c : busy) {
@@ -1544,6 +1559,12 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     app.canvas_keys = true;
     EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, true)) << "nothing up, a caret";
     EXPECT_FALSE(app.session->view.fullScreen);
+    // A crop handle held is no drag that keeps the window's Escape (on the pages crop mode takes
+    // the key before it comes here).
+    app.session->view.fullScreen = true;
+    app.canvas.crop_drag = std::make_shared<crop::CropDrag>();
+    EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, false)) << "a crop handle held";
+    EXPECT_FALSE(app.session->view.fullScreen);
 }
 
 TEST(CanvasKeys, APlainEscapeLeavesFocusModeAndIsTakenFromTheFrame) {
@@ -1551,15 +1572,15 @@ TEST(CanvasKeys, APlainEscapeLeavesFocusModeAndIsTakenFromTheFrame) {
     Mods shift;
     shift.shift = true;
     app.frame_events = {key(sc("Escape"))};
-    EXPECT_FALSE(keys::leave_focus_mode(app)) << "not in focus mode";
+    EXPECT_FALSE(detail::leave_focus_mode(app)) << "not in focus mode";
     EXPECT_EQ(app.frame_events.size(), 1u) << "the key stays for the pages";
     ASSERT_TRUE(app.run("view.focus", Json{{"value", true}}));
     app.frame_events = {key(sc("Escape"), shift), key(sc("Escape"), {}, false)};
-    EXPECT_FALSE(keys::leave_focus_mode(app)) << "Escape with Shift held, and a release";
+    EXPECT_FALSE(detail::leave_focus_mode(app)) << "Escape with Shift held, and a release";
     EXPECT_TRUE(app.session->view.focusMode);
     EXPECT_EQ(app.frame_events.size(), 2u);
     app.frame_events = {key(sc("A")), key(sc("Escape")), key(sc("Escape"), {}, false), key(sc("Escape"))};
-    EXPECT_TRUE(keys::leave_focus_mode(app));
+    EXPECT_TRUE(detail::leave_focus_mode(app));
     EXPECT_FALSE(app.session->view.focusMode);
     ASSERT_EQ(app.frame_events.size(), 2u) << "both presses are taken, the release and other keys stay";
     EXPECT_EQ(app.frame_events[0].key, sc("A"));
