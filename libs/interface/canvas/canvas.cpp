@@ -1574,13 +1574,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const scroll::InputOptions wheel_options;
     const bool over = area.contains(io.MousePos.x, io.MousePos.y);
     // The wheel is the pages' while the pointer is over them, unless something is being dragged
-    // other than a text selection. Never under an open dialog: the wheel would scroll the document
-    // behind the form the user is filling in.
+    // other than a text selection. Never while a modal window is up: the turn meant for its lists
+    // would scroll the document behind it as well, where the pointer reaches nothing else.
     const bool dragging = ImGui::IsAnyMouseDown() && ImGui::GetActiveID() != 0;
     const bool wheel_ours = over && !ctx.modal_open() && (!dragging || c.text_drag_active);
     const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not;
-    // never under an open dialog, which would see the pages change size behind its form.
+    // never while a modal window is up: Ctrl with the wheel over it would zoom the document behind.
     const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
         std::size_t page;
