@@ -66,6 +66,13 @@ using detail::stored_comment_text;
 }  // namespace quirewell::interface::panes
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::table_pen::detail {
+// The dashes of a rectangle's outline, 5 px with 3 px gaps clockwise from the top-left corner,
+// each a list of points.
+std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
+}  // namespace quirewell::interface::table_pen::detail
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
 namespace quirewell::interface::table_ruler::detail {
 std::string width_label(float points, geom::Unit unit, char32_t decimal);
 }  // namespace quirewell::interface::table_ruler::detail
@@ -304,7 +311,7 @@ TEST(TablePenTool, AReleaseRunsTheToolsCommandOnlyForAStrokeOfTwoPoints) {
 }
 
 TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
-    const auto dashes = table_pen::dashes(ScreenRect{10, 20, 20, 10});
+    const auto dashes = table_pen::detail::dashes(ScreenRect{10, 20, 20, 10});
     // 60 px around: a 5 px dash every 8 px.
     ASSERT_EQ(dashes.size(), 8u);
     using P = std::pair<float, float>;
@@ -312,8 +319,8 @@ TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
     EXPECT_EQ(dashes[2], (std::vector<P>{{26, 20}, {30, 20}, {30, 21}})) << "the third dash turns the corner";
     EXPECT_EQ(dashes[4], (std::vector<P>{{28, 30}, {23, 30}})) << "back along the bottom";
     EXPECT_EQ(dashes[7], (std::vector<P>{{10, 24}, {10, 20}})) << "the last dash is cut at the start";
-    EXPECT_TRUE(table_pen::dashes(ScreenRect{0, 0, 0, 0}).empty());
-    EXPECT_TRUE(table_pen::dashes(ScreenRect{0, 0, NAN, 5}).empty());
+    EXPECT_TRUE(table_pen::detail::dashes(ScreenRect{0, 0, 0, 0}).empty());
+    EXPECT_TRUE(table_pen::detail::dashes(ScreenRect{0, 0, NAN, 5}).empty());
 }
 
 // ---- context menu ----
