@@ -37,6 +37,8 @@ namespace {
 
 using engine::speech::PlayState;
 using Json = nlohmann::json;
+// The one command the player's body leaves for after its window: an id and its arguments.
+using Command = std::optional<std::pair<std::string, Json>>;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -183,7 +185,6 @@ std::optional<double> detail::parse_speed(std::string_view text) {
     text = base::trim_white_space(text);
     if (text.empty()) return std::nullopt;
     double v = 0;
-    if (text.front() == '+') text.remove_prefix(1);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;

@@ -23,8 +23,6 @@ namespace quirewell::interface {
 
 namespace read_aloud {
 
-using Command = std::optional<std::pair<std::string, nlohmann::json>>;
-
 // Each frame: announces a new read-aloud error in the status line once, keeps frames coming
 // while reading so that the progress shows, and moves the caret to each sentence as reading
 // reaches it (once per sentence: the caret may be moved away while it is read).

@@ -147,6 +147,7 @@ TEST(ReadAloudPlayer, TypedSpeeds) {
         {"1.5\u00D7", 1.5},     {"1.5 x", 1.5},         {"  2 ", 2.0},      {"1.5xx\u00D7", 1.5},
         {"1.5X", std::nullopt}, {"fast", std::nullopt}, {"", std::nullopt}, {"\u00D7", std::nullopt},
         {"0.75", 0.75},         {"1,5", std::nullopt},  {"1.1", 1.1},       {" 1.5 \u00D7 ", 1.5},
+        {"+1.5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(read_aloud::parse_speed(c.text), c.value) << c.text;
 }
