@@ -84,6 +84,7 @@
 #include "platform/file_dialogs.hpp"
 #include "platform/link_opener.hpp"
 #include "platform/print_jobs.hpp"
+#include "platform/quit_chord.hpp"
 #include "platform/x11_pasteboard.hpp"
 #include "platform/x11_window.hpp"
 #include "presenter.hpp"
@@ -1135,6 +1136,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             frame = true;
             interface::InputEvent ie;
             if (to_input(e, ie, host.ppp)) {
+                if (platform::quit_chord(app, ie)) close = true;
                 ie.arrived_ms = interface::input_clock_ms();
                 app.window_input.push_back(std::move(ie));
             }

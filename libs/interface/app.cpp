@@ -1,4 +1,5 @@
 #include "interface/app.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/dialogs/context.hpp"
 
 #include <malloc.h>
@@ -88,6 +89,7 @@
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/panes/read_aloud_player.hpp"
 #include "interface/paste_picture.hpp"
 #include "interface/png.hpp"

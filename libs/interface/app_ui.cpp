@@ -610,6 +610,24 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
 
 }  // namespace
 
+namespace detail {
+
+// In focus mode with no dialog open: takes every plain Escape press out of the frame's input and,
+// when there was one, leaves focus mode. True when it did.
+bool leave_focus_mode(ZuvaApp& app) {
+    if (!app.session->view.focusMode || app.modal_open()) return false;
+    const std::size_t before = app.frame_events.size();
+    std::erase_if(app.frame_events, [](const InputEvent& e) {
+        return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && !e.mods.alt &&
+               !e.mods.ctrl && !e.mods.shift && !e.mods.command;
+    });
+    if (app.frame_events.size() == before) return false;
+    (void)app.run("view.focus", Json{{"value", false}});
+    return true;
+}
+
+}  // namespace detail
+
 void ZuvaApp::ui_frame() {
     const double start = now_ms();
     // What the frame's input makes the widgets do runs under the roots of whoever gave it.
@@ -628,7 +646,7 @@ void ZuvaApp::ui_frame() {
     // Key tips take their keys before anything is drawn (an Escape while they show is theirs),
     // then focus mode its Escape.
     keytips::logic(*this);
-    keys::leave_focus_mode(*this);
+    (void)detail::leave_focus_mode(*this);
     // Kept ahead of the regions, so that no key or press reaches a window it was not meant for:
     // an Escape that closes an open pop-up is the pop-up's alone, and behind a dialog the pointer
     // reaches nothing.

@@ -17,6 +17,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"

@@ -543,6 +543,33 @@ TEST(CanvasTools, TheOpenCardHoldsThePointerBesideItsBoxes) {
     p.call("app.quit", {{"force", true}});
 }
 
+// The pages take the keyboard from a primary press on them, never from a secondary one: with the
+// keyboard on an open comment card, a right click on the page closes the card and opens the menu
+// but leaves the pages without the keyboard; a click then takes it, and a right click keeps it.
+TEST(CanvasTools, APrimaryPressOnThePagesTakesTheKeyboardASecondaryOneDoesNot) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Json now = with_comment(p);
+    ASSERT_FALSE(now["balloons"].empty());
+    const Json page = now["pages"][0], card = now["balloons"][0]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", card[0].get<float>() + 30}, {"y", card[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"] == 0; }));
+    const float x = page[0].get<float>() + page[2].get<float>() / 2, y = page[1].get<float>() + 400;
+    auto focused_after = [&](const Json& click) {
+        EXPECT_EQ(p.call("ui.click", click)["ok"], true);
+        frames(p, 3);
+        return inspect_after_frame(p)["focused"];
+    };
+    EXPECT_EQ(inspect_after_frame(p)["focused"], false) << "the open card holds the keyboard";
+    EXPECT_EQ(focused_after({{"x", x}, {"y", y}, {"button", "right"}}), false) << "a secondary press";
+    now = inspect_after_frame(p);
+    EXPECT_TRUE(now["balloon"].is_null()) << "the card closes";
+    EXPECT_EQ(now["contextMenu"]["open"], true);
+    EXPECT_EQ(focused_after({{"x", x}, {"y", y + 40}}), true) << "a primary press";
+    EXPECT_EQ(focused_after({{"x", x}, {"y", y}, {"button", "right"}}), true) << "kept by a secondary press";
+}
+
 // Content controls of a real file: a click on a check box ticks it; the caret in a combo box
 // shows its drop-down button, which opens the list; a pick replaces the shown entry.
 TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {

@@ -37,11 +37,15 @@ void click_middle(Program& p, const Json& r) {
 
 std::string text_of(Program& p) { return run(p, "document.text")["result"]["text"]; }
 
-// What the pointer may change behind a dialog: the pages' count, the text, the caret and the
-// scroll offset.
+// What the pointer may change behind a dialog: the pages' count, the text, the caret, the scroll
+// offset and the zoom.
 Json behind(Program& p) {
     const Json now = ui(p);
-    return {{"pages", now["pages"].size()}, {"text", text_of(p)}, {"caret", now["caret"]}, {"scroll", now["scroll"]}};
+    return {{"pages", now["pages"].size()},
+            {"text", text_of(p)},
+            {"caret", now["caret"]},
+            {"scroll", now["scroll"]},
+            {"zoom", now["view"]["zoom"]}};
 }
 
 TEST(ModalInputProgram, NothingBehindAQuestionOrADialogTakesThePointer) {
@@ -76,6 +80,9 @@ TEST(ModalInputProgram, NothingBehindAQuestionOrADialogTakesThePointer) {
         click_middle(p, page_break["rect"]);
         click(p, page_x, page_y);
         ASSERT_EQ(p.call("ui.wheel", {{"x", page_x}, {"y", page_y}, {"dy", -5}})["ok"], true);
+        ASSERT_EQ(
+            p.call("ui.wheel", {{"x", page_x}, {"y", page_y}, {"dy", 3}, {"unit", "line"}, {"command", true}})["ok"],
+            true);  // Ctrl with the wheel: the zoom gesture
         frames(p, 3);
         EXPECT_EQ(behind(p), before);
         EXPECT_EQ(ui(p)["dialog"].value("dialog", ""), c.opened) << "the dialog stays open";
@@ -91,10 +98,18 @@ TEST(ModalInputProgram, NothingBehindAQuestionOrADialogTakesThePointer) {
         }
         ASSERT_TRUE(until([&] { return ui(p)["dialog"].is_null(); }));
     }
-    // With nothing open the same click on the ribbon puts in a page break.
+    // With nothing open the same click on the ribbon puts in a page break, and the same gestures
+    // scroll and zoom the pages.
     const size_t pages = ui(p)["pages"].size();
     click_middle(p, page_break["rect"]);
     EXPECT_TRUE(until([&] { return ui(p)["pages"].size() == pages + 1; })) << ui(p)["pages"].size();
+    const Json before = behind(p);
+    ASSERT_EQ(p.call("ui.wheel", {{"x", page_x}, {"y", page_y}, {"dy", -5}})["ok"], true);
+    frames(p, 3);
+    EXPECT_NE(behind(p)["scroll"], before["scroll"]) << "the wheel scrolls";
+    ASSERT_EQ(p.call("ui.wheel", {{"x", page_x}, {"y", page_y}, {"dy", 3}, {"unit", "line"}, {"command", true}})["ok"],
+              true);
+    EXPECT_TRUE(until([&] { return behind(p)["zoom"] != before["zoom"]; })) << "Ctrl with the wheel zooms";
 }
 
 // Compare › Browse… opens the built-in file browser over the Compare dialog; Escape closes the

@@ -369,23 +369,28 @@ TEST(WindowChromeProgram, FramesAreDrawnAtTheWindowsSizeAfterEachChange) {
     }
 }
 
-// Mod+Q quits as closing the window does: at once without changes, after the unsaved-changes
-// prompt with them.
-TEST(WindowChromeProgram, ModQQuitsAfterAskingAboutUnsavedChanges) {
+// Mod+Q on the interface's own input (a script's keys) is a chord for the key map alone: with
+// nothing bound to it the window stays, unchanged and unasked. Quitting by Ctrl+Q is the window's,
+// from the desktop's keys (the quit chord program test).
+TEST(WindowChromeProgram, ModQOnTheInterfacesInputReachesOnlyTheKeyMap) {
     REQUIRE_DISPLAY();
     {
         Program p;
         ASSERT_TRUE(p.started());
         frames(p, 3);
         ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
-        EXPECT_EQ(p.wait_exit(10s), 0);
+        frames(p, 3);
+        EXPECT_FALSE(p.wait_exit(1s)) << "the program goes on";
+        EXPECT_TRUE(p.call("ui.inspect")["result"]["dialog"].is_null());
     }
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "unsaved"}})["ok"], true);
     frames(p, 3);
     ASSERT_EQ(p.call("ui.key", {{"key", "Q"}, {"ctrl", true}})["ok"], true);
-    EXPECT_TRUE(dialog_shows(p, "saveChanges")) << p.call("ui.inspect")["result"]["dialog"];
+    frames(p, 3);
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["dialog"].is_null()) << "no question about closing";
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "unsaved");
     EXPECT_TRUE(p.running());
 }
 

@@ -27,6 +27,12 @@
 
 namespace quirewell::interface::a11y {
 
+// Starts the adapter thread; `wake` asks the interface for a frame (any thread). Without a session
+// bus the thread ends at once and the outlet never listens. Destroying the outlet ends the thread.
+static std::shared_ptr<Outlet> start_atspi(std::function<void()> wake);
+// The AT-SPI role number of a node's role.
+static unsigned atspi_role(Role role);
+
 namespace {
 
 constexpr const char* kPathPrefix = "/org/a11y/atspi/accessible";
@@ -1083,7 +1089,7 @@ private:
 
 }  // namespace
 
-unsigned atspi_role(Role role) {
+static unsigned atspi_role(Role role) {
     switch (role) {
     case Role::document:
         return 94;
@@ -1151,7 +1157,9 @@ unsigned atspi_role(Role role) {
     return 0;
 }
 
-std::shared_ptr<Outlet> start_atspi(std::function<void()> wake) { return std::make_shared<Bridge>(std::move(wake)); }
+static std::shared_ptr<Outlet> start_atspi(std::function<void()> wake) {
+    return std::make_shared<Bridge>(std::move(wake));
+}
 
 void listen(ZuvaApp& app, std::function<void()> wake) {
     if (!app.a11y) app.a11y = std::make_shared<State>();

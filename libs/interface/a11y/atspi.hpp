@@ -12,15 +12,8 @@
 
 namespace quirewell::interface::a11y {
 
-// Starts the adapter thread; `wake` asks the interface for a frame (any thread). Without a session
-// bus the thread ends at once and the outlet never listens. Destroying the outlet ends the thread.
-std::shared_ptr<Outlet> start_atspi(std::function<void()> wake);
-
 // Hands the adapter to the interface root: from the next frame on the canvas and the widget kit
 // feed it while an assistive technology listens.
 void listen(ZuvaApp& app, std::function<void()> wake);
-
-// The AT-SPI role number of a node's role.
-unsigned atspi_role(Role role);
 
 }  // namespace quirewell::interface::a11y

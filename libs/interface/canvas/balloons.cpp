@@ -23,6 +23,7 @@
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -35,6 +36,24 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::canvas {
+
+namespace detail {
+// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
+// comments, formatting, moves and deletions in that order).
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
+                                                                 bool floating);
+// Puts one page's cards in column order: by anchor y, then x (both by the total order of
+// floats), equal anchors keeping their gathering order.
+void stack_balloons(std::vector<BalloonEntry>& list);
+// The replies of each top-level comment, by ascending id.
+std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
+// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
+float card_top(float anchor_y, float next_free, bool overlay_comment);
+}  // namespace detail
+using detail::card_top;
+using detail::comment_replies;
+using detail::gather_balloons;
+using detail::stack_balloons;
 
 using engine::Json;
 
@@ -99,18 +118,6 @@ void draw_text(ImDrawList* dl, const std::string& text, fonts::Family family, fl
     fonts::push(family, size);
     dl->AddText(ImGui::GetFont(), size, ImVec2(x, y), c, text.c_str(), nullptr, wrap);
     fonts::pop();
-}
-
-// A card: a shadow 1 px below, the card, a border inside it in the author colour (1.5 px when
-// current) and a 4 px bar along its left edge.
-void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba author,
-                 bool current) {
-    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
-    dl->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), col(shadow), 4.0f);
-    dl->AddRectFilled(a, b, current ? col(fill) : IM_COL32(255, 255, 255, 255), 4.0f);
-    const float w = current ? 1.5f : 1.0f;
-    dl->AddRect(ImVec2(a.x + w / 2, a.y + w / 2), ImVec2(b.x - w / 2, b.y - w / 2), col(author), 4.0f, 0, w);
-    dl->AddRectFilled(a, ImVec2(a.x + 4, b.y), col(author), 4.0f, ImDrawFlags_RoundCornersLeft);
 }
 
 // The connector: dashed from the anchor to the page's edge, then straight to the card.
@@ -284,19 +291,19 @@ bool floating_comment(CanvasContext& ctx) {
            !s.doc.comments.empty() && markup_width(ctx) <= 0;
 }
 
-std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d) {
+std::map<uint32_t, std::vector<uint32_t>> detail::comment_replies(const doc::Document& d) {
     std::map<uint32_t, std::vector<uint32_t>> out;
     for (const auto& [id, c] : d.comments)
         if (c.parent && d.comments.count(*c.parent)) out[*c.parent].push_back(id);
     return out;
 }
 
-float card_top(float anchor_y, float next_free, bool overlay_comment) {
+float detail::card_top(float anchor_y, float next_free, bool overlay_comment) {
     return std::max(overlay_comment ? anchor_y + 4 : anchor_y - 12, next_free);
 }
 
-std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
-                                                                 bool floating) {
+std::map<std::size_t, std::vector<BalloonEntry>> detail::gather_balloons(CanvasContext& ctx,
+                                                                         const layout::DocLayout& laid, bool floating) {
     engine::Session& s = ctx.session;
     const auto& m = s.prefs.markup;
     std::map<std::size_t, std::vector<BalloonEntry>> pages;
@@ -369,7 +376,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& 
     return pages;
 }
 
-void stack_balloons(std::vector<BalloonEntry>& list) {
+void detail::stack_balloons(std::vector<BalloonEntry>& list) {
     std::stable_sort(list.begin(), list.end(), [](const BalloonEntry& a, const BalloonEntry& b) {
         if (auto by_y = std::strong_order(a.y, b.y); by_y != 0) return by_y < 0;
         return std::strong_order(a.x, b.x) < 0;
@@ -547,9 +554,7 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
                 const float bottom = ImGui::GetItemRectMax().y + 6;
                 ImGui::PopID();
                 ImGui::PopID();
-                dl->ChannelsSetCurrent(0);
-                card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true);
-                dl->ChannelsMerge();
+                card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, bottom - top}, ac, true, 0);
                 c.balloon_height = bottom - top;
                 if (reply) {
                     c.balloon_focus = true;
@@ -641,6 +646,18 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
         // show only at the next key or pointer move.
         if (ctx.host) ctx.host->request_repaint();
     }
+}
+
+void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba accent,
+                 bool selected, std::optional<int> slot) {
+    if (slot) dl->ChannelsSetCurrent(*slot);
+    const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);
+    dl->AddRectFilled(ImVec2(a.x, a.y + 1), ImVec2(b.x, b.y + 1), col(shadow), 4.0f);
+    dl->AddRectFilled(a, b, selected ? col(fill) : IM_COL32(255, 255, 255, 255), 4.0f);
+    const float w = selected ? 1.5f : 1.0f;
+    dl->AddRect(ImVec2(a.x + w / 2, a.y + w / 2), ImVec2(b.x - w / 2, b.y - w / 2), col(accent), 4.0f, 0, w);
+    dl->AddRectFilled(a, ImVec2(a.x + 4, b.y), col(accent), 4.0f, ImDrawFlags_RoundCornersLeft);
+    if (slot) dl->ChannelsMerge();
 }
 
 }  // namespace quirewell::interface::canvas

@@ -24,14 +24,14 @@ namespace quirewell::interface::canvas {
 
 inline constexpr float kMarkupColumn = 216;  // points beside each page
 
-// The tracked changes of the document that need the markup column, for the view's settings.
-MarkupNeeds markup_needs(const engine::Session& s);
-// The same, looking only at the body blocks that are not those `scan` looked at last (a typed
-// character replaces one block of thousands): `scan` is made when absent and follows the
-// document; the whole body is looked at again when its revisions changed.
-MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan);
-// The same of a document that no session holds yet (one being read, on the thread reading it).
-MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& scan);
+// A card of the markup column, as one group of shapes: a shadow 1 px below it, the card (`fill`
+// when selected, else white), a border inside it in `accent` (1.5 px when selected, else 1 px)
+// and a 4 px bar in `accent` along its left edge, all with corners of 4 px. With a `slot`, a
+// channel of the drawing layer reserved for the card (the layer split, its shapes drawn after
+// into another channel), the group fills that channel and the channels are merged, so the card
+// lies below what was drawn into the others; without one the shapes are appended.
+void card_shapes(ImDrawList* dl, theme::Rgba fill, theme::Rgba shadow, const ScreenRect& r, theme::Rgba accent,
+                 bool selected, std::optional<int> slot = std::nullopt);
 
 // The markup column's width in points: 216 when balloons show beside the pages, else 0.
 float markup_width(CanvasContext& ctx);
@@ -64,24 +64,6 @@ struct ChangeCards {
     std::size_t listings = 0;  // the lists made so far
 };
 
-// The label of a tracked formatting change's card: "Formatted", then ": " and the descriptions
-// of its first 64 property changes joined by ", " when there are any.
-std::string format_label(const std::vector<nlohmann::json>& props);
-// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
-// comments, formatting, moves and deletions in that order).
-std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
-                                                                 bool floating);
-
-// Puts one page's cards in column order: by anchor y, then x (both by the total order of
-// floats), equal anchors keeping their gathering order.
-void stack_balloons(std::vector<BalloonEntry>& list);
-
-// The replies of each top-level comment, by ascending id.
-std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
-
-// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
-float card_top(float anchor_y, float next_free, bool overlay_comment);
-
 // Paints the column and the cards (inside the page area's clip) and takes clicks on them;
 // `page_rects` are this frame's pages on the screen, one per page of `laid` in its order.
 void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> page_rects, const layout::DocLayout& laid,
@@ -89,7 +71,5 @@ void balloons(CanvasContext& ctx, ImDrawList* dl, std::span<const ScreenRect> pa
 
 // Closes the open comment card, committing its pending edits and reply.
 void deselect_balloon(CanvasContext& ctx);
-// Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
-bool on_card(const CanvasState& c, float x, float y);
 
 }  // namespace quirewell::interface::canvas

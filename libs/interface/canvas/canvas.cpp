@@ -29,6 +29,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/context.hpp"
@@ -61,6 +62,45 @@
 #include "render/render.hpp"
 
 namespace quirewell::interface::canvas {
+
+namespace detail {
+// Whether some page shows less than its whole height.
+bool white_space_hidden(const Geometry& g);
+// The shape of a column-block selection: the layout's selection rectangles of each segment (one a
+// row of the block), in segment order, each segment's rectangles in the layout's order.
+std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
+    std::size_t hint_page);
+// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
+// the first position that is not at most `limit` (a position that is no number stops too).
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
+PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
+// The click count of a press: one more than the last press's (at most 3) when it came within the
+// double-click delay and the click distance, else 1.
+uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
+                    float distance = 6.0f);
+// Whether a black caret stands out more than a white one on a background of these sRGB
+// channels (by the contrast ratio of their relative luminances).
+bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
+// Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
+// drawn dimmed, else the headers and footers are.
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
+// The wheel step in points for a scale: one notch scrolls farther at high zoom.
+float wheel_step(float scale);
+// Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
+// start), an http, https or mailto address opens in the system browser, and any other target only
+// says in the status bar that it cannot be followed.
+void follow_link(CanvasContext& ctx, const std::string& target);
+}  // namespace detail
+using detail::black_caret_on;
+using detail::caret_outside_body;
+using detail::click_count;
+using detail::column_block_rects;
+using detail::follow_link;
+using detail::grid_positions;
+using detail::press_story;
+using detail::wheel_step;
+using detail::white_space_hidden;
 
 using engine::Json;
 
@@ -221,7 +261,7 @@ Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, 
     return g;
 }
 
-bool white_space_hidden(const Geometry& g) {
+bool detail::white_space_hidden(const Geometry& g) {
     if (g.rects.size() < 2) return false;
     for (std::size_t j = 0; j < g.rects.size() && j < g.bands.size(); ++j)
         if (g.bands[j].first > 0.5f || g.rects[j].height() - 0.5f > g.bands[j].second) return true;
@@ -286,7 +326,7 @@ uint64_t context_key(const engine::Session& s, const Geometry& g) {
 
 }  // namespace
 
-bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid) {
+bool detail::caret_outside_body(const engine::Session& s, const layout::DocLayout& laid) {
     doc::StoryRef story = s.selection.focus.story;
     if (story.is_body()) return false;
     auto it = s.doc.parts.find(story.id);
@@ -674,7 +714,8 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
 
 }  // namespace caret_glide
 
-PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone) {
+PressStory detail::press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at,
+                               bool zone) {
     const engine::Session& s = ctx.session;
     const doc::StoryRef f = s.selection.focus.story;
     const auto kind = part_kind(s.doc, f);
@@ -754,7 +795,7 @@ std::string link_tip_text(const std::string& target) {
     return target + "\n" + i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", key}});
 }
 
-void follow_link(CanvasContext& ctx, const std::string& target) {
+void detail::follow_link(CanvasContext& ctx, const std::string& target) {
     if (target.starts_with('#')) {
         if (ctx.run("edit.goto", Json{{"bookmark", target.substr(1)}}))
             (void)ctx.run("select.collapse", Json::object());
@@ -1055,7 +1096,7 @@ void mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, floa
 
 }  // namespace
 
-std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+std::vector<std::pair<std::size_t, geom::Rect>> detail::column_block_rects(
     const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
     std::size_t hint_page) {
     std::vector<std::pair<std::size_t, geom::Rect>> out;
@@ -1064,7 +1105,8 @@ std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
     return out;
 }
 
-std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end) {
+std::vector<float> detail::grid_positions(float origin, float spacing, float limit, std::size_t start,
+                                          std::size_t end) {
     std::vector<float> out;
     for (std::size_t i = start; i < end; ++i) {
         const float at = origin + static_cast<float>(i) * spacing;
@@ -1156,7 +1198,8 @@ std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
     return CaretScreen{r.x + caret->x * ps, r.y + caret->y * ps, length * ps};
 }
 
-uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay, float distance) {
+uint8_t detail::click_count(const std::optional<Press>& last, double now, float x, float y, double delay,
+                            float distance) {
     if (!last) return 1;
     const double dt = now - last->time;
     if (!(dt >= 0 && dt < delay)) return 1;
@@ -1164,7 +1207,7 @@ uint8_t click_count(const std::optional<Press>& last, double now, float x, float
     return static_cast<uint8_t>(std::min(last->count + 1, 3));
 }
 
-bool black_caret_on(uint8_t r, uint8_t g, uint8_t b) {
+bool detail::black_caret_on(uint8_t r, uint8_t g, uint8_t b) {
     auto linear = [](uint8_t v) {
         const double c = v / 255.0;
         return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
@@ -1197,7 +1240,7 @@ theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, st
     return colour;
 }
 
-float wheel_step(float scale) {
+float detail::wheel_step(float scale) {
     const float z = scale / kPointScale;
     if (!std::isnormal(z) || z < 0) return 56.0f;
     return 56.0f * std::clamp(std::sqrt(z), 0.75f, 2.0f);
@@ -1534,13 +1577,13 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const scroll::InputOptions wheel_options;
     const bool over = area.contains(io.MousePos.x, io.MousePos.y);
     // The wheel is the pages' while the pointer is over them, unless something is being dragged
-    // other than a text selection. Never under an open dialog: the wheel would scroll the document
-    // behind the form the user is filling in.
+    // other than a text selection. Never while a modal window is up: the turn meant for its lists
+    // would scroll the document behind it as well, where the pointer reaches nothing else.
     const bool dragging = ImGui::IsAnyMouseDown() && ImGui::GetActiveID() != 0;
     const bool wheel_ours = over && !ctx.modal_open() && (!dragging || c.text_drag_active);
     const float zoom_factor = c.scroll.zoom(wheel_in, wheel_options, animations_on(ctx));
     // The zoom gesture is the pages' wherever the pointer is over them, a drag elsewhere or not;
-    // never under an open dialog, which would see the pages change size behind its form.
+    // never while a modal window is up: Ctrl with the wheel over it would zoom the document behind.
     const bool zoom_ours = over && !ctx.modal_open();
     struct Anchor {
         std::size_t page;
@@ -1818,10 +1861,14 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Images of pages more than three views above or below, or a view's width aside, are let go.
     evict(cache, pass);
 
-    // Focus: a press on the pages takes it, a press elsewhere gives it up.
-    // A click that closes the context menu over the pages keeps the keyboard on them.
-    if (io.MouseClicked[0] || io.MouseClicked[1])
-        c.had_focus = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
+    // Focus: a primary press on the pages (a click, or the start of a drag) takes it; a press
+    // elsewhere gives it up. A click that closes the context menu over the pages keeps the
+    // keyboard on them. A secondary press on them leaves the keyboard where it is.
+    const bool pressed_on_pages = hovered || (c.context_menu_open && area.contains(io.MousePos.x, io.MousePos.y));
+    if (io.MouseClicked[0] && pressed_on_pages)
+        c.had_focus = true;
+    else if ((io.MouseClicked[0] || io.MouseClicked[1]) && !pressed_on_pages)
+        c.had_focus = false;
     if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
     // The caret shows while the pages hold the keyboard, a dialog over them aside.

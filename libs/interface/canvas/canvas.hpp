@@ -51,29 +51,13 @@ struct Geometry {
 Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);
 
-// Whether some page shows less than its whole height.
-bool white_space_hidden(const Geometry& g);
-
 // The page above the gap between two pages that a point lies in (with white space hidden: within
 // 3 px above and 4 px below the seam of two bands); none elsewhere.
 std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 
-// The shape of a column-block selection: the layout's selection rectangles of each segment (one a
-// row of the block), in segment order, each segment's rectangles in the layout's order.
-std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
-    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
-    std::size_t hint_page);
-
-// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
-// the first position that is not at most `limit` (a position that is no number stops too).
-std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
-
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.
 std::optional<std::size_t> nearest_page(std::span<const ScreenRect> rects, float x, float y);
-
-// A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
-float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);
 
 // A page point on the screen, by the page's rectangle of the last frame and its scale (the
 // canvas's scale of the last frame for a page the current layout lacks); none for a page that
@@ -103,7 +87,6 @@ struct PressStory {
     doc::StoryRef target;
     bool switching = false;
 };
-PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
 
 // The caret's top-left screen point and its screen length.
 struct CaretScreen {
@@ -114,31 +97,12 @@ std::optional<CaretScreen> caret_screen(const CanvasContext& ctx);
 // position; otherwise the layout's caret at the selection's focus.
 std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout::DocLayout& laid);
 
-// The click count of a press: one more than the last press's (at most 3) when it came within the
-// double-click delay and the click distance, else 1.
-uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
-                    float distance = 6.0f);
-
-// Whether a black caret stands out more than a white one on a background of these sRGB
-// channels (by the contrast ratio of their relative luminances).
-bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
-
 // The caret's colour at a point of a page (page points): opaque black or opaque white, whichever
 // stands out more on the page background under it as the page image draws it (for the caret in a
 // header or footer or not). The answer is kept until the layout, the page, the point or the tag
 // (the view-options key of the page images) change; a page the layout lacks gives black.
 theme::Rgba caret_color_at(CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, uint64_t tag,
                            bool caret_in_header_footer, float x, float y);
-
-// Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
-// drawn dimmed, else the headers and footers are.
-bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
-
-// The wheel step in points for a scale: one notch scrolls farther at high zoom.
-float wheel_step(float scale);
-
-// A colour scaled by a factor in linear light, alpha included, packed for the toolkit.
-uint32_t scaled_color(theme::Rgba c, float f);
 
 // The name of the pointer shape a frame ends with: the canvas's own shape, else the toolkit's
 // cursor ("arrow", "text", "hand", "resizeEW", "resizeNS", "crosshair", "grabbing", …).
@@ -148,14 +112,6 @@ std::string cursor_name(PointerShape own, int toolkit_cursor);
 // the page point lies inside that character's rectangle on `page`; none elsewhere.
 std::optional<std::string> link_under(const CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page,
                                       const doc::Pos& pos, float x, float y);
-
-// The hover text of a link: its target as it stands, a line break, and how to follow it.
-std::string link_tip_text(const std::string& target);
-
-// Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
-// start), an http, https or mailto address opens in the system browser, and any other target only
-// says in the status bar that it cannot be followed.
-void follow_link(CanvasContext& ctx, const std::string& target);
 
 // The parts of `area` that none of `rects` covers, as rectangles that do not overlap.
 std::vector<ScreenRect> uncovered(const ScreenRect& area, const std::vector<ScreenRect>& rects);

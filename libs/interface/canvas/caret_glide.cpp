@@ -10,6 +10,12 @@
 
 namespace quirewell::interface::canvas::caret_glide {
 
+namespace detail {
+// The glide time for a value of the variable (none: absent).
+double parse_glide_ms(const char* text);
+}  // namespace detail
+using detail::parse_glide_ms;
+
 namespace {
 
 constexpr double kPhase = 0.53;  // seconds of one blink half
@@ -43,7 +49,7 @@ bool pointer_activity(const InputQueue& events) {
     return false;
 }
 
-double parse_glide_ms(const char* text) {
+double detail::parse_glide_ms(const char* text) {
     if (!text || !base::utf8::valid(text)) return 0.1;
     const std::string s(base::trim_white_space(text));
     // A decimal number only: the C reader would also take hexadecimal ("0x1F4").

@@ -88,8 +88,6 @@ bool pointer_activity(const InputQueue& events);
 
 // The glide time in seconds from QUIREWELL_CARET_GLIDE_MS, read once.
 double glide_secs();
-// The glide time for a value of the variable (none: absent).
-double parse_glide_ms(const char* text);
 // The soft blink's opacity t seconds after the last command with fade time f.
 float blink(double t, double f);
 

@@ -30,6 +30,34 @@
 
 namespace quirewell::interface::content_controls {
 
+// The tab over a frame for a label of that width, and the drop-down button beside a frame.
+static ScreenRect tab_rect(const ScreenRect& first_frame, float label_width);
+static ScreenRect dropdown_rect(const ScreenRect& last_frame);
+
+namespace detail {
+int32_t days_in_month(int32_t year, int32_t month);
+// The weekday of the month's first day, 0 for Monday to 6 for Sunday.
+int32_t first_weekday(int32_t year, int32_t month);
+YearMonth step_month(YearMonth m, int32_t by);
+Date today_utc();
+// The date a day picked in the calendar stands for: that day of the month the calendar shows,
+// whatever its year.
+std::string picked_date(YearMonth shown, int32_t day);
+// The calendar's heading: year and month, zero-padded to four and two digits ("2024-02").
+std::string month_text(int32_t year, int32_t month);
+// The calendar grid's cells: `leading_blanks` empty cells before day 1, then one button a day in
+// the theme's text colour, at least 22 × 18 points, seven cells a row; a click on a day puts it in
+// `pick`.
+void day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens, std::optional<int32_t>& pick);
+}  // namespace detail
+using detail::day_cells;
+using detail::days_in_month;
+using detail::first_weekday;
+using detail::month_text;
+using detail::picked_date;
+using detail::step_month;
+using detail::today_utc;
+
 using doc::control::ControlKind;
 using doc::control::ControlRange;
 using engine::Json;
@@ -78,11 +106,13 @@ std::vector<ScreenRect> frames(const canvas::CanvasContext& ctx, const layout::D
     return {};
 }
 
-ScreenRect tab_rect(const ScreenRect& f, float label_width) {
+static ScreenRect tab_rect(const ScreenRect& f, float label_width) {
     return ScreenRect{f.x, f.y - 14.0f, std::min(label_width + 10.0f, 320.0f), 14.0f};
 }
 
-ScreenRect dropdown_rect(const ScreenRect& l) { return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)}; }
+static ScreenRect dropdown_rect(const ScreenRect& l) {
+    return ScreenRect{l.x + l.w + 1.0f, l.y, 14.0f, std::max(l.h, 12.0f)};
+}
 
 Plan plan(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
           float scale, const std::function<float(std::string_view)>& measure) {
@@ -297,25 +327,25 @@ void popup(canvas::CanvasContext& ctx) {
 
 // ---- dates ----
 
-int32_t days_in_month(int32_t year, int32_t month) {
+int32_t detail::days_in_month(int32_t year, int32_t month) {
     static constexpr int32_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     month = std::clamp(month, 1, 12);
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-int32_t first_weekday(int32_t year, int32_t month) {
+int32_t detail::first_weekday(int32_t year, int32_t month) {
     const int64_t d = days_from_civil(year, month, 1);
     return static_cast<int32_t>(((d + 3) % 7 + 7) % 7);
 }
 
-YearMonth step_month(YearMonth m, int32_t by) {
+YearMonth detail::step_month(YearMonth m, int32_t by) {
     int64_t index = int64_t(m.year) * 12 + (m.month - 1) + by;
     const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
     return YearMonth{static_cast<int32_t>(year), static_cast<int32_t>(index - year * 12 + 1)};
 }
 
-Date today_utc() {
+Date detail::today_utc() {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     int64_t days = std::chrono::duration_cast<std::chrono::hours>(now).count() / 24;
     if (days < 0) days = 0;
@@ -335,13 +365,14 @@ std::string date_text(int32_t year, int32_t month, int32_t day) {
     return fmt::format("{:04}-{:02}-{:02}", year, month, day);
 }
 
-std::string picked_date(YearMonth shown, int32_t day) { return date_text(shown.year, shown.month, day); }
+std::string detail::picked_date(YearMonth shown, int32_t day) { return date_text(shown.year, shown.month, day); }
 
-std::string month_text(int32_t year, int32_t month) { return fmt::format("{:04}-{:02}", year, month); }
+std::string detail::month_text(int32_t year, int32_t month) { return fmt::format("{:04}-{:02}", year, month); }
 
 // The cells stand one after another in the flow, so an empty cell keeps a day's size: a label of
 // no width would pull the first week's days out of their weekday columns.
-void day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens, std::optional<int32_t>& pick) {
+void detail::day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens,
+                       std::optional<int32_t>& pick) {
     const int32_t n = leading_blanks + days;
     if (n <= 0) return;
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(tokens.text.packed()));

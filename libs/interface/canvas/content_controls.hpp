@@ -48,10 +48,6 @@ struct Plan {
 Plan plan(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, const std::vector<ScreenRect>& pages,
           float scale, const std::function<float(std::string_view)>& measure);
 
-// The tab over a frame for a label of that width, and the drop-down button beside a frame.
-ScreenRect tab_rect(const ScreenRect& first_frame, float label_width);
-ScreenRect dropdown_rect(const ScreenRect& last_frame);
-
 void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            float scale);
 void clicks(canvas::CanvasContext& ctx, bool clicked, float x, float y);
@@ -65,26 +61,11 @@ struct YearMonth {
 };
 // Days from 1970-01-01 in the proleptic Gregorian calendar (negative before).
 using engine::cmd::insert::days_from_civil;
-int32_t days_in_month(int32_t year, int32_t month);
-// The weekday of the month's first day, 0 for Monday to 6 for Sunday.
-int32_t first_weekday(int32_t year, int32_t month);
-YearMonth step_month(YearMonth m, int32_t by);
 // Today's UTC date (1970-01-01 for a clock before 1970).
 struct Date {
     int32_t year = 1970, month = 1, day = 1;
 };
-Date today_utc();
 std::string date_text(int32_t year, int32_t month, int32_t day);
-// The date a day picked in the calendar stands for: that day of the month the calendar shows,
-// whatever its year.
-std::string picked_date(YearMonth shown, int32_t day);
-// The calendar's heading: year and month, zero-padded to four and two digits ("2024-02").
-std::string month_text(int32_t year, int32_t month);
-
-// The calendar grid's cells: `leading_blanks` empty cells before day 1, then one button a day in
-// the theme's text colour, at least 22 × 18 points, seven cells a row; a click on a day puts it in
-// `pick`.
-void day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens, std::optional<int32_t>& pick);
 
 // The month calendar: a row with the previous and next buttons and the shown month, then the
 // grid of days; the day clicked, if any.

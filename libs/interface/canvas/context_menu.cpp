@@ -36,6 +36,19 @@
 
 namespace quirewell::interface::canvas {
 
+namespace detail {
+TableSelection table_selection_kind(const engine::Session& s);
+// What a chosen synonym replaces, from the selection of the word at the caret: the same start,
+// the end drawn back over the white space after the word (to the start when the ends do not
+// lie in the start's paragraph text on character boundaries).
+engine::Selection synonym_target(const doc::Document& d, const engine::Selection& selection);
+// The entries of the menu for the session's caret and selection and the kept suggestions.
+std::vector<MenuEntry> context_entries(CanvasContext& ctx);
+}  // namespace detail
+using detail::context_entries;
+using detail::synonym_target;
+using detail::table_selection_kind;
+
 using engine::Json;
 
 namespace {
@@ -88,7 +101,7 @@ std::vector<std::string> texts_of(const Json& v) {
 
 }  // namespace
 
-TableSelection table_selection_kind(const engine::Session& s) {
+TableSelection detail::table_selection_kind(const engine::Session& s) {
     if (auto range = s.cell_range()) {
         if (const doc::table::Table* table = s.doc.table(range->story, range->table)) {
             const std::size_t rows = table->rows.size();
@@ -131,7 +144,7 @@ void context_suggestions(CanvasContext& ctx) {
     s.message = message;
 }
 
-std::vector<MenuEntry> context_entries(CanvasContext& ctx) {
+std::vector<MenuEntry> detail::context_entries(CanvasContext& ctx) {
     engine::Session& s = ctx.session;
     const CanvasState& c = ctx.canvas;
     std::vector<MenuEntry> out;
@@ -272,7 +285,7 @@ std::vector<MenuEntry> context_entries(CanvasContext& ctx) {
     return out;
 }
 
-engine::Selection synonym_target(const doc::Document& d, const engine::Selection& selection) {
+engine::Selection detail::synonym_target(const doc::Document& d, const engine::Selection& selection) {
     const auto [a, b] = selection.ordered();
     // An end in another paragraph has no place at the start's offset: such a selection stays.
     if (a.story != b.story || a.path != b.path) return selection;

@@ -15,15 +15,9 @@ namespace quirewell::interface::canvas {
 
 // What a table selection covers, for the table entries of the menu.
 enum class TableSelection { one_cell, several_cells, whole_rows, whole_columns, whole_table };
-TableSelection table_selection_kind(const engine::Session& s);
 
 // The caret's spelling finding and synonyms, asked for when the menu opens.
 void context_suggestions(CanvasContext& ctx);
-
-// What a chosen synonym replaces, from the selection of the word at the caret: the same start,
-// the end drawn back over the white space after the word (to the start when the ends do not
-// lie in the start's paragraph text on character boundaries).
-engine::Selection synonym_target(const doc::Document& d, const engine::Selection& selection);
 
 // One entry of the menu as it is shown: a command with its arguments, a sub-menu (its label,
 // the entries after it up to the matching `end`), a separator or a text.
@@ -37,8 +31,6 @@ struct MenuEntry {
     std::string shortcut = {};  // an item's chord shown on the right: the key map's, as it is now
     friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
-// The entries of the menu for the session's caret and selection and the kept suggestions.
-std::vector<MenuEntry> context_entries(CanvasContext& ctx);
 
 // Frame steps after the pointer routing: the secondary click and the menu, then the pointer.
 void context_step(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered, bool autoscrolling);

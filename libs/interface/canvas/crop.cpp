@@ -16,6 +16,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"
@@ -28,6 +29,21 @@
 #include "picture/ops/ops.hpp"
 
 namespace quirewell::interface::crop {
+
+namespace detail {
+// A picture's pixels as the live preview shows them: decoded and, when wider or taller than
+// 1024 pixels, scaled down to fit within 1024 × 1024 keeping its shape (straight RGBA); none when
+// the decoders do not take the bytes.
+std::optional<picture::Image> source_image(std::span<const uint8_t> bytes);
+// The texture of the picture `media` of the session's document for the live preview, made the
+// first time its name and byte length are asked for; 0 when it has none or there is no host.
+uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media);
+bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
+                   const std::vector<ScreenRect>& pages, float scale);
+}  // namespace detail
+using detail::pointer_event;
+using detail::source_image;
+using detail::source_texture;
 
 using engine::Json;
 namespace obj = doc::para::obj;
@@ -104,7 +120,7 @@ void dragless(canvas::CanvasContext& ctx) { ctx.canvas.crop_drag.reset(); }
 
 }  // namespace
 
-std::optional<picture::Image> source_image(std::span<const uint8_t> bytes) {
+std::optional<picture::Image> detail::source_image(std::span<const uint8_t> bytes) {
     const auto head = picture::info(bytes);
     if (!head || head->width == 0 || head->height == 0) return std::nullopt;
     const double k = std::min(1.0, double(kSourceSide) / std::max(head->width, head->height));
@@ -118,7 +134,7 @@ std::optional<picture::Image> source_image(std::span<const uint8_t> bytes) {
     return img;
 }
 
-uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media) {
+uint64_t detail::source_texture(canvas::CanvasContext& ctx, const std::string& media) {
     if (!ctx.host) return 0;
     const auto& store = ctx.session.doc.media;
     auto it = store.find(media);
@@ -233,8 +249,8 @@ bool key(canvas::CanvasContext& ctx, int scancode) {
     return true;
 }
 
-bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
-                   const std::vector<ScreenRect>& pages, float scale) {
+bool detail::pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
+                           const std::vector<ScreenRect>& pages, float scale) {
     canvas::CanvasState& c = ctx.canvas;
     if (c.crop_drag) {
         CropDrag d = *c.crop_drag;

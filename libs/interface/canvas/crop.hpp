@@ -95,14 +95,6 @@ struct SourceTexture {
     uint64_t texture = 0;
 };
 
-// A picture's pixels as the live preview shows them: decoded and, when wider or taller than
-// 1024 pixels, scaled down to fit within 1024 × 1024 keeping its shape (straight RGBA); none when
-// the decoders do not take the bytes.
-std::optional<picture::Image> source_image(std::span<const uint8_t> bytes);
-// The texture of the picture `media` of the session's document for the live preview, made the
-// first time its name and byte length are asked for; 0 when it has none or there is no host.
-uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media);
-
 std::optional<Candidate> picture(const canvas::CanvasContext& ctx);
 std::optional<doc::Pos> active(const canvas::CanvasContext& ctx);
 bool can_toggle(const canvas::CanvasContext& ctx);
@@ -123,8 +115,6 @@ struct PointerEvent {
     bool down = false;     // the primary button is held
     bool escape = false;   // Escape was pressed in this frame
 };
-bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
-                   const std::vector<ScreenRect>& pages, float scale);
 // The toolkit's pointer for this frame through `pointer_event`; true when crop mode took it.
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 

@@ -14,6 +14,9 @@
 
 namespace quirewell::interface::frame {
 
+// The handle's point on a screen rectangle (x0, y0)–(x1, y1), turned about its centre.
+static Point handle_point(const ScreenRect& r, Handle h, float degrees);
+
 using base::finite_or_zero;
 
 namespace {
@@ -87,7 +90,7 @@ Point turned(Point p, Point c, float degrees) {
     return {c.x + x * cs - y * sn, c.y + x * sn + y * cs};
 }
 
-Point handle_point(const ScreenRect& r, Handle h, float degrees) {
+static Point handle_point(const ScreenRect& r, Handle h, float degrees) {
     const Point p{r.x + (h.dx + 1) / 2.0f * r.w, r.y + (h.dy + 1) / 2.0f * r.h};
     return turned(p, centre(r), normalized(degrees));
 }

@@ -32,8 +32,6 @@ struct Point {
 float normalized(float degrees);
 // A point turned about a centre by degrees (clockwise on screen).
 Point turned(Point p, Point c, float degrees);
-// The handle's point on a screen rectangle (x0, y0)–(x1, y1), turned about its centre.
-Point handle_point(const ScreenRect& r, Handle h, float degrees);
 // The turning knob's point: 22 px above the top side's middle, turned.
 Point knob_point(const ScreenRect& r, float degrees);
 // Whether the handle is offered on a frame of that size (middle handles need 40 px).

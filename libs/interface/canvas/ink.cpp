@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -21,6 +22,22 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::ink {
+
+// The summed length of the stroke's paths, pt (a path of one point adds nothing).
+static float stroke_length(const ReplayStroke& s);
+
+namespace detail {
+// A pen's replay colour: its colour (black without one) at the drawing's opacity, the alpha
+// rounded from 0…255 and the channels premultiplied by it.
+theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
+// When the last of the strokes is done (0 without strokes).
+float replay_end(const std::vector<ReplayStroke>& strokes);
+// Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
+void time_strokes(std::vector<ReplayStroke>& strokes);
+}  // namespace detail
+using detail::replay_color;
+using detail::replay_end;
+using detail::time_strokes;
 
 using doc::freeform::InkTool;
 using engine::Json;
@@ -175,7 +192,7 @@ bool key(canvas::CanvasContext& ctx, int scancode) {
     return false;
 }
 
-float replay_end(const std::vector<ReplayStroke>& strokes) {
+float detail::replay_end(const std::vector<ReplayStroke>& strokes) {
     return strokes.empty() ? 0.0f : strokes.back().start + strokes.back().duration;
 }
 
@@ -190,7 +207,7 @@ float forward(const std::vector<ReplayStroke>& strokes, float clock) {
     return replay_end(strokes);
 }
 
-float stroke_length(const ReplayStroke& s) {
+static float stroke_length(const ReplayStroke& s) {
     float length = 0;
     for (const auto& path : s.paths)
         for (std::size_t i = 1; i < path.size(); ++i)
@@ -198,7 +215,7 @@ float stroke_length(const ReplayStroke& s) {
     return length;
 }
 
-theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity) {
+theme::Rgba detail::replay_color(std::optional<doc::props::Rgb> color, float opacity) {
     // An opacity that is not a number draws nothing.
     const long a = std::isnan(opacity) ? 0 : std::clamp(std::lround(std::clamp(opacity, 0.0f, 1.0f) * 255), 0L, 255L);
     if (a == 0) return theme::Rgba{0, 0, 0, 0};
@@ -207,7 +224,7 @@ theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity) {
     return theme::Rgba{premultiply(c.r, alpha), premultiply(c.g, alpha), premultiply(c.b, alpha), alpha};
 }
 
-void time_strokes(std::vector<ReplayStroke>& strokes) {
+void detail::time_strokes(std::vector<ReplayStroke>& strokes) {
     float at = 0;
     for (ReplayStroke& s : strokes) {
         s.start = at;

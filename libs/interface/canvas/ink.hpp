@@ -46,19 +46,10 @@ struct ReplayStroke {
     float width = 1;                  // pt
     float start = 0, duration = 0;
 };
-// The summed length of the stroke's paths, pt (a path of one point adds nothing).
-float stroke_length(const ReplayStroke& s);
-// A pen's replay colour: its colour (black without one) at the drawing's opacity, the alpha
-// rounded from 0…255 and the channels premultiplied by it.
-theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
-// When the last of the strokes is done (0 without strokes).
-float replay_end(const std::vector<ReplayStroke>& strokes);
 // How many strokes have begun at `clock`: those starting at or before it (the first one from 0).
 std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
 // Where "forward" jumps from `clock`: the end of the first stroke ending after it, else the end.
 float forward(const std::vector<ReplayStroke>& strokes, float clock);
-// Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
-void time_strokes(std::vector<ReplayStroke>& strokes);
 
 // Once a frame: prepares the replay when it was switched on, advances its clock, drops it when
 // it was switched off.

@@ -23,6 +23,12 @@
 
 namespace quirewell::interface::keys {
 
+namespace detail {
+// Whether a text input is to be typed: not empty, no control character.
+bool typeable(std::string_view text);
+}  // namespace detail
+using detail::typeable;
+
 using engine::Json;
 
 std::optional<std::string> key_name(int scancode) {
@@ -127,14 +133,6 @@ bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
         return true;
     }
     engine::Session& s = ctx.session;
-    // Mod+Q quits as the window's close button does (unsaved changes are asked about first),
-    // unless the user gave the chord to a command of their own: the window's quit shortcut, which
-    // this toolkit, having no application menu, does not give by itself.
-    if (mods.command && !mods.alt && !mods.ctrl && !mods.shift && scancode == SDL_SCANCODE_Q &&
-        !s.keymap.resolve(*s.registry, "Mod+Q")) {
-        if (ctx.frame.close_requested()) ctx.quit_requested = true;
-        return true;
-    }
     const auto name = key_name(scancode);
     if (!name) return false;
     if (const auto* record = s.keymap.resolve(*s.registry, combo(mods, *name, true))) {
@@ -155,7 +153,7 @@ bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods) {
     return false;
 }
 
-bool typeable(std::string_view text) {
+bool detail::typeable(std::string_view text) {
     if (text.empty()) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -295,25 +293,15 @@ bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mod
     if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
     // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu
     // (the frame's `canvas_keys`). The colour dialog, the file browser and the notices are modal
-    // windows of their own beside the dialog: their Escape closes them and must not also leave
-    // full screen.
+    // windows of their own beside the dialog: the Escape that closes one of them would otherwise
+    // also take the window out of full screen, two things done for one key.
     if (!ctx.canvas_keys || ctx.modal_open()) return false;
-    // A drag in progress on the pages takes the Escape that ends it, and nothing more.
+    // A drag in progress on the pages takes the Escape that ends it, and nothing more; the object
+    // handler keeps its press in `object_drag` from the press on.
     const canvas::CanvasState& c = ctx.canvas;
-    if (c.object_drag || c.table_border_drag || c.table_mouse_drag || c.crop_drag) return false;
+    if (c.object_drag || c.table_border_drag || c.table_mouse_drag) return false;
     if (check_selection && !s.selection.is_caret()) return false;
     (void)ctx.run("view.fullScreen", Json{{"value", false}});
-    return true;
-}
-
-bool leave_focus_mode(canvas::CanvasContext& ctx) {
-    if (!ctx.session.view.focusMode || ctx.modal_open()) return false;
-    const std::size_t before = ctx.frame_events.size();
-    std::erase_if(ctx.frame_events, [](const InputEvent& e) {
-        return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && no_mods(e.mods);
-    });
-    if (ctx.frame_events.size() == before) return false;
-    (void)ctx.run("view.focus", Json{{"value", false}});
     return true;
 }
 

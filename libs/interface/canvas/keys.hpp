@@ -17,16 +17,11 @@ std::optional<std::string> key_name(int scancode);
 std::string combo(const Mods& mods, std::string_view name, bool with_shift);
 // Runs the command the key map binds to the press; true when one ran.
 bool dispatch(canvas::CanvasContext& ctx, int scancode, const Mods& mods);
-// Whether a text input is to be typed: not empty, no control character.
-bool typeable(std::string_view text);
 // The frame's events on the focused page area. `held` are the modifiers held now.
 void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const Mods& held);
 // Escape without modifiers leaves full screen (with `check_selection`, only over a collapsed
 // selection); true when it did.
 bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mods, bool check_selection);
-// In focus mode with no dialog open: takes every plain Escape press out of the frame's input and,
-// when there was one, leaves focus mode. True when it did.
-bool leave_focus_mode(canvas::CanvasContext& ctx);
 // The window's shortcuts while the pages do not hold the keyboard and no text field takes it:
 // chords with Mod or Alt and the function keys go through the key map.
 void global_shortcuts(canvas::CanvasContext& ctx, const InputQueue& events, bool text_field_active);

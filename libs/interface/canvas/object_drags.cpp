@@ -15,6 +15,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/guides.hpp"

@@ -16,6 +16,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/object_grabs.hpp"

@@ -29,6 +29,19 @@ render::RenderOptions render_options(const PageView& view) {
 
 namespace canvas {
 
+namespace detail {
+// The render scale of a page W × H points at `display` image pixels per point with textures at
+// most `max_side` pixels a side.
+float render_scale(float display, float max_side, float w, float h);
+// The pixmap sides of a page rendered at `s` pixels per point.
+std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
+std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
+                                         float view_height);
+}  // namespace detail
+using detail::pixmap_size;
+using detail::render_scale;
+using detail::tall_page_stretch;
+
 namespace {
 
 double wall_ms() {
@@ -241,7 +254,7 @@ void PageCache::shown(std::size_t index, double now_ms) {
 
 // ---- the pass ----
 
-float render_scale(float display, float max_side, float w, float h) {
+float detail::render_scale(float display, float max_side, float w, float h) {
     // The pixmap's sides stop at 16,000 pixels: a scale that made a side longer would render the
     // page's top part only, stretched over the whole page.
     if (!std::isnan(max_side)) max_side = std::min(max_side, 16'000.0f);
@@ -252,7 +265,7 @@ float render_scale(float display, float max_side, float w, float h) {
     return std::isnan(s) ? 0.05f : s;
 }
 
-std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h) {
+std::pair<std::uint32_t, std::uint32_t> detail::pixmap_size(float s, float w, float h) {
     // In 32-bit floats, as the scale and the page's size are: a page of 612 points at 4/3 is
     // 816 pixels wide, not one more for the rounding of the scale.
     const float scale = std::isnormal(s) && s > 0 ? s : 1.0f;
@@ -261,8 +274,8 @@ std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h) {
     return {side(saturated(std::ceil(width))), side(saturated(std::ceil(height)))};
 }
 
-std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
-                                         float view_height) {
+std::optional<Stretch> detail::tall_page_stretch(float display, float max_side, float page_w, float page_h,
+                                                 float view_top, float view_height) {
     const float limit = std::isnan(max_side) ? 16'000.0f : std::min(max_side, 16'000.0f);
     if (!(display > 0) || !std::isfinite(display) || !(page_h * display > limit) || !(page_w * display <= limit))
         return std::nullopt;

@@ -53,6 +53,8 @@ render::RenderOptions render_options(const PageView& view);
 namespace canvas {
 
 struct CanvasState;
+struct PassInput;
+struct PassResult;
 
 // The view settings of a session that change how its page images look, with whether the caret
 // is in a header or footer.
@@ -87,11 +89,6 @@ public:
     // False when the host made no texture.
     bool store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top = 0, float length = 0,
                std::shared_ptr<const layout::display::DrawList> draws = nullptr, std::uint64_t made = 0);
-    // Writes the rows of page `index`'s image from `top_row` on (`rows`, an image as wide as
-    // the page's) into its texture, which then shows `draws` under `key`. False, changing
-    // nothing, when the page has no texture of that width and enough rows.
-    bool store_rows(std::size_t index, std::uint64_t key, const render::Rendered& rows, std::uint32_t top_row,
-                    std::shared_ptr<const layout::display::DrawList> draws);
     // Page `index` takes over the texture of page `from`, whose entry goes (its image is let go
     // in this pass anyway): `store` then writes the new image into it in place instead of making
     // a texture. What `from`'s entry held, without its texture; none, changing nothing, when
@@ -105,8 +102,6 @@ public:
             if (i != index && e.texture && e.width == width && e.height == height && gone(i)) return i;
         return std::nullopt;
     }
-    // The image of page `index` shows `draws` (equal to the list it was drawn from) under `key`.
-    void rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws);
     void erase(std::size_t index);
     template <class Drop>
     void erase_if(Drop&& drop) {
@@ -122,9 +117,8 @@ public:
     std::size_t size() const { return entries.size(); }
     std::size_t bytes() const;
 
-    // Pages rendered since the start; textures made for them.
+    // Pages rendered since the start.
     std::uint64_t rendered() const { return rendered_; }
-    std::uint64_t textures_made() const { return made_; }
     // How long the last pages shown without their current image waited for it (ms), and how many
     // have waited in all: what the program's own tests and benchmarks read of the window (they
     // are shown to scripts only under test).
@@ -136,6 +130,18 @@ public:
     void shown(std::size_t index, double now_ms);
 
 private:
+    // Steps of the pass over the pages.
+    friend PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in);
+    // Writes the rows of page `index`'s image from `top_row` on (`rows`, an image as wide as
+    // the page's) into its texture, which then shows `draws` under `key`. False, changing
+    // nothing, when the page has no texture of that width and enough rows.
+    bool store_rows(std::size_t index, std::uint64_t key, const render::Rendered& rows, std::uint32_t top_row,
+                    std::shared_ptr<const layout::display::DrawList> draws);
+    // The image of page `index` shows `draws` (equal to the list it was drawn from) under `key`.
+    void rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws);
+    // Textures made for the pages rendered since the start.
+    std::uint64_t textures_made() const { return made_; }
+
     void free(Entry& e);
     Host* host;
     std::unordered_map<std::size_t, Entry> entries;
@@ -212,12 +218,6 @@ struct PassResult {
 // snapping. Records the render time in the canvas state when a page was rendered.
 PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in);
 
-// The render scale of a page W × H points at `display` image pixels per point with textures at
-// most `max_side` pixels a side.
-float render_scale(float display, float max_side, float w, float h);
-// The pixmap sides of a page rendered at `s` pixels per point.
-std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
-
 // The stretch [top, top + height) of a page, in page points, that is rendered at the display
 // scale when the whole page would be too tall for a texture (a long document in Draft, Web or
 // Outline view is one page): the view and one view's height above and below, on steps of one
@@ -225,8 +225,6 @@ std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
 struct Stretch {
     float top = 0, height = 0;
 };
-std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
-                                         float view_height);
 
 // The wall clock the pass measures with, ms since the Unix epoch (0 before it).
 double pass_clock_ms();

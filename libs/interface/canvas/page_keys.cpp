@@ -89,6 +89,12 @@ std::uint64_t SipHash13::finish() const {
 
 // ---- identities of shared objects ----
 
+// What keeps an object alive while its number stands; whether nothing else holds it now.
+struct Identities::Held {
+    virtual ~Held() = default;
+    virtual bool only_here() const = 0;
+};
+
 struct Identities::Table {
     struct Entry {
         std::uint64_t serial = 0;

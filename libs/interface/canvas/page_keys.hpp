@@ -47,10 +47,7 @@ public:
     Identities(const Identities&) = delete;
     Identities& operator=(const Identities&) = delete;
     // The number of the object `held` holds, keeping it alive; `address` is the object's.
-    struct Held {
-        virtual ~Held() = default;
-        virtual bool only_here() const = 0;
-    };
+    struct Held;
     std::uint64_t number(const void* address, std::unique_ptr<Held> (*hold)(const void*), const void* shared);
     // Lets go of the objects only this table still holds.
     void sweep();

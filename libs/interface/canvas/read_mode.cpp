@@ -16,7 +16,15 @@
 
 namespace quirewell::interface::canvas::read {
 
-std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width) {
+namespace detail {
+// The read page size in points for a canvas area of `vw` × `vh` px at `scale` px per point: as
+// wide as the optional column width (144–612 pt), else a fifth to a whole of the width in columns
+// of about 295 px; as tall as the area less 36 px, at least 192 px.
+std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width);
+}  // namespace detail
+using detail::page_size;
+
+std::pair<float, float> detail::page_size(float vw, float vh, float scale, std::optional<float> column_width) {
     const float w = std::isfinite(vw) ? std::max(vw, 0.0f) : 0.0f;
     const float h = std::isfinite(vh) ? std::max(std::max(vh, 0.0f) - 36, 192.0f) : 192.0f;
     float px;

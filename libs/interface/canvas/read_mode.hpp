@@ -17,11 +17,6 @@
 
 namespace quirewell::interface::canvas::read {
 
-// The read page size in points for a canvas area of `vw` × `vh` px at `scale` px per point: as
-// wide as the optional column width (144–612 pt), else a fifth to a whole of the width in columns
-// of about 295 px; as tall as the area less 36 px, at least 192 px.
-std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width);
-
 // The page turns of a frame's wheel events, while the wheel is the pages' (forward positive, at
 // most 5 either way); pixel deltas add up in `accumulator` until they reach 55.
 int wheel_turns(const InputQueue& events, float& accumulator);

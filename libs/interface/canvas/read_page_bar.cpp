@@ -9,14 +9,31 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::chrome {
 
-bool can_go_back(const ReadScroll& scroll) { return scroll.offset > 0.5f; }
-bool can_go_on(const ReadScroll& scroll) { return scroll.max_offset - scroll.offset > 0.5f; }
+namespace detail {
+// Whether Previous and Next can move.
+bool can_go_back(const ReadScroll& scroll);
+bool can_go_on(const ReadScroll& scroll);
+// The page target after Previous (`forward` false) or Next from the target, else from the page
+// at the offset; pages are `page_width` points apart at `scale` pixels per point plus 18 pixels.
+// None when that distance is not a usable number.
+std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_width, float scale, bool forward);
+// "3 / 5", the current page no higher than the count (and 1).
+std::string page_counter(std::size_t current, std::size_t count);
+}  // namespace detail
+using detail::can_go_back;
+using detail::can_go_on;
+using detail::page_counter;
+using detail::step_target;
 
-std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_width, float scale, bool forward) {
+bool detail::can_go_back(const ReadScroll& scroll) { return scroll.offset > 0.5f; }
+bool detail::can_go_on(const ReadScroll& scroll) { return scroll.max_offset - scroll.offset > 0.5f; }
+
+std::optional<std::size_t> detail::step_target(const ReadScroll& scroll, float page_width, float scale, bool forward) {
     const float step = page_width * scale + 18;
     if (!std::isnormal(step) || step <= 0) return std::nullopt;
     const std::size_t start =
@@ -27,7 +44,7 @@ std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_widt
 }
 
 // The counter's pieces: the page shown, " / ", the page count.
-std::string page_counter(std::size_t current, std::size_t count) {
+std::string detail::page_counter(std::size_t current, std::size_t count) {
     return std::to_string(std::min(current, std::max<std::size_t>(count, 1))) + " / " + std::to_string(count);
 }
 

@@ -21,16 +21,6 @@ struct ReadScroll {
     std::optional<std::size_t> target;  // the page the canvas scrolls to next
 };
 
-// Whether Previous and Next can move.
-bool can_go_back(const ReadScroll& scroll);
-bool can_go_on(const ReadScroll& scroll);
-// The page target after Previous (`forward` false) or Next from the target, else from the page
-// at the offset; pages are `page_width` points apart at `scale` pixels per point plus 18 pixels.
-// None when that distance is not a usable number.
-std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_width, float scale, bool forward);
-// "3 / 5", the current page no higher than the count (and 1).
-std::string page_counter(std::size_t current, std::size_t count);
-
 // Draws the bar in one row; its buttons move `scroll.target` or leave read mode. Answers what it
 // drew, for scripts: "previous", "next" and "edit" each with its screen `rect` and `enabled`, and
 // the counter's `text` with its `rect`.

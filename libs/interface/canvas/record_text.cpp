@@ -40,6 +40,13 @@
 
 namespace quirewell::interface::inspect {
 
+namespace detail {
+// A text between double quotes, its backslashes, quotes, tabs, line ends, NULs and other
+// characters that do not print escaped.
+void append_quoted(std::string& out, std::string_view text);
+}  // namespace detail
+using detail::append_quoted;
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -678,7 +685,7 @@ void line(std::string& o, const layout::para::ParaLayout& p, std::size_t i) {
 void append(std::string& out, float v) { put_float(out, v); }
 void append(std::string& out, double v) { put_float(out, v); }
 
-void append_quoted(std::string& out, std::string_view text) {
+void detail::append_quoted(std::string& out, std::string_view text) {
     out += '"';
     std::size_t i = 0;
     while (i < text.size()) {

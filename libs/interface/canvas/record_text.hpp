@@ -52,9 +52,6 @@ namespace quirewell::interface::inspect {
 // digit after the point), exponent form beyond; "NaN", "inf" and "-inf" for what is no number.
 void append(std::string& out, float v);
 void append(std::string& out, double v);
-// A text between double quotes, its backslashes, quotes, tabs, line ends, NULs and other
-// characters that do not print escaped.
-void append_quoted(std::string& out, std::string_view text);
 
 void append(std::string& out, const doc::props::Rgb& v);
 void append(std::string& out, const std::optional<doc::props::Rgb>& v);

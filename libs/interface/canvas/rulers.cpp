@@ -24,6 +24,18 @@
 
 namespace quirewell::interface::canvas::rulers {
 
+namespace detail {
+// The scale of a ruler counted from `origin` (the text area's edge) over a page `length` points
+// long at `scale` px per point: numbers at each whole unit (none at the origin), ticks between;
+// the vertical ruler draws only the half-unit ticks.
+std::vector<RulerMark> scale_marks(geom::Unit unit, float origin, float length, float scale, bool vertical);
+// The margin an edge dragged to `p` points from the page's left (top) edge gives: in steps of
+// 4.5 pt, at least 0, and leaving the text area 72 pt (less the gutter).
+float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& section);
+}  // namespace detail
+using detail::margin_value;
+using detail::scale_marks;
+
 using engine::Json;
 
 namespace {
@@ -134,7 +146,7 @@ void drag_handle(canvas::CanvasContext& ctx, const char* id, ImVec2 a, ImVec2 b,
 
 }  // namespace
 
-std::vector<RulerMark> scale_marks(geom::Unit unit, float origin, float length, float scale, bool vertical) {
+std::vector<RulerMark> detail::scale_marks(geom::Unit unit, float origin, float length, float scale, bool vertical) {
     std::vector<RulerMark> out;
     if (!std::isfinite(origin) || !std::isfinite(length)) return out;
     const Grid g = grid_of(unit);
@@ -164,7 +176,7 @@ std::vector<RulerMark> scale_marks(geom::Unit unit, float origin, float length, 
     return out;
 }
 
-float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& s) {
+float detail::margin_value(MarginEdge edge, float p, const doc::section::SectionProps& s) {
     float value = 0, limit = 0;
     switch (edge) {
     case MarginEdge::left:

@@ -28,16 +28,7 @@ struct RulerMark {
     bool operator==(const RulerMark&) const = default;
 };
 
-// The scale of a ruler counted from `origin` (the text area's edge) over a page `length` points
-// long at `scale` px per point: numbers at each whole unit (none at the origin), ticks between;
-// the vertical ruler draws only the half-unit ticks.
-std::vector<RulerMark> scale_marks(geom::Unit unit, float origin, float length, float scale, bool vertical);
-
 enum class MarginEdge : std::uint8_t { left, right, top, bottom };
-
-// The margin an edge dragged to `p` points from the page's left (top) edge gives: in steps of
-// 4.5 pt, at least 0, and leaving the text area 72 pt (less the gutter).
-float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& section);
 
 // Whether the rulers show in this view.
 bool shown(const canvas::CanvasContext& ctx);

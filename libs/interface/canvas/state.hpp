@@ -111,7 +111,7 @@ struct PenStroke {
     float x1 = 0, y1 = 0;
 };
 
-// The tracked changes markup_needs found in the body, block by block (see balloons.hpp).
+// The tracked changes markup_needs found in the body, block by block (see canvas_internal.hpp).
 struct MarkupScan;
 
 // The tracked changes of a document that need the markup column beside the pages (its comments

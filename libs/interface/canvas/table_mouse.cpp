@@ -12,6 +12,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/canvas/table_resize.hpp"

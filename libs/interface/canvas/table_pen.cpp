@@ -10,6 +10,7 @@
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -19,6 +20,10 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_pen {
+
+namespace detail {
+std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
+}  // namespace detail
 
 using canvas::TablePen;
 using engine::Json;
@@ -118,7 +123,9 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, std::span<const ScreenRec
     return true;
 }
 
-std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r) {
+// The dashes of a rectangle's outline: 5 px dashes with 3 px gaps running around it from the
+// top-left corner clockwise, a dash first; each dash a list of points (a dash may turn a corner).
+std::vector<std::vector<std::pair<float, float>>> detail::dashes(const ScreenRect& r) {
     std::vector<std::vector<std::pair<float, float>>> out;
     if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) return out;
     const std::pair<float, float> corners[] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
@@ -151,7 +158,7 @@ std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r) {
 }
 
 void dashed_rect(ImDrawList* dl, const ScreenRect& r, float width, uint32_t color) {
-    for (const auto& dash : dashes(r)) {
+    for (const auto& dash : detail::dashes(r)) {
         std::vector<ImVec2> points;
         for (const auto& [x, y] : dash) points.emplace_back(x, y);
         dl->AddPolyline(points.data(), static_cast<int>(points.size()), color, ImDrawFlags_None, width);

@@ -32,9 +32,8 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, std::span<const ScreenRec
 void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            std::span<const ScreenRect> page_rects, float scale);
 
-// The dashes of a rectangle's outline: 5 px dashes with 3 px gaps running around it from the
-// top-left corner clockwise, a dash first; each dash a list of points (a dash may turn a corner).
-std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
+// The outline of a rectangle in 5 px dashes with 3 px gaps, from the top-left corner clockwise, a
+// dash first.
 void dashed_rect(ImDrawList* dl, const ScreenRect& r, float width, uint32_t color);
 
 }  // namespace quirewell::interface::table_pen

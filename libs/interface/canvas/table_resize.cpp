@@ -10,12 +10,23 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/theme.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::table_resize {
+
+namespace detail {
+// The drawn rows whose cells a column border move changes, in their order: every drawn row for a
+// move of the whole grid, the rows listed in the plan for a move limited to selected rows, none
+// for a move that changes nothing. The column border's guide stands where the first of them puts
+// the border.
+std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
+                                                            const engine::cmd::table_resize::Plan& plan);
+}  // namespace detail
+using detail::guide_rows;
 
 using engine::Json;
 namespace tr = engine::cmd::table_resize;
@@ -197,7 +208,7 @@ bool measuring(const canvas::CanvasContext& ctx, std::size_t page) {
     return d && ImGui::GetIO().KeyAlt && d->target.kind == Kind::Column;
 }
 
-std::vector<tr::DrawnRow> guide_rows(const tr::ResizeTarget& target, const tr::Plan& plan) {
+std::vector<tr::DrawnRow> detail::guide_rows(const tr::ResizeTarget& target, const tr::Plan& plan) {
     if (plan.grid_widths) return target.rows;
     std::vector<tr::DrawnRow> out;
     for (const tr::DrawnRow& row : target.rows)

@@ -49,13 +49,6 @@ float moved(const canvas::CanvasContext& ctx, std::size_t page, bool column, flo
 // Whether a column border of the caret's table on that page is dragged with Alt held.
 bool measuring(const canvas::CanvasContext& ctx, std::size_t page);
 
-// The drawn rows whose cells a column border move changes, in their order: every drawn row for a
-// move of the whole grid, the rows listed in the plan for a move limited to selected rows, none
-// for a move that changes nothing. The column border's guide stands where the first of them puts
-// the border.
-std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
-                                                            const engine::cmd::table_resize::Plan& plan);
-
 // The dashes of a line from a to b: 3 px long with 3 px gaps, a dash first.
 std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by);
 

@@ -23,6 +23,11 @@
 #include "layout/table/table.hpp"
 
 namespace quirewell::interface::table_ruler {
+
+namespace detail {
+std::string width_label(float points, geom::Unit unit, char32_t decimal);
+}  // namespace detail
+using detail::width_label;
 namespace {
 
 struct CaretCell {
@@ -151,7 +156,9 @@ std::optional<TextArea> text_area(const canvas::CanvasContext& ctx, const layout
     return std::nullopt;
 }
 
-std::string width_label(float points, geom::Unit unit, char32_t decimal) { return unit.format_with(decimal, points); }
+std::string detail::width_label(float points, geom::Unit unit, char32_t decimal) {
+    return unit.format_with(decimal, points);
+}
 
 void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill) {
     const ImVec2 a(r.x, r.y), b(r.x + r.w, r.y + r.h);

@@ -51,7 +51,6 @@ struct TextArea {
     float x = 0, w = 0;
 };
 std::optional<TextArea> text_area(const canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page);
-std::string width_label(float points, geom::Unit unit, char32_t decimal);
 
 // The column markers over the horizontal ruler `ruler` (screen x = page x × scale + offset).
 void columns(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, const ScreenRect& ruler,

@@ -19,6 +19,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_review {

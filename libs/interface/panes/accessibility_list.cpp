@@ -8,6 +8,12 @@
 
 namespace quirewell::interface::accessibility_list {
 
+namespace detail {
+// The issues of one kind, in list order: objects whose "kind" is a string equal to `kind`.
+std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind);
+}  // namespace detail
+using detail::issue_group;
+
 namespace {
 
 struct Kind {
@@ -17,7 +23,7 @@ constexpr Kind kKinds[] = {{"error", "Errors ({n})"}, {"warning", "Warnings ({n}
 
 }  // namespace
 
-std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind) {
+std::vector<const nlohmann::json*> detail::issue_group(const nlohmann::json& issues, std::string_view kind) {
     std::vector<const nlohmann::json*> out;
     if (!issues.is_array()) return out;
     for (const nlohmann::json& issue : issues)

@@ -16,9 +16,6 @@ struct Group {
     std::vector<const nlohmann::json*> issues;  // the group's issues, in list order
 };
 
-// The issues of one kind, in list order: objects whose "kind" is a string equal to `kind`.
-std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind);
-
 // The groups that have issues, errors first, then warnings, then tips; other kinds are left out.
 std::vector<Group> groups(const nlohmann::json& issues);
 // Draws the groups as sections (open at first, each keeping its own state); `row` draws one issue.

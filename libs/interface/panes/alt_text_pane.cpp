@@ -16,10 +16,25 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::a11y_pane {
+
+namespace detail {
+// Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept
+// while typing, dropped when the box lets go (committing it when it differs from `current`)
+// and dropped when the box neither has nor just lost the keyboard.
+std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
+                                        const std::string& current);
+// The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
+// the table's path at offset 0. The story is part of it: a table in a header and one in the body
+// may have the same path, and one's draft would show in the other's box.
+std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
+}  // namespace detail
+using detail::draft_id;
+using detail::settle_draft;
 
 using engine::Json;
 
@@ -51,8 +66,8 @@ void dimmed(const char* text) {
 
 }  // namespace
 
-std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
-                                        const std::string& current) {
+std::optional<std::string> detail::settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
+                                                const std::string& current) {
     if (e.changed) draft = e.text;
     if (e.let_go) {
         const std::string text = draft.value_or(e.text);
@@ -64,7 +79,7 @@ std::optional<std::string> settle_draft(std::optional<std::string>& draft, const
     return std::nullopt;
 }
 
-std::uint32_t draft_id(std::string_view key, const doc::Pos& where) {
+std::uint32_t detail::draft_id(std::string_view key, const doc::Pos& where) {
     return interface::memory::id(key, where_of(where));
 }
 

@@ -23,16 +23,7 @@ struct DraftEvents {
     bool has_focus = false;  // the box holds the keyboard
     std::string text;
 };
-// Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept
-// while typing, dropped when the box lets go (committing it when it differs from `current`)
-// and dropped when the box neither has nor just lost the keyboard.
-std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
-                                        const std::string& current);
 
-// The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
-// the table's path at offset 0. The story is part of it: a table in a header and one in the body
-// may have the same path, and one's draft would show in the other's box.
-std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
 // A text box over `current` with its draft kept in the toolkit's memory under `draft_id(key,
 // where)`; gives the text to commit. `enabled` is off for an object marked decorative, whose
 // description box the object form shows greyed.

@@ -11,14 +11,23 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::changes_pane {
+
+namespace detail {
+// The line that names a change on its card, translated: "Inserted", "Deleted", "Moved from",
+// "Moved to", or for a formatting change "Formatted" and the changed properties.
+std::string kind_label(const nlohmann::json& entry);
+}  // namespace detail
+using detail::kind_label;
 
 using engine::Json;
 
@@ -148,7 +157,7 @@ bool card(const theme::Tokens& t, const Card& c, bool current, float avail) {
 
 }  // namespace
 
-std::string kind_label(const Json& e) {
+std::string detail::kind_label(const Json& e) {
     const std::string kind = member_text(e, "kind");
     if (kind == "insert") return i18n::t("Inserted");
     if (kind == "delete") return i18n::t("Deleted");

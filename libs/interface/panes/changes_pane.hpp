@@ -13,9 +13,6 @@
 
 namespace quirewell::interface::changes_pane {
 
-// The line that names a change on its card, translated: "Inserted", "Deleted", "Moved from",
-// "Moved to", or for a formatting change "Formatted" and the changed properties.
-std::string kind_label(const nlohmann::json& entry);
 // The changed text as a card shows it: each line break a pilcrow, and at most `limit` characters
 // (whole characters, an ellipsis after a cut).
 std::string shown_text(std::string_view text, std::size_t limit);

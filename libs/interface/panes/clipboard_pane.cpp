@@ -11,9 +11,19 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::clipboard_pane {
+
+namespace detail {
+// The lines of a one-line text wrapped at spaces to `width` (a word wider than a line is cut
+// between characters), at most `max_lines`; when text is left over, the last line ends in "…"
+// and still fits. `measure` gives a text's width.
+std::vector<std::string> card_lines(std::string_view text, float width, std::size_t max_lines,
+                                    const std::function<float(std::string_view)>& measure);
+}  // namespace detail
+using detail::card_lines;
 
 using engine::Json;
 
@@ -41,8 +51,8 @@ std::size_t longest_fitting(std::string_view s, const std::function<bool(std::st
 
 }  // namespace
 
-std::vector<std::string> card_lines(std::string_view text, float width, std::size_t max_lines,
-                                    const std::function<float(std::string_view)>& measure) {
+std::vector<std::string> detail::card_lines(std::string_view text, float width, std::size_t max_lines,
+                                            const std::function<float(std::string_view)>& measure) {
     std::vector<std::string> lines;
     auto fits = [&](std::string_view s) { return measure(s) <= width; };
     while (!text.empty() && lines.size() < max_lines) {

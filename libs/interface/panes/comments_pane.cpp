@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -25,6 +26,26 @@ namespace quirewell::interface {
 using engine::Json;
 
 namespace panes {
+
+// The draft of a comment's text, taken out of the toolkit's memory; none when there is none.
+static std::optional<std::string> take_comment_draft(uint32_t id);
+// Sends a reply to the comment's thread by the rule of `commit_reply`, from a draft kept elsewhere.
+static void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text);
+
+namespace detail {
+// The comment a reply to `id` attaches to: the comment it answers when that still exists, else
+// `id` itself (one level up, never further).
+uint32_t reply_target(const doc::Document& doc, uint32_t id);
+// The id in the toolkit's memory of the pair (`key`, comment id): "comment_edit" keeps the draft of
+// a comment's text; "comment_reply_open", "comment_reply_focus" and "comment_reply" keep its reply
+// box open, its one-shot request for the keyboard and its draft.
+uint32_t comment_memory_id(std::string_view key, uint32_t id);
+// The comment's stored text, one line per paragraph; none when there is no such comment.
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
+}  // namespace detail
+using detail::comment_memory_id;
+using detail::reply_target;
+using detail::stored_comment_text;
 
 namespace {
 
@@ -89,13 +110,13 @@ std::string date_stamp(std::string_view date) {
     return out;
 }
 
-uint32_t reply_target(const doc::Document& doc, uint32_t id) {
+uint32_t detail::reply_target(const doc::Document& doc, uint32_t id) {
     const auto comment = doc.comments.find(id);
     if (comment == doc.comments.end() || !comment->second.parent) return id;
     return doc.comments.count(*comment->second.parent) ? *comment->second.parent : id;
 }
 
-uint32_t comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
+uint32_t detail::comment_memory_id(std::string_view key, uint32_t id) { return memory::id(key, std::to_string(id)); }
 
 void forget_boxes(Memory& panes, uint32_t id) {
     memory::remove<std::string>(comment_memory_id("comment_edit", id));
@@ -105,7 +126,7 @@ void forget_boxes(Memory& panes, uint32_t id) {
     panes.reply_kept.erase(id);
 }
 
-std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id) {
+std::optional<std::string> detail::stored_comment_text(const doc::Document& doc, uint32_t id) {
     const auto comment = doc.comments.find(id);
     if (comment == doc.comments.end()) return std::nullopt;
     return doc.story_text(doc::StoryRef::Part(comment->second.part), false);
@@ -141,7 +162,7 @@ bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> 
     return box.let_go;
 }
 
-std::optional<std::string> take_comment_draft(uint32_t id) {
+static std::optional<std::string> take_comment_draft(uint32_t id) {
     return memory::take<std::string>(comment_memory_id("comment_edit", id));
 }
 
@@ -154,7 +175,7 @@ void commit_comment(canvas::CanvasContext& ctx, uint32_t id) {
     (void)ctx.run("review.editComment", Json{{"id", id}, {"text", text}});
 }
 
-void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text) {
+static void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text) {
     if (base::trim_white_space(text).empty()) return;
     (void)ctx.run("review.reply", Json{{"id", reply_target(ctx.session.doc, id)},
                                        {"text", std::string(base::trim_white_space_end(text))}});

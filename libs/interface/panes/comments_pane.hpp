@@ -18,23 +18,6 @@ namespace panes {
 
 struct Memory;
 
-// How a comment's date shows on its card: the first 16 characters with each "T" a space, so a
-// timestamp reads as its day, a space, and the hours and minutes.
-std::string date_stamp(std::string_view date);
-// The comment a reply to `id` attaches to: the comment it answers when that still exists, else
-// `id` itself (one level up, never further).
-uint32_t reply_target(const doc::Document& doc, uint32_t id);
-// The id in the toolkit's memory of the pair (`key`, comment id): "comment_edit" keeps the draft of
-// a comment's text; "comment_reply_open", "comment_reply_focus" and "comment_reply" keep its reply
-// box open, its one-shot request for the keyboard and its draft.
-uint32_t comment_memory_id(std::string_view key, uint32_t id);
-// Forgets a comment's entries (text draft, reply box).
-void forget_boxes(Memory& panes, uint32_t id);
-// The draft of a comment's text, taken out of the toolkit's memory; none when there is none.
-std::optional<std::string> take_comment_draft(uint32_t id);
-// The comment's stored text, one line per paragraph; none when there is no such comment.
-std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
-
 // The text box of one comment (nothing when it does not exist): shows the draft or the stored
 // text, keeps every change as the draft and commits it when the box lets go of the keyboard.
 void comment_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> font_size, bool focus);
@@ -45,8 +28,6 @@ bool reply_editor(canvas::CanvasContext& ctx, uint32_t id, std::optional<float> 
 void commit_comment(canvas::CanvasContext& ctx, uint32_t id);
 // Sends a pending reply draft that holds more than white space, without its trailing white space.
 void commit_reply(canvas::CanvasContext& ctx, uint32_t id);
-// Sends a reply to the comment's thread by the same rule, from a draft kept elsewhere.
-void send_reply(canvas::CanvasContext& ctx, uint32_t id, std::string_view text);
 
 }  // namespace panes
 

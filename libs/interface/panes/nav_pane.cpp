@@ -18,12 +18,24 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::nav_pane {
+
+namespace detail {
+// The last heading at or before the caret's paragraph, if any.
+std::optional<std::size_t> current_heading(const std::vector<Heading>& list, const doc::Path& caret);
+// Whether a selected text may become the query: not empty, one line, under 256 characters.
+bool usable_query(std::string_view selected);
+SnippetLayout lay_out_snippet(const Snippet& sn, float width);
+}  // namespace detail
+using detail::current_heading;
+using detail::lay_out_snippet;
+using detail::usable_query;
 
 using engine::Json;
 
@@ -140,14 +152,14 @@ std::vector<Heading> headings(const doc::Document& d) {
     return out;
 }
 
-std::optional<std::size_t> current_heading(const std::vector<Heading>& list, const doc::Path& caret) {
+std::optional<std::size_t> detail::current_heading(const std::vector<Heading>& list, const doc::Path& caret) {
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < list.size(); ++i)
         if (list[i].path.ix <= caret.ix) current = i;
     return current;
 }
 
-bool usable_query(std::string_view selected) {
+bool detail::usable_query(std::string_view selected) {
     return !selected.empty() && selected.find_first_of("\r\n") == std::string_view::npos &&
            base::utf8::count_chars(selected) < 256;
 }
@@ -170,7 +182,7 @@ Snippet snippet(std::string_view text, std::uint64_t start, std::uint64_t end) {
     return s;
 }
 
-SnippetLayout lay_out_snippet(const Snippet& sn, float width) {
+SnippetLayout detail::lay_out_snippet(const Snippet& sn, float width) {
     SnippetLayout out;
     fonts::push(fonts::Family::proportional, 12.0f);
     out.line_height = ImGui::GetTextLineHeight();

@@ -26,10 +26,6 @@ struct Heading {
 // The headings of the main text in document order, table cells included: paragraphs whose
 // resolved properties carry an outline level, with text, and not table-of-contents entries.
 std::vector<Heading> headings(const doc::Document& d);
-// The last heading at or before the caret's paragraph, if any.
-std::optional<std::size_t> current_heading(const std::vector<Heading>& list, const doc::Path& caret);
-// Whether a selected text may become the query: not empty, one line, under 256 characters.
-bool usable_query(std::string_view selected);
 
 // A match with some text around it: up to 30 bytes before and 40 after, on character boundaries.
 struct Snippet {
@@ -51,7 +47,6 @@ struct SnippetLayout {
     int lines = 1;
     float line_height = 0;
 };
-SnippetLayout lay_out_snippet(const Snippet& sn, float width);
 
 // The pane's body below the frame.
 void body(panes::PaneContext& ctx, const theme::Tokens& t);

@@ -25,6 +25,7 @@
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/nav_pane.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/widgets/command_buttons.hpp"

@@ -84,24 +84,6 @@ Memory& memory(std::unique_ptr<Memory>& held);
 ScreenRect show(panes::PaneContext& ctx, const theme::Tokens& t, ScreenRect area);
 // A pane's header row: the translated title and a close button; true when it was clicked.
 bool header(const char* title);
-// How every pane body starts: the header and 4 points of space. When the close button was
-// clicked, runs `close_command` with {"value": false} and gives false: the body draws nothing
-// more in this frame.
-bool body_start(panes::PaneContext& ctx, const theme::Tokens& t, const char* title, const char* close_command);
-// A box as wide as the space left, with 8 points of inner margin on every side, filled with the
-// card token and outlined in the separator token, around what `content` draws (its items get the
-// inner width and wrap at the inner edge). Gives the box's rectangle as [x, y, w, h].
-nlohmann::json framed_box(const theme::Tokens& t, float rounding, const std::function<void()>& content);
-// A screen x as the toolkit's window-local x (text wrap positions are window-local).
-float local_x(float screen_x);
-// Keeps the next button of a row on the same line when `width` still fits beside the last item,
-// else lets it start a new line.
-void same_line_if_fits(float width);
-// The rectangle of the toolkit's last item as [x, y, w, h], for what a pane records.
-nlohmann::json item_rect();
-// The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}] with the members the
-// pane body recorded in `Memory::drawn`.
-nlohmann::json placed_json(const panes::PaneContext& ctx);
 
 }  // namespace panes
 

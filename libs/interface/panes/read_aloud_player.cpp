@@ -23,10 +23,22 @@
 
 namespace quirewell::interface::read_aloud {
 
+namespace detail {
+// A speed typed into the slider's field: white space trimmed, trailing "×" and "x" removed,
+// the rest read as a decimal number; none when it is not one.
+std::optional<double> parse_speed(std::string_view text);
+// The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
+std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
+}  // namespace detail
+using detail::parse_speed;
+using detail::status_text;
+
 namespace {
 
 using engine::speech::PlayState;
 using Json = nlohmann::json;
+// The one command the player's body leaves for after its window: an id and its arguments.
+using Command = std::optional<std::pair<std::string, Json>>;
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -159,7 +171,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t, Command& slot) {
 
 }  // namespace
 
-std::optional<double> parse_speed(std::string_view text) {
+std::optional<double> detail::parse_speed(std::string_view text) {
     text = base::trim_white_space(text);
     constexpr std::string_view kTimes = "\u00D7";
     while (true) {
@@ -173,13 +185,12 @@ std::optional<double> parse_speed(std::string_view text) {
     text = base::trim_white_space(text);
     if (text.empty()) return std::nullopt;
     double v = 0;
-    if (text.front() == '+') text.remove_prefix(1);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return v;
 }
 
-std::string status_text(PlayState state, std::size_t index, std::size_t count) {
+std::string detail::status_text(PlayState state, std::size_t index, std::size_t count) {
     if (state == PlayState::playing)
         return i18n::t("Sentence") + " " + std::to_string(std::min(index + 1, count)) + " / " + std::to_string(count);
     if (state == PlayState::paused) return i18n::t("Paused");

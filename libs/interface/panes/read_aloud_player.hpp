@@ -23,14 +23,6 @@ namespace quirewell::interface {
 
 namespace read_aloud {
 
-using Command = std::optional<std::pair<std::string, nlohmann::json>>;
-
-// A speed typed into the slider's field: white space trimmed, trailing "×" and "x" removed,
-// the rest read as a decimal number; none when it is not one.
-std::optional<double> parse_speed(std::string_view text);
-// The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
-std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
-
 // Each frame: announces a new read-aloud error in the status line once, keeps frames coming
 // while reading so that the progress shows, and moves the caret to each sentence as reading
 // reaches it (once per sentence: the caret may be moved away while it is read).

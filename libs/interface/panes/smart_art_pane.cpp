@@ -14,10 +14,20 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/context.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_smart_art {
+
+namespace detail {
+// Where the item that Enter adds after item `after` lands: after `after`'s deeper items.
+std::size_t added_at(const Items& items, std::size_t after);
+// The item selected once item `removed` is gone: the one before it, none for the first.
+std::optional<std::size_t> selected_after_removal(std::size_t removed);
+}  // namespace detail
+using detail::added_at;
+using detail::selected_after_removal;
 
 using doc::smart_art::SmartArtSpec;
 using engine::Json;
@@ -97,14 +107,14 @@ Json items_without(const Items& items, std::size_t index) {
     return Json{{"items", std::move(list)}};
 }
 
-std::size_t added_at(const Items& items, std::size_t after) {
+std::size_t detail::added_at(const Items& items, std::size_t after) {
     if (after >= items.size()) return items.size();
     std::size_t k = after + 1;
     while (k < items.size() && items[k].level > items[after].level) ++k;
     return k;
 }
 
-std::optional<std::size_t> selected_after_removal(std::size_t removed) {
+std::optional<std::size_t> detail::selected_after_removal(std::size_t removed) {
     if (removed == 0) return std::nullopt;
     return removed - 1;
 }

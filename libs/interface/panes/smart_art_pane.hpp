@@ -23,10 +23,6 @@ using Items = std::vector<doc::smart_art::SmartArtItem>;
 nlohmann::json items_with(const Items& items, std::size_t index, std::string_view text);
 // The `smartArt.items` arguments without item `index`, its sub-items a level higher.
 nlohmann::json items_without(const Items& items, std::size_t index);
-// Where the item that Enter adds after item `after` lands: after `after`'s deeper items.
-std::size_t added_at(const Items& items, std::size_t after);
-// The item selected once item `removed` is gone: the one before it, none for the first.
-std::optional<std::size_t> selected_after_removal(std::size_t removed);
 // The arguments of a button acting on the selected item: {member: index} when the selection is
 // below `count`, else {}.
 nlohmann::json target_args(std::optional<std::size_t> selected, std::size_t count, const char* member);

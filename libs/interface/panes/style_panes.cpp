@@ -22,6 +22,7 @@
 #include "interface/panes/context.hpp"
 #include "interface/panes/pane_controls.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {

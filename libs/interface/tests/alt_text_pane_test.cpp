@@ -21,6 +21,23 @@
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::a11y_pane::detail {
+// Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept
+// while typing, dropped when the box lets go (committing it when it differs from `current`)
+// and dropped when the box neither has nor just lost the keyboard.
+std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
+                                        const std::string& current);
+// The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
+// the table's path at offset 0. The story is part of it: a table in a header and one in the body
+// may have the same path, and one's draft would show in the other's box.
+std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
+}  // namespace quirewell::interface::a11y_pane::detail
+namespace quirewell::interface::a11y_pane {
+using detail::draft_id;
+using detail::settle_draft;
+}  // namespace quirewell::interface::a11y_pane
+
 namespace quirewell::interface {
 namespace {
 

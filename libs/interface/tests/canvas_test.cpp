@@ -18,22 +18,97 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/keys.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
+#include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/widgets/colors.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 #include "toolkit_context.hpp"
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::rulers::detail {
+// The scale of a ruler counted from `origin` (the text area's edge) over a page `length` points
+// long at `scale` px per point: numbers at each whole unit (none at the origin), ticks between;
+// the vertical ruler draws only the half-unit ticks.
+std::vector<RulerMark> scale_marks(geom::Unit unit, float origin, float length, float scale, bool vertical);
+// The margin an edge dragged to `p` points from the page's left (top) edge gives: in steps of
+// 4.5 pt, at least 0, and leaving the text area 72 pt (less the gutter).
+float margin_value(MarginEdge edge, float p, const doc::section::SectionProps& section);
+}  // namespace quirewell::interface::canvas::rulers::detail
+namespace quirewell::interface::canvas::rulers {
+using detail::margin_value;
+using detail::scale_marks;
+}  // namespace quirewell::interface::canvas::rulers
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::read::detail {
+// The read page size in points for a canvas area of `vw` × `vh` px at `scale` px per point: as
+// wide as the optional column width (144–612 pt), else a fifth to a whole of the width in columns
+// of about 295 px; as tall as the area less 36 px, at least 192 px.
+std::pair<float, float> page_size(float vw, float vh, float scale, std::optional<float> column_width);
+}  // namespace quirewell::interface::canvas::read::detail
+namespace quirewell::interface::canvas::read {
+using detail::page_size;
+}  // namespace quirewell::interface::canvas::read
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::keys::detail {
+// Whether a text input is to be typed: not empty, no control character.
+bool typeable(std::string_view text);
+}  // namespace quirewell::interface::keys::detail
+namespace quirewell::interface::keys {
+using detail::typeable;
+}  // namespace quirewell::interface::keys
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::detail {
+// In focus mode with no modal window up: takes the plain Escape presses from the frame's input
+// and, when there was one, leaves focus mode.
+bool leave_focus_mode(ZuvaApp& app);
+}  // namespace quirewell::interface::detail
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::caret_glide::detail {
+// The glide time for a value of the variable (none: absent).
+double parse_glide_ms(const char* text);
+}  // namespace quirewell::interface::canvas::caret_glide::detail
+namespace quirewell::interface::canvas::caret_glide {
+using detail::parse_glide_ms;
+}  // namespace quirewell::interface::canvas::caret_glide
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// Whether some page shows less than its whole height.
+bool white_space_hidden(const Geometry& g);
+// The click count of a press: one more than the last press's (at most 3) when it came within the
+// double-click delay and the click distance, else 1.
+uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
+                    float distance = 6.0f);
+// Whether a black caret stands out more than a white one on a background of these sRGB
+// channels (by the contrast ratio of their relative luminances).
+bool black_caret_on(uint8_t r, uint8_t g, uint8_t b);
+// The wheel step in points for a scale: one notch scrolls farther at high zoom.
+float wheel_step(float scale);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::black_caret_on;
+using detail::click_count;
+using detail::wheel_step;
+using detail::white_space_hidden;
+}  // namespace quirewell::interface::canvas
 
 namespace quirewell::interface {
 namespace {
@@ -1316,8 +1391,9 @@ TEST(CanvasKeys, ReadModeCopiesTheSelectedTextAndTypesNothing) {
     EXPECT_STREQ(ImGui::GetClipboardText(), "kept");
 }
 
-// Mod+Q quits unless the user gave the chord to a command.
-TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
+// Mod+Q is a chord like any other on the pages: the user's command for it runs, and unbound it
+// runs nothing (quitting by it is the desktop's, not the key map's).
+TEST(CanvasKeys, ModQGoesThroughTheKeyMapAlone) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
     Mods command;
     command.command = true;
@@ -1326,8 +1402,10 @@ TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
     EXPECT_FALSE(app.quit_requested);
     EXPECT_NE(body_text(app).find("\xC2\xA9"), std::string::npos) << "the user's command ran";
     ZuvaApp plain(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
+    EXPECT_FALSE(keys::dispatch(plain, sc("Q"), command)) << "unbound, nothing runs";
     keys::canvas_events(plain, {key(sc("Q"), command)}, {});
-    EXPECT_TRUE(plain.quit_requested) << "unbound, it quits; an unchanged document at once";
+    EXPECT_FALSE(plain.quit_requested);
+    EXPECT_EQ(body_text(plain), "ab");
 }
 
 // Escape in a text box chooses the box as an object; what is typed then goes on at the end of its
@@ -1458,6 +1536,11 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
          [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
+        {"a table held by its handle",
+         [](ZuvaApp& a) { a.canvas.table_mouse_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
+        // Its own Escape closes it; the window stays in full screen.
+        {"the colour dialog",
+         [](ZuvaApp& a) { a.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{1}, std::nullopt); }},
     };
     for (const bool from_pages : {false, true})
         for (const Case& c : busy) {
@@ -1476,6 +1559,12 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
     app.canvas_keys = true;
     EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, true)) << "nothing up, a caret";
     EXPECT_FALSE(app.session->view.fullScreen);
+    // A crop handle held is no drag that keeps the window's Escape (on the pages crop mode takes
+    // the key before it comes here).
+    app.session->view.fullScreen = true;
+    app.canvas.crop_drag = std::make_shared<crop::CropDrag>();
+    EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, false)) << "a crop handle held";
+    EXPECT_FALSE(app.session->view.fullScreen);
 }
 
 TEST(CanvasKeys, APlainEscapeLeavesFocusModeAndIsTakenFromTheFrame) {
@@ -1483,15 +1572,15 @@ TEST(CanvasKeys, APlainEscapeLeavesFocusModeAndIsTakenFromTheFrame) {
     Mods shift;
     shift.shift = true;
     app.frame_events = {key(sc("Escape"))};
-    EXPECT_FALSE(keys::leave_focus_mode(app)) << "not in focus mode";
+    EXPECT_FALSE(detail::leave_focus_mode(app)) << "not in focus mode";
     EXPECT_EQ(app.frame_events.size(), 1u) << "the key stays for the pages";
     ASSERT_TRUE(app.run("view.focus", Json{{"value", true}}));
     app.frame_events = {key(sc("Escape"), shift), key(sc("Escape"), {}, false)};
-    EXPECT_FALSE(keys::leave_focus_mode(app)) << "Escape with Shift held, and a release";
+    EXPECT_FALSE(detail::leave_focus_mode(app)) << "Escape with Shift held, and a release";
     EXPECT_TRUE(app.session->view.focusMode);
     EXPECT_EQ(app.frame_events.size(), 2u);
     app.frame_events = {key(sc("A")), key(sc("Escape")), key(sc("Escape"), {}, false), key(sc("Escape"))};
-    EXPECT_TRUE(keys::leave_focus_mode(app));
+    EXPECT_TRUE(detail::leave_focus_mode(app));
     EXPECT_FALSE(app.session->view.focusMode);
     ASSERT_EQ(app.frame_events.size(), 2u) << "both presses are taken, the release and other keys stay";
     EXPECT_EQ(app.frame_events[0].key, sc("A"));

@@ -29,6 +29,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/table_mouse.hpp"
@@ -49,6 +50,116 @@
 #include "testing/testdata.hpp"
 #include "token_sets.hpp"
 #include "toolkit_context.hpp"
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::panes::detail {
+// The id in the toolkit's memory of the pair (`key`, comment id): "comment_edit" keeps the draft of
+// a comment's text; "comment_reply_open", "comment_reply_focus" and "comment_reply" keep its reply
+// box open, its one-shot request for the keyboard and its draft.
+uint32_t comment_memory_id(std::string_view key, uint32_t id);
+// The comment's stored text, one line per paragraph; none when there is no such comment.
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
+}  // namespace quirewell::interface::panes::detail
+namespace quirewell::interface::panes {
+using detail::comment_memory_id;
+using detail::stored_comment_text;
+}  // namespace quirewell::interface::panes
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::table_pen::detail {
+// The dashes of a rectangle's outline, 5 px with 3 px gaps clockwise from the top-left corner,
+// each a list of points.
+std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
+}  // namespace quirewell::interface::table_pen::detail
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::table_ruler::detail {
+std::string width_label(float points, geom::Unit unit, char32_t decimal);
+}  // namespace quirewell::interface::table_ruler::detail
+namespace quirewell::interface::table_ruler {
+using detail::width_label;
+}  // namespace quirewell::interface::table_ruler
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::table_resize::detail {
+// The drawn rows whose cells a column border move changes, in their order: every drawn row for a
+// move of the whole grid, the rows listed in the plan for a move limited to selected rows, none
+// for a move that changes nothing. The column border's guide stands where the first of them puts
+// the border.
+std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
+                                                            const engine::cmd::table_resize::Plan& plan);
+}  // namespace quirewell::interface::table_resize::detail
+namespace quirewell::interface::table_resize {
+using detail::guide_rows;
+}  // namespace quirewell::interface::table_resize
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::ink::detail {
+// Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
+void time_strokes(std::vector<ReplayStroke>& strokes);
+}  // namespace quirewell::interface::ink::detail
+namespace quirewell::interface::ink {
+using detail::time_strokes;
+}  // namespace quirewell::interface::ink
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+TableSelection table_selection_kind(const engine::Session& s);
+// The entries of the menu for the session's caret and selection and the kept suggestions.
+std::vector<MenuEntry> context_entries(CanvasContext& ctx);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::context_entries;
+using detail::table_selection_kind;
+}  // namespace quirewell::interface::canvas
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// The shape of a column-block selection: the layout's selection rectangles of each segment (one a
+// row of the block), in segment order, each segment's rectangles in the layout's order.
+std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
+    const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
+    std::size_t hint_page);
+// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
+// the first position that is not at most `limit` (a position that is no number stops too).
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
+PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
+// Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
+// drawn dimmed, else the headers and footers are.
+bool caret_outside_body(const engine::Session& s, const layout::DocLayout& laid);
+// Follows a link the user Ctrl+clicked: "#name" goes to the bookmark (and leaves the caret at its
+// start), an http, https or mailto address opens in the system browser, and any other target only
+// says in the status bar that it cannot be followed.
+void follow_link(CanvasContext& ctx, const std::string& target);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::caret_outside_body;
+using detail::column_block_rects;
+using detail::follow_link;
+using detail::grid_positions;
+using detail::press_story;
+}  // namespace quirewell::interface::canvas
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// The cards of every page, each page's in column order (by anchor y, then x; equal anchors keep
+// comments, formatting, moves and deletions in that order).
+std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(CanvasContext& ctx, const layout::DocLayout& laid,
+                                                                 bool floating);
+// Puts one page's cards in column order: by anchor y, then x (both by the total order of
+// floats), equal anchors keeping their gathering order.
+void stack_balloons(std::vector<BalloonEntry>& list);
+// The replies of each top-level comment, by ascending id.
+std::map<uint32_t, std::vector<uint32_t>> comment_replies(const doc::Document& d);
+// A card's top: at its anchor less 12 px, never above the bottom of the card before it + 6.
+float card_top(float anchor_y, float next_free, bool overlay_comment);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::card_top;
+using detail::comment_replies;
+using detail::gather_balloons;
+using detail::stack_balloons;
+}  // namespace quirewell::interface::canvas
 
 namespace quirewell::interface {
 namespace {
@@ -200,7 +311,7 @@ TEST(TablePenTool, AReleaseRunsTheToolsCommandOnlyForAStrokeOfTwoPoints) {
 }
 
 TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
-    const auto dashes = table_pen::dashes(ScreenRect{10, 20, 20, 10});
+    const auto dashes = table_pen::detail::dashes(ScreenRect{10, 20, 20, 10});
     // 60 px around: a 5 px dash every 8 px.
     ASSERT_EQ(dashes.size(), 8u);
     using P = std::pair<float, float>;
@@ -208,8 +319,8 @@ TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {
     EXPECT_EQ(dashes[2], (std::vector<P>{{26, 20}, {30, 20}, {30, 21}})) << "the third dash turns the corner";
     EXPECT_EQ(dashes[4], (std::vector<P>{{28, 30}, {23, 30}})) << "back along the bottom";
     EXPECT_EQ(dashes[7], (std::vector<P>{{10, 24}, {10, 20}})) << "the last dash is cut at the start";
-    EXPECT_TRUE(table_pen::dashes(ScreenRect{0, 0, 0, 0}).empty());
-    EXPECT_TRUE(table_pen::dashes(ScreenRect{0, 0, NAN, 5}).empty());
+    EXPECT_TRUE(table_pen::detail::dashes(ScreenRect{0, 0, 0, 0}).empty());
+    EXPECT_TRUE(table_pen::detail::dashes(ScreenRect{0, 0, NAN, 5}).empty());
 }
 
 // ---- context menu ----
@@ -1213,6 +1324,65 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, false), 88);
     EXPECT_EQ(canvas::card_top(100, 95, false), 95);
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
+}
+
+// A card is a shadow 1 px below it, its body (the fill only when selected), a border and a bar
+// in the accent colour; drawn into a reserved channel it lies below what was drawn after the
+// reservation, else over what was drawn before it.
+TEST(Balloons, ACardIsFourShapesAndAReservedSlotPutsThemBelowLaterShapes) {
+    const ToolkitContext toolkit;
+    const theme::Rgba fill{200, 220, 255}, shadow{90, 90, 90}, accent{180, 30, 40}, mark{10, 160, 20};
+    const ScreenRect card{100, 50, 120, 60};
+    // The opaque colours of what `draw` draws, in the order the shapes are painted (that of the
+    // draw list's indices), one entry for each run of equal colours; and the painted vertices.
+    struct Drawn {
+        std::vector<uint32_t> runs;
+        std::vector<ImDrawVert> vertices;
+    };
+    const auto painted = [](const auto& draw) {
+        Drawn out;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("cards", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->IdxBuffer.Size;
+            draw(dl);
+            for (int i = from; i < dl->IdxBuffer.Size; ++i) {
+                const ImDrawVert& v = dl->VtxBuffer[dl->IdxBuffer[i]];
+                out.vertices.push_back(v);
+                if ((v.col & IM_COL32_A_MASK) == IM_COL32_A_MASK && (out.runs.empty() || out.runs.back() != v.col))
+                    out.runs.push_back(v.col);
+            }
+            ImGui::End();
+        });
+        return out;
+    };
+    const uint32_t white = IM_COL32(255, 255, 255, 255);
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "selected" : "not selected");
+        const uint32_t body = selected ? fill.packed() : white;
+        const Drawn appended = painted([&](ImDrawList* dl) {
+            dl->AddRectFilled(ImVec2(0, 0), ImVec2(10, 10), mark.packed());
+            canvas::card_shapes(dl, fill, shadow, card, accent, selected);
+        });
+        EXPECT_EQ(appended.runs, (std::vector<uint32_t>{mark.packed(), shadow.packed(), body, accent.packed()}));
+        const Drawn reserved = painted([&](ImDrawList* dl) {
+            dl->ChannelsSplit(2);
+            dl->ChannelsSetCurrent(1);
+            dl->AddRectFilled(ImVec2(0, 0), ImVec2(10, 10), mark.packed());
+            canvas::card_shapes(dl, fill, shadow, card, accent, selected, 0);
+            EXPECT_EQ(dl->_Splitter._Count, 1) << "the channels are merged";
+        });
+        EXPECT_EQ(reserved.runs, (std::vector<uint32_t>{shadow.packed(), body, accent.packed(), mark.packed()}));
+        float shadow_bottom = -FLT_MAX, left = FLT_MAX;
+        for (const ImDrawVert& v : reserved.vertices) {
+            if (v.col == shadow.packed()) shadow_bottom = std::max(shadow_bottom, v.pos.y);
+            if (v.col == accent.packed()) left = std::min(left, v.pos.x);
+        }
+        EXPECT_NEAR(shadow_bottom, card.y + card.h + 1, 0.6f) << "the shadow 1 px below the card";
+        EXPECT_NEAR(left, card.x, 0.6f) << "the bar along the left edge";
+    }
 }
 
 // The caret counts as outside the body in a header or footer and in a text box anchored in one;

@@ -8,6 +8,16 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/changes_pane.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::changes_pane::detail {
+// The line that names a change on its card, translated: "Inserted", "Deleted", "Moved from",
+// "Moved to", or for a formatting change "Formatted" and the changed properties.
+std::string kind_label(const nlohmann::json& entry);
+}  // namespace quirewell::interface::changes_pane::detail
+namespace quirewell::interface::changes_pane {
+using detail::kind_label;
+}  // namespace quirewell::interface::changes_pane
+
 namespace quirewell::interface {
 namespace {
 

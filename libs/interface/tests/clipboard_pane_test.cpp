@@ -7,6 +7,18 @@
 
 #include "interface/panes/clipboard_pane.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::clipboard_pane::detail {
+// The lines of a one-line text wrapped at spaces to `width` (a word wider than a line is cut
+// between characters), at most `max_lines`; when text is left over, the last line ends in "…"
+// and still fits. `measure` gives a text's width.
+std::vector<std::string> card_lines(std::string_view text, float width, std::size_t max_lines,
+                                    const std::function<float(std::string_view)>& measure);
+}  // namespace quirewell::interface::clipboard_pane::detail
+namespace quirewell::interface::clipboard_pane {
+using detail::card_lines;
+}  // namespace quirewell::interface::clipboard_pane
+
 namespace quirewell::interface {
 namespace {
 

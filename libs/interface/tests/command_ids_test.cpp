@@ -29,6 +29,15 @@
 #include "tab_frames.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// The entries of the menu for the session's caret and selection and the kept suggestions.
+std::vector<MenuEntry> context_entries(CanvasContext& ctx);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::context_entries;
+}  // namespace quirewell::interface::canvas
+
 namespace quirewell::interface {
 namespace {
 

@@ -14,8 +14,27 @@
 #include "interface/app.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
+
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::panes::detail {
+// The comment a reply to `id` attaches to: the comment it answers when that still exists, else
+// `id` itself (one level up, never further).
+uint32_t reply_target(const doc::Document& doc, uint32_t id);
+// The id in the toolkit's memory of the pair (`key`, comment id): "comment_edit" keeps the draft of
+// a comment's text; "comment_reply_open", "comment_reply_focus" and "comment_reply" keep its reply
+// box open, its one-shot request for the keyboard and its draft.
+uint32_t comment_memory_id(std::string_view key, uint32_t id);
+// The comment's stored text, one line per paragraph; none when there is no such comment.
+std::optional<std::string> stored_comment_text(const doc::Document& doc, uint32_t id);
+}  // namespace quirewell::interface::panes::detail
+namespace quirewell::interface::panes {
+using detail::comment_memory_id;
+using detail::reply_target;
+using detail::stored_comment_text;
+}  // namespace quirewell::interface::panes
 
 namespace quirewell::interface {
 namespace {

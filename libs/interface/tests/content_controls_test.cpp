@@ -19,6 +19,33 @@
 #include "layout/page/records.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::content_controls::detail {
+int32_t days_in_month(int32_t year, int32_t month);
+// The weekday of the month's first day, 0 for Monday to 6 for Sunday.
+int32_t first_weekday(int32_t year, int32_t month);
+YearMonth step_month(YearMonth m, int32_t by);
+Date today_utc();
+// The date a day picked in the calendar stands for: that day of the month the calendar shows,
+// whatever its year.
+std::string picked_date(YearMonth shown, int32_t day);
+// The calendar's heading: year and month, zero-padded to four and two digits ("2024-02").
+std::string month_text(int32_t year, int32_t month);
+// The calendar grid's cells: `leading_blanks` empty cells before day 1, then one button a day in
+// the theme's text colour, at least 22 × 18 points, seven cells a row; a click on a day puts it in
+// `pick`.
+void day_cells(int32_t leading_blanks, int32_t days, const theme::Tokens& tokens, std::optional<int32_t>& pick);
+}  // namespace quirewell::interface::content_controls::detail
+namespace quirewell::interface::content_controls {
+using detail::day_cells;
+using detail::days_in_month;
+using detail::first_weekday;
+using detail::month_text;
+using detail::picked_date;
+using detail::step_month;
+using detail::today_utc;
+}  // namespace quirewell::interface::content_controls
+
 namespace quirewell::interface {
 namespace {
 

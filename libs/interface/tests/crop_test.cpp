@@ -21,6 +21,24 @@
 #include "layout/page/records.hpp"
 #include "picture/picture.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::crop::detail {
+// A picture's pixels as the live preview shows them: decoded and, when wider or taller than
+// 1024 pixels, scaled down to fit within 1024 × 1024 keeping its shape (straight RGBA); none when
+// the decoders do not take the bytes.
+std::optional<picture::Image> source_image(std::span<const uint8_t> bytes);
+// The texture of the picture `media` of the session's document for the live preview, made the
+// first time its name and byte length are asked for; 0 when it has none or there is no host.
+uint64_t source_texture(canvas::CanvasContext& ctx, const std::string& media);
+bool pointer_event(canvas::CanvasContext& ctx, const PointerEvent& e, const layout::DocLayout& laid,
+                   const std::vector<ScreenRect>& pages, float scale);
+}  // namespace quirewell::interface::crop::detail
+namespace quirewell::interface::crop {
+using detail::pointer_event;
+using detail::source_image;
+using detail::source_texture;
+}  // namespace quirewell::interface::crop
+
 namespace quirewell::interface {
 namespace crop_test {
 

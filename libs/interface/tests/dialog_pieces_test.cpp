@@ -15,6 +15,15 @@
 #include "interface/panes/accessibility_list.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::accessibility_list::detail {
+// The issues of one kind, in list order: objects whose "kind" is a string equal to `kind`.
+std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind);
+}  // namespace quirewell::interface::accessibility_list::detail
+namespace quirewell::interface::accessibility_list {
+using detail::issue_group;
+}  // namespace quirewell::interface::accessibility_list
+
 namespace quirewell::interface {
 namespace {
 

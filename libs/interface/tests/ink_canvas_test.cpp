@@ -7,6 +7,22 @@
 
 #include "interface/canvas/ink.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::ink::detail {
+// A pen's replay colour: its colour (black without one) at the drawing's opacity, the alpha
+// rounded from 0…255 and the channels premultiplied by it.
+theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
+// When the last of the strokes is done (0 without strokes).
+float replay_end(const std::vector<ReplayStroke>& strokes);
+// Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
+void time_strokes(std::vector<ReplayStroke>& strokes);
+}  // namespace quirewell::interface::ink::detail
+namespace quirewell::interface::ink {
+using detail::replay_color;
+using detail::replay_end;
+using detail::time_strokes;
+}  // namespace quirewell::interface::ink
+
 namespace quirewell::interface {
 namespace {
 

@@ -21,6 +21,15 @@
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::ink::detail {
+// When the last of the strokes is done (0 without strokes).
+float replay_end(const std::vector<ReplayStroke>& strokes);
+}  // namespace quirewell::interface::ink::detail
+namespace quirewell::interface::ink {
+using detail::replay_end;
+}  // namespace quirewell::interface::ink
+
 namespace quirewell::interface {
 namespace {
 

@@ -8,6 +8,20 @@
 #include "interface/panes/nav_pane.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::nav_pane::detail {
+// The last heading at or before the caret's paragraph, if any.
+std::optional<std::size_t> current_heading(const std::vector<Heading>& list, const doc::Path& caret);
+// Whether a selected text may become the query: not empty, one line, under 256 characters.
+bool usable_query(std::string_view selected);
+SnippetLayout lay_out_snippet(const Snippet& sn, float width);
+}  // namespace quirewell::interface::nav_pane::detail
+namespace quirewell::interface::nav_pane {
+using detail::current_heading;
+using detail::lay_out_snippet;
+using detail::usable_query;
+}  // namespace quirewell::interface::nav_pane
+
 namespace quirewell::interface {
 namespace {
 

@@ -34,6 +34,22 @@
 #include "render/render.hpp"
 #include "texture_host.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// The render scale of a page W × H points at `display` image pixels per point with textures at
+// most `max_side` pixels a side.
+float render_scale(float display, float max_side, float w, float h);
+// The pixmap sides of a page rendered at `s` pixels per point.
+std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
+std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
+                                         float view_height);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::pixmap_size;
+using detail::render_scale;
+using detail::tall_page_stretch;
+}  // namespace quirewell::interface::canvas
+
 namespace quirewell::interface {
 namespace {
 

@@ -22,6 +22,16 @@
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::inspect::detail {
+// A text between double quotes, its backslashes, quotes, tabs, line ends, NULs and other
+// characters that do not print escaped.
+void append_quoted(std::string& out, std::string_view text);
+}  // namespace quirewell::interface::inspect::detail
+namespace quirewell::interface::inspect {
+using detail::append_quoted;
+}  // namespace quirewell::interface::inspect
+
 namespace quirewell::interface::inspect {
 namespace {
 

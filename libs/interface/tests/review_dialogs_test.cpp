@@ -24,6 +24,19 @@
 #include "interface/panes/read_aloud_player.hpp"
 #include "layout/display/markup_options.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::read_aloud::detail {
+// A speed typed into the slider's field: white space trimmed, trailing "×" and "x" removed,
+// the rest read as a decimal number; none when it is not one.
+std::optional<double> parse_speed(std::string_view text);
+// The status text: "Sentence n / count" while playing, "Paused", else "Stopped" or "Finished".
+std::string status_text(engine::speech::PlayState state, std::size_t index, std::size_t count);
+}  // namespace quirewell::interface::read_aloud::detail
+namespace quirewell::interface::read_aloud {
+using detail::parse_speed;
+using detail::status_text;
+}  // namespace quirewell::interface::read_aloud
+
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs::detail {
 // Each row's 1-based place in the merge under the form's filter and sort (none for a row left
@@ -154,6 +167,7 @@ TEST(ReadAloudPlayer, TypedSpeeds) {
         {"1.5\u00D7", 1.5},     {"1.5 x", 1.5},         {"  2 ", 2.0},      {"1.5xx\u00D7", 1.5},
         {"1.5X", std::nullopt}, {"fast", std::nullopt}, {"", std::nullopt}, {"\u00D7", std::nullopt},
         {"0.75", 0.75},         {"1,5", std::nullopt},  {"1.1", 1.1},       {" 1.5 \u00D7 ", 1.5},
+        {"+1.5", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(read_aloud::parse_speed(c.text), c.value) << c.text;
 }

@@ -50,6 +50,20 @@
 #include "token_sets.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::canvas::detail {
+// What a chosen synonym replaces, from the selection of the word at the caret: the same start,
+// the end drawn back over the white space after the word (to the start when the ends do not
+// lie in the start's paragraph text on character boundaries).
+engine::Selection synonym_target(const doc::Document& d, const engine::Selection& selection);
+// The entries of the menu for the session's caret and selection and the kept suggestions.
+std::vector<MenuEntry> context_entries(CanvasContext& ctx);
+}  // namespace quirewell::interface::canvas::detail
+namespace quirewell::interface::canvas {
+using detail::context_entries;
+using detail::synonym_target;
+}  // namespace quirewell::interface::canvas
+
 namespace quirewell::interface {
 namespace wordart_menus::detail {
 std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);

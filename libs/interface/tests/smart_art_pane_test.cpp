@@ -10,6 +10,18 @@
 #include "engine/session.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::dialogs_smart_art::detail {
+// Where the item that Enter adds after item `after` lands: after `after`'s deeper items.
+std::size_t added_at(const Items& items, std::size_t after);
+// The item selected once item `removed` is gone: the one before it, none for the first.
+std::optional<std::size_t> selected_after_removal(std::size_t removed);
+}  // namespace quirewell::interface::dialogs_smart_art::detail
+namespace quirewell::interface::dialogs_smart_art {
+using detail::added_at;
+using detail::selected_after_removal;
+}  // namespace quirewell::interface::dialogs_smart_art
+
 namespace quirewell::interface {
 namespace {
 

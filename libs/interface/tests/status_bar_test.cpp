@@ -37,6 +37,25 @@
 #include "testing/testdata.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::chrome::detail {
+// Whether Previous and Next can move.
+bool can_go_back(const ReadScroll& scroll);
+bool can_go_on(const ReadScroll& scroll);
+// The page target after Previous (`forward` false) or Next from the target, else from the page
+// at the offset; pages are `page_width` points apart at `scale` pixels per point plus 18 pixels.
+// None when that distance is not a usable number.
+std::optional<std::size_t> step_target(const ReadScroll& scroll, float page_width, float scale, bool forward);
+// "3 / 5", the current page no higher than the count (and 1).
+std::string page_counter(std::size_t current, std::size_t count);
+}  // namespace quirewell::interface::chrome::detail
+namespace quirewell::interface::chrome {
+using detail::can_go_back;
+using detail::can_go_on;
+using detail::page_counter;
+using detail::step_target;
+}  // namespace quirewell::interface::chrome
+
 namespace quirewell::interface {
 namespace chrome {
 struct WordCountSteps {

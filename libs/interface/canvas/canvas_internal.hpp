@@ -1,0 +1,41 @@
+#pragma once
+// Steps the page area's own files share with the rest of the interface: page scales, scaled
+// colours, link tips, the markup column's needs and its cards' labels and pointer.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "doc/forward.hpp"
+#include "engine/forward.hpp"
+#include "interface/canvas/state.hpp"
+#include "interface/forward.hpp"
+#include "layout/forward.hpp"
+
+namespace quirewell::interface::canvas {
+
+// A page's own scale on screen: its rectangle's width over its width in points, else the fallback.
+float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t page, float fallback);
+// A colour scaled by a factor in linear light, alpha included, packed for the toolkit.
+uint32_t scaled_color(theme::Rgba c, float f);
+// The hover text of a link: its target as it stands, a line break, and how to follow it.
+std::string link_tip_text(const std::string& target);
+
+// The tracked changes of the document that need the markup column, for the view's settings.
+MarkupNeeds markup_needs(const engine::Session& s);
+// The same, looking only at the body blocks that are not those `scan` looked at last (a typed
+// character replaces one block of thousands): `scan` is made when absent and follows the
+// document; the whole body is looked at again when its revisions changed.
+MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan);
+// The same of a document that no session holds yet (one being read, on the thread reading it).
+MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& scan);
+// The label of a tracked formatting change's card: "Formatted", then ": " and the descriptions
+// of its first 64 property changes joined by ", " when there are any.
+std::string format_label(const std::vector<nlohmann::json>& props);
+// Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
+bool on_card(const CanvasState& c, float x, float y);
+
+}  // namespace quirewell::interface::canvas
