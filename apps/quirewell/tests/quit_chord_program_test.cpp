@@ -20,12 +20,16 @@ std::string text_of(Program& p) { return run(p, "document.text")["result"]["text
 
 // Ctrl+Q sent to the program's window; the program may end on it, so nothing waits on a frame.
 void press_ctrl_q(const OnOwnDisplay& x) {
-    const auto found = quirewell::base::run_program(
-        {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(const_cast<Program&>(x.program).pid())}, {},
-        {x.display.env()});
-    ASSERT_TRUE(found && found->status == 0);
-    std::string id = found->out.substr(0, found->out.find('\n'));
-    ASSERT_FALSE(id.empty());
+    // The window is mapped a little after the program answers its first request.
+    std::string id;
+    ASSERT_TRUE(until([&] {
+        const auto found = quirewell::base::run_program(
+            {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(const_cast<Program&>(x.program).pid())}, {},
+            {x.display.env()});
+        if (!found || found->status != 0) return false;
+        id = found->out.substr(0, found->out.find('\n'));
+        return !id.empty();
+    })) << "the program's window shows";
     const auto sent = quirewell::base::run_program({"xdotool", "key", "--window", id, "ctrl+q"}, {}, {x.display.env()});
     ASSERT_TRUE(sent && sent->status == 0);
 }
