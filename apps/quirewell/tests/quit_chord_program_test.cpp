@@ -30,8 +30,9 @@ void press_ctrl_q(const OnOwnDisplay& x) {
         id = found->out.substr(0, found->out.find('\n'));
         return !id.empty();
     })) << "the program's window shows";
-    const auto sent = quirewell::base::run_program({"xdotool", "key", "--window", id, "ctrl+q"}, {}, {x.display.env()});
-    ASSERT_TRUE(sent && sent->status == 0);
+    // xdotool fails when the window goes before the key's release reaches it, as it does when the
+    // chord ends the program: what the program did is checked by the caller instead.
+    (void)quirewell::base::run_program({"xdotool", "key", "--window", id, "ctrl+q"}, {}, {x.display.env()});
 }
 
 TEST(QuitChordProgram, CtrlQClosesTheWindowUnlessTheUserBoundIt) {
