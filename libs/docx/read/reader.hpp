@@ -466,11 +466,6 @@ public:
     // Keeps the theme part for the next save (see kept_theme.hpp); called once the model is read.
     void keep_theme();
     void read_color_map();
-    // Gives back the bytes of the main part's part of that relationship type once it is read,
-    // when the read owns the package and no other relationship of the package or the main part
-    // names that part. Held to the end, they raise the read's peak for bug65649.docx from
-    // 33.1 MiB to 37.0 MiB.
-    void drop_part_of_type(std::string_view type);
     DocxResult<void> read_styles(std::string_view part_name);
     void read_numbering();
     // One list level from a "w:lvl" element (its run properties through the memo: the levels of
