@@ -253,9 +253,7 @@ public:
     // Marks blocks [first, end) of a list as the content of a block-level control.
     static void mark_control(doc::Blocks& blocks, std::size_t first, std::size_t end,
                              const doc::control::ContentControl& control);
-    // A "w:p" read into `para`, a paragraph fresh from its default constructor (one made in its
-    // place in a new block, so that it is not moved there afterwards).
-    void read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, doc::para::Paragraph& para);
+    doc::para::Paragraph read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth);
     // The block of a paragraph of the plain form most are (properties, runs of text, tabs and
     // line breaks) that `stream` gave as its text alone, read from its walk; none, with nothing
     // read, where the paragraph's context asks for its tree. The stream makes the trees of
