@@ -122,10 +122,11 @@ public:
     // Reads the value that stands where another kind was due and fails with the invalid-type
     // text: "invalid type: <what was found>, expected <wanted>".
     [[noreturn]] void invalid_type(std::string_view wanted);
+
+private:
     // The description of the value found (consumed; containers are only peeked).
     std::string describe_value();
 
-private:
     void scan_string_slow(std::string& out);
     std::uint32_t hex4();
 
