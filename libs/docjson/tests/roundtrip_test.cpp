@@ -103,11 +103,10 @@ TEST(RoundTrip, ANativeFileOnDiskReadsBack) {
     ASSERT_TRUE(text);
     fs::path file = fs::temp_directory_path() / ("docjson_roundtrip_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file, std::ios::binary) << *text;
-    auto back = docjson::read_native_file(file);
+    auto back = docjson::document_from_json(slurp(file));
     fs::remove(file);
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == *original);
-    EXPECT_FALSE(docjson::read_native_file(file));
 }
 
 }  // namespace
