@@ -14,6 +14,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
@@ -107,6 +108,45 @@ TEST(RoundTrip, ANativeFileOnDiskReadsBack) {
     fs::remove(file);
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == *original);
+}
+
+// The shares of the text width that horizontal rules span, in body order.
+std::vector<float> rule_shares(const doc::Document& d) {
+    std::vector<float> out;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<doc::para::obj::Shape>(); s && s->extra.rulePct)
+                    out.push_back(*s->extra.rulePct);
+    return out;
+}
+
+// A horizontal rule is stored zero wide and spans its share of the text width; a native file
+// that dropped the share would draw the reopened rules as nothing.
+TEST(RoundTrip, HorizontalRulesKeepTheirShareOfTheWidth) {
+    auto original = docx::read::read(slurp(fs::path(quirewell::testing::testdata_dir()) / "docx" / "drawing.docx"));
+    ASSERT_TRUE(original);
+    const auto shares = rule_shares(*original);
+    ASSERT_EQ(shares, std::vector<float>(4, 100.0f)) << "the four rules of its body paragraphs span the whole width";
+    auto text = docjson::write_native(*original);
+    ASSERT_TRUE(text) << text.error().message;
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(rule_shares(*back), shares);
+
+    // A rule whose only extra setting is its share still has extras to store.
+    auto half = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [
+            {"type": "shape", "kind": "rectangle", "w": 0, "h": 1.5, "fill": [170, 168, 153], "stroke": null,
+             "extra": {"rulePct": 37.5}}]}]})");
+    ASSERT_TRUE(half) << half.error().text();
+    ASSERT_EQ(rule_shares(*half), std::vector<float>{37.5f});
+    auto half_text = docjson::write_native(*half);
+    ASSERT_TRUE(half_text) << half_text.error().message;
+    EXPECT_NE(half_text->find(R"("rulePct": 37.5)"), std::string::npos) << *half_text;
+    auto half_back = docjson::document_from_json(*half_text);
+    ASSERT_TRUE(half_back) << half_back.error().text();
+    EXPECT_EQ(rule_shares(*half_back), std::vector<float>{37.5f});
 }
 
 }  // namespace
