@@ -26,6 +26,7 @@
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/odt/odt.hpp"
+#include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
