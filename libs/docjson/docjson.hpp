@@ -49,9 +49,6 @@ struct StoryLists;
 std::expected<void, Error> write_snapshot(Limited& out, std::uint32_t version, const RecoveryInfo& info,
                                           std::uint64_t generation, const doc::Document& doc,
                                           StoryLists* stories = nullptr);
-// The same into memory.
-std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
-                                                std::uint64_t generation, const doc::Document& doc);
 
 // ---- key texts ----
 

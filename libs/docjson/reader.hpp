@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "docjson/error.hpp"
 #include "docjson/writer.hpp"
 
 namespace quirewell::docjson {
@@ -143,8 +144,7 @@ private:
     std::string scratch_;
 };
 
-// The pieces of the reading errors.
+// The pieces of the reading errors; the list of variant names is in docjson/error.hpp.
 std::string describe_string(std::string_view s);
-std::string variant_list(const std::string_view* names, std::size_t n);
 
 }  // namespace quirewell::docjson

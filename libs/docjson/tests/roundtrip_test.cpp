@@ -20,6 +20,12 @@
 #include "docx/read/read.hpp"
 #include "testing/testdata.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace {
 
 using namespace quirewell;
@@ -59,7 +65,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
 
         docjson::RecoveryInfo info{"0123456789abcdef0123456789abcdef", path.filename().string(),
                                    "2026-01-01T00:00:00Z"};
-        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
+        auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
         ASSERT_TRUE(snap) << snap.error().message;
         auto snap_back = docjson::snapshot_from_json(*snap);
         ASSERT_TRUE(snap_back) << snap_back.error().text();
@@ -67,7 +73,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
         EXPECT_EQ(snap_back->info, info);
         EXPECT_EQ(snap_back->generation, 42u);
         EXPECT_TRUE(snap_back->document == *original);
-        auto snap_again = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, snap_back->document);
+        auto snap_again = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, snap_back->document);
         ASSERT_TRUE(snap_again);
         EXPECT_TRUE(*snap_again == *snap);
 
