@@ -20,6 +20,12 @@
 #include "docjson/value_text.hpp"
 #include "docx/read/read.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace {
 
 using namespace quirewell;
@@ -42,8 +48,8 @@ const std::string& native_text() {
 
 const std::string& snapshot() {
     static const std::string t =
-        docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"0123456789abcdef0123456789abcdef", "bench", "now"}, 1,
-                               document())
+        docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1,
+                                       {"0123456789abcdef0123456789abcdef", "bench", "now"}, 1, document())
             .value_or(std::string());
     return t;
 }

@@ -10,6 +10,12 @@
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace fuzz_docjson {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto again = docjson::write_native(*back);
     if (!again || *again != *text) std::abort();
     // A snapshot wraps the document one level deeper: it may refuse what a native file takes.
-    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *doc);
+    auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *doc);
     if (snap) {
         auto snap_back = docjson::snapshot_from_json(*snap);
         if (!snap_back || !(snap_back->document == *doc)) std::abort();

@@ -38,11 +38,8 @@ Loaded load() {
     Functions& f = out.functions;
 #define QW_TAKE(name) take(f.name, #name)
     QW_TAKE(EVP_aes_128_cbc);
-    QW_TAKE(EVP_aes_128_ecb);
     QW_TAKE(EVP_aes_192_cbc);
-    QW_TAKE(EVP_aes_192_ecb);
     QW_TAKE(EVP_aes_256_cbc);
-    QW_TAKE(EVP_aes_256_ecb);
     QW_TAKE(EVP_CIPHER_CTX_new);
     QW_TAKE(EVP_CIPHER_CTX_free);
     QW_TAKE(EVP_CIPHER_CTX_set_padding);

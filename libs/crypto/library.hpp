@@ -15,11 +15,8 @@ namespace quirewell::crypto::library {
 // The library's functions this program calls, under their own names.
 struct Functions {
     decltype(&::EVP_aes_128_cbc) EVP_aes_128_cbc;
-    decltype(&::EVP_aes_128_ecb) EVP_aes_128_ecb;
     decltype(&::EVP_aes_192_cbc) EVP_aes_192_cbc;
-    decltype(&::EVP_aes_192_ecb) EVP_aes_192_ecb;
     decltype(&::EVP_aes_256_cbc) EVP_aes_256_cbc;
-    decltype(&::EVP_aes_256_ecb) EVP_aes_256_ecb;
     decltype(&::EVP_CIPHER_CTX_new) EVP_CIPHER_CTX_new;
     decltype(&::EVP_CIPHER_CTX_free) EVP_CIPHER_CTX_free;
     decltype(&::EVP_CIPHER_CTX_set_padding) EVP_CIPHER_CTX_set_padding;

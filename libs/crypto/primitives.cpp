@@ -21,15 +21,15 @@ constexpr const char* kMdNames[4] = {"SHA1", "SHA256", "SHA384", "SHA512"};
 
 const library::Functions& lib() { return library::need(); }
 
-const EVP_CIPHER* cipher_for(std::size_t key_bytes, bool cbc) {
+const EVP_CIPHER* cipher_for(std::size_t key_bytes) {
     const library::Functions& f = lib();
     switch (key_bytes) {
     case 16:
-        return cbc ? f.EVP_aes_128_cbc() : f.EVP_aes_128_ecb();
+        return f.EVP_aes_128_cbc();
     case 24:
-        return cbc ? f.EVP_aes_192_cbc() : f.EVP_aes_192_ecb();
+        return f.EVP_aes_192_cbc();
     default:
-        return cbc ? f.EVP_aes_256_cbc() : f.EVP_aes_256_ecb();
+        return f.EVP_aes_256_cbc();
     }
 }
 
@@ -144,17 +144,9 @@ CryptoResult<Aes> Aes::new_(ByteView key) {
     return Aes(secure_copy(key));
 }
 
-void Aes::encrypt_block(const std::uint8_t* in, std::uint8_t* out) const {
-    run_cipher(cipher_for(key_.size(), false), true, key_.data(), nullptr, in, 16, out);
-}
-
-void Aes::decrypt_block(const std::uint8_t* in, std::uint8_t* out) const {
-    run_cipher(cipher_for(key_.size(), false), false, key_.data(), nullptr, in, 16, out);
-}
-
 void Aes::cbc(bool encrypt, ByteView iv, ByteView in, std::uint8_t* out) const {
     QW_ASSERT(iv.size() == 16 && in.size() % 16 == 0, "CBC needs a 16-byte IV and whole blocks");
-    run_cipher(cipher_for(key_.size(), true), encrypt, key_.data(), iv.data(), in.data(), in.size(), out);
+    run_cipher(cipher_for(key_.size()), encrypt, key_.data(), iv.data(), in.data(), in.size(), out);
 }
 
 SecureBytes iterate(Hash hash, ByteView salt, std::string_view password, std::uint32_t spin_count) {

@@ -70,10 +70,6 @@ public:
     // A key of 16, 24 or 32 bytes; other lengths fail with "unsupported AES key length N bits".
     static CryptoResult<Aes> new_(ByteView key);
 
-    std::size_t key_bits() const { return key_.size() * 8; }
-    void encrypt_block(const std::uint8_t* in, std::uint8_t* out) const;
-    void decrypt_block(const std::uint8_t* in, std::uint8_t* out) const;
-
     // CBC over whole blocks (the data length a multiple of 16, the IV 16 bytes; checked by
     // the free functions below).
     void cbc(bool encrypt, ByteView iv, ByteView in, std::uint8_t* out) const;

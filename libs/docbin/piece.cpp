@@ -84,11 +84,6 @@ std::pair<std::uint32_t, std::uint32_t> PieceTable::char_in(const Source& main, 
     return {u, 1};
 }
 
-std::uint32_t PieceTable::fc_of(std::uint32_t cp) const {
-    const auto j = piece_of(cp);
-    return j ? fc_in(*j, cp) : 0;
-}
-
 std::uint32_t PieceTable::fc_in(std::size_t j, std::uint32_t cp) const {
     const Pcd& p = pcds[j];
     const std::uint64_t v = std::uint64_t{p.fc} + 2 * std::uint64_t{cp - cps[j]};

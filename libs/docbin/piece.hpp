@@ -34,10 +34,9 @@ struct PieceTable {
     std::optional<std::size_t> piece_of(std::uint32_t cp) const;
     // `char_at` for a CP of piece `j`.
     std::pair<std::uint32_t, std::uint32_t> char_in(const Source& main, std::size_t j, std::uint32_t cp) const;
-    // `fc_of` for a CP of piece `j`.
+    // The stream position of the character at `cp`, a CP of piece `j`; 0 when past the stream's
+    // reach.
     std::uint32_t fc_in(std::size_t j, std::uint32_t cp) const;
-    // The stream position of the character at `cp`; 0 when no piece holds it.
-    std::uint32_t fc_of(std::uint32_t cp) const;
     // The last boundary; 0 for a table without boundaries.
     std::uint32_t last_cp() const { return cps.empty() ? 0 : cps.back(); }
 };

@@ -31,18 +31,36 @@ void ParaBuild::push(char32_t c, const doc::Cow<p::CharProps>& props) {
     last = props;
 }
 
-void ParaBuild::push_same(char32_t c) {
-    ++serial;
-    const std::size_t before = text.size();
-    base::utf8::append(text, c);
-    runs.back().len += text.size() - before;
+namespace detail {
+
+// Pushes the placeholder of an object with the empty properties (or `props`) and appends the
+// object.
+void push_object(ParaBuild& para, doc::para::InlineObject object, const doc::Cow<p::CharProps>& props = {}) {
+    ++para.serial;
+    para.push(U'\uFFFC', props);
+    para.objects.push_back(std::move(object));
 }
 
-void ParaBuild::push_object(doc::para::InlineObject object, const doc::Cow<doc::props::CharProps>& props) {
-    ++serial;
-    push(U'\uFFFC', props);
-    objects.push_back(std::move(object));
+// The "w:ffData" markup of the form-field data (FFData) at the start of `bytes`; empty when they
+// hold none.
+std::string form_field_markup(ByteView bytes);
+
+}  // namespace detail
+
+using detail::form_field_markup;
+using detail::push_object;
+
+namespace {
+
+// Appends a character with the properties of the one pushed last (there must be one).
+void push_same(ParaBuild& para, char32_t c) {
+    ++para.serial;
+    const std::size_t before = para.text.size();
+    base::utf8::append(para.text, c);
+    para.runs.back().len += para.text.size() - before;
 }
+
+}  // namespace
 
 p::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts, const p::CharProps& base) {
     p::CharProps out = base;
@@ -146,14 +164,14 @@ void finish_field(FieldBuild field, ParaBuild& para) {
     // A phonetic guide kept as an EQ field becomes the guide over its base text.
     if (result.empty())
         if (auto ruby = doc::eq::ruby_field(instr)) {
-            para.push_object(std::move(*ruby), doc::Cow<p::CharProps>(field.instr_props.value_or(p::CharProps{})));
+            push_object(para, std::move(*ruby), doc::Cow<p::CharProps>(field.instr_props.value_or(p::CharProps{})));
             return;
         }
     obj::Field f;
     f.instr = instr;
     f.result = std::move(result);
     f.form = std::move(field.form);
-    para.push_object(std::move(f));
+    push_object(para, std::move(f));
 }
 
 namespace {
@@ -223,7 +241,7 @@ struct FormReader {
 
 }  // namespace
 
-std::string form_field_markup(ByteView b) {
+std::string detail::form_field_markup(ByteView b) {
     FormReader r{b};
     if (b.size() < 10 || le32(b, 0) != 0xFFFFFFFF) return {};
     r.at = 4;
@@ -405,7 +423,7 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
     const std::uint16_t prm = piece ? ctx_.pieces->pcds[*piece].prm : 0;
     const Key key{run.data(), run.size(), prm, piece.has_value()};
     if (!field_ && para_.last && last_key_ == key && last_serial_ == para_.serial) {
-        para_.push_same(c);
+        push_same(para_, c);
         last_serial_ = para_.serial;
         return;
     }
@@ -496,7 +514,7 @@ bool is_range_instr(std::string_view instr) {
 void Walker::open_range() {
     FieldBuild f = std::move(*field_);
     field_.reset();
-    para_.push_object(obj::FieldStart{std::string(base::trim_white_space(f.instr))});
+    push_object(para_, obj::FieldStart{std::string(base::trim_white_space(f.instr))});
     if (f.result)
         for (auto& [c, props] : *f.result) para_.push(c, doc::Cow<p::CharProps>(std::move(props)));
     last_key_.reset();
@@ -569,7 +587,7 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
     img.crop = pic->crop;
     img.w = pic->width;
     img.h = pic->height;
-    para_.push_object(std::move(img));
+    push_object(para_, std::move(img));
 }
 
 // A ZuvaArt shape held in line: its words in a text box of the shape's size.
@@ -582,7 +600,7 @@ void Walker::art(const Inline& pic, std::uint32_t cp) {
         pictures_.dropped(cp);
         return;
     }
-    para_.push_object(art_box(*id, pic.width, pic.height));
+    push_object(para_, art_box(*id, pic.width, pic.height));
 }
 
 // The data of a form field (a header of 68 bytes, then the field's data) at the location the
@@ -604,16 +622,16 @@ void Walker::note_ref(std::uint32_t cp) {
     auto it =
         std::lower_bound(refs.begin(), refs.end(), cp, [](const NoteRefAt& r, std::uint32_t c) { return r.cp < c; });
     if (it == refs.end() || it->cp != cp) {
-        if (ctx_.own_note) para_.push_object(obj::NoteRef{*ctx_.own_note, 0, {}});
+        if (ctx_.own_note) push_object(para_, obj::NoteRef{*ctx_.own_note, 0, {}});
         return;
     }
-    para_.push_object(obj::NoteRef{it->kind, it->id, {}});
+    push_object(para_, obj::NoteRef{it->kind, it->id, {}});
 }
 
 void Walker::floats(std::uint32_t cp) {
     const auto& fl = ctx_.floats;
     auto it = std::lower_bound(fl.begin(), fl.end(), cp, [](const auto& e, std::uint32_t c) { return e.first < c; });
-    for (; it != fl.end() && it->first == cp; ++it) para_.push_object(it->second);
+    for (; it != fl.end() && it->first == cp; ++it) push_object(para_, it->second);
 }
 
 std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
@@ -626,9 +644,9 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
         while (mark < ctx_.bookmarks.size() && ctx_.bookmarks[mark].first <= cp) {
             const Mark& m = ctx_.bookmarks[mark].second;
             if (m.start)
-                para_.push_object(obj::BookmarkStart{m.name});
+                push_object(para_, obj::BookmarkStart{m.name});
             else
-                para_.push_object(obj::BookmarkEnd{m.name});
+                push_object(para_, obj::BookmarkEnd{m.name});
             ++mark;
         }
         piece_ = pieces.piece_of(cp);
@@ -694,7 +712,7 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
         case 0x15:
             if (!field_ && open_ranges_ > 0) {
                 --open_ranges_;
-                para_.push_object(obj::FieldEnd{});
+                push_object(para_, obj::FieldEnd{});
                 last_key_.reset();
             } else if (field_) {
                 if (field_->nesting > 1) {

@@ -78,11 +78,6 @@ struct ParaBuild {
 
     // Appends a character with these properties (shared with the other runs that have them).
     void push(char32_t c, const doc::Cow<doc::props::CharProps>& props);
-    // Appends a character with the properties of the one pushed last (there must be one).
-    void push_same(char32_t c);
-    // Pushes the placeholder of an object with the empty properties (or `props`) and appends
-    // the object.
-    void push_object(doc::para::InlineObject object, const doc::Cow<doc::props::CharProps>& props = {});
 };
 
 // The outermost open field.
@@ -99,10 +94,6 @@ struct FieldBuild {
     // A form field's data, as the "w:ffData" markup the document keeps it in; empty for others.
     std::string form;
 };
-
-// The "w:ffData" markup of the form-field data (FFData) at the start of `bytes`; empty when they
-// hold none.
-std::string form_field_markup(ByteView bytes);
 
 // The character properties one CHPX gives on top of `base`.
 doc::props::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts,

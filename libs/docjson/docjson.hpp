@@ -5,7 +5,6 @@
 // document, is in docjson/snapshot.hpp; this header names the document's records only.
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -32,8 +31,6 @@ std::expected<std::string, Error> write_native(const doc::Document& doc);
 // refers to something the document lacks (revision indices, part ids) is dropped after reading;
 // runs and objects stand as read (opening the document rebuilds the runs).
 std::expected<doc::Document, Error> document_from_json(std::string_view text);
-// Reads a native document file of at most `kMaxNativeBytes`.
-std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path);
 
 // ---- recovery snapshots ----
 
@@ -52,9 +49,6 @@ struct StoryLists;
 std::expected<void, Error> write_snapshot(Limited& out, std::uint32_t version, const RecoveryInfo& info,
                                           std::uint64_t generation, const doc::Document& doc,
                                           StoryLists* stories = nullptr);
-// The same into memory.
-std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
-                                                std::uint64_t generation, const doc::Document& doc);
 
 // ---- key texts ----
 
@@ -78,10 +72,6 @@ std::string layout_style_text(const doc::Document& doc);
 // and text-box and header or footer part ids without their part. Gives the number of references
 // dropped.
 std::size_t drop_dangling(doc::Document& doc);
-// The same for a document read back from a recovery snapshot, whose paragraphs' runs are also
-// rebuilt (`Paragraph::normalize`) where they do not lie end to end over the whole text on
-// character boundaries: text no run covers is neither shown nor saved.
-std::size_t mend_snapshot(doc::Document& doc);
 // The same for a property set that a command is about to apply to a document with `revisions`
 // revisions: inserted, deleted and formatting-change revision indices beyond them are dropped.
 std::size_t drop_dangling(doc::props::CharProps& props, std::size_t revisions);

@@ -1,8 +1,10 @@
 #pragma once
 // The failure of a JSON read or write: a message and, for reading errors, the line and column
 // of the text where the problem was found (line 0: no position).
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quirewell::docjson {
 
@@ -15,5 +17,9 @@ struct Error {
     std::string text() const;
     bool operator==(const Error&) const = default;
 };
+
+// The expected variants as an unknown-variant failure words them: "`a`", "`a` or `b`", or
+// "one of `a`, `b`, `c`".
+std::string variant_list(const std::string_view* names, std::size_t n);
 
 }  // namespace quirewell::docjson

@@ -1,7 +1,7 @@
 // The readers of native documents and recovery snapshots.
-#include <fstream>
 
 #include "docjson/docjson.hpp"
+#include "docjson/docjson_internal.hpp"
 #include "docjson/records.hpp"
 #include "docjson/snapshot.hpp"
 
@@ -55,21 +55,6 @@ std::expected<doc::Document, Error> document_from_json(std::string_view text) {
     auto doc = read_whole<doc::Document>(text);
     if (doc) drop_dangling(*doc);
     return doc;
-}
-
-std::expected<doc::Document, Error> read_native_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::unexpected(Error{"cannot open `" + path.string() + "`"});
-    std::string bytes;
-    char buf[65536];
-    while (in) {
-        in.read(buf, sizeof buf);
-        bytes.append(buf, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > kMaxNativeBytes)
-            return std::unexpected(Error{"the file is larger than a native document may be (1 GiB)"});
-    }
-    if (in.bad()) return std::unexpected(Error{"cannot read `" + path.string() + "`"});
-    return document_from_json(bytes);
 }
 
 std::expected<Snapshot, Error> snapshot_from_json(std::string_view text, StoryLists* stories) {

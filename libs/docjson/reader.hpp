@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "docjson/error.hpp"
 #include "docjson/writer.hpp"
 
 namespace quirewell::docjson {
@@ -122,10 +123,11 @@ public:
     // Reads the value that stands where another kind was due and fails with the invalid-type
     // text: "invalid type: <what was found>, expected <wanted>".
     [[noreturn]] void invalid_type(std::string_view wanted);
+
+private:
     // The description of the value found (consumed; containers are only peeked).
     std::string describe_value();
 
-private:
     void scan_string_slow(std::string& out);
     std::uint32_t hex4();
 
@@ -142,8 +144,7 @@ private:
     std::string scratch_;
 };
 
-// The pieces of the reading errors.
+// The pieces of the reading errors; the list of variant names is in docjson/error.hpp.
 std::string describe_string(std::string_view s);
-std::string variant_list(const std::string_view* names, std::size_t n);
 
 }  // namespace quirewell::docjson

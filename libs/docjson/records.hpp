@@ -1534,7 +1534,7 @@ struct Record<d::freeform::FreePath> {
 };
 template <>
 struct Record<d::para::ShapeExtra> {
-    // Seven members by place; the rule width came later and is read by name only.
+    // Seven members by place; the rule's share by name, else a reopened file draws its rules zero wide.
     static constexpr std::string_view name = "ShapeExtra";
     using S = d::para::ShapeExtra;
     static constexpr auto fields =

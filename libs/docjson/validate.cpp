@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/docjson_internal.hpp"
 #include "docjson/limits.hpp"
 
 namespace quirewell::docjson {

@@ -38,8 +38,6 @@ void append_integer(std::string& out, I v) {
     out.append(buf, r.ptr);
 }
 
-}  // namespace
-
 void append_value_text(std::string& out, const nlohmann::json& value) {
     using T = nlohmann::json::value_t;
     switch (value.type()) {
@@ -96,6 +94,8 @@ void append_value_text(std::string& out, const nlohmann::json& value) {
         return;
     }
 }
+
+}  // namespace
 
 std::string value_text(const nlohmann::json& value) {
     std::string out;

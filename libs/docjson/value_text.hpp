@@ -11,6 +11,5 @@
 namespace quirewell::docjson {
 
 std::string value_text(const nlohmann::json& value);
-void append_value_text(std::string& out, const nlohmann::json& value);
 
 }  // namespace quirewell::docjson

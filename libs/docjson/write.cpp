@@ -62,6 +62,9 @@ std::expected<void, Error> write_snapshot(Limited& out, std::uint32_t version, c
     return {};
 }
 
+namespace detail {
+
+// The snapshot into memory, for the tests and the fuzzing and timing harnesses.
 std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
                                                 std::uint64_t generation, const doc::Document& doc) {
     Writer w(Form::compact, budget, std::string(kOverBudget));
@@ -72,6 +75,8 @@ std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint3
     }
     return std::move(w.buffer());
 }
+
+}  // namespace detail
 
 std::expected<std::string, Error> style_key_text(const doc::Document& doc) {
     Writer w(Form::compact, kMaxNativeBytes, "the style sheet is larger than a native file may be (1 GiB)");

@@ -82,8 +82,7 @@ void each_extra(std::string_view extra, F&& f) {
     }
 }
 
-}  // namespace
-
+// Code page 437 to UTF-8.
 std::string cp437_to_utf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -96,6 +95,8 @@ std::string cp437_to_utf8(std::string_view bytes) {
     }
     return out;
 }
+
+}  // namespace
 
 ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep, Repeated repeated) {
     Archive a;

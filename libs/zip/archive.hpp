@@ -88,7 +88,4 @@ inline constexpr std::size_t kLargePage = std::size_t(2) << 20;
 // The largest factor by which DEFLATE can expand its input.
 inline constexpr uint64_t kMaxDeflateRatio = 1032;
 
-// Code page 437 to UTF-8.
-std::string cp437_to_utf8(std::string_view bytes);
-
 }  // namespace quirewell::zip

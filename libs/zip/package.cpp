@@ -220,11 +220,6 @@ const std::string* Package::get(std::string_view name) const {
     return held_.empty() || !place ? place : settled(place);
 }
 
-std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_t end) {
-    const std::string* part = get(name);
-    return part ? forget_bytes(*part, begin, end) : begin;
-}
-
 namespace {
 
 std::size_t give_back(const std::string& part, std::size_t begin, std::size_t end, bool whole) {
@@ -245,12 +240,9 @@ std::size_t give_back(const std::string& part, std::size_t begin, std::size_t en
 
 }  // namespace
 
-std::size_t Package::forget_bytes(const std::string& part, std::size_t begin, std::size_t end) {
-    return give_back(part, begin, end, false);
-}
-
-std::size_t Package::forget_whole(const std::string& part, std::size_t begin, std::size_t end) {
-    return give_back(part, begin, end, true);
+std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_t end) {
+    const std::string* part = get(name);
+    return part ? give_back(*part, begin, end, false) : begin;
 }
 
 void ForgetBehind::forget(std::size_t from, std::size_t to) {
@@ -267,11 +259,11 @@ void ForgetBehind::forget(std::size_t from, std::size_t to) {
     }
     asked_to_ = to;
     if (!gap_) {
-        given_to_ = Package::forget_whole(*bytes_, given_to_, to);
+        given_to_ = give_back(*bytes_, given_to_, to, true);
         return;
     }
-    given_to_ = Package::forget_whole(*bytes_, given_to_, gap_from_);
-    after_to_ = Package::forget_whole(*bytes_, after_to_, to);
+    given_to_ = give_back(*bytes_, given_to_, gap_from_, true);
+    after_to_ = give_back(*bytes_, after_to_, to, true);
 }
 
 ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {

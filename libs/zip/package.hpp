@@ -106,11 +106,6 @@ struct Package {
     // afterwards. A part of `kLargePagesFrom` bytes or more is given back to the end of a large
     // page (archive.hpp) only. Gives the offset up to which memory was given back (`begin` when none was).
     std::size_t forget(std::string_view name, std::size_t begin, std::size_t end);
-    // `forget` of bytes already found: touches nothing else of the package.
-    static std::size_t forget_bytes(const std::string& bytes, std::size_t begin, std::size_t end);
-    // The same, but from the first page boundary at or after `begin` that `end` is rounded down to
-    // (a large page's for a large part), so that no large page is split.
-    static std::size_t forget_whole(const std::string& bytes, std::size_t begin, std::size_t end);
     // The part parsed as XML; nothing when the part is absent.
     ZipResult<std::optional<xml::El>> xml(std::string_view name) const;
     // The same as a read-only tree, whose views point into the package, `keep_foreign_below` as

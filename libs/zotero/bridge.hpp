@@ -70,12 +70,12 @@ public:
     Result<void> convert_field(Session& s, std::uint64_t id, std::int64_t note_type);
     Result<Json> convert_placeholders(Session& s, const std::vector<Json>& ids, std::int64_t note_type);
     Result<void> set_text(Session& s, std::uint64_t id, const std::string& text, bool rich);
-    // Takes the command's one undo step before its first change.
-    void take_undo(Session& s);
     // What a document-changing command gets from the session after it ran.
     static void end_edit(Session& s);
 
 private:
+    // Takes the command's one undo step before its first change.
+    void take_undo(Session& s);
     std::uint64_t adopt(const std::vector<ZField>& list, std::size_t index);
 };
 

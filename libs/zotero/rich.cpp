@@ -26,14 +26,15 @@ std::string without_objects(std::string_view text) {
     return out;
 }
 
-}  // namespace
-
+// Whether a link target from the manager's rich text may be kept.
 bool keeps_link(std::string_view target) {
     const std::string t = base::ascii_lower(base::trim_white_space(target));
     for (std::string_view scheme : {"http:", "https:", "mailto:", "doi:"})
         if (t.starts_with(scheme)) return true;
     return false;
 }
+
+}  // namespace
 
 std::vector<doc::para::Paragraph> plain(std::string_view text, const doc::props::CharProps& base) {
     std::vector<doc::para::Paragraph> out;

@@ -12,7 +12,5 @@ namespace quirewell::zotero::rich {
 doc::edit::Fragment fragment(std::string_view text, bool rich, const doc::props::CharProps& base);
 std::vector<doc::para::Paragraph> plain(std::string_view text, const doc::props::CharProps& base);
 std::vector<doc::para::Paragraph> from_doc(const doc::Blocks& blocks, const doc::props::CharProps& base);
-// Whether a link target from the manager's rich text may be kept.
-bool keeps_link(std::string_view target);
 
 }  // namespace quirewell::zotero::rich

@@ -155,16 +155,16 @@ TEST(CryptCbc, MatchesPublishedVectors) {
         auto dec = crypto::cbc_decrypt(key, iv, unhex(c.cipher));
         ASSERT_TRUE(dec);
         EXPECT_EQ(hex(*dec), hex(plain));
-        // Single blocks: the first block is AES of plain XOR IV.
-        auto aes = crypto::Aes::new_(key);
-        ASSERT_TRUE(aes);
-        EXPECT_EQ(aes->key_bits(), key.size() * 8);
-        std::uint8_t x[16], out[16], back[16];
+        // Single blocks: the first block is AES of plain XOR IV, which one block under a zero IV
+        // gives alone.
+        std::vector<std::uint8_t> x(16), zero(16, 0);
         for (int i = 0; i < 16; ++i) x[i] = plain[i] ^ iv[i];
-        aes->encrypt_block(x, out);
-        EXPECT_EQ(hex(std::vector<std::uint8_t>(out, out + 16)), std::string(c.cipher).substr(0, 32));
-        aes->decrypt_block(out, back);
-        EXPECT_TRUE(std::equal(back, back + 16, x));
+        auto one = crypto::cbc_encrypt(key, zero, x);
+        ASSERT_TRUE(one);
+        EXPECT_EQ(hex(*one), std::string(c.cipher).substr(0, 32));
+        auto back = crypto::cbc_decrypt(key, zero, *one);
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(std::equal(back->begin(), back->end(), x.begin(), x.end()));
     }
 }
 

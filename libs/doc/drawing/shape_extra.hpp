@@ -17,7 +17,8 @@ struct ShapeExtra {
     bool arrowStart = false;
     bool arrowEnd = false;
     std::optional<std::uint32_t> corner;  // 1/100,000 of the shorter side
-    std::optional<float> rulePct;         // a horizontal rule: the percent (0..100) of the text width it spans
+    // A horizontal rule's share (0..100) of the text width: rules are stored zero wide and vanish without it.
+    std::optional<float> rulePct;
 
     bool is_empty() const {
         return id == 0 && !arrowStart && !arrowEnd && !warp && !start && !end && !corner && !rulePct;

@@ -141,8 +141,10 @@ TEST(DocbinPieces, CharactersByPosition) {
     EXPECT_EQ(p->char_at(Source(main), 12), (P{0xFFFD, 1}));  // a low half read alone
     EXPECT_EQ(p->char_at(Source(main), 19), (P{0xFFFD, 1}));  // its partner would lie in no piece
     EXPECT_EQ(p->char_at(Source(main), 20), (P{kNone, kNone}));
-    EXPECT_EQ(p->fc_of(2), 0x402u);
-    EXPECT_EQ(p->fc_of(11), 0x22u);
+    ASSERT_EQ(p->piece_of(2), 0u);
+    ASSERT_EQ(p->piece_of(11), 2u);
+    EXPECT_EQ(p->fc_in(0, 2), 0x402u);
+    EXPECT_EQ(p->fc_in(2, 11), 0x22u);
     // Outside the stream: nothing, and the walk goes on at the next boundary.
     EXPECT_EQ(p->char_at(Source(std::vector<std::uint8_t>(0x401, 0)), 3), (P{kNone, 10}));
     Le gap = pcdt({5, 8}, {{0x40000000, 0}});

@@ -9,9 +9,15 @@
 #include "docbin/tests/docbin_fixture.hpp"
 #include "docbin/walk.hpp"
 
+namespace quirewell::docbin::detail {
+void push_object(ParaBuild& para, doc::para::InlineObject object, const doc::Cow<doc::props::CharProps>& props);
+std::string form_field_markup(ByteView bytes);
+}  // namespace quirewell::docbin::detail
+
 namespace {
 
 using namespace quirewell::docbin;
+using detail::form_field_markup;
 namespace p = quirewell::doc::props;
 namespace obj = quirewell::doc::para::obj;
 using qw_docbin_test::blocks_text;
@@ -38,12 +44,12 @@ TEST(DocbinParagraphs, RunsBreakWhereThePropertiesDiffer) {
     EXPECT_EQ(run_lengths(b), (std::vector<std::size_t>{2, 7}));
     ParaBuild c;
     c.push(U'x', bold);
-    c.push_object(obj::BookmarkStart{"m"});
+    detail::push_object(c, obj::BookmarkStart{"m"}, {});
     c.push(U'y', bold);
     EXPECT_EQ(run_lengths(c), (std::vector<std::size_t>{1, 3, 1}));
     ParaBuild d;
     d.push(U'x', {});
-    d.push_object(obj::BookmarkStart{"m"});
+    detail::push_object(d, obj::BookmarkStart{"m"}, {});
     d.push(U'y', {});
     EXPECT_EQ(run_lengths(d), (std::vector<std::size_t>{5}));
 }

@@ -13,6 +13,12 @@
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace {
 
 using namespace quirewell;
@@ -58,7 +64,7 @@ TEST(ReadingAsWritten, RunsAndObjectsStandAsRead) {
     EXPECT_EQ(lengths(*d->body.at(3)->para()), (Lens{3, 1, 3}));
     EXPECT_EQ(lengths(*d->body.at(4)->para()), (Lens{4, 1}));
 
-    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *d);
+    auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *d);
     ASSERT_TRUE(snap) << snap.error().text();
     auto back = docjson::snapshot_from_json(*snap);
     ASSERT_TRUE(back) << back.error().text();

@@ -11,6 +11,12 @@
 #include "docjson/docjson.hpp"
 #include "docjson/number.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace {
 
 using namespace quirewell;
@@ -100,7 +106,7 @@ TEST(NumberText, RequiredFloatsThatAreNotFiniteAreWrittenNull) {
         ASSERT_TRUE(native) << native.error().message;
         EXPECT_NE(native->find("\"defaultTab\": null"), std::string::npos);
         EXPECT_TRUE(native->ends_with('}'));
-        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+        auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
         ASSERT_TRUE(snap) << snap.error().message;
         EXPECT_NE(snap->find("\"defaultTab\":null"), std::string::npos);
     }
@@ -121,7 +127,7 @@ TEST(NumberText, OptionalFloatsThatAreNotFiniteAreWrittenNull) {
         ASSERT_TRUE(back) << back.error().message;
         EXPECT_FALSE(back->styles.defaultChr.size.has_value());
         EXPECT_EQ(back->styles.defaultChr.bold, false) << "a present false stays false";
-        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+        auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
         ASSERT_TRUE(snap) << snap.error().message;
         EXPECT_NE(snap->find("\"size\":null"), std::string::npos);
     }
@@ -151,7 +157,7 @@ TEST(NumberText, AnEquationRunsSizeThatIsNotFiniteIsWrittenNull) {
     ASSERT_TRUE(read);
     ASSERT_EQ(read->math.nodes.size(), 1u);
     EXPECT_FALSE(std::get<doc::math::MRun>(read->math.nodes[0].v).size.has_value());
-    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+    auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
     ASSERT_TRUE(snap) << snap.error().message;
     EXPECT_NE(snap->find("\"size\":null"), std::string::npos);
 }

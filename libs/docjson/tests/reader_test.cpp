@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/docjson_internal.hpp"
 #include "docjson/limits.hpp"
 #include "docjson/snapshot.hpp"
 #include "docjson/value.hpp"

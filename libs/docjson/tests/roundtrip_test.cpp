@@ -14,10 +14,17 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
 #include "testing/testdata.hpp"
+
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
 
 namespace {
 
@@ -58,7 +65,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
 
         docjson::RecoveryInfo info{"0123456789abcdef0123456789abcdef", path.filename().string(),
                                    "2026-01-01T00:00:00Z"};
-        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
+        auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
         ASSERT_TRUE(snap) << snap.error().message;
         auto snap_back = docjson::snapshot_from_json(*snap);
         ASSERT_TRUE(snap_back) << snap_back.error().text();
@@ -66,7 +73,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
         EXPECT_EQ(snap_back->info, info);
         EXPECT_EQ(snap_back->generation, 42u);
         EXPECT_TRUE(snap_back->document == *original);
-        auto snap_again = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, snap_back->document);
+        auto snap_again = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, snap_back->document);
         ASSERT_TRUE(snap_again);
         EXPECT_TRUE(*snap_again == *snap);
 
@@ -103,11 +110,49 @@ TEST(RoundTrip, ANativeFileOnDiskReadsBack) {
     ASSERT_TRUE(text);
     fs::path file = fs::temp_directory_path() / ("docjson_roundtrip_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file, std::ios::binary) << *text;
-    auto back = docjson::read_native_file(file);
+    auto back = docjson::document_from_json(slurp(file));
     fs::remove(file);
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == *original);
-    EXPECT_FALSE(docjson::read_native_file(file));
+}
+
+// The shares of the text width that horizontal rules span, in body order.
+std::vector<float> rule_shares(const doc::Document& d) {
+    std::vector<float> out;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<doc::para::obj::Shape>(); s && s->extra.rulePct)
+                    out.push_back(*s->extra.rulePct);
+    return out;
+}
+
+// A horizontal rule is stored zero wide and spans its share of the text width; a native file
+// that dropped the share would draw the reopened rules as nothing.
+TEST(RoundTrip, HorizontalRulesKeepTheirShareOfTheWidth) {
+    auto original = docx::read::read(slurp(fs::path(quirewell::testing::testdata_dir()) / "docx" / "drawing.docx"));
+    ASSERT_TRUE(original);
+    const auto shares = rule_shares(*original);
+    ASSERT_EQ(shares, std::vector<float>(4, 100.0f)) << "the four rules of its body paragraphs span the whole width";
+    auto text = docjson::write_native(*original);
+    ASSERT_TRUE(text) << text.error().message;
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(rule_shares(*back), shares);
+
+    // A rule whose only extra setting is its share still has extras to store.
+    auto half = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [
+            {"type": "shape", "kind": "rectangle", "w": 0, "h": 1.5, "fill": [170, 168, 153], "stroke": null,
+             "extra": {"rulePct": 37.5}}]}]})");
+    ASSERT_TRUE(half) << half.error().text();
+    ASSERT_EQ(rule_shares(*half), std::vector<float>{37.5f});
+    auto half_text = docjson::write_native(*half);
+    ASSERT_TRUE(half_text) << half_text.error().message;
+    EXPECT_NE(half_text->find(R"("rulePct": 37.5)"), std::string::npos) << *half_text;
+    auto half_back = docjson::document_from_json(*half_text);
+    ASSERT_TRUE(half_back) << half_back.error().text();
+    EXPECT_EQ(rule_shares(*half_back), std::vector<float>{37.5f});
 }
 
 }  // namespace

@@ -16,6 +16,12 @@
 #include "docjson/snapshot.hpp"
 #include "docjson/story_lists.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace {
 
 using namespace quirewell;
@@ -78,7 +84,7 @@ TEST(SnapshotWrite, TheFileReceivesEveryByte) {
     while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) bytes.append(buf, n);
     std::fclose(f);
     std::remove(name);
-    EXPECT_EQ(bytes, *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 5, d));
+    EXPECT_EQ(bytes, *docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 5, d));
     auto back = docjson::snapshot_from_json(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->document, d);
@@ -102,7 +108,8 @@ docjson::StoryLists lists_of(const doc::Document& d) {
 
 TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
     const doc::Document written = with_header("one\ntwo\nthree");
-    const std::string text = *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 1, written);
+    const std::string text =
+        *docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 1, written);
     doc::Document restyled = written;
     restyled.styles.styles.mut().back().name = "Renamed";
     struct Case {
@@ -144,7 +151,8 @@ TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
 
 TEST(SnapshotReadBack, ACheckThatKeepsNothingFailsAsAWholeRead) {
     const doc::Document written = with_header("one\ntwo\nthree");
-    const std::string text = *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 7, written);
+    const std::string text =
+        *docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 7, written);
     docjson::StoryLists looking;
     looking.keep = false;
     auto checked = docjson::snapshot_from_json(text, &looking);

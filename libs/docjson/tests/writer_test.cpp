@@ -17,6 +17,12 @@
 #include "docjson/value_builder.hpp"
 #include "docjson/writer.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 namespace {
 
 using namespace quirewell;
@@ -77,7 +83,8 @@ TEST(WriterLayout, PrettyTextNestsTwoSpacesAndEndsWithTheBrace) {
 
 TEST(WriterLayout, PrettyAndCompactFormsHoldTheSameTokens) {
     auto pretty = docjson::write_native(small_document());
-    auto compact = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"id", "name", "now"}, 7, small_document());
+    auto compact =
+        docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"id", "name", "now"}, 7, small_document());
     ASSERT_TRUE(pretty && compact);
     std::string squeezed;
     bool in_string = false;
@@ -178,7 +185,7 @@ TEST(WriterLayout, MembersOfListsPairsAndMaps) {
     d.numbering.nums.push_back(doc::numbering::Num{1, 0, {{0, 5}, {3, 2}}, {}});
     d.body.push_back(doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 100))));
     auto pretty = docjson::write_native(d);
-    auto compact = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+    auto compact = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
     ASSERT_TRUE(pretty && compact);
     EXPECT_NE(compact->find(R"("media":{"B.png":[],"b.png":[1]})"), std::string::npos) << *compact;
     EXPECT_NE(compact->find(R"("startOverrides":[[0,5],[3,2]])"), std::string::npos) << *compact;
@@ -206,7 +213,7 @@ TEST(WriterLayout, MembersOfListsPairsAndMaps) {
 TEST(WriterBudget, ARefusedPieceEndsTheMapWithNothingAfterIt) {
     doc::Document d = small_document();
     d.media["a.png"] = doc::Bytes(std::vector<std::uint8_t>{10, 20, 30, 40});
-    auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 3, d);
+    auto full = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 3, d);
     ASSERT_TRUE(full);
     const std::size_t in_map = full->find(R"("a.png":[10,20)");
     ASSERT_NE(in_map, std::string::npos);
@@ -218,10 +225,10 @@ TEST(WriterBudget, ARefusedPieceEndsTheMapWithNothingAfterIt) {
 }
 
 TEST(WriterBudget, APieceThatFitsExactlyIsTakenAndOneByteMoreFails) {
-    auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, small_document());
+    auto full = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, small_document());
     ASSERT_TRUE(full);
-    EXPECT_TRUE(docjson::snapshot_text(full->size(), 1, {}, 1, small_document()));
-    auto short_by_one = docjson::snapshot_text(full->size() - 1, 1, {}, 1, small_document());
+    EXPECT_TRUE(docjson::detail::snapshot_text(full->size(), 1, {}, 1, small_document()));
+    auto short_by_one = docjson::detail::snapshot_text(full->size() - 1, 1, {}, 1, small_document());
     ASSERT_FALSE(short_by_one);
     EXPECT_EQ(short_by_one.error().message, "recovery snapshot or folder size limit exceeded");
 
@@ -274,7 +281,8 @@ TEST(WriterBudget, MemberFramingAndBytesAreSeparatePieces) {
 TEST(WriterBudget, TheFileReceivesEveryByteAndAFailedWriteEndsTheSnapshot) {
     auto [ok, got] = written(docjson::kMaxSnapshotBytes, small_document(), {"a", "b", "c"});
     ASSERT_TRUE(ok);
-    EXPECT_EQ(got, *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document()));
+    EXPECT_EQ(got,
+              *docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 3, small_document()));
     // A file open for reading only refuses the first bytes handed to it.
     char name[] = "/tmp/docjson_readonly_XXXXXX";
     const int made = ::mkstemp(name);

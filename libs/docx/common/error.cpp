@@ -98,7 +98,6 @@ std::optional<Flavor> flavor_from_ext(std::string_view ext) {
     return std::nullopt;
 }
 
-std::string_view flavor_ext(Flavor flavor) { return kFlavorExt[static_cast<size_t>(flavor)].second; }
 std::string_view flavor_name(Flavor flavor) { return kFlavorName[static_cast<size_t>(flavor)].second; }
 
 }  // namespace quirewell::docx

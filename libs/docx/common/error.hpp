@@ -62,8 +62,6 @@ enum class Flavor : uint8_t { Document, MacroDocument, Template, MacroTemplate }
 
 // "docx", "docm", "dotx", "dotm" in any ASCII case; nothing for anything else.
 std::optional<Flavor> flavor_from_ext(std::string_view ext);
-// The lower-case extension of a flavour.
-std::string_view flavor_ext(Flavor flavor);
 // The debug form: "Document", "MacroDocument", "Template", "MacroTemplate".
 std::string_view flavor_name(Flavor flavor);
 

@@ -1,4 +1,5 @@
 #include "docx/forms/flat.hpp"
+#include "docx/forms/forms_internal.hpp"
 
 #include <optional>
 #include <vector>

@@ -15,11 +15,6 @@ enum class XmlKind { Flat, Zuva2003, Neither };
 // Which single-file XML form the bytes hold, judged by their first element. Never fails.
 XmlKind sniff_xml(std::string_view bytes);
 
-// The parts of a flat package as a package held in memory, with a content-type part added when
-// the file has none. Limits: 20,000 parts, 256 MiB per part, 512 MiB in all. `flat::read` and the
-// single-file entry, which keeps the read's losses for the user, both read through it.
-DocxResult<Package> read_package(std::string_view bytes);
-
 // The flat package of a document: the parts a saved plain .docx would hold, each wrapped in
 // writing order (XML parts inline, the others in Base64; "[Content_Types].xml" supplies the
 // content types and is not written as a part; parts whose names `safe_part_name` refuses are left

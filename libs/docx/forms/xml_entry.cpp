@@ -5,6 +5,7 @@
 #include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "docx/forms/flat.hpp"
+#include "docx/forms/forms_internal.hpp"
 #include "docx/forms/wordml2003.hpp"
 #include "docx/read/read.hpp"
 

@@ -18,6 +18,11 @@
 namespace quirewell::docx::read::props {
 
 using namespace doc::props;
+namespace detail {
+std::optional<double> hex_fraction(std::optional<std::string_view> text);
+}  // namespace detail
+using detail::hex_fraction;
+
 namespace {
 
 std::optional<std::string_view> val(const El& el) { return el.attr("w:val"); }
@@ -53,7 +58,8 @@ std::optional<std::uint32_t> hex_u32(std::string_view s) {
 
 }  // namespace
 
-std::optional<double> hex_fraction(std::optional<std::string_view> text) {
+// A tint or shade attribute: a hexadecimal byte over 255 (reached by the tests).
+std::optional<double> detail::hex_fraction(std::optional<std::string_view> text) {
     if (!text) return std::nullopt;
     std::string_view s = base::trim_white_space(*text);
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
@@ -127,9 +133,13 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
     return c;
 }
 
-std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::string_view color, std::string_view tint,
-                                                         std::string_view shade, std::string_view own) const {
-    auto rgb = theme_color(el, color, tint, shade, own);
+namespace {
+
+// The theme colour reference of `el` with the colour it gives, or nothing.
+std::optional<doc::props::ThemeColor> theme_ref(const PropCtx& ctx, const El& el, std::string_view color,
+                                                std::string_view tint, std::string_view shade,
+                                                std::string_view own = {}) {
+    auto rgb = ctx.theme_color(el, color, tint, shade, own);
     if (!rgb) return std::nullopt;
     doc::props::ThemeColor out;
     out.name = std::string(*el.attr(color));
@@ -144,43 +154,50 @@ std::optional<doc::props::ThemeColor> PropCtx::theme_ref(const El& el, std::stri
     return out;
 }
 
-std::optional<doc::props::ThemeColor> PropCtx::shd_theme(const El& el) const {
-    return theme_ref(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill");
+// The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
+std::optional<doc::props::ThemeColor> shd_theme(const PropCtx& ctx, const El& el) {
+    return theme_ref(ctx, el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill");
 }
 
-std::optional<Rgb> PropCtx::shd_fill_under(const El& el) const {
-    if (auto c = theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
+// The fill under a "w:shd"'s pattern ("w:themeFill" with its tint and shade, else "w:fill").
+std::optional<Rgb> shd_fill_under(const PropCtx& ctx, const El& el) {
+    if (auto c = ctx.theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
     auto fill = el.attr("w:fill");
     return fill ? Rgb::parse(*fill) : std::nullopt;
 }
 
-std::optional<Rgb> PropCtx::shd_pattern_color(const El& el) const {
-    if (auto c = theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
+// The colour of a "w:shd"'s pattern ("w:themeColor" with its tint and shade, else "w:color").
+std::optional<Rgb> shd_pattern_color(const PropCtx& ctx, const El& el) {
+    if (auto c = ctx.theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
     auto color = el.attr("w:color");
     return color ? Rgb::parse(*color) : std::nullopt;
 }
 
-std::optional<doc::props::ShadingPattern> PropCtx::shd_pattern(const El& el) const {
+// The pattern of a "w:shd" with its colour and fill, or nothing for a clear one.
+std::optional<doc::props::ShadingPattern> shd_pattern(const PropCtx& ctx, const El& el) {
     auto v = el.attr("w:val");
     if (!v || v->empty() || *v == "clear" || v->size() > 32) return std::nullopt;
     doc::props::ShadingPattern out;
     out.pattern = std::string(*v);
-    out.color = shd_pattern_color(el);
-    out.fill = shd_fill_under(el);
-    out.colorTheme = theme_ref(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color");
+    out.color = shd_pattern_color(ctx, el);
+    out.fill = shd_fill_under(ctx, el);
+    out.colorTheme = theme_ref(ctx, el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color");
     return out;
 }
 
-bool PropCtx::shd_none(const El& el) {
+// Whether a "w:shd" says "no colour": a clear or empty pattern whose fill is automatic.
+bool shd_none(const El& el) {
     auto v = el.attr("w:val").value_or("clear");
     auto fill = el.attr("w:fill").value_or("auto");
     return (v == "clear" || v == "nil") && ascii_iequals(fill, "auto") && !el.attr("w:themeFill");
 }
 
+}  // namespace
+
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
     auto v = el.attr("w:val").value_or("clear");
-    if (v.size() > 32) return shd_fill_under(el);
-    return doc::props::shading_shown(v, shd_pattern_color(el), shd_fill_under(el));
+    if (v.size() > 32) return shd_fill_under(*this, el);
+    return doc::props::shading_shown(v, shd_pattern_color(*this, el), shd_fill_under(*this, el));
 }
 
 namespace {
@@ -308,7 +325,7 @@ CharProps PropCtx::rpr(const El& el) const {
             p.cs = on();
         else if (is(n, "color")) {
             p.colorTheme.reset();
-            if (auto t = theme_ref(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
+            if (auto t = theme_ref(*this, *c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
                 p.color = TextColor::of(t->resolved);
                 p.colorTheme = std::move(*t);
             } else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
@@ -363,8 +380,8 @@ CharProps PropCtx::rpr(const El& el) const {
                 p.vertAlign = VertAlign::baseline;
         } else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*c);
-            p.shadingPattern = shd_pattern(*c);
+            p.shadingTheme = shd_theme(*this, *c);
+            p.shadingPattern = shd_pattern(*this, *c);
         } else if (is(n, "bdr"))
             p.border = border(*c);
         else if (is(n, "lang")) {
@@ -570,8 +587,8 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const
             p.borders = memo ? memo->borders(*this, *c) : borders(*c);
         else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*c);
-            p.shadingPattern = shd_pattern(*c);
+            p.shadingTheme = shd_theme(*this, *c);
+            p.shadingPattern = shd_pattern(*this, *c);
         } else if (is(n, "framePr"))
             read_frame(*c, p);
         else if (is(n, "outlineLvl")) {
@@ -635,7 +652,7 @@ Border PropCtx::border(const El& el) const {
         b.line = std::string(keyword);
     b.width = std::clamp(measure_attr(el, "w:sz", units::eighths).value_or(0.5f), 0.0f, 12.0f);
     if (auto c = el.attr("w:color")) b.color = Rgb::parse(*c);
-    if (auto t = theme_ref(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) {
+    if (auto t = theme_ref(*this, el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) {
         b.color = t->resolved;
         b.colorTheme = std::move(*t);
     }
@@ -778,8 +795,8 @@ TableProps PropCtx::tblpr(const El& el) const {
             p.borders = borders(*c);
         else if (is(n, "w:shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*c);
-            p.shadingPattern = shd_pattern(*c);
+            p.shadingTheme = shd_theme(*this, *c);
+            p.shadingPattern = shd_pattern(*this, *c);
         } else if (is(n, "w:tblCellMar"))
             p.cellMargins = margins(*c);
         else if (is(n, "w:tblCellSpacing"))
@@ -894,8 +911,8 @@ std::pair<CellProps, bool> PropCtx::tcpr(const El& el, PropMemo* memo) const {
             p.valign = v == "center" ? VAlign::center : v == "bottom" ? VAlign::bottom : VAlign::top;
         } else if (is(n, "w:shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*c);
-            p.shadingPattern = shd_pattern(*c);
+            p.shadingTheme = shd_theme(*this, *c);
+            p.shadingPattern = shd_pattern(*this, *c);
             p.noShading = !p.shading && shd_none(*c);
         } else if (is(n, "w:tcBorders"))
             p.borders = memo ? memo->borders(*this, *c) : borders(*c);

@@ -65,22 +65,9 @@ struct PropCtx {
     // the tint or shade, the file's value is taken (so it is saved back unchanged).
     std::optional<Rgb> theme_color(const El& el, std::string_view color, std::string_view tint, std::string_view shade,
                                    std::string_view own = {}) const;
-    // The theme colour reference of `el` with the colour it gives, or nothing.
-    std::optional<doc::props::ThemeColor> theme_ref(const El& el, std::string_view color, std::string_view tint,
-                                                    std::string_view shade, std::string_view own = {}) const;
     // The colour a "w:shd" element shows: its pattern's colour over its fill
     // (doc::props::shading_shown), the fill alone for a clear pattern.
     std::optional<Rgb> shd_fill(const El& el) const;
-    // The fill under a "w:shd"'s pattern ("w:themeFill" with its tint and shade, else "w:fill").
-    std::optional<Rgb> shd_fill_under(const El& el) const;
-    // The colour of a "w:shd"'s pattern ("w:themeColor" with its tint and shade, else "w:color").
-    std::optional<Rgb> shd_pattern_color(const El& el) const;
-    // The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
-    std::optional<doc::props::ThemeColor> shd_theme(const El& el) const;
-    // The pattern of a "w:shd" with its colour and fill, or nothing for a clear one.
-    std::optional<doc::props::ShadingPattern> shd_pattern(const El& el) const;
-    // Whether a "w:shd" says "no colour": a clear or empty pattern whose fill is automatic.
-    static bool shd_none(const El& el);
     // A "w:rPr" element.
     doc::props::CharProps rpr(const El& el) const;
     // A "w:pPr" element: the paragraph's properties and those of its mark; the mark's and the
@@ -219,8 +206,6 @@ std::pair<doc::section::SectionProps, std::vector<HfRef>> sectpr(const El& el);
 // A "w:footnotePr" or "w:endnotePr"; the number format only when `with_format`.
 doc::section::NoteProps note_pr(const El& el, bool with_format);
 
-// A tint or shade attribute: a hexadecimal byte over 255.
-std::optional<double> hex_fraction(std::optional<std::string_view> text);
 // One "w:tab" element.
 std::optional<doc::props::TabStop> tab_stop(const El& el);
 // An OOXML justification keyword.

@@ -47,26 +47,31 @@ std::optional<std::string> Reader::part_of_type(std::string_view type) const {
     return std::nullopt;
 }
 
-void Reader::drop_part_of_type(std::string_view type) {
+namespace {
+
+// Gives back the bytes of the main part's part of that relationship type once it is read,
+// when the read owns the package and no other relationship of the package or the main part
+// names that part. Held to the end, they raise the read's peak for bug65649.docx from
+// 33.1 MiB to 37.0 MiB.
+void drop_part_of_type(Reader& r, std::string_view type) {
+    Package* owned = r.owned;
     if (!owned) return;
-    auto name = part_of_type(type);
+    auto name = r.part_of_type(type);
     if (!name) return;
     std::size_t naming = 0;
-    for (const Rels* rels : {&root_rels, &main_rels})
-        for (const Rel& r : rels->list)
-            if (!r.external && r.target == *name) ++naming;
+    for (const Rels* rels : {&r.root_rels, &r.main_rels})
+        for (const Rel& rel : rels->list)
+            if (!rel.external && rel.target == *name) ++naming;
     if (naming != 1) return;
     const std::string* bytes = owned->get(*name);
     // The main part is being read.
-    if (bytes == owned->get(main_name)) return;
+    if (bytes == owned->get(r.main_name)) return;
     for (auto it = owned->parts.begin(); bytes && it != owned->parts.end(); ++it)
         if (&it->second == bytes) {
             owned->parts.erase(it);
             return;
         }
 }
-
-namespace {
 
 DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses);
 
@@ -232,6 +237,7 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     options.threading = xml::BlockStreamOptions::Threading::never;
     options.enter = {{"w:body"}, {"w:tbl"}};
     // Paragraphs of the plain form are read from their text, without a tree made and walked.
+    // Read from their trees, the 5,000-page bench document takes 74.5 ms instead of 56.8 ms.
     options.as_text = {"w:p"};
     options.text_names = {"w:r", "w:t", "w:tab", "w:br", "w:proofErr", "w:lastRenderedPageBreak"};
     options.text_any_below = {"w:pPr", "w:rPr"};
@@ -295,11 +301,11 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     r.read_color_map();
     if (const auto part = r.part_of_type(names::rel_styles))
         if (auto read = r.read_styles(*part); !read) warn_unreadable("styles", read.error());
-    r.drop_part_of_type(names::rel_styles);
+    drop_part_of_type(r, names::rel_styles);
     // The property context is complete: what its readers give may be remembered from here on.
     r.memo.clear();
     r.read_numbering();
-    r.drop_part_of_type(names::rel_numbering);
+    drop_part_of_type(r, names::rel_numbering);
     r.doc.settings.compatMode = 12;
     r.read_settings();
     for (const bool footnotes : {true, false}) {

@@ -253,9 +253,7 @@ public:
     // Marks blocks [first, end) of a list as the content of a block-level control.
     static void mark_control(doc::Blocks& blocks, std::size_t first, std::size_t end,
                              const doc::control::ContentControl& control);
-    // A "w:p" read into `para`, a paragraph fresh from its default constructor (one made in its
-    // place in a new block, so that it is not moved there afterwards).
-    void read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, doc::para::Paragraph& para);
+    doc::para::Paragraph read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth);
     // The block of a paragraph of the plain form most are (properties, runs of text, tabs and
     // line breaks) that `stream` gave as its text alone, read from its walk; none, with nothing
     // read, where the paragraph's context asks for its tree. The stream makes the trees of
@@ -466,11 +464,6 @@ public:
     // Keeps the theme part for the next save (see kept_theme.hpp); called once the model is read.
     void keep_theme();
     void read_color_map();
-    // Gives back the bytes of the main part's part of that relationship type once it is read,
-    // when the read owns the package and no other relationship of the package or the main part
-    // names that part. Held to the end, they raise the read's peak for bug65649.docx from
-    // 33.1 MiB to 37.0 MiB.
-    void drop_part_of_type(std::string_view type);
     DocxResult<void> read_styles(std::string_view part_name);
     void read_numbering();
     // One list level from a "w:lvl" element (its run properties through the memo: the levels of

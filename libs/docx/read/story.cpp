@@ -308,11 +308,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     if (!name_len_ok(c->name)) return;
     std::string_view n = c->name;
     if (is(n, "w:p")) {
-        // A default block is an empty paragraph, read in its place.
-        doc::SharedBlock made = doc::SharedBlock::make();
-        Paragraph& p = *doc::unshare(made).para();
-        read_para(ctx, *c, rels, depth, p);
-        push_para(out, std::move(made));
+        push_para(out, doc::para_block(read_para(ctx, *c, rels, depth)));
     } else if (is(n, "w:tbl")) {
         if (depth < limits::kMaxTableDepth) {
             if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
@@ -437,7 +433,8 @@ void Reader::inherit_list(doc::props::ParaProps& p) const {
     p.numbering.reset();
 }
 
-void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
+Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth) {
+    Paragraph para;
     LentParaBuilder lent(para_builders, para_builders_used);
     PB& pb = lent.pb;
     for (auto& last : moves.last) last.reset();
@@ -525,6 +522,7 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
 
     finish_para(pb, para);
+    return para;
 }
 
 void Reader::finish_para(PB& pb, Paragraph& para) {

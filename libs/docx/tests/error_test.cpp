@@ -41,13 +41,18 @@ TEST(Flavor, FromExtensionIgnoresAsciiCaseOnly) {
 }
 
 TEST(Flavor, NamesAndExtensionsRoundTrip) {
-    const std::pair<Flavor, const char*> names[] = {{Flavor::Document, "Document"},
-                                                    {Flavor::MacroDocument, "MacroDocument"},
-                                                    {Flavor::Template, "Template"},
-                                                    {Flavor::MacroTemplate, "MacroTemplate"}};
-    for (const auto& [f, n] : names) {
+    struct Case {
+        Flavor flavor;
+        const char* name;
+        const char* ext;
+    };
+    const Case names[] = {{Flavor::Document, "Document", "docx"},
+                          {Flavor::MacroDocument, "MacroDocument", "docm"},
+                          {Flavor::Template, "Template", "dotx"},
+                          {Flavor::MacroTemplate, "MacroTemplate", "dotm"}};
+    for (const auto& [f, n, ext] : names) {
         EXPECT_EQ(flavor_name(f), n);
-        EXPECT_EQ(flavor_from_ext(flavor_ext(f)), f);
+        EXPECT_EQ(flavor_from_ext(ext), f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "docx/forms/flat.hpp"
+#include "docx/forms/forms_internal.hpp"
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
 #include "docx/write/write.hpp"

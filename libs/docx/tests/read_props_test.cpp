@@ -4,6 +4,10 @@
 #include "docx/read/props.hpp"
 #include "read_helpers.hpp"
 
+namespace quirewell::docx::read::props::detail {
+std::optional<double> hex_fraction(std::optional<std::string_view> text);
+}  // namespace quirewell::docx::read::props::detail
+
 namespace quirewell::docx::testing {
 namespace {
 
@@ -149,7 +153,7 @@ TEST(ReadProps, ValuesAreTrimmedOfAnyWhiteSpace) {
 // A tint or shade byte is a hexadecimal number up to FF, trimmed, with an optional plus sign,
 // read as that many 255ths in double precision; anything else is no value.
 TEST(ReadProps, TintAndShadeBytesAreFractionsOf255) {
-    using read::props::hex_fraction;
+    using read::props::detail::hex_fraction;
     struct Case {
         std::optional<std::string_view> text;
         std::optional<double> fraction;
@@ -189,10 +193,13 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
         ASSERT_TRUE(p.colorTheme) << k.attrs;
         EXPECT_EQ(p.colorTheme->resolved, k.want) << k.attrs;
     }
-    auto shd = el(R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33"/>)");
+    const std::string shd_xml =
+        R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33"/>)";
+    auto shd = el(shd_xml);
     EXPECT_EQ(c.shd_fill(shd), (Rgb{0xC6, 0xD9, 0xF1}));
-    ASSERT_TRUE(c.shd_theme(shd));
-    EXPECT_EQ(c.shd_theme(shd)->resolved, (Rgb{0xC6, 0xD9, 0xF1}));
+    auto filled = c.rpr(el("<w:rPr>" + shd_xml + "</w:rPr>"));
+    ASSERT_TRUE(filled.shadingTheme);
+    EXPECT_EQ(filled.shadingTheme->resolved, (Rgb{0xC6, 0xD9, 0xF1}));
     auto b =
         c.border(el(R"(<w:top w:val="single" w:sz="4" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/>)"));
     EXPECT_EQ(b.color, (Rgb{0x17, 0x36, 0x5D}));
@@ -242,7 +249,7 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
             EXPECT_EQ(run.shadingPattern->shown(), k.shown) << k.attrs;
         }
     }
-    auto pattern = c.shd_pattern(el(R"(<w:shd w:val="pct25" w:color="808000" w:fill="auto"/>)"));
+    auto pattern = c.rpr(el(R"(<w:rPr><w:shd w:val="pct25" w:color="808000" w:fill="auto"/></w:rPr>)")).shadingPattern;
     ASSERT_TRUE(pattern);
     EXPECT_EQ(*pattern, (doc::props::ShadingPattern{"pct25", Rgb{0x80, 0x80, 0x00}, std::nullopt}));
 }

@@ -22,6 +22,10 @@
 #include "write_helpers.hpp"
 #include "xml/reader.hpp"
 
+namespace quirewell::docx::write::math::detail {
+std::string ns_declarations(const Attrs& attrs);
+}  // namespace quirewell::docx::write::math::detail
+
 namespace quirewell::docx::testing {
 namespace write_math_test {
 
@@ -187,11 +191,11 @@ TEST(WriteMathWrapNs, OnlyPrefixedDeclarationsInOrderUnescaped) {
         {"empty value", {{"xmlns:e", ""}}, R"( xmlns:e="")"},
         {"empty local name", {{"xmlns:", "urn:x"}}, R"( xmlns:="urn:x")"},
     };
-    for (const auto& c : cases) EXPECT_EQ(wm::ns_declarations(c.attrs), c.want) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(wm::detail::ns_declarations(c.attrs), c.want) << c.name;
 }
 
 TEST(WriteMathWrapNs, StoryDeclarationsWithoutTheIgnorableList) {
-    std::string decl = wm::ns_declarations(body_ns());
+    std::string decl = wm::detail::ns_declarations(body_ns());
     EXPECT_EQ(decl.find("Ignorable"), std::string::npos);
     EXPECT_NE(decl.find(R"( xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math")"), std::string::npos);
     EXPECT_TRUE(decl.starts_with(R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"));

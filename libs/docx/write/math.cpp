@@ -298,7 +298,15 @@ bool writable(std::string_view omml) {
 
 }  // namespace
 
-std::string ns_declarations(const Attrs& attrs) {
+// The namespace declarations among attribute pairs, as text to put in a start tag: for each pair
+// whose name begins with "xmlns:", in order, a space, the name, "=" and the value in double
+// quotes. The value is written as given, not escaped; the bare "xmlns" is not a declaration here.
+namespace detail {
+std::string ns_declarations(const Attrs& attrs);
+}  // namespace detail
+using detail::ns_declarations;
+
+std::string detail::ns_declarations(const Attrs& attrs) {
     std::string out;
     for (const auto& [name, value] : attrs) {
         if (!name.starts_with("xmlns:")) continue;

@@ -14,11 +14,6 @@
 
 namespace quirewell::docx::write::math {
 
-// The namespace declarations among attribute pairs, as text to put in a start tag: for each pair
-// whose name begins with "xmlns:", in order, a space, the name, "=" and the value in double
-// quotes. The value is written as given, not escaped; the bare "xmlns" is not a declaration here.
-std::string ns_declarations(const Attrs& attrs);
-
 // The markup inside a "w:x" element that declares the namespaces of the story parts, so that a
 // fragment using their prefixes can be parsed on its own.
 std::string wrap_ns(std::string_view markup);

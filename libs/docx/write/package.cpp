@@ -65,6 +65,9 @@ bool fits_story(std::string_view markup) {
     return xml::well_formed(w.take());
 }
 
+namespace {
+
+// The content type of the main part for a flavour.
 std::string_view main_content_type(Flavor flavor) {
     switch (flavor) {
     case Flavor::Document:
@@ -78,6 +81,8 @@ std::string_view main_content_type(Flavor flavor) {
     }
     return names::ct_main_document;
 }
+
+}  // namespace
 
 void push_part(PartList& entries, Overrides& overrides, std::string name, std::string xml,
                std::string_view content_type, PartRels rels) {

@@ -31,7 +31,4 @@ DocxResult<std::string> write_as(const doc::Document& document, Flavor flavor);
 void push_part(PartList& entries, Overrides& overrides, std::string name, std::string xml,
                std::string_view content_type, PartRels rels);
 
-// The content type of the main part for a flavour.
-std::string_view main_content_type(Flavor flavor);
-
 }  // namespace quirewell::docx::write

@@ -8,7 +8,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "docjson/reader.hpp"
+#include "docjson/error.hpp"
 #include "engine/json_util.hpp"
 
 namespace quirewell::engine {

@@ -14,6 +14,12 @@
 #include "docjson/snapshot.hpp"
 #include "engine/session.hpp"
 
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -44,7 +50,7 @@ TEST(DocumentBoundary, DocumentsEnterTheSessionWithFiniteFloats) {
 
     s.set_document(with_bad_floats());
     EXPECT_TRUE(docjson::write_native(s.doc));
-    auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, s.doc);
+    auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, s.doc);
     ASSERT_TRUE(snap);
     auto back = docjson::snapshot_from_json(*snap);
     ASSERT_TRUE(back);

@@ -34,6 +34,11 @@
 namespace quirewell::engine::recovery::desktop::detail {
 std::string snapshot_name(uint64_t generation);
 }  // namespace quirewell::engine::recovery::desktop::detail
+namespace quirewell::docjson::detail {
+// The compact snapshot written into memory (docjson/write.cpp).
+std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
+                                                std::uint64_t generation, const doc::Document& doc);
+}  // namespace quirewell::docjson::detail
 
 using namespace quirewell;
 using namespace quirewell::engine::recovery::desktop;
@@ -76,7 +81,7 @@ TEST_F(RecoveryStore, WritesGenerationsAndKeepsThePreviousOne) {
                                  "\"document\":{"))
         << text.substr(0, 200);
     // The compact form, nothing else.
-    EXPECT_EQ(text, *docjson::snapshot_text(kMaxSnapshotFile, 1, s.info, 1, s.document));
+    EXPECT_EQ(text, *docjson::detail::snapshot_text(kMaxSnapshotFile, 1, s.info, 1, s.document));
     for (const char* t : {"second", "third"}) {
         auto n = snapshot(id, t);
         ASSERT_TRUE(store.write_snapshot(n));
@@ -169,12 +174,12 @@ TEST_F(RecoveryStore, SnapshotFilesThatAreNotOursAreRefused) {
     fs::create_directories(root / id);
     const fs::path file = root / id / "snapshot-00000000000000000001.json";
     auto s = snapshot(id, "text");
-    std::string text = *docjson::snapshot_text(kMaxSnapshotFile, 2, s.info, 1, s.document);
+    std::string text = *docjson::detail::snapshot_text(kMaxSnapshotFile, 2, s.info, 1, s.document);
     std::ofstream(file, std::ios::binary) << text;
     EXPECT_EQ(read_snapshot(file).error().message(), "unsupported recovery file");
     s.info.id = "not-an-id";
     std::ofstream(file, std::ios::binary | std::ios::trunc)
-        << *docjson::snapshot_text(kMaxSnapshotFile, 1, s.info, 1, s.document);
+        << *docjson::detail::snapshot_text(kMaxSnapshotFile, 1, s.info, 1, s.document);
     EXPECT_EQ(read_snapshot(file).error().message(), "unsupported recovery file");
     // Exactly 256 MiB passes the size test (and then fails to parse); one byte more is refused.
     fs::resize_file(file, kMaxSnapshotFile);

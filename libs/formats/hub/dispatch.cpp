@@ -26,17 +26,19 @@
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/odt/odt.hpp"
+#include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
 namespace quirewell::formats {
 
+namespace {
+
+// The extension without leading full stops, ASCII letters lowered; empty when nothing is left.
 std::string normalize_ext(std::string_view ext) {
     while (!ext.empty() && ext.front() == '.') ext.remove_prefix(1);
     return base::ascii_lower(ext);
 }
-
-namespace {
 
 // A document read whole that passes a limit of the reading budget is refused: laying it out
 // would take more memory than a document may.

@@ -17,9 +17,6 @@ namespace quirewell::formats {
 using Imported = std::optional<std::expected<doc::Document, std::string>>;
 using Exported = std::optional<std::expected<std::string, std::string>>;
 
-// The extension without leading full stops, ASCII letters lowered; empty when nothing is left.
-std::string normalize_ext(std::string_view ext);
-
 // The tables a reader cut to the column limit are added to `losses` when one is given.
 Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losses = nullptr);
 // Plain text on the caller's page setup; other formats on their own.

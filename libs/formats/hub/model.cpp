@@ -73,26 +73,6 @@ FieldKind field_kind(std::string_view instr) {
     return FieldKind::none;
 }
 
-std::string_view field_word(FieldKind k) {
-    switch (k) {
-    case FieldKind::page:
-        return "PAGE";
-    case FieldKind::pages:
-        return "NUMPAGES";
-    case FieldKind::section_pages:
-        return "SECTIONPAGES";
-    case FieldKind::date:
-        return "DATE";
-    case FieldKind::chapter:
-        return "STYLEREF";
-    case FieldKind::check_box:
-        return "FORMCHECKBOX";
-    case FieldKind::none:
-        break;
-    }
-    return {};
-}
-
 std::optional<std::string> date_picture(std::string_view instr) {
     const std::size_t at = instr.find("\\@");
     if (at == std::string_view::npos) return std::nullopt;
@@ -171,6 +151,30 @@ FieldNum field_num(std::string_view instr) {
     return FieldNum::none;
 }
 
+namespace {
+
+// "PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "STYLEREF"; empty for none
+std::string_view field_word(FieldKind k) {
+    switch (k) {
+    case FieldKind::page:
+        return "PAGE";
+    case FieldKind::pages:
+        return "NUMPAGES";
+    case FieldKind::section_pages:
+        return "SECTIONPAGES";
+    case FieldKind::date:
+        return "DATE";
+    case FieldKind::chapter:
+        return "STYLEREF";
+    case FieldKind::check_box:
+        return "FORMCHECKBOX";
+    case FieldKind::none:
+        break;
+    }
+    return {};
+}
+
+// The switch's word: "Arabic", "roman", "ROMAN", "alphabetic", "ALPHABETIC"; empty for none.
 std::string_view field_num_word(FieldNum n) {
     switch (n) {
     case FieldNum::decimal:
@@ -188,6 +192,8 @@ std::string_view field_num_word(FieldNum n) {
     }
     return {};
 }
+
+}  // namespace
 
 std::string field_instr(FieldKind k, FieldNum n) {
     std::string out(field_word(k));

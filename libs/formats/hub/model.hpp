@@ -58,8 +58,6 @@ FieldKind field_kind(std::string_view instr);
 // Whether a field instruction builds a table of contents: "TOC" with switches, but not a table
 // of figures (a "\c" caption label).
 bool is_contents_instr(std::string_view instr);
-// "PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "STYLEREF"; empty for none
-std::string_view field_word(FieldKind k);
 // The picture of a date field's `\@` switch as written (its quotes taken off, its escapes
 // kept), if it has one.
 std::optional<std::string> date_picture(std::string_view instr);
@@ -72,8 +70,6 @@ bool shows_number(std::string_view instr);
 // number to its section's numbering and a count to plain digits.
 enum class FieldNum : std::uint8_t { none, decimal, lower_roman, upper_roman, lower_letter, upper_letter };
 FieldNum field_num(std::string_view instr);
-// The switch's word: "Arabic", "roman", "ROMAN", "alphabetic", "ALPHABETIC"; empty for none.
-std::string_view field_num_word(FieldNum n);
 // The field's instruction: its word and, where it has one, its number switch ("PAGE \* roman").
 std::string field_instr(FieldKind k, FieldNum n);
 

@@ -207,12 +207,16 @@ void Lexer::run() {
     }
 }
 
+namespace {
+
 std::vector<Tok> lex(std::string_view src) {
     Lexer lx;
     lx.src = src;
     lx.run();
     return std::move(lx.toks);
 }
+
+}  // namespace
 
 // ---- text helpers ----
 

@@ -38,8 +38,6 @@ struct Lexer {
     void run();
 };
 
-std::vector<Tok> lex(std::string_view src);
-
 // One run over a token slice: the body, a group's or argument's nested run, a table cell.
 struct Parser {
     std::vector<model::FBlock> blocks;

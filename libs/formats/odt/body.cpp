@@ -113,6 +113,28 @@ bool has_change_marks(const Para& p) {
     });
 }
 
+// The equation of a formula object's content (MathML): its linear text and whether it is a
+// display equation; none when it holds no math.
+std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml) {
+    html::Lexer lexer(xml);
+    for (std::size_t tokens = 0; tokens < 64; ++tokens) {
+        auto tok = lexer.next();
+        if (!tok) break;
+        if (auto* tag = std::get_if<html::StartTag>(&*tok); tag && mathml::local_name(tag->name) == "math") {
+            if (tag->self_closing) break;
+            return mathml::read(mathml::collect(lexer, *tag));
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether a drawing element (by local name) is a drawn shape: a line, rectangle, ellipse, path…
+bool is_shape(std::string_view ln) {
+    static constexpr std::string_view kShapes[] = {"line",      "rect",    "circle",         "ellipse",
+                                                   "polyline",  "polygon", "path",           "custom-shape",
+                                                   "connector", "measure", "regular-polygon"};
+    return std::find(std::begin(kShapes), std::end(kShapes), ln) != std::end(kShapes);
+}
 }  // namespace
 
 namespace {
@@ -287,7 +309,11 @@ std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string
     return *id;
 }
 
-std::vector<float> Body::column_widths(const TableB& tb) const {
+namespace {
+
+// The widths of a table's columns as its column styles give them, on `page`; none unless every
+// column has one.
+std::vector<float> column_widths(const doc::section::SectionProps& page, const TableB& tb) {
     auto all = [](const std::vector<float>& v) {
         return !v.empty() && std::all_of(v.begin(), v.end(), [](float w) { return w > 0; });
     };
@@ -301,6 +327,8 @@ std::vector<float> Body::column_widths(const TableB& tb) const {
     for (float f : tb.shares) out.push_back(static_cast<float>(room * (f / sum)));
     return out;
 }
+
+}  // namespace
 
 void Body::start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level) {
     end_para();
@@ -1017,26 +1045,6 @@ void Body::start(Start& s) {
     }
 }
 
-std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml) {
-    html::Lexer lexer(xml);
-    for (std::size_t tokens = 0; tokens < 64; ++tokens) {
-        auto tok = lexer.next();
-        if (!tok) break;
-        if (auto* tag = std::get_if<html::StartTag>(&*tok); tag && mathml::local_name(tag->name) == "math") {
-            if (tag->self_closing) break;
-            return mathml::read(mathml::collect(lexer, *tag));
-        }
-    }
-    return std::nullopt;
-}
-
-bool is_shape(std::string_view ln) {
-    static constexpr std::string_view kShapes[] = {"line",      "rect",    "circle",         "ellipse",
-                                                   "polyline",  "polygon", "path",           "custom-shape",
-                                                   "connector", "measure", "regular-polygon"};
-    return std::find(std::begin(kShapes), std::end(kShapes), ln) != std::end(kShapes);
-}
-
 void Body::start_aside(bool annotation, const AttrList& attrs) {
     Aside x;
     x.annotation = annotation;
@@ -1353,7 +1361,7 @@ void Body::end(End& e) {
             t.heights = std::move(tb.heights);
             t.heights.resize(t.rows.size());
         }
-        t.widths = column_widths(tb);
+        t.widths = column_widths(page, tb);
         t.align = tb.align;
         t.indent = tb.indent;
         container().emplace_back(std::move(t));
@@ -1549,7 +1557,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
             model::FTable t;
             if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
             t.rows = std::move(tb.rows);
-            t.widths = b.column_widths(tb);
+            t.widths = column_widths(b.page, tb);
             r.flow.blocks.emplace_back(std::move(t));
         }
     r.last_section = b.section;

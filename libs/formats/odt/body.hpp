@@ -35,13 +35,6 @@ using Marks = std::vector<std::pair<std::string, model::RevMark>>;
 // Opens (start) or closes an insertion mark named by "text:change-id".
 void change_mark(const std::map<std::string, Region>& regions, Marks& marks, bool start, const AttrList& attrs);
 
-// Whether a drawing element (by local name) is a drawn shape: a line, rectangle, ellipse, path…
-bool is_shape(std::string_view ln);
-
-// The equation of a formula object's content (MathML): its linear text and whether it is a
-// display equation; none when it holds no math.
-std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml);
-
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
@@ -125,7 +118,6 @@ struct Body {
     };
     std::vector<OpenPara> open_paras;
     bool resumed = false;
-    void drop_empty_para();
 
     // A note or an annotation being read: the paragraph it stands in and that paragraph's state,
     // set aside while its own paragraphs go to a block list of their own.
@@ -149,8 +141,6 @@ struct Body {
     // The annotations whose ranges are open, by name, with their ids in the flow.
     std::map<std::string, std::uint32_t> open_comments;
     std::uint32_t comment_count = 0;
-    void start_aside(bool annotation, const AttrList& attrs);
-    void end_aside();
 
     // Counted as they are read; once it is over, the rest of the part is passed over.
     doc::budget::Budget budget;
@@ -161,7 +151,6 @@ struct Body {
     // the first numbered heading needs it.
     doc::numbering::Numbering lists_defined;
     std::optional<std::uint32_t> outline_num;
-    std::optional<std::uint32_t> outline_list();
     // The list instance of each list style, and the one of the list being read: a new list
     // counts again unless it continues the last list of its style.
     std::map<std::string, std::uint32_t> list_nums;
@@ -174,7 +163,6 @@ struct Body {
         BodyResult::PictureBullet bullet;
     };
     std::vector<PictureBulletAt> picture_bullets;
-    void picture_bullet(const Styles::ListLevel& level, doc::numbering::Level& l);
     bool unnumbered = false;
     // Inside a drawn shape being passed over, and whether it held text.
     // The form field being read (field:fieldmark, field:fieldmark-start): its type and what
@@ -213,7 +201,6 @@ struct Body {
     // Sections.
     doc::section::SectionProps page, section;
     std::string master;  // the master page of the pages being read
-    std::optional<doc::section::SectionProps> following_section(bool page_break);
     std::size_t break_at = 0, section_breaks = 0;
 
     // Tracked changes.
@@ -246,18 +233,23 @@ struct Body {
     void end_para();
     void finish_para(model::Para p);
     void push_text(std::string_view text);
-    // A form's check box at this point, ticked or not.
-    void push_check_box(const FormField& box);
-    bool at_body_level() const;
-    // The widths of a table's columns as its column styles give them; none unless every column
-    // has one.
-    std::vector<float> column_widths(const TableB& tb) const;
     std::optional<doc::section::SectionProps> page_section(std::string_view style);
     bool break_section(doc::section::SectionProps setup);
 
     void tracked_start(std::string_view name, const AttrList& attrs);
     void close_deletion();
     void place_deletion(std::vector<model::FBlock> content, model::RevMark mark);
+
+private:
+    void drop_empty_para();
+    void start_aside(bool annotation, const AttrList& attrs);
+    void end_aside();
+    std::optional<std::uint32_t> outline_list();
+    void picture_bullet(const Styles::ListLevel& level, doc::numbering::Level& l);
+    std::optional<doc::section::SectionProps> following_section(bool page_break);
+    // A form's check box at this point, ticked or not.
+    void push_check_box(const FormField& box);
+    bool at_body_level() const;
 };
 
 }  // namespace quirewell::formats::odt

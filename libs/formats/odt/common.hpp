@@ -236,4 +236,9 @@ struct BodyResult {
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
                      const doc::section::SectionProps& page, const Package& package, bool main_text = true);
 
+// A field's number form as a `style:num-format` value ("1", "i", "I", "a", "A"; empty for
+// none), and back (none for any other value).
+std::string_view num_format_value(model::FieldNum n);
+model::FieldNum field_num_of(std::string_view value);
+
 }  // namespace quirewell::formats::odt

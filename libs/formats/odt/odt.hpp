@@ -7,7 +7,6 @@
 
 #include "doc/forward.hpp"
 #include "doc/model/losses.hpp"
-#include "formats/hub/model.hpp"
 
 namespace quirewell::formats::odt {
 
@@ -16,10 +15,6 @@ namespace quirewell::formats::odt {
 std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses = nullptr);
 // A length of the format ("2.54cm", "12pt", "1in", a bare number in points) in points.
 std::optional<float> length(std::string_view text);
-// A field's number form as a `style:num-format` value ("1", "i", "I", "a", "A"; empty for
-// none), and back (none for any other value).
-std::string_view num_format_value(model::FieldNum n);
-model::FieldNum field_num_of(std::string_view value);
 
 }  // namespace quirewell::formats::odt
 

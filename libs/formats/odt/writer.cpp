@@ -18,6 +18,7 @@
 #include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
+#include "formats/odt/common.hpp"
 #include "formats/odt/odt.hpp"
 #include "zip/package.hpp"
 

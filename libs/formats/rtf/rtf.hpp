@@ -1,11 +1,9 @@
 #pragma once
 // RTF documents: the reader (tokenizer, destinations, tables, sections, pictures, code pages)
 // and the writer, both over the interchange flow.
-#include <cstdint>
 #include <expected>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "doc/forward.hpp"
 #include "doc/model/losses.hpp"
@@ -16,8 +14,5 @@ namespace quirewell::formats::rtf {
 // The tables cut to the column limit are added to `losses` when one is given.
 std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses = nullptr);
 std::string export_(const doc::Document& d);
-// Whether the writer keeps a picture of these bytes: PNG, JPEG and metafiles as they are, any
-// other picture that decodes as a PNG of its pixels. It leaves out every other picture.
-bool keeps_picture(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace quirewell::formats::rtf

@@ -89,8 +89,8 @@ TEST(FlowOfObjects, PageFieldsOnlyWhenAskedFor) {
         std::string out;
         for (const auto& in : para.inlines) {
             const auto& t = std::get<Text>(in);
-            const auto word = field_word(t.fmt.field);
-            out += word.empty() ? "[" + t.text + "]" : "{" + std::string(word) + ":" + t.text + "}";
+            const std::string word = field_instr(t.fmt.field, FieldNum::none);
+            out += word.empty() ? "[" + t.text + "]" : "{" + word + ":" + t.text + "}";
         }
         return out;
     };

@@ -29,11 +29,6 @@ std::string export_(const doc::Document& d);
 void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines,
                  model::ListCounter& counters);
 
-// The canonical name of the encoding a label names, none for an unknown label.
-std::optional<std::string_view> encoding_of(std::string_view label);
-// The bytes in a named encoding (a canonical name of `encoding_of`), with replacement and
-// without byte-order-mark handling.
-std::string decode_in(std::string_view bytes, std::string_view encoding);
 // The bytes as UTF-8, each maximal ill-formed subsequence replaced by one U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
 

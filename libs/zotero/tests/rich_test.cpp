@@ -53,6 +53,16 @@ TEST(ZoteroRich, ImportedRunsKeepOnlyEmphasisAndSafeLinks) {
     EXPECT_FALSE(r0.link) << "a script link is dropped";
     EXPECT_EQ(r1.italic, std::optional<bool>(false));
     EXPECT_EQ(r1.link, std::optional<std::string>("https://doi.org/10.1/x"));
+    auto keeps_link = [&](std::string_view target) {
+        doc::para::Paragraph linked;
+        doc::props::CharProps props;
+        props.link = std::string(target);
+        (void)linked.insert_text(0, "x", props);
+        doc::Blocks one;
+        one.push_back(doc::para_block(std::move(linked)));
+        auto read = from_doc(one, base);
+        return read.size() == 1 && read[0].runs.size() == 1 && read[0].runs[0].props->link == std::string(target);
+    };
     for (std::string_view t : {"http://a", "HTTPS://a", "mailto:a@b", "doi:10.1/x"}) EXPECT_TRUE(keeps_link(t)) << t;
     for (std::string_view t : {"file:///etc/passwd", "javascript:x", "ftp://a", "#x"}) EXPECT_FALSE(keeps_link(t)) << t;
 }
