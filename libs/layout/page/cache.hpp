@@ -45,16 +45,13 @@ struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept;
 };
 
-// The one fixed hash of a key, the same in every table and pass.
-std::uint64_t key_hash(const Key& k) noexcept;
-
 // What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
 // the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
 // Kept as these 16 bytes in a sorted list rather than as whole keys in a hash set (see `Key`).
 struct KeyUse {
     std::uint64_t stamp = 0;
     std::uint64_t hash = 0;
-    static KeyUse of(const Key& k) { return {k.stamp, key_hash(k)}; }
+    static KeyUse of(const Key& k);
     bool operator==(const KeyUse&) const = default;
 };
 

@@ -3,7 +3,7 @@
 // metrics, coverage, fallback faces and shaping into glyphs in font units. They answer from the
 // process-wide font database and its shaper.
 //
-// `use_measuring_face(true)` switches the process to one built-in measuring face with fixed
+// The tests can switch the process to one built-in measuring face with fixed
 // metrics instead (1000 units per em, ascent 750, descent 250; advances of 250 for a space,
 // 1000 for wide East Asian characters, 0 for marks and format characters, 500 otherwise; glyph
 // id = code point), whose geometry is exact enough to be written down in expected files.
@@ -23,8 +23,6 @@ namespace quirewell::layout::fontsvc {
 
 using para::FaceRef;
 
-// Lays out with the built-in measuring face instead of the font database (tests).
-void use_measuring_face(bool on);
 bool measuring_face();
 
 struct Resolved {

@@ -22,7 +22,15 @@
 #include "layout/tests/support.hpp"
 
 namespace quirewell::layout::display {
+namespace detail {
+std::optional<InsertMark> parse_insert_mark(std::string_view name);
+std::optional<DeleteMark> parse_delete_mark(std::string_view name);
+}  // namespace detail
+
 namespace {
+
+using detail::parse_delete_mark;
+using detail::parse_insert_mark;
 
 DrawList two_fills() {
     DrawList l;
