@@ -22,6 +22,7 @@
 #include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 
 namespace quirewell::render::detail {
 void clear_media_caches();

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/ascii.hpp"
-#include "doc/drawing/effects.hpp"
+#include "doc/drawing/effects_internal.hpp"
 #include "doc/text/chars.hpp"
 
 namespace quirewell::doc::freeform {

@@ -32,6 +32,7 @@
 #include "render/draw.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 #include "render/shape_path.hpp"
 
 namespace quirewell::render::color_glyph::detail {
