@@ -93,7 +93,8 @@ TEST(SmartArtData, IdentifiersAndConnections) {
     EXPECT_EQ(colors_id(SmartArtColors::colorful),
               (std::pair<std::string, std::string>{"urn:microsoft.com/office/officeart/2005/8/colors/colorful1",
                                                    "colorful"}));
-    EXPECT_EQ(smart_art::detail::layout_id(SmartArtLayout::venn).first, "urn:microsoft.com/office/officeart/2005/8/layout/venn1");
+    EXPECT_EQ(smart_art::detail::layout_id(SmartArtLayout::venn).first,
+              "urn:microsoft.com/office/officeart/2005/8/layout/venn1");
     EXPECT_EQ(smart_art::detail::layout_id(SmartArtLayout::venn).second, "relationship");
 
     const std::string xml =

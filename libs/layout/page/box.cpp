@@ -203,8 +203,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         // Floating objects anchored here.
         RectMap objs;
         if (!p->objects.empty()) {
-            auto left = left_out_objects(ctx.doc, *p, cell ? &cell->chr : nullptr, ctx.opt.hidden_text,
-                                         ctx.deleted_hidden);
+            auto left =
+                left_out_objects(ctx.doc, *p, cell ? &cell->chr : nullptr, ctx.opt.hidden_text, ctx.deleted_hidden);
             for (std::size_t k = 0; k < p->objects.size(); ++k) {
                 const auto& o = p->objects[k];
                 const auto* fl = o.float_();

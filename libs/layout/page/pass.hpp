@@ -400,7 +400,8 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 // the content height.
 struct PageFrame;
 Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
-                 float width, std::size_t depth, const para::CellText* cell = nullptr, const PageFrame* frame = nullptr);
+                 float width, std::size_t depth, const para::CellText* cell = nullptr,
+                 const PageFrame* frame = nullptr);
 // Lays a note separator story out at a width as `layout_box` does, with a rule drawn across each
 // separator and continuation-separator mark.
 Boxed sep_box(Ctx& ctx, const doc::Blocks& blocks, float width);

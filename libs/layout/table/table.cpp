@@ -270,8 +270,8 @@ bool asks_for_its_grid(const Table& t) {
 
 // The measures of the cells of row `r` that are not covered by a vertical merge.
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
-                                     const std::optional<TableStyleProps>& style, std::size_t r,
-                                     std::size_t R, std::size_t C, std::size_t depth, bool& content);
+                                     const std::optional<TableStyleProps>& style, std::size_t r, std::size_t R,
+                                     std::size_t C, std::size_t depth, bool& content);
 
 MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std::size_t C, std::size_t depth) {
     const auto& st = ctx.doc.settings;
@@ -372,8 +372,8 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
 }
 
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
-                                     const std::optional<TableStyleProps>& style, std::size_t r,
-                                     std::size_t R, std::size_t C, std::size_t depth, bool& content) {
+                                     const std::optional<TableStyleProps>& style, std::size_t r, std::size_t R,
+                                     std::size_t C, std::size_t depth, bool& content) {
     auto tm = table_margins(t, style);
     std::vector<CellMeasure> out;
     std::size_t c = 0;

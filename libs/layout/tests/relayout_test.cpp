@@ -1,7 +1,7 @@
 // A paragraph laid out again after an edit from its earlier layout must be the layout of the
 // edited paragraph laid out whole: every line, cluster, glyph and width, to the last bit.
-#include "support.hpp"
 #include "chunk_testing.hpp"
+#include "support.hpp"
 
 #include <functional>
 

@@ -1139,7 +1139,8 @@ TEST(PdfWriter, FontsThatMayNotBeEmbeddedAreRefused) {
     auto refused = Font::make(fonts::FontBytes::from_vector(copy), 0, {});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), Font::Refusal::notEmbeddable);
-    auto garbage = Font::make(fonts::FontBytes::from_vector(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}), 0, {});
+    auto garbage = Font::make(
+        fonts::FontBytes::from_vector(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}), 0, {});
     ASSERT_FALSE(garbage);
     EXPECT_EQ(garbage.error(), Font::Refusal::unreadable);
 }

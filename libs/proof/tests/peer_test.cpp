@@ -7,8 +7,8 @@
 #include <set>
 #include <sstream>
 
-#include "dict_testing.hpp"
 #include "base/process.hpp"
+#include "dict_testing.hpp"
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/patterns.hpp"

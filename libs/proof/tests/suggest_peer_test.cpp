@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
-#include "dict_testing.hpp"
 #include "base/process.hpp"
+#include "dict_testing.hpp"
 #include "installed_dictionary.hpp"
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"

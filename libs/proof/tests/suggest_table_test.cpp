@@ -211,7 +211,8 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
         auto d = installed::load(l.tag);
         if (!d) continue;
         if (Testing::stem_count(*d) != l.stems) {
-            std::cout << l.tag << ": " << Testing::stem_count(*d) << " stems, the table was made with " << l.stems << "\n";
+            std::cout << l.tag << ": " << Testing::stem_count(*d) << " stems, the table was made with " << l.stems
+                      << "\n";
             continue;
         }
         ++tried;
