@@ -7,6 +7,7 @@
 #include <set>
 
 #include "base/siphash.hpp"
+#include "layout/fields_internal.hpp"
 #include "layout/outline/outline.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
