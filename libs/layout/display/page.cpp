@@ -10,6 +10,7 @@
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/page/records.hpp"

@@ -10,6 +10,7 @@
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/table/table.hpp"
+#include "layout/table/table_internal.hpp"
 
 namespace quirewell::layout {
 namespace {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/siphash.hpp"
+#include "layout/page/cache_internal.hpp"
 #include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/table/memo.hpp"

@@ -168,13 +168,6 @@ struct LayoutCache {
     void drop_gone(const std::vector<std::uint64_t>& stamps);
 };
 
-// The key a layout with unsettled lines is kept under beside the settled layout's `k`: a layout
-// that must settle every line never finds it by its own key.
-inline Key unsettled_key(Key k) {
-    k.context ^= 0x756e'7365'7474'6c65ull;
-    return k;
-}
-
 // SipHash-1-3 with zero keys of the text's bytes followed by 0xFF.
 std::uint64_t hash_of(std::string_view text);
 

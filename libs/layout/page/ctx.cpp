@@ -7,7 +7,9 @@
 #include "base/siphash.hpp"
 #include "docjson/docjson.hpp"
 #include "layout/math/math_layout.hpp"
+#include "layout/page/cache_internal.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/pass_internal.hpp"
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout {
@@ -86,13 +88,15 @@ void put_label(std::string& h, const para::LabelIn& l) {
     if (lv.chr.size) put_f(*lv.chr.size);
 }
 
-}  // namespace
-
+// What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
+// alike. Never empty.
 std::string label_key(const para::LabelIn& l) {
     std::string h;
     put_label(h, l);
     return h;
 }
+
+}  // namespace
 
 std::uint64_t label_hash(const para::LabelIn& l) {
     const std::uint64_t h = base::siphash13({}, label_key(l));

@@ -155,12 +155,6 @@ private:
     std::uint32_t last_ = 0;  // the look found last
 };
 
-// What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
-// alike. Never empty.
-std::string label_key(const para::LabelIn& l);
-// A hash of `label_key(l)`, never 0.
-std::uint64_t label_hash(const para::LabelIn& l);
-
 class Ctx {
 public:
     Ctx(const doc::Document& doc, LayoutCache& cache, const LayoutOptions& options);
@@ -412,10 +406,6 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
-// A body paragraph in the outline view, shown `depth` indent steps in: a heading one less than its
-// level, body text the level of the nearest heading before it (0 before the first heading).
-void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index,
-                        const outline::OutlinePass& pass, std::uint8_t depth);
 
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);

@@ -12,6 +12,7 @@
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/header_memo.hpp"
+#include "layout/page/pass_internal.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/vertical/vertical.hpp"
 

@@ -10,6 +10,7 @@
 #include "doc/text/cluster.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/bidi_internal.hpp"
 #include "layout/para/chars.hpp"
 
 namespace quirewell::layout::para {

@@ -6,6 +6,7 @@
 
 #include "layout/limits.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/records_internal.hpp"
 #include "layout/table/memo.hpp"
 
 namespace quirewell::layout::table {

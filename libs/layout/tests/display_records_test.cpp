@@ -14,6 +14,7 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/display/objects.hpp"

@@ -13,6 +13,7 @@
 
 #include "base/utf8.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/bidi_internal.hpp"
 #include "layout/para/breaks.hpp"
 
 namespace quirewell::layout::para {

@@ -27,6 +27,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/word.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "picture/picture.hpp"
 #include "render/cairo_path.hpp"
 #include "render/draw.hpp"
