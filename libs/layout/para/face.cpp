@@ -11,6 +11,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/word.hpp"
+#include "layout/para/face_internal.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {

@@ -23,8 +23,6 @@ namespace quirewell::layout::fontsvc {
 
 using para::FaceRef;
 
-bool measuring_face();
-
 struct Resolved {
     FaceRef face;
     bool synth_bold = false;
@@ -48,9 +46,6 @@ std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool b
 // Gothic (sans) design when one has them all.
 std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
                                                bool italic, bool gothic = false);
-// Whether a family name names a Gothic (sans) design of East Asian type: MS Gothic, Yu Gothic,
-// Meiryo, SimHei, Malgun Gothic, Noto Sans CJK and the like, also in their native names.
-bool gothic_design(std::string_view family);
 
 struct Feature {
     char tag[4];
@@ -95,21 +90,6 @@ struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
     std::vector<std::size_t> starts;
 };
-
-// `map` keys for `shape_words`: the same key must always stand for the same mapping.
-inline constexpr std::uint8_t kNoMap = 0, kUpperMap = 1, kUncachedMap = 0xFF;
-
-// Shapes `text` as `shape` does and finds its grapheme cluster starts, word by word through a
-// process-wide cache of shaped words where that gives the same result: the face does not shape
-// across spaces, the text is one script run and its direction is known. The cache is bounded
-// (least recently used words leave first) and may be used from any thread.
-// Whether a grapheme cluster surely starts at p when a space comes before it: where shaping word
-// by word may cut the text.
-bool clean_start(std::string_view text, std::size_t p);
-
-void shape_words(const FaceRef& face, std::string_view text, std::span<const Feature> features,
-                 doc::FunctionRef<char32_t(char32_t)> map, std::uint8_t map_key, std::optional<bool> rtl,
-                 std::string_view lang, ShapedText& out);
 
 struct WordCacheStats {
     std::size_t words = 0;
