@@ -56,7 +56,10 @@ void LoadDictionary(benchmark::State& state, const char* tag) {
             state.SkipWithError(d.error().c_str());
             return;
         }
-        stems = d->stem_count();
+        state.PauseTiming();
+        stems = 0;
+        for (auto it = d->stems_with_prefix(""); it != std::default_sentinel; ++it) ++stems;
+        state.ResumeTiming();
     }
     state.counters["stems"] = double(stems);
     // Once more, outside the timing: the most resident memory the load took above where it began
@@ -276,7 +279,7 @@ void EnglishListBreaks(benchmark::State& state) {
     std::vector<std::u32string> words;
     std::u32string w;
     for (char32_t c : text) {
-        if (proof::hyphen_letter(c)) {
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {  // the text is ASCII
             w.push_back(c);
         } else if (!w.empty()) {
             words.push_back(w);

@@ -22,6 +22,11 @@
 #include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
+
+namespace quirewell::render::detail {
+void clear_media_caches();
+}  // namespace quirewell::render::detail
 
 namespace {
 
@@ -252,7 +257,7 @@ void first_page_of_big_pictures(benchmark::State& state) {
     const unsigned workers = cores == 1 ? 0 : render::worker_count(cores ? cores : std::thread::hardware_concurrency());
     double peak = 0, before = 0;
     for (auto _ : state) {
-        render::clear_media_caches();
+        render::detail::clear_media_caches();
         before = status_mib("VmRSS:");
         {
             std::ofstream reset("/proc/self/clear_refs");

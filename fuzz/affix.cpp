@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (d.error().empty()) __builtin_trap();
         return 0;
     }
-    for (std::size_t k = 0; k < d->stem_count() && k < 8; ++k) {
-        const std::string w(d->stem(k));
+    std::size_t k = 0;
+    for (auto it = d->stems_with_prefix(""); it != std::default_sentinel && k < 8; ++it, ++k) {
+        const std::string w(*it);
         for (const std::string& f : d->forms(w)) (void)d->check(f);
         (void)d->check(w + "s");
         (void)d->contains("re" + w);
@@ -40,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t walked = 0;
     for (auto it = d->stems_with_prefix("a"); it != std::default_sentinel && walked < 16; ++it, ++walked) (void)*it;
     // The suggester reads the TRY, MAP and REP lines of the file.
-    const std::string near = d->stem_count() ? std::string(d->stem(0)).substr(0, 10) + "x" : "abcx";
+    const auto first = d->stems_with_prefix("");
+    const std::string near = first != std::default_sentinel ? std::string(*first).substr(0, 10) + "x" : "abcx";
     (void)suggest::suggest_in(hr::suggest::data(), *d, near, 6);
     (void)suggest::suggest_in(ru::suggest::data(), *d, "abcx", 6);
     return 0;

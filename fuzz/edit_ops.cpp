@@ -25,6 +25,7 @@
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"
+#include "doc/text/chars_internal.hpp"
 
 namespace fuzz_edit_ops {
 

@@ -13,6 +13,10 @@
 #include "layout/page/entry.hpp"
 #include "layout/para/face.hpp"
 
+namespace quirewell::layout::fontsvc::detail {
+void use_measuring_face(bool on);
+}  // namespace quirewell::layout::fontsvc::detail
+
 namespace fuzz_page_layout {
 
 using namespace quirewell;
@@ -44,7 +48,7 @@ void lay_out(const doc::Document& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool measuring = (layout::fontsvc::use_measuring_face(true), true);
+    static const bool measuring = (layout::fontsvc::detail::use_measuring_face(true), true);
     (void)measuring;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto d = docx::read::read(bytes)) lay_out(*d);

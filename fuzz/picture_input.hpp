@@ -7,6 +7,7 @@
 
 #include "doc/model/document.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/draw_internal.hpp"
 
 namespace quirewell::fuzzing {
 

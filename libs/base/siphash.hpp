@@ -1,6 +1,6 @@
 #pragma once
 // SipHash with a 128-bit key and 64-bit output. `siphash13` (one compression round, three
-// finalisation rounds) is the one the system uses; `siphash24` is the original variant.
+// finalisation rounds) is the one the system uses; `siphash` takes any numbers of rounds.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,7 +15,6 @@ struct SipKey {
 uint64_t siphash(int c_rounds, int d_rounds, SipKey key, const void* data, std::size_t len);
 
 inline uint64_t siphash13(SipKey key, std::string_view bytes) { return siphash(1, 3, key, bytes.data(), bytes.size()); }
-inline uint64_t siphash24(SipKey key, std::string_view bytes) { return siphash(2, 4, key, bytes.data(), bytes.size()); }
 
 // Incremental SipHash-1-3, for hashing a value piece by piece; equal to one call over the
 // concatenated bytes.

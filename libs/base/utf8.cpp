@@ -109,27 +109,6 @@ std::string sanitize(std::string_view s) {
     return out;
 }
 
-std::string excerpt(std::string_view s, std::size_t n) {
-    std::string out;
-    std::size_t chars = 0;
-    bool replaced = false;  // the last character shown stands for unprintable bytes
-    for (std::size_t i = 0; i < s.size();) {
-        const Decoded d = decode(s, i);
-        const bool unprintable = d.cp == 0xFFFD || d.cp < 0x20 || (d.cp >= 0x7F && d.cp <= 0x9F);
-        if (!(unprintable && replaced)) {
-            if (chars == n) {
-                out += "\u2026";
-                break;
-            }
-            append(out, unprintable ? char32_t{0xFFFD} : d.cp);
-            ++chars;
-        }
-        replaced = unprintable;
-        i += d.len;
-    }
-    return out;
-}
-
 namespace {
 
 bool shown_as_is(char32_t c) {

@@ -46,10 +46,6 @@ std::string_view first_chars(std::string_view s, std::size_t n);
 // Replaces malformed sequences with U+FFFD.
 std::string sanitize(std::string_view s);
 
-// A short, printable excerpt of outside bytes for a message: at most `n` characters, malformed
-// sequences and control characters shown as one U+FFFD a run, "…" after a cut.
-std::string excerpt(std::string_view s, std::size_t n);
-
 // The text in double quotes in the debug form used for names in messages and the log: quotes,
 // backslashes, tab, CR, LF and NUL as backslash escapes, other control and invisible characters
 // (C0, DEL, C1, format and separator characters) as \u{hex}; malformed bytes show as U+FFFD.

@@ -67,12 +67,6 @@ public:
     // The items as a vector (the shared empty one when there are none).
     operator const Vec&() const noexcept { return v_ ? *v_ : none(); }  // NOLINT: implicit by design
     const Vec& vec() const noexcept { return *this; }
-    // The held vector for writing, made first when there is none.
-    Vec& vec_mut() {
-        if (!v_) v_ = std::make_unique<Vec>();
-        return *v_;
-    }
-
     size_type size() const noexcept { return v_ ? v_->size() : 0; }
     bool empty() const noexcept { return !v_ || v_->empty(); }
     size_type capacity() const noexcept { return v_ ? v_->capacity() : 0; }
@@ -191,6 +185,12 @@ public:
     }
 
 private:
+    // The held vector for writing, made first when there is none.
+    Vec& vec_mut() {
+        if (!v_) v_ = std::make_unique<Vec>();
+        return *v_;
+    }
+
     static const Vec& none() noexcept {
         static const Vec empty;
         return empty;

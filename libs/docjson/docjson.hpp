@@ -66,6 +66,11 @@ std::expected<std::string, Error> style_key_text(const doc::Document& doc);
 // fingerprint hashes to tell when laid-out paragraphs must be laid out again.
 std::string layout_style_text(const doc::Document& doc);
 
+// The compact text of a paragraph and a character property record, [para, chr], as the compact
+// form writes them, no white space. Equal records give equal texts. What layout hashes for the
+// id of the text properties a table style gives a cell.
+std::string props_key_text(const doc::props::ParaProps& para, const doc::props::CharProps& chr);
+
 // ---- references ----
 
 // Drops what refers to something the document lacks: revision indices beyond the revision list,

@@ -116,4 +116,20 @@ std::string layout_style_text(const doc::Document& doc) {
     return std::move(w.buffer());
 }
 
+std::string props_key_text(const doc::props::ParaProps& para, const doc::props::CharProps& chr) {
+    Writer w(Form::compact, kMaxNativeBytes, "the properties are larger than a native file may be (1 GiB)");
+    w.buffer().reserve(64);
+    try {
+        w.begin_array();
+        w.element();
+        detail::write_value(w, para);
+        w.element();
+        detail::write_value(w, chr);
+        w.end_array();
+    } catch (const detail::Failure&) {
+        return {};
+    }
+    return std::move(w.buffer());
+}
+
 }  // namespace quirewell::docjson

@@ -8,10 +8,6 @@
 
 namespace quirewell::fonts {
 
-bool TolvaneFont::has_script(std::string_view tag) const {
-    return std::find(scripts.begin(), scripts.end(), tag) != scripts.end();
-}
-
 namespace compiled {
 
 void release_pages() {
@@ -40,10 +36,14 @@ std::span<const TolvaneFont> compiled_fonts() {
 }
 
 namespace {
+bool has_script(const TolvaneFont& f, std::string_view tag) {
+    return std::find(f.scripts.begin(), f.scripts.end(), tag) != f.scripts.end();
+}
+
 std::vector<const TolvaneFont*> with_script(std::string_view tag) {
     std::vector<const TolvaneFont*> out;
     for (const auto& r : compiled_fonts())
-        if (r.has_script(tag)) out.push_back(&r);
+        if (has_script(r, tag)) out.push_back(&r);
     return out;
 }
 }  // namespace

@@ -39,8 +39,6 @@ struct TolvaneFont {
     std::string_view style;
     std::vector<std::string_view> scripts;  // ISO 15924 tags
     std::span<const uint8_t> data;          // the font file's bytes (a single font), linked into the program
-
-    bool has_script(std::string_view tag) const;
 };
 
 // COMPILED_FONTS, in table order: Shippori Mincho, BIZ UDPGothic Regular and Bold, BIZ UDMincho,

@@ -48,10 +48,6 @@ FontBytes FontBytes::from_vector(std::vector<uint8_t> bytes) {
     return b;
 }
 
-FontBytes FontBytes::from_string(const std::string& bytes) {
-    return from_vector(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-}
-
 std::optional<FontBytes> FontBytes::map_file(const std::filesystem::path& path, size_t cap) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;

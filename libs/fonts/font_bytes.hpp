@@ -21,7 +21,6 @@ public:
     static FontBytes from_static(std::span<const uint8_t> bytes);
     // Takes over a buffer and shares it.
     static FontBytes from_vector(std::vector<uint8_t> bytes);
-    static FontBytes from_string(const std::string& bytes);
     // Maps a whole file read-only; nothing when it cannot be opened, is empty or is larger
     // than `cap` bytes. Font files taken from the system folders are mapped rather than read:
     // a face reads few of their pages (see FontDb::load_cataloged for the measured cost).

@@ -46,7 +46,6 @@ public:
     // The bytes of the first table with the tag; nothing when absent or out of the file.
     std::optional<Bytes> table(uint32_t t) const;
     bool has_table(uint32_t t) const { return table(t).has_value(); }
-    uint16_t num_tables() const { return num_tables_; }
     Bytes file() const { return file_; }
     size_t directory() const { return dir_; }
     uint32_t index() const { return index_; }

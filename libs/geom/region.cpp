@@ -111,8 +111,6 @@ PaperSize Region::paper_size() const {
     return p == Paper::Letter ? PaperSize{"Letter", 612, 792} : PaperSize{"A4", 595.28f, 841.89f};
 }
 
-Measurement Region::measurement_system() const { return measurement.value_or(measurement_of(territory)); }
-
 char Region::decimal() const {
     if (contains(comma_languages, language)) {
         if (language == "de" && (territory == "CH" || territory == "LI")) return '.';

@@ -39,9 +39,6 @@ struct Region {
     // The default paper: its name, width and height in points.
     PaperSize paper_size() const;
 
-    // The measurement system, derived from the territory when unset.
-    Measurement measurement_system() const;
-
     // The decimal separator, '.' or ','.
     char decimal() const;
 

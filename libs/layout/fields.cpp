@@ -1,4 +1,5 @@
 #include "layout/fields.hpp"
+#include "layout/fields_internal.hpp"
 
 #include "base/ascii.hpp"
 #include "base/siphash.hpp"

@@ -60,10 +60,6 @@ struct FieldCtx {
 
 // The first word of a field code without leading "=", in ASCII upper case.
 std::string field_name(std::string_view instr);
-// Where a reference field with the `\h` switch (PAGEREF, REF, NOTEREF) leads: "#" and its
-// bookmark; none for other fields. Kept for paragraph layout: without it the link the file's
-// field asks for would be lost and the reference shown as dead text.
-std::optional<std::string> field_link(std::string_view instr);
 using doc::NumFormat;
 
 // The number format a `\*` switch names, or none.
@@ -73,8 +69,5 @@ std::string field_code_text(std::string_view instr);
 // The text a field shows on a page and whether it depends on the page.
 std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_view result, const FieldCtx& ctx,
                                            std::uint32_t page);
-// The hash of the bookmark pages: their number, then per bookmark in name order its name, the
-// byte 0xFF, its page number and its page number format; 0 for no bookmarks.
-std::uint64_t marks_key(const BookmarkPages& bookmarks);
 
 }  // namespace quirewell::layout

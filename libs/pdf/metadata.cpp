@@ -43,8 +43,7 @@ std::optional<int> number(std::optional<std::string_view> s, bool sign) {
     return negative ? -out : out;
 }
 
-}  // namespace
-
+// The system clock's date and time in UTC.
 writer::DateTime now_utc() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm t{};
@@ -53,6 +52,12 @@ writer::DateTime now_utc() {
         std::clamp(t.tm_year + 1900, 0, 9999), t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, std::min(t.tm_sec, 59)};
 }
 
+}  // namespace
+
+namespace detail {
+
+// The date and time of an ISO 8601 text (date first); none when it is shorter than 10
+// characters or its year, month or day cannot be read.
 std::optional<writer::DateTime> created_date(std::string_view text) {
     if (base::utf8::count_chars(text) < 10) return std::nullopt;
     auto year = number(chars(text, 0, 4), true);
@@ -69,6 +74,10 @@ std::optional<writer::DateTime> created_date(std::string_view text) {
     d.hour = std::max(d.hour, 0), d.minute = std::max(d.minute, 0), d.second = std::max(d.second, 0);
     return d;
 }
+
+}  // namespace detail
+
+using detail::created_date;
 
 writer::Metadata metadata(const doc::Document& doc, const PdfOptions& options) {
     writer::Metadata m;

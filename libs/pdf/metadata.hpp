@@ -21,13 +21,6 @@ namespace quirewell::pdf {
 // properties' date, else the time of the export.
 writer::Metadata metadata(const doc::Document& doc, const PdfOptions& options);
 
-// The system clock's date and time in UTC.
-writer::DateTime now_utc();
-
-// The date and time of an ISO 8601 text (date first); none when it is shorter than 10
-// characters or its year, month or day cannot be read.
-std::optional<writer::DateTime> created_date(std::string_view text);
-
 // One heading found for the bookmark tree.
 struct HeadingEntry {
     uint8_t level = 0;  // outline level, at most 8

@@ -44,10 +44,12 @@ struct Cond {
     std::u32string_view chars() const {
         return class_ ? std::u32string_view(class_.get() + 1, class_[0]) : std::u32string_view{};
     }
-    void set_chars(std::u32string_view cs);
     bool matches(char32_t x) const;
 
 private:
+    friend std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text);
+    void set_chars(std::u32string_view cs);
+
     std::unique_ptr<char32_t[]> class_;
 };
 std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text);
@@ -64,17 +66,6 @@ inline bool has_flag(const FlagSet& s, std::uint16_t f) {
             hi = mid;
     }
     return lo < s.size() && s[lo] == f;
-}
-inline bool shares_flag(const FlagSet& a, const FlagSet& b) {
-    std::size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i] == b[j]) return true;
-        if (a[i] < b[j])
-            ++i;
-        else
-            ++j;
-    }
-    return false;
 }
 
 struct Rule {
@@ -136,7 +127,6 @@ public:
                                                                std::vector<std::string> sources);
 
     bool empty() const { return stem_count() == 0; }
-    std::size_t stem_count() const { return stem_set_.size(); }
     std::string_view stem(std::size_t i) const {
         return std::string_view(stem_text_).substr(stem_offsets_[i], stem_offsets_[i + 1] - stem_offsets_[i]);
     }
@@ -157,6 +147,10 @@ public:
 
 private:
     friend struct AffixBuilder;
+    friend class StemsWithPrefix;
+    friend struct Testing;
+
+    std::size_t stem_count() const { return stem_set_.size(); }
     // The stem's flags when it is a stem not marked forbidden.
     const FlagSet* stem_flags(std::string_view word) const;
     // A stem that stands as a word by itself (not only as the base of affixed forms).

@@ -11,13 +11,14 @@
 
 namespace quirewell::proof {
 
+namespace {
+
+// Letters for hyphenation: ASCII letters and Alphabetic characters from U+00AA up.
 bool hyphen_letter(char32_t c) {
     if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
     if (c < 0xAA) return false;
     return chars::is_alphabetic(c);
 }
-
-namespace {
 
 bool hy_apostrophe(char32_t c) { return c == U'\'' || c == U'\u02BC' || c == U'\u2019'; }
 

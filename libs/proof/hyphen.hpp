@@ -10,8 +10,6 @@
 
 namespace quirewell::proof {
 
-// Letters for hyphenation: ASCII letters and Alphabetic characters from U+00AA up.
-bool hyphen_letter(char32_t c);
 std::optional<std::vector<std::size_t>> core_breaks(std::u32string_view word);
 std::vector<std::size_t> heuristic_points(std::u32string_view w);
 // The indices of the word's characters that are in `vowels`.

@@ -10,19 +10,15 @@
 
 namespace quirewell::proof {
 
-void FxHasher::add_bytes(std::string_view s) {
+std::uint64_t fx_hash_bytes(std::string_view s) {
+    FxHasher f;
     std::size_t i = 0;
     for (; i + 8 <= s.size(); i += 8) {
         std::uint64_t w;
         std::memcpy(&w, s.data() + i, 8);  // little-endian machines only
-        add(w);
+        f.add(w);
     }
-    for (; i < s.size(); ++i) add(static_cast<unsigned char>(s[i]));
-}
-
-std::uint64_t fx_hash_bytes(std::string_view s) {
-    FxHasher f;
-    f.add_bytes(s);
+    for (; i < s.size(); ++i) f.add(static_cast<unsigned char>(s[i]));
     return f.h;
 }
 

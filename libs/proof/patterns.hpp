@@ -17,7 +17,6 @@ namespace quirewell::proof {
 struct FxHasher {
     std::uint64_t h = 0;
     void add(std::uint64_t w) { h = (((h << 5) | (h >> 59)) ^ w) * 0x517cc1b727220a95ULL; }
-    void add_bytes(std::string_view s);
 };
 std::uint64_t fx_hash_bytes(std::string_view s);
 

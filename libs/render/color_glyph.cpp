@@ -287,6 +287,9 @@ FillSource source_of(const fonts::color::Brush& brush, const Foreground& fg,
 
 }  // namespace
 
+namespace detail {
+
+// The power of two (1..4,096) at or above the pixel size; 64 when it is not finite.
 std::uint32_t size_bucket(double pixel_size) {
     if (!std::isfinite(pixel_size)) return 64;
     double s = std::ceil(std::min(std::max(pixel_size, 1.0), 4096.0));
@@ -294,6 +297,10 @@ std::uint32_t size_bucket(double pixel_size) {
     while (b < s) b <<= 1;
     return b;
 }
+
+}  // namespace detail
+
+using detail::size_bucket;
 
 std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket) {
     auto d = face.color_glyph(glyph, float(bucket));

@@ -33,8 +33,6 @@ struct Paint {
 using Drawable = std::variant<Bitmap, Paint>;
 using DrawablePtr = std::shared_ptr<const Drawable>;
 
-// The power of two (1..4,096) at or above the pixel size; 64 when it is not finite.
-std::uint32_t size_bucket(double pixel_size);
 // The glyph's colour form at a size bucket; none without a usable one.
 std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket);
 // The drawable, through the cache when `cached`.

@@ -201,6 +201,13 @@ inline void blend_four(std::uint32_t* d, std::uint32_t four, std::uint32_t colou
 
 }  // namespace
 
+namespace detail {
+
+// Lays 8-bit coverage (`mask`, `mask_stride` bytes a row, its top-left at whole pixel (x, y) of
+// the target) over premultiplied 0xAARRGGBB words (`stride` words a row) with the opaque colour
+// `colour` (0xFFRRGGBB), within the box [x0, x1) × [y0, y1) of the target: each pixel becomes
+// the colour scaled by its coverage over the pixel as it was, in the image library's 8-bit
+// arithmetic, so that the pixels are those the drawing context lays down for the same mask.
 void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, int y1, const unsigned char* mask,
                     int mask_width, int mask_height, int mask_stride, int x, int y, std::uint32_t colour) {
     const int left = std::max(x0, x), right = std::min(x1, x + mask_width);
@@ -240,6 +247,10 @@ void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, i
         for (; i < n; ++i) blend_one(d[i], m[i], colour);
     }
 }
+
+}  // namespace detail
+
+using detail::blend_coverage;
 
 // Where glyph masks may be laid straight into the target's pixels: the target itself drawn on
 // (no group pushed) with OVER, clipped to one box of whole pixels or not at all.

@@ -37,14 +37,6 @@ Rendered to_rendered(const std::vector<std::uint32_t>& px, std::uint32_t width, 
 // The same reordering in place over `count` words.
 void to_rgba_bytes(std::uint32_t* px, std::size_t count);
 
-// Lays 8-bit coverage (`mask`, `mask_stride` bytes a row, its top-left at whole pixel (x, y) of
-// the target) over premultiplied 0xAARRGGBB words (`stride` words a row) with the opaque colour
-// `colour` (0xFFRRGGBB), within the box [x0, x1) × [y0, y1) of the target: each pixel becomes
-// the colour scaled by its coverage over the pixel as it was, in the image library's 8-bit
-// arithmetic, so that the pixels are those the drawing context lays down for the same mask.
-void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, int y1, const unsigned char* mask,
-                    int mask_width, int mask_height, int mask_stride, int x, int y, std::uint32_t colour);
-
 // Glyph outlines and pictures fetched once for a display list on the calling thread, so that
 // band workers neither take the caches' locks nor decode a picture twice.
 class OutlineTable {

@@ -112,12 +112,19 @@ std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, s
     return p;
 }
 
+namespace {
+
+// The power of two a raster picture drawn over drawn_width × drawn_height device pixels (the
+// whole picture, before any cropping) is reduced by when decoded: as far as it still gives at
+// least those pixels, and far enough to keep within kMaxDrawnSide.
 std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
                             std::uint32_t drawn_height) {
     const auto info = picture::info(bytes);
     if (!info) return 1;
     return picture::reduction(info->width, info->height, drawn_width, drawn_height, kMaxDrawnSide);
 }
+
+}  // namespace
 
 std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
                                     std::uint32_t drawn_height) {
@@ -233,10 +240,16 @@ CacheStats image_cache_stats() {
     std::lock_guard lock(cache.mu);
     return {cache.map.size(), cache.bytes, cache.decodes};
 }
-CacheStats vector_cache_stats() { return vectors().stats(); }
+
+namespace detail {
+
+// Empties both caches, for tests (nothing else empties them: entries go only when
+// replaced or when an admission reaches a limit).
 void clear_media_caches() {
     images().clear();
     vectors().clear();
 }
+
+}  // namespace detail
 
 }  // namespace quirewell::render

@@ -55,10 +55,6 @@ inline constexpr std::uint32_t kMaxDrawnSide = 32767;
 std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
 // Sides that ask for a picture's own resolution.
 inline constexpr std::uint32_t kFullSize = 0xFFFFFFFF;
-// The power of two a raster picture drawn over drawn_width × drawn_height device pixels (the
-// whole picture, before any cropping) is reduced by when decoded: as far as it still gives at
-// least those pixels, and far enough to keep within kMaxDrawnSide.
-std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width, std::uint32_t drawn_height);
 // A raster picture recognised by its content, decoded within the limits (reduced while decoded
 // to the size it is drawn at) and premultiplied.
 std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width = kFullSize,
@@ -96,9 +92,5 @@ struct CacheStats {
     std::uint64_t decodes = 0;  // pictures decoded since the process began (image cache)
 };
 CacheStats image_cache_stats();
-CacheStats vector_cache_stats();
-// Empties both caches, for tests and benchmarks (nothing else empties them: entries go only when
-// replaced or when an admission reaches a limit).
-void clear_media_caches();
 
 }  // namespace quirewell::render

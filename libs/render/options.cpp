@@ -148,12 +148,17 @@ std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds 
     return wait;
 }
 
+namespace detail {
+
+// The bytes of the kept buffers.
 std::size_t kept_bytes() noexcept {
     std::lock_guard hold(kept_lock);
     std::size_t n = 0;
     for (const Kept& k : kept) n += k.block ? k.bytes : 0;
     return n;
 }
+
+}  // namespace detail
 
 }  // namespace pixel_memory
 

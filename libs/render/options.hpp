@@ -44,7 +44,7 @@ struct RenderOptions {
 // while (at most two) and handed out again, so that rendering page after page does not map, fault
 // in and unmap fresh memory for each; `release` gives the kept ones back (when the document they
 // were drawn for is gone), `release_idle` those that no rendering took again for a while (a
-// window that has stopped drawing pages), `kept_bytes` tells their size. Rendering the 182
+// window that has stopped drawing pages). Rendering the 182
 // pages of bench's bug65649.docx on four cores at 300 dpi takes 1.3 s so, 2.6 s with fresh
 // memory for each page and 3.9 s with buffers cleared as they grow (0.52, 0.68 and 0.53 s at
 // 96 dpi), for 33 MiB more at the peak at 300 dpi.
@@ -55,7 +55,6 @@ void release() noexcept;
 // Gives back the kept buffers freed `idle` or longer ago. How long the one kept since last is
 // still to wait; none when none is kept any more.
 std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept;
-std::size_t kept_bytes() noexcept;
 }  // namespace pixel_memory
 
 template <class T>

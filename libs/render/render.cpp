@@ -1,4 +1,5 @@
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 
 #include <algorithm>
 #include <atomic>

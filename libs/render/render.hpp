@@ -18,19 +18,9 @@
 
 namespace quirewell::render {
 
-// Pixmap sides are kept within 1..16,000: the page callers' clamp, one function for them all.
-std::uint32_t clamp_side(double pixels);
 // Workers of a page rendering for `processors` (0: unknown): one fewer than the processors, at
 // most 8, the rule every page caller sizes its rendering's pool by.
 unsigned worker_count(unsigned processors);
-
-// Calls `band(y0, y1)` once for each band of rows [y0, y1) that a rendering of `height` rows
-// (clamped to 1..16,000) is painted in with `workers`, the bands together covering every row
-// once, on the calling thread and up to `workers` threads of the call's own; returns when all
-// are painted, throwing again what a band threw. Cairo has no worker pool of its own; this band
-// driver is the rasteriser's workers on this platform.
-void paint_in_bands(std::uint32_t height, unsigned workers,
-                    const std::function<void(std::uint32_t y0, std::uint32_t y1)>& band);
 
 // The page colour, page picture and text watermark of the document's settings, then the commands,
 // into a width × height pixmap under `view` (page points to pixels). `workers` 0 draws on the

@@ -14,6 +14,7 @@
 #include "layout/para/bidi.hpp"
 #include "render/color_glyph.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 
 namespace quirewell::render {
 

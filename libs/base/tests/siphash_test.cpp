@@ -24,7 +24,8 @@ TEST(SipHash, MatchesTheReferenceVectorsOf24) {
         {0, 0x726fdb47dd0e0e31ULL}, {1, 0x74f839c593dc67fdULL},  {2, 0x0d6c8009d9a94f5aULL},
         {3, 0x85676696d7fb7e2dULL}, {15, 0xa129ca6149be45e5ULL}, {63, 0x958a324ceb064572ULL},
     };
-    for (const auto& c : cases) EXPECT_EQ(siphash24(key, counting(c.len)), c.hash) << "length " << c.len;
+    for (const auto& c : cases)
+        EXPECT_EQ(siphash(2, 4, key, counting(c.len).data(), c.len), c.hash) << "length " << c.len;
 }
 
 // SipHash-1-3 with the zero key, as CPython 3.11 computes it for bytes objects

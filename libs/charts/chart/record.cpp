@@ -87,6 +87,11 @@ std::uint64_t count_of(const El* el) {
 
 }  // namespace
 
+namespace detail {
+
+// The point count a series (or a data element of it) declares: the first "c:ptCount" anywhere
+// below it, its "val" read as an unsigned decimal number with an optional "+"; 0 when there is
+// none, or it is anything else or beyond 64 bits.
 std::uint64_t declared_count(const El& el) {
     const El* count = el.find("c:ptCount");
     const auto text = count ? count->attr("val") : std::nullopt;
@@ -103,6 +108,8 @@ std::uint64_t declared_count(const El& el) {
     return v;
 }
 
+// A point value as written: the whole text as a decimal number (sign, fraction, exponent), not
+// trimmed; nothing when it is not one, or when it is infinite or not a number.
 std::optional<double> point_value(std::string_view text) {
     // The parser takes no "+" of its own; a second sign after it is no number.
     std::string_view s = text;
@@ -112,6 +119,11 @@ std::optional<double> point_value(std::string_view text) {
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
+
+}  // namespace detail
+
+using detail::declared_count;
+using detail::point_value;
 
 namespace {
 

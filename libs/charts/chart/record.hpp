@@ -29,14 +29,6 @@ std::string chart_xml(const doc::chart::ChartSpec& chart);
 std::vector<doc::graphic::GraphicItem> chart_items(const doc::chart::ChartSpec& chart_def,
                                                    const std::vector<doc::props::Rgb>& theme, float w, float h);
 
-// The point count a series (or a data element of it) declares: the first "c:ptCount" anywhere
-// below it, its "val" read as an unsigned decimal number with an optional "+"; 0 when there is
-// none, or it is anything else or beyond 64 bits.
-std::uint64_t declared_count(const El& el);
-// A point value as written: the whole text as a decimal number (sign, fraction, exponent), not
-// trimmed; nothing when it is not one, or when it is infinite or not a number.
-std::optional<double> point_value(std::string_view text);
-
 // The description of a chart part's root; nothing unless writing that description with its
 // values alone gives back the same element tree, so that only charts this program can save
 // unchanged become editable.

@@ -14,6 +14,8 @@ using doc::props::Rgb;
 
 namespace {
 
+std::optional<Rgb> system_color(std::string_view name);
+
 // A colour modifier's amount: its "val" as a fraction, limited to -10..10; 0 when unreadable.
 double amount(const El& mod) {
     std::string_view text = mod.attr("val").value_or("");
@@ -293,10 +295,11 @@ std::optional<Rgb> lookup(std::span<const NamedRgb> table, std::string_view name
     return std::nullopt;
 }
 
+// A system colour name, for a system colour without a stored last colour.
+std::optional<Rgb> system_color(std::string_view name) { return lookup(kSystemColors, name); }
+
 }  // namespace
 
 std::optional<Rgb> preset_color(std::string_view name) { return lookup(kPresetColors, name); }
-
-std::optional<Rgb> system_color(std::string_view name) { return lookup(kSystemColors, name); }
 
 }  // namespace quirewell::charts::drawing_color

@@ -41,8 +41,6 @@ std::optional<doc::fill::Gradient> fill_gradient(const El& sp_pr, const std::vec
 std::optional<std::size_t> scheme_slot(std::string_view name);
 // A preset colour name of the DrawingML table, matched exactly.
 std::optional<doc::props::Rgb> preset_color(std::string_view name);
-// A system colour name, for a system colour without a stored last colour.
-std::optional<doc::props::Rgb> system_color(std::string_view name);
 
 // Hue, saturation and lightness (0 to 1) to a colour; channels rounded half away from zero.
 doc::props::Rgb from_hsl(double h, double s, double l);

@@ -117,10 +117,17 @@ std::array<std::string, 4> item_ids(std::size_t i) {
     return {model_id(b + 1), model_id(b + 2), model_id(b + 3), model_id(b + 4)};
 }
 
+namespace detail {
+
+// The published unique id and the category of a layout family.
 std::pair<std::string, std::string_view> layout_id(SmartArtLayout layout) {
     const auto& r = row(layout);
     return {std::string(xml::names::diagram_layout_prefix) + std::string(r.name), r.category};
 }
+
+}  // namespace detail
+
+using detail::layout_id;
 
 std::pair<std::string, std::string> colors_id(SmartArtColors colors) {
     if (colors == SmartArtColors::colorful)
@@ -129,7 +136,12 @@ std::pair<std::string, std::string> colors_id(SmartArtColors colors) {
     return {std::string(xml::names::diagram_colors_prefix) + "accent" + n + "_2", "accent" + n};
 }
 
+namespace {
+
+// The published unique id of the quick style every diagram uses.
 std::string quick_style_id() { return std::string(xml::names::diagram_quick_style_prefix) + "simple1"; }
+
+}  // namespace
 
 std::string data_xml(const SmartArtSpec& art, std::string_view rel_id) {
     W w;

@@ -30,12 +30,8 @@ std::string model_id(std::uint64_t n);
 // The model ids of item i: its node, the connection from its parent, and that connection's
 // parent- and sibling-transition points (numbers 4i+1 to 4i+4).
 std::array<std::string, 4> item_ids(std::size_t i);
-// The published unique id and the category of a layout family.
-std::pair<std::string, std::string_view> layout_id(SmartArtLayout layout);
 // The published unique id and the category of a colour scheme.
 std::pair<std::string, std::string> colors_id(SmartArtColors colors);
-// The published unique id of the quick style every diagram uses.
-std::string quick_style_id();
 
 // The data-model part ("dgm:dataModel") of a description; `rel_id` is the id by which the part
 // holding the graphic frame refers to the drawing part.

@@ -15,6 +15,11 @@
 #include "charts/smart_art/smart_art.hpp"
 #include "charts/xml.hpp"
 
+namespace quirewell::charts::chart_spec::detail {
+std::uint64_t declared_count(const El& el);
+std::optional<double> point_value(std::string_view text);
+}  // namespace quirewell::charts::chart_spec::detail
+
 namespace quirewell::charts::testing {
 namespace {
 
@@ -336,10 +341,10 @@ TEST(ItemRoutines, DeclaredPointCount) {
     for (const Case& k : cases) {
         const El ser = parsed("<c:ser" + c + "><c:val><c:numLit><c:ptCount val=\"" + k.val +
                               "\"/></c:numLit></c:val><c:ptCount val=\"5\"/></c:ser>");
-        EXPECT_EQ(chart_spec::declared_count(ser), k.count) << k.val;
+        EXPECT_EQ(chart_spec::detail::declared_count(ser), k.count) << k.val;
     }
-    EXPECT_EQ(chart_spec::declared_count(parsed("<c:ser" + c + "><c:val/></c:ser>")), 0u);
-    EXPECT_EQ(chart_spec::declared_count(parsed("<c:ser" + c + "><c:ptCount/></c:ser>")), 0u);
+    EXPECT_EQ(chart_spec::detail::declared_count(parsed("<c:ser" + c + "><c:val/></c:ser>")), 0u);
+    EXPECT_EQ(chart_spec::detail::declared_count(parsed("<c:ser" + c + "><c:ptCount/></c:ser>")), 0u);
 }
 
 TEST(ItemRoutines, PointValues) {
@@ -369,7 +374,7 @@ TEST(ItemRoutines, PointValues) {
         {"abc", std::nullopt},
         {"0x10", std::nullopt},
     };
-    for (const Case& k : cases) EXPECT_EQ(chart_spec::point_value(k.text), k.value) << k.text;
+    for (const Case& k : cases) EXPECT_EQ(chart_spec::detail::point_value(k.text), k.value) << k.text;
 }
 
 }  // namespace

@@ -12,6 +12,10 @@
 #include "xml/names.hpp"
 #include "zip/package.hpp"
 
+namespace quirewell::charts::smart_art::detail {
+std::pair<std::string, std::string_view> layout_id(SmartArtLayout layout);
+}  // namespace quirewell::charts::smart_art::detail
+
 namespace quirewell::charts::testing {
 namespace {
 
@@ -89,8 +93,9 @@ TEST(SmartArtData, IdentifiersAndConnections) {
     EXPECT_EQ(colors_id(SmartArtColors::colorful),
               (std::pair<std::string, std::string>{"urn:microsoft.com/office/officeart/2005/8/colors/colorful1",
                                                    "colorful"}));
-    EXPECT_EQ(layout_id(SmartArtLayout::venn).first, "urn:microsoft.com/office/officeart/2005/8/layout/venn1");
-    EXPECT_EQ(layout_id(SmartArtLayout::venn).second, "relationship");
+    EXPECT_EQ(smart_art::detail::layout_id(SmartArtLayout::venn).first,
+              "urn:microsoft.com/office/officeart/2005/8/layout/venn1");
+    EXPECT_EQ(smart_art::detail::layout_id(SmartArtLayout::venn).second, "relationship");
 
     const std::string xml =
         data_xml(make(SmartArtLayout::radial, {{"A", 0}, {"B", 0}, {"C", 1}, {"D", 1}}, SmartArtColors::colorful), "r");

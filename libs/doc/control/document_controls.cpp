@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "doc/control/ranges_internal.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "doc/control/ranges.hpp"
+#include "doc/control/ranges_internal.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "doc/control/ranges.hpp"
+#include "doc/control/ranges_internal.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"

@@ -41,9 +41,6 @@ struct Pairing {
     std::vector<std::size_t> unpaired;                                     // ascending
 };
 
-// Whether the paragraph holds a controlStart or controlEnd marker.
-bool has_markers(const para::Paragraph& p);
-
 // The boundaries of the block list in order: each table's own wrapper (its openings, then at
 // most 10,000 closings) and the markers of each paragraph in text order.
 std::vector<ControlEvent> control_events(const Blocks& blocks);

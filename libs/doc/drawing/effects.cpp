@@ -1,4 +1,5 @@
 #include "doc/drawing/effects.hpp"
+#include "doc/drawing/effects_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

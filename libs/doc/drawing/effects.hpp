@@ -51,14 +51,8 @@ struct ShapeEffects {
     bool operator==(const ShapeEffects&) const = default;
 };
 
-// Clamps v to [lo, hi]; d when v is not finite.
-float clamp_or(float v, float lo, float hi, float d);
 // An angle in [0, 360): 45 when not finite, else limited, reduced by 360 and made non-negative.
 float normalize_angle(float a);
-// The shadow record with every value in range (the rule `ShapeEffects::sanitized` applies).
-Shadow sanitized_shadow(const Shadow& s);
-// The glow in range, or nothing when it has no size.
-std::optional<Glow> sanitized_glow(const Glow& g);
 
 struct Band {
     float offset;  // pt from the outline, positive outward

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "base/ascii.hpp"
-#include "doc/drawing/effects.hpp"
+#include "doc/drawing/effects_internal.hpp"
 #include "doc/text/chars.hpp"
 
 namespace quirewell::doc::freeform {
@@ -31,14 +31,7 @@ double segment_distance2(Vec p, Vec a, Vec b) {
     return squared(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-}  // namespace
-
-std::optional<InkTool> ink_tool_parse(std::string_view text) {
-    for (std::size_t i = 0; i < keyword_count<InkTool>(); ++i)
-        if (base::ascii_iequal(text, keyword(static_cast<InkTool>(i)))) return static_cast<InkTool>(i);
-    return std::nullopt;
-}
-
+// The opacity of a new stroke drawn with the tool.
 float ink_tool_alpha(InkTool tool) {
     switch (tool) {
     case InkTool::pen:
@@ -49,6 +42,14 @@ float ink_tool_alpha(InkTool tool) {
         return 0.5f;
     }
     return 1.0f;
+}
+
+}  // namespace
+
+std::optional<InkTool> ink_tool_parse(std::string_view text) {
+    for (std::size_t i = 0; i < keyword_count<InkTool>(); ++i)
+        if (base::ascii_iequal(text, keyword(static_cast<InkTool>(i)))) return static_cast<InkTool>(i);
+    return std::nullopt;
 }
 
 void Freeform::sanitize() {

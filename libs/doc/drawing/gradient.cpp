@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "doc/drawing/effects.hpp"
+#include "doc/drawing/effects_internal.hpp"
 
 namespace quirewell::doc::fill {
 

@@ -14,8 +14,6 @@ enum class InkTool : std::uint8_t { pen, pencil, highlighter };
 
 // "pen", "pencil" or "highlighter" in any ASCII letter case; anything else gives nothing.
 std::optional<InkTool> ink_tool_parse(std::string_view text);
-// The opacity of a new stroke drawn with the tool.
-float ink_tool_alpha(InkTool tool);
 
 }  // namespace quirewell::doc::freeform
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/drawing/effects_internal.hpp"
+
 namespace quirewell::doc::wordart {
 
 using effects::clamp_or;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "doc/drawing/effects.hpp"
+#include "doc/drawing/effects_internal.hpp"
 
 namespace quirewell::doc::wrap {
 namespace {

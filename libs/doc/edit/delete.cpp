@@ -5,6 +5,7 @@
 
 #include "base/try.hpp"
 #include "doc/control/ranges.hpp"
+#include "doc/control/ranges_internal.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/document.hpp"

@@ -80,6 +80,9 @@ std::optional<EncloseStyle> enclose_style_parse(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The symbol written for a shape (U+25CB, U+25A1, U+25B3, U+25C7).
 std::string_view enclose_symbol(EncloseShape shape) {
     switch (shape) {
     case EncloseShape::circle:
@@ -93,6 +96,8 @@ std::string_view enclose_symbol(EncloseShape shape) {
     }
     return "\u25CB";
 }
+
+}  // namespace
 
 std::string arg_text(std::string_view raw) {
     std::string out;

@@ -20,8 +20,6 @@ std::optional<EncloseShape> enclose_shape_from_symbol(std::string_view text);
 std::optional<EncloseShape> enclose_shape_parse(std::string_view name);
 // "shrink", "enlarge" in any ASCII letter case, white space trimmed.
 std::optional<EncloseStyle> enclose_style_parse(std::string_view name);
-// The symbol written for a shape (U+25CB, U+25A1, U+25B3, U+25C7).
-std::string_view enclose_symbol(EncloseShape shape);
 
 struct Overstrike {
     std::vector<std::string> chars;  // display texts, at most 16

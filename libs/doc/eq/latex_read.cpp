@@ -13,6 +13,7 @@
 #include "base/white_space.hpp"
 #include "doc/eq/math_latex.hpp"
 #include "doc/eq/math_linear.hpp"
+#include "doc/eq/math_linear_internal.hpp"
 #include "doc/eq/math_symbols.hpp"
 #include "doc/limits.hpp"
 

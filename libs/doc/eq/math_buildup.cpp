@@ -4,9 +4,11 @@
 
 #include "base/utf8.hpp"
 #include "doc/eq/math_edit.hpp"
+#include "doc/eq/math_edit_internal.hpp"
 #include "doc/eq/math_latex.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/eq/math_symbols.hpp"
+#include "doc/eq/math_symbols_internal.hpp"
 #include "doc/limits.hpp"
 
 namespace quirewell::doc::math_edit {

@@ -20,10 +20,6 @@ using Path = std::vector<std::pair<std::size_t, std::size_t>>;
 
 // Caret stops of a list: one per character of a run, one per structure.
 std::size_t units(const math::Row& nodes);
-// The stops of the first `count` nodes of the list.
-std::size_t units_before(const math::Row& nodes, std::size_t count);
-// The stops of one node.
-std::size_t node_units(const math::MNode& node);
 // The byte offset where character n of the text starts (the length when it has fewer).
 std::size_t byte_at(std::string_view text, std::size_t n);
 // Argument `index` of the node (cells of a matrix counted row by row), or none.
@@ -33,7 +29,6 @@ math::Row* child_mut(math::MNode& node, std::size_t index);
 std::vector<std::size_t> nav_children(const math::MNode& node);
 // The list a path leads to, or none when a step does not resolve.
 const math::Row* list_at(const math::Row& nodes, const Path& path);
-math::Row* list_at_mut(math::Row& nodes, const Path& path);
 
 // The nearest caret that exists in the tree (at most 64 path steps).
 MathPos clamp(const math::Row& nodes, const MathPos& pos);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "doc/eq/math_linear_internal.hpp"
 #include "doc/eq/math_symbols.hpp"
 #include "doc/limits.hpp"
 

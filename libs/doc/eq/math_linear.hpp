@@ -20,8 +20,6 @@ bool is_boundary(char32_t c);
 // A script of `base`: a subscript and superscript joined into one script when the base is a
 // script of the other kind, otherwise a new script around the base.
 math::MNode attach_script(std::optional<math::MNode> base, bool sup, math::Row script);
-// Whether the character is a relation, an arrow or a binary operator beyond Latin-1.
-bool is_operator_char(char32_t c);
 
 // The node with every argument row replaced by f of it, in declaration order; scalar members
 // and runs are kept.

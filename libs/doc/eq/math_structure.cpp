@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "doc/eq/math_edit.hpp"
+#include "doc/eq/math_edit_internal.hpp"
 
 namespace quirewell::doc::math_edit {
 

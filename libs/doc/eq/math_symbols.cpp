@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "doc/eq/math.hpp"
+#include "doc/eq/math_symbols_internal.hpp"
 
 namespace quirewell::doc::math_symbols {
 

@@ -22,7 +22,5 @@ std::optional<std::string_view> symbol_name(char32_t c);
 bool is_function_name(std::string_view name);
 // The keyword table in its order (the letters of the named alphabets are not in it).
 std::span<const SymbolEntry> symbols();
-// The function names in their order.
-std::span<const std::string_view> function_names();
 
 }  // namespace quirewell::doc::math_symbols

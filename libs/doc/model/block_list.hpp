@@ -260,10 +260,12 @@ public:
     // so the cost follows the changed chunks, not the length. Empty when nothing changed.
     static std::pair<std::size_t, std::size_t> changed(const BlockList& now, const BlockList& before);
 
-    // How many chunks hold the blocks (for tests and diagnostics).
+private:
+    friend struct Testing;
+
+    // How many chunks hold the blocks.
     std::size_t chunk_count() const { return pieces_.empty() ? (one_ || solo_ ? 1 : 0) : pieces_.size(); }
 
-private:
     template <class It>
     void append(It first, It last) {
         for (; first != last; ++first) push_back(SharedBlock(*first));

@@ -90,6 +90,13 @@ std::uint64_t markup_of(const props::ParaProps& p) {
 
 }  // namespace
 
+namespace detail {
+
+// An estimate of the bytes the paragraph takes written as a word-processing document's XML, on
+// the high side for every kind of formatting (each run's element and its formatting, the
+// paragraph's properties, its objects at some kilobytes each), taken from the paragraph's counts
+// and the formatting its runs share without reading its text, which is counted at twice its
+// bytes (a text made mostly of tabs or breaks writes more).
 std::uint64_t markup_estimate(const para::Paragraph& p) {
     // The paragraph's element, its properties and its mark's, each object at some kilobytes, a
     // section's properties, and the text, a few of its characters written as longer entities.
@@ -110,6 +117,10 @@ std::uint64_t markup_estimate(const para::Paragraph& p) {
     }
     return n;
 }
+
+}  // namespace detail
+
+using detail::markup_estimate;
 
 namespace {
 

@@ -96,13 +96,6 @@ std::string over_budget_or_complete(Document& d);
 // The body is not counted again; the parts are counted after it as above.
 std::string over_budget_or_complete(Document& d, Budget body);
 
-// An estimate of the bytes the paragraph takes written as a word-processing document's XML, on
-// the high side for every kind of formatting (each run's element and its formatting, the
-// paragraph's properties, its objects at some kilobytes each), taken from the paragraph's counts
-// and the formatting its runs share without reading its text, which is counted at twice its
-// bytes (a text made mostly of tabs or breaks writes more).
-std::uint64_t markup_estimate(const para::Paragraph& p);
-
 // The counts an edit is held to, kept from one edit to the next: a limit that applies on
 // opening applies to the edit that would pass it, so that what an edit makes opens again. The
 // counts are taken of the document last passed (its stories, held as they were) and brought up

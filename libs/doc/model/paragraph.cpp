@@ -7,6 +7,7 @@
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "doc/text/chars.hpp"
+#include "doc/text/chars_internal.hpp"
 #include "doc/text/symbol_fonts.hpp"
 
 namespace quirewell::doc::para {

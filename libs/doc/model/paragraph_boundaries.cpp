@@ -10,6 +10,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/cluster.hpp"
+#include "doc/text/cluster_internal.hpp"
 
 namespace quirewell::doc::para {
 namespace {

@@ -23,8 +23,6 @@ enum class NoteRestart : std::uint8_t { continuous, eachSect, eachPage };
 enum class LineNumberRestart : std::uint8_t { page, section, continuous };
 enum class DocGridType : std::uint8_t { default_, lines, linesAndChars, snapToChars };
 
-// Reads a stored page alignment; "both" and "justified" also give `justify`.
-std::optional<PageVAlign> page_valign_from_text(std::string_view text);
 // Reads an OOXML document-grid type keyword (exact case), or nothing.
 std::optional<DocGridType> doc_grid_type_from_ooxml(std::string_view keyword);
 

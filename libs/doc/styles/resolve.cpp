@@ -10,6 +10,23 @@
 namespace quirewell::doc::resolve {
 namespace {
 
+// The tab stops of two layers merged: the lower stops without an upper stop within 0.5 pt,
+// then every upper stop; an absent list leaves the other.
+std::optional<std::vector<props::TabStop>> merge_tabs(const std::optional<std::vector<props::TabStop>>& lower,
+                                                      const std::optional<std::vector<props::TabStop>>& upper) {
+    if (!upper) return lower;
+    if (!lower) return upper;
+    std::vector<props::TabStop> out;
+    out.reserve(lower->size() + upper->size());
+    for (const auto& l : *lower) {
+        const bool covered = std::any_of(upper->begin(), upper->end(),
+                                         [&](const props::TabStop& u) { return std::abs(u.pos - l.pos) < 0.5f; });
+        if (!covered) out.push_back(l);
+    }
+    out.insert(out.end(), upper->begin(), upper->end());
+    return out;
+}
+
 // Bounds a value on both sides; a value that is not a number stays so.
 float clampf(float v, float lo, float hi) { return std::isnan(v) ? v : std::min(std::max(v, lo), hi); }
 
@@ -58,21 +75,6 @@ std::optional<props::Rgb> highlight_rgb(props::Highlight h) {
     const auto i = static_cast<std::size_t>(h);
     if (h == props::Highlight::none || i >= kHighlight.size()) return std::nullopt;
     return props::Rgb::from_u32(kHighlight[i]);
-}
-
-std::optional<std::vector<props::TabStop>> merge_tabs(const std::optional<std::vector<props::TabStop>>& lower,
-                                                      const std::optional<std::vector<props::TabStop>>& upper) {
-    if (!upper) return lower;
-    if (!lower) return upper;
-    std::vector<props::TabStop> out;
-    out.reserve(lower->size() + upper->size());
-    for (const auto& l : *lower) {
-        const bool covered = std::any_of(upper->begin(), upper->end(),
-                                         [&](const props::TabStop& u) { return std::abs(u.pos - l.pos) < 0.5f; });
-        if (!covered) out.push_back(l);
-    }
-    out.insert(out.end(), upper->begin(), upper->end());
-    return out;
 }
 
 ResolvedChar ResolvedChar::from(const props::CharProps& m) {

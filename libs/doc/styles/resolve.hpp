@@ -114,9 +114,4 @@ struct ResolvedPara {
 // The colour a highlight name stands for; none for `none`.
 std::optional<props::Rgb> highlight_rgb(props::Highlight h);
 
-// The tab stops of two layers merged: the lower stops without an upper stop within 0.5 pt,
-// then every upper stop; an absent list leaves the other.
-std::optional<std::vector<props::TabStop>> merge_tabs(const std::optional<std::vector<props::TabStop>>& lower,
-                                                      const std::optional<std::vector<props::TabStop>>& upper);
-
 }  // namespace quirewell::doc::resolve

@@ -273,7 +273,6 @@ struct StyleSheet {
         std::array<const Style*, 32> styles_{};
         std::size_t size_ = 0;
     };
-    Chain chain_in_place(std::string_view id) const;
     // A fresh id made of the name's letters and digits ("Style" when none), numbered when taken.
     std::string new_id(std::string_view name) const;
     // Removes the style; dependants inherit its base, and `next` and `linked` references to
@@ -305,6 +304,10 @@ struct StyleSheet {
                                           const props::CharProps& own) const;
 
     bool operator==(const StyleSheet&) const = default;
+
+private:
+    // `chain` as a `Chain`, which the resolvers walk.
+    Chain chain_in_place(std::string_view id) const;
 };
 
 }  // namespace quirewell::doc::styles

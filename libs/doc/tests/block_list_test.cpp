@@ -10,6 +10,12 @@
 
 using namespace quirewell::doc;
 
+namespace quirewell::doc {
+struct Testing {
+    static std::size_t chunk_count(const BlockList& l) { return l.chunk_count(); }
+};
+}  // namespace quirewell::doc
+
 namespace {
 
 SharedBlock numbered_block(int n) {
@@ -89,7 +95,7 @@ TEST(BlockList, MatchesAVectorUnderRandomEdits) {
     }
     EXPECT_GT(model.size(), 2 * BlockList::chunk_max);
     // Chunks stay reasonably full: no more than four times the fewest possible.
-    EXPECT_LE(list.chunk_count(), 4 * (model.size() / BlockList::chunk_max + 1));
+    EXPECT_LE(Testing::chunk_count(list), 4 * (model.size() / BlockList::chunk_max + 1));
 }
 
 // A copy shares every chunk; writing through one list copies only the chunk written, and the
@@ -131,7 +137,7 @@ TEST(BlockList, ShortListsShareTheirChunkUntilWritten) {
     BlockList one{first};
     const BlockList copy = one;
     EXPECT_TRUE(BlockList::same_chunks(one, copy));
-    EXPECT_EQ(one.chunk_count(), 1u);
+    EXPECT_EQ(Testing::chunk_count(one), 1u);
 
     one.push_back(numbered_block(1));
     unshare(one[0]).para()->text = "changed";
@@ -146,16 +152,16 @@ TEST(BlockList, ShortListsShareTheirChunkUntilWritten) {
         one.push_back(model.back());
     }
     ASSERT_NO_FATAL_FAILURE(expect_list_matches(one, model));
-    EXPECT_EQ(one.chunk_count(), 2u);
+    EXPECT_EQ(Testing::chunk_count(one), 2u);
     const BlockList grown = one;
     one.erase(one.begin() + 1, one.end());
     model.resize(1);
     ASSERT_NO_FATAL_FAILURE(expect_list_matches(one, model));
-    EXPECT_EQ(one.chunk_count(), 1u);
+    EXPECT_EQ(Testing::chunk_count(one), 1u);
     EXPECT_EQ(grown.size(), BlockList::chunk_max + 1);
     one.erase(one.begin());
     EXPECT_TRUE(one.empty());
-    EXPECT_EQ(one.chunk_count(), 0u);
+    EXPECT_EQ(Testing::chunk_count(one), 0u);
     EXPECT_EQ(one, BlockList());
     EXPECT_EQ(copy.size(), 1u);
 

@@ -7,6 +7,10 @@
 using quirewell::doc::section::NumFormat;
 namespace section = quirewell::doc::section;
 
+namespace quirewell::doc::section::detail {
+std::string cardinal_words(uint32_t n);
+}  // namespace quirewell::doc::section::detail
+
 namespace {
 
 TEST(NumFormat, KeywordsReadBackExactlyAndUnknownTextReadsAsDecimal) {
@@ -212,12 +216,12 @@ TEST(NumFormat, CapitalizeUsesFullUpperCaseMapping) {
 }
 
 TEST(NumFormat, CardinalWordsAreLowerCaseWithoutAnd) {
-    EXPECT_EQ(section::cardinal_words(0), "zero");
-    EXPECT_EQ(section::cardinal_words(19), "nineteen");
-    EXPECT_EQ(section::cardinal_words(20), "twenty");
-    EXPECT_EQ(section::cardinal_words(112), "one hundred twelve");
-    EXPECT_EQ(section::cardinal_words(100000), "one hundred thousand");
-    EXPECT_EQ(section::cardinal_words(123456), "one hundred twenty-three thousand four hundred fifty-six");
+    EXPECT_EQ(section::detail::cardinal_words(0), "zero");
+    EXPECT_EQ(section::detail::cardinal_words(19), "nineteen");
+    EXPECT_EQ(section::detail::cardinal_words(20), "twenty");
+    EXPECT_EQ(section::detail::cardinal_words(112), "one hundred twelve");
+    EXPECT_EQ(section::detail::cardinal_words(100000), "one hundred thousand");
+    EXPECT_EQ(section::detail::cardinal_words(123456), "one hundred twenty-three thousand four hundred fifty-six");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
 #include "doc/text/chars.hpp"
+#include "doc/text/chars_internal.hpp"
 #include "doc/text/symbol_fonts.hpp"
 
 // The file's helpers and tests keep to a namespace of their own, so that it can share a

@@ -1,6 +1,7 @@
 #include "doc/text/chars.hpp"
 
 #include "base/utf8.hpp"
+#include "doc/text/chars_internal.hpp"
 #include "doc/text/unicode.hpp"
 
 namespace quirewell::doc::chars {

@@ -13,9 +13,6 @@ inline constexpr std::size_t kObjectLen = 3;
 // Unicode Alphabetic property, or a numeric general category (Nd, Nl, No).
 bool is_alphanumeric(char32_t c);
 
-// The number of U+FFFC characters in the text (whole, boundary-aligned sequences only).
-std::size_t count_objects(std::string_view s);
-
 // Whether a U+FFFC starts at `off`.
 inline bool object_at(std::string_view s, std::size_t off) {
     return off <= s.size() && s.size() - off >= kObjectLen && s.substr(off, kObjectLen) == kObject;

@@ -9,6 +9,7 @@
 #include <unicode/utext.h>
 
 #include "base/utf8.hpp"
+#include "doc/text/cluster_internal.hpp"
 #include "doc/text/code_ranges.hpp"
 
 namespace quirewell::doc::cluster {

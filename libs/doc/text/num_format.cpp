@@ -74,6 +74,9 @@ std::string chicago(uint32_t n) {
     return out;
 }
 
+namespace detail {
+
+// Lower-case English words of n (no "and"), the words behind `cardinal_text` and `ordinal_text`.
 std::string cardinal_words(uint32_t n) {
     static constexpr std::string_view small[20] = {
         "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
@@ -96,6 +99,10 @@ std::string cardinal_words(uint32_t n) {
     if (n % unit != 0) out += ' ' + cardinal_words(n % unit);
     return out;
 }
+
+}  // namespace detail
+
+using detail::cardinal_words;
 
 std::string cardinal_text(uint32_t n) { return capitalize(cardinal_words(std::min<uint32_t>(n, 999'999))); }
 

@@ -182,9 +182,6 @@ std::string ordinal_text(uint32_t n);
 // The first character and every character after a space or hyphen-minus upper-cased.
 std::string capitalize(std::string_view text);
 
-// Lower-case English words of n (no "and"), the words behind `cardinal_text` and `ordinal_text`.
-std::string cardinal_words(uint32_t n);
-
 }  // namespace quirewell::doc::section
 
 namespace quirewell::doc {

@@ -32,6 +32,10 @@
 #include "testing/office_suite.hpp"
 #include "write_helpers.hpp"
 
+namespace quirewell::doc::budget::detail {
+std::uint64_t markup_estimate(const para::Paragraph& p);
+}  // namespace quirewell::doc::budget::detail
+
 namespace quirewell::docx::testing {
 namespace write_test {
 
@@ -2786,7 +2790,7 @@ TEST(WriteStory, TheEstimateOfAParagraphsXmlIsNoLessThanWhatIsWritten) {
                        {doc::RevisionKind::delete_, "Ann Other", "2024-01-01T00:00:00Z", std::nullopt},
                        {doc::RevisionKind::format, "Ann Other", "2024-01-01T00:00:00Z", std::nullopt}};
         const std::size_t written = body_of(d).size();
-        const std::uint64_t estimate = 20 * doc::budget::markup_estimate(c.p);
+        const std::uint64_t estimate = 20 * doc::budget::detail::markup_estimate(c.p);
         EXPECT_GE(estimate, written);
         EXPECT_LE(double(estimate), c.at_most * double(written));
     }

@@ -95,8 +95,8 @@ TEST(Region, PaperAndMeasurementTags) {
     EXPECT_EQ(r.paper, Paper::A4);
     EXPECT_EQ(r.measurement, Measurement::usCustomary);  // en alone means en-US
 
-    EXPECT_EQ(Region::from_tag("en-LR").measurement_system(), Measurement::usCustomary);
-    EXPECT_EQ(Region::from_tag("en-CA").measurement_system(), Measurement::metric);
+    EXPECT_EQ(de.with_paper_and_measurement(std::nullopt, "en-LR").measurement, Measurement::usCustomary);
+    EXPECT_EQ(de.with_paper_and_measurement(std::nullopt, "en-CA").measurement, Measurement::metric);
 }
 
 TEST(Region, DecimalSeparator) {

@@ -33,6 +33,9 @@ void dismiss_notice(dialogs::DialogContext& ctx);
 namespace quirewell::interface::confirm {
 using detail::dismiss_notice;
 }  // namespace quirewell::interface::confirm
+namespace quirewell::render::pixel_memory::detail {
+std::size_t kept_bytes() noexcept;
+}  // namespace quirewell::render::pixel_memory::detail
 
 namespace quirewell::interface {
 namespace {
@@ -229,7 +232,7 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     // drawing keeps the page-sized buffer for the next page.
     (void)render::render_list(s.doc, layout::display::DrawList{}, 794, 1123, render::Affine::scale(1.3333, 1.3333),
                               render::RenderOptions{}, 0, 595, 842);
-    ASSERT_GT(render::pixel_memory::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
+    ASSERT_GT(render::pixel_memory::detail::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
 
     // As a script's forced close runs it: the unsaved edits are dropped without a question.
     ASSERT_TRUE(app.execute("file.close", Json{{"force", true}}));
@@ -245,7 +248,7 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     EXPECT_TRUE(step.expired()) << "an undo step of the closed document is kept";
     EXPECT_EQ(paragraph.use_count(), 1u) << "the closed document's paragraphs are kept";
     EXPECT_EQ(layout::fontsvc::word_cache_stats().words, 0u) << "the closed document's shaped words are kept";
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffers its pages were drawn in are kept";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u) << "the buffers its pages were drawn in are kept";
     EXPECT_FALSE(app.run("file.save", Json::object())) << "still no document to save";
 
     ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
@@ -267,14 +270,14 @@ TEST(Arrivals, ADocumentOpenedOverAnotherKeepsThePixelBuffers) {
     render::pixel_memory::release();
     (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-    const std::size_t kept = render::pixel_memory::kept_bytes();
+    const std::size_t kept = render::pixel_memory::detail::kept_bytes();
     ASSERT_GT(kept, 0u);
     ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
     AppSteps::wait_let_go(app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept for the pages of the document opened";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), kept) << "kept for the pages of the document opened";
     app.pixel_buffers_idle = std::chrono::milliseconds(0);
     AppSteps::memory_tick(app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "idle past its time";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u) << "idle past its time";
 }
 
 // The page-sized pixel buffers that drawing pages keeps for the next page are given back once
@@ -287,14 +290,14 @@ TEST(Arrivals, PixelBuffersKeptFromDrawingPagesGoOnceIdle) {
     // A page drawn as the window draws it, its image then handed to a texture and dropped.
     (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-    ASSERT_GT(render::pixel_memory::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
+    ASSERT_GT(render::pixel_memory::detail::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
     const int repaints = host.repaints;
     AppSteps::memory_tick(app);
-    EXPECT_GT(render::pixel_memory::kept_bytes(), 0u) << "a page drawn just now: kept for the next one";
+    EXPECT_GT(render::pixel_memory::detail::kept_bytes(), 0u) << "a page drawn just now: kept for the next one";
     EXPECT_GT(host.repaints, repaints) << "a frame is asked for when the buffer is due";
     app.pixel_buffers_idle = std::chrono::milliseconds(0);
     AppSteps::memory_tick(app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "kept past the idle time";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u) << "kept past the idle time";
     EXPECT_TRUE(app.document_open());
     const int after = host.repaints;
     AppSteps::memory_tick(app);

@@ -39,6 +39,9 @@ namespace quirewell::interface::canvas {
 using detail::pixmap_size;
 using detail::render_scale;
 }  // namespace quirewell::interface::canvas
+namespace quirewell::render::pixel_memory::detail {
+std::size_t kept_bytes() noexcept;
+}  // namespace quirewell::render::pixel_memory::detail
 
 namespace quirewell::interface {
 namespace file_reads_test {
@@ -170,21 +173,21 @@ TEST(HeldRequests, PixelBuffersStayWhileTheDocumentIsLaidOut) {
     render::pixel_memory::release();
     (void)render::render_list(o.app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-    const std::size_t kept = render::pixel_memory::kept_bytes();
+    const std::size_t kept = render::pixel_memory::detail::kept_bytes();
     ASSERT_GT(kept, 0u) << "the drawing keeps the buffer of the page it drew";
     o.app.pixel_buffers_idle = 0ms;
     // The frames while the pages are laid out.
     for (int i = 0; i < 60000 && o.app.session->layout_progress(); ++i) {
         AppSteps::memory_tick(o.app);
-        ASSERT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept while pages are laid out";
+        ASSERT_EQ(render::pixel_memory::detail::kept_bytes(), kept) << "kept while pages are laid out";
         std::this_thread::sleep_for(1ms);
         (void)o.app.session->view_layout();
     }
     ASSERT_FALSE(o.app.session->layout_progress()) << "every page laid out";
     AppSteps::memory_tick(o.app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept for the page drawn as the layout is done";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), kept) << "kept for the page drawn as the layout is done";
     AppSteps::memory_tick(o.app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "idle past its time after the layout";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u) << "idle past its time after the layout";
 }
 
 TEST(HeldRequests, AScriptsRequestForADocumentReplacedMeanwhileIsToldSo) {

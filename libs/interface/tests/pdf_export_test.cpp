@@ -31,6 +31,10 @@
 #include "render/render.hpp"
 #include "texture_host.hpp"
 
+namespace quirewell::render::pixel_memory::detail {
+std::size_t kept_bytes() noexcept;
+}  // namespace quirewell::render::pixel_memory::detail
+
 namespace quirewell::interface {
 namespace pdf_export_test {
 
@@ -242,7 +246,7 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     (void)draw();  // a page drawn and handed over: its buffer is kept for the next
     app.pixel_buffers_idle = std::chrono::hours(1);
     AppSteps::memory_tick(app);
-    ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept for the next page while no export runs";
+    ASSERT_EQ(render::pixel_memory::detail::kept_bytes(), kShown) << "kept for the next page while no export runs";
     EXPECT_TRUE(host.spare_holds.empty()) << "nothing to tell the host before an export";
 
     const fs::path dir = fs::temp_directory_path() / ("qw-pdf-export-held-" + std::to_string(::getpid()));
@@ -251,11 +255,11 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     ASSERT_TRUE(pdf_export::start(app, (dir / "out.pdf").string()));
     ASSERT_TRUE(AppSteps::file_view_state(app).pdf_job);
     AppSteps::memory_tick(app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer goes while the export runs";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u) << "the buffer goes while the export runs";
     EXPECT_EQ(host.spare_holds, std::vector<bool>{true});
     (void)draw();  // a page drawn meanwhile keeps nothing either
     AppSteps::memory_tick(app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u);
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u);
     EXPECT_EQ(host.spare_holds, std::vector<bool>{true}) << "told once";
 
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -267,7 +271,7 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
     (void)draw();
     AppSteps::memory_tick(app);
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept again once the export is done";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), kShown) << "kept again once the export is done";
     EXPECT_EQ(host.spare_holds, (std::vector<bool>{true, false}));
     fs::remove_all(dir);
     render::pixel_memory::release();
@@ -284,7 +288,7 @@ TEST(PdfExportJob, AScriptsExportKeepsNoBufferOrTextureForTheNextPageEither) {
     ASSERT_TRUE(app.session->layout());
     (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
                               render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-    ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown);
+    ASSERT_EQ(render::pixel_memory::detail::kept_bytes(), kShown);
 
     const fs::path dir = fs::temp_directory_path() / ("qw-pdf-export-script-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -293,7 +297,7 @@ TEST(PdfExportJob, AScriptsExportKeepsNoBufferOrTextureForTheNextPageEither) {
     ASSERT_TRUE(written) << written.error().message();
     EXPECT_TRUE(fs::exists(dir / "out.pdf"));
     EXPECT_EQ(host.spare_holds, (std::vector<bool>{true, false})) << "held while it wrote, and let go after";
-    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer went before the export";
+    EXPECT_EQ(render::pixel_memory::detail::kept_bytes(), 0u) << "the buffer went before the export";
     fs::remove_all(dir);
     render::pixel_memory::release();
 }

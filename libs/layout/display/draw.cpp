@@ -6,6 +6,7 @@
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/wordart.hpp"
+#include "layout/display/draw_internal.hpp"
 
 namespace quirewell::layout::display {
 

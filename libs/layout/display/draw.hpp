@@ -226,17 +226,8 @@ inline bool Clip::operator==(const Clip& o) const { return items == o.items && r
 // The path of a list of segments: moves, lines, cubics and closes in order, widened to f64.
 fonts::GlyphPath seg_path(const std::vector<doc::graphic::PathSeg>& segs);
 
-// Whether a spin turns or mirrors anything: flags set, or an angle that is finite and not a
-// multiple of 360. The rule `spun` decides by, shared with the shadow and gradient corrections
-// of turned shapes so that a shape is corrected exactly when it is turned.
-bool spin_has_effect(const geom::Spin& spin);
-
 // Appends `draws` to `out`: unchanged when the spin has no effect, else as one `Spun` about the
 // centre of `rect` carrying the spin as given.
 void spun(const geom::Spin& spin, const Rect& rect, DrawList draws, DrawList& out);
-
-// A spin whose angle is kept exactly as given: geom::Spin's constructor normalises, and a `Spun`
-// carries its spin as given (a turn of 450 still says 450; consumers normalise).
-geom::Spin raw_spin(float deg, bool flip_h = false, bool flip_v = false);
 
 }  // namespace quirewell::layout::display

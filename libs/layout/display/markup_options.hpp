@@ -18,10 +18,6 @@ enum class ChangeBar : std::uint8_t { outside, left, right, none };
 enum class BalloonMode : std::uint8_t { revisions, inline_, commentsAndFormatting };
 enum class CommentDisplay : std::uint8_t { margin, selected };
 
-// The value named exactly `name` (case-sensitive, no trimming), or nothing.
-std::optional<InsertMark> parse_insert_mark(std::string_view name);
-std::optional<DeleteMark> parse_delete_mark(std::string_view name);
-
 // Which formatting marks show.
 struct FormattingMarks {
     bool tabs = false;

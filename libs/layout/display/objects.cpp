@@ -8,6 +8,7 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/text/bidi.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/para/bidi.hpp"
 #include "layout/para/face.hpp"

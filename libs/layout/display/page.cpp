@@ -10,6 +10,7 @@
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/page/records.hpp"
@@ -17,6 +18,18 @@
 
 namespace quirewell::layout::display {
 namespace {
+
+// Whether a character of a quarter-turned line stays upright (East Asian scripts).
+bool upright_in_turned_line(char32_t c) {
+    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
+        {0x1100, 0x11FF}, {0x2E80, 0x2FFF}, {0x3001, 0x3007},  {0x3012, 0x3013}, {0x3020, 0x302F}, {0x3031, 0x303F},
+        {0x3040, 0x30FB}, {0x30FD, 0x30FF}, {0x3100, 0x4DBF},  {0x4E00, 0x9FFF}, {0xA960, 0xA97F}, {0xAC00, 0xD7FF},
+        {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF01, 0xFF07},  {0xFF0A, 0xFF0C}, {0xFF0E, 0xFF3A}, {0xFF3C, 0xFF3C},
+        {0xFF3E, 0xFF5A}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFF}};
+    for (auto [a, b] : kRanges)
+        if (c >= a && c <= b) return true;
+    return false;
+}
 
 // The shadow of a shape placed with a spin keeps its direction on the page.
 doc::effects::ShapeEffects corrected(doc::effects::ShapeEffects fx, const geom::Spin& parent, const geom::Spin& own) {
@@ -276,17 +289,6 @@ bool clips(const placed::Cell& cell, const placed::Lines& lines) {
     const auto& at = lines.path.ix;
     return at.size() >= table.size() + 2 && std::equal(table.begin(), table.end(), at.begin()) &&
            at[table.size()] == cell.row && at[table.size() + 1] == cell.cell;
-}
-
-bool upright_in_turned_line(char32_t c) {
-    static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-        {0x1100, 0x11FF}, {0x2E80, 0x2FFF}, {0x3001, 0x3007},  {0x3012, 0x3013}, {0x3020, 0x302F}, {0x3031, 0x303F},
-        {0x3040, 0x30FB}, {0x30FD, 0x30FF}, {0x3100, 0x4DBF},  {0x4E00, 0x9FFF}, {0xA960, 0xA97F}, {0xAC00, 0xD7FF},
-        {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF01, 0xFF07},  {0xFF0A, 0xFF0C}, {0xFF0E, 0xFF3A}, {0xFF3C, 0xFF3C},
-        {0xFF3E, 0xFF5A}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFF}};
-    for (auto [a, b] : kRanges)
-        if (c >= a && c <= b) return true;
-    return false;
 }
 
 void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& options, const geom::Spin& parent,

@@ -27,7 +27,4 @@ DrawList object_display(const doc::Document& document, const Page& page, const d
 // Whether a clipping table cell clips a piece of text: the text lies inside that cell.
 bool clips(const placed::Cell& cell, const placed::Lines& lines);
 
-// Whether a character of a quarter-turned line stays upright (East Asian scripts).
-bool upright_in_turned_line(char32_t c);
-
 }  // namespace quirewell::layout::display

@@ -99,10 +99,6 @@ std::optional<doc::Pos> body_line_at(const DocLayout& laid, std::size_t page, fl
 std::optional<std::pair<std::optional<doc::StoryRef>, bool>> header_footer_zone(const DocLayout& laid, std::size_t page,
                                                                                 float y);
 std::vector<LineHit> page_lines(const Page& page, doc::StoryRef story);
-// Whether line `i` of the page's lines is an empty paragraph's with a later paragraph's line
-// standing over it: an empty paragraph that ends a section before a continuous one takes no room,
-// and the next line lies on it. Clicks and moves up and down go to the line that shows.
-bool hidden_under_next(const std::vector<LineHit>& lines, std::size_t i);
 std::optional<LineHit> nearest_line_at(const Page& page, bool top_level_only, float y);
 std::optional<LineHit> in_row(const std::vector<const LineHit*>& lines, std::int32_t dir, float x);
 

@@ -8,6 +8,7 @@
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/model/block.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/hit/hit_internal.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"

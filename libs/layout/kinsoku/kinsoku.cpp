@@ -36,13 +36,23 @@ bool is_word_char(char32_t c) {
 
 }  // namespace
 
+namespace detail {
+
 // Both lists hold only characters from U+3001 on.
+// The 40 characters a line may not start with.
 bool is_line_start_prohibited(char32_t c) {
     return c >= 0x3001 && std::find(kNoStart.begin(), kNoStart.end(), c) != kNoStart.end();
 }
+// The 18 characters a line may not end with.
 bool is_line_end_prohibited(char32_t c) {
     return c >= 0x3001 && std::find(kNoEnd.begin(), kNoEnd.end(), c) != kNoEnd.end();
 }
+
+}  // namespace detail
+
+using detail::is_line_end_prohibited;
+using detail::is_line_start_prohibited;
+
 bool is_east_asian(char32_t c) { return c >= 0x2E80 && doc::in_ranges(c, kEastAsian); }
 
 void apply(std::string_view text, std::vector<std::size_t>& breaks, bool kinsoku, bool zuva_wrap) {

@@ -9,10 +9,6 @@
 
 namespace quirewell::layout::kinsoku {
 
-// The 40 characters a line may not start with.
-bool is_line_start_prohibited(char32_t c);
-// The 18 characters a line may not end with.
-bool is_line_end_prohibited(char32_t c);
 // East Asian in the sense of shaping (ideographs, kana, fullwidth forms …; not U+3000,
 // U+3099, U+309A or Hangul).
 bool is_east_asian(char32_t c);

@@ -1,6 +1,7 @@
 // The entry of equation layout: the math face and base size, the choice between inline,
 // display, wrapped and numbered layout, and the hint shown in an empty equation.
 #include "layout/math/boxes.hpp"
+#include "layout/para/face_internal.hpp"
 
 namespace quirewell::layout::math::typeset {
 

@@ -10,6 +10,7 @@
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/table/table.hpp"
+#include "layout/table/table_internal.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -57,7 +58,7 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit) {
 }
 
 Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
-                 float width, std::size_t depth, const CellLayer* cell, const PageFrame* frame) {
+                 float width, std::size_t depth, const para::CellText* cell, const PageFrame* frame) {
     Boxed out;
     bool saved_deleted = ctx.deleted_hidden;
     // Deletions shown in balloons leave the body's text only: balloons are made for the body,
@@ -206,8 +207,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         // Floating objects anchored here.
         RectMap objs;
         if (!p->objects.empty()) {
-            auto left = left_out_objects(ctx.doc, *p, cell ? &cell->text.chr : nullptr, ctx.opt.hidden_text,
-                                         ctx.deleted_hidden);
+            auto left =
+                left_out_objects(ctx.doc, *p, cell ? &cell->chr : nullptr, ctx.opt.hidden_text, ctx.deleted_hidden);
             for (std::size_t k = 0; k < p->objects.size(); ++k) {
                 const auto& o = p->objects[k];
                 const auto* fl = o.float_();
@@ -228,7 +229,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         float top = pl->lines.empty() ? 0.0f : std::max(pl->lines[0].top, 0.0f);
         push_para(out.items, story, doc::Path(path), pl, 0, y + top, width, 0, pl->lines.size(), !p->objects.empty());
         if (!p->objects.empty()) {
-            AnchorFrame anchor{0, width, cell ? &cell->text.chr : nullptr, pf, y};
+            AnchorFrame anchor{0, width, cell ? &cell->chr : nullptr, pf, y};
             auto [behind, front] = place_objects(ctx, story, 0, y + top, doc::Path(path), *p, *pl, 0, pl->lines.size(),
                                                  anchor, objs, depth);
             std::size_t at = std::min(behind_count, out.items.size());

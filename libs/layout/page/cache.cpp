@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/siphash.hpp"
+#include "layout/page/cache_internal.hpp"
 #include "layout/page/header_memo.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/table/memo.hpp"
@@ -15,8 +16,7 @@ namespace {
 
 void mix(std::size_t& h, std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
 
-}  // namespace
-
+// The one fixed hash of a key, the same in every table and pass.
 std::uint64_t key_hash(const Key& k) noexcept {
     std::size_t h = k.stamp;
     mix(h, k.width_bits);
@@ -25,6 +25,10 @@ std::uint64_t key_hash(const Key& k) noexcept {
     mix(h, k.eq_base);
     return h;
 }
+
+}  // namespace
+
+KeyUse KeyUse::of(const Key& k) { return {k.stamp, key_hash(k)}; }
 
 std::size_t KeyHash::operator()(const Key& k) const noexcept {
     unsigned char b[32];

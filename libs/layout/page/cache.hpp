@@ -45,16 +45,13 @@ struct KeyHash {
     std::size_t operator()(const Key& k) const noexcept;
 };
 
-// The one fixed hash of a key, the same in every table and pass.
-std::uint64_t key_hash(const Key& k) noexcept;
-
 // What a pass notes of a key it used: the paragraph's stamp and the key's hash. Pruning keeps
 // the entries whose key hashes alike (two keys that happen to hash alike keep both entries).
 // Kept as these 16 bytes in a sorted list rather than as whole keys in a hash set (see `Key`).
 struct KeyUse {
     std::uint64_t stamp = 0;
     std::uint64_t hash = 0;
-    static KeyUse of(const Key& k) { return {k.stamp, key_hash(k)}; }
+    static KeyUse of(const Key& k);
     bool operator==(const KeyUse&) const = default;
 };
 
@@ -170,13 +167,6 @@ struct LayoutCache {
     // `stamps` is sorted.
     void drop_gone(const std::vector<std::uint64_t>& stamps);
 };
-
-// The key a layout with unsettled lines is kept under beside the settled layout's `k`: a layout
-// that must settle every line never finds it by its own key.
-inline Key unsettled_key(Key k) {
-    k.context ^= 0x756e'7365'7474'6c65ull;
-    return k;
-}
 
 // SipHash-1-3 with zero keys of the text's bytes followed by 0xFF.
 std::uint64_t hash_of(std::string_view text);

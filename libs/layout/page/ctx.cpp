@@ -5,8 +5,11 @@
 #include <string>
 
 #include "base/siphash.hpp"
+#include "docjson/docjson.hpp"
 #include "layout/math/math_layout.hpp"
+#include "layout/page/cache_internal.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/pass_internal.hpp"
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout {
@@ -85,13 +88,15 @@ void put_label(std::string& h, const para::LabelIn& l) {
     if (lv.chr.size) put_f(*lv.chr.size);
 }
 
-}  // namespace
-
+// What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
+// alike. Never empty.
 std::string label_key(const para::LabelIn& l) {
     std::string h;
     put_label(h, l);
     return h;
 }
+
+}  // namespace
 
 std::uint64_t label_hash(const para::LabelIn& l) {
     const std::uint64_t h = base::siphash13({}, label_key(l));
@@ -134,7 +139,7 @@ para::ParaEnv Ctx::env(float width) const {
     return e;
 }
 
-std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const CellLayer* cell,
+std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const para::CellText* cell,
                                             std::span<const para::Exclusion> exclusions, const para::LabelIn* label,
                                             float width) {
     Key k;
@@ -189,7 +194,7 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     }
     if (cell) {
         put_u32(h, 5);
-        put_u64(h, cell->id);
+        put_u64(h, cell_text_id(*cell));
     }
     if (notes) {
         put_u32(h, 6);
@@ -215,7 +220,7 @@ std::pair<Key, std::uint32_t> Ctx::para_key(const doc::para::Paragraph& p, const
     return {k, base};
 }
 
-SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
+SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const para::CellText* cell,
                               std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width) {
     auto [key, base] = para_key(p, cell, exclusions, label, width);
     const KeyUse use = KeyUse::of(key);
@@ -237,7 +242,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     }
     ++cache.misses;
     para::ParaEnv e = env(width);
-    e.cell = cell ? &cell->text : nullptr;
+    e.cell = cell;
     e.exclusions = exclusions;
     e.label = label;
     e.eq_base = base;
@@ -301,7 +306,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     return laid;
 }
 
-std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
+std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const para::CellText* cell,
                                            const para::LabelIn* label, float width, MeasureFn measure) {
     // Measuring numbers no equations.
     const std::uint32_t eq0 = eq;
@@ -316,7 +321,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     }
     ++cache.misses;
     para::ParaEnv e = env(width);
-    e.cell = cell ? &cell->text : nullptr;
+    e.cell = cell;
     e.label = label;
     e.eq_base = base;
     auto saved = counters;
@@ -365,13 +370,22 @@ std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
     return para::LabelIn{std::move(l->text), std::move(l->level)};
 }
 
-bool Ctx::folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const {
+std::uint64_t Ctx::cell_text_id(const para::CellText& cell) {
+    for (const auto& [text, id] : cell_texts)
+        if (text == cell) return id;
+    if (cell_texts.size() >= 64) cell_texts.clear();
+    const std::uint64_t id = hash_of(docjson::props_key_text(cell.para, cell.chr));
+    cell_texts.emplace_back(cell, id);
+    return id;
+}
+
+bool Ctx::folds_away(const doc::para::Paragraph& p, const para::CellText* cell) {
     if (p.section) return false;
     const auto& sheet = doc.styles;
-    const doc::props::CharProps* cell_chr = cell ? &cell->text.chr : nullptr;
+    const doc::props::CharProps* cell_chr = cell ? &cell->chr : nullptr;
     auto style = p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
     auto out = [&](const doc::Cow<doc::props::CharProps>& props) {
-        const FoldKey key{&*p.props, &*props, cell ? cell->id : 0, cell != nullptr};
+        const FoldKey key{&*p.props, &*props, cell ? cell_text_id(*cell) : 0, cell != nullptr};
         if (auto it = left_out_.find(key); it != left_out_.end()) return it->second.gone;
         auto rc = sheet.resolve_char_in(style, cell_chr, props);
         const bool gone = (rc.hidden && !opt.hidden_text) || (rc.del.has_value() && deleted_hidden);

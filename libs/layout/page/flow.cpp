@@ -9,7 +9,10 @@
 #include "layout/contour/contour.hpp"
 #include "layout/limits.hpp"
 #include "layout/page/floats.hpp"
+#include "layout/page/pass_internal.hpp"
+#include "layout/page/records_internal.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/types_internal.hpp"
 
 namespace quirewell::layout {
 namespace {

@@ -57,12 +57,18 @@ void scan(const doc::Document& d, const doc::Blocks& blocks, doc::BoxBudget& bud
 
 }  // namespace
 
+namespace detail {
+
 StoryNeeds story_needs(const doc::Document& d, const doc::Blocks& blocks) {
     StoryNeeds n;
     doc::BoxBudget budget;
     scan(d, blocks, budget, n);
     return n;
 }
+
+}  // namespace detail
+
+using detail::story_needs;
 
 std::size_t StoryInputsHash::operator()(const StoryInputs& k) const noexcept {
     std::size_t h = k.page;

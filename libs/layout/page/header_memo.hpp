@@ -40,8 +40,6 @@ struct StoryNeeds {
     std::vector<std::uint32_t> boxes;
 };
 
-StoryNeeds story_needs(const doc::Document& d, const doc::Blocks& blocks);
-
 // The inputs of one layout of a story besides the story itself. Values the story does not
 // read stay 0.
 struct StoryInputs {

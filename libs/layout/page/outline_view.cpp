@@ -6,6 +6,7 @@
 #include "layout/outline/outline.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/pass_internal.hpp"
 
 namespace quirewell::layout {
 

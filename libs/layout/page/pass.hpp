@@ -46,13 +46,6 @@ struct WrapArea {
     doc::para::WrapText side = doc::para::WrapText::bothSides;
 };
 
-// The text properties a table style gives a cell, with an id that differs whenever they do
-// (the table style and its conditional flags).
-struct CellLayer {
-    para::CellText text;
-    std::uint64_t id = 0;
-};
-
 // Items relative to their own top-left corner and their height.
 struct Boxed {
     std::vector<Placed> items;
@@ -162,12 +155,6 @@ private:
     std::uint32_t last_ = 0;  // the look found last
 };
 
-// What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
-// alike. Never empty.
-std::string label_key(const para::LabelIn& l);
-// A hash of `label_key(l)`, never 0.
-std::uint64_t label_hash(const para::LabelIn& l);
-
 class Ctx {
 public:
     Ctx(const doc::Document& doc, LayoutCache& cache, const LayoutOptions& options);
@@ -181,6 +168,9 @@ public:
     std::uint32_t eq = 0;      // the running equation number
     std::uint64_t labels = 0;  // list labels given out
     std::uint64_t notes_key = 0;
+    // The text properties table styles gave the cells met so far, each with its id (`hash_of` of
+    // its text form), which enters the keys of the cells' paragraphs.
+    std::vector<std::pair<para::CellText, std::uint64_t>> cell_texts;
     std::vector<std::size_t> break_paras;
     // The last blocks of the sections followed by one that starts in a new column or on a new
     // page, ascending: what follows them never shares their column, so they keep with nothing.
@@ -215,22 +205,22 @@ public:
     PlacedParas* placed = nullptr;
 
     // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
-    SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,
+    SharedPara para_labelled(const doc::para::Paragraph& p, const para::CellText* cell,
                              std::span<const para::Exclusion> exclusions, const para::LabelIn* label, float width);
     // The key of that layout and the equation base it was laid out with.
-    std::pair<Key, std::uint32_t> para_key(const doc::para::Paragraph& p, const CellLayer* cell,
+    std::pair<Key, std::uint32_t> para_key(const doc::para::Paragraph& p, const para::CellText* cell,
                                            std::span<const para::Exclusion> exclusions, const para::LabelIn* label,
                                            float width);
     // The (minimum, maximum) content widths of a paragraph, cached; `label` (none for no label)
     // gives a list paragraph its level's indents.
     // `measure` gives the pair of a paragraph laid out afresh (`table::para_content`).
     using MeasureFn = std::pair<float, float> (*)(const para::ParaLayout&);
-    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell,
+    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const para::CellText* cell,
                                           const para::LabelIn* label, float width, MeasureFn measure);
     // Whether a paragraph shows nothing and takes no room: its mark and every run are hidden text
     // (hidden text not shown) or deletions that take no room. The caller checks that another
     // block follows in the story, which the mark then joins.
-    bool folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const;
+    bool folds_away(const doc::para::Paragraph& p, const para::CellText* cell);
     // The list label of a paragraph, advancing the counters (call once per placement).
     std::optional<para::LabelIn> label_of(const doc::para::Paragraph& p);
     // A paragraph's effective properties outside any table (`resolve_para_in` of its own),
@@ -240,8 +230,12 @@ public:
     para::ParaEnv env(float width) const;
 
 private:
+    // The id of a cell's text properties in `cell_texts`, entered when they are new (the list is
+    // emptied first when it holds 64).
+    std::uint64_t cell_text_id(const para::CellText& cell);
+
     // Whether text of the character properties `chr` in a paragraph of properties `para` (in a
-    // cell of the layer `cell`, by its id) is left out of the layout, by the records' addresses:
+    // cell of the text properties `cell`, by their id) is left out of the layout, by the records' addresses:
     // paragraphs share these records. The entries hold the records, so that an address is not
     // taken by another record while the pass runs.
     struct FoldKey {
@@ -400,7 +394,8 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 // the content height.
 struct PageFrame;
 Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const std::vector<std::uint32_t>& prefix,
-                 float width, std::size_t depth, const CellLayer* cell = nullptr, const PageFrame* frame = nullptr);
+                 float width, std::size_t depth, const para::CellText* cell = nullptr,
+                 const PageFrame* frame = nullptr);
 // Lays a note separator story out at a width as `layout_box` does, with a rule drawn across each
 // separator and continuation-separator mark.
 Boxed sep_box(Ctx& ctx, const doc::Blocks& blocks, float width);
@@ -411,10 +406,6 @@ std::vector<Placed> fit_box(const std::vector<Placed>& items, float limit);
 // The flow: a body paragraph or table into the pages.
 void place_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index, float top);
 void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& table, std::size_t index, float top);
-// A body paragraph in the outline view, shown `depth` indent steps in: a heading one less than its
-// level, body text the level of the nearest heading before it (0 before the first heading).
-void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& para, std::size_t index,
-                        const outline::OutlinePass& pass, std::uint8_t depth);
 
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);

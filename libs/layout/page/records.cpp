@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "doc/drawing/shape_look.hpp"
+#include "layout/page/records_internal.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::layout {

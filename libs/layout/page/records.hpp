@@ -270,11 +270,6 @@ private:
 
 // The vertical extent (top, bottom) of an item.
 std::pair<float, float> v_span(const Placed& item);
-// The height of lines l0..l1 of a paragraph (0 for an invalid range).
-float lines_height(const para::ParaLayout& pl, std::size_t l0, std::size_t l1);
-// The longest horizontal line of a story laid out for measuring: its text, the paragraph's
-// indents and the line's offset in its item (a cell's text stands in from the table's edge).
-float longest_line(const std::vector<Placed>& items);
 
 // A page's list of items, shared by the layouts that hold the page until one of them changes
 // it: a relayout keeps the pages it does not touch without copying them. Reading looks like a

@@ -7,10 +7,12 @@
 #include <set>
 
 #include "base/siphash.hpp"
+#include "layout/fields_internal.hpp"
 #include "layout/outline/outline.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/header_memo.hpp"
+#include "layout/page/pass_internal.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/vertical/vertical.hpp"
 

@@ -7,6 +7,7 @@
 #include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/table/table.hpp"
+#include "layout/table/table_internal.hpp"
 
 namespace quirewell::layout {
 namespace {

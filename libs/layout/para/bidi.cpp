@@ -12,6 +12,7 @@
 
 #include "base/utf16.hpp"
 #include "base/utf8.hpp"
+#include "layout/para/bidi_internal.hpp"
 
 namespace quirewell::layout::para {
 

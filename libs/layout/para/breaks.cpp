@@ -10,10 +10,26 @@
 #include "doc/text/cluster.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/bidi_internal.hpp"
 #include "layout/para/chars.hpp"
 
 namespace quirewell::layout::para {
 namespace {
+
+// The paragraph text without its left-out ranges, with the way back to paragraph offsets.
+class ShownText {
+public:
+    ShownText(std::string_view text, std::span<const ByteRange> left_out);
+    std::string_view text() const { return mapped_ ? std::string_view(own_) : text_; }
+    // The paragraph offset of a shown offset; none when the shown offset ends no kept character.
+    std::optional<std::size_t> to_para(std::size_t shown) const;
+
+private:
+    std::string_view text_;
+    std::string own_;
+    bool mapped_ = false;
+    std::vector<std::pair<std::size_t, std::size_t>> map_;  // (shown end, paragraph end) per kept character
+};
 
 // One line-break iterator per thread, reset for every text.
 UBreakIterator* line_iterator() {
@@ -30,6 +46,10 @@ UBreakIterator* line_iterator() {
 
 }  // namespace
 
+namespace detail {
+
+// Whether a character after "/" keeps the slash's word together: an ASCII letter or digit, an
+// alphabetic character from U+00AA on, or a numeric one from U+00B2 on.
 bool joins_after_slash(char32_t c) {
     if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     auto u = static_cast<UChar32>(c);
@@ -40,6 +60,10 @@ bool joins_after_slash(char32_t c) {
     }
     return false;
 }
+
+}  // namespace detail
+
+using detail::joins_after_slash;
 
 namespace {
 
@@ -130,6 +154,12 @@ bool breaks_only_after_spaces(std::string_view text) {
 
 }  // namespace
 
+namespace detail {
+
+// UAX #14 opportunities of a text as layout keeps them: allowed breaks, and mandatory breaks
+// before the end; an opportunity between "/" and a letter or digit is dropped. A quotation mark
+// that is not an opening one (such as '"'), spaces and an opening bracket break before the
+// bracket, as Unicode 15.1 changed the rule (ICU 72 still keeps them together).
 std::vector<std::size_t> uax14_breaks(std::string_view text) {
     std::vector<std::size_t> out;
     if (breaks_only_after_spaces(text)) {
@@ -176,6 +206,13 @@ std::vector<std::size_t> uax14_breaks(std::string_view text) {
     return out;
 }
 
+}  // namespace detail
+
+using detail::uax14_breaks;
+
+namespace {
+
+// The break list of shown text: `uax14_breaks`, Myanmar syllable breaks, East Asian rules.
 std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, bool zuva_wrap) {
     std::vector<std::size_t> breaks = uax14_breaks(shown);
     // Myanmar characters are encoded with lead byte 0xE1 or 0xEA; only those are decoded.
@@ -193,6 +230,8 @@ std::vector<std::size_t> break_positions(std::string_view shown, bool kinsoku, b
     kinsoku::apply(shown, breaks, kinsoku, zuva_wrap);
     return breaks;
 }
+
+}  // namespace
 
 void set_break_flags(std::span<Cluster> clusters, std::span<const ByteRange> left_out, std::string_view text,
                      bool kinsoku, bool zuva_wrap) {

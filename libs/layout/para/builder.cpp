@@ -20,6 +20,7 @@
 #include "doc/text/unicode.hpp"
 #include "layout/kinsoku/kinsoku.hpp"
 #include "layout/para/chars.hpp"
+#include "layout/para/face_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {

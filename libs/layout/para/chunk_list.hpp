@@ -167,24 +167,12 @@ public:
         const std::size_t p = part_of(k);
         own(p).set(k - start_of(p), v);
     }
-    // Changes one record, or each (f(Value&, index)).
+    // Changes one record.
     template <class F>
     void update(std::size_t k, F&& f) {
         Value v = (*this)[k];
         f(v);
         set(k, v);
-    }
-    template <class F>
-    void update_all(F&& f) {
-        for (std::size_t p = 0; p < parts_.size(); ++p) {
-            Store& s = own(p);
-            const std::size_t at = start_of(p);
-            for (std::size_t i = 0; i < s.size(); ++i) {
-                Value v = s.get(i, Delta{});
-                f(v, at + i);
-                s.set(i, v);
-            }
-        }
     }
 
     // This list with records [a, b) replaced by `mid`, the records after them moved by `after`.
@@ -238,6 +226,9 @@ public:
         return n;
     }
 
+private:
+    friend struct Testing;
+
     // How many records this list keeps in chunks it shares with `other`.
     std::size_t shared_with(const ChunkList& other) const {
         std::vector<const Store*> theirs;
@@ -248,8 +239,6 @@ public:
             if (std::binary_search(theirs.begin(), theirs.end(), p.chunk.get())) n += p.chunk->size();
         return n;
     }
-
-private:
     // A chunk with the count of the lists that hold it (a counted pointer of its own: a list's
     // part is a pointer and not two, and a paragraph layout holds two lists).
     using ChunkRef = base::Counted<Store>;

@@ -33,6 +33,9 @@ std::string members(char open, const std::vector<std::string>& items, char close
 
 }  // namespace
 
+namespace detail {
+
+// A justification's value name with a capital initial: "CenterGroup", "Center", "Left", "Right".
 std::string_view debug_name(doc::math::MathJc jc) {
     using doc::math::MathJc;
     switch (jc) {
@@ -47,6 +50,10 @@ std::string_view debug_name(doc::math::MathJc jc) {
     }
     return "?";
 }
+
+}  // namespace detail
+
+using detail::debug_name;
 
 std::string debug_text(const DisplayEntry& entry, const DebugOptions& o) {
     return members('(', {integer(entry.first, o.ints), std::string(debug_name(entry.second))}, ')', o);

@@ -23,8 +23,6 @@ struct DebugOptions {
 // One entry of `ParaLayout::displays`: (index, justification).
 using DisplayEntry = std::pair<std::size_t, doc::math::MathJc>;
 
-// A justification's value name with a capital initial: "CenterGroup", "Center", "Left", "Right".
-std::string_view debug_name(doc::math::MathJc jc);
 // "(0, CenterGroup)"; multi-line "(\n    0,\n    CenterGroup,\n)".
 std::string debug_text(const DisplayEntry& entry, const DebugOptions& o = {});
 // "[(0, CenterGroup), (3, Left)]"; multi-line one entry a line, each followed by a comma; "[]" when empty.

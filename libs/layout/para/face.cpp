@@ -11,6 +11,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/word.hpp"
+#include "layout/para/face_internal.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {
@@ -82,7 +83,14 @@ V remembered(std::string key, F compute) {
 
 }  // namespace
 
+namespace detail {
+
+// Lays out with the built-in measuring face instead of the font database (tests).
 void use_measuring_face(bool on) { g_measuring.store(on, std::memory_order_relaxed); }
+
+}  // namespace detail
+
+using detail::use_measuring_face;
 bool measuring_face() { return g_measuring.load(std::memory_order_relaxed); }
 
 Resolved resolve(std::string_view name, bool bold, bool italic) {

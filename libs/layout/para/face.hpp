@@ -3,7 +3,7 @@
 // metrics, coverage, fallback faces and shaping into glyphs in font units. They answer from the
 // process-wide font database and its shaper.
 //
-// `use_measuring_face(true)` switches the process to one built-in measuring face with fixed
+// The tests can switch the process to one built-in measuring face with fixed
 // metrics instead (1000 units per em, ascent 750, descent 250; advances of 250 for a space,
 // 1000 for wide East Asian characters, 0 for marks and format characters, 500 otherwise; glyph
 // id = code point), whose geometry is exact enough to be written down in expected files.
@@ -22,10 +22,6 @@
 namespace quirewell::layout::fontsvc {
 
 using para::FaceRef;
-
-// Lays out with the built-in measuring face instead of the font database (tests).
-void use_measuring_face(bool on);
-bool measuring_face();
 
 struct Resolved {
     FaceRef face;
@@ -50,9 +46,6 @@ std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool b
 // Gothic (sans) design when one has them all.
 std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
                                                bool italic, bool gothic = false);
-// Whether a family name names a Gothic (sans) design of East Asian type: MS Gothic, Yu Gothic,
-// Meiryo, SimHei, Malgun Gothic, Noto Sans CJK and the like, also in their native names.
-bool gothic_design(std::string_view family);
 
 struct Feature {
     char tag[4];
@@ -97,21 +90,6 @@ struct ShapedText {
     std::vector<ShapedGlyph> glyphs;
     std::vector<std::size_t> starts;
 };
-
-// `map` keys for `shape_words`: the same key must always stand for the same mapping.
-inline constexpr std::uint8_t kNoMap = 0, kUpperMap = 1, kUncachedMap = 0xFF;
-
-// Shapes `text` as `shape` does and finds its grapheme cluster starts, word by word through a
-// process-wide cache of shaped words where that gives the same result: the face does not shape
-// across spaces, the text is one script run and its direction is known. The cache is bounded
-// (least recently used words leave first) and may be used from any thread.
-// Whether a grapheme cluster surely starts at p when a space comes before it: where shaping word
-// by word may cut the text.
-bool clean_start(std::string_view text, std::size_t p);
-
-void shape_words(const FaceRef& face, std::string_view text, std::span<const Feature> features,
-                 doc::FunctionRef<char32_t(char32_t)> map, std::uint8_t map_key, std::optional<bool> rtl,
-                 std::string_view lang, ShapedText& out);
 
 struct WordCacheStats {
     std::size_t words = 0;

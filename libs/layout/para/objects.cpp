@@ -11,6 +11,7 @@
 #include "doc/model/form_field.hpp"
 #include "doc/model/positional_tab.hpp"
 #include "layout/fields.hpp"
+#include "layout/fields_internal.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/para/layout.hpp"
 

@@ -5,6 +5,7 @@
 #include "doc/model/block.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/chars.hpp"
+#include "layout/para/proofing_internal.hpp"
 
 namespace quirewell::layout::para {
 

@@ -31,7 +31,5 @@ std::string proof_text(const doc::para::Paragraph& para);
 // text over 100,000 bytes.
 std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std::span<const ProofRun> runs,
                                            proof::ProofOptions options, bool grammar);
-// The marks a layout keeps of those findings, in their order.
-MarkList marks_of(std::span<const proof::Issue> findings);
 
 }  // namespace quirewell::layout::para

@@ -13,10 +13,13 @@
 
 #include "base/utf8.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/bidi_internal.hpp"
 #include "layout/para/breaks.hpp"
+#include "layout/para/face_internal.hpp"
 #include "layout/para/layout.hpp"
 #include "layout/para/lines.hpp"
 #include "layout/para/proofing.hpp"
+#include "layout/para/proofing_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {

@@ -580,17 +580,6 @@ struct ClearingBreak {
     bool right = false;
 };
 
-// The resolved properties of a paragraph as one record shared with the other paragraphs laid
-// out lately that resolve to equal ones: the record is larger than the layout of a short
-// paragraph, and most paragraphs of a document resolve alike. A record in each layout took 15.6
-// KiB a page of bench's 5,000-page document where the shared ones take 0.1: half the whole
-// process's peak of 33.0 KiB a page.
-base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp);
-// The room a paragraph's line above (`top`) or below takes: its width and its distance from the
-// text, 0 without a line. The laid-out paragraph's spacing holds it; it is not shared with the
-// spacing of the paragraphs around. Given no room of its own, the line would be drawn across the
-// text of the paragraph above or below.
-float line_room(const doc::resolve::ResolvedPara& rp, bool top);
 // The default-made record, shared (a layout made without properties holds it).
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 

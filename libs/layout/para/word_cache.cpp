@@ -29,6 +29,7 @@
 #include "fonts/script.hpp"
 #include "fonts/shape.hpp"
 #include "layout/para/face.hpp"
+#include "layout/para/face_internal.hpp"
 
 namespace quirewell::layout::fontsvc {
 namespace {

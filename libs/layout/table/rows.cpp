@@ -5,6 +5,7 @@
 
 #include "layout/para/types.hpp"
 #include "layout/table/table.hpp"
+#include "layout/table/table_internal.hpp"
 
 namespace quirewell::layout::table {
 

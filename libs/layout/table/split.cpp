@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "layout/page/records_internal.hpp"
 #include "layout/para/types.hpp"
 #include "layout/table/table.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "layout/limits.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/records_internal.hpp"
 #include "layout/table/memo.hpp"
 
 namespace quirewell::layout::table {
@@ -85,10 +86,9 @@ Flags flags_of(const Table& t, const std::optional<TableStyleProps>& style, std:
 
 // The conditional formatting flags a table style gives anything to (`all`: a flag whose parts
 // are all unset changes no cell's text, edges or fill, and the first column's holds back the
-// last column's fill) and those it gives character properties to (`text`).
+// last column's fill).
 struct UsedFlags {
     std::uint32_t all = 0;
-    std::uint32_t text = 0;
 };
 
 UsedFlags flags_used(const std::optional<TableStyleProps>& style) {
@@ -109,24 +109,23 @@ UsedFlags flags_used(const std::optional<TableStyleProps>& style) {
     all.last_col = all.last_col || p.lastColBorders || p.lastColFill;
     all.row_band = all.row_band || p.bandBorders || p.bandFill;
     all.col_band = all.col_band || p.colBandBorders || p.colBandFill;
-    return {all.bits(), text.bits()};
+    return {all.bits()};
 }
 
-// The text properties the style gives a cell; the layer's id follows the flags that change them.
-CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f, const UsedFlags& used) {
-    CellLayer out;
-    out.text.para = st.para;
-    out.text.chr = st.chr;
+// The text properties the style gives a cell.
+para::CellText cell_text(const TableStyleProps& st, const Flags& f) {
+    para::CellText out;
+    out.para = st.para;
+    out.chr = st.chr;
     const auto& p = st.parts;
-    if (f.col_band) out.text.chr.overlay(p.colBandChr);
-    if (f.row_band) out.text.chr.overlay(p.bandChr);
-    if (f.first_col) out.text.chr.overlay(p.firstColChr);
-    if (f.last_col) out.text.chr.overlay(p.lastColChr);
+    if (f.col_band) out.chr.overlay(p.colBandChr);
+    if (f.row_band) out.chr.overlay(p.bandChr);
+    if (f.first_col) out.chr.overlay(p.firstColChr);
+    if (f.last_col) out.chr.overlay(p.lastColChr);
     if (f.header)
-        out.text.chr.overlay(p.headerChr);
+        out.chr.overlay(p.headerChr);
     else if (f.total)
-        out.text.chr.overlay(p.totalChr);
-    out.id = hash_of(*t.props->style + "|" + std::to_string(f.bits() & used.text));
+        out.chr.overlay(p.totalChr);
     return out;
 }
 
@@ -272,8 +271,8 @@ bool asks_for_its_grid(const Table& t) {
 
 // The measures of the cells of row `r` that are not covered by a vertical merge.
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
-                                     const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
-                                     std::size_t R, std::size_t C, std::size_t depth, bool& content);
+                                     const std::optional<TableStyleProps>& style, std::size_t r, std::size_t R,
+                                     std::size_t C, std::size_t depth, bool& content);
 
 MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std::size_t C, std::size_t depth) {
     const auto& st = ctx.doc.settings;
@@ -345,7 +344,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
         if (!e || !RowMemo::same(e->measured, env)) {
             bool any = false;
             const std::uint64_t looked = lookups(ctx);
-            auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
+            auto m = measure_row(ctx, story, t, style, r, R, C, depth, any);
             if (!e && kept_for_later(ctx, t.rows[r])) e = &memo.put(t.rows[r], flags);
             if (e && e->cells.size() != m.size()) {
                 e->measured = base::Shared<MeasureEnv>::none();  // not one measure a cell: not kept
@@ -374,8 +373,8 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
 }
 
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
-                                     const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
-                                     std::size_t R, std::size_t C, std::size_t depth, bool& content) {
+                                     const std::optional<TableStyleProps>& style, std::size_t r, std::size_t R,
+                                     std::size_t C, std::size_t depth, bool& content) {
     auto tm = table_margins(t, style);
     std::vector<CellMeasure> out;
     std::size_t c = 0;
@@ -385,8 +384,8 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
             c += s;
             continue;
         }
-        std::optional<CellLayer> layer;
-        if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
+        std::optional<para::CellText> layer;
+        if (style) layer = cell_text(*style, flags_of(t, style, r, c, s, R, C));
         std::pair<float, float> P{0, 0};
         for (const auto& blk : cell.blocks) {
             std::pair<float, float> q{0, 0};
@@ -447,7 +446,7 @@ struct Turned {
     std::uint32_t eq = 0;
     std::vector<std::uint32_t> path;
     const doc::Blocks* blocks = nullptr;
-    std::optional<CellLayer> layer;
+    std::optional<para::CellText> layer;
 };
 
 bool same_list_counters(const doc::numbering::Counters& a, const doc::numbering::Counters& b) {
@@ -702,8 +701,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 std::swap(ms, me);
             }
             Flags f = flags_of(t, style, r, c, cb.span, R, C);
-            std::optional<CellLayer> layer;
-            if (style) layer = cell_text(t, *style, f, used);
+            std::optional<para::CellText> layer;
+            if (style) layer = cell_text(*style, f);
             cb.edges = cell_edges(t, style, cell, f, r, R, c, cb.span, C);
             cb.fill = cell_fill(style, cell, f);
             const float sp = spacing(r);
@@ -736,7 +735,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 std::vector<std::uint32_t> cpath = path.ix;
                 cpath.push_back(std::uint32_t(r));
                 cpath.push_back(std::uint32_t(k));
-                const CellLayer* lay = layer ? &*layer : nullptr;
+                const para::CellText* lay = layer ? &*layer : nullptr;
                 if (cell.props->textDirection == TextDirection::horizontal) {
                     Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
                     for (auto& it : box.items) it.translate(lx + ms, cb.gap_top + mt + cb.top_inset);
@@ -963,13 +962,13 @@ namespace {
 
 // The command measure of one paragraph: its longest unbreakable run and its widest line.
 std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::para::Paragraph& p,
-                                          const CellLayer* layer) {
+                                          const para::CellText* layer) {
     para::ParaEnv env;
     env.doc = &d;
     env.width = 15840;
     FieldCtx fields;
     env.fields = &fields;
-    env.cell = layer ? &layer->text : nullptr;
+    env.cell = layer ? &*layer : nullptr;
     para::ParaLayout pl = para::layout_para(p, env);
     float run = 0, widest_run = 0;
     for (const auto& c : pl.clusters) {
@@ -1018,7 +1017,6 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
     std::optional<TableStyleProps> style;
     if (t.props->style) style = d.styles.table_style(*t.props->style);
     auto tm = table_margins(t, style);
-    const UsedFlags used = flags_used(style);
     float margins = std::max(tm[1], 0.0f) + std::max(tm[3], 0.0f);
     std::size_t C = std::clamp<std::size_t>(grid_columns(t), 1, 63), R = t.rows.size();
     std::vector<std::pair<float, float>> cols(C, {0, 0});
@@ -1035,8 +1033,8 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
             bool measured = cell.props->vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
                             cell.props->textDirection == TextDirection::horizontal;
             if (measured) {
-                std::optional<CellLayer> layer;
-                if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
+                std::optional<para::CellText> layer;
+                if (style) layer = cell_text(*style, flags_of(t, style, r, c, s, R, C));
                 for (const auto& blk : cell.blocks) {
                     std::pair<float, float> q{0, 0};
                     if (const auto* p = blk->para()) {

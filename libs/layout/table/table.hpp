@@ -77,12 +77,6 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
 // all minimums when not even those fit, else the room shared by (maximum - minimum).
 std::vector<float> autofit_widths(const std::vector<std::pair<float, float>>& measures, float available);
 
-// Appends a laid-out row to an item list, moved by (dx, dy). The fills of the row's own cells
-// go in at `under`, beneath everything the table has put on the list before them, so that no
-// cell's shading covers the edges or text of the cells beside and above it; `under` moves on
-// past them. The caller starts `under` at the list's end when the table starts on that list.
-void append_row(std::vector<Placed>& items, const RowLayout& row, float dx, float dy, std::size_t& under);
-
 // Cuts a row so that its first part is `available` high; nothing when it fits or nothing of
 // it would stay.
 std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, float available);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/utf8.hpp"
+#include "layout/para/bidi_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {

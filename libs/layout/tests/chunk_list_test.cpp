@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "chunk_testing.hpp"
 #include "layout/para/cluster.hpp"
 #include "layout/para/short_list.hpp"
 
@@ -830,14 +831,14 @@ TEST(ChunkList, AnEditSharesTheChunksItDidNotTouch) {
     EXPECT_EQ(edited.size(), 100001u);
     EXPECT_EQ(edited[50000].gid, 8u);
     EXPECT_EQ(edited[50002].gid, 7u);
-    EXPECT_GT(edited.shared_with(whole), 100000u - 3 * GlyphStore::kSize);
+    EXPECT_GT(Testing::shared_with(edited, whole), 100000u - 3 * GlyphStore::kSize);
     // A write copies the one chunk it changes.
     GlyphList copy = edited;
-    EXPECT_EQ(copy.shared_with(edited), edited.size());
+    EXPECT_EQ(Testing::shared_with(copy, edited), edited.size());
     copy.set(10, Glyph{1, 0, 0});
     EXPECT_EQ(edited[10].gid, 7u);
     EXPECT_EQ(copy[10].gid, 1u);
-    EXPECT_GE(copy.shared_with(edited), edited.size() - GlyphStore::kSize);
+    EXPECT_GE(Testing::shared_with(copy, edited), edited.size() - GlyphStore::kSize);
 }
 
 }  // namespace

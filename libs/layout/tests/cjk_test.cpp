@@ -5,6 +5,11 @@
 #include "layout/kinsoku/kinsoku.hpp"
 #include "support.hpp"
 
+namespace quirewell::layout::kinsoku::detail {
+bool is_line_start_prohibited(char32_t c);
+bool is_line_end_prohibited(char32_t c);
+}  // namespace quirewell::layout::kinsoku::detail
+
 namespace quirewell::layout {
 namespace {
 
@@ -33,10 +38,12 @@ Count check(const std::vector<std::string>& paras, bool kinsoku_on) {
             for (std::size_t i = 0; i + 1 < pl.lines.size(); ++i) {
                 const auto& l = pl.lines[i];
                 ++n.lines;
-                if (l.stop < text.size() && kinsoku::is_line_start_prohibited(base::utf8::decode(text, l.stop).cp))
+                if (l.stop < text.size() &&
+                    kinsoku::detail::is_line_start_prohibited(base::utf8::decode(text, l.stop).cp))
                     ++n.bad_start;
                 std::size_t last = base::utf8::prev_boundary(text, l.stop);
-                if (l.stop > l.start && kinsoku::is_line_end_prohibited(base::utf8::decode(text, last).cp)) ++n.bad_end;
+                if (l.stop > l.start && kinsoku::detail::is_line_end_prohibited(base::utf8::decode(text, last).cp))
+                    ++n.bad_end;
             }
         }
     return n;

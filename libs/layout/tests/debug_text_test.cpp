@@ -5,7 +5,13 @@
 #include "layout/para/debug.hpp"
 
 namespace quirewell::layout::para {
+namespace detail {
+std::string_view debug_name(doc::math::MathJc jc);
+}  // namespace detail
+
 namespace {
+
+using detail::debug_name;
 
 using doc::math::MathJc;
 using Ints = DebugOptions::Ints;

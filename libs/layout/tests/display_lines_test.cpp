@@ -7,6 +7,7 @@
 #include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/block.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
 #include "support.hpp"

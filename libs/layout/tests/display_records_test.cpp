@@ -14,6 +14,7 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/display/objects.hpp"
@@ -22,7 +23,15 @@
 #include "layout/tests/support.hpp"
 
 namespace quirewell::layout::display {
+namespace detail {
+std::optional<InsertMark> parse_insert_mark(std::string_view name);
+std::optional<DeleteMark> parse_delete_mark(std::string_view name);
+}  // namespace detail
+
 namespace {
+
+using detail::parse_delete_mark;
+using detail::parse_insert_mark;
 
 DrawList two_fills() {
     DrawList l;

@@ -6,6 +6,7 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/shape.hpp"
 #include "layout/para/builder.hpp"
+#include "layout/para/face_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {

@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 
 namespace quirewell::layout::kinsoku {
+namespace detail {
+bool is_line_start_prohibited(char32_t c);
+bool is_line_end_prohibited(char32_t c);
+}  // namespace detail
+
 namespace {
+
+using detail::is_line_end_prohibited;
+using detail::is_line_start_prohibited;
 
 struct Case {
     const char* name;

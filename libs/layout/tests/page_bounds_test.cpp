@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/page/entry.hpp"
+#include "layout/page/records_internal.hpp"
 #include "layout/page/sections.hpp"
 #include "support.hpp"
 

@@ -5,6 +5,7 @@
 #include "base/siphash.hpp"
 #include "doc/model/block.hpp"
 #include "layout/fields.hpp"
+#include "layout/fields_internal.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
 

@@ -12,8 +12,14 @@
 #include "layout/page/header_memo.hpp"
 #include "support.hpp"
 
+namespace quirewell::layout::detail {
+StoryNeeds story_needs(const doc::Document& d, const doc::Blocks& blocks);
+}  // namespace quirewell::layout::detail
+
 namespace quirewell::layout::test {
 namespace page_headers_test {
+
+using layout::detail::story_needs;
 
 using doc::Document;
 using doc::para::Paragraph;

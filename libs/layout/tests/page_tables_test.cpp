@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <string>
 
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
+#include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/table/table.hpp"
 #include "support.hpp"
@@ -893,6 +896,102 @@ TEST(PageTables, HeaderRowsAtAPageFootStayAndRepeatAboveTheRowThatMoves) {
         rows.resize(2);
         EXPECT_EQ(rows, c.rows) << c.what;
     }
+}
+
+// A paragraph whose text takes its size from its styles, without space before or after.
+Paragraph unsized(std::string_view text) {
+    auto p = Paragraph::with_text(text, doc::props::CharProps{});
+    p.props.mut().lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::multiple, 1};
+    p.props.mut().spaceBefore = 0;
+    p.props.mut().spaceAfter = 0;
+    return p;
+}
+
+// A table style whose header row sets the size of its text.
+doc::styles::Style header_size_style(std::string id, float size) {
+    doc::styles::Style st;
+    st.id = st.name = std::move(id);
+    st.kind = doc::styles::StyleKind::table;
+    doc::styles::TableStyleParts parts;
+    doc::props::CharProps head;
+    head.size = size;
+    parts.headerChr = head;
+    st.table = parts;
+    return st;
+}
+
+// Cell paragraphs are cached under the text properties their table style gives them, whatever
+// style gives them: a change that leaves those properties alone lays out nothing again, and one
+// that changes them lays the cells out as a fresh layout does.
+TEST(PageTables, CellParagraphsAreCachedUnderTheirStylesTextProperties) {
+    struct Case {
+        const char* what;
+        std::function<void(doc::props::TableProps&)> change;
+        bool laid_again;
+    };
+    const Case cases[] = {
+        {"another style giving the same sizes", [](doc::props::TableProps& p) { p.style = "Same"; }, false},
+        {"another style giving other sizes", [](doc::props::TableProps& p) { p.style = "Other"; }, true},
+        {"no header row", [](doc::props::TableProps& p) { p.look.headerRow = false; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d;
+        d.styles.upsert(header_size_style("Heads", 20));
+        d.styles.upsert(header_size_style("Same", 20));
+        d.styles.upsert(header_size_style("Other", 30));
+        doc::table::Table t(3, 2, 300);
+        t.props.mut().style = "Heads";
+        t.props.mut().look.headerRow = true;
+        for (auto& r : t.rows)
+            for (auto& cell : r.cells) cell.blocks = {doc::para_block(unsized("cell text"))};
+        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+        LayoutCache cache;
+        const DocLayout first = layout(d, cache, {});
+        const auto misses = cache.misses;
+        // The same cells (the very paragraphs) in a table whose properties changed.
+        c.change(t.props.mut());
+        d.body[0] = doc::SharedBlock(doc::Block(t));
+        const DocLayout again = layout(d, cache, {});
+        EXPECT_EQ(cache.misses > misses, c.laid_again);
+        EXPECT_EQ(dump(d, again), dump(d, lay(d)));
+        if (c.laid_again) {
+            EXPECT_NE(dump(d, again), dump(d, first));
+        }
+    }
+}
+
+// More table-style text properties than a pass keeps apart (64) are laid out each with its own,
+// and a second layout answers every paragraph from the cache.
+TEST(PageTables, ManyStylesTextPropertiesInOnePass) {
+    Document d;
+    d.body.clear();
+    for (int i = 0; i < 70; ++i) {
+        const std::string id = "Heads" + std::to_string(i);
+        d.styles.upsert(header_size_style(id, 8 + float(i) / 2));
+        doc::table::Table t(2, 1, 300);
+        t.props.mut().style = id;
+        t.props.mut().look.headerRow = true;
+        for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(unsized("cell"))};
+        d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+    }
+    d.body.push_back(doc::para_block(flat10("after")));
+    LayoutCache cache;
+    const DocLayout first = layout(d, cache, {});
+    const auto misses = cache.misses;
+    const DocLayout again = layout(d, cache, {});
+    EXPECT_EQ(cache.misses, misses);
+    const std::string fresh = dump(d, lay(d));
+    EXPECT_EQ(dump(d, first), fresh);
+    EXPECT_EQ(dump(d, again), fresh);
+    // The header rows grow with their sizes: the last table's is the tallest.
+    ASSERT_FALSE(first.pages.empty());
+    const auto head_of = [&](std::uint32_t block) {
+        for (const auto& pg : first.pages)
+            if (auto cells = cells_of(pg, block); !cells.empty()) return cells[0].h;
+        return 0.0f;
+    };
+    EXPECT_LT(head_of(0), head_of(69));
 }
 
 }  // namespace page_tables_test

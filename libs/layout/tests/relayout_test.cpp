@@ -1,5 +1,6 @@
 // A paragraph laid out again after an edit from its earlier layout must be the layout of the
 // edited paragraph laid out whole: every line, cluster, glyph and width, to the last bit.
+#include "chunk_testing.hpp"
 #include "support.hpp"
 
 #include <functional>
@@ -421,7 +422,7 @@ TEST(Relayout, EditsOfAParagraphOfManyChunksKeepTheLayoutsBeforeThem) {
             ++incremental;
             ASSERT_EQ(differences(*again, whole), "");
             EXPECT_EQ(differences(pl, layout_para(p, env)), "") << "the layout before the edit changed";
-            EXPECT_GT(again->clusters.shared_with(pl.clusters), again->clusters.size() / 2);
+            EXPECT_GT(para::Testing::shared_with(again->clusters, pl.clusters), again->clusters.size() / 2);
             pl = std::move(*again);
         } else {
             pl = std::move(whole);

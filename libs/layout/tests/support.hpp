@@ -14,14 +14,18 @@
 #include "layout/para/layout.hpp"
 #include "testing/testdata.hpp"
 
+namespace quirewell::layout::fontsvc::detail {
+void use_measuring_face(bool on);
+}  // namespace quirewell::layout::fontsvc::detail
+
 namespace quirewell::layout::test {
 
 // The layout tests measure with the built-in measuring face unless a test asks for the fonts.
-inline const bool kMeasuringFace = (fontsvc::use_measuring_face(true), true);
+inline const bool kMeasuringFace = (fontsvc::detail::use_measuring_face(true), true);
 
 struct RealFonts {
-    RealFonts() { fontsvc::use_measuring_face(false); }
-    ~RealFonts() { fontsvc::use_measuring_face(true); }
+    RealFonts() { fontsvc::detail::use_measuring_face(false); }
+    ~RealFonts() { fontsvc::detail::use_measuring_face(true); }
 };
 
 inline doc::props::CharProps size10() {

@@ -13,10 +13,19 @@
 
 #include "base/utf8.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/bidi_internal.hpp"
 #include "layout/para/breaks.hpp"
 
 namespace quirewell::layout::para {
+namespace detail {
+std::vector<std::size_t> uax14_breaks(std::string_view text);
+bool joins_after_slash(char32_t c);
+}  // namespace detail
+
 namespace {
+
+using detail::joins_after_slash;
+using detail::uax14_breaks;
 
 const char* kLineBreakTest = "/usr/share/unicode/auxiliary/LineBreakTest.txt";
 const char* kBidiCharacterTest = "/usr/share/unicode/BidiCharacterTest.txt";

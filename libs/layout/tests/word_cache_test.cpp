@@ -15,6 +15,7 @@
 #include "docx/read/read.hpp"
 #include "fonts/face.hpp"
 #include "layout/para/face.hpp"
+#include "layout/para/face_internal.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::layout::para {

@@ -1,5 +1,6 @@
 #include "layout/textbox/textbox.hpp"
 #include "base/numeric.hpp"
+#include "layout/page/records_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

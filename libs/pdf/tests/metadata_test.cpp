@@ -7,7 +7,13 @@
 #include "pdf/metadata.hpp"
 
 namespace quirewell::pdf {
+namespace detail {
+std::optional<writer::DateTime> created_date(std::string_view text);
+}  // namespace detail
+
 namespace {
+
+using detail::created_date;
 
 TEST(PdfMetadata, ComesFromTheCorePropertiesAndTheOptions) {
     doc::Document d;

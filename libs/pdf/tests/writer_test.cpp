@@ -26,6 +26,11 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::pdf::writer {
+
+struct Testing {
+    static std::size_t blocks_held(const Bodies& b) { return b.blocks_held(); }
+};
+
 namespace {
 
 struct TestFace {
@@ -834,7 +839,7 @@ TEST(PdfWriter, ObjectBodiesReadBackAndTheirBlocksGo) {
         return ::testing::AssertionSuccess();
     };
     EXPECT_TRUE(all_read_back());
-    const std::size_t blocks = b.blocks_held();
+    const std::size_t blocks = Testing::blocks_held(b);
     EXPECT_GT(blocks, 4u);
 
     // Set again, larger and smaller, small and large, and emptied.
@@ -850,13 +855,13 @@ TEST(PdfWriter, ObjectBodiesReadBackAndTheirBlocksGo) {
         want[i].clear();
     }
     EXPECT_TRUE(all_read_back());
-    EXPECT_LE(b.blocks_held(), 2u);
+    EXPECT_LE(Testing::blocks_held(b), 2u);
     for (std::size_t i = want.size() - 3; i < want.size(); ++i) {
         b.let_go(i);
         want[i].clear();
     }
     EXPECT_TRUE(all_read_back());
-    EXPECT_EQ(b.blocks_held(), 1u) << "the block being filled stays";
+    EXPECT_EQ(Testing::blocks_held(b), 1u) << "the block being filled stays";
 
     // The one that stays is filled on, and the next block begins when a body does not fit.
     for (std::size_t k = 0; k <= kBlock / kSmall; ++k) {
@@ -865,7 +870,7 @@ TEST(PdfWriter, ObjectBodiesReadBackAndTheirBlocksGo) {
         b.set(want.size() - 1, want.back());
     }
     EXPECT_TRUE(all_read_back());
-    EXPECT_EQ(b.blocks_held(), 2u);
+    EXPECT_EQ(Testing::blocks_held(b), 2u);
 }
 
 // A tagged document of thousands of elements, enough for the file's objects to fill more object
@@ -1134,7 +1139,8 @@ TEST(PdfWriter, FontsThatMayNotBeEmbeddedAreRefused) {
     auto refused = Font::make(fonts::FontBytes::from_vector(copy), 0, {});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), Font::Refusal::notEmbeddable);
-    auto garbage = Font::make(fonts::FontBytes::from_string("not a font"), 0, {});
+    auto garbage = Font::make(
+        fonts::FontBytes::from_vector(std::vector<uint8_t>{'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't'}), 0, {});
     ASSERT_FALSE(garbage);
     EXPECT_EQ(garbage.error(), Font::Refusal::unreadable);
 }

@@ -241,16 +241,12 @@ public:
         }
         s = {};
     }
-    // The blocks whose room is still held.
-    std::size_t blocks_held() const {
-        std::size_t n = 0;
-        for (const Block& b : blocks_) n += b.bytes != nullptr;
-        return n;
-    }
 
     static constexpr std::size_t kBlock = 64 * 1024, kSmall = 4 * 1024;
 
 private:
+    friend struct Testing;
+
     static constexpr std::uint32_t kLarge = UINT32_MAX;  // a size that stands for a string apart
     struct Slot {
         std::uint32_t at = 0;    // in the blocks, or the place of a large body
@@ -264,6 +260,13 @@ private:
     std::vector<Block> blocks_;
     std::size_t fill_ = 0;  // bytes taken in the last block
     std::vector<std::string> large_;
+
+    // The blocks whose room is still held.
+    std::size_t blocks_held() const {
+        std::size_t n = 0;
+        for (const Block& b : blocks_) n += b.bytes != nullptr;
+        return n;
+    }
 };
 
 struct DocState {

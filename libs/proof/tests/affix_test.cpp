@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "dict_testing.hpp"
 #include "proof/affix.hpp"
 #include "proof/hunspell.hpp"
 #include "testing/testdata.hpp"
@@ -178,7 +179,7 @@ TEST(AffixDict, WordListEntries) {
     EXPECT_TRUE(d.contains("cows"));
     // White space of any kind ends the word, and white space before it is no part of it.
     EXPECT_TRUE(d.contains("dogs"));
-    EXPECT_EQ(d.stem_count(), 5u);  // 3, a\b, cat, cow, dog
+    EXPECT_EQ(Testing::stem_count(d), 5u);  // 3, a\b, cat, cow, dog
     const auto stems = [&d](std::string_view prefix) {
         std::vector<std::string_view> out;
         for (std::string_view stem : d.stems_with_prefix(prefix)) out.push_back(stem);
@@ -320,7 +321,7 @@ TEST(InstalledDictionaries, LoadAndAcceptTheirWords) {
         ++tried;
         auto d = hunspell::load(aff, dic);
         ASSERT_TRUE(d) << c.tag << ": " << d.error();
-        EXPECT_GT(d->stem_count(), 10000u) << c.tag;
+        EXPECT_GT(Testing::stem_count(*d), 10000u) << c.tag;
         for (std::string_view w : c.good) EXPECT_TRUE(d->check(w)) << c.tag << " " << w;
         EXPECT_FALSE(d->check("qxzvbnm")) << c.tag;
     }

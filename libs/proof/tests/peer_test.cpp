@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/process.hpp"
+#include "dict_testing.hpp"
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/patterns.hpp"
@@ -20,8 +21,8 @@ namespace {
 std::vector<std::string> sample_words(const AffixDict& d, std::size_t stems) {
     std::vector<std::string> out;
     std::mt19937 rng(7);
-    const std::size_t step = std::max<std::size_t>(d.stem_count() / stems, 1);
-    for (std::size_t k = 0; k < d.stem_count(); k += step) {
+    const std::size_t step = std::max<std::size_t>(Testing::stem_count(d) / stems, 1);
+    for (std::size_t k = 0; k < Testing::stem_count(d); k += step) {
         const std::string stem(d.stem(k));
         auto forms = d.forms(stem);
         if (forms.empty()) forms.push_back(stem);

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "base/process.hpp"
+#include "dict_testing.hpp"
 #include "installed_dictionary.hpp"
 #include "proof/chars.hpp"
 #include "proof/hunspell.hpp"
@@ -114,8 +115,8 @@ std::string report(const std::string& tag, const Agreement& a, const std::vector
 
 std::vector<std::string> sample_forms(const AffixDict& d, std::size_t stems) {
     std::vector<std::string> out;
-    const std::size_t step = std::max<std::size_t>(d.stem_count() / stems, 1);
-    for (std::size_t k = 0; k < d.stem_count(); k += step)
+    const std::size_t step = std::max<std::size_t>(Testing::stem_count(d) / stems, 1);
+    for (std::size_t k = 0; k < Testing::stem_count(d); k += step)
         for (auto& f : d.forms(d.stem(k)))
             if (f.find_first_of(" '-.") == std::string::npos) out.push_back(std::move(f));
     return out;

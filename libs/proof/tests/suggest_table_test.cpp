@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dict_testing.hpp"
 #include "installed_dictionary.hpp"
 #include "proof/suggest.hpp"
 #include "proof/tr/turkish.hpp"
@@ -209,8 +210,9 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
     for (const TableLang& l : langs) {
         auto d = installed::load(l.tag);
         if (!d) continue;
-        if (d->stem_count() != l.stems) {
-            std::cout << l.tag << ": " << d->stem_count() << " stems, the table was made with " << l.stems << "\n";
+        if (Testing::stem_count(*d) != l.stems) {
+            std::cout << l.tag << ": " << Testing::stem_count(*d) << " stems, the table was made with " << l.stems
+                      << "\n";
             continue;
         }
         ++tried;

@@ -17,6 +17,7 @@
 #include "doc/text/unicode.hpp"
 #include "render/draw.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 
 namespace quirewell::render::icon_lib {
 namespace {

@@ -24,10 +24,13 @@ struct CacheStats {
 };
 // What the process-wide cache holds now, which nothing drawn shows.
 CacheStats cache_stats();
+// The power of two (1..4,096) at or above the pixel size; 64 when it is not finite.
+std::uint32_t size_bucket(double pixel_size);
 }  // namespace quirewell::render::color_glyph::detail
 namespace quirewell::render::color_glyph {
 using detail::cache_stats;
 using detail::from_bitmap;
+using detail::size_bucket;
 }  // namespace quirewell::render::color_glyph
 
 namespace quirewell::render::color_glyph {

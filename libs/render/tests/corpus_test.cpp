@@ -23,6 +23,7 @@
 #include "render/background.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::render {

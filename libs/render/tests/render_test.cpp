@@ -27,15 +27,34 @@
 #include "fonts/fontdb.hpp"
 #include "fonts/word.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "picture/picture.hpp"
 #include "render/cairo_path.hpp"
 #include "render/draw.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
+#include "render/render_internal.hpp"
 #include "render/shape_path.hpp"
+
+namespace quirewell::render::color_glyph::detail {
+std::uint32_t size_bucket(double pixel_size);
+}  // namespace quirewell::render::color_glyph::detail
+
+namespace quirewell::render::detail {
+void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, int y1, const unsigned char* mask,
+                    int mask_width, int mask_height, int mask_stride, int x, int y, std::uint32_t colour);
+void clear_media_caches();
+}  // namespace quirewell::render::detail
+
+namespace quirewell::render::pixel_memory::detail {
+std::size_t kept_bytes() noexcept;
+}  // namespace quirewell::render::pixel_memory::detail
 
 namespace quirewell::render {
 namespace {
+
+using detail::blend_coverage;
+using detail::clear_media_caches;
 
 namespace ld = layout::display;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -113,24 +132,24 @@ TEST(RenderOutput, KeptPixelBuffersGoOnceIdle) {
     pixel_memory::release();
     constexpr std::size_t kOlder = 816 * 1056 * 4, kNewer = 1348 * 1745 * 4;
     { PixelBytes page(kOlder); }
-    ASSERT_EQ(pixel_memory::kept_bytes(), kOlder);
+    ASSERT_EQ(pixel_memory::detail::kept_bytes(), kOlder);
     const auto wait = pixel_memory::release_idle(1h);
     ASSERT_TRUE(wait);
     EXPECT_GT(*wait, 59min) << "freed just now";
     EXPECT_LE(*wait, 1h);
-    EXPECT_EQ(pixel_memory::kept_bytes(), kOlder) << "not idle long enough";
+    EXPECT_EQ(pixel_memory::detail::kept_bytes(), kOlder) << "not idle long enough";
     std::this_thread::sleep_for(400ms);
     { PixelBytes page(kNewer); }
-    ASSERT_EQ(pixel_memory::kept_bytes(), kOlder + kNewer);
+    ASSERT_EQ(pixel_memory::detail::kept_bytes(), kOlder + kNewer);
     const auto left = pixel_memory::release_idle(200ms);
-    EXPECT_EQ(pixel_memory::kept_bytes(), kNewer) << "the older has waited 400 ms, the newer not";
+    EXPECT_EQ(pixel_memory::detail::kept_bytes(), kNewer) << "the older has waited 400 ms, the newer not";
     ASSERT_TRUE(left);
     EXPECT_LE(*left, 200ms);
     const void* newer = pixel_memory::take(kNewer);
-    EXPECT_EQ(pixel_memory::kept_bytes(), 0u) << "the one left is handed out again";
+    EXPECT_EQ(pixel_memory::detail::kept_bytes(), 0u) << "the one left is handed out again";
     pixel_memory::give(const_cast<void*>(newer), kNewer);
     EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "every buffer has waited long enough";
-    EXPECT_EQ(pixel_memory::kept_bytes(), 0u);
+    EXPECT_EQ(pixel_memory::detail::kept_bytes(), 0u);
     EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "none kept";
 }
 
@@ -1539,10 +1558,10 @@ TEST(RenderColourGlyphs, EmojiDrawInColour) {
     if (!face || !face->has_color_glyphs()) GTEST_SKIP() << "no colour emoji font installed";
     std::uint32_t gid = face->glyph_for(U'\U0001F600');
     ASSERT_NE(gid, 0u);
-    EXPECT_EQ(color_glyph::size_bucket(20), 32u);
-    EXPECT_EQ(color_glyph::size_bucket(0.2), 1u);
-    EXPECT_EQ(color_glyph::size_bucket(NAN), 64u);
-    EXPECT_EQ(color_glyph::size_bucket(1e9), 4096u);
+    EXPECT_EQ(color_glyph::detail::size_bucket(20), 32u);
+    EXPECT_EQ(color_glyph::detail::size_bucket(0.2), 1u);
+    EXPECT_EQ(color_glyph::detail::size_bucket(NAN), 64u);
+    EXPECT_EQ(color_glyph::detail::size_bucket(1e9), 4096u);
     layout::display::Glyphs g;
     g.face = face;
     g.size = 30;

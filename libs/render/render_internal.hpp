@@ -1,0 +1,20 @@
+#pragma once
+// Steps the page renderer shares with the library's other drawing: the clamp of pixmap sides and
+// the band driver that paints a rendering's rows on several threads. Internal to the library.
+#include <cstdint>
+#include <functional>
+
+namespace quirewell::render {
+
+// Pixmap sides are kept within 1..16,000: the page callers' clamp, one function for them all.
+std::uint32_t clamp_side(double pixels);
+
+// Calls `band(y0, y1)` once for each band of rows [y0, y1) that a rendering of `height` rows
+// (clamped to 1..16,000) is painted in with `workers`, the bands together covering every row
+// once, on the calling thread and up to `workers` threads of the call's own; returns when all
+// are painted, throwing again what a band threw. Cairo has no worker pool of its own; this band
+// driver is the rasteriser's workers on this platform.
+void paint_in_bands(std::uint32_t height, unsigned workers,
+                    const std::function<void(std::uint32_t y0, std::uint32_t y1)>& band);
+
+}  // namespace quirewell::render
