@@ -1565,13 +1565,14 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
     c.last_ppp = ppp;
 
-    auto laid = s.view_layout();
-    tell_layout_progress(ctx);
-    if (!laid || laid->pages.empty()) {
-        dl->AddRectFilled(ImVec2(whole.x, whole.y), ImVec2(whole.x + whole.w, whole.y + whole.h), col(t.workspace));
-        c.page_rects.clear();
-        return;
+    // Before the document has a layout every step below still runs, over no pages: the page area
+    // takes focus, opens its context menu and shows the rulers while the first pages are made.
+    std::shared_ptr<const layout::DocLayout> laid = s.view_layout();
+    if (!laid) {
+        static const auto no_pages = std::make_shared<const layout::DocLayout>();
+        laid = no_pages;
     }
+    tell_layout_progress(ctx);
 
     // Zoom: Mod with the wheel steps the zoom about the point under the pointer.
     const scroll::InputOptions wheel_options;
