@@ -57,21 +57,8 @@ namespace quirewell::interface::dialogs_review {
 
 struct CompareForm;
 
+// The forms as scripts read them.
 nlohmann::json compare_json(const CompareForm& f);
-
-}  // namespace quirewell::interface::dialogs_review
-
-namespace quirewell::interface::dialogs_layout {
-
-struct ManualForm;
-
-nlohmann::json manual_json(const ManualForm& f);
-
-}  // namespace quirewell::interface::dialogs_layout
-
-namespace quirewell::interface::dialogs_review {
-
-// The AutoCorrect form as scripts read it.
 nlohmann::json autocorrect_json(const AutoCorrectForm& f);
 // The AutoCorrect dialog's body; true when the dialog closes.
 bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f);
@@ -80,7 +67,10 @@ bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f);
 
 namespace quirewell::interface::dialogs_layout {
 
+struct ManualForm;
+
 // The forms as scripts read them.
+nlohmann::json manual_json(const ManualForm& f);
 nlohmann::json envelope_json(const EnvelopeForm& f);
 nlohmann::json labels_json(const LabelsForm& f);
 nlohmann::json line_numbers_json(const LineNumbersForm& f);
