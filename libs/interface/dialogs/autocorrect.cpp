@@ -18,7 +18,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/review_compare.hpp"

@@ -23,6 +23,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/widgets.hpp"
 

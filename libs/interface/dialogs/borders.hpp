@@ -89,7 +89,5 @@ namespace quirewell::interface::dialogs {
 
 Json json(const dialogs_para::BordersForm& f);
 bool draw(DialogContext& ctx, dialogs_para::BordersForm& f);
-// The borders, pageBorders and shading dialogs: the same form on its first, second or third page.
-std::optional<Dialog> open_borders(DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

@@ -29,9 +29,12 @@ std::string signed_(__int128 n);
 // The six texts of a tool's row in the models table: company, model, version, commits, share
 // (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
 std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
+// "@user", or the display or real name when the style asks for one the contributor has.
+std::string shown_name(const Contributor& c, NameStyle style);
 }  // namespace detail
 using detail::ascending_first;
 using detail::model_row;
+using detail::shown_name;
 using detail::signed_;
 using detail::tool_commits;
 
@@ -179,7 +182,7 @@ std::string detail::signed_(__int128 n) {
     return (n < 0 ? std::string(kMinus) : std::string("+")) + group(shown);
 }
 
-std::string shown_name(const Contributor& c, NameStyle style) {
+std::string detail::shown_name(const Contributor& c, NameStyle style) {
     if (style == NameStyle::display && c.display_name) return std::string(*c.display_name);
     if (style == NameStyle::real && c.real_name) return std::string(*c.real_name);
     return "@" + std::string(c.user);

@@ -60,8 +60,6 @@ std::string_view long_name(int column);
 
 // 1234567 → "1,234,567".
 std::string group(uint64_t n);
-// "@user", or the display or real name when the style asks for one the contributor has.
-std::string shown_name(const Contributor& c, NameStyle style);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
 // The contributors in display order.
 std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending);

@@ -21,6 +21,7 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_lists {

@@ -1,12 +1,15 @@
 #pragma once
-// Pieces the dialogs share: a section heading, a row of buttons at the right edge, and a colour
-// field (swatch and a drop-down of colours whose first entry goes back to the field's default).
+// Pieces the dialogs share: a section heading, a row of buttons at the right edge, a colour field
+// (swatch and a drop-down of colours whose first entry goes back to the field's default), a label
+// of a two-column grid and a masked field.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/secret.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/forward.hpp"
 #include "interface/widgets/colors.hpp"
@@ -54,6 +57,16 @@ namespace dialogs {
 // colour) whose menu offers "No Color", the `palette` as theme colours and more colours; the
 // pick is written back into `target` (empty for "No Color").
 void color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target);
+
+// In a two-column grid of the style dialogs: the translated label in the first column, then the
+// cursor in the second.
+void grid_label(const char* english);
+
+// A masked one-line field editing a secret in place. While `ask_focus` holds and no item is
+// being used, it asks for the keyboard focus, so that the user can type at once; asked while a
+// button is held, it would take the press away from the button (OK could not be clicked). What the
+// toolkit keeps of the text is wiped as soon as the field lets go of it.
+void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered, float width = 220);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

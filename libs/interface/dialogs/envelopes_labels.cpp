@@ -14,7 +14,7 @@
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/measure.hpp"

@@ -14,8 +14,8 @@
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
-#include "interface/dialogs/family_parts.hpp"
 #include "interface/dialogs/family_steps.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/dialogs/track_options.hpp"
 

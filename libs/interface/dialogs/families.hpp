@@ -107,18 +107,6 @@ struct LayoutDialog {
 inline constexpr std::array<std::string_view, 6> kLayoutTags{"lineNumbers", "hyphenation", "manualHyphenation",
                                                              "language",    "envelopes",   "labels"};
 
-// The family openers of the framework, asked in this order before the other dialogs: each
-// gives its family's dialog for the name as the open dialog.
-std::optional<Dialog> open_refs_family(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_layout_family(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_review_family(dialogs::DialogContext& ctx, const OpenContext& c);
-// The boxed forms drawn by other modules.
-std::optional<Dialog> open_define_list(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_track_options(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_customize(dialogs::DialogContext& ctx,
-                                     const OpenContext& c);  // customizeKeyboard/Ribbon/QuickAccess
-std::optional<Dialog> open_control(dialogs::DialogContext& ctx, const OpenContext& c);
-
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface::dialogs_refs {

@@ -18,6 +18,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {

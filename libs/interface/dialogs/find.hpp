@@ -29,6 +29,5 @@ struct FindForm {
 };
 Json json(const FindForm& f);
 bool draw(dialogs::DialogContext& ctx, FindForm& f);
-std::optional<Dialog> open_find(dialogs::DialogContext& ctx, const OpenContext& c);
 
 }  // namespace quirewell::interface::dialogs

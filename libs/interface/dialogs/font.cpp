@@ -26,6 +26,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"

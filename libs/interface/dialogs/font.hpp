@@ -36,7 +36,6 @@ std::optional<Json> font_props(const Dialog& dialog);
 // differ from the opening ones, family names turned back into the stored names (the Latin family
 // also standing for complex scripts), when there are any. The result is not looked at.
 void apply_font(dialogs::DialogContext& ctx, const Dialog& dialog);
-std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // A family name as the font pickers show it in the interface language, and back.
 std::string font_shown(previews::Previews& previews, std::string_view stored);

@@ -16,7 +16,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 

@@ -7,7 +7,7 @@
 
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_insert {

@@ -21,7 +21,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"

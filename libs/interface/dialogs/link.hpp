@@ -33,8 +33,6 @@ Json json(const LinkForm& f);
 Json json(const BookmarkForm& f);
 bool draw(dialogs::DialogContext& ctx, LinkForm& f);
 bool draw(dialogs::DialogContext& ctx, BookmarkForm& f);
-std::optional<Dialog> open_link(dialogs::DialogContext& ctx, const OpenContext& c);
-std::optional<Dialog> open_bookmark(dialogs::DialogContext& ctx, const OpenContext& c);
 
 // ---- Bookmark ----
 

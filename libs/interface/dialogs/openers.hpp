@@ -8,6 +8,33 @@
 
 namespace quirewell::interface::dialogs {
 
+// The family openers, asked in this order before the other dialogs: each gives its family's
+// dialog for the name as the open dialog.
+std::optional<Dialog> open_refs_family(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_layout_family(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_review_family(DialogContext& ctx, const OpenContext& c);
+
+// The boxed forms drawn by other modules: Define New List, Track Changes Options, the three
+// Customize dialogs (customizeKeyboard, customizeRibbon, customizeQuickAccess), Control Properties.
+std::optional<Dialog> open_define_list(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_track_options(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_customize(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_control(DialogContext& ctx, const OpenContext& c);
+
+// Font.
+std::optional<Dialog> open_font(DialogContext& ctx, const OpenContext& c);
+
+// Borders and Shading: borders, pageBorders and shading are the same form on its first, second
+// or third page.
+std::optional<Dialog> open_borders(DialogContext& ctx, const OpenContext& c);
+
+// Find and Replace (find, replace, goto).
+std::optional<Dialog> open_find(DialogContext& ctx, const OpenContext& c);
+
+// Link and Bookmark.
+std::optional<Dialog> open_link(DialogContext& ctx, const OpenContext& c);
+std::optional<Dialog> open_bookmark(DialogContext& ctx, const OpenContext& c);
+
 // Mail merge.
 std::optional<Dialog> open_recipient_list(DialogContext& ctx, const OpenContext& c);  // also newRecipientList
 std::optional<Dialog> open_merge_field(DialogContext& ctx, const OpenContext& c);

@@ -44,11 +44,6 @@ struct SecretFields {
     ~SecretFields();
     uint32_t ids[2]{};
 };
-// A masked one-line field editing a secret in place. While `ask_focus` holds and no item is
-// being used, it asks for the keyboard focus, so that the user can type at once; asked while a
-// button is held, it would take the press away from the button (OK could not be clicked). What the
-// toolkit keeps of the text is wiped as soon as the field lets go of it.
-void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered, float width = 220);
 struct PasswordForm {
     std::string name, message;
     base::Secret password;  // not serialised

@@ -17,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/panes_internal.hpp"

@@ -20,6 +20,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/openers.hpp"
 #include "interface/previews/font_previews.hpp"

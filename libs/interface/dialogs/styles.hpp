@@ -41,8 +41,4 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f);
 // The Modify Style form for a style id; none when no style has that id.
 std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id);
 
-// In a two-column grid of the style dialogs: the translated label in the first column, then the
-// cursor in the second.
-void grid_label(const char* english);
-
 }  // namespace quirewell::interface::dialogs

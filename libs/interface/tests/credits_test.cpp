@@ -32,10 +32,13 @@ std::string signed_(__int128 n);
 // The six texts of a tool's row in the models table: company, model, version, commits, share
 // (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
 std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
+// "@user", or the display or real name when the style asks for one the contributor has.
+std::string shown_name(const Contributor& c, NameStyle style);
 }  // namespace quirewell::interface::credits::detail
 namespace quirewell::interface::credits {
 using detail::ascending_first;
 using detail::model_row;
+using detail::shown_name;
 using detail::signed_;
 using detail::tool_commits;
 }  // namespace quirewell::interface::credits

@@ -18,7 +18,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/envelopes_labels.hpp"
 #include "interface/dialogs/families.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/widgets/measure.hpp"
 
 // Steps of the dialog that its own interface cannot show on their own.

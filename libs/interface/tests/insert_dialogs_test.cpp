@@ -28,7 +28,7 @@
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_columns.hpp"
 #include "interface/dialogs/insert_family.hpp"

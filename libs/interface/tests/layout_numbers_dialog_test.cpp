@@ -14,7 +14,7 @@
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
-#include "interface/dialogs/family_parts.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "user_unit.hpp"
 
