@@ -19,7 +19,8 @@ using namespace std::chrono_literals;
 std::string text_of(Program& p) { return run(p, "document.text")["result"]["text"]; }
 
 // Ctrl+Q sent to the program's window; the program may end on it, so nothing waits on a frame.
-void press_ctrl_q(const OnOwnDisplay& x) {
+// With `may_end` the window may close before the keys are let go, which fails the sending.
+void press_ctrl_q(const OnOwnDisplay& x, bool may_end = false) {
     const auto found = quirewell::base::run_program(
         {"xdotool", "search", "--onlyvisible", "--pid", std::to_string(const_cast<Program&>(x.program).pid())}, {},
         {x.display.env()});
@@ -27,7 +28,10 @@ void press_ctrl_q(const OnOwnDisplay& x) {
     std::string id = found->out.substr(0, found->out.find('\n'));
     ASSERT_FALSE(id.empty());
     const auto sent = quirewell::base::run_program({"xdotool", "key", "--window", id, "ctrl+q"}, {}, {x.display.env()});
-    ASSERT_TRUE(sent && sent->status == 0);
+    ASSERT_TRUE(sent);
+    if (!may_end) {
+        ASSERT_EQ(sent->status, 0) << sent->err;
+    }
 }
 
 TEST(QuitChordProgram, CtrlQClosesTheWindowUnlessTheUserBoundIt) {
@@ -71,7 +75,7 @@ TEST(QuitChordProgram, CtrlQEndsAnUnchangedDocumentAtOnceButNotWhileChordsAreRec
     EXPECT_EQ(inspect_after_frame(p)["dialog"].value("dialog", ""), "customizeKeyboard");
     x.window->key("Escape");
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
-    press_ctrl_q(x);
+    press_ctrl_q(x, true);
     EXPECT_EQ(p.wait_exit(20s), 0) << "the program ends without a question";
 }
 
