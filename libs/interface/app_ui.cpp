@@ -155,7 +155,7 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (ui.backstage) return Keyboard::none;
     // The pages hold the keyboard once asked to, even before they next draw: keys that come first
     // (at start-up, or straight after a ribbon command) still reach the document.
-    return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
+    return canvas.had_focus || canvas.focus_request || refocus_canvas ? Keyboard::pages : Keyboard::none;
 }
 
 // This toolkit keeps no list of the frame's events to edit: the hook itself feeds the window's
@@ -687,11 +687,6 @@ void ZuvaApp::ui_frame() {
             const ScreenRect area = panes::show(*this, t, ScreenRect{0, top, width, bottom - top});
             // A comment's box that asked for the keyboard had its one chance to take it.
             panes::memory(*this).comment_focus.reset();
-            // A pane, a dialog or the file browser asked for typing to go back to the pages.
-            if (canvas_focus_request) {
-                canvas.focus_request = true;
-                canvas_focus_request = false;
-            }
             canvas::show(*this, t, area);
             // Kept: a file read beside the window learns where its first pages stand, so that the
             // window shows them while the rest is laid out rather than freezing until it is done.
@@ -738,7 +733,7 @@ void ZuvaApp::ui_frame() {
     }
     sync_full_screen();
     field_held_keyboard = keyboard() == Keyboard::field;
-    popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
+    popup_held_keyboard = !canvas.had_focus && !canvas.focus_request && !refocus_canvas &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     // Kept: a window whose drawing outgrew 16-bit indices would end the program in the renderer.
     widgets::drop_overfull_drawings();

@@ -339,7 +339,7 @@ void poll(LinkContext& ctx) {
         link->last = Json{{"command", name}, {"error", text}};
         ctx.frame.status(text);
     }
-    ctx.canvas_focus_request = true;
+    ctx.refocus_canvas = true;
 }
 
 void show_alert(LinkContext& ctx) {

@@ -46,7 +46,7 @@ struct LinkContext {
     FrameServices& frame;
     canvas::CanvasState& canvas;
     double& last_command_ms;
-    bool& canvas_focus_request;
+    bool& refocus_canvas;
 };
 
 // Nothing for ids that do not begin with "ui.zotero.".

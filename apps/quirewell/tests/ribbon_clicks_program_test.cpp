@@ -185,6 +185,35 @@ TEST(RibbonClicksProgram, AcceptAndRejectOpenTheirMenusOnAClick) {
     }
 }
 
+// A menu choice that changes the document hands the keyboard back to the pages: the press on the
+// ribbon took it from them, and typing after the choice goes on at the caret without a click.
+TEST(RibbonClicksProgram, AMenuChoiceGivesThePagesTheKeyboardBack) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(4)}})["ok"], true);
+    wait_for_keyboard(p);
+    choose(p, "Layout");
+    const Json margins = control(ribbon(p), "layout.margins");
+    ASSERT_TRUE(margins.is_object());
+    const auto& rc = margins["rect"];
+    call_ok(p, "ui.click", {{"x", rc[0].get<float>() + rc[2].get<float>() / 2}, {"y", rc[1].get<float>() + 14}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); })) << "the Margins menu opened";
+    EXPECT_EQ(inspect_after_frame(p)["focused"], false) << "the menu holds the keyboard";
+    const Json menu = inspect_after_frame(p)["menu"];
+    Json narrow;
+    for (const Json& item : menu["items"])
+        if (item["args"] == Json{{"preset", "narrow"}}) narrow = item["rect"];
+    ASSERT_TRUE(narrow.is_array()) << menu.dump();
+    call_ok(p, "ui.click",
+            {{"x", narrow[0].get<float>() + narrow[2].get<float>() / 2},
+             {"y", narrow[1].get<float>() + narrow[3].get<float>() / 2}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); })) << "the choice closed the menu";
+    wait_for_keyboard(p);
+    type_and_expect(p, "X", "SomeX words");
+}
+
 // A tab too wide for the window is clipped with edge cues; a click anywhere on a cue's face
 // scrolls the body by 160 points (the group drawn beneath takes none of it).
 TEST(RibbonClicksProgram, EdgeCuesTakeClicksOnTheirWholeFace) {

@@ -423,7 +423,7 @@ void show(widgets::WidgetContext& ctx) {
         memory::set(open_key(), false);
         if (*answer) finish(ctx, *dialog);
         // A document dialog still open under it keeps the keyboard.
-        if (std::holds_alternative<Target>(dialog->target) && !ctx.dialog) ctx.canvas_focus_request = true;
+        if (std::holds_alternative<Target>(dialog->target) && !ctx.dialog) ctx.refocus_canvas = true;
         return;
     }
     ImGui::EndPopup();

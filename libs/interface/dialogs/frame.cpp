@@ -304,7 +304,7 @@ void show(DialogContext& ctx) {
     }
     ImGui::End();
     if (close || !open) {
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
         if (ctx.host) ctx.host->request_repaint();
         return;  // a dialog the body opened while closing this one stays
     }

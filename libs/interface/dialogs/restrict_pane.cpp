@@ -378,7 +378,7 @@ bool detail::find_next_region(dialogs::DialogContext& ctx) {
     const auto next = engine::cmd::protect::next_region(ctx.session, ctx.session.selection.ordered().second);
     if (!next) return false;
     ctx.session.selection = engine::Selection{next->first, next->second};
-    ctx.canvas_focus_request = true;
+    ctx.refocus_canvas = true;
     return true;
 }
 

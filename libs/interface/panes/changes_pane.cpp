@@ -268,7 +268,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
         if (index++ != *chosen) continue;
         const Json range{{"anchor", e["start"]}, {"focus", e["end"]}};
         (void)ctx.run("select.range", range);
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
         return;
     }
 }

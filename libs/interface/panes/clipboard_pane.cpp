@@ -105,7 +105,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     drawn["enabled"] = any;
     if (paste_all) {
         (void)ctx.run("edit.pasteAllClipboard", Json::object());
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
     }
     if (clear_all) (void)ctx.run("edit.clearClipboard", Json::object());
 
@@ -163,7 +163,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
 
     if (paste) {
         (void)ctx.run("edit.pasteClipboardItem", Json{{"index", *paste}});
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
     } else if (remove) {
         (void)ctx.run("edit.deleteClipboardItem", Json{{"index", *remove}});
     }

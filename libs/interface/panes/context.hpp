@@ -48,7 +48,7 @@ struct PaneContext {
     UiState& ui;
     std::unique_ptr<Memory>& pane_memory;
     // Set when a pane hands the keyboard back to the pages once the panes are drawn.
-    bool& canvas_focus_request;
+    bool& refocus_canvas;
     // The request to put the keyboard into the Navigation pane's search box (set when a command
     // answers {"focus": "navSearch"}; kept by the root).
     bool& focus_nav_search;

@@ -78,7 +78,7 @@ void headings_body(panes::PaneContext& ctx, Json& drawn) {
         // The heading goes near the top of the view rather than just into it.
         ctx.canvas.keep_caret_visible = false;
         ctx.canvas.caret_page_to_top = true;
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
     }
 }
 

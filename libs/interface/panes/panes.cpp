@@ -345,7 +345,7 @@ void accessibility(panes::PaneContext& ctx, const theme::Tokens& t) {
         (void)ctx.run("select.range", *select);
     else if (pos != finding.end() && pos->is_object())
         (void)ctx.run("caret.set", Json{{"pos", *pos}});
-    ctx.canvas_focus_request = true;
+    ctx.refocus_canvas = true;
     if (!choice.remedy) return;
     const Json& action = *choice.remedy;
     const auto command = action.find("command");

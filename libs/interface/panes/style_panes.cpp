@@ -433,7 +433,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
 
     if (apply) {
         (void)ctx.run("para.style", Json{{"style", *apply}});
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
     }
     if (chosen) {
         // The commands get the style's id, not its name: they look a reference up as an id first,
@@ -511,11 +511,11 @@ void inspector(panes::PaneContext& ctx, const theme::Tokens& t) {
 
     if (clear) {
         (void)ctx.run("styles.inspectorClear", Json{{"level", *clear}});
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
     }
     if (clear_all) {
         (void)ctx.run("format.clear", Json::object());
-        ctx.canvas_focus_request = true;
+        ctx.refocus_canvas = true;
     }
     if (styles_pane) (void)ctx.run("view.stylesPane", Json{{"value", true}});
 }

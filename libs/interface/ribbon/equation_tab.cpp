@@ -146,7 +146,7 @@ void insert_button(ribbon::RibbonContext& ctx) {
     if (top_hovered) widgets::tooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
     if (top_clicked) {
         (void)ctx.run("insert.equation", Json::object());
-        ctx.canvas.focus_request = true;
+        ctx.widgets.refocus_canvas = true;
     }
     drop_down(ctx, bottom_clicked, "##eq_insert_menu", ImVec2(p.x, p.y + 66), 0, "Equation", "insert.equation",
               [](ribbon::RibbonContext& c) { builtin_menu(c); });
@@ -201,7 +201,7 @@ void note_symbol_control(ribbon::RibbonContext& ctx, std::string_view kind, std:
 
 void insert_symbol(ribbon::RibbonContext& ctx, char32_t symbol) {
     (void)ctx.run("equation.insertSymbol", Json{{"char", base::utf8::encode(symbol)}});
-    ctx.canvas.focus_request = true;
+    ctx.widgets.refocus_canvas = true;
 }
 
 std::size_t symbol_set(std::optional<std::size_t> stored) {

@@ -150,12 +150,12 @@ TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKe
     EXPECT_FALSE(menu["items"][1].contains("shortcut")) << "no chord, no text";
     for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
 
-    app.canvas.focus_request = false;
+    app.refocus_canvas = false;
     click(fill, "Dialog");
-    EXPECT_FALSE(app.canvas.focus_request);
+    EXPECT_FALSE(app.refocus_canvas);
     ASSERT_TRUE(app.dialog);
     click(fill, "Bold");
-    EXPECT_TRUE(app.canvas.focus_request);
+    EXPECT_TRUE(app.refocus_canvas);
     EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
 }
 
@@ -776,6 +776,43 @@ TEST_F(RibbonMenus, EquationMenusSendBooleansAndTheGalleriesSizeTheirTilesBySect
     EXPECT_EQ(insert_new["kind"], "button");
     EXPECT_FALSE(insert_new.contains("shortcut")) << insert_new.dump();
     EXPECT_EQ(insert_new["args"], Json::object());
+}
+
+// The equation menus' choices that change the equation hand the keyboard back to the pages;
+// a justification only lines the equation up and leaves the keyboard where it is.
+TEST_F(RibbonMenus, EquationChoicesAskThePagesToTakeTheKeyboardBackExceptJustification) {
+    ASSERT_TRUE(app.session->run("insert.equation", Json::object()));
+    ASSERT_TRUE(app.session->math.has_value());
+    const auto first_cell = [](const Json& menu) {
+        for (const Json& i : menu["items"])
+            if (i["kind"] == "cell") return i["label"].get<std::string>();
+        return std::string();
+    };
+    const std::function<void(ZuvaApp&)> structures = [](ZuvaApp& a) { equation_tab::structure_menu(a, "fraction"); };
+    const std::function<void(ZuvaApp&)> builtins = [](ZuvaApp& a) { equation_tab::builtin_menu(a); };
+    struct Case {
+        const char* what;
+        std::function<void(ZuvaApp&)> fill;
+        std::string label;
+        bool refocus;
+    };
+    const Case cases[] = {
+        {"convert", ribbon::equation_convert_items, "Current - Linear", true},
+        {"justify", ribbon::equation_justify_items, "Right", false},
+        {"structure tile", structures, first_cell(frame(structures)), true},
+        {"built-in tile", builtins, first_cell(frame(builtins)), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.label.empty());
+        const std::uint64_t before = app.session->edit_generation;
+        app.refocus_canvas = false;
+        app.canvas.focus_request = false;
+        click(c.fill, c.label);
+        EXPECT_NE(app.session->edit_generation, before) << "the choice ran its command";
+        EXPECT_EQ(app.refocus_canvas, c.refocus);
+        EXPECT_FALSE(app.canvas.focus_request) << "the root's request, not the pages' own";
+    }
 }
 
 // A Built-In equation tile stands under its description and shows no tooltip; a structure tile

@@ -48,8 +48,9 @@ struct WidgetContext {
     bool& pages_focus_request;
     // The menu open in this frame and its items as drawn, for scripts (null while none is).
     nlohmann::json& menu_seen;
-    // Set when a dialog or a pane hands the keyboard back to the pages once the panes are drawn.
-    bool& canvas_focus_request;
+    // The root's request that the pages take the keyboard back when they next draw (a menu
+    // choice, a gallery pick, a dialog's OK, a pane's action).
+    bool& refocus_canvas;
     // The split buttons' remembered colours and the open colour dialog ("More Colors…").
     std::string& remembered_font_color;
     std::string& remembered_shading;

@@ -46,7 +46,7 @@ bool equation_tile(ribbon::RibbonContext& ctx, const std::string& key, std::stri
 
 void choose(ribbon::RibbonContext& ctx, std::string_view id, const Json& args) {
     (void)ctx.run(id, args);
-    ctx.canvas.focus_request = true;
+    ctx.widgets.refocus_canvas = true;
     ImGui::CloseCurrentPopup();
 }
 
@@ -62,7 +62,7 @@ void equation_convert_items(ribbon::RibbonContext& ctx) {
         const Json args{{"to", to}, {"all", all}};
         if (menus::plain(ctx, i18n::t(label), "equation.convert", args)) {
             (void)ctx.run("equation.convert", args);
-            ctx.canvas.focus_request = true;
+            ctx.widgets.refocus_canvas = true;
             ImGui::CloseCurrentPopup();
         }
     }

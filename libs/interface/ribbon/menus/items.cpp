@@ -94,7 +94,7 @@ bool item(widgets::WidgetContext& ctx, std::string_view kind, const std::string&
 void mi_choose(widgets::WidgetContext& ctx, std::string_view id, const Json& args) {
     // The command entry tells a failure in the status line itself.
     (void)ctx.run(id, args);
-    if (!id.starts_with("ui.")) ctx.pages_focus_request = true;
+    if (!id.starts_with("ui.")) ctx.refocus_canvas = true;
     ImGui::CloseCurrentPopup();
 }
 
