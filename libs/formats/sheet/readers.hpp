@@ -130,9 +130,8 @@ public:
     std::expected<std::string, std::string> read(std::string_view name);
     std::optional<std::string> workbook_path();
     std::optional<SheetKind> kind();
-    std::uint64_t total() const { return total_; }
-
 private:
+    friend struct Testing;
     Package() = default;
     std::unique_ptr<zip::Archive> archive_;
     std::uint64_t total_ = 0;

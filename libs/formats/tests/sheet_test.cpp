@@ -17,6 +17,10 @@
 #include "zip/package.hpp"
 
 namespace quirewell::formats::sheet {
+struct Testing {
+    static std::uint64_t total(const Package& p) { return p.total_; }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -582,7 +586,7 @@ TEST(SheetPackage, EntryLimitsAndErrors) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->read("b.xml").error(), "b.xml is missing");
     EXPECT_EQ(p->read("a.xml")->size(), 1000u);
-    EXPECT_EQ(p->total(), 1000u);
+    EXPECT_EQ(Testing::total(*p), 1000u);
 }
 
 TEST(SheetXml, WalkDepthEntitiesAndErrors) {
