@@ -189,7 +189,6 @@ std::expected<Globals, std::string> globals(std::string_view stream);
 std::expected<std::vector<std::string>, std::string> sheet_names(std::string_view bytes);
 std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const SheetSel& sel);
 std::optional<std::string> unicode_string(std::string_view data, std::size_t pos);
-double rk_number(std::uint32_t r);
 
 }  // namespace xls
 

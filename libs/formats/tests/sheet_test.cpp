@@ -17,6 +17,11 @@
 #include "zip/package.hpp"
 
 namespace quirewell::formats::sheet {
+namespace xls::detail {
+// The RK packed-number decoding, internal to the legacy reader.
+double rk_number(std::uint32_t r);
+}  // namespace xls::detail
+
 struct Testing {
     static std::uint64_t total(const Package& p) { return p.total_; }
 };
@@ -796,11 +801,11 @@ std::string compound(const std::string& stream, const char* name = "Workbook") {
 }
 
 TEST(SheetXls, RkNumbers) {
-    EXPECT_EQ(xls::rk_number(0x3FF00000), 1);
-    EXPECT_EQ(xls::rk_number(0x3FF00001), 0.01);
-    EXPECT_EQ(xls::rk_number(0x000001EE), 123);
-    EXPECT_EQ(xls::rk_number(0x0000C0E7), 123.45);
-    EXPECT_EQ(xls::rk_number(0xFFFFFFFE), -1);
+    EXPECT_EQ(xls::detail::rk_number(0x3FF00000), 1);
+    EXPECT_EQ(xls::detail::rk_number(0x3FF00001), 0.01);
+    EXPECT_EQ(xls::detail::rk_number(0x000001EE), 123);
+    EXPECT_EQ(xls::detail::rk_number(0x0000C0E7), 123.45);
+    EXPECT_EQ(xls::detail::rk_number(0xFFFFFFFE), -1);
 }
 
 TEST(SheetXls, CellRecords) {
