@@ -348,8 +348,7 @@ TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
     using quirewell::testing::running_threads;
     const std::size_t before = running_threads();
     const std::string script = "echo $$ > '" + file("pid") + "'; cat > /dev/null; exec sleep 60";
-    auto ra =
-        sp::Testing::make_unique(false, {{"/bin/sh", "-c", script, "sh"}});
+    auto ra = sp::Testing::make_unique(false, {{"/bin/sh", "-c", script, "sh"}});
     ra->start(three());
     ASSERT_TRUE(eventually([&] { return !slurp(file("pid")).empty() && slurp(file("pid")).back() == '\n'; }));
     const pid_t pid = std::stoi(slurp(file("pid")));
@@ -362,9 +361,7 @@ TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
 class ReadAloudCommands : public ::testing::Test {
 protected:
     Session s{doc::Document::from_text("First one. Second one.\nThird one.")};
-    void SetUp() override {
-        s.read_aloud = sp::Testing::make_unique(true, {});
-    }
+    void SetUp() override { s.read_aloud = sp::Testing::make_unique(true, {}); }
     json run(std::string_view id, const json& args = json::object()) {
         auto r = s.run(id, args);
         EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());

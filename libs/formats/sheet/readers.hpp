@@ -130,6 +130,7 @@ public:
     std::expected<std::string, std::string> read(std::string_view name);
     std::optional<std::string> workbook_path();
     std::optional<SheetKind> kind();
+
 private:
     friend struct Testing;
     Package() = default;

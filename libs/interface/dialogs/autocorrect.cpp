@@ -54,13 +54,13 @@ std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filt
 
 }  // namespace detail
 using detail::exception_listed;
+using detail::kMaxReplacementRows;
 using detail::replacement_facts;
 using detail::replacement_filter;
 using detail::ReplacementFacts;
+using detail::Replacements;
 using detail::shown_keywords;
 using detail::shown_replacements;
-using detail::kMaxReplacementRows;
-using detail::Replacements;
 
 using Json = nlohmann::json;
 

@@ -47,8 +47,8 @@ namespace quirewell::interface::dialogs_review {
 using detail::exception_listed;
 using detail::replacement_facts;
 using detail::replacement_filter;
-using detail::shown_keywords;
 using detail::Replacements;
+using detail::shown_keywords;
 using detail::shown_replacements;
 }  // namespace quirewell::interface::dialogs_review
 
