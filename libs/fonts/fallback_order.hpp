@@ -20,9 +20,6 @@ inline constexpr std::array<std::string_view, 10> RTL_FALLBACK_FAMILIES = {
 bool is_rtl_fallback_char(char32_t c);
 // U+1F000–U+1FAFF and the Basic Multilingual Plane characters with Emoji_Presentation.
 bool is_emoji_presentation(char32_t c);
-unsigned rtl_family_position(std::string_view family);
-// |weight − 400| truncated, 0 for NaN, saturating at INT32_MAX.
-int32_t weight_distance(float weight);
 
 // The single-character order key (smaller first).
 struct FallbackKey5 {

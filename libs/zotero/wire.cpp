@@ -23,6 +23,11 @@ std::string LinkError::display() const {
 
 namespace wire {
 
+namespace detail {
+extern const std::uint32_t kMaxPayload = 0x2000000;  // 32 MiB, in both directions
+}  // namespace detail
+using detail::kMaxPayload;
+
 std::expected<std::size_t, std::string> FdStream::read(std::span<std::uint8_t> into) {
     for (;;) {
         ssize_t n = ::read(fd_, into.data(), into.size());

@@ -35,8 +35,6 @@ using Reply = std::expected<Json, std::string>;
 
 namespace wire {
 
-inline constexpr std::uint32_t kMaxPayload = 0x2000000;  // 32 MiB, in both directions
-
 // A blocking byte stream; both answer the bytes moved (0 at the end of the stream) or the
 // system's error text. Interrupted calls are repeated by the implementation.
 class Stream {

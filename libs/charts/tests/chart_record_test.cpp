@@ -111,7 +111,7 @@ std::vector<RoundTrip> round_trips() {
 
 TEST(ChartSpecXml, SpecsReadBackFromTheirParts) {
     for (const auto& [what, raw] : round_trips()) {
-        const ChartSpec s = raw.sanitized();
+        const ChartSpec s = ChartSpec(raw).sanitized();
         const El root = part_of(s);
         auto back = chart_spec::spec_of(root);
         ASSERT_TRUE(back) << what << " " << doc::keyword(s.type);
@@ -138,7 +138,7 @@ TEST(ChartSpecXml, WrittenPartIsWellFormed) {
     QW_NEED_TOOL(quirewell::testing::have_program("xmllint"), "xmllint");
     for (const auto& [what, raw] : round_trips()) {
         if (raw.categories.size() > 100) continue;  // the large cases add nothing here
-        EXPECT_EQ(quirewell::testing::xmllint_complaint(chart_spec::chart_xml(raw.sanitized())), "") << what;
+        EXPECT_EQ(quirewell::testing::xmllint_complaint(chart_spec::chart_xml(ChartSpec(raw).sanitized())), "") << what;
     }
 }
 
@@ -174,7 +174,7 @@ TEST(ChartSpecXml, ChartsMadeHereHoldTheirValues) {
     EXPECT_FALSE(root.find("c:numRef"));
     EXPECT_TRUE(root.find("c:cat")->child("c:strLit"));
     EXPECT_TRUE(root.find("c:val")->child("c:numLit"));
-    EXPECT_EQ(chart_spec::spec_of(root), s.sanitized());
+    EXPECT_EQ(chart_spec::spec_of(root), ChartSpec(s).sanitized());
 }
 
 TEST(ChartSpecXml, TypeSettings) {
@@ -460,7 +460,7 @@ TEST(ChartSpecXml, SpecIsDrawnAsItsPartIs) {
                                              {40, 50, 60}, {70, 80, 90},    {1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
     for (const auto& [what, raw] : round_trips()) {
         if (raw.categories.size() > 100) continue;
-        const ChartSpec s = raw.sanitized();
+        const ChartSpec s = ChartSpec(raw).sanitized();
         auto drawn = chart_spec::chart_items(s, theme, 300, 200);
         EXPECT_EQ(drawn, chart::chart_items(part_of(s), theme, 300, 200)) << what;
         if (!s.series.empty() && s.series[0].values.size() > 0 && s.type != ChartType::pie &&

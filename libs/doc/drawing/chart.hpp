@@ -62,11 +62,6 @@ struct ChartSpec {
     // long, at most 255 series and 100,000 values in all, only finite values, clean texts and
     // no empty title.
     void sanitize();
-    [[nodiscard]] ChartSpec sanitized() const& {
-        ChartSpec c = *this;
-        c.sanitize();
-        return c;
-    }
     [[nodiscard]] ChartSpec sanitized() && {
         sanitize();
         return std::move(*this);

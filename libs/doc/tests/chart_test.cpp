@@ -155,7 +155,7 @@ TEST(Chart, SamplesByType) {
         EXPECT_EQ(c.title, std::nullopt);
         EXPECT_EQ(c.legend, LegendPos::bottom);
         EXPECT_FALSE(c.dataLabels);
-        EXPECT_EQ(c.sanitized(), c) << "a sample is already within bounds";
+        EXPECT_EQ(ChartSpec(c).sanitized(), c) << "a sample is already within bounds";
     }
 }
 
@@ -260,13 +260,13 @@ TEST(Chart, SanitizeIsIdempotentOnHostileInput) {
     c.categories.assign(4500, std::string(2000, '\x05'));
     c.series.assign(40, ChartSeries{std::string(3, '\0') + "x", {kNaN, kInf, 1.0}});
     c.title = std::string(600, 'T');
-    const auto once = c.sanitized();
+    const auto once = ChartSpec(c).sanitized();
     EXPECT_EQ(once.categories.size(), 4000u);
     EXPECT_EQ(once.series.size(), 25u);
     EXPECT_EQ(once.categories[0], "");
     EXPECT_EQ(once.series[0].name, "x");
     EXPECT_EQ(once.title, std::string(255, 'T'));
-    EXPECT_EQ(once.sanitized(), once);
+    EXPECT_EQ(ChartSpec(once).sanitized(), once);
     // The consuming form gives the same.
     EXPECT_EQ(ChartSpec(c).sanitized(), once);
 }

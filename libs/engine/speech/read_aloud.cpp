@@ -31,7 +31,10 @@ int words_per_minute(float rate);
 
 namespace {
 
-using Programs = std::vector<ReadAloud::Program>;
+// A speech program: its argument vector up to its rate option, which the words per minute
+// follow; it reads the text on its standard input.
+using Program = std::vector<std::string>;
+using Programs = std::vector<Program>;
 
 // The speech programs, each reading the text on its standard input and ending with its rate
 // option: `say`, and on a system without it espeak-ng, whose option for words per minute is -s
@@ -50,7 +53,7 @@ struct Child {
 };
 
 // The started program, or why it could not start.
-std::expected<Child, base::OsError> spawn(const ReadAloud::Program& program, int wpm) {
+std::expected<Child, base::OsError> spawn(const Program& program, int wpm) {
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::unexpected(base::OsError(std::strerror(errno)));
     const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -216,7 +219,7 @@ int words_per_minute(float rate) { return static_cast<int>(std::lround(static_ca
 
 ReadAloud::ReadAloud() : ReadAloud(silent_by_environment(), default_programs()) {}
 
-ReadAloud::ReadAloud(bool silent, std::vector<Program> programs)
+ReadAloud::ReadAloud(bool silent, Programs programs)
     : silent_(silent), programs_(std::make_shared<const Programs>(std::move(programs))) {}
 
 ReadAloud::~ReadAloud() {

@@ -62,15 +62,8 @@ struct Shared {
 
 class ReadAloud {
 public:
-    // A speech program: its argument vector up to its rate option, which the words per minute
-    // follow; it reads the text on its standard input.
-    using Program = std::vector<std::string>;
-
     // Silent when QUIREWELL_SPEECH is exactly "off"; the speech programs are tried in order.
     ReadAloud();
-    // The tests' way in: the worker runs over given programs (none installed on a test machine
-    // speaks), and silent() shows how QUIREWELL_SPEECH was read.
-    ReadAloud(bool silent, std::vector<Program> programs);
     ~ReadAloud();
     ReadAloud(const ReadAloud&) = delete;
     ReadAloud& operator=(const ReadAloud&) = delete;
@@ -91,15 +84,19 @@ public:
     std::optional<std::string> error() const;
     // {"count", "current", "error", "index", "open", "rate", "skipCitations", "state"}
     nlohmann::json status() const;
-    bool silent() const { return silent_; }
 
 private:
+    // Each speech program is its argument vector up to its rate option, which the words per
+    // minute follow; it reads the text on its standard input.
+    ReadAloud(bool silent, std::vector<std::vector<std::string>> programs);
+    friend struct Testing;  // the tests' way to given programs and to the silent switch
+
     void ensure_worker();
     void wake_locked();
 
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     bool silent_ = false;
-    std::shared_ptr<const std::vector<Program>> programs_;
+    std::shared_ptr<const std::vector<std::vector<std::string>>> programs_;
     std::thread worker_;  // the reading thread while it runs (or until the next one starts)
 };
 

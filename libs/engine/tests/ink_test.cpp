@@ -21,6 +21,11 @@
 #include "ink_fixture.hpp"
 #include "layout/page/records.hpp"
 
+namespace quirewell::engine::cmd::draw::detail {
+// Whether a page point lies inside a closed loop (even-odd rule); internal to the lasso.
+bool inside_loop(const std::vector<geom::Point>& loop, float x, float y);
+}  // namespace quirewell::engine::cmd::draw::detail
+
 namespace quirewell::engine {
 namespace {
 
@@ -194,12 +199,12 @@ TEST_F(Ink, TheEraserFindsATurnedStrokeWhereItShowsAndKeepsTheCaretOnItsCharacte
 
 TEST_F(Ink, InsideALoopByTheEvenOddRule) {
     const std::vector<geom::Point> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-    EXPECT_TRUE(draw::inside_loop(square, 5, 5));
-    EXPECT_FALSE(draw::inside_loop(square, 15, 5));
+    EXPECT_TRUE(draw::detail::inside_loop(square, 5, 5));
+    EXPECT_FALSE(draw::detail::inside_loop(square, 15, 5));
     // A bow tie: its middle crossing is outside on both counts of the rule's sides.
     const std::vector<geom::Point> bow{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
-    EXPECT_TRUE(draw::inside_loop(bow, 2, 5));
-    EXPECT_FALSE(draw::inside_loop(bow, 5, 1));
+    EXPECT_TRUE(draw::detail::inside_loop(bow, 2, 5));
+    EXPECT_FALSE(draw::detail::inside_loop(bow, 5, 1));
 }
 
 TEST_F(Ink, TheLassoSelectsMovesRecoloursAndDeletesStrokes) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -25,6 +26,20 @@
 namespace quirewell::engine::speech::detail {
 int words_per_minute(float rate);
 }  // namespace quirewell::engine::speech::detail
+
+namespace quirewell::engine::speech {
+// A controller over given speech programs (none installed on a test machine speaks), and how a
+// controller read QUIREWELL_SPEECH.
+struct Testing {
+    static ReadAloud make(bool silent, std::vector<std::vector<std::string>> programs) {
+        return ReadAloud(silent, std::move(programs));
+    }
+    static std::unique_ptr<ReadAloud> make_unique(bool silent, std::vector<std::vector<std::string>> programs) {
+        return std::unique_ptr<ReadAloud>(new ReadAloud(silent, std::move(programs)));
+    }
+    static bool silent(const ReadAloud& r) { return r.silent_; }
+};
+}  // namespace quirewell::engine::speech
 
 namespace quirewell::engine {
 namespace read_aloud_tests {
@@ -137,7 +152,7 @@ TEST(ReadAloudController, RatesAndWordsPerMinute) {
     };
     for (const Case& c : {Case{0.2f, 0.5f, 90}, Case{7, 3, 540}, Case{1.25f, 1.25f, 225}, Case{0.75f, 0.75f, 135},
                           Case{NAN, 1, 180}, Case{INFINITY, 1, 180}}) {
-        sp::ReadAloud ra(true, {});
+        sp::ReadAloud ra = sp::Testing::make(true, {});
         ra.set_rate(c.rate);
         EXPECT_EQ(ra.rate(), c.stored) << c.rate;
         EXPECT_EQ(sp::detail::words_per_minute(ra.rate()), c.wpm) << c.rate;
@@ -160,7 +175,7 @@ TEST(ReadAloudController, TheSpeechSwitchAndANewControllersState) {
         else
             ::unsetenv("QUIREWELL_SPEECH");
         sp::ReadAloud ra;
-        EXPECT_EQ(ra.silent(), c.silent) << (c.value ? c.value : "(unset)");
+        EXPECT_EQ(sp::Testing::silent(ra), c.silent) << (c.value ? c.value : "(unset)");
         EXPECT_EQ(ra.status(), (json{{"state", "stopped"},
                                      {"open", false},
                                      {"index", 0},
@@ -183,7 +198,7 @@ std::vector<sp::Utterance> three() {
 }
 
 TEST(ReadAloudController, SilentReadingMovesOnlyByRequests) {
-    sp::ReadAloud ra(true, {});
+    sp::ReadAloud ra = sp::Testing::make(true, {});
     ra.skip(1);  // an empty list: nothing changes
     EXPECT_EQ(ra.state(), sp::PlayState::stopped);
     EXPECT_EQ(ra.progress(), (std::pair<std::size_t, std::size_t>{0, 0}));
@@ -246,7 +261,7 @@ protected:
 TEST_F(SpeechProgram, SpeaksEachUtteranceThenStops) {
     // The stand-in program appends what it reads and its rate arguments.
     const std::string script = "cat >> '" + file("spoken") + "'; echo \" $1 $2\" >> '" + file("spoken") + "'";
-    sp::ReadAloud ra(false, {{"/nonexistent/speech"}, {"/bin/sh", "-c", script, "sh", "-r"}});
+    sp::ReadAloud ra = sp::Testing::make(false, {{"/nonexistent/speech"}, {"/bin/sh", "-c", script, "sh", "-r"}});
     ra.set_rate(1.25f);
     ra.start(three());
     ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
@@ -260,7 +275,7 @@ TEST_F(SpeechProgram, SpeaksEachUtteranceThenStops) {
 }
 
 TEST_F(SpeechProgram, MissingProgramIsReportedAndKeepsThePlace) {
-    sp::ReadAloud ra(false, {{"/nonexistent/speech"}});
+    sp::ReadAloud ra = sp::Testing::make(false, {{"/nonexistent/speech"}});
     ra.start(three());
     ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
     EXPECT_EQ(ra.error(), "Read Aloud couldn't start the speech program: No such file or directory");
@@ -317,7 +332,7 @@ TEST_F(SpeechProgram, TheSpeechProgramIsSayOrEspeakNg) {
 
 TEST_F(SpeechProgram, StopEndsTheRunningProgram) {
     const std::string script = "echo $$ > '" + file("pid") + "'; cat > /dev/null; exec sleep 60";
-    sp::ReadAloud ra(false, {{"/bin/sh", "-c", script, "sh"}});
+    sp::ReadAloud ra = sp::Testing::make(false, {{"/bin/sh", "-c", script, "sh"}});
     ra.start(three());
     ASSERT_TRUE(eventually([&] { return !slurp(file("pid")).empty() && slurp(file("pid")).back() == '\n'; }));
     const pid_t pid = std::stoi(slurp(file("pid")));
@@ -333,8 +348,7 @@ TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
     using quirewell::testing::running_threads;
     const std::size_t before = running_threads();
     const std::string script = "echo $$ > '" + file("pid") + "'; cat > /dev/null; exec sleep 60";
-    auto ra =
-        std::make_unique<sp::ReadAloud>(false, std::vector<sp::ReadAloud::Program>{{"/bin/sh", "-c", script, "sh"}});
+    auto ra = sp::Testing::make_unique(false, {{"/bin/sh", "-c", script, "sh"}});
     ra->start(three());
     ASSERT_TRUE(eventually([&] { return !slurp(file("pid")).empty() && slurp(file("pid")).back() == '\n'; }));
     const pid_t pid = std::stoi(slurp(file("pid")));
@@ -347,9 +361,7 @@ TEST_F(SpeechProgram, TheWorkerEndsWithTheController) {
 class ReadAloudCommands : public ::testing::Test {
 protected:
     Session s{doc::Document::from_text("First one. Second one.\nThird one.")};
-    void SetUp() override {
-        s.read_aloud = std::make_shared<sp::ReadAloud>(true, std::vector<sp::ReadAloud::Program>{});
-    }
+    void SetUp() override { s.read_aloud = sp::Testing::make_unique(true, {}); }
     json run(std::string_view id, const json& args = json::object()) {
         auto r = s.run(id, args);
         EXPECT_TRUE(r) << id << ": " << (r ? "" : r.error().message());

@@ -42,13 +42,22 @@ bool is_emoji_presentation(char32_t c) {
     return false;
 }
 
-unsigned rtl_family_position(std::string_view family) {
+namespace detail {
+// The family's place in the right-to-left fallback list (the list's length when absent).
+unsigned rtl_family_position(std::string_view family);
+// |weight − 400| truncated, 0 for NaN, saturating at INT32_MAX.
+int32_t weight_distance(float weight);
+}  // namespace detail
+using detail::rtl_family_position;
+using detail::weight_distance;
+
+unsigned detail::rtl_family_position(std::string_view family) {
     for (unsigned i = 0; i < RTL_FALLBACK_FAMILIES.size(); ++i)
         if (ascii_iequal(RTL_FALLBACK_FAMILIES[i], family)) return i;
     return unsigned(RTL_FALLBACK_FAMILIES.size());
 }
 
-int32_t weight_distance(float weight) {
+int32_t detail::weight_distance(float weight) {
     float d = std::abs(weight - 400.0f);
     if (std::isnan(d)) return 0;
     if (d >= 2147483648.0f) return std::numeric_limits<int32_t>::max();

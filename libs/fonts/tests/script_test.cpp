@@ -11,6 +11,16 @@
 
 using namespace quirewell::fonts;
 
+// Steps of the fallback order kept inside the font library, declared here to test them alone.
+namespace quirewell::fonts::detail {
+// The family's place in the right-to-left fallback list (the list's length when absent).
+unsigned rtl_family_position(std::string_view family);
+// |weight − 400| truncated, 0 for NaN, saturating at INT32_MAX.
+int32_t weight_distance(float weight);
+}  // namespace quirewell::fonts::detail
+using quirewell::fonts::detail::rtl_family_position;
+using quirewell::fonts::detail::weight_distance;
+
 TEST(Script, DirectionRuns) {
     using R = DirectionRun;
     struct Case {

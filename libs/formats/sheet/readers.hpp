@@ -130,9 +130,9 @@ public:
     std::expected<std::string, std::string> read(std::string_view name);
     std::optional<std::string> workbook_path();
     std::optional<SheetKind> kind();
-    std::uint64_t total() const { return total_; }
 
 private:
+    friend struct Testing;
     Package() = default;
     std::unique_ptr<zip::Archive> archive_;
     std::uint64_t total_ = 0;
@@ -190,7 +190,6 @@ std::expected<Globals, std::string> globals(std::string_view stream);
 std::expected<std::vector<std::string>, std::string> sheet_names(std::string_view bytes);
 std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const SheetSel& sel);
 std::optional<std::string> unicode_string(std::string_view data, std::size_t pos);
-double rk_number(std::uint32_t r);
 
 }  // namespace xls
 

@@ -207,7 +207,11 @@ struct XlsCells {
 
 }  // namespace
 
-double rk_number(std::uint32_t r) {
+namespace detail {
+double rk_number(std::uint32_t r);
+}  // namespace detail
+
+double detail::rk_number(std::uint32_t r) {
     double v = 0;
     if (r & 0x02)
         v = static_cast<double>(static_cast<std::int32_t>(r) >> 2);
@@ -359,7 +363,7 @@ std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const Sh
             if (d.size() >= 14) cells.put(row, col, shown(xf, f64_at(d, 6)));
             break;
         case kRk:
-            if (d.size() >= 10) cells.put(row, col, shown(xf, rk_number(u32_at(d, 6))));
+            if (d.size() >= 10) cells.put(row, col, shown(xf, detail::rk_number(u32_at(d, 6))));
             break;
         case kMulRk:
             if (d.size() >= 12) {
@@ -367,7 +371,7 @@ std::expected<SheetRows, std::string> read_rows(std::string_view bytes, const Sh
                 for (std::size_t k = 0; k < n; ++k) {
                     const std::size_t o = 4 + 6 * k;
                     const auto c = static_cast<std::uint16_t>(std::min<std::size_t>(col + k, 65'535));
-                    cells.put(row, c, shown(u16_at(d, o), rk_number(u32_at(d, o + 2))));
+                    cells.put(row, c, shown(u16_at(d, o), detail::rk_number(u32_at(d, o + 2))));
                 }
             }
             break;

@@ -17,6 +17,15 @@
 #include "zip/package.hpp"
 
 namespace quirewell::formats::sheet {
+namespace xls::detail {
+// The RK packed-number decoding, internal to the legacy reader.
+double rk_number(std::uint32_t r);
+}  // namespace xls::detail
+
+struct Testing {
+    static std::uint64_t total(const Package& p) { return p.total_; }
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -582,7 +591,7 @@ TEST(SheetPackage, EntryLimitsAndErrors) {
     ASSERT_TRUE(p);
     EXPECT_EQ(p->read("b.xml").error(), "b.xml is missing");
     EXPECT_EQ(p->read("a.xml")->size(), 1000u);
-    EXPECT_EQ(p->total(), 1000u);
+    EXPECT_EQ(Testing::total(*p), 1000u);
 }
 
 TEST(SheetXml, WalkDepthEntitiesAndErrors) {
@@ -792,11 +801,11 @@ std::string compound(const std::string& stream, const char* name = "Workbook") {
 }
 
 TEST(SheetXls, RkNumbers) {
-    EXPECT_EQ(xls::rk_number(0x3FF00000), 1);
-    EXPECT_EQ(xls::rk_number(0x3FF00001), 0.01);
-    EXPECT_EQ(xls::rk_number(0x000001EE), 123);
-    EXPECT_EQ(xls::rk_number(0x0000C0E7), 123.45);
-    EXPECT_EQ(xls::rk_number(0xFFFFFFFE), -1);
+    EXPECT_EQ(xls::detail::rk_number(0x3FF00000), 1);
+    EXPECT_EQ(xls::detail::rk_number(0x3FF00001), 0.01);
+    EXPECT_EQ(xls::detail::rk_number(0x000001EE), 123);
+    EXPECT_EQ(xls::detail::rk_number(0x0000C0E7), 123.45);
+    EXPECT_EQ(xls::detail::rk_number(0xFFFFFFFE), -1);
 }
 
 TEST(SheetXls, CellRecords) {

@@ -34,7 +34,11 @@ theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
 float replay_end(const std::vector<ReplayStroke>& strokes);
 // Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
 void time_strokes(std::vector<ReplayStroke>& strokes);
+// Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
+// page's scale) while the stroke has room; true when it was added.
+bool extend(Stroke& s, frame::Point at, float scale);
 }  // namespace detail
+using detail::extend;
 using detail::replay_color;
 using detail::replay_end;
 using detail::time_strokes;
@@ -43,6 +47,8 @@ using doc::freeform::InkTool;
 using engine::Json;
 
 namespace {
+
+constexpr std::size_t kMaxPoints = 5000;  // points a stroke or a lasso loop keeps
 
 constexpr float kStep = 1.5f;        // px between two points of a stroke
 constexpr float kLassoStep = 3.0f;   // px between two points of a lasso loop
@@ -338,7 +344,7 @@ void replay_bar(canvas::CanvasContext& ctx, const ScreenRect& area) {
     if (ctx.host) ctx.host->request_repaint();
 }
 
-bool extend(Stroke& s, frame::Point at, float scale) {
+bool detail::extend(Stroke& s, frame::Point at, float scale) {
     if (!s.points.empty()) {
         const frame::Point& last = s.points.back();
         if (std::hypot(at.x - last.x, at.y - last.y) * scale < kStep || s.points.size() >= kMaxPoints) return false;

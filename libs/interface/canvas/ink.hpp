@@ -24,8 +24,6 @@ struct Stroke {
     doc::freeform::InkTool tool = doc::freeform::InkTool::pen;
 };
 
-inline constexpr std::size_t kMaxPoints = 5000;
-
 // A lasso gesture: a loop being drawn, or the lasso selection being dragged (page points).
 struct Lasso {
     bool move = false;
@@ -33,10 +31,6 @@ struct Lasso {
     std::vector<frame::Point> points;  // the loop
     frame::Point start, current;       // the drag
 };
-
-// Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
-// page's scale) while the stroke has room; true when it was added.
-bool extend(Stroke& s, frame::Point at, float scale);
 
 // One stroke of Ink Replay: its paths on its page, its pen and when it is drawn (seconds).
 struct ReplayStroke {

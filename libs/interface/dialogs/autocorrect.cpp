@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include <imgui.h>
@@ -29,6 +30,10 @@ namespace quirewell::interface::dialogs_review {
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
+// The replacement list as the options give it: (from, to, built in), by the lower-cased from.
+using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
+// The list shows at most this many rows.
+constexpr std::size_t kMaxReplacementRows = 500;
 // The filter of the list: "Replace:" trimmed and lower-cased.
 std::string replacement_filter(std::string_view from);
 // The entries the list shows for a filter: those whose lower-cased from starts with it, at most
@@ -49,9 +54,11 @@ std::vector<doc::math_symbols::SymbolEntry> shown_keywords(std::string_view filt
 
 }  // namespace detail
 using detail::exception_listed;
+using detail::kMaxReplacementRows;
 using detail::replacement_facts;
 using detail::replacement_filter;
 using detail::ReplacementFacts;
+using detail::Replacements;
 using detail::shown_keywords;
 using detail::shown_replacements;
 

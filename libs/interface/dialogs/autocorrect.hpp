@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -47,9 +46,5 @@ struct AutoCorrectForm {
 // again (its switches stay as edited) and the message empties, on failure the message is the
 // command's. True on success.
 bool list_change(dialogs::DialogContext& ctx, AutoCorrectForm& f, const nlohmann::json& args);
-
-// The replacement list as the options give it: (from, to, built in), by the lower-cased from.
-using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
-inline constexpr std::size_t kMaxReplacementRows = 500;
 
 }  // namespace quirewell::interface::dialogs_review

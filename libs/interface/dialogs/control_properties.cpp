@@ -137,6 +137,9 @@ using namespace dialogs;
 
 namespace {
 
+// A list or drop-down keeps at most this many entries; Add does nothing past it.
+constexpr std::size_t kControlEntriesMax = 1000;
+
 // The dialog's body is this wide, whatever it holds; the check box symbols' fields are narrow.
 constexpr float kBodyWidth = 420, kSymbolFieldWidth = 40;
 
@@ -227,7 +230,7 @@ bool body(dialogs::DialogContext& ctx, ControlForm& f) {
         std::optional<std::size_t> removed;
         entries(f, removed);
         if (removed) f.items.erase(f.items.begin() + static_cast<std::ptrdiff_t>(*removed));
-        if (f.items.size() < dialogs_controls::kControlEntriesMax) {
+        if (f.items.size() < kControlEntriesMax) {
             if (plain_button(i18n::t("Add"))) f.items.push_back({});
             mark_item("control.add");
         }

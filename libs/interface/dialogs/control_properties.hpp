@@ -37,7 +37,6 @@ private:
     static ControlForm of(const nlohmann::json& described);
     friend struct ControlFormDescriptions;  // the tests' way to that step
 };
-inline constexpr std::size_t kControlEntriesMax = 1000;
 
 // Draws the dialog: its fields, then after 8 points Cancel and OK from the right; true when it
 // closes.

@@ -23,6 +23,15 @@
 namespace quirewell::interface::a11y_pane {
 
 namespace detail {
+// What a draft box does with one frame's events: the box shows the draft while there is one,
+// else the current text.
+struct DraftEvents {
+    bool changed = false;    // the text changed in this frame (then `text` holds it)
+    bool let_go = false;     // the box lost the keyboard in this frame
+    bool has_focus = false;  // the box holds the keyboard
+    std::string text;
+};
+
 // Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept
 // while typing, dropped when the box lets go (committing it when it differs from `current`)
 // and dropped when the box neither has nor just lost the keyboard.
@@ -34,6 +43,7 @@ std::optional<std::string> settle_draft(std::optional<std::string>& draft, const
 std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
 }  // namespace detail
 using detail::draft_id;
+using detail::DraftEvents;
 using detail::settle_draft;
 
 using engine::Json;

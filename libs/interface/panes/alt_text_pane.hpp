@@ -15,15 +15,6 @@ namespace quirewell::interface {
 
 namespace a11y_pane {
 
-// What a draft box does with one frame's events: the box shows the draft while there is one,
-// else the current text.
-struct DraftEvents {
-    bool changed = false;    // the text changed in this frame (then `text` holds it)
-    bool let_go = false;     // the box lost the keyboard in this frame
-    bool has_focus = false;  // the box holds the keyboard
-    std::string text;
-};
-
 // A text box over `current` with its draft kept in the toolkit's memory under `draft_id(key,
 // where)`; gives the text to commit. `enabled` is off for an object marked decorative, whose
 // description box the object form shows greyed.

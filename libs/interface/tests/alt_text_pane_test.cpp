@@ -23,6 +23,15 @@
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
 namespace quirewell::interface::a11y_pane::detail {
+// What a draft box does with one frame's events: the box shows the draft while there is one,
+// else the current text.
+struct DraftEvents {
+    bool changed = false;    // the text changed in this frame (then `text` holds it)
+    bool let_go = false;     // the box lost the keyboard in this frame
+    bool has_focus = false;  // the box holds the keyboard
+    std::string text;
+};
+
 // Keeps or drops the draft for one frame and gives the text to commit, if any: the draft is kept
 // while typing, dropped when the box lets go (committing it when it differs from `current`)
 // and dropped when the box neither has nor just lost the keyboard.
@@ -35,6 +44,7 @@ std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
 }  // namespace quirewell::interface::a11y_pane::detail
 namespace quirewell::interface::a11y_pane {
 using detail::draft_id;
+using detail::DraftEvents;
 using detail::settle_draft;
 }  // namespace quirewell::interface::a11y_pane
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,10 +23,12 @@
 
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_review::detail {
+// The replacement list as the options give it: (from, to, built in), by the lower-cased from.
+using Replacements = std::vector<std::tuple<std::string, std::string, bool>>;
 // The filter of the list: "Replace:" trimmed and lower-cased.
 std::string replacement_filter(std::string_view from);
 // The entries the list shows for a filter: those whose lower-cased from starts with it, at most
-// kMaxReplacementRows of them, by index.
+// 500 of them, by index.
 std::vector<std::size_t> shown_replacements(const Replacements& list, std::string_view filter);
 // What the list buttons know, comparing exactly: an entry's from is `from`, and one such entry
 // also has `to` as its replacement.
@@ -43,6 +47,7 @@ namespace quirewell::interface::dialogs_review {
 using detail::exception_listed;
 using detail::replacement_facts;
 using detail::replacement_filter;
+using detail::Replacements;
 using detail::shown_keywords;
 using detail::shown_replacements;
 }  // namespace quirewell::interface::dialogs_review
@@ -156,7 +161,7 @@ TEST(AutoCorrectList, TheTypedTextFiltersAndDecidesTheButtons) {
 
     dialogs_review::Replacements many;
     for (int i = 0; i < 700; ++i) many.emplace_back("w" + std::to_string(i), "x", false);
-    EXPECT_EQ(dialogs_review::shown_replacements(many, "").size(), dialogs_review::kMaxReplacementRows);
+    EXPECT_EQ(dialogs_review::shown_replacements(many, "").size(), 500u) << "at most 500 rows";
     EXPECT_EQ(dialogs_review::shown_replacements(many, "w69").size(), 11u);
 }
 

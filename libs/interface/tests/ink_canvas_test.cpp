@@ -16,8 +16,12 @@ theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
 float replay_end(const std::vector<ReplayStroke>& strokes);
 // Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
 void time_strokes(std::vector<ReplayStroke>& strokes);
+// Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
+// page's scale) while the stroke has room; true when it was added.
+bool extend(Stroke& s, frame::Point at, float scale);
 }  // namespace quirewell::interface::ink::detail
 namespace quirewell::interface::ink {
+using detail::extend;
 using detail::replay_color;
 using detail::replay_end;
 using detail::time_strokes;
@@ -49,7 +53,7 @@ TEST(CanvasInk, StrokesKeepPointsAtLeastOneAndAHalfPixelsApart) {
     EXPECT_TRUE(ink::extend(s, {10, 10}, 2.0f)) << "the first point always";
     EXPECT_FALSE(ink::extend(s, {10.5f, 10}, 2.0f)) << "1 px at twice the scale";
     EXPECT_TRUE(ink::extend(s, {10.8f, 10}, 2.0f));
-    while (s.points.size() < ink::kMaxPoints) s.points.push_back({0, 0});
+    while (s.points.size() < 5000) s.points.push_back({0, 0});
     EXPECT_FALSE(ink::extend(s, {500, 500}, 1.0f)) << "at most 5,000 points";
 }
 

@@ -9,6 +9,10 @@
 #include "zotero/client.hpp"
 #include "zotero/tests/fake_peer.hpp"
 
+namespace quirewell::zotero::wire::detail {
+extern const std::uint32_t kMaxPayload;  // the frame payload limit, in both directions
+}  // namespace quirewell::zotero::wire::detail
+
 namespace quirewell::zotero::client {
 namespace {
 
@@ -125,7 +129,7 @@ TEST(ZoteroClient, UnansweredFramesCountAgainstTheCaps) {
 TEST(ZoteroClient, AReplyTooLargeEndsTheConversation) {
     FakePeer peer({FakePeer::call(1, J::array({"big"}))});
     auto out = run_command(on_port(peer.port()), Command::Refresh,
-                           [](const wire::Call&) -> Reply { return J(std::string(wire::kMaxPayload, 'x')); });
+                           [](const wire::Call&) -> Reply { return J(std::string(wire::detail::kMaxPayload, 'x')); });
     ASSERT_FALSE(out);
     EXPECT_EQ(out.error(), LinkError::protocol("reply too large"));
 }

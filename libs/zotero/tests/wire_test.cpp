@@ -14,7 +14,12 @@
 #include "zotero/wire.hpp"
 
 namespace quirewell::zotero::wire {
+namespace detail {
+extern const std::uint32_t kMaxPayload;  // the frame payload limit, in both directions
+}  // namespace detail
+
 namespace {
+using detail::kMaxPayload;
 
 class WirePair : public ::testing::Test {
 protected:

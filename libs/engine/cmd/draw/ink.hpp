@@ -44,8 +44,6 @@ std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, 
 std::optional<std::pair<std::size_t, geom::Rect>> lasso_bounds(const Session& s, const layout::DocLayout& laid);
 // Whether the session holds a lasso selection made at the present edit count.
 bool lasso_live(const Session& s);
-// Whether a page point lies inside a closed loop (even-odd rule).
-bool inside_loop(const std::vector<geom::Point>& loop, float x, float y);
 
 // Every ink stroke of the current layout with its page, in drawing order (none while ink is hidden).
 std::vector<std::pair<std::size_t, PlacedInk>> strokes_in_drawing_order(Session& s);

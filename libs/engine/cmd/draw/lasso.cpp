@@ -39,7 +39,13 @@ bool caught_by_centre(const para::InlineObject& o) {
 
 }  // namespace
 
-bool inside_loop(const std::vector<geom::Point>& loop, float x, float y) {
+namespace detail {
+// Whether a page point lies inside a closed loop (even-odd rule).
+bool inside_loop(const std::vector<geom::Point>& loop, float x, float y);
+}  // namespace detail
+using detail::inside_loop;
+
+bool detail::inside_loop(const std::vector<geom::Point>& loop, float x, float y) {
     bool in = false;
     for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
         const geom::Point &a = loop[i], &b = loop[j];
