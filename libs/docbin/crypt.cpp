@@ -364,15 +364,4 @@ void Cipher::decrypt(std::span<std::uint8_t> s, std::size_t clear) const {
     }
 }
 
-std::expected<void, DocbinError> decrypt(std::vector<std::uint8_t>& main, std::vector<std::uint8_t>& table,
-                                         std::vector<std::uint8_t>& data, std::uint16_t flags, std::uint32_t lkey,
-                                         std::string_view password) {
-    auto c = Cipher::open(flags, lkey, table, password);
-    if (!c) return std::unexpected(c.error());
-    c->decrypt(main, 68);
-    c->decrypt(table, c->xor_form ? 0 : c->header_len);
-    c->decrypt(data, 0);
-    return {};
-}
-
 }  // namespace quirewell::docbin::crypt

@@ -46,9 +46,4 @@ struct Cipher {
 std::vector<crypto::SecureBytes> xor_candidates(std::string_view password);
 std::uint32_t xor_verifier(ByteView candidate);
 
-// Checks the password and decrypts the three streams in place.
-std::expected<void, DocbinError> decrypt(std::vector<std::uint8_t>& main, std::vector<std::uint8_t>& table,
-                                         std::vector<std::uint8_t>& data, std::uint16_t flags, std::uint32_t lkey,
-                                         std::string_view password);
-
 }  // namespace quirewell::docbin::crypt

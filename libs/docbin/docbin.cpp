@@ -180,8 +180,12 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     }
     if (raw.encrypted) {
         if (!password) return std::unexpected(DocbinError::password_required());
-        auto ok = crypt::decrypt(r.main, r.table, r.data, raw.flags, raw.lkey, *password);
-        if (!ok) return std::unexpected(ok.error());
+        // Nothing is decrypted until the password checks out.
+        auto c = crypt::Cipher::open(raw.flags, raw.lkey, r.table, *password);
+        if (!c) return std::unexpected(c.error());
+        c->decrypt(r.main, 68);
+        c->decrypt(r.table, c->xor_form ? 0 : c->header_len);
+        c->decrypt(r.data, 0);
     }
     r.main_source = Source(r.main);
     r.data_source = Source(r.data);
