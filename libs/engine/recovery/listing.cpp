@@ -54,7 +54,16 @@ std::vector<RecoveryInfo> inventory(std::vector<RecoveryInfo> out) {
     return out;
 }
 
-std::string id_text(const unsigned char (&bytes)[16]) {
+namespace detail {
+
+// The id text of 16 bytes.
+std::string id_text(const unsigned char (&bytes)[16]);
+
+}  // namespace detail
+
+using detail::id_text;
+
+std::string detail::id_text(const unsigned char (&bytes)[16]) {
     std::string out;
     out.reserve(32);
     for (unsigned char b : bytes) out += fmt::format("{:02x}", b);

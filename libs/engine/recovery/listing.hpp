@@ -36,8 +36,6 @@ void sort_newest_first(std::vector<std::filesystem::path>& paths);
 std::vector<RecoveryInfo> inventory(std::vector<RecoveryInfo> infos);
 // 32 lower-case hexadecimal digits from 16 bytes of the system's entropy source.
 std::expected<std::string, CmdError> new_id();
-// The id text of 16 bytes.
-std::string id_text(const unsigned char (&bytes)[16]);
 
 }  // namespace desktop
 }  // namespace quirewell::engine::recovery

@@ -22,6 +22,10 @@ std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std
 }  // namespace quirewell::engine::cmd::table_mouse::detail
 
 // Steps of the listings that their commands show only for the documents at hand.
+namespace quirewell::engine::recovery::desktop::detail {
+std::string id_text(const unsigned char (&bytes)[16]);
+}  // namespace quirewell::engine::recovery::desktop::detail
+
 namespace quirewell::engine::cmd::format::detail {
 std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars);
 }  // namespace quirewell::engine::cmd::format::detail
@@ -60,7 +64,7 @@ TEST(RecoveryListing, InventoryAndIds) {
     EXPECT_EQ(inv[3].id, "d4");  // a prefix of a longer text sorts as the smaller
     EXPECT_EQ(recovery::info_json(inv[0]).dump(), R"({"id":"b2","name":"Two","savedAt":"2024-03-01T10:00:00Z"})");
     unsigned char bytes[16] = {10, 0, 255, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
-    EXPECT_EQ(recovery::desktop::id_text(bytes), "0a00ff0102030405060708090a0b0c0d");
+    EXPECT_EQ(recovery::desktop::detail::id_text(bytes), "0a00ff0102030405060708090a0b0c0d");
     auto id = recovery::desktop::new_id();
     ASSERT_TRUE(id.has_value());
     EXPECT_EQ(id->size(), 32u);
