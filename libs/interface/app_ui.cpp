@@ -362,8 +362,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         response.secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
         widgets::command_menu(app, response, id);
         ImGui::PopID();
-        icons::paint(dl, widgets::command_icon(id), p.x + 5, p.y + 4, 16.0f, enabled ? t.icon : t.text_disabled,
-                     enabled ? t.accent : t.text_disabled);
+        icons::paint(dl, icons::IconRect{p.x + 5, p.y + 4, p.x + 5 + 16.0f, p.y + 4 + 16.0f}, widgets::command_icon(id),
+                     enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
         if (clicked && enabled) (void)app.run(id, Json::object());
         x += 26;
         if (id == "edit.undo") {
@@ -379,7 +379,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
                 ImGui::Dummy(ImVec2(12, 24));
             }
             theme::Rgba ink = enabled ? t.icon : t.text_disabled;
-            icons::paint(dl, "dropdown", a.x + 1.5f, cy - 4.5f, 9.0f, ink, ink);
+            icons::paint(dl, icons::IconRect{a.x + 1.5f, cy - 4.5f, a.x + 1.5f + 9.0f, cy - 4.5f + 9.0f}, "dropdown",
+                         ink, ink);
             ImGui::SetNextWindowPos(ImVec2(a.x, cy + 12));  // under the arrow
             if (ImGui::BeginPopup("##undoHistory")) {
                 chrome::undo_list(app);
@@ -392,7 +393,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     if (hover_button("qat_menu_button", p, ImVec2(26, 24), i18n::t("Customize Quick Access Toolbar").c_str()))
         ImGui::OpenPopup("##qatMenu");
     if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
-    icons::paint(dl, "more", p.x + 5, p.y + 4, 16.0f, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{p.x + 5, p.y + 4, p.x + 5 + 16.0f, p.y + 4 + 16.0f}, "more", t.icon, t.accent);
     ImGui::SetNextWindowSizeConstraints(ImVec2(220, 0), ImVec2(10000, 10000));
     if (ImGui::BeginPopup("##qatMenu")) {
         qat_menu(app);
@@ -543,7 +544,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
                                     i18n::t(std::string("Get Velmarrow support on GitHub")).c_str());
         dl->AddRectFilled(p, ImVec2(p.x + 84, p.y + 22), col(ImGui::IsItemHovered() ? t.accent_strong : t.accent),
                           11.0f);
-        icons::paint(dl, "discord", p.x + 6, cy - 7, 14.0f, t.on_accent, t.on_accent);
+        icons::paint(dl, icons::IconRect{p.x + 6, cy - 7, p.x + 6 + 14.0f, cy - 7 + 14.0f}, "discord", t.on_accent,
+                     t.on_accent);
         fonts::push(fonts::Family::medium, 11.5f);
         std::string s = i18n::t(std::string("Support"));
         ImVec2 ss = ImGui::CalcTextSize(s.c_str());
@@ -563,7 +565,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (app.keytip_phase == keytips::Phase::Tabs) app.keytip_badges.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
-        icons::paint(dl, "search", p.x + 8, cy - 8, 16.0f, t.text_muted, t.text_muted);
+        icons::paint(dl, icons::IconRect{p.x + 8, cy - 8, p.x + 8 + 16.0f, cy - 8 + 16.0f}, "search", t.text_muted,
+                     t.text_muted);
         fonts::push(fonts::Family::proportional, 11.5f);
         std::string s = i18n::t(std::string("Search commands and help"));
         dl->AddText(ImVec2(p.x + 30, cy - 8.165f), col(t.text_muted), s.c_str());

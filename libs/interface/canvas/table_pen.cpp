@@ -205,8 +205,10 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         bool on_page = false;
         for (const ScreenRect& r : page_rects) on_page = on_page || r.contains(io.MousePos.x, io.MousePos.y);
         if (on_page)
-            icons::paint(dl, c.table_pen_mode == TablePen::draw ? "pencil" : "eraser", io.MousePos.x + 8,
-                         io.MousePos.y + 6, 16, t.icon, t.accent);
+            icons::paint(
+                dl,
+                icons::IconRect{io.MousePos.x + 8, io.MousePos.y + 6, io.MousePos.x + 8 + 16, io.MousePos.y + 6 + 16},
+                c.table_pen_mode == TablePen::draw ? "pencil" : "eraser", t.icon, t.accent);
     }
 }
 

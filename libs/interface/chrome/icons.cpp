@@ -905,16 +905,12 @@ void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32
 
 }  // namespace
 
-bool known(std::string_view name) { return find_drawing(name) != nullptr; }
+bool detail::known(std::string_view name) { return find_drawing(name) != nullptr; }
 
-std::span<const std::string_view> names() { return sorted_names(); }
+std::span<const std::string_view> detail::names() { return sorted_names(); }
 
-void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent) {
-    paint_in(dl, ImVec2(x, y), ImVec2(x + size, y + size), name, ink.packed(), accent.packed());
-}
-
-void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent) {
-    paint_in(dl, ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), name, ink.packed(), accent.packed());
+void paint(ImDrawList* dl, const IconRect& rect, std::string_view name, theme::Rgba color, theme::Rgba accent) {
+    paint_in(dl, ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), name, color.packed(), accent.packed());
 }
 
 std::string detail::fallback_initial(std::string_view name) {

@@ -18,12 +18,7 @@ namespace quirewell::interface::icons {
 struct IconRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
-void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent);
-// The icon in the square of side `size` whose top left corner is (x, y).
-void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent);
-bool known(std::string_view name);
-// Every name with a drawing, in alphabetical order.
-std::span<const std::string_view> names();
+void paint(ImDrawList* dl, const IconRect& rect, std::string_view name, theme::Rgba color, theme::Rgba accent);
 
 // Draws a library icon into the rectangle (x, y, w, h) in one colour: filled pieces, closed outlines and open lines with round
 // ends, strokes two units wide.

@@ -12,6 +12,11 @@
 
 namespace quirewell::interface::icons::detail {
 
+// Whether the name has a drawing of its own (an unknown name draws the fallback box).
+bool known(std::string_view name);
+// Every name with a drawing, in alphabetical order.
+std::span<const std::string_view> names();
+
 // The character the fallback box shows: the name's first character, a to z as capitals.
 std::string fallback_initial(std::string_view name);
 // A library icon (the icons users insert into documents) mapped onto a rectangle: the 24-unit

@@ -452,7 +452,9 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
         else if (ImGui::IsItemHovered())
             dl->AddRectFilled(p, ImVec2(p.x + w, p.y + h), col(t.hover), 3.0f);
         const float side = std::min(w, h) - 6;
-        icons::paint(dl, icon, p.x + (w - side) * 0.5f, p.y + 3, side, t.icon, t.accent);
+        icons::paint(dl,
+                     icons::IconRect{p.x + (w - side) * 0.5f, p.y + 3, p.x + (w - side) * 0.5f + side, p.y + 3 + side},
+                     icon, t.icon, t.accent);
         return clicked;
     };
     if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, kZoomButton, kZoomButton)) {
@@ -511,7 +513,8 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     a11y::note_item({.role = a11y::Role::button, .name = focus});
     ctx.drawn.push_back({focus, ScreenRect{fp.x, fp.y, fw, 20}, true});
     if (ImGui::IsItemHovered()) dl->AddRectFilled(fp, ImVec2(fp.x + fw, fp.y + 20), col(t.hover), 3.0f);
-    icons::paint(dl, "focus", fp.x + 2, fp.y + 2, 16.0f, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{fp.x + 2, fp.y + 2, fp.x + 2 + 16.0f, fp.y + 2 + 16.0f}, "focus", t.icon,
+                 t.accent);
     fonts::push(fonts::Family::proportional, 11.0f);
     widgets::spaced_text(dl, ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus, kItemTracking);
     fonts::pop();

@@ -96,8 +96,9 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
     ImGui::SetCursorScreenPos(ImVec2(0, y));
     const bool back = ImGui::InvisibleButton("backstage_back", ImVec2(kNavWidth, kBackRowHeight));
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t("Back")});
-    icons::paint(dl, "chevronLeft", 26 - 9, y + kBackRowHeight * 0.5f - 9, 18, theme::kNavigationText,
-                 theme::kNavigationText);
+    icons::paint(
+        dl, icons::IconRect{26 - 9, y + kBackRowHeight * 0.5f - 9, 26 - 9 + 18, y + kBackRowHeight * 0.5f - 9 + 18},
+        "chevronLeft", theme::kNavigationText, theme::kNavigationText);
     y += kBackRowHeight + 6;
     std::optional<std::string_view> clicked;
     for (const NavEntry& entry : kNavigation) {

@@ -242,7 +242,8 @@ void open_list(file_view::FileViewContext& ctx) {
         if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = recent_name(path)});
         ImDrawList* dl = ImGui::GetWindowDrawList();
         if (ImGui::IsItemHovered()) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 40), t.hover.packed(), 4);
-        icons::paint(dl, "printLayout", p.x + 18 - 11, p.y + 20 - 11, 22, t.icon, t.accent);
+        icons::paint(dl, icons::IconRect{p.x + 18 - 11, p.y + 20 - 11, p.x + 18 - 11 + 22, p.y + 20 - 11 + 22},
+                     "printLayout", t.icon, t.accent);
         fonts::push(fonts::Family::medium, 13.0f);
         const std::string name = recent_name(path);
         dl->AddText(ImVec2(p.x + 40, p.y + 13 - ImGui::GetFontSize() * 0.5f), t.text.packed(), name.c_str());

@@ -78,7 +78,7 @@ bool icon_button(const char* id, std::string_view icon, const std::string& toolt
     if (enabled && hovered) dl->AddRectFilled(at, ImVec2(at.x + size.x, at.y + size.y), t.hover.packed(), 3.0f);
     // The icon fills the button's rectangle (its grid on the largest square that fits, centred);
     // enabled in the icon ink with the accent, disabled all in the disabled ink.
-    icons::paint(dl, icon, icons::IconRect{at.x, at.y, at.x + size.x, at.y + size.y},
+    icons::paint(dl, icons::IconRect{at.x, at.y, at.x + size.x, at.y + size.y}, icon,
                  enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     if (hovered) widgets::tooltip("%s", tooltip.c_str());
     ImGui::PopID();
@@ -272,7 +272,8 @@ void detail::entry_rows(const std::vector<Entry>& entries, std::size_t first, st
         else if (hovered)
             dl->AddRectFilled(a, z, t.hover.packed(), 2);
         const float mid = (a.y + z.y) / 2;
-        icons::paint(dl, e.folder ? "folder" : "file", a.x + 14 - 9, mid - 9, 18, t.icon, t.accent);
+        icons::paint(dl, icons::IconRect{a.x + 14 - 9, mid - 9, a.x + 14 - 9 + 18, mid - 9 + 18},
+                     e.folder ? "folder" : "file", t.icon, t.accent);
         fonts::push(fonts::Family::proportional, 13.0f);
         const float line = ImGui::GetTextLineHeight();
         dl->PushClipRect(a, z, true);

@@ -123,7 +123,8 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
         dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 26), col(t.hover), 3);
         widgets::tooltip("%s", label.c_str());
     }
-    icons::paint(dl, icon, p.x + 4, p.y + 4, 18, enabled ? t.icon : t.text_disabled, t.accent);
+    icons::paint(dl, icons::IconRect{p.x + 4, p.y + 4, p.x + 4 + 18, p.y + 4 + 18}, icon,
+                 enabled ? t.icon : t.text_disabled, t.accent);
     return clicked && enabled;
 }
 

@@ -19,8 +19,8 @@ bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::str
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(tooltip), .enabled = enabled});
     const bool hovered = ImGui::IsItemHovered();
     if (enabled && hovered) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 20), t.hover.packed(), 3.0f);
-    icons::paint(dl, "clear", p.x + 3, p.y + 2, 16.0f, enabled ? t.icon : t.text_disabled,
-                 enabled ? t.accent : t.text_disabled);
+    icons::paint(dl, icons::IconRect{p.x + 3, p.y + 2, p.x + 3 + 16.0f, p.y + 2 + 16.0f}, "clear",
+                 enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     if (hovered) widgets::tooltip("%s", i18n::t(tooltip).c_str());
     return clicked && enabled;
 }

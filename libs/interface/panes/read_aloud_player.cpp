@@ -61,8 +61,8 @@ bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip
         dl->AddRectFilled(at, ImVec2(at.x + size, at.y + size), col(held ? t.pressed : t.hover), 4.0f);
     const float inset = (size - glyph) / 2;
     // A disabled icon has no accent: all of it in the disabled ink.
-    icons::paint(dl, icon, at.x + inset, at.y + inset, glyph, enabled ? t.icon : t.text_disabled,
-                 enabled ? t.accent : t.text_disabled);
+    icons::paint(dl, icons::IconRect{at.x + inset, at.y + inset, at.x + inset + glyph, at.y + inset + glyph}, icon,
+                 enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     if (hovered) widgets::tooltip("%s", tooltip.c_str());
     ImGui::PopID();
     return clicked && enabled;

@@ -140,7 +140,7 @@ void insert_button(ribbon::RibbonContext& ctx) {
     if (top_hovered) dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 34), t.hover.packed(), 4);
     if (bottom_hovered) dl->AddRectFilled(ImVec2(p.x, p.y + 34), ImVec2(p.x + w, p.y + 66), t.hover.packed(), 4);
     const float cx = p.x + w / 2;
-    icons::paint(dl, "equation", cx - 16, p.y + 2, 32, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{cx - 16, p.y + 2, cx - 16 + 32, p.y + 2 + 32}, "equation", t.icon, t.accent);
     widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, t.text, true, cx, p.y + 36);
     // The hover text names the shortcut itself: the command tooltip would name it a second time.
     if (top_hovered) widgets::tooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());

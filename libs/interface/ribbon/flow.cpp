@@ -174,7 +174,7 @@ void Flow::titled_group(std::string_view id, std::string_view title, std::string
             dl->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 13, p.y + 13), t.hover.packed(), 2);
             widgets::tooltip("%s", settings.c_str());
         }
-        icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
+        icons::paint(dl, icons::IconRect{p.x, p.y, p.x + 11, p.y + 11}, "launcher", t.text_muted, t.accent);
         // The command entry reports a refusal itself; the frame uses no result.
         if (clicked) (void)ctx.run(launcher, Json::object());
     }

@@ -81,7 +81,8 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
         bool clicked =
             widgets::hit("##share", p, ImVec2(w, 24), i18n::t("Export a copy to share (PDF, Dore document)"));
         dl->AddRectFilled(p, ImVec2(p.x + w, p.y + 24), col(ImGui::IsItemHovered() ? t.accent_strong : t.accent), 4);
-        icons::paint(dl, "share", p.x + 7, cy - 7, 14, t.on_accent, t.on_accent);
+        icons::paint(dl, icons::IconRect{p.x + 7, cy - 7, p.x + 7 + 14, cy - 7 + 14}, "share", t.on_accent,
+                     t.on_accent);
         ImVec2 ls = ImGui::CalcTextSize(label.c_str());
         dl->AddText(ImVec2(p.x + 26, cy - ls.y * 0.5f), col(t.on_accent), label.c_str());
         fonts::pop();

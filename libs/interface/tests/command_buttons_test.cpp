@@ -21,6 +21,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/icons_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -425,7 +426,7 @@ TEST(CommandIcons, OwnNamesElseTheLastPartOfTheId) {
                            "insert.signatureLine", "mailings.envelopes", "mailings.insertField", "para.ltr", "para.rtl",
                            "para.bullets", "para.numbering", "view.commentsPane", "edit.repeat", "file.new",
                            "tools.customizeRibbon", "draw.highlighter"})
-        EXPECT_TRUE(icons::known(widgets::command_icon(id))) << id << " -> " << widgets::command_icon(id);
+        EXPECT_TRUE(icons::detail::known(widgets::command_icon(id))) << id << " -> " << widgets::command_icon(id);
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ TEST(Icons, FallbackInitialAndLibraryLayout) {
     EXPECT_EQ(icons::detail::fallback_initial("xyz"), "X");
     EXPECT_EQ(icons::detail::fallback_initial("\u00E9t\u00E9"), "\u00E9");
     EXPECT_EQ(icons::detail::fallback_initial(""), "");
-    EXPECT_FALSE(icons::known("Bold"));
-    EXPECT_TRUE(icons::known("bold"));
+    EXPECT_FALSE(icons::detail::known("Bold"));
+    EXPECT_TRUE(icons::detail::known("bold"));
 
     auto square = icons::detail::library_layout("arrow-right", 0, 0, 48, 48);
     ASSERT_TRUE(square);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -31,7 +33,7 @@ const theme::Rgba kAccent{0x3B, 0x5B, 0xDB, 255};
 std::vector<Vertex> vertices(std::string_view name, icons::IconRect rect, theme::Rgba ink = kInk,
                              theme::Rgba accent = kAccent) {
     std::vector<Vertex> out;
-    for (const ImDrawVert& v : drawn_vertices([&](ImDrawList* dl) { icons::paint(dl, name, rect, ink, accent); }))
+    for (const ImDrawVert& v : drawn_vertices([&](ImDrawList* dl) { icons::paint(dl, rect, name, ink, accent); }))
         out.push_back({v.pos.x, v.pos.y, v.col});
     return out;
 }
@@ -63,10 +65,10 @@ bool has_colour(const std::vector<Vertex>& vs, ImU32 exact) {
 
 TEST(BuiltInIcons, TheCatalogueHoldsItsNamesExactly) {
     ToolkitContext toolkit;
-    const auto all = icons::names();
+    const auto all = icons::detail::names();
     EXPECT_EQ(all.size(), 307u);
     for (std::string_view n : all) {
-        EXPECT_TRUE(icons::known(n)) << n;
+        EXPECT_TRUE(icons::detail::known(n)) << n;
         EXPECT_GE(n.size(), 3u) << n;
         EXPECT_LE(n.size(), 18u) << n;
         EXPECT_NE(n.size(), 17u) << n;
@@ -76,8 +78,8 @@ TEST(BuiltInIcons, TheCatalogueHoldsItsNamesExactly) {
           "indentRight", "last",       "markEntry",   "models3d",      "onlinePicture", "prevChange",
           "prevComment", "properties", "resolve",     "restrict",      "reviewingPane", "rowHeight",
           "sideToSide",  "spaceAfter", "spaceBefore", "switchWindows", "syncScroll",    "tableOfAuthorities"})
-        EXPECT_TRUE(icons::known(n)) << n;
-    for (std::string_view n : {"Bold", "bold ", "gear", "", "zoomin"}) EXPECT_FALSE(icons::known(n)) << n;
+        EXPECT_TRUE(icons::detail::known(n)) << n;
+    for (std::string_view n : {"Bold", "bold ", "gear", "", "zoomin"}) EXPECT_FALSE(icons::detail::known(n)) << n;
 }
 
 // Names that share a drawing draw the same vertices; names whose drawing has one detail of its
@@ -89,7 +91,7 @@ TEST(BuiltInIcons, TheFirstAtlasHoldsTheCharactersOfEveryIcon) {
     ToolkitContext toolkit;
     const i18n::LangInfo& lang = i18n::english();
     fonts::ensure(lang, "");
-    for (const std::string_view name : icons::names()) (void)square(name);
+    for (const std::string_view name : icons::detail::names()) (void)square(name);
     EXPECT_FALSE(fonts::ensure(lang, "")) << "the atlas was built again for an icon's characters";
 }
 

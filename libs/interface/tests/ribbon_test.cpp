@@ -14,6 +14,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/icons_internal.hpp"
 #include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/reading_toolbar_internal.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -245,16 +246,16 @@ TEST(Icons, CommandsFindTheirDrawings) {
     engine::Session session{doc::Document{}};
     size_t with_icon = 0;
     for (const auto& record : session.registry->records()) {
-        if (icons::known(widgets::command_icon(record.id))) ++with_icon;
+        if (icons::detail::known(widgets::command_icon(record.id))) ++with_icon;
     }
     EXPECT_GT(with_icon, 60u);
     EXPECT_EQ(widgets::command_icon("format.bold"), "bold");
     EXPECT_EQ(widgets::command_icon("format.color"), "fontcolor");
-    EXPECT_FALSE(icons::known(widgets::command_icon("format.noSuchThing")));
-    auto all = icons::names();
+    EXPECT_FALSE(icons::detail::known(widgets::command_icon("format.noSuchThing")));
+    auto all = icons::detail::names();
     EXPECT_TRUE(std::is_sorted(all.begin(), all.end()));
     EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
-    EXPECT_FALSE(icons::known("Bold")) << "names compare exactly";
+    EXPECT_FALSE(icons::detail::known("Bold")) << "names compare exactly";
 }
 
 // The tools of the table, chart, mailing, outline, text-box and picture tabs have drawings of
@@ -272,7 +273,7 @@ TEST(Icons, TheRibbonsToolsHaveTheirOwnDrawings) {
         "setDefault",      "shapeEffects",    "showComments",  "showNotes",        "smartArtColors",  "splitTable",
         "textBoxLink",     "textBoxUnlink",   "textLtr",       "textPane",         "textRtl",         "transform",
         "unlinkCitations", "updateTable"};
-    for (std::string_view name : tools) EXPECT_TRUE(icons::known(name)) << name;
+    for (std::string_view name : tools) EXPECT_TRUE(icons::detail::known(name)) << name;
 }
 
 }  // namespace

@@ -263,7 +263,10 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     dl->AddRectFilled(b0, b1, (hovered ? t.hover : t.field).packed(), rounding, ImDrawFlags_RoundCornersRight);
     dl->AddRect(b0, b1, t.field_border.packed(), rounding, ImDrawFlags_RoundCornersRight, 1);
     layers.SetCurrentChannel(dl, 1);
-    icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
+    icons::paint(dl,
+                 icons::IconRect{b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, b.x + (kButton - 10) / 2 + 10,
+                                 b.y + (h - 10) / 2 + 10},
+                 "dropdown", t.icon, t.accent);
     layers.Merge(dl);
     ImGui::PopStyleVar(4);
     const a11y::Control box{.role = a11y::Role::combo_box,

@@ -125,7 +125,11 @@ void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, f
     const float x = centre - (ts.x + (arrow ? 13.0f : 0.0f)) * 0.5f;
     if (!text.empty()) dl->AddText(ImVec2(x, top), colour.packed(), text.c_str());
     fonts::pop();
-    if (arrow) icons::paint(dl, "dropdown", x + ts.x + 8 - 5, top + ts.y * 0.5f - 5, 10, colour, colour);
+    if (arrow)
+        icons::paint(
+            dl,
+            icons::IconRect{x + ts.x + 8 - 5, top + ts.y * 0.5f - 5, x + ts.x + 8 - 5 + 10, top + ts.y * 0.5f - 5 + 10},
+            "dropdown", colour, colour);
 }
 
 std::string large_label(std::string_view label) {
@@ -166,8 +170,8 @@ Response big_button(WidgetContext& ctx, std::string_view icon, std::string_view 
     const bool enabled = widgets::enabled(ctx, id);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 66), r.hovered, r.pressed, checked, t);
     const float cx = r.rect.x + w * 0.5f;
-    icons::paint(dl, icon, cx - 16, r.rect.y + 18 - 16, 32, enabled ? t.icon : t.text_disabled,
-                 enabled ? t.accent : t.text_disabled);
+    icons::paint(dl, icons::IconRect{cx - 16, r.rect.y + 18 - 16, cx - 16 + 32, r.rect.y + 18 - 16 + 32}, icon,
+                 enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     std::vector<std::string> lines;
     for (std::string_view rest = shown;;) {
         const std::size_t cut = rest.find('\n');
@@ -211,8 +215,8 @@ Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::str
     // A command without a drawing of its own keeps the icon's room empty: painted with no name,
     // the icon would be the missing-icon box, drawn on every such button.
     if (!icon.empty())
-        icons::paint(dl, icon, r.rect.x + 12 - 8.5f, cy - 8.5f, 17, enabled ? t.icon : t.text_disabled,
-                     enabled ? t.accent : t.text_disabled);
+        icons::paint(dl, icons::IconRect{r.rect.x + 12 - 8.5f, cy - 8.5f, r.rect.x + 12 - 8.5f + 17, cy - 8.5f + 17},
+                     icon, enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     if (shown) {
         fonts::push(fonts::Family::proportional, kLabelSize);
         const ImVec2 ts = ImGui::CalcTextSize(shown->c_str());
@@ -240,7 +244,7 @@ Response icon_button(std::string_view icon, const std::string& hover) {
     const DrawnState look = drawn_state(r, false);
     const ImVec2 min(r.rect.x, r.rect.y), max(r.rect.x + 22, r.rect.y + 22);
     if (look.fill.a) dl->AddRectFilled(min, max, look.fill.packed(), 4);
-    icons::paint(dl, icon, min.x + 4, min.y + 4, 14, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{min.x + 4, min.y + 4, min.x + 4 + 14, min.y + 4 + 14}, icon, t.icon, t.accent);
     if (r.hovered && !hover.empty()) widgets::tooltip("%s", hover.c_str());
     return r;
 }
@@ -275,11 +279,14 @@ Response icon_text_button_with(std::string_view icon, const std::string& text, f
                     ImVec2(max.x - look.stroke_width * 0.5f, max.y - look.stroke_width * 0.5f), look.stroke.packed(),
                     style.FrameRounding, 0, look.stroke_width);
     const float cy = r.rect.y + h * 0.5f;
-    icons::paint(dl, icon, r.rect.x + pad.x, cy - 8, 16, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{r.rect.x + pad.x, cy - 8, r.rect.x + pad.x + 16, cy - 8 + 16}, icon, t.icon,
+                 t.accent);
     const float tx = r.rect.x + pad.x + 20;
     dl->AddText(ImVec2(tx, cy - ts.y * 0.5f), look.text.packed(), text.c_str());
     fonts::pop();
-    if (arrow) icons::paint(dl, "dropdown", tx + ts.x + 9 - 5, cy - 5, 10, look.text, look.text);
+    if (arrow)
+        icons::paint(dl, icons::IconRect{tx + ts.x + 9 - 5, cy - 5, tx + ts.x + 9 - 5 + 10, cy - 5 + 10}, "dropdown",
+                     look.text, look.text);
     return r;
 }
 

@@ -111,21 +111,23 @@ Response menu_button(WidgetContext& ctx, std::string_view icon, std::optional<st
         dl->AddRectFilled(p, max, t.hover.packed(), 4);
     if (large) {
         const float cx = p.x + size.x * 0.5f;
-        icons::paint(dl, icon, cx - 16, p.y + 2, 32, icon_ink, accent);
+        icons::paint(dl, icons::IconRect{cx - 16, p.y + 2, cx - 16 + 32, p.y + 2 + 32}, icon, icon_ink, accent);
         const std::vector<std::string> lines = caption_lines(shown.value_or(std::string()));
         for (std::size_t i = 0; i < lines.size(); ++i)
             label_line(dl, lines[i], fonts::Family::proportional, kMenuLabelSize, ink, i + 1 == lines.size(), cx,
                        p.y + 36 + 13 * static_cast<float>(i));
     } else {
         const float cy = p.y + 11;
-        icons::paint(dl, icon, p.x + 12 - 8.5f, cy - 8.5f, 17, icon_ink, accent);
+        icons::paint(dl, icons::IconRect{p.x + 12 - 8.5f, cy - 8.5f, p.x + 12 - 8.5f + 17, cy - 8.5f + 17}, icon,
+                     icon_ink, accent);
         if (shown) {
             fonts::push(fonts::Family::proportional, kMenuLabelSize);
             const ImVec2 ts = ImGui::CalcTextSize(shown->c_str());
             dl->AddText(ImVec2(p.x + 24, cy - ts.y * 0.5f), ink.packed(), shown->c_str());
             fonts::pop();
         }
-        icons::paint(dl, "dropdown", max.x - 6 - 5, cy - 5, 10, icon_ink, icon_ink);
+        icons::paint(dl, icons::IconRect{max.x - 6 - 5, cy - 5, max.x - 6 - 5 + 10, cy - 5 + 10}, "dropdown", icon_ink,
+                     icon_ink);
     }
     if (r.hovered) widgets::tooltip("%s", tip_shown.c_str());
     drop_down(r.clicked, enabled, ImVec2(p.x, max.y), r.id, button, menu);

@@ -646,9 +646,10 @@ void split(WidgetContext& ctx, std::string_view icon, const std::string& label, 
         dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.pressed.packed(), 4);
     else if (arrow_hovered)
         dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.hover.packed(), 4);
-    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{m.x + 12 - 8.5f, m.y + 11 - 8.5f, m.x + 12 - 8.5f + 17, m.y + 11 - 8.5f + 17},
+                 icon, t.icon, t.accent);
     if (bar) dl->AddRectFilled(ImVec2(m.x + 4, m.y + 22 - 5), ImVec2(m.x + 24 - 4, m.y + 22 - 2), bar->packed());
-    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
+    icons::paint(dl, icons::IconRect{a.x + 0.5f, a.y + 6, a.x + 0.5f + 10, a.y + 6 + 10}, "dropdown", t.icon, t.accent);
 
     tooltip(ctx, main_hovered && !arrow_hovered, title, id);
     Response response;

@@ -129,7 +129,7 @@ void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::Cu
     widgets::bg(dl, p, q, hovered, held, active, t);
     const char* icon = pen.kind == InkTool::pencil ? "pencil" : pen.kind == InkTool::highlighter ? "highlight" : "pen";
     const theme::Rgba ink{pen.color.r, pen.color.g, pen.color.b, 255};
-    icons::paint(dl, icon, p.x + 17 - 14, p.y + 20 - 14, 28,
+    icons::paint(dl, icons::IconRect{p.x + 17 - 14, p.y + 20 - 14, p.x + 17 - 14 + 28, p.y + 20 - 14 + 28}, icon,
                  t.dark ? theme::Rgba{0xDD, 0xDD, 0xDD, 255} : theme::Rgba{0x42, 0x42, 0x42, 255}, ink);
     dl->AddLine(ImVec2(p.x + 6, p.y + 46), ImVec2(q.x - 6, p.y + 46), ink.packed(), pen_stroke_width(pen.width));
     if (hovered) widgets::tooltip("%s", pen_tooltip(pen).c_str());
