@@ -48,10 +48,10 @@ void solid_fill(W& w, const std::optional<doc::props::Rgb>& color);
 // "a:gradFill" of a gradient: its stops (colour with its opacity), then "a:lin" with the angle
 // when one is given, or "a:path" with its focus rectangle.
 void gradient_fill(W& w, const doc::fill::Gradient& gradient);
-// One non-visual properties element ("wp:docPr", "pic:cNvPr", "wps:cNvPr"); `extensions`, kept
-// "a:ext" elements as XML text, go into its extension list before the decorative flag.
+// One non-visual properties element ("wp:docPr", "pic:cNvPr", "wps:cNvPr"), with the decorative
+// flag in its extension list when the alternative text says so.
 void nv_props(W& w, std::string_view element, std::string_view id, std::string_view name, std::string_view descr,
-              const doc::para::AltText& alt, bool hidden, std::string_view extensions = {});
+              const doc::para::AltText& alt, bool hidden);
 // "Shape 4", or for an ink stroke "Ink Pen 4 #2".
 std::string shape_name(doc::para::ShapeKind kind, const doc::freeform::Freeform* freeform, std::string_view id);
 // "a:effectLst" of the effects, or nothing when none draws.

@@ -119,23 +119,18 @@ void gradient_fill(W& w, const doc::fill::Gradient& gradient) {
 }
 
 void nv_props(W& w, std::string_view element, std::string_view id, std::string_view name, std::string_view descr,
-              const doc::para::AltText& alt, bool hidden, std::string_view extensions) {
+              const doc::para::AltText& alt, bool hidden) {
     Attrs a{{"id", std::string(id)}, {"name", std::string(name)}};
     if (descr.empty() || descr != alt.title) a.emplace_back("descr", std::string(descr));
     if (!alt.title.empty()) a.emplace_back("title", alt.title);
     if (hidden) a.emplace_back("hidden", "1");
-    if (!alt.decorative && extensions.empty()) {
+    if (!alt.decorative) {
         w.empty(element, a);
         return;
     }
-    w.open(element, a).open("a:extLst");
-    w.raw(extensions);
-    if (alt.decorative) {
-        w.open("a:ext", {{"uri", names::uri_decorative_ext}});
-        w.empty("adec:decorative", {{"xmlns:adec", names::ns_decorative}, {"val", "1"}});
-        w.close("a:ext");
-    }
-    w.close("a:extLst").close(element);
+    w.open(element, a).open("a:extLst").open("a:ext", {{"uri", names::uri_decorative_ext}});
+    w.empty("adec:decorative", {{"xmlns:adec", names::ns_decorative}, {"val", "1"}});
+    w.close("a:ext").close("a:extLst").close(element);
 }
 
 std::string shape_name(doc::para::ShapeKind kind, const doc::freeform::Freeform* freeform, std::string_view id) {
