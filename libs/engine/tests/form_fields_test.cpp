@@ -12,6 +12,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/form_field.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
 #include "engine/session.hpp"
@@ -153,6 +154,79 @@ TEST(FormFields, TextBoxesKeepTheirLimitAndOnlyAFormIsFilledIn) {
     ASSERT_TRUE(plain.run("text.insert", json{{"text", " "}}));
     EXPECT_EQ(doc::form::fillable(plain.doc).size(), 2u) << "the selected box is replaced by the space";
     EXPECT_EQ(plain.doc.para(first.story, first.path)->text.substr(first.off, 1), " ");
+}
+
+}  // namespace
+
+namespace {
+
+// The list and box commands are the only way to fill in a legacy drop-down or check box outside a
+// protected form: each names its field by "control" or "at", takes its entry or state, refuses
+// what the field does not offer, and the saved file keeps the answer.
+TEST(FormFields, TheListAndBoxCommandsFillInLegacyFields) {
+    struct Case {
+        const char* command;
+        json args;  // besides the field
+        bool by_name;
+        bool ok;
+        json result;
+        std::vector<std::string> shown;
+    };
+    const std::string list = "__Fieldmark__10_3546449582";
+    const std::vector<std::string> as_read{"\u2612", "\u2610", "Green", "Ann Lee"};
+    const std::vector<Case> cases{
+        {"developer.chooseItem",
+         json{{"index", 2}},
+         true,
+         true,
+         json{{"display", "Blue"}, {"value", "Blue"}},
+         {"\u2612", "\u2610", "Blue", "Ann Lee"}},
+        {"developer.chooseItem",
+         json{{"value", "Red"}},
+         false,
+         true,
+         json{{"display", "Red"}, {"value", "Red"}},
+         {"\u2612", "\u2610", "Red", "Ann Lee"}},
+        {"developer.chooseItem",
+         json{{"index", -1}, {"text", "Blue"}},
+         true,
+         true,
+         json{{"display", "Blue"}, {"value", "Blue"}},
+         {"\u2612", "\u2610", "Blue", "Ann Lee"}},
+        {"developer.chooseItem", json{{"index", 3}}, true, false, json("no such entry"), as_read},
+        {"developer.chooseItem", json{{"text", "Mauve"}}, true, false, json("no such entry"), as_read},
+        {"developer.toggleCheckBox",
+         json::object(),
+         false,
+         true,
+         json{{"checked", false}},
+         {"\u2610", "\u2610", "Green", "Ann Lee"}},
+        {"developer.toggleCheckBox", json{{"value", true}}, false, true, json{{"checked", true}}, as_read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        Session s{office_form()};
+        const auto fields = doc::form::fillable(s.doc);
+        ASSERT_EQ(fields.size(), 4u);
+        json args = c.args;
+        const doc::Pos at = fields[std::string(c.command) == "developer.chooseItem" ? 2 : 0].at;
+        if (c.by_name)
+            args["control"] = list;
+        else
+            args["at"] = cmd::pos_json(at);
+        auto r = s.run(c.command, args);
+        ASSERT_EQ(r.has_value(), c.ok) << (r ? r->dump() : r.error().message());
+        if (c.ok)
+            EXPECT_EQ(*r, c.result);
+        else
+            EXPECT_NE(r.error().message().find(c.result.get<std::string>()), std::string::npos) << r.error().message();
+        EXPECT_EQ(shown(s.doc), c.shown);
+        auto bytes = io::save_bytes_opts("form.docx", s.doc, {});
+        ASSERT_TRUE(bytes) << bytes.error().message();
+        auto back = io::open_bytes("form.docx", *bytes);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(shown(*back), c.shown);
+    }
 }
 
 }  // namespace

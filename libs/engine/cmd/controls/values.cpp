@@ -85,6 +85,8 @@ CmdResult design_mode(Session& s, const Json& args) {
 
 CmdResult toggle_check_box(Session& s, const Json& args) {
     auto found = target(s, args);
+    // A legacy form check box has no other command that ticks it: without this, the box a form
+    // offers could never be filled in.
     if (!found)
         if (auto field = form_field_target(s, args)) {
             bool on = !field->data.checked;
@@ -117,6 +119,8 @@ const std::string& shown_text(const doc::control::ListItem& item) {
 
 CmdResult choose_item(Session& s, const Json& args) {
     auto found = target(s, args);
+    // A legacy form drop-down has no other command that picks its entry: without this, the list
+    // a form offers would keep its first answer for good.
     if (!found)
         if (auto field = form_field_target(s, args); field && field->data.kind == doc::form::FormKind::dropDown) {
             std::vector<doc::control::ListItem> items;
