@@ -3,6 +3,7 @@
 // paragraph marks and moves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
@@ -15,8 +16,10 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/review/resolve.hpp"
+#include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "testing/testdata.hpp"
 
 // The file's helpers and tests keep to a namespace of their own, so that it can share a
 // unit with the other test files.
@@ -517,6 +520,57 @@ TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
         EXPECT_EQ(table->rows[0].cells[0].props->noWrap == true, c.first_left) << c.command;
         for (const auto& row : table->rows) EXPECT_FALSE(row.props->ins || row.props->del) << c.command;
     }
+}
+
+// A file the office suite wrote with whole rows deleted while tracked: accepting every change takes
+// those rows away (a table of them only goes with them) rather than leaving rows emptied of their
+// text behind; rejecting keeps every row and its text, unmarked.
+TEST_F(Review, RowsDeletedInAFileGoByAcceptAllAndStayByRejectAll) {
+    struct Case {
+        const char* command;
+        std::vector<std::string> rows;  // of each top-level table, its rows' text
+    };
+    auto rows_of_tables = [](const doc::Document& d) {
+        std::vector<std::string> out;
+        for (const auto& block : d.body)
+            if (const auto* t = block->table()) {
+                std::string rows;
+                for (const auto& row : t->rows) {
+                    for (const auto& cell : row.cells)
+                        for (const auto& b : cell.blocks)
+                            if (const auto* p = b->para()) rows += p->text;
+                    rows += row.props->ins ? "+|" : row.props->del ? "-|" : "|";
+                }
+                out.push_back(rows);
+            }
+        return out;
+    };
+    const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "test_2006ml.docx";
+    auto read = io::open_path(file);
+    ASSERT_TRUE(read) << read.error().message();
+    const auto as_read = rows_of_tables(*read);
+    ASSERT_GE(as_read.size(), 3u);
+    ASSERT_EQ(as_read[1], "Del r1c1Del r1c2-|Del r2c1Del r2c2-|");
+    ASSERT_EQ(as_read[2], "R1c1R1c2|R2c1R2c2-|R4c1R3c1R3c2|R4c1R4c2||");
+    for (const Case& c :
+         {Case{"review.acceptAll", {as_read[0], "R1c1R1c2|R4c1R3c2|R4c2||"}},
+          Case{"review.rejectAll",
+               {as_read[0], "Del r1c1Del r1c2|Del r2c1Del r2c2|", "R1c1R1c2|R2c1R2c2|R3c1R3c2|R4c1R4c2||"}}}) {
+        SCOPED_TRACE(c.command);
+        Session doc_session{*read};
+        ASSERT_TRUE(doc_session.run(c.command, json::object()));
+        std::vector<std::string> left = rows_of_tables(doc_session.doc);
+        left.resize(std::min(left.size(), c.rows.size()));
+        EXPECT_EQ(left, c.rows);
+    }
+    // Accept at a caret in one deleted row takes that row alone away.
+    Session one{*read};
+    std::vector<uint32_t> tables;
+    for (uint32_t i = 0; i < one.doc.body.size(); ++i)
+        if (one.doc.body[i]->table()) tables.push_back(i);
+    one.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{tables[1], 0, 1, 0}, 2});
+    ASSERT_TRUE(one.run("review.accept", json::object()));
+    EXPECT_EQ(rows_of_tables(one.doc)[1], "Del r2c1Del r2c2-|");
 }
 
 }  // namespace

@@ -528,7 +528,8 @@ void resolve_containers(doc::Blocks& blocks, bool accept, std::size_t depth) {
                 }
             }
             // A tracked row deletion accepted, or a tracked row insertion rejected, takes the row
-            // away; the other mark just goes. A table left without rows goes with them.
+            // away; the other mark just goes. A table left without rows goes with them. Left to
+            // its text, such a row would stay behind in the table, emptied.
             std::erase_if(t.rows, [&](const doc::table::Row& row) {
                 return accept ? row.props->del.has_value() : row.props->ins.has_value();
             });

@@ -103,6 +103,7 @@ std::optional<review::Change> row_change(const doc::Document& d, StoryRef story,
 
 // Settles the rows' insertions and deletions, the last row first: accepting takes a deleted row
 // away, rejecting an inserted one, and the other mark goes; a table left without rows goes too.
+// Settling a row's text alone would leave the row standing, emptied, where its change took it away.
 std::expected<void, CmdError> resolve_rows(Session& s, StoryRef story, std::vector<RowPrefix> rows, bool accept) {
     std::sort(rows.begin(), rows.end(), std::greater<>());
     for (const RowPrefix& row : rows) {
@@ -419,7 +420,8 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
     std::vector<RowPrefix> rows_chosen;
     const std::vector<Path> story_paths = s.doc.para_paths(start.story);
     // A caret in a row inserted or deleted as a whole, on its text of that same change or on no
-    // tracked text: the row is settled with all of its text, as a selection over it would be.
+    // tracked text: the row is settled with all of its text, as a selection over it would be
+    // (settling the text at the caret alone would leave the row, emptied, in the table).
     if (caret)
         if (const Paragraph* p = s.doc.para(start.story, start.path)) {
             const auto rows = rows_of(start.path);
