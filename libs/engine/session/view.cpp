@@ -231,6 +231,8 @@ bool Session::layout_waits(const LayoutNeed& need) const {
     return true;
 }
 
+// A caret move down at the top of a 500-page document laid out behind the window: 0.02 ms, against
+// 169 ms waiting for the whole layout (bench/view_layout_bench.cpp).
 std::shared_ptr<const layout::DocLayout> Session::layout_for(const LayoutNeed& need) {
     if ((need.page || need.around) && !layout_waits(need) && layout_behind &&
         !layout_behind->done.load(std::memory_order_acquire))
@@ -289,6 +291,8 @@ void Session::give_back_layout_memory() {
     if (layout_worker) layout_worker->give_back();
 }
 
+// The first frame of a 500-page document just opened: 2.2 ms, against 171 ms for the whole layout
+// (bench/view_layout_bench.cpp).
 std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     const LayoutService& le = services.layout;
     if (!le.lay_out) return nullptr;
@@ -370,6 +374,8 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     return layout_behind->key.layout;
 }
 
+// A character typed in a paragraph of 4,000,000 characters: 2.5 ms on average (3.4 ms at the 99th
+// percentile), against 9.9 ms (81 ms) with the whole layout (bench/long_paragraph_bench.cpp).
 std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutOptions& o) {
     const LayoutService& le = services.layout;
     const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
@@ -457,12 +463,15 @@ LayoutOptions Session::export_layout_options(bool markup) const {
     o.mode = ViewMode::print;
     o.proofing = ProofOptions{true, true, true, true};
     // Printed without markup, the pages show the document as it reads with the tracked changes
-    // accepted: deleted text is left out, as an export leaves it out.
+    // accepted: the writer draws no deleted text then, and laid out it would leave blank room
+    // where it stood.
     o.deletions_hidden = !markup;
     o.print_markup = markup && prefs.markup.comments;
     return o;
 }
 
+// Printing 500 pages once the print view has shown them: 102 ms with the preview's layout kept,
+// against 222 ms laying them out again (bench/view_layout_bench.cpp).
 std::shared_ptr<const layout::DocLayout> Session::held_export_layout(bool markup) const {
     const KeptPrintLayout& kept = kept_print_layout;
     if (kept.generation == edit_generation && kept.document == document_generation && kept.markup == markup &&

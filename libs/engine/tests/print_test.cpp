@@ -513,4 +513,43 @@ TEST(PrintPdf, ASaveWritesTheLayoutForPrintItIsGiven) {
     EXPECT_FALSE(*marked == *io::save_bytes_opts("copy.pdf", s.doc, SaveOptions{}));
 }
 
+// Printed without markup, a file's tracked deletions are left out: the pages read, word for word
+// and place for place, as those of the document with its changes accepted, with no blank room
+// where deleted text stood; with markup the deleted text is printed, marked.
+TEST(PrintPdf, WithoutMarkupThePagesAreThoseOfTheAcceptedDocument) {
+    char tmpl[] = "/tmp/qwprintXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = pdf_page_writer();
+    auto read = docx::read::read(slurp(std::string(::quirewell::testing::testdata_dir()) + "/docx/delins.docx"));
+    ASSERT_TRUE(read);
+    // The words of the printed pages with their places, as pdftotext reads them.
+    auto printed_words = [&](Session& s, bool markup, const std::string& name) {
+        auto printed = s.print_pdf(json{{"markup", markup}});
+        EXPECT_TRUE(printed) << printed.error().message();
+        if (!printed) return std::string();
+        const std::string path = dir + "/" + name + ".pdf";
+        std::ofstream(path, std::ios::binary) << printed->first;
+        std::string out;
+        if (FILE* f = ::popen(("pdftotext -bbox '" + path + "' - 2>&1 | grep '<word'").c_str(), "r")) {
+            char buf[4096];
+            for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+            ::pclose(f);
+        }
+        return out;
+    };
+    Session s{*read, svc};
+    const std::string plain = printed_words(s, false, "plain");
+    const std::string marked = printed_words(s, true, "marked");
+    Session accepted{std::move(*read), svc};
+    ASSERT_TRUE(accepted.run("review.acceptAll", json::object()));
+    const std::string final_text = printed_words(accepted, false, "accepted");
+    ASSERT_NE(final_text.find(">Nepalese<"), std::string::npos) << final_text;
+    EXPECT_EQ(plain, final_text);
+    EXPECT_EQ(plain.find(">Maang<"), std::string::npos);
+    EXPECT_NE(marked.find(">Maang<"), std::string::npos) << marked;
+}
+
 }  // namespace
