@@ -14,18 +14,9 @@
 // BM_PrintAfterPreview: printing to PDF once the print view has shown its preview. `range(0)`: 0
 // printing lays the document out again (nothing holds the preview's layout), 1 the preview's
 // layout, still held, is the one printed. Counter `print_ms`.
-//
-// BM_MemoryAfterLayoutBehind: the resident memory after the whole layout was made on its thread
-// and the window let go of the layouts it had shown before. `range(0)`: 0 nothing more, 1 the
-// thread gives back the free room at the top of its heap (`Session::give_back_layout_memory`).
-// Counter `resident_mib` (peak resident is the same either way: the memory is given back after).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <string>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -46,21 +37,6 @@ using Clock = std::chrono::steady_clock;
 using engine::Json;
 
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double resident_mib() {
-    std::ifstream in("/proc/self/statm");
-    long size = 0, resident = 0;
-    in >> size >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double peak_mib() {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
 
 // The heap kept as the program keeps it (its main sets this before any thread starts).
 const bool kHeapBound = [] {
@@ -143,33 +119,5 @@ void BM_PrintAfterPreview(benchmark::State& state) {
     state.counters["print_ms"] = total / double(state.iterations());
 }
 BENCHMARK(BM_PrintAfterPreview)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
-
-void BM_MemoryAfterLayoutBehind(benchmark::State& state) {
-    const doc::Document d = bench::five_hundred_pages();
-    for (auto _ : state) {
-        auto s = opened(d);
-        (void)s->view_layout();
-        s->frame_presented();
-        // The frames that follow, until the whole layout has come.
-        while (s->layout_progress()) {
-            (void)s->view_layout();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        (void)s->view_layout();
-        // An edit: the window lays the pages out again and lets go of those made on the thread.
-        s->selection = engine::Selection::caret(doc::Pos::body(0, 0));
-        (void)s->run("text.insert", Json{{"text", "x"}});
-        (void)s->layout();
-        (void)s->layout();
-        malloc_trim(0);
-        if (state.range(0) == 1) {
-            s->give_back_layout_memory();
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        }
-        state.counters["resident_mib"] = resident_mib();
-        state.counters["peak_mib"] = peak_mib();
-    }
-}
-BENCHMARK(BM_MemoryAfterLayoutBehind)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

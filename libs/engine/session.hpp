@@ -438,9 +438,6 @@ public:
         std::size_t estimated = 0;
     };
     std::optional<LayoutProgress> layout_progress() const;
-    // Has the layout thread give back the free room at the top of its heap arena once it is idle,
-    // where what the window freed of the layouts made there lies.
-    void give_back_layout_memory();
     // What a command needs of the layout: the page with the caret at `around` and the one after
     // it (a move by a line or a page from there), or page `page` (counted from 0); neither, every
     // page.
@@ -493,8 +490,8 @@ private:
     // taking the layout cache back and keeping the layout when it is the current one's.
     void end_layout_behind(bool stop);
     // Gives `work` to the layout thread for `job`, which is ready (`LayoutBehind::ran`) once it
-    // ran; `work` tells whether it laid out (and freed what the thread may give back).
-    void lay_out_behind(LayoutBehind& job, std::move_only_function<bool()> work);
+    // ran.
+    void lay_out_behind(LayoutBehind& job, std::move_only_function<void()> work);
     // The layout `view_layout` gives after an edit: see there.
     std::shared_ptr<const layout::DocLayout> unsettled_layout(const LayoutOptions& options);
     void bound_history();

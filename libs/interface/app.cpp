@@ -402,9 +402,6 @@ void ZuvaApp::memory_tick() {
     }
     if (beyond - *resident_beyond_heap < kFreeResidentGrowth) return;
     resident_beyond_heap.reset();  // measured afresh once the pages went back
-    // The trim below leaves the threads' arenas' free tops: the layout thread's, where the frames
-    // freed the pages it laid out, it gives back itself.
-    session->give_back_layout_memory();
     letting_go = std::jthread([before = std::move(letting_go)]() mutable {
         if (before.joinable()) before.join();
         ::malloc_trim(0);

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
 
@@ -22,15 +21,6 @@ void LayoutWorker::run(std::move_only_function<void()> work) {
         std::lock_guard lock(mutex_);
         if (!thread_.joinable()) thread_ = std::thread([this] { base::thread_entry("layout", [this] { serve(); }); });
         work_.push_back(std::move(work));
-    }
-    woken_.notify_one();
-}
-
-void LayoutWorker::give_back() {
-    {
-        std::lock_guard lock(mutex_);
-        if (!thread_.joinable()) return;
-        work_.push_back([] { base::give_back_thread_heap_top(); });
     }
     woken_.notify_one();
 }

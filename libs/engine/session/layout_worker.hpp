@@ -23,9 +23,6 @@ public:
     // Runs `work` on the worker thread once the work given before is done, starting the thread
     // the first time. Throws std::system_error when the thread cannot be started.
     void run(std::move_only_function<void()> work);
-    // Has the thread give back the free room at the top of its heap arena (where what the window
-    // freed of its layouts lies) once the work given before is done; nothing when it never ran.
-    void give_back();
 
 private:
     void serve();

@@ -10,7 +10,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/large_page_heap.hpp"
 #include "base/try.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
@@ -266,29 +265,20 @@ std::optional<Session::LayoutNeed> Session::layout_need(std::string_view id, con
     return std::nullopt;
 }
 
-void Session::lay_out_behind(LayoutBehind& job, std::move_only_function<bool()> work) {
+void Session::lay_out_behind(LayoutBehind& job, std::move_only_function<void()> work) {
     if (!layout_worker) layout_worker = std::make_unique<LayoutWorker>();
     std::promise<void> ran;
     job.ran = ran.get_future();
     layout_worker->run([work = std::move(work), ran = std::move(ran)]() mutable {
-        const bool laid_out = work();
+        work();
         // What the work holds goes before the session may take the job back.
         work = nullptr;
         ran.set_value();
-        // What the layout freed stays at the top of the thread's arena, which the next layout
-        // may not need. Not after a layout given up for an edit: the next one follows at once and
-        // takes that room again, and the heap's figures the give-back reads lock every arena,
-        // the window's among them, while the window lays out the edited pages.
-        if (laid_out) base::give_back_thread_heap_top();
     });
 }
 
 void Session::frame_presented() {
     if (layout_behind) layout_behind->shown.store(true, std::memory_order_release);
-}
-
-void Session::give_back_layout_memory() {
-    if (layout_worker) layout_worker->give_back();
 }
 
 // The first frame of a 500-page document just opened: 2.2 ms, against 171 ms for the whole layout
@@ -368,7 +358,6 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
-        return !r->stop.load(std::memory_order_relaxed);
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;
@@ -401,18 +390,16 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
             if (r->stop.load(std::memory_order_relaxed) || r->waited.load(std::memory_order_relaxed)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        bool laying = false;
         try {
             bool all = false;
             std::shared_ptr<const layout::DocLayout> laid;
-            laying = !r->stop.load(std::memory_order_relaxed);
-            if (laying) laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
+            if (!r->stop.load(std::memory_order_relaxed))
+                laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
             if (!r->stop.load(std::memory_order_relaxed) && all) r->laid = std::move(laid);
         } catch (...) {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
-        return laying && !r->stop.load(std::memory_order_relaxed);
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;
