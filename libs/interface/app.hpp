@@ -362,9 +362,6 @@ public:
     // Key tips: the phase and the tab code typed so far.
     keytips::Phase keytip_phase = keytips::Phase::Off;
     std::string keytip_typed;
-    // Asks the pages to take the keyboard back when they next draw (after a menu choice, a
-    // gallery pick, a dialog's OK or a pane's action); the canvas clears it.
-    bool refocus_canvas = false;
     // Whether a text field held the keyboard at the end of the last frame: a field that lets go
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
     // the pages.

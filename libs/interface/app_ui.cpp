@@ -155,7 +155,7 @@ ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (ui.backstage) return Keyboard::none;
     // The pages hold the keyboard once asked to, even before they next draw: keys that come first
     // (at start-up, or straight after a ribbon command) still reach the document.
-    return canvas.had_focus || canvas.focus_request || refocus_canvas ? Keyboard::pages : Keyboard::none;
+    return canvas.had_focus || canvas.focus_request ? Keyboard::pages : Keyboard::none;
 }
 
 // This toolkit keeps no list of the frame's events to edit: the hook itself feeds the window's
@@ -736,7 +736,7 @@ void ZuvaApp::ui_frame() {
     }
     sync_full_screen();
     field_held_keyboard = keyboard() == Keyboard::field;
-    popup_held_keyboard = !canvas.had_focus && !canvas.focus_request && !refocus_canvas &&
+    popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     // Kept: a window whose drawing outgrew 16-bit indices would end the program in the renderer.
     widgets::drop_overfull_drawings();

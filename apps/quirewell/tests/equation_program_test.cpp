@@ -229,6 +229,8 @@ TEST(EquationProgram, StructureGalleryCellsInsertTheirTemplates) {
             << " at " << cell["rect"].dump();
         ++operators;
         EXPECT_EQ(nary["lim_loc"], std::string(c.lim_loc)) << c.id << ": " << nary.dump();
+        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; }))
+            << c.id << ": the pick gives the pages the keyboard back";
         ASSERT_EQ(run(p, "equation.move", {{"dir", "end"}})["ok"], true);
     }
     frames(p, 3);

@@ -1870,10 +1870,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         c.had_focus = true;
     else if ((io.MouseClicked[0] || io.MouseClicked[1]) && !pressed_on_pages)
         c.had_focus = false;
-    // Asked for by the pages' own request or by the root's (a menu choice, a dialog's OK, a pane).
-    if (c.focus_request || ctx.refocus_canvas) c.had_focus = true;
+    // Asked for by a control that acted (a button, a menu choice, a dialog's OK, a pane).
+    if (c.focus_request) c.had_focus = true;
     c.focus_request = false;
-    ctx.refocus_canvas = false;
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
     const bool focused = c.had_focus && ctx.keyboard() != Keyboard::field;
 

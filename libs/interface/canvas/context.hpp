@@ -63,8 +63,6 @@ struct CanvasContext {
     const bool& options_open;
     const keytips::Phase& keytip_phase;
     const bool& canvas_keys;  // the pages may take the keyboard in this frame
-    // The root's request that the pages take the keyboard back; taken and cleared when they draw.
-    bool& refocus_canvas;
     const std::optional<dialogs::Dialog>& dialog;
     // The status line's message, and whether it is the one telling of the whole layout under way.
     std::optional<std::string>& status_message;

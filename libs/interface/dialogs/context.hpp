@@ -57,7 +57,7 @@ struct DialogContext {
     std::optional<std::string>& open_url;
     // The open dialog's window as last drawn.
     std::optional<ScreenRect>& dialog_rect;
-    // Set when a dialog hands the keyboard back to the pages once the panes are drawn.
+    // Set when a dialog hands the keyboard back to the pages: the canvas state's `focus_request`.
     bool& refocus_canvas;
     // Set by a dialog that shows East Asian text: the interface fonts then take in the East Asian
     // faces (for the rest of the run).

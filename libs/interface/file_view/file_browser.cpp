@@ -526,7 +526,7 @@ void ZuvaApp::file_browser_frame() {
     if (outcome->path) path = outcome->path->native();
     if (auto r = finish_pick(std::move(after), std::move(path)); !r)
         QW_LOG_WARN("quirewell_ui::file_browser", "file browser: {}", r.error().message());
-    refocus_canvas = true;
+    canvas.focus_request = true;
 }
 
 }  // namespace quirewell::interface

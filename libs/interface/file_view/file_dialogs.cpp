@@ -149,7 +149,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             PickResult r = pdf_export::start_save(*this, *path);
             if (r) {
                 ui.backstage = false;
-                refocus_canvas = true;
+                canvas.focus_request = true;
                 if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave_enabled = true;
             }
             return r;
@@ -161,7 +161,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             done = saved_in(r);
             if (done) {
                 ui.backstage = false;
-                refocus_canvas = true;
+                canvas.focus_request = true;
             }
         }
         // A failed save has told why through the command entry (its notice names the file).

@@ -47,7 +47,7 @@ struct PaneContext {
     Host*& host;  // none without a window (tests, tools)
     UiState& ui;
     std::unique_ptr<Memory>& pane_memory;
-    // Set when a pane hands the keyboard back to the pages once the panes are drawn.
+    // Set when a pane hands the keyboard back to the pages: the canvas state's `focus_request`.
     bool& refocus_canvas;
     // The request to put the keyboard into the Navigation pane's search box (set when a command
     // answers {"focus": "navSearch"}; kept by the root).

@@ -436,10 +436,10 @@ TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
             ASSERT_TRUE(dialogs::open_named(app, "paragraph"));
         }
         app.colors = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
-        app.refocus_canvas = false;
+        app.canvas.focus_request = false;
         escape_colour_dialog(app);
         EXPECT_FALSE(app.colors) << "Escape closed it";
-        EXPECT_EQ(app.refocus_canvas, !dialog_under);
+        EXPECT_EQ(app.canvas.focus_request, !dialog_under);
         EXPECT_EQ(static_cast<bool>(app.dialog), dialog_under);
     }
 }

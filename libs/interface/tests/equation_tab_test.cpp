@@ -382,10 +382,10 @@ TEST_F(EquationTab, TheInsertSplitButtonInsertsAboveAndOpensTheBuiltInsBelow) {
     EXPECT_EQ(app.menu_seen["items"].back()["label"], "Insert New Equation");
     frame(draw);                       // closes nothing: the menu stays while nothing is chosen
     click_at(draw, ImVec2(700, 590));  // a click elsewhere closes it
-    app.refocus_canvas = false;
+    app.canvas.focus_request = false;
     click_at(draw, middle(parts.top));
     EXPECT_TRUE(app.session->math.has_value()) << "the upper part inserts a new equation";
-    EXPECT_TRUE(app.refocus_canvas) << "the pages take the keyboard back";
+    EXPECT_TRUE(app.canvas.focus_request) << "the pages take the keyboard back";
 }
 
 // The button has no enabled state of its own: with no document to insert into it still opens

@@ -355,10 +355,10 @@ TEST(RestrictPane, EveryoneCoversTheSelectionInsideAnExceptionAndFollowsTheDocum
     // Protected: the exception is an editable place, and the next region is selected.
     ASSERT_TRUE(app.run("review.restrict", json{{"mode", "readOnly"}}));
     EXPECT_EQ(dialogs_review::editable_places(*app.session), 1u);
-    app.refocus_canvas = false;
+    app.canvas.focus_request = false;
     ASSERT_TRUE(dialogs_review::find_next_region(app));
     EXPECT_EQ(app.session->selection.ordered(), std::make_pair(range.start, range.end));
-    EXPECT_TRUE(app.refocus_canvas);
+    EXPECT_TRUE(app.canvas.focus_request);
     // Exceptions cannot change while the protection is on: the failure is the pane's message.
     dialogs_review::set_everyone(app, pane, false);
     EXPECT_EQ(pane.message, "not available: stop protection before changing the exceptions");

@@ -150,12 +150,12 @@ TEST_F(RibbonMenus, AnItemRunsItsCommandAndOnlyDocumentCommandsGiveThePagesTheKe
     EXPECT_FALSE(menu["items"][1].contains("shortcut")) << "no chord, no text";
     for (const Json& i : menu["items"]) EXPECT_GE(i["rect"][2].get<float>(), 200) << i.dump();
 
-    app.refocus_canvas = false;
+    app.canvas.focus_request = false;
     click(fill, "Dialog");
-    EXPECT_FALSE(app.refocus_canvas);
+    EXPECT_FALSE(app.canvas.focus_request);
     ASSERT_TRUE(app.dialog);
     click(fill, "Bold");
-    EXPECT_TRUE(app.refocus_canvas);
+    EXPECT_TRUE(app.canvas.focus_request);
     EXPECT_EQ(app.session->run("format.state", Json::object()).value()["bold"], true);
 }
 
@@ -806,12 +806,10 @@ TEST_F(RibbonMenus, EquationChoicesAskThePagesToTakeTheKeyboardBackExceptJustifi
         SCOPED_TRACE(c.what);
         ASSERT_FALSE(c.label.empty());
         const std::uint64_t before = app.session->edit_generation;
-        app.refocus_canvas = false;
         app.canvas.focus_request = false;
         click(c.fill, c.label);
         EXPECT_NE(app.session->edit_generation, before) << "the choice ran its command";
-        EXPECT_EQ(app.refocus_canvas, c.refocus);
-        EXPECT_FALSE(app.canvas.focus_request) << "the root's request, not the pages' own";
+        EXPECT_EQ(app.canvas.focus_request, c.refocus) << "the pages' one request to take the keyboard";
     }
 }
 

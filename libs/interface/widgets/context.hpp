@@ -48,8 +48,8 @@ struct WidgetContext {
     bool& pages_focus_request;
     // The menu open in this frame and its items as drawn, for scripts (null while none is).
     nlohmann::json& menu_seen;
-    // The root's request that the pages take the keyboard back when they next draw (a menu
-    // choice, a gallery pick, a dialog's OK, a pane's action).
+    // The same request as `pages_focus_request` (the canvas state's `focus_request`), as the menus
+    // and the Equation tab set it after a menu choice or a gallery pick.
     bool& refocus_canvas;
     // The split buttons' remembered colours and the open colour dialog ("More Colors…").
     std::string& remembered_font_color;
