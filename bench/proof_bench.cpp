@@ -226,7 +226,7 @@ void FirstUseOfTheEnglishPatterns(benchmark::State& state) {
     auto p = std::make_unique<proof::Patterns>(proof::Patterns::parse(proof::data::patterns_en_us()));
     const std::size_t heap1 = heap();
     state.counters["kept_mib"] = (double(heap1) - double(heap0)) / (1024.0 * 1024.0);
-    state.counters["patterns"] = double(p->pattern_count());
+    state.counters["patterns"] = double(p->table.size());
 }
 BENCHMARK(FirstUseOfTheEnglishPatterns)->Unit(benchmark::kMillisecond);
 
