@@ -219,15 +219,14 @@ BENCHMARK(FirstUseOfTheEnglishList)->Unit(benchmark::kMillisecond);
 // The US English hyphenation patterns: reading them from their text (with the heap they keep,
 // `kept_mib`), and the pattern values of 10,000 listed words.
 void FirstUseOfTheEnglishPatterns(benchmark::State& state) {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(proof::Patterns::parse(proof::data::patterns_en_us()).pattern_count());
+    for (auto _ : state) benchmark::DoNotOptimize(proof::Patterns::parse(proof::data::patterns_en_us()).table.size());
     const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
     malloc_trim(0);
     const std::size_t heap0 = heap();
     auto p = std::make_unique<proof::Patterns>(proof::Patterns::parse(proof::data::patterns_en_us()));
     const std::size_t heap1 = heap();
     state.counters["kept_mib"] = (double(heap1) - double(heap0)) / (1024.0 * 1024.0);
-    state.counters["patterns"] = double(p->pattern_count());
+    state.counters["patterns"] = double(p->table.size());
 }
 BENCHMARK(FirstUseOfTheEnglishPatterns)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,9 @@
 // Reading recipient workbooks: a worksheet of 10,000 rows of shared strings, numbers and dates,
-// and a hostile one whose single cell is made of two million character references.
+// a hostile one whose single cell is made of two million character references, and a small
+// workbook whose archive directory lists two million empty entries more.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 
 #include "formats/sheet/sheet.hpp"
@@ -43,5 +45,49 @@ void BM_XlsxCellOfCharacterReferences(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(formats::sheet::read_rows(bytes, formats::sheet::SheetIndex{0}));
 }
 BENCHMARK(BM_XlsxCellOfCharacterReferences)->Unit(benchmark::kMillisecond);
+
+// The archive with `extra` empty entries listed after its own in the central directory (which
+// then takes the ZIP64 end records); they all point at the first local header.
+std::string with_extra_entries(const std::string& zip, std::size_t extra) {
+    auto u16 = [&](std::size_t at) {
+        return std::uint32_t(std::uint8_t(zip[at])) | std::uint32_t(std::uint8_t(zip[at + 1])) << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const std::size_t eocd = zip.size() - 22;
+    const std::size_t cd_size = u32(eocd + 12), cd_offset = u32(eocd + 16), own = u16(eocd + 10);
+    std::string out = zip.substr(0, cd_offset + cd_size);
+    auto put = [&](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    for (std::size_t n = 0; n < extra; ++n) {
+        const std::string name = "e/" + std::to_string(n);
+        put(0x02014b50, 4), put(20, 2), put(20, 2), put(0, 2), put(0, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+        put(name.size(), 2), put(0, 2), put(0, 2), put(0, 2), put(0, 2), put(0, 4), put(0, 4);
+        out += name;
+    }
+    const std::uint64_t total = own + extra, directory = out.size() - cd_offset, record = out.size();
+    put(0x06064b50, 4), put(44, 8), put(45, 2), put(45, 2), put(0, 4), put(0, 4), put(total, 8), put(total, 8);
+    put(directory, 8), put(cd_offset, 8);
+    put(0x07064b50, 4), put(0, 4), put(record, 8), put(1, 4);
+    put(0x06054b50, 4), put(0, 2), put(0, 2), put(0xFFFF, 2), put(0xFFFF, 2), put(0xFFFFFFFF, 4), put(0xFFFFFFFF, 4);
+    put(0, 2);
+    return out;
+}
+
+// About 110 MB of directory: the reader's memory and time grow in proportion to the file (measured
+// 1.7 s and 387 MB peak, with the bench's own copies of the file, keeping every entry; capping the
+// kept entries at 100,000 saved no time).
+void BM_XlsxTwoMillionEntries(benchmark::State& state) {
+    std::string rows;
+    for (int i = 0; i < 100; ++i) rows += "<row><c><v>" + std::to_string(i) + "</v></c></row>";
+    const std::string bytes = with_extra_entries(workbook_with(rows, {}), 2'000'000);
+    for (auto _ : state) {
+        auto got = formats::sheet::read_rows(bytes, formats::sheet::SheetIndex{0});
+        if (!got) state.SkipWithError(got.error().c_str());
+        benchmark::DoNotOptimize(got);
+    }
+    state.counters["file_mb"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_XlsxTwoMillionEntries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

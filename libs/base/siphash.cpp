@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <random>
 
 namespace quirewell::base {
 namespace {
@@ -116,6 +117,17 @@ uint64_t SipHasher13::finish() const {
     s.v2 = v2_;
     s.v3 = v3_;
     return s.finish(tail_ | (uint64_t(length_ & 0xff) << 56), 1, 3);
+}
+
+// Each thread draws its first key from the system's entropy and steps it for every later table.
+SipKey random_sip_key() {
+    thread_local SipKey next = [] {
+        std::random_device rd;
+        return SipKey{(std::uint64_t(rd()) << 32) | rd(), (std::uint64_t(rd()) << 32) | rd()};
+    }();
+    SipKey k = next;
+    ++next.k0;
+    return k;
 }
 
 }  // namespace quirewell::base

@@ -32,4 +32,12 @@ private:
     std::size_t length_ = 0;
 };
 
+// The general hash of texts in hash tables: SipHash-1-3 under a key drawn at random for each
+// table, so that no set of words chosen in advance collides in every run.
+SipKey random_sip_key();
+struct RandomlyKeyedHash {
+    SipKey key = random_sip_key();
+    std::size_t operator()(std::string_view s) const noexcept { return siphash13(key, s); }
+};
+
 }  // namespace quirewell::base

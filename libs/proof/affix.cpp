@@ -1,6 +1,7 @@
 #include "proof/affix.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <span>
 
@@ -97,6 +98,20 @@ std::string capitalize(std::string_view word) {
 // ---- reading ----
 
 namespace {
+
+// A stem's hash: its bytes added eight at a time as little-endian words, then the rest one at a
+// time (no closing byte).
+std::uint64_t fx_hash_bytes(std::string_view s) {
+    FxHasher f;
+    std::size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);  // little-endian machines only
+        f.add(w);
+    }
+    for (; i < s.size(); ++i) f.add(static_cast<unsigned char>(s[i]));
+    return f.h;
+}
 
 struct RawRule {
     bool prefix = false;

@@ -41,7 +41,7 @@ std::vector<std::size_t> mask_points(std::uint64_t mask, std::size_t n) {
 }
 
 std::optional<std::vector<std::size_t>> pattern_points(const Patterns& pats, std::u32string_view s) {
-    if (pats.pattern_count() == 0) return std::nullopt;
+    if (pats.table.empty()) return std::nullopt;
     auto v = pats.values(s);
     if (!v) return std::nullopt;
     return Patterns::points(*v, s.size());
@@ -54,7 +54,7 @@ std::vector<std::size_t> english_chain(std::u32string_view s) {
 }
 
 std::vector<std::size_t> pattern_chain(const Patterns& pats, std::u32string_view s, bool polish) {
-    if (pats.exception_count() > 0)
+    if (!pats.exceptions.empty())
         if (const auto* e = pats.exception(chars::encode(s))) return *e;
     if (auto p = pattern_points(pats, s)) return *p;
     return polish ? heuristic_points_pl(s) : heuristic_points(s);

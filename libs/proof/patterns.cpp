@@ -1,7 +1,5 @@
 #include "proof/patterns.hpp"
 
-#include <cstring>
-
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/text/unicode.hpp"
@@ -10,17 +8,9 @@
 
 namespace quirewell::proof {
 
-std::uint64_t fx_hash_bytes(std::string_view s) {
-    FxHasher f;
-    std::size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s.data() + i, 8);  // little-endian machines only
-        f.add(w);
-    }
-    for (; i < s.size(); ++i) f.add(static_cast<unsigned char>(s[i]));
-    return f.h;
-}
+namespace {
+using PatternKey = unsigned __int128;
+}  // namespace
 
 std::optional<std::uint8_t> Patterns::code_of(char32_t c) const {
     if (c < 128) {
@@ -59,7 +49,7 @@ void Patterns::insert(std::string_view pattern) {
     PatternKey key = static_cast<PatternKey>(n) << 120;
     for (std::size_t k = 0; k < n; ++k) key |= static_cast<PatternKey>(codes[k]) << (6 * (n - 1 - k));
     if (n > max_len) max_len = n;
-    table.insert_or_assign(PatternKeyHalves(key), std::move(vals));
+    table.insert_or_assign(key, std::move(vals));
 }
 
 void Patterns::insert_exception(std::string_view word) {
@@ -138,7 +128,7 @@ std::optional<std::vector<std::uint8_t>> Patterns::values(std::u32string_view wo
             for (std::size_t len = 1; len <= longest && i + len <= n + 2; ++len) {
                 letters = (letters << 6) | codes[i + len - 1];
                 const PatternKey key = (static_cast<PatternKey>(len) << 120) | letters;
-                const auto found = table.find(PatternKeyHalves(key));
+                const auto found = table.find(key);
                 if (found == table.end()) continue;
                 const std::vector<std::uint8_t>& v = found->second;
                 for (std::size_t j = 0; j <= len; ++j)

@@ -11,30 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "base/siphash.hpp"
+
 namespace quirewell::proof {
 
-// The multiplicative hash of the pattern table and of the affix dictionary's stems.
+// The multiplicative hash of the pattern table and of the affix dictionary's stems. As the
+// table's hash, a pattern key adds its low 64 bits, then its high 64 bits.
 struct FxHasher {
     std::uint64_t h = 0;
     void add(std::uint64_t w) { h = (((h << 5) | (h >> 59)) ^ w) * 0x517cc1b727220a95ULL; }
-};
-std::uint64_t fx_hash_bytes(std::string_view s);
-
-using PatternKey = unsigned __int128;
-// A pattern key as the table holds it: its two halves, so that a table entry needs no 16-byte
-// alignment. The hash adds the low half, then the high half.
-struct PatternKeyHalves {
-    std::uint64_t low = 0, high = 0;
-    PatternKeyHalves() = default;
-    explicit PatternKeyHalves(PatternKey k)
-        : low(static_cast<std::uint64_t>(k)), high(static_cast<std::uint64_t>(k >> 64)) {}
-    bool operator==(const PatternKeyHalves&) const = default;
-};
-struct PatternKeyHalvesHash {
-    std::size_t operator()(const PatternKeyHalves& k) const noexcept {
+    std::size_t operator()(unsigned __int128 key) const noexcept {
         FxHasher f;
-        f.add(k.low);
-        f.add(k.high);
+        f.add(static_cast<std::uint64_t>(key));
+        f.add(static_cast<std::uint64_t>(key >> 64));
         return f.h;
     }
 };
@@ -55,9 +44,6 @@ public:
     static std::vector<std::size_t> points(const std::vector<std::uint8_t>& values, std::size_t n);
     const std::vector<std::size_t>* exception(std::string_view word) const;
 
-    std::size_t pattern_count() const { return table.size(); }
-    std::size_t exception_count() const { return exceptions.size(); }
-
     // The letter code of each ASCII character (0: none); the full stop, the word edge, is 1.
     std::array<std::uint8_t, 128> ascii_codes{};
     // The codes of the characters above U+007F, in order of first appearance.
@@ -65,9 +51,9 @@ public:
     // The code the next new letter receives.
     std::uint8_t next_code = 2;
     // Each pattern's value bytes: one more than its letters, which its key counts.
-    std::unordered_map<PatternKeyHalves, std::vector<std::uint8_t>, PatternKeyHalvesHash> table;
+    std::unordered_map<unsigned __int128, std::vector<std::uint8_t>, FxHasher> table;
     // Each exception word (lower case) with its break positions.
-    std::unordered_map<std::string, std::vector<std::size_t>> exceptions;
+    std::unordered_map<std::string, std::vector<std::size_t>, base::RandomlyKeyedHash> exceptions;
     // The letters of the longest pattern stored.
     std::size_t max_len = 0;
 

@@ -467,9 +467,7 @@ std::optional<ChartSpec> describe(const El& root) {
     }
     std::uint64_t count = 0;
     for (const El* s : sers) count = std::max(count, declared_count(*s));
-    if (sers.size() > ChartSpec::kMaxSeries || count > ChartSpec::kMaxCategories ||
-        sers.size() * count > ChartSpec::kMaxValues)
-        return std::nullopt;
+    if (sers.size() > 255 || count > 4000 || sers.size() * count > 100000) return std::nullopt;
 
     if (!sers.empty())
         if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) described.categories = literal(*cat);

@@ -16,6 +16,11 @@ namespace {
 constexpr std::size_t kScanChars = 1020;
 constexpr std::size_t kKeepChars = 255;
 
+// Bounds kept by `sanitize`: categories, series, and values in all.
+constexpr std::size_t kMaxCategories = 4000;
+constexpr std::size_t kMaxSeries = 255;
+constexpr std::size_t kMaxValues = 100000;
+
 using base::is_control;
 
 ChartSeries series_of(std::string name, std::initializer_list<double> values) {

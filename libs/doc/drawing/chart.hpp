@@ -41,11 +41,6 @@ struct ChartSeries {
 };
 
 struct ChartSpec {
-    // Bounds kept by `sanitize`: categories, series, and values in all.
-    static constexpr std::size_t kMaxCategories = 4000;
-    static constexpr std::size_t kMaxSeries = 255;
-    static constexpr std::size_t kMaxValues = 100000;
-
     ChartType type = ChartType::column;
     std::vector<std::string> categories;  // one label per data point of each series
     std::vector<ChartSeries> series;      // drawn in order

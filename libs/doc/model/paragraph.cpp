@@ -9,6 +9,7 @@
 #include "doc/text/chars.hpp"
 #include "doc/text/chars_internal.hpp"
 #include "doc/text/symbol_fonts.hpp"
+#include "doc/text/symbol_fonts_internal.hpp"
 
 namespace quirewell::doc::para {
 

@@ -191,7 +191,7 @@ TEST(Chart, SanitizeBoundsCategoriesAndSeries) {
             EXPECT_EQ(s.values.size(), c.want_n) << c.what;
             total += s.values.size();
         }
-        EXPECT_LE(total, ChartSpec::kMaxValues) << c.what;
+        EXPECT_LE(total, 100000u) << c.what;  // never more than 100,000 values in all
     }
 }
 

@@ -18,7 +18,4 @@ bool is_cluster_boundary(std::string_view text, std::size_t offset);
 // Offsets before Myanmar syllables where a line may break, ascending.
 std::vector<std::size_t> myanmar_breaks(std::string_view text);
 
-// Signs that join the cluster before them.
-bool is_dependent_sign(char32_t c);
-
 }  // namespace quirewell::doc::cluster

@@ -1,4 +1,5 @@
 #include "doc/text/symbol_fonts.hpp"
+#include "doc/text/symbol_fonts_internal.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -17,10 +17,6 @@ using SymbolTable = std::array<uint32_t, 224>;
 // case; nothing for other fonts.
 const SymbolTable* table(std::string_view font_name);
 
-// The character a symbol-font character stands for. Codes are U+0020-U+00FF (the soft hyphen
-// excepted) and their private-use forms U+F020-U+F0FF; everything else is kept.
-char32_t map_char(const SymbolTable& table, char32_t c);
-
 // The text with every mappable code replaced; unchanged when the font has no table.
 std::string map_text(std::string_view font_name, std::string_view text);
 

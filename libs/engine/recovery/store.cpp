@@ -37,6 +37,18 @@ struct Fd {
     }
 };
 
+}  // namespace
+
+namespace detail {
+
+// How a listed entry's own type is read (links not followed); tests put a failing one in its place.
+fs::file_status (*entry_status)(const fs::directory_entry&, std::error_code&) =
+    [](const fs::directory_entry& e, std::error_code& ec) { return e.symlink_status(ec); };
+
+}  // namespace detail
+
+namespace {
+
 // Entries of a folder with their own type (links not followed).
 std::expected<std::vector<std::pair<fs::path, fs::file_type>>, CmdError> entries(const fs::path& folder) {
     std::vector<std::pair<fs::path, fs::file_type>> out;
@@ -45,8 +57,10 @@ std::expected<std::vector<std::pair<fs::path, fs::file_type>>, CmdError> entries
     if (ec) return std::unexpected(sys(ec.value()));
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) return std::unexpected(sys(ec.value()));
-        fs::file_status st = it->symlink_status(ec);
-        if (ec == std::errc::no_such_file_or_directory) {  // gone since the folder was read
+        fs::file_status st = detail::entry_status(*it, ec);
+        // Gone since the folder was read (its owner pruned it): failing would also fail this
+        // program's own snapshot, which totals the files of every record.
+        if (ec == std::errc::no_such_file_or_directory) {
             ec.clear();
             continue;
         }

@@ -91,7 +91,7 @@ std::expected<E, CmdError> read_enum(const Json& v, std::string_view name, const
     return fail("unknown value `" + key + "` for field `" + std::string(name) + "`, expected one of " + listed);
 }
 
-constexpr std::string_view kColourForms = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+constexpr std::string_view kColourForms = "`[r, g, b]`";
 
 // A value as the reading errors name what they found.
 std::string found(const Json& v) {
@@ -124,16 +124,11 @@ std::expected<uint8_t, CmdError> read_byte(const Json& x, std::string_view name)
     return static_cast<uint8_t>(x.get<int64_t>());
 }
 
-// A revision-mark colour: null for none, else the text RRGGBB (with or without "#", white space
-// around it ignored) or the array [r, g, b].
+// A revision-mark colour: null for none, else the array [r, g, b].
 std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v, std::string_view name) {
     if (v.is_null()) return std::optional<doc::props::Rgb>{};
     const std::string field = " for field `" + std::string(name) + "`: ";
     const std::string expected = ", expected " + std::string(kColourForms);
-    if (v.is_string()) {
-        if (auto c = doc::props::Rgb::parse(v.get_ref<const std::string&>())) return std::optional<doc::props::Rgb>(*c);
-        return fail("invalid value" + field + found(v) + expected);
-    }
     if (!v.is_array()) return fail("invalid type" + field + found(v) + expected);
     auto wrong_length = [&](std::size_t n) {
         return fail("invalid length " + std::to_string(n) + " for field `" + std::string(name) + "`: expected " +

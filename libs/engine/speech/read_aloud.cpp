@@ -27,6 +27,9 @@ namespace quirewell::engine::speech {
 
 namespace detail {
 int words_per_minute(float rate);
+
+// Runs as the worker takes each utterance; tests put one that throws in its place.
+void (*utterance_taken)() = [] {};
 }  // namespace detail
 
 namespace {
@@ -147,6 +150,7 @@ void work(const std::shared_ptr<Shared>& shared, bool silent, const std::shared_
             sh.state = PlayState::stopped;
             break;
         }
+        detail::utterance_taken();
         const std::string text = sh.utterances[sh.index].text;
         const std::uint64_t g = sh.generation;
         const float rate = sh.rate;
@@ -183,12 +187,11 @@ void worker(std::shared_ptr<Shared> shared, bool silent, std::shared_ptr<const P
     base::thread_entry(
         "read-aloud", [&] { work(shared, silent, programs); },
         [&]() noexcept {
-            // Reading ends as after a failed speech program, so that the next start begins a
-            // new worker.
+            // Reading stops and the worker is known to be gone: with the flag still set, no later
+            // start would begin a worker, and reading could never play again.
             std::lock_guard lock(shared->mutex);
             shared->state = PlayState::stopped;
             shared->worker_running = false;
-            if (!shared->error) shared->error = std::string("reading aloud stopped unexpectedly");
         });
 }
 

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -25,6 +27,8 @@
 // The rate handed to the speech program, which a silent reader never starts one with.
 namespace quirewell::engine::speech::detail {
 int words_per_minute(float rate);
+// Runs as the worker takes each utterance.
+extern void (*utterance_taken)();
 }  // namespace quirewell::engine::speech::detail
 
 namespace quirewell::engine::speech {
@@ -240,6 +244,32 @@ bool eventually(F condition) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return condition();
+}
+
+// A worker that fails unforeseen stops reading without a message of its own, and the next play
+// begins a new worker.
+TEST(ReadAloudController, AWorkerThatFailsStopsReadingAndPlayStartsAnother) {
+    static std::atomic<int> taken{0};  // utterances the workers took; the first one throws
+    const auto real = sp::detail::utterance_taken;
+    sp::detail::utterance_taken = [] {
+        if (taken.fetch_add(1) == 0) throw std::runtime_error("no memory");
+    };
+    struct Restore {
+        decltype(real) was;
+        ~Restore() { sp::detail::utterance_taken = was; }
+    } restore{real};
+    sp::ReadAloud ra = sp::Testing::make(true, {});
+    ra.start(three());
+    ASSERT_TRUE(eventually([&] { return ra.state() == sp::PlayState::stopped; }));
+    EXPECT_EQ(ra.error(), std::nullopt);
+    EXPECT_EQ(ra.status()["error"], nullptr);
+    ra.play_pause();
+    EXPECT_EQ(ra.state(), sp::PlayState::playing);
+    EXPECT_TRUE(eventually([&] { return taken.load() >= 2; })) << "a second worker takes the utterance";
+    ra.skip(1);
+    EXPECT_TRUE(eventually([&] { return taken.load() >= 3; })) << "and reads on at the next";
+    EXPECT_EQ(ra.state(), sp::PlayState::playing);
+    ra.stop();
 }
 
 class SpeechProgram : public ::testing::Test {

@@ -33,6 +33,8 @@
 // The file name of a generation's snapshot, which tests write beside the store's own.
 namespace quirewell::engine::recovery::desktop::detail {
 std::string snapshot_name(uint64_t generation);
+// How the store reads a listed entry's own type.
+extern std::filesystem::file_status (*entry_status)(const std::filesystem::directory_entry&, std::error_code&);
 }  // namespace quirewell::engine::recovery::desktop::detail
 namespace quirewell::docjson::detail {
 // The compact snapshot written into memory (docjson/write.cpp).
@@ -131,6 +133,48 @@ TEST_F(RecoveryStore, NamesAndIds) {
 std::string nth_id(unsigned n) {
     std::string digits = std::to_string(n);
     return std::string(32 - digits.size(), 'a') + digits;
+}
+
+// A generation that goes (its owner pruning it) between the reading of the folder and the look at
+// its type is left out of the listing; any other failure there fails it.
+TEST_F(RecoveryStore, AGenerationGoneWhileListedIsLeftOut) {
+    static int failure = 0;  // the error the look at snapshot-2.json gets
+    const auto real = detail::entry_status;
+    detail::entry_status = [](const fs::directory_entry& e, std::error_code& ec) {
+        if (e.path().filename() == "snapshot-2.json") {
+            ec = std::error_code(failure, std::generic_category());
+            return fs::file_status();
+        }
+        return e.symlink_status(ec);
+    };
+    struct Restore {
+        decltype(real) was;
+        ~Restore() { detail::entry_status = was; }
+    } restore{real};
+
+    fs::create_directories(root / id);
+    for (const char* name : {"snapshot-1.json", "snapshot-2.json", "snapshot-3.json"})
+        std::ofstream(root / id / name) << "{}";
+    const std::string other = nth_id(7);
+    fs::create_directories(root / other);
+    std::ofstream(root / other / "snapshot-2.json") << "{}";
+
+    failure = ENOENT;
+    auto list = Store::files(root / id);
+    ASSERT_TRUE(list) << list.error().message();
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[0].filename(), "snapshot-3.json");
+    EXPECT_EQ((*list)[1].filename(), "snapshot-1.json");
+    // Writing a record totals every record's files: another record's pruning does not stop it.
+    Store store(root);
+    auto s = snapshot(id, "kept");
+    auto written = store.write_snapshot(s);
+    ASSERT_TRUE(written) << written.error().message();
+
+    failure = EACCES;
+    auto denied = Store::files(root / other);
+    ASSERT_FALSE(denied);
+    EXPECT_EQ(denied.error().message(), io::os_error(EACCES));
 }
 
 TEST_F(RecoveryStore, RecordAndGenerationLimits) {

@@ -580,8 +580,8 @@ TEST(Selection, WholeStoryAndClamp) {
     EXPECT_FALSE(s.math);  // no equation there
 }
 
-TEST(Prefs, RevisionColoursComeAsHexTextOrAByteTriple) {
-    const std::string forms = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+TEST(Prefs, RevisionColoursComeAsAByteTriple) {
+    const std::string forms = "`[r, g, b]`";
     struct Case {
         const char* value;
         std::optional<doc::props::Rgb> colour;  // what reads, when it reads
@@ -589,12 +589,15 @@ TEST(Prefs, RevisionColoursComeAsHexTextOrAByteTriple) {
     };
     const doc::props::Rgb blue{0, 112, 192};
     const Case cases[] = {
-        {R"("#0070C0")", blue, ""},
-        {R"("0070c0")", blue, ""},
-        {R"("  0070C0 ")", blue, ""},
         {"[0, 112, 192]", blue, ""},
-        {R"("0070C")", std::nullopt,
-         "invalid value for field `changedLinesColor`: string \"0070C\", expected " + forms},
+        // Hex text is the command's form, not the stored one.
+        {R"("#0070C0")", std::nullopt,
+         "invalid type for field `changedLinesColor`: string \"#0070C0\", expected " + forms},
+        {R"("0070c0")", std::nullopt,
+         "invalid type for field `changedLinesColor`: string \"0070c0\", expected " + forms},
+        {R"("  0070C0 ")", std::nullopt,
+         "invalid type for field `changedLinesColor`: string \"  0070C0 \", expected " + forms},
+        {R"("0070C")", std::nullopt, "invalid type for field `changedLinesColor`: string \"0070C\", expected " + forms},
         {"[]", std::nullopt, "invalid length 0 for field `changedLinesColor`: expected " + forms},
         {"[0, 112]", std::nullopt, "invalid length 2 for field `changedLinesColor`: expected " + forms},
         {"[0, 112, 192, 0]", std::nullopt, "invalid length 4 for field `changedLinesColor`: expected " + forms},
@@ -641,13 +644,15 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_FALSE(p->autocorrect.dashes);
     EXPECT_TRUE(p->autocorrect.smartQuotes);
     EXPECT_TRUE(p->countNotes);
-    // Colours also come as text, with or without the number sign.
-    auto texts = Prefs::from_text(R"({"markup": {"insertColor": "#a1B2c3", "deleteColor": " 0A0B0C ",
-                                                 "changedLinesColor": null}})");
-    ASSERT_TRUE(texts) << texts.error().message();
-    EXPECT_EQ(texts->markup.insertColor, (doc::props::Rgb{0xA1, 0xB2, 0xC3}));
-    EXPECT_EQ(texts->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
-    EXPECT_FALSE(texts->markup.changedLinesColor);
+    // Every colour member reads the byte triple or null; a hex text fails the whole read.
+    auto triples = Prefs::from_text(R"({"markup": {"insertColor": [161, 178, 195], "deleteColor": [10, 11, 12],
+                                                   "changedLinesColor": null}})");
+    ASSERT_TRUE(triples) << triples.error().message();
+    EXPECT_EQ(triples->markup.insertColor, (doc::props::Rgb{0xA1, 0xB2, 0xC3}));
+    EXPECT_EQ(triples->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
+    EXPECT_FALSE(triples->markup.changedLinesColor);
+    for (const char* member : {"insertColor", "deleteColor", "changedLinesColor"})
+        EXPECT_FALSE(Prefs::from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})")) << member;
 
     struct Bad {
         const char* text;
@@ -686,11 +691,10 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"markup": {"deleteMark": {"bold": null, "italic": null}}})",
          "invalid value: map, expected map with a single key"},
         {R"({"markup": {"insertColor": "red"}})",
-         "invalid value for field `insertColor`: string \"red\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+         "invalid type for field `insertColor`: string \"red\", expected `[r, g, b]`"},
         {R"({"markup": {"deleteColor": [1, 2, 256]}})",
          "invalid value for field `deleteColor`: integer `256`, expected u8"},
-        {R"({"markup": {"deleteColor": [1, 2]}})",
-         "invalid length 2 for field `deleteColor`: expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+        {R"({"markup": {"deleteColor": [1, 2]}})", "invalid length 2 for field `deleteColor`: expected `[r, g, b]`"},
     };
     for (const auto& b : bad) {
         auto r = Prefs::from_text(b.text);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
 
 #include "base/ascii.hpp"
@@ -393,7 +394,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
             p.indent_first = nearest(&StyleInfo::indent_first);
         }
         // A page break before: the paragraph's own, or its named style's at the body's level (a
-        // break inside a table or a frame has no page to start).
+        // break inside a table or a frame has no page to start). Named styles count: chapter
+        // headings whose style starts a page (compdocfileformat.odt) would otherwise run together.
         for (const auto& [name, info] : chain)
             if (info->page_break) {
                 p.page_break_before = *info->page_break && (info->automatic || at_body_level());
@@ -538,7 +540,9 @@ void Body::end_para() {
 void Body::finish_para(Para p) {
     // The space the text's own white space ends a paragraph with is not part of it; the spaces,
     // tabs and line breaks that elements give are (white space the text starts a paragraph with
-    // never enters it). Spaces next to a tracked change are part of what changed.
+    // never enters it): trimming those too would take the leading tab off every contents line
+    // (compdocfileformat.odt), moving its number to the margin. Spaces next to a tracked change
+    // are part of what changed.
     if (!del && !has_change_marks(p) && p.kind != ParaKind::Code && !after_spacing_element && !p.inlines.empty())
         if (auto* t = std::get_if<model::Text>(&p.inlines.back()); t && !t->text.empty() && t->text.back() == ' ') {
             t->text.pop_back();
@@ -565,7 +569,9 @@ void Body::finish_para(Para p) {
     auto& target = container();
     if (cont && !target.empty())
         if (Para* last = target.back().para(); last && last->list && p.list && last->list->level == p.list->level) {
-            last->join_after_break(std::move(p));
+            // A line break, then the item's further paragraph's inlines moved in as they are.
+            last->push_text("\n", {});
+            std::move(p.inlines.begin(), p.inlines.end(), std::back_inserter(last->inlines));
             return;
         }
     target.emplace_back(std::move(p));
@@ -625,6 +631,8 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     master = *name;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
+    // A master page for right or left pages only keeps its side: as the next page, the section
+    // would lose the blank page the office suite puts before it (and our own saves write it so).
     using SS = doc::section::SectionStart;
     if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
     return setup;

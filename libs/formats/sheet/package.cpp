@@ -19,7 +19,6 @@ constexpr std::size_t kMaxDepth = 256;
 constexpr std::size_t kMaxAttrs = 64;
 constexpr std::size_t kMaxRels = 8'192;
 constexpr std::size_t kMaxSheets = 4'096;
-constexpr std::size_t kMaxArchiveEntries = 100'000;
 
 // The folder of a package path (empty when it has none) and its file name.
 std::string_view sheet_folder(std::string_view path) {
@@ -165,7 +164,8 @@ Package& Package::operator=(Package&&) noexcept = default;
 Package::~Package() = default;
 
 std::expected<Package, std::string> Package::open(std::string_view bytes) {
-    auto a = zip::Archive::open(bytes, kMaxArchiveEntries);
+    // Every entry is kept: what the directory costs grows only with the file itself.
+    auto a = zip::Archive::open(bytes, SIZE_MAX);
     if (!a) return std::unexpected("not a valid spreadsheet package (" + a.error().detail + ")");
     Package p;
     p.archive_ = std::make_unique<zip::Archive>(std::move(*a));

@@ -99,6 +99,17 @@ TEST(OdtCells, ARealFilesCellsHaveTheirPaddingAndLines) {
 
 // Padding all round or per side, through the parent style, none without; lines per side, a
 // style's "none", a parent's lines.
+// The tabs that elements give at a paragraph's ends are its content: each contents line of a real
+// file begins with the tab that puts its number at the first tab stop.
+TEST(OdtCells, ARealFilesContentsLinesKeepTheirLeadingTab) {
+    auto d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    std::vector<std::string> lines;
+    for (const auto& b : d->body)
+        if (b->is_para() && b->para()->text.find("\t1.1\t") == 0) lines.push_back(b->para()->text);
+    EXPECT_EQ(lines, (std::vector<std::string>{"\t1.1\tLicense Notices\t3"}));
+}
+
 TEST(OdtCells, PaddingAndLinesOfCellStyles) {
     const std::string styles =
         R"(<style:style style:name="Pad" style:family="table-cell"><style:table-cell-properties fo:padding="0.1in" fo:padding-left="2pt" fo:border="0.5pt solid #ff0000"/></style:style>)"

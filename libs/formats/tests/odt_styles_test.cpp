@@ -1,11 +1,13 @@
 // The OpenDocument reader's styles: what one style element sets, how parent chains combine and
-// where they stop, list levels, automatic styles and the cap on the number of styles.
+// where they stop, list levels, automatic styles and the cap on the number of styles; and the
+// body builder's joining of a list item's paragraphs.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "formats/hub/model.hpp"
 #include "formats/odt/common.hpp"
+#include "zip/package.hpp"
 
 namespace quirewell::formats::odt {
 namespace {
@@ -332,6 +334,30 @@ TEST(OdtMeta, TheSixTexts) {
     // An XML error half-way keeps what was read before it.
     m = read_meta(R"(<office:document-meta><office:meta><dc:title>Kept</dc:title><dc:subject>S</dc:subj></x>)");
     EXPECT_EQ(m.title, "Kept");
+}
+
+// The further paragraphs of a list item join its first after a line break, their inlines moved in
+// as they are: equal formats are not merged into one text.
+TEST(OdtBody, FurtherParagraphsOfAnItemKeepTheirInlines) {
+    const std::string content =
+        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text>)"
+        "<text:list><text:list-item><text:p>a</text:p><text:p>b</text:p><text:p>c</text:p></text:list-item>"
+        "<text:list-item><text:p>d</text:p></text:list-item></text:list></office:text></office:body>"
+        "</office:document-content>";
+    const std::string bytes = *zip::zip_entries({{"mimetype", "application/vnd.oasis.opendocument.text"}});
+    std::string why;
+    const auto package = Package::open(bytes, why);
+    ASSERT_TRUE(package) << why;
+    const Styles styles;
+    const Pages pages = read_pages("");
+    const auto read = read_body(content, styles, pages, new_page(), *package);
+    ASSERT_EQ(read.flow.blocks.size(), 2u);
+    std::vector<std::string> texts;
+    for (const auto& in : read.flow.blocks[0].para()->inlines)
+        if (const auto* t = std::get_if<model::Text>(&in)) texts.push_back(t->text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"a\n", "b\n", "c"}));
+    EXPECT_EQ(read.flow.blocks[1].para()->text(), "d");
 }
 
 }  // namespace

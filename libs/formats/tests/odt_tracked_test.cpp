@@ -467,6 +467,31 @@ TEST(OdtSections, MasterPagesStartSections) {
     EXPECT_TRUE(d->lastSection.landscape);
 }
 
+// A master page for right or left pages only starts its section on a page of that side.
+TEST(OdtSections, MasterPagesOfOnePageSideStartOnThatSide) {
+    const std::string styles =
+        std::string(kStylesRoot) +
+        R"(<office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="612pt" fo:page-height="792pt"/></style:page-layout>)"
+        R"(<style:page-layout style:name="pmR" style:page-usage="right"><style:page-layout-properties fo:page-width="595pt" fo:page-height="842pt"/></style:page-layout>)"
+        R"(<style:page-layout style:name="pmL" style:page-usage="left"><style:page-layout-properties fo:page-width="500pt" fo:page-height="700pt"/></style:page-layout></office:automatic-styles>)"
+        R"(<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="pm1"/>)"
+        R"(<style:master-page style:name="Right" style:page-layout-name="pmR"/>)"
+        R"(<style:master-page style:name="Left" style:page-layout-name="pmL"/></office:master-styles></office:document-styles>)";
+    const std::string automatic =
+        R"(<style:style style:name="PR" style:family="paragraph" style:master-page-name="Right"/>)"
+        R"(<style:style style:name="PL" style:family="paragraph" style:master-page-name="Left"/>)";
+    auto d = import(odt_of(
+        automatic,
+        R"(<text:p>a</text:p><text:p text:style-name="PR">b</text:p><text:p text:style-name="PL">c</text:p>)", styles));
+    ASSERT_TRUE(d) << d.error();
+    const auto sections = d->sections();
+    ASSERT_EQ(sections.size(), 3u);
+    EXPECT_EQ(sections[1].second->pageW, 595);
+    EXPECT_EQ(sections[1].second->start, doc::section::SectionStart::oddPage);
+    EXPECT_EQ(d->lastSection.pageW, 500);
+    EXPECT_EQ(d->lastSection.start, doc::section::SectionStart::evenPage);
+}
+
 // ---- writing ----
 
 model::RevMark by(std::string author, std::string date = "2024-05-06T07:08:09Z") {

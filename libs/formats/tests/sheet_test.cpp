@@ -594,6 +594,25 @@ TEST(SheetPackage, EntryLimitsAndErrors) {
     EXPECT_EQ(Testing::total(*p), 1000u);
 }
 
+// However many entries the archive lists, each is found by its name: a workbook whose parts come
+// after a hundred thousand others is read as any other.
+TEST(SheetPackage, PartsAfterManyEntriesAreFound) {
+    zip::PartList parts;
+    for (int i = 0; i < 100'005; ++i) parts.emplace_back("e/" + std::to_string(i), "");
+    parts.emplace_back("_rels/.rels", std::string(kRootRels));
+    parts.emplace_back("xl/workbook.xml",
+                       R"(<workbook xmlns:r="r"><sheets><sheet name="Data" r:id="rId1"/></sheets></workbook>)");
+    parts.emplace_back("xl/_rels/workbook.xml.rels",
+                       "<Relationships>" + rel("rId1", "worksheet", "worksheets/sheet1.xml") + "</Relationships>");
+    parts.emplace_back("xl/worksheets/sheet1.xml",
+                       "<worksheet><sheetData><row><c><v>7</v></c></row></sheetData></worksheet>");
+    const std::string bytes = zip_of(parts);
+    EXPECT_EQ(detect(bytes), SheetKind::Xlsx);
+    const auto r = read_rows(bytes, SheetIndex{0});
+    ASSERT_TRUE(r) << r.error();
+    EXPECT_EQ(r->rows, (Rows{{"7"}}));
+}
+
 TEST(SheetXml, WalkDepthEntitiesAndErrors) {
     std::string deep;
     for (int i = 0; i < 300; ++i) deep += "<d>";

@@ -2,12 +2,7 @@
 
 namespace quirewell::layout::display {
 
-namespace detail {
-
-// The value named exactly `name` (case-sensitive, no trimming), or nothing.
-std::optional<InsertMark> parse_insert_mark(std::string_view name) { return doc::from_keyword<InsertMark>(name); }
-std::optional<DeleteMark> parse_delete_mark(std::string_view name) { return doc::from_keyword<DeleteMark>(name); }
-
-}  // namespace detail
+std::optional<InsertMark> insert_mark_parse(std::string_view name) { return doc::from_keyword<InsertMark>(name); }
+std::optional<DeleteMark> delete_mark_parse(std::string_view name) { return doc::from_keyword<DeleteMark>(name); }
 
 }  // namespace quirewell::layout::display

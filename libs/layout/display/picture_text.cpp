@@ -136,8 +136,11 @@ PictureText shape_picture_text(std::string_view given, std::string_view family, 
                     c = piece;
                 else if (mt_extra)
                     c = mt_extra_char(c) ? mt_extra_char(c) : pua;
-                else
-                    c = doc::symbol_fonts::map_char(*table, c);
+                else {
+                    std::string one;
+                    base::utf8::append(one, c);
+                    c = base::utf8::decode(doc::symbol_fonts::map_text(family, one), 0).cp;
+                }
             }
             base::utf8::append(out.text, c);
         }

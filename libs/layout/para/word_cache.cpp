@@ -12,8 +12,6 @@
 // The cache is split into shards, each behind its own lock, and keeps two generations: a word
 // found in the older one moves to the newer, and when the newer one is full the older one is
 // dropped. So memory stays below twice the budget and the words not used lately leave first.
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -293,10 +291,13 @@ void shape_whole(const FaceRef& face, std::string_view text, std::span<const Fea
 }  // namespace
 
 bool clean_start(std::string_view text, std::size_t p) {
-    char32_t c = base::utf8::decode(text, p).cp;
-    if (c < 0x300) return true;
-    auto gcb = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
-    return gcb != U_GCB_EXTEND && gcb != U_GCB_ZWJ && gcb != U_GCB_SPACING_MARK && !doc::cluster::is_dependent_sign(c);
+    const auto d = base::utf8::decode(text, p);
+    if (d.cp < 0x300) return true;
+    // After a space only the character itself decides; a space and that one character are
+    // enough for the cluster rules (and keep the check short in long paragraphs).
+    std::string pair(1, ' ');
+    pair.append(text.substr(p, std::max<std::size_t>(d.len, 1)));
+    return doc::cluster::is_cluster_boundary(pair, 1);
 }
 
 void shape_words(const FaceRef& face, std::string_view text, std::span<const Feature> features,

@@ -23,15 +23,7 @@
 #include "layout/tests/support.hpp"
 
 namespace quirewell::layout::display {
-namespace detail {
-std::optional<InsertMark> parse_insert_mark(std::string_view name);
-std::optional<DeleteMark> parse_delete_mark(std::string_view name);
-}  // namespace detail
-
 namespace {
-
-using detail::parse_delete_mark;
-using detail::parse_insert_mark;
 
 DrawList two_fills() {
     DrawList l;
@@ -132,11 +124,11 @@ TEST(DisplayRecords, GlyphRangesAreWordSizedOffsets) {
 }
 
 TEST(DisplayOptionsTest, MarkNamesAreExact) {
-    EXPECT_EQ(parse_insert_mark("doubleUnderline"), InsertMark::doubleUnderline);
+    EXPECT_EQ(insert_mark_parse("doubleUnderline"), InsertMark::doubleUnderline);
     for (const char* bad : {"DoubleUnderline", " doubleUnderline", "double-underline", ""})
-        EXPECT_EQ(parse_insert_mark(bad), std::nullopt) << bad;
-    EXPECT_EQ(parse_delete_mark("hash"), DeleteMark::hash);
-    EXPECT_EQ(parse_delete_mark("#"), std::nullopt);
+        EXPECT_EQ(insert_mark_parse(bad), std::nullopt) << bad;
+    EXPECT_EQ(delete_mark_parse("hash"), DeleteMark::hash);
+    EXPECT_EQ(delete_mark_parse("#"), std::nullopt);
 }
 
 TEST(DisplayOptionsTest, Defaults) {

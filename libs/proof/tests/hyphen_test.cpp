@@ -194,22 +194,46 @@ TEST(WordList, BuiltInListLooksUpExactWords) {
 TEST(Patterns, ParsesTexSections) {
     Patterns p = Patterns::parse(
         "% comment\n# skipped\n\\patterns{ 1ba a3p2n .an1ti 2b1%cut\nx1y3z }\n\\hyphenation{ by-naj-mniej\nta-ble} 1qq\n");
-    EXPECT_EQ(p.pattern_count(), 6u);  // 1ba a3p2n .an1ti 2b1 x1y3z 1qq
-    EXPECT_EQ(p.exception_count(), 2u);
+    EXPECT_EQ(p.table.size(), 6u);  // 1ba a3p2n .an1ti 2b1 x1y3z 1qq
+    EXPECT_EQ(p.exceptions.size(), 2u);
     ASSERT_TRUE(p.exception("bynajmniej"));
     EXPECT_EQ(*p.exception("bynajmniej"), (Points{2, 5}));
     EXPECT_FALSE(p.exception("bynajmniejże"));
     // A hyphenated token among the patterns is an exception word.
     Patterns q = Patterns::parse("\\patterns{ ab-c 1ba }");
-    EXPECT_EQ(q.pattern_count(), 1u);
+    EXPECT_EQ(q.table.size(), 1u);
     EXPECT_TRUE(q.exception("abc"));
+}
+
+// The pattern table hashes a key as two words, its low half and then its high half.
+TEST(Patterns, TableHashAddsTheLowHalfThenTheHighHalf) {
+    const auto hash = Patterns{}.table.hash_function();
+    EXPECT_EQ(hash(1), 0x0d4569ee47d3c0f2u);
+    // Three letters (codes 5, 7, 9) with their count in the top byte.
+    const unsigned __int128 key = (static_cast<unsigned __int128>(3) << 120) | (5 << 12) | (7 << 6) | 9;
+    EXPECT_EQ(hash(key), 0x8d60aef992691c46u);
+}
+
+// The exception words sit in a table keyed at random: two tables of the same words hash them
+// apart, and lookups find them in each.
+TEST(Patterns, ExceptionTablesHashUnderKeysOfTheirOwn) {
+    const char* text = "\\hyphenation{ ta-ble hard-ware }";
+    Patterns a = Patterns::parse(text);
+    Patterns b = Patterns::parse(text);
+    for (const char* w : {"table", "hardware", "bynajmniej"})
+        EXPECT_NE(a.exceptions.hash_function()(w), b.exceptions.hash_function()(w)) << w;
+    for (const Patterns* p : {&a, &b}) {
+        ASSERT_TRUE(p->exception("hardware"));
+        EXPECT_EQ(*p->exception("hardware"), Points{4});
+        EXPECT_FALSE(p->exception("hard"));
+    }
 }
 
 TEST(Patterns, LimitsAndValues) {
     Patterns p;
     p.insert("abcdefghijklmnopqrst");   // 20 letters: kept
     p.insert("abcdefghijklmnopqrstu");  // 21: dropped
-    EXPECT_EQ(p.pattern_count(), 1u);
+    EXPECT_EQ(p.table.size(), 1u);
     EXPECT_EQ(p.max_len, 20u);
     Patterns g;
     g.insert("a12b");  // the later digit wins
@@ -246,7 +270,7 @@ TEST(Patterns, KeepEveryPatternsDigits) {
                                     "2" + long20.substr(3) + "8"};
     Patterns p;
     for (const std::string& pat : patterns) p.insert(pat);
-    EXPECT_EQ(p.pattern_count(), std::size(patterns) - 3);
+    EXPECT_EQ(p.table.size(), std::size(patterns) - 3);
 
     // Each pattern as its letters, with its digits a gap each (the later of a pair of equal letters).
     struct Parsed {
@@ -305,19 +329,19 @@ TEST(Patterns, CompiledInLanguages) {
     EXPECT_EQ(*v, (std::vector<std::uint8_t>{0, 2, 1, 0, 1, 0, 1, 0, 1, 0, 0}));
     EXPECT_EQ(Patterns::points(*v, 10), (Points{2, 4, 6, 8}));
     EXPECT_FALSE(Patterns::it().values(U"città"));
-    EXPECT_EQ(Patterns::it().pattern_count(), 355u);
-    EXPECT_EQ(Patterns::pl().pattern_count(), 4053u);
-    EXPECT_EQ(Patterns::pl().exception_count(), 20u);
+    EXPECT_EQ(Patterns::it().table.size(), 355u);
+    EXPECT_EQ(Patterns::pl().table.size(), 4053u);
+    EXPECT_EQ(Patterns::pl().exceptions.size(), 20u);
     EXPECT_EQ(Patterns::points(*Patterns::pl().values(U"przyjaciel"), 10), (Points{4, 6}));
     EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"computador"), 10), (Points{3, 5, 7}));
     // The Portuguese 1.4 patterns: 426 patterns, and the exception words hardware, software and
     // the one hyphenated token of the pattern section.
-    EXPECT_EQ(Patterns::pt().pattern_count(), 426u);
-    EXPECT_EQ(Patterns::pt().exception_count(), 3u);
+    EXPECT_EQ(Patterns::pt().table.size(), 426u);
+    EXPECT_EQ(Patterns::pt().exceptions.size(), 3u);
     ASSERT_TRUE(Patterns::pt().exception("hardware"));
     EXPECT_EQ(*Patterns::pt().exception("hardware"), Points{4});
     EXPECT_EQ(Patterns::points(*Patterns::pt().values(U"hardware"), 8), Points{6});
-    EXPECT_GT(Patterns::en_us().pattern_count(), 10000u);
+    EXPECT_GT(Patterns::en_us().table.size(), 10000u);
 }
 
 TEST(SyllableRules, English) {

@@ -42,7 +42,7 @@ std::expected<std::vector<std::string>, CmdError> category_list(const Json& list
     if (!list.is_array()) return std::unexpected(bad("`categories`: an array of strings"));
     std::vector<std::string> out;
     for (const Json& v : list) {
-        if (out.size() == ChartSpec::kMaxCategories) break;
+        if (out.size() == 4000) break;
         out.push_back(cell_text(v));
     }
     return out;
