@@ -6,6 +6,7 @@
 #include <span>
 
 #include "metafile/dib.hpp"
+#include "metafile/dib_internal.hpp"
 
 namespace fuzz_dib {
 

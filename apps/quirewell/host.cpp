@@ -56,7 +56,6 @@
 #include "control_server.hpp"
 #include "early_read.hpp"
 #include "engine/cmd/insert/base64.hpp"
-#include "engine/io/safe_save.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -982,20 +981,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // lies under it: the native-title-bar mode stays off and the bar keeps its own height.
     app.native_title_bar = false;
     if (stored) app.apply_prefs(*stored);
-    // A save killed midway leaves its hidden temporary file beside the document; those in the
-    // recent documents' folders go now, on a thread of their own (a folder may be slow to list).
-    {
-        std::vector<std::filesystem::path> folders;
-        for (const std::string& recent : app.ui.recent) {
-            std::filesystem::path folder = std::filesystem::path(recent).parent_path();
-            if (!folder.empty() && std::find(folders.begin(), folders.end(), folder) == folders.end())
-                folders.push_back(std::move(folder));
-        }
-        if (!folders.empty())
-            std::thread([folders = std::move(folders)] {
-                for (const auto& folder : folders) engine::io::safe_save::remove_dead_temporaries(folder);
-            }).detach();
-    }
     if (settings && !no_prefs) {
         // The stored settings' words are in; the file adds what other runs saved.
         const std::filesystem::path dictionary = *settings / "custom-dictionary.txt";

@@ -1,4 +1,5 @@
 #include "metafile/dib.hpp"
+#include "metafile/dib_internal.hpp"
 
 #include <algorithm>
 #include <bit>

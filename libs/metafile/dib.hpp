@@ -50,21 +50,11 @@ std::optional<std::pair<Image, DstRect>> decode_clip(std::span<const std::uint8_
                                                      std::span<const std::uint8_t> bits, bool per_pixel_alpha,
                                                      SrcRect src, DstRect dst);
 
-// The mean colour (0x00BBGGRR) of a small bitmap (at most kMaxPatternPixels), as a pattern
-// brush of it looks from a distance; nothing when it does not decode or is larger.
-constexpr std::uint64_t kMaxPatternPixels = 65536;
-std::optional<std::uint32_t> mean_colour(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits);
-
 // Mirrors the image in place.
 void flip(Image& image, bool horizontal, bool vertical);
 
-// Flags of a bitmap transfer: raster operation in bits 32–63, alpha blend in bit 0, constant
-// alpha in bits 8–15, per-pixel alpha in bit 16.
-constexpr std::uint64_t kAlphaBlend = 1;
-constexpr std::uint64_t kSourceAlpha = 1u << 16;
-constexpr std::uint64_t rop_flags(std::uint32_t rop) { return std::uint64_t(rop) << 32; }
-
-// The transparency the flags give the pixels, in place.
+// The transparency the flags give the pixels, in place: the raster operation in bits 32–63, alpha
+// blend in bit 0, constant alpha in bits 8–15, per-pixel alpha in bit 16.
 void prepare(Image& image, std::uint64_t flags);
 
 }  // namespace quirewell::metafile::dib

@@ -9,6 +9,7 @@
 
 #include "metafile/bytes.hpp"
 #include "metafile/dib.hpp"
+#include "metafile/dib_internal.hpp"
 #include "metafile/text.hpp"
 
 namespace quirewell::metafile::emf {

@@ -25,6 +25,7 @@
 #include "layout/forward.hpp"
 #include "metafile/metafile.hpp"
 #include "pdf/export.hpp"
+#include "pdf/metadata.hpp"
 #include "pdf/shapes.hpp"
 #include "pdf/text_order.hpp"
 #include "pdf/writer/writer.hpp"
@@ -162,6 +163,14 @@ struct Exporter {
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
+
+    // ---- outline and bookmarks ----
+    // The bookmark tree of the headings: each heading a child of the nearest earlier heading of
+    // a lower level, headings of one level siblings.
+    static std::vector<writer::OutlineNode> outline(const std::vector<HeadingEntry>& entries);
+    // Where the body's bookmark of that name stands, or none; the map of them is made at the
+    // pass's first call.
+    std::optional<doc::Pos> bookmark(std::string_view name);
 
     // ---- fonts ----
     // The face's PDF font, made once a pass; none for an outline face or one the writer cannot

@@ -8,6 +8,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "pdf/exporter.hpp"
 #include "pdf/text_order.hpp"
 
 namespace quirewell::pdf {
@@ -118,7 +119,7 @@ std::vector<writer::OutlineNode> build(const std::vector<HeadingEntry>& e, std::
 
 }  // namespace
 
-std::vector<writer::OutlineNode> build_outline(const std::vector<HeadingEntry>& entries) {
+std::vector<writer::OutlineNode> Exporter::outline(const std::vector<HeadingEntry>& entries) {
     std::vector<writer::OutlineNode> top;
     std::size_t cursor = 0;
     while (cursor < entries.size()) {

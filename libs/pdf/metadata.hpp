@@ -29,8 +29,4 @@ struct HeadingEntry {
     float x = 0, y = 0;
 };
 
-// Each heading becomes a child of the nearest earlier heading of a lower level; headings of
-// one level are siblings.
-std::vector<writer::OutlineNode> build_outline(const std::vector<HeadingEntry>& entries);
-
 }  // namespace quirewell::pdf

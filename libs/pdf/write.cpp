@@ -110,15 +110,21 @@ writer::FlatTagTree tag_tree(Exporter& ex) {
 
 }  // namespace
 
+std::optional<doc::Pos> Exporter::bookmark(std::string_view name) {
+    if (!targets) {
+        targets.emplace();
+        for (auto& [n, pos] : doc.bookmarks(doc.body)) targets->try_emplace(n, pos);
+    }
+    auto it = targets->find(std::string(name));
+    if (it == targets->end()) return std::nullopt;
+    return it->second;
+}
+
 // The destination of a link to a bookmark, or none when it cannot be placed on an exported page.
 static std::optional<writer::Destination> internal_destination(Exporter& ex, std::string_view name) {
-    if (!ex.targets) {
-        ex.targets.emplace();
-        for (auto& [n, pos] : ex.doc.bookmarks(ex.doc.body)) ex.targets->try_emplace(n, pos);
-    }
-    auto it = ex.targets->find(std::string(name));
-    if (it == ex.targets->end()) return std::nullopt;
-    const doc::Pos& pos = it->second;
+    const std::optional<doc::Pos> found = ex.bookmark(name);
+    if (!found) return std::nullopt;
+    const doc::Pos& pos = *found;
     const layout::DocLayout& laid = *ex.layout;
     std::vector<std::pair<std::size_t, std::size_t>> pieces;
     if (pos.story.is_body()) pieces = laid.pieces(pos.path);
@@ -173,7 +179,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
                 {uint8_t(std::min<unsigned>(*rp.outlineLevel, 8)), std::move(title), k, sc.x(l->x), sc.y(l->y)});
         }
     }
-    if (!headings.empty()) out.set_outline(build_outline(headings));
+    if (!headings.empty()) out.set_outline(Exporter::outline(headings));
     std::vector<HeadingEntry>().swap(headings);  // the outline holds what the file needs of them
 
     Progress* progress = options.progress.get();

@@ -65,33 +65,6 @@ TEST(SavingProgram, TwoProgramsSavingOneFileAtOnceTakeTurns) {
     EXPECT_EQ(both_saved, 0) << "saves that both answered saved, one replacing the other";
 }
 
-// A save killed midway leaves its hidden temporary file beside the document. The next start
-// removes those in the folders of the recent documents whose process has ended, and leaves a
-// running process's and every other file.
-TEST(SavingProgram, TemporariesOfKilledSavesGoAtTheNextStart) {
-    REQUIRE_DISPLAY();
-    TempFolder dir("qw_leftover_");
-    const fs::path doc = dir / "report.docx";
-    std::ofstream(doc) << "kept";
-    const pid_t dead = ::fork();
-    if (dead == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(dead, &status, 0);
-    const fs::path left = dir / (".quirewell-save-" + std::to_string(dead) + "-0.tmp");
-    const fs::path live = dir / (".quirewell-save-" + std::to_string(::getpid()) + "-0.tmp");
-    const fs::path other = dir / ".quirewell-save-draft.tmp";
-    for (const fs::path& f : {left, live, other}) std::ofstream(f) << "partial";
-    TempFolder settings("qw_settings_");
-    std::ofstream(settings / "ui.json") << Json{{"recent", {doc.string()}}}.dump();
-    Program p({}, {}, settings.path());
-    ASSERT_TRUE(p.started());
-    EXPECT_EQ(inspect_after_frame(p)["ui"]["recent"], Json{doc.string()});
-    EXPECT_TRUE(until([&] { return !fs::exists(left); })) << "the killed save's temporary file is still there";
-    EXPECT_TRUE(fs::exists(live));
-    EXPECT_TRUE(fs::exists(other));
-    EXPECT_EQ(file_bytes(doc), "kept");
-}
-
 // A file whose name is not UTF-8, given to the program to open, is saved by a script under its
 // own name: no file named with U+FFFD appears beside it.
 TEST(SavingProgram, AScriptSavesAFileWhoseNameIsNotUtf8UnderItsOwnName) {

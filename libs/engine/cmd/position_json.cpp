@@ -22,19 +22,6 @@ std::optional<uint32_t> whole32(const Json& v) {
     return static_cast<uint32_t>(*w);
 }
 
-// The document form also names the body {"body": null}; a command names it by its text alone.
-bool body_object(const Json& v) { return v.is_object() && v.contains("body"); }
-
-// Whether the story of a full position reads by the commands' rule.
-bool command_story(const Json& pos) {
-    if (pos.is_object()) {
-        auto it = pos.find("story");
-        return it == pos.end() || !body_object(*it);
-    }
-    if (pos.is_array() && !pos.empty()) return !body_object(pos.front());
-    return true;
-}
-
 }  // namespace
 
 Json story_json(const doc::StoryRef& story) { return docjson::to_value(story); }
@@ -58,10 +45,6 @@ Json pos_list_json(const std::vector<doc::Pos>& positions) {
 
 }  // namespace detail
 
-std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value) {
-    return docjson::from_value<doc::StoryRef>(value);
-}
-
 namespace detail {
 
 // The position of the document JSON form, or the reading error.
@@ -70,14 +53,12 @@ std::expected<doc::Pos, docjson::Error> read_pos(const Json& value) { return doc
 }  // namespace detail
 
 std::optional<doc::StoryRef> parse_story(const Json& value) {
-    if (body_object(value)) return std::nullopt;
-    if (auto story = read_story(value)) return *story;
+    if (auto story = docjson::from_value<doc::StoryRef>(value)) return *story;
     return std::nullopt;
 }
 
 std::optional<doc::Pos> parse_pos(const Json& value) {
-    if (command_story(value))
-        if (auto pos = detail::read_pos(value)) return std::move(*pos);
+    if (auto pos = detail::read_pos(value)) return std::move(*pos);
     if (value.is_object()) {
         auto o = value.find("off");
         if (auto b = value.find("block"); b != value.end()) {

@@ -24,10 +24,7 @@ Json pos_json(const doc::Pos& pos);
 // A position inside an equation: {"path": [[node, child], …], "off": n}.
 Json math_pos_json(const doc::math_edit::MathPos& pos);
 
-// The story of the document JSON form, or the reading error.
-std::expected<doc::StoryRef, docjson::Error> read_story(const Json& value);
-
-// "body" or {"part": n} with a 32-bit n; none otherwise.
+// "body", {"body": null} or {"part": n} with a 32-bit n; none otherwise.
 std::optional<doc::StoryRef> parse_story(const Json& value);
 // A full or short position; none when the value is neither. Whether the position exists in a
 // document is not checked.

@@ -358,9 +358,6 @@ Result open_path_in(const fs::path& path, std::optional<std::string_view> passwo
     Fd fd;
     struct stat st {};
     QW_TRY(open_for_read(path, fd, st));
-    // What a save of this file killed midway left beside it goes now, not only at the next save:
-    // a crash mid-save would otherwise leave its temporary copy beside the user's files.
-    if (S_ISREG(st.st_mode)) safe_save::remove_dead_temporaries(path.parent_path());
     if (S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) > kMaxOpenBytes)
         return fail(file_access::path_text(path) + ": file is larger than 2 GB");
     if (S_ISDIR(st.st_mode)) return fail(failure(path, EISDIR));

@@ -2,9 +2,7 @@
 // Replacing a file safely: the bytes go to a fresh temporary file in the destination's folder
 // (".quirewell-save-<pid>-<n>.tmp"), which is flushed to stable storage and renamed over the
 // destination, and then the folder is flushed so that the rename itself survives a power cut.
-// On any failure the temporary file is removed and the destination is left as it was. A save that
-// is killed midway cannot remove its temporary file; the next save into that folder, or the next
-// opening of a file there, does (below).
+// On any failure the temporary file is removed and the destination is left as it was.
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -28,16 +26,5 @@ using Put = std::function<bool(std::string_view)>;
 // once is written so. Its own error is the save's error, and the destination is left as it was.
 std::expected<void, CmdError> write_made(const std::filesystem::path& destination,
                                          const std::function<std::expected<void, CmdError>(const Put&)>& make);
-
-// Removes the temporary files that saves no longer running left in `folder`: regular files named
-// exactly as above that no save holds locked (a save locks its file while it writes it) and that
-// this process is not writing. Of those, the ones named by another process's id go once that
-// process has ended or the file has not been written to for an hour; this process's own id names
-// only what an earlier process of that id left. Where the file system keeps no locks, only the
-// temporaries of other, ended processes go. Everything else stays. Failures are ignored; the next
-// save or opening tries again. The program also runs it at its start over the folders of the
-// recent documents.
-void remove_dead_temporaries(const std::filesystem::path& folder);
-inline constexpr long kAbandonedAfterSeconds = 3600;
 
 }  // namespace quirewell::engine::io::safe_save

@@ -585,8 +585,8 @@ TEST(SafeSave, LeftoverTemporaryNamesAreSkippedUpTo128) {
     put(temporary_name(dir.path(), next + 128), "leftover");
     ASSERT_TRUE(io::safe_save::write(dir / "doc", "new"));
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc"), "new");
-    // No save writes them: once one has saved, they are gone.
-    EXPECT_TRUE(leftovers(dir.path()).empty());
+    // No save writes them, and none removes them either: they are another save's.
+    EXPECT_EQ(leftovers(dir.path()).size(), 129u);
 }
 
 TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
@@ -621,170 +621,15 @@ TEST(SafeSave, AChildKilledMidSaveLeavesTheOldFile) {
         ::close(ready[0]);
         EXPECT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "the old file");
-        // The killed save leaves its temporary file; the next save into the folder removes it.
+        // The killed save leaves its temporary file; the next save into the folder goes through
+        // beside it.
         const auto left = leftovers(dir.path());
         ASSERT_EQ(left.size(), 1u);
         EXPECT_TRUE(left[0].starts_with(".quirewell-save-" + std::to_string(child) + "-")) << left[0];
         ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
         EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "new");
-        EXPECT_TRUE(leftovers(dir.path()).empty());
+        EXPECT_EQ(leftovers(dir.path()), left);
     }
-}
-
-// A process that stays until it is killed, and one that has ended.
-pid_t running_child() {
-    pid_t child = ::fork();
-    if (child == 0) {
-        for (;;) ::pause();
-    }
-    return child;
-}
-
-pid_t ended_child() {
-    pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
-TEST(SafeSave, OnlyTheTemporariesOfEndedProcessesAreRemoved) {
-    TempDir dir;
-    const pid_t live = running_child(), dead = ended_child();
-    ASSERT_GT(live, 0);
-    ASSERT_GT(dead, 0);
-    auto name = [](pid_t pid, const char* n) { return ".quirewell-save-" + std::to_string(pid) + "-" + n + ".tmp"; };
-    const std::string dead_file = name(dead, "3"), live_file = name(live, "0"), own_file = name(::getpid(), "999999");
-    const std::string kept_names[] = {
-        live_file,
-        ".quirewell-save-" + std::to_string(dead) + "-3.tmp.bak",  // not the pattern
-        ".quirewell-save-" + std::to_string(dead) + ".tmp",
-        ".quirewell-save-x" + std::to_string(dead) + "-1.tmp",
-        ".quirewell-save-99999999999-1.tmp",  // no such process id
-        "." + std::to_string(dead) + ".tmp",
-    };
-    put(dir / dead_file, "partial");
-    for (const auto& n : kept_names) put(dir / n, "kept");
-    // Carrying the name does not make a link or a folder one of ours.
-    put(dir / "elsewhere", "not ours");
-    fs::create_symlink("elsewhere", dir / name(dead, "4"));
-    fs::create_directory(dir / name(dead, "5"));
-    // A temporary in another folder is not this save's business.
-    fs::create_directory(dir / "sub");
-    put(dir / "sub" / dead_file, "partial");
-
-    // One untouched for two hours was left by an ended process whose number a running one took.
-    const std::string stale_file = name(live, "7");
-    put(dir / stale_file, "stale");
-    fs::last_write_time(dir / stale_file, fs::file_time_type::clock::now() - std::chrono::hours(2));
-
-    // One of this process's number that no save here writes was left by an earlier process of
-    // that number.
-    put(dir / own_file, "earlier");
-
-    ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
-    EXPECT_FALSE(fs::exists(dir / dead_file));
-    EXPECT_FALSE(fs::exists(dir / stale_file));
-    EXPECT_FALSE(fs::exists(dir / own_file));
-    for (const auto& n : kept_names) EXPECT_TRUE(fs::exists(dir / n)) << n;
-    EXPECT_TRUE(fs::is_symlink(dir / name(dead, "4")));
-    EXPECT_EQ(quirewell::testing::file_bytes(dir / "elsewhere"), "not ours");
-    EXPECT_TRUE(fs::is_directory(dir / name(dead, "5")));
-    EXPECT_TRUE(fs::exists(dir / "sub" / dead_file));
-
-    // Once the other instance has ended, its temporary goes with the next save.
-    ::kill(live, SIGKILL);
-    int status = 0;
-    ::waitpid(live, &status, 0);
-    ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "newer"));
-    EXPECT_FALSE(fs::exists(dir / live_file));
-}
-
-// A temporary file that a save holds locked is being written, whatever number names it: this
-// process's own (another process of another namespace may carry it), one of a process that ended
-// (an earlier one of the number) or an old one of a running process. It goes only once the save
-// holding it is gone. A save running on another thread of this process keeps its own.
-TEST(SafeSave, ATemporaryASaveIsWritingStaysWhateverItsNumber) {
-    TempDir dir;
-    put(dir / "doc.docx", "old");
-    auto name = [](pid_t pid, const char* n) { return ".quirewell-save-" + std::to_string(pid) + "-" + n + ".tmp"; };
-    const pid_t dead = ended_child();
-    const std::string own = name(::getpid(), "999998"), ended = name(dead, "6");
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    // Named by the holder's own number, so that it is a running process's; written two hours ago.
-    int named[2];
-    ASSERT_EQ(::pipe(named), 0);
-    const pid_t holder = ::fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-        const std::string stale = name(::getpid(), "7");
-        for (const std::string& n : {own, ended, stale}) {
-            const int fd = ::open((dir / n).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-        }
-        fs::last_write_time(dir / stale, fs::file_time_type::clock::now() - std::chrono::hours(2));
-        (void)!::write(named[1], stale.data(), stale.size());
-        char c = 'x';
-        (void)!::write(ready[1], &c, 1);
-        for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    ::close(named[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1);
-    std::string stale(64, '\0');
-    stale.resize(static_cast<std::size_t>(std::max<ssize_t>(0, ::read(named[0], stale.data(), stale.size()))));
-    ASSERT_FALSE(stale.empty());
-
-    io::safe_save::remove_dead_temporaries(dir.path());
-    for (const std::string& n : {own, ended, stale}) EXPECT_TRUE(fs::exists(dir / n)) << n << " is being written";
-    ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
-    for (const std::string& n : {own, ended, stale}) EXPECT_TRUE(fs::exists(dir / n)) << n << " is being written";
-
-    // While a save of this process waits before it flushes its file, the folder is looked
-    // through: its temporary stays, and the save completes.
-    std::promise<void> reached, go;
-    std::shared_future<void> going = go.get_future().share();
-    std::thread saving([&] {
-        auto fault = [&](io::safe_save::detail::Step s) {
-            if (s == io::safe_save::detail::Step::sync) {
-                reached.set_value();
-                going.wait();
-            }
-            return 0;
-        };
-        EXPECT_TRUE(io::safe_save::detail::write(dir / "doc.docx", "newest", fault));
-    });
-    reached.get_future().wait();
-    const auto before = leftovers(dir.path());
-    io::safe_save::remove_dead_temporaries(dir.path());
-    EXPECT_EQ(leftovers(dir.path()), before) << "the save in progress kept its file";
-    go.set_value();
-    saving.join();
-    EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.docx"), "newest");
-
-    // Once the holder has ended, all three go.
-    ::kill(holder, SIGKILL);
-    int status = 0;
-    ::waitpid(holder, &status, 0);
-    io::safe_save::remove_dead_temporaries(dir.path());
-    EXPECT_TRUE(leftovers(dir.path()).empty());
-    ::close(ready[0]);
-    ::close(named[0]);
-}
-
-// Opening a file removes what a save of it killed midway left beside it.
-TEST(SafeSave, OpeningAFileRemovesWhatAKilledSaveLeftBesideIt) {
-    TempDir dir;
-    put(dir / "notes.txt", "the words");
-    const pid_t dead = ended_child();
-    const std::string left = ".quirewell-save-" + std::to_string(dead) + "-0.tmp";
-    put(dir / left, std::string(1u << 20, 'p'));
-    auto opened = io::open_path(dir / "notes.txt");
-    ASSERT_TRUE(opened) << opened.error().message();
-    EXPECT_FALSE(fs::exists(dir / left));
-    EXPECT_EQ(quirewell::testing::file_bytes(dir / "notes.txt"), "the words");
 }
 
 TEST(IoRename, NeverReplacesAnotherFile) {

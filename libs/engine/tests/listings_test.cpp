@@ -26,6 +26,10 @@ namespace quirewell::engine::recovery::desktop::detail {
 std::string id_text(const unsigned char (&bytes)[16]);
 }  // namespace quirewell::engine::recovery::desktop::detail
 
+namespace quirewell::engine::cmd::accessibility::detail {
+void order_issues(nlohmann::json& issues);
+}  // namespace quirewell::engine::cmd::accessibility::detail
+
 namespace quirewell::engine::cmd::format::detail {
 std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars);
 }  // namespace quirewell::engine::cmd::format::detail
@@ -272,7 +276,7 @@ TEST(CitationRules, AuthorsPagesAndIndexLevels) {
 TEST(ToolListings, IssueOrder) {
     auto issues = json::parse(R"([{"kind": "tip", "n": 1}, {"kind": "warning", "n": 2}, {"n": 3},
                                    {"kind": "error", "n": 4}, {"kind": "warning", "n": 5}, {"kind": 0, "n": 6}])");
-    accessibility::order_issues(issues);
+    accessibility::detail::order_issues(issues);
     std::vector<int> order;
     for (const auto& i : issues) order.push_back(i["n"]);
     EXPECT_EQ(order, (std::vector<int>{4, 2, 5, 1, 3, 6}));

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/value.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
@@ -41,10 +42,12 @@ TEST(PositionJson, Reading) {
         {R"({"story": {"part": 7}, "path": [0], "off": 0})", Pos{StoryRef::Part(7), Path{0}, 0}},
         {R"({"story": {"part": -7}, "path": [0], "off": 0})", std::nullopt},
         {R"({"story": "Body", "path": [0], "off": 0})", std::nullopt},
-        // A command names the body by its text only.
-        {R"({"story": {"body": null}, "path": [0], "off": 0})", std::nullopt},
-        {R"([{"body": null}, [0], 0])", std::nullopt},
-        {R"({"story": {"body": null}, "path": [0], "off": 0, "block": 2})", Pos{StoryRef::Body(), Path{2}, 0}},
+        // The body also in its object form; any other value there is refused.
+        {R"({"story": {"body": null}, "path": [0], "off": 0})", Pos{StoryRef::Body(), Path{0}, 0}},
+        {R"([{"body": null}, [0], 0])", Pos{StoryRef::Body(), Path{0}, 0}},
+        {R"({"story": {"body": 0}, "path": [0], "off": 0})", std::nullopt},
+        {R"({"story": {"body": null, "part": 1}, "path": [0], "off": 0})", std::nullopt},
+        {R"({"story": {"body": 0}, "path": [0], "off": 0, "block": 2})", Pos{StoryRef::Body(), Path{2}, 0}},
         {R"({"story": "body", "path": [0, -1], "off": 0})", std::nullopt},
         {R"({"story": "body", "path": [0], "off": -2, "block": 9})", Pos{StoryRef::Body(), Path{9}, 0}},
         {R"("body")", std::nullopt},
@@ -63,14 +66,15 @@ TEST(PositionJson, Writing) {
     EXPECT_EQ(cmd::parse_story(json::parse(R"({"part": 2})")), StoryRef::Part(2));
     EXPECT_EQ(cmd::parse_story(json(5)), std::nullopt);
     EXPECT_EQ(cmd::parse_story(json("part")), std::nullopt);
-    EXPECT_EQ(cmd::parse_story(json::parse(R"({"body": null})")), std::nullopt);
+    EXPECT_EQ(cmd::parse_story(json::parse(R"({"body": null})")), StoryRef::Body());
+    EXPECT_EQ(cmd::parse_story(json::parse(R"({"body": 0})")), std::nullopt);
 }
 
 TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {
     EXPECT_EQ(cmd::detail::read_pos(json::parse(R"(["body", [0]])")).error().text(),
               "invalid length 2, expected struct Pos with 3 elements");
-    EXPECT_EQ(cmd::read_story(json("part")).error().text(), "invalid type: unit variant, expected newtype variant");
-    EXPECT_EQ(cmd::read_story(json::parse(R"({"part": 3})")).value(), StoryRef::Part(3));
+    EXPECT_EQ(docjson::from_value<StoryRef>(json("part")).error().text(),
+              "invalid type: unit variant, expected newtype variant");
 }
 
 TEST(CommandTargets, StoryArgumentFallsBackToTheFocusStory) {
@@ -82,7 +86,8 @@ TEST(CommandTargets, StoryArgumentFallsBackToTheFocusStory) {
         {R"({"story": 5})", StoryRef::Part(4)},
         {R"({"story": "part"})", StoryRef::Part(4)},
         {R"({"story": {"part": -1}})", StoryRef::Part(4)},
-        {R"({"story": {"body": null}})", StoryRef::Part(4)},
+        {R"({"story": {"body": null}})", StoryRef::Body()},
+        {R"({"story": {"body": 0}})", StoryRef::Part(4)},
         {R"({})", StoryRef::Part(4)},
         {R"([1, 2])", StoryRef::Part(4)},
     };

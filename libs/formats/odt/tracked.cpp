@@ -55,7 +55,8 @@ void Body::tracked_start(std::string_view name, const AttrList& attrs) {
             skip = 1;
             return;
         }
-        // Files may name a region by "xml:id" alone; changes point to it by that value then.
+        // OpenDocument 1.2 names a region by "xml:id" and keeps "text:id" only for older readers:
+        // a file that writes "xml:id" alone would otherwise lose every tracked change it holds.
         auto id = get(attrs, "text:id");
         if (!id) id = get(attrs, "xml:id");
         Region r;

@@ -165,8 +165,8 @@ struct Bx {
         // An offset that is not a finite number would put NaN into the position of every item
         // and slot moved, which the drawing and the PDF writer would then carry: it counts as 0.
         dx = finite_or_zero(dx), dy = finite_or_zero(dy);
-        if (const float a = child.ascent + dy; std::isfinite(a)) ascent = std::max(ascent, a);
-        if (const float d = child.descent - dy; std::isfinite(d)) descent = std::max(descent, d);
+        if (const float a = child.ascent + dy; !std::isnan(a)) ascent = std::max(ascent, a);
+        if (const float d = child.descent - dy; !std::isnan(d)) descent = std::max(descent, d);
         for (auto& it : child.items) {
             shift(it, dx, dy);
             items.push_back(std::move(it));

@@ -1,7 +1,6 @@
-// The text form of a laid-out equation.
-#include <cstdio>
+#include "layout/math/dump.hpp"
 
-#include "layout/math/math_layout.hpp"
+#include <cstdio>
 
 namespace quirewell::layout::math {
 

@@ -137,10 +137,6 @@ struct NumberSplit {
 };
 std::optional<NumberSplit> split_number(const doc::math::Row& nodes);
 
-// A text form of a laid-out equation, one item or caret slot a line in drawing order, lengths in
-// points to two decimals; for tests and for looking at a layout.
-std::string dump(const MathLayout& ml);
-
 // Lays out an equation: its tree and linear text (read as linear format when the tree is empty), the
 // run's properties, whether it is a display equation, the available width, the document's math
 // settings and the document's running equation number, which each numbered row advances.

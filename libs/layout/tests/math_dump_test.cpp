@@ -1,6 +1,7 @@
 // Equations of every kind of structure laid out in the measuring face and compared, item by
 // item and caret slot by caret slot, with their expected dumps in testdata/layout/math/.
 #include "doc/eq/math_linear.hpp"
+#include "layout/math/dump.hpp"
 #include "layout/math/math_layout.hpp"
 #include "support.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "metafile/canvas.hpp"
 #include "metafile/dib.hpp"
+#include "metafile/dib_internal.hpp"
 #include "metafile/tests/records.hpp"
 
 namespace quirewell::metafile {

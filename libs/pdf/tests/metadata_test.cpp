@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "doc/model/document.hpp"
+#include "pdf/exporter.hpp"
 #include "pdf/metadata.hpp"
 
 namespace quirewell::pdf {
@@ -80,7 +81,7 @@ TEST(PdfMetadata, CreationDatesThatCannotBeRead) {
 
 TEST(PdfOutline, HeadingsNestUnderTheNearestLowerLevel) {
     std::vector<HeadingEntry> e{{0, "A", 0, 0, 0}, {2, "a2", 0, 0, 10}, {1, "a1", 0, 0, 20}, {0, "B", 1, 0, 0}};
-    auto tree = build_outline(e);
+    auto tree = Exporter::outline(e);
     ASSERT_EQ(tree.size(), 2u);
     ASSERT_EQ(tree[0].children.size(), 2u);
     EXPECT_EQ(tree[0].children[0].title, "a2");
@@ -88,7 +89,7 @@ TEST(PdfOutline, HeadingsNestUnderTheNearestLowerLevel) {
     EXPECT_EQ(tree[1].title, "B");
     EXPECT_EQ(tree[1].dest.page, 1u);
     // Starting deeper than later headings: every heading still appears.
-    auto deep = build_outline({{3, "x", 0, 0, 0}, {1, "y", 0, 0, 0}});
+    auto deep = Exporter::outline({{3, "x", 0, 0, 0}, {1, "y", 0, 0, 0}});
     EXPECT_EQ(deep.size(), 2u);
 }
 

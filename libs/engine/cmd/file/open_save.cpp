@@ -450,7 +450,8 @@ CmdResult save(Session& s, const Json& args) {
         QW_TRY(io::save_bytes_with(file_access::path_text(T), without ? *without : saved, password, options));
     // Another window or program saving this file at the same moment waits here until this save
     // has renamed its file and looked at it again (below), or this one waits for it and then sees
-    // that the file changed.
+    // that the file changed. Unlocked, both saves would answer "saved" while the later one's
+    // rename threw the other's changes away.
     const io::SaveLock lock = QW_TRY(io::lock_for_save(T));
     if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
     QW_TRY(io::write_file(T, bytes));

@@ -16,7 +16,6 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::accessibility {
@@ -317,11 +316,33 @@ void Checker::run() {
     title();
 }
 
+namespace detail {
+
+// Stable sort of an array of issue objects by severity: "error" first, then "warning", then the
+// rest.
+void order_issues(Json& issues) {
+    const auto severity = [](const Json& issue) {
+        if (!issue.is_object()) return 2;
+        auto k = issue.find("kind");
+        if (k == issue.end() || !k->is_string()) return 2;
+        if (*k == "error") return 0;
+        if (*k == "warning") return 1;
+        return 2;
+    };
+    if (!issues.is_array()) return;
+    std::vector<Json> list(issues.begin(), issues.end());
+    std::stable_sort(list.begin(), list.end(),
+                     [&severity](const Json& a, const Json& b) { return severity(a) < severity(b); });
+    issues = Json(std::move(list));
+}
+
+}  // namespace detail
+
 std::vector<Json> check(const doc::Document& document) {
     Checker checker(document);
     checker.run();
     Json list(checker.take());
-    order_issues(list);
+    detail::order_issues(list);
     std::vector<Json> out(list.begin(), list.end());
     if (out.size() > kResultLimit) out.resize(kResultLimit);
     return out;

@@ -10,22 +10,6 @@
 
 namespace quirewell::engine::cmd {
 
-int accessibility::severity(const Json& issue) {
-    if (!issue.is_object()) return 2;
-    auto k = issue.find("kind");
-    if (k == issue.end() || !k->is_string()) return 2;
-    if (*k == "error") return 0;
-    if (*k == "warning") return 1;
-    return 2;
-}
-
-void accessibility::order_issues(Json& issues) {
-    if (!issues.is_array()) return;
-    std::vector<Json> list(issues.begin(), issues.end());
-    std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) { return severity(a) < severity(b); });
-    issues = Json(std::move(list));
-}
-
 Json tools::macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros) {
     Json out = Json::object();
     for (const auto& [name, steps] : macros) {

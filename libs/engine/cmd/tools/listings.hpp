@@ -19,13 +19,6 @@ namespace quirewell::engine::cmd {
 
 using Json = nlohmann::json;
 
-namespace accessibility {
-// Severity of an issue object: "error" 0, "warning" 1, anything else 2.
-int severity(const Json& issue);
-// Stable sort of an array of issue objects by severity.
-void order_issues(Json& issues);
-}  // namespace accessibility
-
 namespace tools {
 // One recorded macro step: a command id and its argument value.
 using MacroStep = std::pair<std::string, JsonBox>;
