@@ -1276,14 +1276,18 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     alt.alt = true;
     keys::canvas_events(app, {key(sc("G"), alt), text("\xC2\xA9"), key(sc("Q"), alt), text("@")}, {});
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@");
-    // A chord that types nothing (Mod+Alt+1 on this platform) leaves nothing to swallow: once its
-    // key is up, the next text types, in that frame or a later one.
+    // The wait for the chord's text lasts until the next key goes down: letting keys go does not
+    // end it, so text with no press of its own, in that frame or a later one, is still dropped;
+    // a key's press ends it, and that key's text types.
     Mods command_alt = alt;
     command_alt.command = true;
     ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Mod+Alt+G"));
     keys::canvas_events(app, {key(sc("G"), command_alt), key(sc("G"), {}, false)}, {});
-    keys::canvas_events(app, {text("k")}, {});
-    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9k");
+    keys::canvas_events(app, {text("j")}, {});
+    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9");
+    keys::canvas_events(app, {key(sc("G"), command_alt), key(sc("G"), {}, false)}, {});
+    keys::canvas_events(app, {key(sc("K"), {}), text("k")}, {});
+    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9\xC2\xA9k");
 }
 
 // The keyboard's Paste key pastes the system pasteboard when it goes up, unless Alt or Shift is
