@@ -218,12 +218,5 @@ void footer_items(ribbon::RibbonContext& ctx);
 void page_number_items(ribbon::RibbonContext& ctx);
 void quick_parts_items(ribbon::RibbonContext& ctx);
 void symbol_items(ribbon::RibbonContext& ctx);
-// The Symbol menu's entries: the recent symbols (text, font) in their order, then the common
-// symbols not already there without a font, at most 30.
-struct SymbolEntry {
-    std::string ch, font;
-    bool operator==(const SymbolEntry&) const = default;
-};
-std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
 
 }  // namespace quirewell::interface::ribbon
