@@ -492,6 +492,8 @@ std::vector<uint8_t> read_back(int width, int height) {
 
 // The X11 pasteboard, when the display has one; its content goes to the clipboard manager at quit.
 std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
+// Set by the quit as it starts: a quit already under way is not run again.
+std::atomic<bool> g_quitting{false};
 
 }  // namespace
 
@@ -1159,7 +1161,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         // A stop signal is the desktop asking the window to close, as its close button does.
         if (take_stop_signal() != 0) close = true;
-        if (close && app.close_requested()) break;
+        // The close request is taken in the frame's logic, after the shell's own.
+        if (close) frame = true;
         if (!frame) continue;
         // A texture asked for since the last frame (a document read beside the window asks for its
         // first page's as it draws it) is made before the frame that would make it anew, unless
@@ -1221,9 +1224,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
         app.logic();
-        // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
-        // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.print.job) {
+        // A close request the shell refuses (a print job being submitted, or unsaved changes to
+        // ask about first) keeps the window open.
+        if (close && !app.close_requested()) close = false;
+        // A close or a quit a script asked for ends the loop here: the rest of the frame would
+        // draw a picture no one sees (after an export, the document's pages drawn anew).
+        if ((close || app.quit_requested) && !app.print.job) {
             ImGui::EndFrame();
             // The settings remember the window as it stands, also when the quit came in the
             // first frame, before any frame recorded it.
@@ -1241,9 +1247,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         dialogs->show(dialog_parent);
         if (const auto wait = interface::widgets::delay_tooltips(ImGui::GetTime()))
             host.request_repaint(static_cast<uint32_t>(std::ceil(*wait * 1000)) + 1);
-        // The window is cleared to the panel fill, which the toolkit's regions inside the bars take.
-        const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_ChildBg];
-        const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
+        // The window's clear colour (its alpha, 180/255, has no effect on the opaque window).
+        const float clear_rgb[3] = {8.0f / 255, 8.0f / 255, 8.0f / 255};
         host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);
         {
             // The interface's own part: all of it but the parts the page area charged within.
@@ -1321,17 +1326,18 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
 
     wake_on_stop(nullptr);
+    app.quit_requested = false;
+    // The quit runs once, however often it was asked for.
+    if (g_quitting.exchange(true)) return 0;
     QW_LOG_INFO(kTarget, "window close: quitting");
-    // The print jobs are handed to the spooler first; the settings are then written beside what
-    // follows: the file is flushed to the disk before it takes the old one's place, which may
-    // take the disk a while.
     print::finish_pending_jobs();
-    std::thread prefs_writer;
-    if (settings && !no_prefs)
-        prefs_writer = std::thread([folder = *settings, prefs = app.prefs()] { save_prefs(folder, prefs); });
+    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (control && control->key_file) control->key_file->remove();
+    // On X11 the program that copied text serves it itself: ended now, it would take the text
+    // copied last off the clipboard. The clipboard manager is given it first.
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
-    // A script that asked for the quit gets its answer before the connections go.
+    // The request that asked for the quit is answered before the process ends: its connection
+    // would otherwise close with no answer, a quit that was done reported as failed.
     interface::control::wait_replies_written(std::chrono::milliseconds(1000));
 
     // Every thread of the program ends before `main` returns: the interface's workers (page
@@ -1340,7 +1346,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
     // threads of the OpenGL driver.
     app_owner.reset();
-    if (prefs_writer.joinable()) prefs_writer.join();
 #if !defined(QW_ADDRESS_SANITIZER)
     // Everything the program keeps is written now: the document's changes were saved or given up
     // before the window closed (the recovery worker, ended with the interface, wrote its last
