@@ -769,7 +769,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
     std::optional<EarlyRead> early;
     if (!options.files.empty())
-        early = read_early(options.files.front(), stored ? *stored->editing : engine::Prefs{}, region);
+        early = read_early(options.files.front(), stored ? *stored->editing : engine::session::Prefs{}, region);
     platform::log_x_errors();
     platform::end_on_lost_display();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);

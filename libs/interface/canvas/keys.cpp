@@ -251,7 +251,7 @@ void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
         return;
     }
     if (escape) {
-        if (s.view.draw.mode.kind != engine::DrawMode::select) {
+        if (s.view.draw.mode.kind != engine::cmd::draw::DrawMode::select) {
             c.pen_stroke.reset();
             (void)ctx.run("draw.select", Json::object());
             return;

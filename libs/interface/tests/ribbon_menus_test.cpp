@@ -741,9 +741,9 @@ TEST_F(RibbonMenus, SmartArtSchemesMarkTheCurrentOneAndNameTheirVariant) {
 
 TEST_F(RibbonMenus, ThicknessTicksTheToolsWidthAndTheGalleryPenInUseFollowsIt) {
     run("draw.pen", Json{{"color", "FF0000"}, {"width", 1}});
-    engine::DrawState& d = app.session->view.draw;
-    d.pens = {engine::CustomPen{doc::freeform::InkTool::pen, doc::props::Rgb::from_u32(0xFF0000), 1.005f},
-              engine::CustomPen{doc::freeform::InkTool::pencil, doc::props::Rgb::from_u32(0xFF0000), 1.0f}};
+    engine::cmd::draw::DrawState& d = app.session->view.draw;
+    d.pens = {engine::cmd::draw::CustomPen{doc::freeform::InkTool::pen, doc::props::Rgb::from_u32(0xFF0000), 1.005f},
+              engine::cmd::draw::CustomPen{doc::freeform::InkTool::pencil, doc::props::Rgb::from_u32(0xFF0000), 1.0f}};
     const ribbon::InkLook look = ribbon::ink_look(*app.session);
     ASSERT_EQ(look.matching, std::optional<std::size_t>(0));
     const auto thickness = [&](ZuvaApp& a) { ribbon::ink_thickness_items(a, look); };
@@ -1076,12 +1076,12 @@ TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
     EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
     EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);
     EXPECT_EQ(ribbon::pen_stroke_width(5), 3.0f);
-    engine::CustomPen yellow;
+    engine::cmd::draw::CustomPen yellow;
     yellow.kind = doc::freeform::InkTool::highlighter;
     yellow.color = doc::props::Rgb{0xFF, 0xFF, 0x00};
     yellow.width = 12;
     EXPECT_EQ(ribbon::pen_tooltip(yellow), "Highlighter: 12 pt, #FFFF00");
-    engine::CustomPen thin = yellow;
+    engine::cmd::draw::CustomPen thin = yellow;
     thin.kind = doc::freeform::InkTool::pen;
     thin.width = 0.25f;
     EXPECT_EQ(ribbon::pen_tooltip(thin), "Pen: 0.25 pt, #FFFF00");
@@ -1096,7 +1096,7 @@ TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
         io.MouseDown[0] = true;
     });
     frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
-    const engine::DrawState& d = app.session->view.draw;
+    const engine::cmd::draw::DrawState& d = app.session->view.draw;
     EXPECT_EQ(d.mode.tool, doc::freeform::InkTool::highlighter);
     EXPECT_EQ(d.highlighter.color, yellow.color);
     EXPECT_EQ(d.highlighter.width, 12.0f);
