@@ -658,6 +658,23 @@ std::expected<picture::Image, std::string> app_icon(std::span<const std::uint8_t
     return std::move(*image);
 }
 
+// Where the monitor change puts the window, once: when it opens on a monitor of another size than
+// the one its saved geometry recorded (more than 1 point apart), the outer top-left corner that
+// centres a window of `window_size` on the current monitor. None for a maximised geometry, one
+// without a position or a recorded monitor, or when the window reports no usable monitor size.
+std::optional<std::array<float, 2>> centre_on_other_monitor(const interface::WindowGeometry& saved,
+                                                            const interface::window_geometry::ViewportReport& report,
+                                                            std::array<float, 2> window_size) {
+    if (!report.monitor || !saved.position || saved.maximized || !saved.monitor) return std::nullopt;
+    const auto [mw, mh] = *report.monitor;
+    if (!(std::isfinite(mw) && mw > 0 && std::isfinite(mh) && mh > 0)) return std::nullopt;
+    const auto [rw, rh] = *saved.monitor;
+    const float apart = std::hypot(mw - rw, mh - rh);
+    if (!(apart > 1.0f)) return std::nullopt;
+    return std::array<float, 2>{std::max(0.0f, (mw - window_size[0]) * 0.5f),
+                                std::max(0.0f, (mh - window_size[1]) * 0.5f)};
+}
+
 // The saved window geometry of `ui.json`, checked and clamped as start-up expects; none when
 // it is unusable.
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> g) {
@@ -1084,6 +1101,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     wake_on_stop(&host.wake);
     auto last = Clock::now();
     int placement_frames = 3;
+    // The saved geometry once taken, and whether the frame logic resized or moved the window.
+    std::optional<interface::WindowGeometry> placed;
+    bool fitted = false, moved = false;
     int extra_frames = 3;
     bool show_again = true;  // the window needs its picture again even if nothing changed
     // The first frames build the ways of drawing the warm-up did not, with the graphics driver's
@@ -1224,6 +1244,32 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
         app.logic();
+        // The saved geometry is fitted on the monitor while it is kept, and taken in the first
+        // frame whose window reports a usable monitor size: a place saved on a monitor of
+        // another size is then centred on this one. The geometry is recorded every frame.
+        const interface::window_geometry::ViewportReport report = viewport_report(host.window);
+        if (geometry) {
+            std::array<float, 2> size{geometry->width, geometry->height};
+            if (const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report)) {
+                SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
+                SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
+                                      static_cast<int>(fit->position[1]) + border_top(host.window));
+                size = fit->size;
+                fitted = true;
+            }
+            if (report.monitor && std::isfinite((*report.monitor)[0]) && (*report.monitor)[0] > 0 &&
+                std::isfinite((*report.monitor)[1]) && (*report.monitor)[1] > 0) {
+                const interface::WindowGeometry taken = *std::exchange(geometry, std::nullopt);
+                if (const auto centre = detail::centre_on_other_monitor(taken, report, size)) {
+                    SDL_SetWindowPosition(host.window, static_cast<int>((*centre)[0]) + border_left(host.window),
+                                          static_cast<int>((*centre)[1]) + border_top(host.window));
+                    moved = true;
+                }
+                placed = taken;
+            }
+        }
+        app.ui.window =
+            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
         // A close request the shell refuses (a print job being submitted, or unsaved changes to
         // ask about first) keeps the window open.
         if (close && !app.close_requested()) close = false;
@@ -1231,10 +1277,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // draw a picture no one sees (after an export, the document's pages drawn anew).
         if ((close || app.quit_requested) && !app.print.job) {
             ImGui::EndFrame();
-            // The settings remember the window as it stands, also when the quit came in the
-            // first frame, before any frame recorded it.
-            app.ui.window = interface::window_geometry::track(app.ui.window, viewport_report(host.window),
-                                                              {static_cast<float>(ww), static_cast<float>(wh)});
             break;
         }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
@@ -1295,33 +1337,17 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (!first_shown) first_shown = Clock::now();
         shown_since_release = true;
 
-        // Window geometry: once the window is shown, a saved geometry that no longer fits the
-        // monitor is fitted, and a window manager that placed the frame (not the client area) at
-        // the saved position is corrected once; then every frame's report is recorded.
-        const interface::window_geometry::ViewportReport report = viewport_report(host.window);
-        if (placement_frames > 0 && --placement_frames == 0 && geometry) {
-            std::array<float, 2> size{geometry->width, geometry->height};
-            const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report);
-            if (fit) {
-                SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
-                SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
-                                      static_cast<int>(fit->position[1]) + border_top(host.window));
-                size = fit->size;
-            }
-            // A place saved on a monitor of another size may lie off this one: the window is
-            // centred instead.
-            if (auto centre = interface::window_geometry::centre_on_other_monitor(*geometry, report, size)) {
-                SDL_SetWindowPosition(host.window, static_cast<int>((*centre)[0]) + border_left(host.window),
-                                      static_cast<int>((*centre)[1]) + border_top(host.window));
-            } else if (!fit && geometry->position && !geometry->maximized && report.content &&
-                       (report.content->x != (*geometry->position)[0] ||
-                        report.content->y != (*geometry->position)[1])) {
-                SDL_SetWindowPosition(host.window, static_cast<int>((*geometry->position)[0]),
-                                      static_cast<int>((*geometry->position)[1]));
-            }
+        // A window manager that put its frame, not the client area, at the saved position is
+        // corrected once the window is shown: left so, the window would sit lower by the frame's
+        // title bar at every start, and walk down the screen from one start to the next.
+        if (placement_frames > 0 && --placement_frames == 0 && placed && !fitted && !moved && placed->position &&
+            !placed->maximized) {
+            const interface::window_geometry::ViewportReport shown_at = viewport_report(host.window);
+            if (shown_at.content &&
+                (shown_at.content->x != (*placed->position)[0] || shown_at.content->y != (*placed->position)[1]))
+                SDL_SetWindowPosition(host.window, static_cast<int>((*placed->position)[0]),
+                                      static_cast<int>((*placed->position)[1]));
         }
-        app.ui.window =
-            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
         if (app.quit_requested && !app.print.job) break;
     }
 
