@@ -14,7 +14,7 @@ namespace quirewell::host {
 
 namespace file = engine::cmd::file;
 
-EarlyRead read_early(const std::string& path, const engine::Prefs& prefs, const geom::Region& region) {
+EarlyRead read_early(const std::string& path, const engine::session::Prefs& prefs, const geom::Region& region) {
     engine::Services services;
     services.layout = engine::page_layout_service();
     engine::Session like{doc::Document{}, engine::Registry{}, std::move(services)};

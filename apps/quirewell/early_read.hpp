@@ -24,7 +24,7 @@ struct EarlyRead {
 };
 
 // Starts reading `path` for file.open with these stored preferences and the session's region.
-EarlyRead read_early(const std::string& path, const engine::Prefs& prefs, const geom::Region& region);
+EarlyRead read_early(const std::string& path, const engine::session::Prefs& prefs, const geom::Region& region);
 
 // Hands the session the document read early when the open would have read it alike: the same
 // arguments and region (otherwise the open reads the file itself). Its first pages are laid out

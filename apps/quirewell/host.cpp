@@ -491,6 +491,8 @@ std::vector<uint8_t> read_back(int width, int height) {
 
 // The X11 pasteboard, when the display has one; its content goes to the clipboard manager at quit.
 std::unique_ptr<platform::X11Pasteboard> g_pasteboard;
+// Set by the quit as it starts: a quit already under way is not run again.
+std::atomic<bool> g_quitting{false};
 
 }  // namespace
 
@@ -655,6 +657,23 @@ std::expected<picture::Image, std::string> app_icon(std::span<const std::uint8_t
     return std::move(*image);
 }
 
+// Where the monitor change puts the window, once: when it opens on a monitor of another size than
+// the one its saved geometry recorded (more than 1 point apart), the outer top-left corner that
+// centres a window of `window_size` on the current monitor. None for a maximised geometry, one
+// without a position or a recorded monitor, or when the window reports no usable monitor size.
+std::optional<std::array<float, 2>> centre_on_other_monitor(const interface::WindowGeometry& saved,
+                                                            const interface::window_geometry::ViewportReport& report,
+                                                            std::array<float, 2> window_size) {
+    if (!report.monitor || !saved.position || saved.maximized || !saved.monitor) return std::nullopt;
+    const auto [mw, mh] = *report.monitor;
+    if (!(std::isfinite(mw) && mw > 0 && std::isfinite(mh) && mh > 0)) return std::nullopt;
+    const auto [rw, rh] = *saved.monitor;
+    const float apart = std::hypot(mw - rw, mh - rh);
+    if (!(apart > 1.0f)) return std::nullopt;
+    return std::array<float, 2>{std::max(0.0f, (mw - window_size[0]) * 0.5f),
+                                std::max(0.0f, (mh - window_size[1]) * 0.5f)};
+}
+
 // The saved window geometry of `ui.json`, checked and clamped as start-up expects; none when
 // it is unusable.
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> g) {
@@ -766,7 +785,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         no_prefs && !std::getenv("QUIREWELL_REGION") ? geom::Region{} : geom::Region::from_locale_vars();
     std::optional<EarlyRead> early;
     if (!options.files.empty())
-        early = read_early(options.files.front(), stored ? *stored->editing : engine::Prefs{}, region);
+        early = read_early(options.files.front(), stored ? *stored->editing : engine::session::Prefs{}, region);
     platform::log_x_errors();
     platform::end_on_lost_display();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
@@ -1067,6 +1086,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     wake_on_stop(&host.wake);
     auto last = Clock::now();
     int placement_frames = 3;
+    // The saved geometry once taken, and whether the frame logic resized or moved the window.
+    std::optional<interface::WindowGeometry> placed;
+    bool fitted = false, moved = false;
     int extra_frames = 3;
     bool show_again = true;  // the window needs its picture again even if nothing changed
     // The first frames build the ways of drawing the warm-up did not, with the graphics driver's
@@ -1144,7 +1166,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         }
         // A stop signal is the desktop asking the window to close, as its close button does.
         if (take_stop_signal() != 0) close = true;
-        if (close && app.close_requested()) break;
+        // The close request is taken in the frame's logic, after the shell's own.
+        if (close) frame = true;
         if (!frame) continue;
         // A texture asked for since the last frame (a document read beside the window asks for its
         // first page's as it draws it) is made before the frame that would make it anew, unless
@@ -1206,14 +1229,39 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
         app.logic();
-        // A quit a script asked for ends the loop here: the rest of the frame would draw a picture
-        // no one sees (after an export, the document's pages drawn anew).
-        if (app.quit_requested && !app.print.job) {
+        // The saved geometry is fitted on the monitor while it is kept, and taken in the first
+        // frame whose window reports a usable monitor size: a place saved on a monitor of
+        // another size is then centred on this one. The geometry is recorded every frame.
+        const interface::window_geometry::ViewportReport report = viewport_report(host.window);
+        if (geometry) {
+            std::array<float, 2> size{geometry->width, geometry->height};
+            if (const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report)) {
+                SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
+                SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
+                                      static_cast<int>(fit->position[1]) + border_top(host.window));
+                size = fit->size;
+                fitted = true;
+            }
+            if (report.monitor && std::isfinite((*report.monitor)[0]) && (*report.monitor)[0] > 0 &&
+                std::isfinite((*report.monitor)[1]) && (*report.monitor)[1] > 0) {
+                const interface::WindowGeometry taken = *std::exchange(geometry, std::nullopt);
+                if (const auto centre = detail::centre_on_other_monitor(taken, report, size)) {
+                    SDL_SetWindowPosition(host.window, static_cast<int>((*centre)[0]) + border_left(host.window),
+                                          static_cast<int>((*centre)[1]) + border_top(host.window));
+                    moved = true;
+                }
+                placed = taken;
+            }
+        }
+        app.ui.window =
+            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
+        // A close request the shell refuses (a print job being submitted, or unsaved changes to
+        // ask about first) keeps the window open.
+        if (close && !app.close_requested()) close = false;
+        // A close or a quit a script asked for ends the loop here: the rest of the frame would
+        // draw a picture no one sees (after an export, the document's pages drawn anew).
+        if ((close || app.quit_requested) && !app.print.job) {
             ImGui::EndFrame();
-            // The settings remember the window as it stands, also when the quit came in the
-            // first frame, before any frame recorded it.
-            app.ui.window = interface::window_geometry::track(app.ui.window, viewport_report(host.window),
-                                                              {static_cast<float>(ww), static_cast<float>(wh)});
             break;
         }
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
@@ -1226,9 +1274,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         dialogs->show(dialog_parent);
         if (const auto wait = interface::widgets::delay_tooltips(ImGui::GetTime()))
             host.request_repaint(static_cast<uint32_t>(std::ceil(*wait * 1000)) + 1);
-        // The window is cleared to the panel fill, which the toolkit's regions inside the bars take.
-        const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_ChildBg];
-        const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
+        // The window's clear colour (its alpha, 180/255, has no effect on the opaque window).
+        const float clear_rgb[3] = {8.0f / 255, 8.0f / 255, 8.0f / 255};
         host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);
         {
             // The interface's own part: all of it but the parts the page area charged within.
@@ -1275,48 +1322,33 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (!first_shown) first_shown = Clock::now();
         shown_since_release = true;
 
-        // Window geometry: once the window is shown, a saved geometry that no longer fits the
-        // monitor is fitted, and a window manager that placed the frame (not the client area) at
-        // the saved position is corrected once; then every frame's report is recorded.
-        const interface::window_geometry::ViewportReport report = viewport_report(host.window);
-        if (placement_frames > 0 && --placement_frames == 0 && geometry) {
-            std::array<float, 2> size{geometry->width, geometry->height};
-            const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report);
-            if (fit) {
-                SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
-                SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
-                                      static_cast<int>(fit->position[1]) + border_top(host.window));
-                size = fit->size;
-            }
-            // A place saved on a monitor of another size may lie off this one: the window is
-            // centred instead.
-            if (auto centre = interface::window_geometry::centre_on_other_monitor(*geometry, report, size)) {
-                SDL_SetWindowPosition(host.window, static_cast<int>((*centre)[0]) + border_left(host.window),
-                                      static_cast<int>((*centre)[1]) + border_top(host.window));
-            } else if (!fit && geometry->position && !geometry->maximized && report.content &&
-                       (report.content->x != (*geometry->position)[0] ||
-                        report.content->y != (*geometry->position)[1])) {
-                SDL_SetWindowPosition(host.window, static_cast<int>((*geometry->position)[0]),
-                                      static_cast<int>((*geometry->position)[1]));
-            }
+        // A window manager that put its frame, not the client area, at the saved position is
+        // corrected once the window is shown: left so, the window would sit lower by the frame's
+        // title bar at every start, and walk down the screen from one start to the next.
+        if (placement_frames > 0 && --placement_frames == 0 && placed && !fitted && !moved && placed->position &&
+            !placed->maximized) {
+            const interface::window_geometry::ViewportReport shown_at = viewport_report(host.window);
+            if (shown_at.content &&
+                (shown_at.content->x != (*placed->position)[0] || shown_at.content->y != (*placed->position)[1]))
+                SDL_SetWindowPosition(host.window, static_cast<int>((*placed->position)[0]),
+                                      static_cast<int>((*placed->position)[1]));
         }
-        app.ui.window =
-            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
         if (app.quit_requested && !app.print.job) break;
     }
 
     wake_on_stop(nullptr);
+    app.quit_requested = false;
+    // The quit runs once, however often it was asked for.
+    if (g_quitting.exchange(true)) return 0;
     QW_LOG_INFO(kTarget, "window close: quitting");
-    // The print jobs are handed to the spooler first; the settings are then written beside what
-    // follows: the file is flushed to the disk before it takes the old one's place, which may
-    // take the disk a while.
     print::finish_pending_jobs();
-    std::thread prefs_writer;
-    if (settings && !no_prefs)
-        prefs_writer = std::thread([folder = *settings, prefs = app.prefs()] { save_prefs(folder, prefs); });
+    if (settings && !no_prefs) save_prefs(*settings, app.prefs());
     if (control && control->key_file) control->key_file->remove();
+    // On X11 the program that copied text serves it itself: ended now, it would take the text
+    // copied last off the clipboard. The clipboard manager is given it first.
     if (g_pasteboard) g_pasteboard->hand_over(std::chrono::milliseconds(2000));
-    // A script that asked for the quit gets its answer before the connections go.
+    // The request that asked for the quit is answered before the process ends: its connection
+    // would otherwise close with no answer, a quit that was done reported as failed.
     interface::control::wait_replies_written(std::chrono::milliseconds(1000));
 
     // Every thread of the program ends before `main` returns: the interface's workers (page
@@ -1325,7 +1357,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
     // threads of the OpenGL driver.
     app_owner.reset();
-    if (prefs_writer.joinable()) prefs_writer.join();
 #if !defined(QW_ADDRESS_SANITIZER)
     // Everything the program keeps is written now: the document's changes were saved or given up
     // before the window closed (the recovery worker, ended with the interface, wrote its last

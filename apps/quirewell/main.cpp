@@ -11,7 +11,6 @@
 #include "control_key/control_key.hpp"
 #include "fonts/fontdb.hpp"
 #include "host.hpp"
-#include "interface/dialogs/small_dialogs.hpp"
 #include "logging.hpp"
 #include "stop_signals.hpp"
 #include "updater.hpp"
@@ -86,7 +85,5 @@ int main(int argc, char** argv) {
                         dir.string());
     }
 
-    // A build made outside a repository records no identifier; About then says so.
-    if (app::build_id() != "00000000") interface::dialogs::set_build_id(app::build_id());
     return host::run(std::move(cl.options), settings, no_prefs);
 }

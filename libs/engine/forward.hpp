@@ -18,14 +18,17 @@ struct CommandSpec;
 struct Services;
 struct CaretBox;
 struct Selection;
-struct ViewState;
 struct KeyMap;
 struct RibbonLayout;
-struct Prefs;
 class Password;
 struct LayoutCacheEntry;
 struct LayoutOptions;
 struct PrintPlan;
+
+namespace session {
+struct ViewState;
+struct Prefs;
+}  // namespace session
 
 namespace recovery {
 class Recovery;

@@ -186,7 +186,7 @@ public:
     std::shared_ptr<recovery::Recovery> recovery;
     doc::Document doc;
     Selection selection;
-    ViewState& view;
+    session::ViewState& view;
     std::string clip_text;
     std::string clip_html;
     ClipHistory clip_history;
@@ -217,7 +217,7 @@ public:
     std::string citation_style;
     cmd::mailings::MergeState merge;
     std::vector<JsonBox> ui_requests;
-    Prefs& prefs;
+    session::Prefs& prefs;
     geom::Region default_region;
     RibbonLayout& ribbon;
     std::vector<doc::Pos> picks;

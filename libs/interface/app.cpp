@@ -590,7 +590,7 @@ UiState ZuvaApp::prefs() const {
     s.darkPage = session->view.darkMode;
     s.inkPens.clear();
     for (const auto& pen : session->view.draw.pens)
-        s.inkPens.emplace_back(Json::parse(engine::custom_pen_json(pen).dump()));
+        s.inkPens.emplace_back(Json::parse(engine::cmd::draw::custom_pen_json(pen).dump()));
     if (session->read_aloud) {
         s.readAloudRate = session->read_aloud->rate();
         s.readAloudSkipCitations = session->read_aloud->skip_citations;

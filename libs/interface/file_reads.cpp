@@ -32,7 +32,7 @@ namespace file = engine::cmd::file;
 
 // What places and draws the pages in the window, as the last frame had it.
 struct Placing {
-    engine::ViewState view;
+    engine::session::ViewState view;
     float fit_w = 0, fit_h = 0, markup = 0, ppp = 1;
     render::RenderOptions look;
 };

@@ -144,7 +144,7 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
 std::vector<engine::JsonBox> lenient_pens(const Json& value) {
     std::vector<engine::JsonBox> out;
     for (const auto& pen : engine::cmd::draw::lenient_pens(value))
-        out.emplace_back(Json::parse(engine::custom_pen_json(pen).dump()));
+        out.emplace_back(Json::parse(engine::cmd::draw::custom_pen_json(pen).dump()));
     return out;
 }
 
@@ -224,7 +224,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     }
     if (name == "language") return str(s.language);
     if (name == "editing") {
-        auto p = engine::Prefs::from_value(v);
+        auto p = engine::session::Prefs::from_value(v);
         if (!p) return std::unexpected(p.error().message());
         s.editing = std::move(*p);
         return {};

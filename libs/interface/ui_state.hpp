@@ -65,7 +65,7 @@ struct UiState {
     std::string author;
     std::optional<WindowGeometry> window;
     std::string language = "auto";
-    base::Shared<engine::Prefs> editing;
+    base::Shared<engine::session::Prefs> editing;
     float readAloudRate = 1.0f;
     bool readAloudSkipCitations = true;
     bool keytipsEnabled = true;  // key tips on at all; spelt as its settings key, as every member here

@@ -1,8 +1,16 @@
 #include "cli.hpp"
 
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 using namespace quirewell::app;
+
+// The build the About page names (none in a development build).
+namespace quirewell::interface::dialogs::detail {
+std::optional<std::string> build_id();
+}
 
 namespace cli_test {
 
@@ -95,6 +103,15 @@ TEST(Cli, VersionLineCarriesTheBuildId) {
     ASSERT_EQ(v.size(), std::string("quirewell 0.7.3 (12345678)\n").size());
     EXPECT_TRUE(v.starts_with("quirewell 0.7.3 ("));
     for (char c : build_id()) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
+}
+
+// The About page names the build the command line does, and a development build none.
+TEST(Cli, TheAboutPageNamesTheSameBuild) {
+    const std::optional<std::string> about = quirewell::interface::dialogs::detail::build_id();
+    if (build_id() == "00000000")
+        EXPECT_FALSE(about.has_value()) << *about;
+    else
+        EXPECT_EQ(about, std::optional<std::string>(std::string(build_id())));
 }
 
 }  // namespace cli_test

@@ -72,7 +72,7 @@ TEST(EarlyRead, TheSessionTakesWhatWasReadOnlyWhenItWouldReadItAlike) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         write_report(path, "Line");
-        host::EarlyRead early = host::read_early(path.string(), engine::Prefs{}, geom::Region{});
+        host::EarlyRead early = host::read_early(path.string(), engine::session::Prefs{}, geom::Region{});
         std::shared_ptr<file::OpenRead> read = early.read.get();
         ASSERT_TRUE(read && read->result);
         ASSERT_TRUE(read->result->first_pages) << "laid out behind the window";
@@ -102,7 +102,7 @@ TEST(EarlyRead, AnEmptyFileIsLeftToTheOpen) {
     quirewell::testing::TempFolder folder("qw_early_read_");
     const std::filesystem::path path = folder / "empty.txt";
     std::ofstream(path).flush();
-    host::EarlyRead early = host::read_early(path.string(), engine::Prefs{}, geom::Region{});
+    host::EarlyRead early = host::read_early(path.string(), engine::session::Prefs{}, geom::Region{});
     std::shared_ptr<file::OpenRead> read = early.read.get();
     EXPECT_EQ(read, nullptr);
     const std::unique_ptr<engine::Session> window = window_session();

@@ -44,6 +44,57 @@ TEST(Host, TheProgramsIconDecodes) {
     EXPECT_EQ(bad.error(), "not a PNG picture that decodes");
 }
 
+// What the window system reports: the client area and the monitor's size.
+interface::window_geometry::ViewportReport viewport(interface::window_geometry::Rect content,
+                                                    std::array<float, 2> monitor) {
+    interface::window_geometry::ViewportReport r;
+    r.content = content;
+    r.monitor = monitor;
+    return r;
+}
+
+// A window saved on a monitor of another size opens centred on this one, once; a monitor of
+// (nearly) the recorded size, a maximised window or one saved without a place keeps its place.
+TEST(Host, CentresAWindowSavedOnAMonitorOfAnotherSize) {
+    struct Case {
+        const char* what;
+        std::optional<std::array<float, 2>> position, recorded;
+        bool maximized;
+        std::array<float, 2> monitor, size;
+        std::optional<std::array<float, 2>> want;
+    };
+    using A = std::array<float, 2>;
+    const Case cases[] = {
+        {"from a larger monitor", A{2000, 900}, A{2560, 1440}, false, {1920, 1080}, {1000, 700}, A{460, 190}},
+        {"window larger than the monitor", A{10, 10}, A{2560, 1440}, false, {1280, 800}, {1440, 920}, A{0, 0}},
+        {"from a smaller monitor", A{100, 50}, A{1280, 800}, false, {1920, 1080}, {1000, 700}, A{460, 190}},
+        {"the same monitor", A{2000, 900}, A{1920, 1080}, false, {1920, 1080}, {1000, 700}, std::nullopt},
+        {"within a point", A{2000, 900}, A{1920.6f, 1080.6f}, false, {1920, 1080}, {1000, 700}, std::nullopt},
+        {"maximised", A{0, 0}, A{2560, 1440}, true, {1920, 1080}, {1000, 700}, std::nullopt},
+        {"no place saved", std::nullopt, A{2560, 1440}, false, {1920, 1080}, {1000, 700}, std::nullopt},
+        {"no monitor recorded", A{2000, 900}, std::nullopt, false, {1920, 1080}, {1000, 700}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        interface::WindowGeometry saved;
+        saved.position = c.position;
+        saved.monitor = c.recorded;
+        saved.maximized = c.maximized;
+        saved.width = c.size[0];
+        saved.height = c.size[1];
+        EXPECT_EQ(
+            host::detail::centre_on_other_monitor(saved, viewport({0, 0, c.size[0], c.size[1]}, c.monitor), c.size),
+            c.want)
+            << c.what;
+    }
+    interface::WindowGeometry saved;
+    saved.position = A{2000, 900};
+    saved.monitor = A{2560, 1440};
+    interface::window_geometry::ViewportReport no_monitor;
+    EXPECT_EQ(host::detail::centre_on_other_monitor(saved, no_monitor, {1000, 700}), std::nullopt);
+    EXPECT_EQ(host::detail::centre_on_other_monitor(saved, viewport({0, 0, 1000, 700}, {0, 1080}), {1000, 700}),
+              std::nullopt);
+}
+
 TEST(Host, SavedGeometryIsCheckedBeforeUse) {
     using G = interface::WindowGeometry;
     auto g = host::detail::checked_geometry(G{std::array<float, 2>{40000, 10}, 100, 20000, false, std::nullopt});

@@ -10,6 +10,7 @@
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace notes_program_test {
 
@@ -48,14 +49,19 @@ Json style_at(const Json& runs, std::size_t at) {
     return "(no run)";
 }
 
+// Types `text` with the X server's own keys, each character behind its key's press, as a person
+// does after a shortcut.
+void type_keys(XWindow& window, const std::string& text) {
+    for (const char c : text) window.key(c == ' ' ? std::string("space") : std::string(1, c));
+}
+
 void wait_for_keyboard(Program& p) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
 }
 
 TEST(NotesProgram, TheNotesTextIsPlainAndTextAfterTheMarkTakesTheMarksFormatting) {
-    REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
     call_ok(p, "document.setText", {{"text", "Body"}});
     call_ok(p, "caret.set", {{"pos", body_pos(0, 4)}});
     wait_for_keyboard(p);
@@ -64,7 +70,7 @@ TEST(NotesProgram, TheNotesTextIsPlainAndTextAfterTheMarkTakesTheMarksFormatting
     call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
     ASSERT_TRUE(until([&] { return parts_of(p, "footnote").size() == 1; })) << "a footnote was made";
     const Json note = parts_of(p, "footnote")[0];
-    type_text(p, "Note text");
+    type_keys(*x.window, "Note text");
     ASSERT_TRUE(until([&] { return parts_of(p, "footnote")[0]["text"] == " Note text"; }))
         << parts_of(p, "footnote").dump();
     const Json in_note =
@@ -92,9 +98,8 @@ TEST(NotesProgram, TheNotesTextIsPlainAndTextAfterTheMarkTakesTheMarksFormatting
 }
 
 TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
-    REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
     call_ok(p, "document.setText", {{"text", "Body"}});
     call_ok(p, "insert.header", Json::object());
     ASSERT_TRUE(until([&] { return call_ok(p, "document.selection")["focus"]["story"] != "body"; }))
@@ -123,7 +128,7 @@ TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {
         << inspect_after_frame(p)["status"].dump();
     EXPECT_TRUE(parts_of(p, "footnote").empty()) << "no note was made";
     // The keyboard is back in the header: what is typed goes on there.
-    type_text(p, "er");
+    type_keys(*x.window, "er");
     EXPECT_TRUE(until([&] {
         const Json h = parts_of(p, "header");
         return h.size() == 1 && h[0]["text"] == "Header";

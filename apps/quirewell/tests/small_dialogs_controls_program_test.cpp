@@ -2,6 +2,7 @@
 // Watermark, Dore Count, About, Insert Hyperlink, Bookmark, Search Commands, Icons and Paste
 // Special), found through the rectangles the dialogs report, their first values, and what a click
 // or typing in each of them makes the commands do.
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -63,10 +64,23 @@ TEST(SmallDialogsControlsProgram, ZoomWatermarkCountAndAboutTakeTheirControls) {
     // About: its three pages.
     ASSERT_EQ(open_dialog_by_name(p, "about"), (Json{{"dialog", "about"}}));
     expect_dialog_items(dialog_items(p), {"page.0", "page.1", "page.2", "confirm"});
+    // Each page keeps the window and its Close button inside the program's window; the About page
+    // sits straight under the page row, so its Close button comes right after the licence, above
+    // where the credits pages' scrolling area puts it.
+    std::map<int, double> close_top;
     for (int page : {1, 2, 0}) {
         click_dialog_item(p, "page." + std::to_string(page));
         EXPECT_EQ(dialog_now(p)["tab"], page);
+        const Json ui = inspect_now(p);
+        const Json window = ui["window"], box = ui["dialogRect"], close = ui["dialogItems"]["confirm"]["rect"];
+        ASSERT_TRUE(box.is_array() && close.is_array()) << ui["dialogItems"].dump();
+        EXPECT_LE(box[1].get<double>() + box[3].get<double>(), window[1].get<double>()) << "page " << page;
+        EXPECT_LE(close[1].get<double>() + close[3].get<double>(), box[1].get<double>() + box[3].get<double>())
+            << "page " << page;
+        close_top[page] = close[1].get<double>() - box[1].get<double>();
     }
+    EXPECT_EQ(close_top[1], close_top[2]) << "the credits pages share one area";
+    EXPECT_LT(close_top[0], close_top[1] - 100) << "the About page is not drawn in that area";
     press_key(p, "Escape");
     EXPECT_EQ(dialog_now(p), nullptr);
 }

@@ -12,6 +12,7 @@
 
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace window_input_program_test {
 
@@ -258,11 +259,11 @@ std::optional<Json> chord_keys(const std::string& chord) {
 }
 
 // Every shortcut of the key map that styles or formats text (the Home tab's Font, Paragraph and
-// Styles commands), pressed in turn: the text typed right after each reaches the document.
+// Styles commands), pressed in turn: the text typed right after each with the X server's own keys
+// (each character behind its key's press) reaches the document.
 TEST(WindowInputProgram, TextTypedAfterEveryFormattingShortcutReachesTheDocument) {
-    REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
     ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
     frames(p, 3);
@@ -296,7 +297,7 @@ TEST(WindowInputProgram, TextTypedAfterEveryFormattingShortcutReachesTheDocument
         const Shortcut& s = shortcuts[i];
         const std::string typed = "w" + std::to_string(i) + "q";
         ASSERT_EQ(p.call("ui.key", s.keys)["ok"], true) << s.keys.dump();
-        ASSERT_EQ(p.call("ui.text", {{"text", typed}})["ok"], true);
+        for (const char c : typed) x.window->key(std::string(1, c));
         EXPECT_TRUE(until([&] { return document_text(p).find(typed) != std::string::npos; }))
             << "after " << s.command << " (" << s.keys.dump() << ") the text " << typed << " was lost";
         ASSERT_EQ(shown_dialog(p), "") << s.command << " opened a dialog";

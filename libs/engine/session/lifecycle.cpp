@@ -44,8 +44,8 @@ std::string citation_style_of(const doc::Document& d) {
 struct Session::Held {
     explicit Held(Services s) : services(std::move(s)) {}
     Services services;
-    ViewState view;
-    Prefs prefs;
+    session::ViewState view;
+    session::Prefs prefs;
     RibbonLayout ribbon;
     KeyMap keymap;
     std::optional<Password> password;

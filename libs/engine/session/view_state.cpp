@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, 4> kNumerals = {"arabic", "hindi", "conte
 constexpr std::array<std::string_view, 3> kDrawModes = {"select", "lasso", "eraser"};
 
 OrderedJson f32(float v) { return OrderedJson::parse(f32_value(v).dump()); }
-OrderedJson pen_json(const PenSettings& p) {
+OrderedJson pen_json(const cmd::draw::PenSettings& p) {
     OrderedJson o;
     o["color"] = OrderedJson::array({p.color.r, p.color.g, p.color.b});
     o["width"] = f32(p.width);
@@ -23,7 +23,7 @@ OrderedJson pen_json(const PenSettings& p) {
 }
 }  // namespace
 
-OrderedJson custom_pen_json(const CustomPen& pen) {
+OrderedJson cmd::draw::custom_pen_json(const cmd::draw::CustomPen& pen) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string color;
     for (uint8_t c : {pen.color.r, pen.color.g, pen.color.b}) {
@@ -37,7 +37,7 @@ OrderedJson custom_pen_json(const CustomPen& pen) {
     return o;
 }
 
-OrderedJson DrawMode::to_json() const {
+OrderedJson cmd::draw::DrawMode::to_json() const {
     if (kind != pen) return kDrawModes[kind];
     OrderedJson o;
     o["pen"] = doc::keyword(tool);
@@ -68,7 +68,7 @@ OutlineView OutlineState::view() const {
 }
 
 // Members by name, as the interface's forms list theirs.
-OrderedJson DrawState::to_json() const {
+OrderedJson cmd::draw::DrawState::to_json() const {
     OrderedJson o;
     o["highlighter"] = pen_json(highlighter);
     o["inkToShape"] = inkToShape;
@@ -76,12 +76,12 @@ OrderedJson DrawState::to_json() const {
     o["pen"] = pen_json(pen);
     o["pencil"] = pen_json(pencil);
     OrderedJson list = OrderedJson::array();
-    for (const auto& p : pens) list.push_back(custom_pen_json(p));
+    for (const auto& p : pens) list.push_back(cmd::draw::custom_pen_json(p));
     o["pens"] = std::move(list);
     return o;
 }
 
-OrderedJson ViewState::to_json() const {
+OrderedJson session::ViewState::to_json() const {
     OrderedJson o;
     o["zoom"] = f32(zoom);
     o["mode"] = view_mode_name(mode);

@@ -31,6 +31,8 @@ struct OutlineState {
     friend bool operator==(const OutlineState&, const OutlineState&) = default;
 };
 
+namespace cmd::draw {
+
 struct PenSettings {
     doc::props::Rgb color;
     float width = 1;
@@ -84,6 +86,10 @@ struct DrawState {
     friend bool operator==(const DrawState&, const DrawState&) = default;
 };
 
+}  // namespace cmd::draw
+
+namespace session {
+
 struct ViewState {
     float zoom = 1.0f;
     ViewMode mode = ViewMode::print;
@@ -105,7 +111,7 @@ struct ViewState {
     bool proofing = true;
     NumeralMode numeral = NumeralMode::arabic;
     bool hideInk = false;
-    DrawState draw;
+    cmd::draw::DrawState draw;
     bool fieldCodes = false;
     bool hideWhiteSpace = false;
     OutlineState outline;
@@ -122,4 +128,5 @@ struct ViewState {
     friend bool operator==(const ViewState&, const ViewState&) = default;
 };
 
+}  // namespace session
 }  // namespace quirewell::engine

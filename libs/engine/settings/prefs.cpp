@@ -375,7 +375,7 @@ cmd::tools::AutoCorrectPrefs cmd::tools::AutoCorrectPrefs::cleaned() const {
     return c;
 }
 
-OrderedJson Prefs::to_json() const {
+OrderedJson session::Prefs::to_json() const {
     OrderedJson o;
     o["countNotes"] = countNotes;
     o["markup"] = detail::markup_json(markup);
@@ -396,8 +396,8 @@ OrderedJson Prefs::to_json() const {
     return o;
 }
 
-std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
-    Prefs p;
+std::expected<session::Prefs, CmdError> session::Prefs::from_value(const Json& v) {
+    session::Prefs p;
     auto opt_text = [](const Json& x, std::string_view k,
                        std::optional<std::string>& out) -> std::expected<void, CmdError> {
         if (x.is_null())
@@ -450,7 +450,7 @@ std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
     return p;
 }
 
-std::expected<Prefs, CmdError> Prefs::from_text(std::string_view text) {
+std::expected<session::Prefs, CmdError> session::Prefs::from_text(std::string_view text) {
     return from_value(QW_TRY(parse_checked(text)));
 }
 

@@ -35,6 +35,8 @@ using layout::display::MarkupOptions;
 // The formatting marks' JSON form in the preferences: every member in record order.
 OrderedJson marks_json(const FormattingMarks& m);
 
+namespace session {
+
 struct Prefs {
     bool countNotes = true;
     MarkupOptions markup;
@@ -63,4 +65,5 @@ struct Prefs {
     friend bool operator==(const Prefs&, const Prefs&) = default;
 };
 
+}  // namespace session
 }  // namespace quirewell::engine

@@ -227,7 +227,7 @@ TEST_F(DesignCommands, SetDefaultOnlyShowsItsMessage) {
     run("design.paragraphSpacing", json{{"value", "relaxed"}});
     const doc::Document before = s.doc;
     const std::size_t steps = s.undo_stack.size();
-    const Prefs prefs = s.prefs;
+    const session::Prefs prefs = s.prefs;
     run("design.setDefault");
     EXPECT_EQ(s.message, "These settings will be used for new documents.");
     EXPECT_EQ(s.doc, before) << "the document itself does not change";

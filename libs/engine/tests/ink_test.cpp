@@ -48,13 +48,14 @@ TEST_F(Ink, ToolsAndTheirSettings) {
     EXPECT_EQ(run("draw.pen", {{"width", "3"}})["pen"]["width"], 72) << "a width of another type is left out";
     EXPECT_EQ(run("draw.highlighter", {{"color", "#00ff80"}})["highlighter"]["color"], json::array({0, 255, 128}));
     EXPECT_EQ(fails("draw.pencil", {{"color", "green"}}), "bad parameters: `color` is RRGGBB");
-    EXPECT_EQ(s.view.draw.mode, DrawMode::with(doc::freeform::InkTool::highlighter)) << "a failure changes nothing";
+    EXPECT_EQ(s.view.draw.mode, cmd::draw::DrawMode::with(doc::freeform::InkTool::highlighter))
+        << "a failure changes nothing";
     EXPECT_EQ(run("draw.eraser")["mode"], "eraser");
 
     json added = run("draw.addPen", {{"kind", "Highlighter"}});
     EXPECT_EQ(added["pen"], (json{{"color", "FFFF00"}, {"kind", "highlighter"}, {"width", 12}}));
     EXPECT_EQ(added["index"], 0);
-    EXPECT_EQ(s.view.draw.mode, DrawMode::with(doc::freeform::InkTool::highlighter));
+    EXPECT_EQ(s.view.draw.mode, cmd::draw::DrawMode::with(doc::freeform::InkTool::highlighter));
     for (int i = 1; i < 24; ++i) run("draw.addPen", json::object());
     EXPECT_EQ(fails("draw.addPen", json::object()), "the pen gallery holds at most 24 pens");
     EXPECT_EQ(run("draw.removePen", {{"index", 1.9}})["pens"], 23);

@@ -86,7 +86,7 @@ TEST_F(SettingsCommands, OptionsRefusesBadValuesBeforeApplyingAny) {
         {{{"author", " \x07 "}}, "bad parameters: `name` must not be blank"},
     };
     const std::string author = s.author;
-    const Prefs prefs = s.prefs;
+    const session::Prefs prefs = s.prefs;
     for (const auto& c : cases) {
         EXPECT_EQ(error("file.options", c.args), c.message) << c.args;
         EXPECT_EQ(s.author, author);

@@ -160,33 +160,33 @@ TEST(ViewCommands, SavedZoomComesBackWithinTheLimits) {
 TEST(ViewCommands, EveryToggleFlipsOrSetsItsOwnMemberAndNothingElse) {
     struct Case {
         const char* id;
-        bool ViewState::*member;
+        bool session::ViewState::*member;
         const char* key;  // its name in the view state's JSON form
         bool initially;
     } cases[] = {
-        {"view.marks", &ViewState::marks, "marks", false},
-        {"view.hideWhiteSpace", &ViewState::hideWhiteSpace, "hideWhiteSpace", false},
-        {"view.focus", &ViewState::focusMode, "focusMode", false},
-        {"view.ruler", &ViewState::ruler, "ruler", true},
-        {"view.gridlines", &ViewState::gridlines, "gridlines", false},
-        {"table.viewGridlines", &ViewState::tableGridlines, "tableGridlines", true},
-        {"view.navigationPane", &ViewState::navPane, "navPane", false},
-        {"view.darkMode", &ViewState::darkMode, "darkMode", false},
-        {"view.stylesPane", &ViewState::stylesPane, "stylesPane", false},
-        {"view.commentsPane", &ViewState::commentsPane, "commentsPane", false},
-        {"view.accessibilityPane", &ViewState::accessibilityPane, "accessibilityPane", false},
-        {"view.altTextPane", &ViewState::altTextPane, "altTextPane", false},
-        {"view.fullScreen", &ViewState::fullScreen, "fullScreen", false},
+        {"view.marks", &session::ViewState::marks, "marks", false},
+        {"view.hideWhiteSpace", &session::ViewState::hideWhiteSpace, "hideWhiteSpace", false},
+        {"view.focus", &session::ViewState::focusMode, "focusMode", false},
+        {"view.ruler", &session::ViewState::ruler, "ruler", true},
+        {"view.gridlines", &session::ViewState::gridlines, "gridlines", false},
+        {"table.viewGridlines", &session::ViewState::tableGridlines, "tableGridlines", true},
+        {"view.navigationPane", &session::ViewState::navPane, "navPane", false},
+        {"view.darkMode", &session::ViewState::darkMode, "darkMode", false},
+        {"view.stylesPane", &session::ViewState::stylesPane, "stylesPane", false},
+        {"view.commentsPane", &session::ViewState::commentsPane, "commentsPane", false},
+        {"view.accessibilityPane", &session::ViewState::accessibilityPane, "accessibilityPane", false},
+        {"view.altTextPane", &session::ViewState::altTextPane, "altTextPane", false},
+        {"view.fullScreen", &session::ViewState::fullScreen, "fullScreen", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         Session s{doc::Document::from_text("a")};
-        const ViewState before = s.view;
+        const session::ViewState before = s.view;
         EXPECT_EQ(before.*c.member, c.initially);
         EXPECT_EQ(ok(s, c.id), (Json{{"value", !c.initially}}));
         EXPECT_EQ(ok(s, "view.state")[c.key], !c.initially);
         // Only this member changed.
-        ViewState expected = before;
+        session::ViewState expected = before;
         expected.*c.member = !c.initially;
         EXPECT_TRUE(s.view == expected);
         EXPECT_EQ(ok(s, c.id, {{"value", !c.initially}}), (Json{{"value", !c.initially}})) << "a Boolean sets";

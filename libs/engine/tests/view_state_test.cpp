@@ -12,29 +12,30 @@ namespace {
 
 using namespace quirewell;
 using doc::freeform::InkTool;
-using engine::CustomPen;
-using engine::DrawMode;
+using engine::cmd::draw::CustomPen;
+using engine::cmd::draw::DrawMode;
 
 TEST(ViewStateJson, DrawModes) {
     struct Case {
-        DrawMode mode;
+        cmd::draw::DrawMode mode;
         const char* want;
     };
     const Case cases[] = {
-        {{DrawMode::select}, R"("select")"},
-        {{DrawMode::lasso}, R"("lasso")"},
-        {{DrawMode::eraser}, R"("eraser")"},
-        {DrawMode::with(InkTool::pen), R"({"pen":"pen"})"},
-        {DrawMode::with(InkTool::highlighter), R"({"pen":"highlighter"})"},
+        {{cmd::draw::DrawMode::select}, R"("select")"},
+        {{cmd::draw::DrawMode::lasso}, R"("lasso")"},
+        {{cmd::draw::DrawMode::eraser}, R"("eraser")"},
+        {cmd::draw::DrawMode::with(InkTool::pen), R"({"pen":"pen"})"},
+        {cmd::draw::DrawMode::with(InkTool::highlighter), R"({"pen":"highlighter"})"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.mode.to_json().dump(), c.want);
-    EXPECT_NE(DrawMode::with(InkTool::pencil), DrawMode::with(InkTool::pen));
-    EXPECT_EQ((DrawMode{DrawMode::eraser, InkTool::pencil}), (DrawMode{DrawMode::eraser, InkTool::pen}));
+    EXPECT_NE(cmd::draw::DrawMode::with(InkTool::pencil), cmd::draw::DrawMode::with(InkTool::pen));
+    EXPECT_EQ((cmd::draw::DrawMode{cmd::draw::DrawMode::eraser, InkTool::pencil}),
+              (cmd::draw::DrawMode{cmd::draw::DrawMode::eraser, InkTool::pen}));
 }
 
 TEST(ViewStateJson, CustomPens) {
     struct Case {
-        CustomPen pen;
+        cmd::draw::CustomPen pen;
         const char* want;
     };
     const Case cases[] = {
@@ -45,10 +46,10 @@ TEST(ViewStateJson, CustomPens) {
         {{InkTool::pen, {0, 0, 0}, std::numeric_limits<float>::infinity()},
          R"({"color":"000000","kind":"pen","width":null})"},
     };
-    for (const auto& c : cases) EXPECT_EQ(engine::custom_pen_json(c.pen).dump(), c.want);
+    for (const auto& c : cases) EXPECT_EQ(engine::cmd::draw::custom_pen_json(c.pen).dump(), c.want);
 
-    engine::DrawState state;
-    state.mode = DrawMode::with(InkTool::pencil);
+    engine::cmd::draw::DrawState state;
+    state.mode = cmd::draw::DrawMode::with(InkTool::pencil);
     state.pens.push_back({InkTool::pen, {1, 2, 3}, 1.0f});
     auto v = state.to_json();
     EXPECT_EQ(v["mode"].dump(), R"({"pen":"pencil"})");
@@ -59,7 +60,7 @@ TEST(ViewStateJson, CustomPens) {
 // The drawing state lists its members by name; a pen's colour is three numbers, a custom pen's
 // six hexadecimal digits, and no custom pens is an empty list.
 TEST(ViewStateJson, DrawStateMembersByName) {
-    engine::DrawState state;
+    engine::cmd::draw::DrawState state;
     state.pen.color = {255, 0, 0};
     std::vector<std::string> names;
     const auto v = state.to_json();

@@ -152,8 +152,8 @@ float page_scale(const ScreenRect& r, const layout::DocLayout& laid, std::size_t
     return fallback;
 }
 
-Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh, bool focus_in_body,
-                  float markup) {
+Geometry geometry(const layout::DocLayout& laid, const engine::session::ViewState& view, float vw, float vh,
+                  bool focus_in_body, float markup) {
     Geometry g;
     const std::size_t n = laid.pages.size();
     // The markup column stands beside each page.

@@ -48,7 +48,7 @@ struct Geometry {
 // It takes the view, whether the caret is in the body and the markup column's width rather than the
 // interface root: the first page of a file read beside the window is placed on the reading thread,
 // where reading the root would race the window's frame.
-Geometry geometry(const layout::DocLayout& laid, const engine::ViewState& view, float vw, float vh,
+Geometry geometry(const layout::DocLayout& laid, const engine::session::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);
 
 // The page above the gap between two pages that a point lies in (with white space hidden: within

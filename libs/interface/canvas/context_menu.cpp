@@ -531,20 +531,20 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
     };
     const bool drawing = hovered || c.pen_stroke;
     switch (s.view.draw.mode.kind) {
-    case engine::DrawMode::pen:
-    case engine::DrawMode::eraser:
+    case engine::cmd::draw::DrawMode::pen:
+    case engine::cmd::draw::DrawMode::eraser:
         if (drawing)
             c.pointer_shape = PointerShape::crosshair;
         else if (c.object_drag)
             object_or_text();
         break;
-    case engine::DrawMode::lasso:
+    case engine::cmd::draw::DrawMode::lasso:
         if (drawing)
             c.pointer_shape = c.ink.lasso && c.ink.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
         else if (c.object_drag)
             object_or_text();
         break;
-    case engine::DrawMode::select:
+    case engine::cmd::draw::DrawMode::select:
         // The shape tells what a press would do, so it follows the order in which a press is
         // offered to the tools: an object, then a table border, then the table's handles and
         // strips, then the text. Table cursors laid over the others would promise a border drag

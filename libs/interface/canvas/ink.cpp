@@ -94,7 +94,7 @@ uint8_t tool_alpha(InkTool t) {
     }
 }
 
-const engine::PenSettings& settings(const engine::DrawState& d, InkTool t) {
+const engine::cmd::draw::PenSettings& settings(const engine::cmd::draw::DrawState& d, InkTool t) {
     return t == InkTool::pencil ? d.pencil : t == InkTool::highlighter ? d.highlighter : d.pen;
 }
 
@@ -356,26 +356,26 @@ bool detail::extend(Stroke& s, frame::Point at, float scale) {
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
-    const engine::DrawMode mode = s.view.draw.mode;
+    const engine::cmd::draw::DrawMode mode = s.view.draw.mode;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
     const frame::Point at{io.MousePos.x, io.MousePos.y};
     const bool fresh = io.MouseClicked[0] && hovered;
     // Under another tool neither the lasso gesture nor the lasso selection stays.
-    if (mode.kind != engine::DrawMode::lasso) {
+    if (mode.kind != engine::cmd::draw::DrawMode::lasso) {
         c.ink.lasso.reset();
         if (s.view.draw.lasso) (void)ctx.run("draw.lasso", Json{{"clear", true}});
     }
-    if (mode.kind == engine::DrawMode::select) {
+    if (mode.kind == engine::cmd::draw::DrawMode::select) {
         c.pen_stroke.reset();
         c.eraser = canvas::Eraser::idle;
         return false;
     }
-    if (mode.kind == engine::DrawMode::lasso) {
+    if (mode.kind == engine::cmd::draw::DrawMode::lasso) {
         lasso_pointer(ctx, fresh, known, at, laid, scale);
         return true;
     }
-    if (mode.kind == engine::DrawMode::pen) {
+    if (mode.kind == engine::cmd::draw::DrawMode::pen) {
         if (fresh && known)
             if (const auto p = on_page(c, laid, scale, at)) {
                 c.pen_stroke = std::make_shared<Stroke>(Stroke{{p->second}, p->first, mode.tool});
@@ -473,7 +473,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     if (!c.pen_stroke || c.pen_stroke->page >= c.page_rects.size() || c.pen_stroke->points.empty()) return;
     const Stroke& st = *c.pen_stroke;
     const engine::Session& s = ctx.session;
-    const engine::PenSettings& pen = settings(s.view.draw, st.tool);
+    const engine::cmd::draw::PenSettings& pen = settings(s.view.draw, st.tool);
     const theme::Rgba colour = screen_ink(s.view.darkMode, pen.color, tool_alpha(st.tool));
     const ScreenRect& r = c.page_rects[st.page];
     const float ps = canvas::page_scale(r, laid, st.page, scale);

@@ -251,7 +251,7 @@ void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
         return;
     }
     if (escape) {
-        if (s.view.draw.mode.kind != engine::DrawMode::select) {
+        if (s.view.draw.mode.kind != engine::cmd::draw::DrawMode::select) {
             c.pen_stroke.reset();
             (void)ctx.run("draw.select", Json::object());
             return;
@@ -363,11 +363,7 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
             c.swallow_next_text = false;
             continue;
         }
-        // The text an Alt chord types comes with the chord's press, before any key goes up: a
-        // press or a release ends the wait for it, so that what is typed next is never taken
-        // for it (a chord with Mod, such as Mod+Alt+1, types nothing, and what an input method
-        // commits after it comes with no key press of its own).
-        if (e.kind == K::key) c.swallow_next_text = false;
+        if (e.kind == K::key && e.pressed) c.swallow_next_text = false;
         const bool equation = ctx.session.math.has_value();
         // The keyboard's own Paste key pastes when it goes up; its press reaches no key map. This
         // toolkit sends no paste requests of its own, so no request can have come first and there

@@ -201,7 +201,7 @@ float detail::margin_value(MarginEdge edge, float p, const doc::section::Section
 }
 
 bool shown(const canvas::CanvasContext& ctx) {
-    const engine::ViewState& v = ctx.session.view;
+    const engine::session::ViewState& v = ctx.session.view;
     return v.ruler && !v.readMode && v.mode == engine::ViewMode::print;
 }
 

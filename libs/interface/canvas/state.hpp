@@ -300,7 +300,7 @@ struct CanvasState {
 
     // ---- keyboard ----
     std::string composition_text;  // the input method's text being composed
-    // Drops the text of the Alt chord just run, until a key goes down or up.
+    // Drops the next text, after an Alt chord the key map ran, until a key goes down.
     bool swallow_next_text = false;
     // Where the input method was last told the caret is: the host is told again only of a move.
     std::optional<ScreenRect> ime_rect;

@@ -107,7 +107,8 @@ std::array<float, 4> handle_square(const engine::cmd::table_resize::ResizeTarget
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
     return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_border_drag &&
-           !c.text_drag_active && !c.crop_drag && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
+           !c.text_drag_active && !c.crop_drag &&
+           ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {

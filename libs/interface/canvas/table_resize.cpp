@@ -95,7 +95,7 @@ tr::Share share(bool command, bool shift, bool from_ruler) {
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
     return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_mouse_drag && !c.crop_drag &&
-           !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::DrawMode::select;
+           !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {

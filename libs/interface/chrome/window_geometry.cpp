@@ -64,18 +64,6 @@ std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportRep
     return f;
 }
 
-std::optional<std::array<float, 2>> centre_on_other_monitor(const WindowGeometry& saved, const ViewportReport& report,
-                                                            std::array<float, 2> window_size) {
-    if (!report.monitor || !saved.position || saved.maximized || !saved.monitor) return std::nullopt;
-    const auto [mw, mh] = *report.monitor;
-    if (!(std::isfinite(mw) && mw > 0 && std::isfinite(mh) && mh > 0)) return std::nullopt;
-    const auto [rw, rh] = *saved.monitor;
-    const float apart = std::hypot(mw - rw, mh - rh);
-    if (!(apart > 1.0f)) return std::nullopt;
-    return std::array<float, 2>{std::max(0.0f, (mw - window_size[0]) * 0.5f),
-                                std::max(0.0f, (mh - window_size[1]) * 0.5f)};
-}
-
 bool maximized_after_double_click(std::optional<bool> reported) { return !reported.value_or(false); }
 
 }  // namespace quirewell::interface::window_geometry

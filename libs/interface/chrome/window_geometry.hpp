@@ -66,13 +66,6 @@ struct Fit {
 // window opened on (48 points kept free on every side); none when it fits.
 std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportReport& report);
 
-// Where to put the window once, when it opens on a monitor of another size than the one its
-// saved geometry recorded (more than 1 point apart): the outer top-left corner that centres a
-// window of `window_size` on the current monitor. None for a maximised geometry, one without a
-// position or a recorded monitor, or when the window reports no usable monitor size.
-std::optional<std::array<float, 2>> centre_on_other_monitor(const WindowGeometry& saved, const ViewportReport& report,
-                                                            std::array<float, 2> window_size);
-
 // The maximised state a double click on the title bar asks for: the opposite of what the window
 // reports, a window that reports nothing counting as not maximised.
 bool maximized_after_double_click(std::optional<bool> reported);

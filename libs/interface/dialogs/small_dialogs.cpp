@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
+#include "interface/build_id.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -27,15 +28,22 @@ namespace detail {
 std::string count_value(const Json& stats, std::string_view member);
 // Whether the counts include text boxes and notes: true unless the statistics say false.
 bool counts_text_boxes(const Json& stats);
+// The zoom a view's factor opens with, in per cent: rounded, halves away from zero.
+float zoom_percent(float factor);
+// The build the About page names: the 8-digit hexadecimal code recorded when the program was
+// built, none in a development build.
+std::optional<std::string> build_id();
 }  // namespace detail
+using detail::build_id;
 using detail::count_value;
 using detail::counts_text_boxes;
+using detail::zoom_percent;
 
 namespace {
 
 constexpr std::string_view kVersion = "0.7.3";
 constexpr float kAboutWidth = 660;
-constexpr float kAboutHeight = 340;
+constexpr float kCreditsHeight = 340;
 
 struct AboutLink {
     const char* label;
@@ -46,11 +54,6 @@ constexpr AboutLink kAboutLinks[] = {
     {"Report a problem or ask for help", "https://github.com/velmarrow/quirewell/issues"},
     {"Source code", "https://github.com/velmarrow/quirewell.git"},
 };
-
-std::optional<std::string>& build_slot() {
-    static std::optional<std::string> id;
-    return id;
-}
 
 bool label_radio(const std::string& label, bool chosen) { return widgets::radio(label.c_str(), chosen); }
 
@@ -101,7 +104,7 @@ bool detail::counts_text_boxes(const Json& stats) {
     return it == stats.end() || !it->is_boolean() || it->get<bool>();
 }
 
-float zoom_percent(float factor) {
+float detail::zoom_percent(float factor) {
     const double v = std::round(static_cast<double>(factor) * 100.0);
     return std::isfinite(v) ? static_cast<float>(v) : 100.0f;
 }
@@ -113,10 +116,11 @@ static uint8_t about_tab(std::string_view name) {
     return 0;
 }
 
-void set_build_id(std::string_view id) {
-    build_slot() = id.empty() ? std::nullopt : std::optional<std::string>(std::string(id));
+std::optional<std::string> detail::build_id() {
+    const std::string_view id = QW_BUILD_ID;
+    if (id == "00000000") return std::nullopt;
+    return std::string(id);
 }
-std::optional<std::string> build_id() { return build_slot(); }
 
 Json json(const CountForm& f) { return Json{{"stats", f.stats}}; }
 // The percentage widened exactly, as every 32-bit number of a form is.
@@ -228,17 +232,20 @@ bool draw(dialogs::DialogContext& ctx, AboutForm& f) {
         mark_item("page." + std::to_string(i));
     }
     ImGui::Separator();
-    // The pages share one scrolling area of a fixed height: the contributors' table grows with
-    // the list of people and would otherwise make the window taller than the screen.
-    if (ImGui::BeginChild("about_body", ImVec2(kAboutWidth, kAboutHeight))) {
-        if (f.tab == 1)
-            credits::contributors_ui(ctx);
-        else if (f.tab == 2)
-            credits::models_ui();
-        else
-            about_page(ctx);
+    if (f.tab == 1 || f.tab == 2) {
+        // The credits pages scroll in the area they are given: one of a fixed height, as a
+        // window sized to its content would otherwise grow past the bottom of the screen and
+        // take its Close button out of reach.
+        if (ImGui::BeginChild("about_credits", ImVec2(kAboutWidth, kCreditsHeight))) {
+            if (f.tab == 1)
+                credits::contributors_ui(ctx);
+            else
+                credits::models_ui();
+        }
+        ImGui::EndChild();
+    } else {
+        about_page(ctx);
     }
-    ImGui::EndChild();
     const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));
     return ok || cancel;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Small dialogs: word count, zoom, custom watermark and About.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -45,12 +44,5 @@ inline constexpr CountRow kCountRows[] = {
     {"paragraphs", "Paragraphs"},
     {"lines", "Lines"},
 };
-
-// The zoom a view's factor opens with, in per cent: rounded, halves away from zero.
-float zoom_percent(float factor);
-
-// The build the About page names: an 8-digit hexadecimal code, or none in a development build.
-void set_build_id(std::string_view id);
-std::optional<std::string> build_id();
 
 }  // namespace quirewell::interface::dialogs

@@ -339,7 +339,7 @@ void dictionaries(file_view::FileViewContext& ctx, const std::string& current, s
 }
 
 void proofing(file_view::FileViewContext& ctx) {
-    const engine::Prefs prefs = ctx.session.prefs;
+    const engine::session::Prefs prefs = ctx.session.prefs;
     section("Spelling");
     flag(ctx, "Ignore words in capitals", "ignoreUppercase", prefs.ignoreUppercase);
     flag(ctx, "Ignore words with numbers", "ignoreNumbers", prefs.ignoreNumbers);
@@ -515,7 +515,7 @@ void accessibility(file_view::FileViewContext& ctx) {
 }
 
 void advanced(file_view::FileViewContext& ctx) {
-    const engine::Prefs prefs = ctx.session.prefs;
+    const engine::session::Prefs prefs = ctx.session.prefs;
     section("Editing");
     flag(ctx, "Typing replaces selected text", "typingReplacesSelection", prefs.typingReplacesSelection);
     flag(ctx, "Use the Insert key to switch overtype on and off", "insertKeyOvertype", prefs.insertKeyOvertype);

@@ -37,10 +37,8 @@ struct DraftEvents {
 // and dropped when the box neither has nor just lost the keyboard.
 std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
                                         const std::string& current);
-// The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
-// the table's path at offset 0. The story is part of it: a table in a header and one in the body
-// may have the same path, and one's draft would show in the other's box.
-std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
+// The id in the toolkit's memory of the draft of the box (key, path).
+std::uint32_t draft_id(std::string_view key, const doc::Path& path);
 }  // namespace detail
 using detail::draft_id;
 using detail::DraftEvents;
@@ -52,11 +50,16 @@ namespace {
 
 namespace obj = doc::para::obj;
 
-// A position written out, so that a draft belongs to one object.
+std::string path_text(const doc::Path& path) {
+    std::string out;
+    for (const auto i : path.ix) out += "/" + std::to_string(i);
+    return out;
+}
+
+// A position written out, so that the description's draft belongs to one object.
 std::string where_of(const doc::Pos& pos) {
     std::string out = pos.story.is_body() ? "body" : "part" + std::to_string(pos.story.id);
-    for (const auto i : pos.path.ix) out += "/" + std::to_string(i);
-    return out + "@" + std::to_string(pos.off);
+    return out + path_text(pos.path) + "@" + std::to_string(pos.off);
 }
 
 // The description and the decorative flag of the kinds that carry alternative text.
@@ -89,14 +92,17 @@ std::optional<std::string> detail::settle_draft(std::optional<std::string>& draf
     return std::nullopt;
 }
 
-std::uint32_t detail::draft_id(std::string_view key, const doc::Pos& where) {
-    return interface::memory::id(key, where_of(where));
+std::uint32_t detail::draft_id(std::string_view key, const doc::Path& path) {
+    return interface::memory::id(key, path_text(path));
 }
 
-std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Pos& where,
-                                     const std::string& current, bool multi_line, bool enabled) {
+namespace {
+
+// A text box over `current` whose draft is kept in the toolkit's memory under `id`, reported to
+// scripts as `key`; gives the text to commit. The object form greys it for a decorative object.
+std::optional<std::string> draft_text_box(panes::PaneContext& ctx, const char* key, ImGuiID id,
+                                          const std::string& current, bool multi_line, bool enabled) {
     panes::Memory& mem = panes::memory(ctx);
-    const ImGuiID id = draft_id(key, where);
     std::optional<std::string> draft = interface::memory::get<std::string>(id);
     DraftEvents e;
     e.text = draft.value_or(current);
@@ -134,6 +140,13 @@ std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, c
     return committed;
 }
 
+}  // namespace
+
+std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Path& path,
+                                     const std::string& current, bool multi_line) {
+    return draft_text_box(ctx, key, draft_id(key, path), current, multi_line, true);
+}
+
 void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (!panes::body_start(ctx, t, "Alt Text", "view.altTextPane")) return;
     panes::Memory& mem = panes::memory(ctx);
@@ -146,7 +159,8 @@ void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
         const auto [description, decorative] = description_of(object);
         dimmed("Describe what this object shows, for people who can't see it.");
         widgets::space(4);
-        if (auto text = draft_box(ctx, "alt_obj", pos, description, true, !decorative)) {
+        if (auto text = draft_text_box(ctx, "alt_obj", interface::memory::id("alt_obj", where_of(pos)), description,
+                                       true, !decorative)) {
             // Only while the same object is still the first one selected.
             const auto now = engine::cmd::objects::selected_all(ctx.session, 1);
             if (!now.empty() && now[0].first == pos) (void)ctx.run("object.altText", Json{{"text", *text}});
@@ -162,17 +176,16 @@ void alt_text(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (const auto table_path = engine::cmd::table::focus_table(s)) {
         const doc::table::Table* table = s.doc.table(s.selection.focus.story, *table_path);
         mem.drawn["alt_text_pane"]["form"] = "table";
-        const doc::Pos where{s.selection.focus.story, *table_path, 0};
         const std::string title = table->props->caption.value_or(std::string());
         const std::string description = table->props->description.value_or(std::string());
         dimmed("Describe what this table shows, for people who can't see it.");
         widgets::space(4);
         ImGui::TextUnformatted(i18n::t("Title:").c_str());
-        if (auto text = draft_box(ctx, "alt_table_title", where, title, false))
+        if (auto text = draft_box(ctx, "alt_table_title", *table_path, title, false))
             (void)ctx.run("table.altText", Json{{"title", *text}});
         widgets::space(4);
         ImGui::TextUnformatted(i18n::t("Description:").c_str());
-        if (auto text = draft_box(ctx, "alt_table_text", where, description, true))
+        if (auto text = draft_box(ctx, "alt_table_text", *table_path, description, true))
             (void)ctx.run("table.altText", Json{{"text", *text}});
         return;
     }

@@ -15,11 +15,10 @@ namespace quirewell::interface {
 
 namespace a11y_pane {
 
-// A text box over `current` with its draft kept in the toolkit's memory under `draft_id(key,
-// where)`; gives the text to commit. `enabled` is off for an object marked decorative, whose
-// description box the object form shows greyed.
-std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Pos& where,
-                                     const std::string& current, bool multi_line, bool enabled = true);
+// A text box over `current` with its draft kept in the toolkit's memory under the pair (key,
+// path); gives the text to commit.
+std::optional<std::string> draft_box(panes::PaneContext& ctx, const char* key, const doc::Path& path,
+                                     const std::string& current, bool multi_line);
 
 // The pane's body below the frame.
 void alt_text(panes::PaneContext& ctx, const theme::Tokens& t);

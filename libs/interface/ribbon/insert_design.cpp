@@ -101,13 +101,13 @@ void insert(Flow& f) {
 
 void draw(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    const engine::DrawState& d = ctx.session.view.draw;
-    using K = engine::DrawMode::Kind;
+    const engine::cmd::draw::DrawState& d = ctx.session.view.draw;
+    using K = engine::cmd::draw::DrawMode::Kind;
     const bool pen_active = d.mode.kind == K::pen;
     const InkTool kind = pen_active ? d.mode.tool : InkTool::pen;
-    const engine::PenSettings& current = kind == InkTool::pencil        ? d.pencil
-                                         : kind == InkTool::highlighter ? d.highlighter
-                                                                        : d.pen;
+    const engine::cmd::draw::PenSettings& current = kind == InkTool::pencil        ? d.pencil
+                                                    : kind == InkTool::highlighter ? d.highlighter
+                                                                                   : d.pen;
     std::optional<std::size_t> matching;
     if (pen_active)
         for (std::size_t i = 0; i < d.pens.size(); ++i)

@@ -98,7 +98,7 @@ std::string detail::reading_spacing_text(std::optional<float> multiple) {
 }
 
 void reading_toolbar_row(ribbon::RibbonContext& ctx, float top, float width, float height) {
-    const engine::ViewState& view = ctx.session.view;
+    const engine::session::ViewState& view = ctx.session.view;
     const float y = top + (height - ImGui::GetFrameHeight()) * 0.5f;
     ImGui::SetCursorScreenPos(ImVec2(12, y));
     ImGui::AlignTextToFramePadding();

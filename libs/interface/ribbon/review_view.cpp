@@ -53,7 +53,7 @@ int caret_outline_level(const ribbon::RibbonContext& ctx) {
 
 void review(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    const engine::ViewState& v = ctx.session.view;
+    const engine::session::ViewState& v = ctx.session.view;
     widgets::group(f, "Proofing", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("spelling", "Spelling &\nGrammar", "review.spelling");
         f.stack([&] {
@@ -111,7 +111,7 @@ void review(Flow& f) {
 void view(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
     // The groups show the view as it was when the tab began drawing.
-    const engine::ViewState v = ctx.session.view;
+    const engine::session::ViewState v = ctx.session.view;
     widgets::group(f, "Views", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("readMode", "Read\nMode", "view.readMode");
         f.large("printLayout", "Print\nLayout", "view.printLayout");

@@ -37,10 +37,8 @@ struct DraftEvents {
 // and dropped when the box neither has nor just lost the keyboard.
 std::optional<std::string> settle_draft(std::optional<std::string>& draft, const DraftEvents& e,
                                         const std::string& current);
-// The id in the toolkit's memory of the draft of the box (key, where): the object's position, or
-// the table's path at offset 0. The story is part of it: a table in a header and one in the body
-// may have the same path, and one's draft would show in the other's box.
-std::uint32_t draft_id(std::string_view key, const doc::Pos& where);
+// The id in the toolkit's memory of the draft of the box (key, path).
+std::uint32_t draft_id(std::string_view key, const doc::Path& path);
 }  // namespace quirewell::interface::a11y_pane::detail
 namespace quirewell::interface::a11y_pane {
 using detail::draft_id;
@@ -100,10 +98,7 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
             frame_in_window("alt text", 300, 600, [&] { a11y_pane::alt_text(app, theme::Tokens::get()); });
         };
         // The title box's draft, in the toolkit's memory under the box's key and the table's path.
-        const auto draft = [&] {
-            return memory::get<std::string>(
-                a11y_pane::draft_id("alt_table_title", doc::Pos{app.session->selection.focus.story, *table, 0}));
-        };
+        const auto draft = [&] { return memory::get<std::string>(a11y_pane::draft_id("alt_table_title", *table)); };
         const ImVec2 away(-50, -50);
         for (int i = 0; i < 3; ++i) frame(away, false);
         const nlohmann::json r = panes::memory(app).drawn["alt_text_pane"]["boxes"]["alt_table_title"]["rect"];

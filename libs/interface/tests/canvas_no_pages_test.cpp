@@ -112,17 +112,18 @@ TEST_P(CanvasWithoutPages, ReadModeAndOtherViewsRunWithoutPages) {
     NoPages p(GetParam());
     canvas::CanvasState& c = p.app->canvas;
     p.frame();
-    for (const std::function<void(engine::ViewState&)>& change : std::vector<std::function<void(engine::ViewState&)>>{
-             [](engine::ViewState& v) { v.readMode = true; },
-             [](engine::ViewState& v) {
+    for (const std::function<void(engine::session::ViewState&)>& change :
+         std::vector<std::function<void(engine::session::ViewState&)>>{
+             [](engine::session::ViewState& v) { v.readMode = true; },
+             [](engine::session::ViewState& v) {
                  v.readMode = false;
                  v.fit = "onePage";
              },
-             [](engine::ViewState& v) {
+             [](engine::session::ViewState& v) {
                  v.fit.clear();
                  v.hideWhiteSpace = true;
              },
-             [](engine::ViewState& v) { v.darkMode = true; },
+             [](engine::session::ViewState& v) { v.darkMode = true; },
          }) {
         change(p.app->session->view);
         p.frame(400, 300, 0);

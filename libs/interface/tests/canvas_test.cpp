@@ -323,7 +323,7 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         {"fits only in print layout", 0.5f, "onePage", false, engine::ViewMode::web, 0.5f * k, 1},
     };
     for (const auto& c : cases) {
-        engine::ViewState view;
+        engine::session::ViewState view;
         view.zoom = c.zoom;
         view.fit = c.fit;
         view.singleColumn = c.single;
@@ -348,7 +348,7 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
 TEST(Canvas, GeometryPlacesPagesToTheFraction) {
     layout::DocLayout laid;
     laid.pages.resize(2);  // US Letter, 612 × 792 pt
-    engine::ViewState view;
+    engine::session::ViewState view;
     view.zoom = 0.37f;
     view.singleColumn = true;
     const canvas::Geometry g = canvas::geometry(laid, view, 1001, 700);
@@ -383,7 +383,7 @@ TEST(Canvas, GeometryKeepsTheZoomAndTheFitsWithinTheirLimits) {
     for (const Case& c : cases) {
         layout::DocLayout laid;
         laid.pages.resize(c.pages);
-        engine::ViewState view;
+        engine::session::ViewState view;
         view.zoom = c.zoom;
         view.fit = c.fit;
         const canvas::Geometry g = canvas::geometry(laid, view, c.vw, c.vh);
@@ -397,19 +397,19 @@ TEST(Canvas, GeometryKeepsTheZoomAndTheFitsWithinTheirLimits) {
     odd.pages.resize(1);
     odd.pages[0].w = std::nanf("");
     odd.pages[0].h = std::numeric_limits<float>::infinity();
-    const canvas::Geometry g = canvas::geometry(odd, engine::ViewState{}, 1400, 700);
+    const canvas::Geometry g = canvas::geometry(odd, engine::session::ViewState{}, 1400, 700);
     ASSERT_EQ(g.rects.size(), 1u);
     EXPECT_FLOAT_EQ(g.rects[0].width(), 72 * k);
     EXPECT_FLOAT_EQ(g.rects[0].height(), 72 * k);
 
     // No pages: nothing placed, one to a row, the content at least the view.
-    const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 1400, 700);
+    const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, engine::session::ViewState{}, 1400, 700);
     EXPECT_TRUE(none.rects.empty());
     EXPECT_TRUE(none.bands.empty());
     EXPECT_EQ(none.per_row, 1u);
     EXPECT_FLOAT_EQ(none.content_size.w, 1400);
     EXPECT_FLOAT_EQ(none.content_size.h, 700);
-    const canvas::Geometry tiny = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 10, 5);
+    const canvas::Geometry tiny = canvas::geometry(layout::DocLayout{}, engine::session::ViewState{}, 10, 5);
     EXPECT_FLOAT_EQ(tiny.content_size.w, 72 * k + 36);
     EXPECT_FLOAT_EQ(tiny.content_size.h, 18);
 }
@@ -424,7 +424,7 @@ layout::DocLayout three_pages() {
 
 TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
     const layout::DocLayout laid = three_pages();
-    engine::ViewState view;
+    engine::session::ViewState view;
     view.hideWhiteSpace = true;
     const float s = canvas::kPointScale;
     const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
@@ -445,19 +445,19 @@ TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
     // No cropping: the caret outside the body, two pages to a row, read mode, one page, web view.
     struct Case {
         const char* what;
-        std::function<void(engine::ViewState&)> change;
+        std::function<void(engine::session::ViewState&)> change;
         bool body = true;
         std::size_t pages = 3;
     };
     const Case cases[] = {
-        {"caret in a header", [](engine::ViewState&) {}, false},
-        {"two pages to a row", [](engine::ViewState& v) { v.multiPage = true; }},
-        {"read mode", [](engine::ViewState& v) { v.readMode = true; }},
-        {"web layout", [](engine::ViewState& v) { v.mode = engine::ViewMode::web; }},
-        {"one page", [](engine::ViewState&) {}, true, 1},
+        {"caret in a header", [](engine::session::ViewState&) {}, false},
+        {"two pages to a row", [](engine::session::ViewState& v) { v.multiPage = true; }},
+        {"read mode", [](engine::session::ViewState& v) { v.readMode = true; }},
+        {"web layout", [](engine::session::ViewState& v) { v.mode = engine::ViewMode::web; }},
+        {"one page", [](engine::session::ViewState&) {}, true, 1},
     };
     for (const Case& c : cases) {
-        engine::ViewState v = view;
+        engine::session::ViewState v = view;
         c.change(v);
         layout::DocLayout few = laid;
         few.pages.resize(c.pages);
@@ -472,7 +472,7 @@ TEST(Canvas, HiddenWhiteSpaceShowsBandsAroundEachBody) {
 
 TEST(Canvas, ADoubleClickBetweenPagesFindsTheGapOrTheSeam) {
     const layout::DocLayout laid = three_pages();
-    engine::ViewState view;
+    engine::session::ViewState view;
     const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700);
     const float x = g.rects[0].min.x + 100;
     const float gap = g.rects[0].max.y + 9;
@@ -493,7 +493,7 @@ TEST(Canvas, ADoubleClickBetweenPagesFindsTheGapOrTheSeam) {
 TEST(Canvas, ReadModeSetsPagesInOneStripAtTheTextSize) {
     layout::DocLayout laid = three_pages();
     for (auto& p : laid.pages) p.w = 400, p.h = 500;
-    engine::ViewState view;
+    engine::session::ViewState view;
     view.readMode = true;
     view.readTextSize = 2.0f;  // at most 1.5
     const canvas::Geometry g = canvas::geometry(laid, view, 1000, 600);
@@ -514,7 +514,7 @@ TEST(Canvas, ReadModeSetsPagesInOneStripAtTheTextSize) {
 TEST(Canvas, TheMarkupColumnWidensTheCellAndKeepsPagesAligned) {
     layout::DocLayout laid = three_pages();
     laid.pages[1].w = 400;  // a narrower page
-    engine::ViewState view;
+    engine::session::ViewState view;
     view.fit = "pageWidth";
     const canvas::Geometry g = canvas::geometry(laid, view, 1400, 700, true, 216);
     EXPECT_NEAR(g.scale, (1400 - 56) / (612.0f + 216), 1e-4);
@@ -1276,14 +1276,18 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     alt.alt = true;
     keys::canvas_events(app, {key(sc("G"), alt), text("\xC2\xA9"), key(sc("Q"), alt), text("@")}, {});
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@");
-    // A chord that types nothing (Mod+Alt+1 on this platform) leaves nothing to swallow: once its
-    // key is up, the next text types, in that frame or a later one.
+    // The wait for the chord's text lasts until the next key goes down: letting keys go does not
+    // end it, so text with no press of its own, in that frame or a later one, is still dropped;
+    // a key's press ends it, and that key's text types.
     Mods command_alt = alt;
     command_alt.command = true;
     ASSERT_TRUE(app.session->keymap.assign(*app.session->registry, "text.copyright", "Mod+Alt+G"));
     keys::canvas_events(app, {key(sc("G"), command_alt), key(sc("G"), {}, false)}, {});
-    keys::canvas_events(app, {text("k")}, {});
-    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9k");
+    keys::canvas_events(app, {text("j")}, {});
+    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9");
+    keys::canvas_events(app, {key(sc("G"), command_alt), key(sc("G"), {}, false)}, {});
+    keys::canvas_events(app, {key(sc("K"), {}), text("k")}, {});
+    EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9\xC2\xA9k");
 }
 
 // The keyboard's Paste key pastes the system pasteboard when it goes up, unless Alt or Shift is
@@ -1467,11 +1471,11 @@ TEST(CanvasKeys, EscapeGoesThroughItsStepsInTurnAndCtrlTabTypesNothing) {
 
     ASSERT_TRUE(s.run("insert.editHeader", Json::object()));
     ASSERT_FALSE(s.selection.focus.story.is_body());
-    s.view.draw.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
+    s.view.draw.mode = engine::cmd::draw::DrawMode::with(doc::freeform::InkTool::pen);
     app.canvas.pen_stroke = std::make_shared<ink::Stroke>();
     app.canvas.table_pen_mode = canvas::TablePen::draw;
     keys::canvas_events(app, {key(sc("Escape"))}, {});
-    EXPECT_EQ(s.view.draw.mode.kind, engine::DrawMode::select);
+    EXPECT_EQ(s.view.draw.mode.kind, engine::cmd::draw::DrawMode::select);
     EXPECT_FALSE(app.canvas.pen_stroke) << "the stroke being drawn is dropped";
     EXPECT_EQ(app.canvas.table_pen_mode, canvas::TablePen::draw) << "the first Escape leaves the table pen on";
     keys::canvas_events(app, {key(sc("Escape"))}, {});

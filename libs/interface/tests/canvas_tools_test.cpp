@@ -1287,7 +1287,7 @@ TEST(MarkupBalloons, TheColumnShowsOnlyInPrintLayoutWithMarkupAndSomethingToShow
          true},
     };
     for (const Case& c : cases) {
-        const engine::ViewState view = s.view;
+        const engine::session::ViewState view = s.view;
         const auto prefs = s.prefs;
         c.change(s);
         EXPECT_EQ(canvas::markup_width(*app), c.width) << c.what;

@@ -66,10 +66,13 @@ namespace quirewell::interface::dialogs::detail {
 std::string count_value(const Json& stats, std::string_view member);
 // Whether the counts include text boxes and notes: true unless the statistics say false.
 bool counts_text_boxes(const Json& stats);
+// The zoom a view's factor opens with, in per cent.
+float zoom_percent(float factor);
 }  // namespace quirewell::interface::dialogs::detail
 namespace quirewell::interface::dialogs {
 using detail::count_value;
 using detail::counts_text_boxes;
+using detail::zoom_percent;
 }  // namespace quirewell::interface::dialogs
 
 namespace quirewell::interface {

@@ -345,19 +345,19 @@ TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
 // With the eraser in hand no pen of the gallery is marked, even one that matches the pen's
 // settings exactly; with the pen in hand that one is, and the Pen button itself is not.
 TEST_F(RibbonGroups, TheDrawTabMarksTheGalleryPenOnlyWhileAPenToolIsInHand) {
-    engine::DrawState& d = app.session->view.draw;
-    d.pens = {engine::CustomPen{doc::freeform::InkTool::highlighter, {0x10, 0x20, 0x30}, 3.0f},
-              engine::CustomPen{doc::freeform::InkTool::pen, d.pen.color, d.pen.width + 0.005f}};
+    engine::cmd::draw::DrawState& d = app.session->view.draw;
+    d.pens = {engine::cmd::draw::CustomPen{doc::freeform::InkTool::highlighter, {0x10, 0x20, 0x30}, 3.0f},
+              engine::cmd::draw::CustomPen{doc::freeform::InkTool::pen, d.pen.color, d.pen.width + 0.005f}};
     auto checked = [&](std::string_view kind, std::string_view id) {
         std::vector<bool> out;
         for (const auto& c : frame("Draw"))
             if (c.group == "Drawing Tools" && c.kind == kind && c.id == id) out.push_back(c.checked);
         return out;
     };
-    d.mode = engine::DrawMode{engine::DrawMode::eraser};
+    d.mode = engine::cmd::draw::DrawMode{engine::cmd::draw::DrawMode::eraser};
     EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{false});
     EXPECT_EQ(checked("large", "draw.eraser"), std::vector<bool>{true});
-    d.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
+    d.mode = engine::cmd::draw::DrawMode::with(doc::freeform::InkTool::pen);
     EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{true});
     EXPECT_EQ(checked("large", "draw.pen"), std::vector<bool>{false});
     d.pen.width += 0.02f;  // no longer within a hundredth of a point

@@ -64,6 +64,15 @@ using detail::context_entries;
 using detail::synonym_target;
 }  // namespace quirewell::interface::canvas
 
+// The Symbol menu's list: the recent symbols, then the common ones, at most 30.
+namespace quirewell::interface::ribbon::detail {
+struct SymbolEntry {
+    std::string ch, font;
+    bool operator==(const SymbolEntry&) const = default;
+};
+std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
+}  // namespace quirewell::interface::ribbon::detail
+
 namespace quirewell::interface {
 namespace wordart_menus::detail {
 std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(const std::vector<doc::props::Rgb>& theme);
@@ -479,6 +488,24 @@ TEST_F(RibbonMenus, DeleteTableStyleIsOfferedForTheStylesTheCommandDeletes) {
     }
 }
 
+// The Symbol menu's cells are plain buttons, drawn enabled even while the symbol cannot be
+// inserted (no document open): a click runs the command, which refuses it, and the symbol is not
+// remembered.
+TEST_F(RibbonMenus, SymbolCellsStayPlainButtonsWhileTheCommandCannotRun) {
+    ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
+    ASSERT_FALSE(app.document_open());
+    const Json menu = frame(ribbon::symbol_items);
+    std::size_t cells = 0;
+    for (const Json& i : menu["items"]) {
+        if (i["kind"] != "cell") continue;
+        ++cells;
+        EXPECT_EQ(i["enabled"], true) << i.dump();
+    }
+    EXPECT_EQ(cells, 30u);
+    click(ribbon::symbol_items, "\u00A7");
+    EXPECT_TRUE(app.ui.recentSymbols.empty()) << "a refused symbol is not remembered";
+}
+
 // The colour drop-downs list every swatch for scripts: a cell with the command and colour it
 // applies, at its own 15-point square, the theme grid's 60 and the 10 standard colours, then the
 // recent colours; a click on a listed cell's rectangle applies that colour.
@@ -714,9 +741,9 @@ TEST_F(RibbonMenus, SmartArtSchemesMarkTheCurrentOneAndNameTheirVariant) {
 
 TEST_F(RibbonMenus, ThicknessTicksTheToolsWidthAndTheGalleryPenInUseFollowsIt) {
     run("draw.pen", Json{{"color", "FF0000"}, {"width", 1}});
-    engine::DrawState& d = app.session->view.draw;
-    d.pens = {engine::CustomPen{doc::freeform::InkTool::pen, doc::props::Rgb::from_u32(0xFF0000), 1.005f},
-              engine::CustomPen{doc::freeform::InkTool::pencil, doc::props::Rgb::from_u32(0xFF0000), 1.0f}};
+    engine::cmd::draw::DrawState& d = app.session->view.draw;
+    d.pens = {engine::cmd::draw::CustomPen{doc::freeform::InkTool::pen, doc::props::Rgb::from_u32(0xFF0000), 1.005f},
+              engine::cmd::draw::CustomPen{doc::freeform::InkTool::pencil, doc::props::Rgb::from_u32(0xFF0000), 1.0f}};
     const ribbon::InkLook look = ribbon::ink_look(*app.session);
     ASSERT_EQ(look.matching, std::optional<std::size_t>(0));
     const auto thickness = [&](ZuvaApp& a) { ribbon::ink_thickness_items(a, look); };
@@ -1047,12 +1074,12 @@ TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
     EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
     EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);
     EXPECT_EQ(ribbon::pen_stroke_width(5), 3.0f);
-    engine::CustomPen yellow;
+    engine::cmd::draw::CustomPen yellow;
     yellow.kind = doc::freeform::InkTool::highlighter;
     yellow.color = doc::props::Rgb{0xFF, 0xFF, 0x00};
     yellow.width = 12;
     EXPECT_EQ(ribbon::pen_tooltip(yellow), "Highlighter: 12 pt, #FFFF00");
-    engine::CustomPen thin = yellow;
+    engine::cmd::draw::CustomPen thin = yellow;
     thin.kind = doc::freeform::InkTool::pen;
     thin.width = 0.25f;
     EXPECT_EQ(ribbon::pen_tooltip(thin), "Pen: 0.25 pt, #FFFF00");
@@ -1067,7 +1094,7 @@ TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
         io.MouseDown[0] = true;
     });
     frame(cell, [&](ImGuiIO& io) { io.MousePos = at; });
-    const engine::DrawState& d = app.session->view.draw;
+    const engine::cmd::draw::DrawState& d = app.session->view.draw;
     EXPECT_EQ(d.mode.tool, doc::freeform::InkTool::highlighter);
     EXPECT_EQ(d.highlighter.color, yellow.color);
     EXPECT_EQ(d.highlighter.width, 12.0f);
@@ -1156,15 +1183,15 @@ TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
 }
 
 TEST(RibbonMenuContents, SymbolListKeepsRecentSymbolsFirstAndFillsUpWithCommonOnes) {
-    using ribbon::SymbolEntry;
-    const std::vector<SymbolEntry> none = ribbon::symbol_entries({});
+    using ribbon::detail::SymbolEntry;
+    const std::vector<SymbolEntry> none = ribbon::detail::symbol_entries({});
     ASSERT_EQ(none.size(), 30u);
     EXPECT_EQ(none.front(), (SymbolEntry{"\u00A9", ""}));
     EXPECT_EQ(none.back(), (SymbolEntry{"\u2026", ""}));
 
     std::vector<SymbolEntry> twenty;
     for (int i = 0; i < 20; ++i) twenty.push_back(SymbolEntry{std::string(1, static_cast<char>('a' + i)), ""});
-    const std::vector<SymbolEntry> full = ribbon::symbol_entries(twenty);
+    const std::vector<SymbolEntry> full = ribbon::detail::symbol_entries(twenty);
     ASSERT_EQ(full.size(), 30u);
     EXPECT_EQ(full[19], (SymbolEntry{"t", ""}));
     EXPECT_EQ(full[20], (SymbolEntry{"\u00A9", ""}));
@@ -1173,10 +1200,10 @@ TEST(RibbonMenuContents, SymbolListKeepsRecentSymbolsFirstAndFillsUpWithCommonOn
     const auto count = [](const std::vector<SymbolEntry>& list, const std::string& ch) {
         return std::count_if(list.begin(), list.end(), [&](const SymbolEntry& e) { return e.ch == ch; });
     };
-    const std::vector<SymbolEntry> plain = ribbon::symbol_entries({{"x", ""}, {"\u00A9", ""}});
+    const std::vector<SymbolEntry> plain = ribbon::detail::symbol_entries({{"x", ""}, {"\u00A9", ""}});
     EXPECT_EQ(count(plain, "\u00A9"), 1);
     EXPECT_EQ(plain[1].ch, "\u00A9");
-    const std::vector<SymbolEntry> with_font = ribbon::symbol_entries({{"\u00A9", "Symbol"}});
+    const std::vector<SymbolEntry> with_font = ribbon::detail::symbol_entries({{"\u00A9", "Symbol"}});
     EXPECT_EQ(count(with_font, "\u00A9"), 2) << "a symbol of another font is another entry";
 }
 

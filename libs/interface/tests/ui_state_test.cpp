@@ -328,7 +328,7 @@ namespace {
 // The view and the editing preferences as JSON values: every member always written, a float
 // that is not a number as null, names of the editing members matched exactly.
 TEST(ViewAndPrefsValues, MembersAndOddValues) {
-    engine::ViewState view;
+    engine::session::ViewState view;
     view.zoom = std::numeric_limits<float>::quiet_NaN();
     const Json v = Json::parse(view.to_json().dump());
     EXPECT_EQ(v.size(), 32u);
@@ -336,7 +336,7 @@ TEST(ViewAndPrefsValues, MembersAndOddValues) {
     EXPECT_EQ(v.begin().key(), "accessibilityPane");
     EXPECT_EQ((--v.end()).key(), "zoom");
 
-    engine::Prefs prefs;
+    engine::session::Prefs prefs;
     OrderedJson p = prefs.to_json();
     EXPECT_EQ(p.size(), 16u);
     EXPECT_TRUE(p["measurementUnits"].is_null());

@@ -65,45 +65,6 @@ TEST(WindowGeometry, FitsOntoSmallMonitors) {
     EXPECT_EQ(fit_on_monitor(WindowGeometry{}, no_monitor), std::nullopt);
 }
 
-// A window saved on a monitor of another size opens centred on this one, once; a monitor of
-// (nearly) the recorded size, a maximised window or one saved without a place keeps its place.
-TEST(WindowGeometry, CentresAWindowSavedOnAMonitorOfAnotherSize) {
-    struct Case {
-        const char* what;
-        std::optional<std::array<float, 2>> position, recorded;
-        bool maximized;
-        std::array<float, 2> monitor, size;
-        std::optional<std::array<float, 2>> want;
-    };
-    using A = std::array<float, 2>;
-    const Case cases[] = {
-        {"from a larger monitor", A{2000, 900}, A{2560, 1440}, false, {1920, 1080}, {1000, 700}, A{460, 190}},
-        {"window larger than the monitor", A{10, 10}, A{2560, 1440}, false, {1280, 800}, {1440, 920}, A{0, 0}},
-        {"from a smaller monitor", A{100, 50}, A{1280, 800}, false, {1920, 1080}, {1000, 700}, A{460, 190}},
-        {"the same monitor", A{2000, 900}, A{1920, 1080}, false, {1920, 1080}, {1000, 700}, std::nullopt},
-        {"within a point", A{2000, 900}, A{1920.6f, 1080.6f}, false, {1920, 1080}, {1000, 700}, std::nullopt},
-        {"maximised", A{0, 0}, A{2560, 1440}, true, {1920, 1080}, {1000, 700}, std::nullopt},
-        {"no place saved", std::nullopt, A{2560, 1440}, false, {1920, 1080}, {1000, 700}, std::nullopt},
-        {"no monitor recorded", A{2000, 900}, std::nullopt, false, {1920, 1080}, {1000, 700}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        WindowGeometry saved;
-        saved.position = c.position;
-        saved.monitor = c.recorded;
-        saved.maximized = c.maximized;
-        saved.width = c.size[0];
-        saved.height = c.size[1];
-        EXPECT_EQ(centre_on_other_monitor(saved, report({0, 0, c.size[0], c.size[1]}, c.monitor), c.size), c.want)
-            << c.what;
-    }
-    WindowGeometry saved;
-    saved.position = A{2000, 900};
-    saved.monitor = A{2560, 1440};
-    ViewportReport no_monitor;
-    EXPECT_EQ(centre_on_other_monitor(saved, no_monitor, {1000, 700}), std::nullopt);
-    EXPECT_EQ(centre_on_other_monitor(saved, report({0, 0, 1000, 700}, {0, 1080}), {1000, 700}), std::nullopt);
-}
-
 TEST(WindowGeometry, RecordsWhatTheWindowReports) {
     auto g = track(std::nullopt, report({10, 20, 20000, 500}, {20000, 1080}), {0, 0});
     ASSERT_TRUE(g);

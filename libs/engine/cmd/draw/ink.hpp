@@ -53,10 +53,10 @@ Json state(const Session& s);
 
 // One pen of the gallery from its JSON form {"kind", "color", "width"}: the kind's default colour
 // and width stand in for missing ones, the width is held to 0.25-72 pt.
-std::expected<engine::CustomPen, CmdError> custom_pen(const Json& value);
+std::expected<engine::cmd::draw::CustomPen, CmdError> custom_pen(const Json& value);
 // The pens of a saved gallery: the first 24 elements of an array that read as pens, in order;
 // nothing for any other value.
-std::vector<engine::CustomPen> lenient_pens(const Json& value);
+std::vector<engine::cmd::draw::CustomPen> lenient_pens(const Json& value);
 
 // Sets one ink tool's colour and width from "color" and "width" and makes it the tool in use.
 CmdResult pen(Session& s, const Json& args, doc::freeform::InkTool tool);

@@ -23,19 +23,19 @@ namespace quirewell::engine::cmd::options {
 
 namespace {
 
-using Flag = bool Prefs::*;
+using Flag = bool session::Prefs::*;
 struct Setter {
     std::string_view name;
     Flag member;
 };
 // The switches of the editing preferences, in the order they are checked and applied.
-constexpr std::array<Setter, 7> flags{{{"typingReplacesSelection", &Prefs::typingReplacesSelection},
-                                       {"insertKeyOvertype", &Prefs::insertKeyOvertype},
-                                       {"overtype", &Prefs::overtype},
-                                       {"markGrammar", &Prefs::markGrammar},
-                                       {"ignoreUppercase", &Prefs::ignoreUppercase},
-                                       {"ignoreNumbers", &Prefs::ignoreNumbers},
-                                       {"ignoreInternet", &Prefs::ignoreInternet}}};
+constexpr std::array<Setter, 7> flags{{{"typingReplacesSelection", &session::Prefs::typingReplacesSelection},
+                                       {"insertKeyOvertype", &session::Prefs::insertKeyOvertype},
+                                       {"overtype", &session::Prefs::overtype},
+                                       {"markGrammar", &session::Prefs::markGrammar},
+                                       {"ignoreUppercase", &session::Prefs::ignoreUppercase},
+                                       {"ignoreNumbers", &session::Prefs::ignoreNumbers},
+                                       {"ignoreInternet", &session::Prefs::ignoreInternet}}};
 struct MarkSetter {
     std::string_view name;
     bool FormattingMarks::*member;
@@ -175,7 +175,7 @@ Json dictionary_list(std::vector<std::pair<proof::ProofLang, std::optional<std::
 Json current(const Session& s) {
     geom::Region region = s.region();
     Json dictionaries = detail::dictionary_list(proof::installed_dictionaries());
-    const Prefs& p = s.prefs;
+    const session::Prefs& p = s.prefs;
     return Json{{"author", s.author},
                 {"initials", s.user_initials()},
                 {"unit", s.units().name()},

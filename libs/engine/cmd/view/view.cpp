@@ -178,7 +178,7 @@ CmdResult numeral(Session& s, const Json& args) {
     return Json{{"value", numeral_mode_name(s.view.numeral)}};
 }
 
-void restore_zoom(ViewState& view, std::uint32_t percent, std::optional<doc::ZoomFit> fit) {
+void restore_zoom(session::ViewState& view, std::uint32_t percent, std::optional<doc::ZoomFit> fit) {
     view.zoom = static_cast<float>(std::clamp<std::uint32_t>(percent, 10, 500)) / 100.0f;
     view.fit = fit ? std::string(doc::Keywords<doc::ZoomFit>::names[static_cast<std::size_t>(*fit)]) : std::string();
     view.multiPage = false;

@@ -60,6 +60,6 @@ CmdResult numeral(Session& s, const Json& args);
 void restore_zoom(Session& s, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
 // The same, to a view's settings alone: a long document's first page is drawn while the rest is
 // still being read, before any session holds it, and must show at the zoom the file was saved with.
-void restore_zoom(ViewState& view, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
+void restore_zoom(session::ViewState& view, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
 
 }  // namespace quirewell::engine::cmd::view

@@ -43,9 +43,9 @@ auto& ink_settings(State& d, InkTool tool) {
 
 // Copies the active tool's settings into the gallery pen that stood for it.
 void sync_gallery_pen(ribbon::RibbonContext& ctx, const InkLook& look) {
-    engine::DrawState& d = ctx.session.view.draw;
+    engine::cmd::draw::DrawState& d = ctx.session.view.draw;
     if (!look.matching || *look.matching >= d.pens.size() || d.pens[*look.matching].kind != look.slot) return;
-    const engine::PenSettings& now = ink_settings(d, look.slot);
+    const engine::cmd::draw::PenSettings& now = ink_settings(d, look.slot);
     d.pens[*look.matching].width = now.width;
     d.pens[*look.matching].color = now.color;
 }
@@ -53,11 +53,11 @@ void sync_gallery_pen(ribbon::RibbonContext& ctx, const InkLook& look) {
 }  // namespace
 
 InkLook ink_look(const engine::Session& s) {
-    const engine::DrawState& d = s.view.draw;
+    const engine::cmd::draw::DrawState& d = s.view.draw;
     InkLook look;
-    const bool pen_active = d.mode.kind == engine::DrawMode::Kind::pen;
+    const bool pen_active = d.mode.kind == engine::cmd::draw::DrawMode::Kind::pen;
     look.slot = pen_active ? d.mode.tool : InkTool::pen;
-    const engine::PenSettings& current = ink_settings(d, look.slot);
+    const engine::cmd::draw::PenSettings& current = ink_settings(d, look.slot);
     if (pen_active)
         for (std::size_t i = 0; i < d.pens.size(); ++i)
             if (d.pens[i].kind == look.slot && d.pens[i].color == current.color &&
@@ -75,7 +75,7 @@ void add_pen_items(ribbon::RibbonContext& ctx) {
         {InkTool::pencil, "pencil", "Pencil"},
         {InkTool::highlighter, "highlighter", "Highlighter"}};
     for (const auto& [tool, kind, label] : kTools) {
-        const engine::PenSettings& s = ink_settings(ctx.session.view.draw, tool);
+        const engine::cmd::draw::PenSettings& s = ink_settings(ctx.session.view.draw, tool);
         mi_text(ctx, i18n::t(label), "draw.addPen",
                 Json{{"color", s.color.hex()}, {"kind", kind}, {"width", static_cast<double>(s.width)}});
     }
@@ -105,7 +105,7 @@ void ink_thickness_items(ribbon::RibbonContext& ctx, const InkLook& look) {
     sync_gallery_pen(ctx, look);
 }
 
-std::string pen_tooltip(const engine::CustomPen& pen) {
+std::string pen_tooltip(const engine::cmd::draw::CustomPen& pen) {
     const char* kind = pen.kind == InkTool::pencil        ? "Pencil"
                        : pen.kind == InkTool::highlighter ? "Highlighter"
                                                           : "Pen";
@@ -117,7 +117,7 @@ std::string pen_tooltip(const engine::CustomPen& pen) {
 
 float pen_stroke_width(float width) { return std::isfinite(width) ? std::clamp(0.6f * width, 1.5f, 8.0f) : 1.5f; }
 
-void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::CustomPen& pen, bool active) {
+void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::cmd::draw::CustomPen& pen, bool active) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID(static_cast<int>(index));
     const ImVec2 p = ImGui::GetCursorScreenPos();

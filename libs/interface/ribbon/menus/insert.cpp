@@ -17,6 +17,20 @@
 
 namespace quirewell::interface::ribbon {
 
+// The Symbol menu's list, which its tests reach as well (declared again in them).
+namespace detail {
+// One entry: the symbol's text and its font, empty for the document's normal text.
+struct SymbolEntry {
+    std::string ch, font;
+    bool operator==(const SymbolEntry&) const = default;
+};
+// The recent symbols in their order, then the common symbols not already there without a font,
+// at most 30.
+std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
+}  // namespace detail
+using detail::symbol_entries;
+using detail::SymbolEntry;
+
 using engine::Json;
 
 namespace {
@@ -66,7 +80,7 @@ void header_footer(ribbon::RibbonContext& ctx, std::string_view id, const char* 
 
 }  // namespace
 
-std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent) {
+std::vector<SymbolEntry> detail::symbol_entries(const std::vector<SymbolEntry>& recent) {
     std::vector<SymbolEntry> out = recent;
     for (const char* ch : kCommonSymbols) {
         const SymbolEntry plain{ch, ""};
@@ -161,7 +175,7 @@ void symbol_items(ribbon::RibbonContext& ctx) {
         Json args{{"char", e.ch}};
         if (!e.font.empty()) args["font"] = e.font;
         ImGui::PushID(static_cast<int>(i));
-        const bool clicked = menus::cell(ctx, e.ch, 28, 28, 16, e.font, "insert.symbol", args);
+        const bool clicked = menus::cell(ctx, e.ch, 28, 28, 16, e.font, "insert.symbol", args, false);
         ImGui::PopID();
         if (clicked) {
             if (ctx.run("insert.symbol", args)) dialogs_insert::remember_symbol(ctx.ui, e.ch, e.font);

@@ -199,8 +199,8 @@ void submenu(widgets::WidgetContext& ctx, std::string_view label, const std::fun
 }
 
 bool cell(widgets::WidgetContext& ctx, const std::string& text, float w, float h, float text_size,
-          const std::string& hover, std::string_view id, const Json& args) {
-    const auto why = item_refusal(ctx, id);
+          const std::string& hover, std::string_view id, const Json& args, bool gated) {
+    const auto why = gated ? item_refusal(ctx, id) : std::nullopt;
     ImGui::PushID(text.c_str());
     ImGui::PushID(args.dump().c_str());
     if (why) ImGui::BeginDisabled();

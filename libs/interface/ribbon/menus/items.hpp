@@ -47,9 +47,11 @@ void separator(widgets::WidgetContext& ctx);
 // A sub-menu entry (English label) whose contents `body` draws while it is open.
 void submenu(widgets::WidgetContext& ctx, std::string_view label, const std::function<void()>& body);
 // A button showing `text` (as given) in a grid cell `w` × `h`; true when clicked. `hover` is its
-// tooltip (none when empty).
+// tooltip (none when empty). While `id` cannot run the cell is drawn disabled, with the reason as
+// its tooltip, unless `gated` is false: then it stays a plain button and its click runs the
+// command, which answers for itself.
 bool cell(widgets::WidgetContext& ctx, const std::string& text, float w, float h, float text_size,
-          const std::string& hover, std::string_view id, const nlohmann::json& args);
+          const std::string& hover, std::string_view id, const nlohmann::json& args, bool gated = true);
 // A clickable area `w` × `h` at the cursor, told apart by `key`: where it lies, whether the
 // pointer is over it and whether it was clicked. The gallery cells paint their own look on it.
 struct Area {

@@ -127,9 +127,9 @@ InkLook ink_look(const engine::Session& s);
 // One custom pen's 34 × 66 cell: its tool's icon accented in its colour over a stroke of its
 // width (0.6 × the width within 1.5..8); a click takes up the tool with the pen's colour and
 // width, its context menu removes the pen.
-void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::CustomPen& pen, bool active);
+void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::cmd::draw::CustomPen& pen, bool active);
 // A pen cell's tooltip: the kind, its size in points and "#RRGGBB".
-std::string pen_tooltip(const engine::CustomPen& pen);
+std::string pen_tooltip(const engine::cmd::draw::CustomPen& pen);
 float pen_stroke_width(float width);
 // One item a tool, adding its present settings to the gallery.
 void add_pen_items(ribbon::RibbonContext& ctx);
@@ -218,12 +218,5 @@ void footer_items(ribbon::RibbonContext& ctx);
 void page_number_items(ribbon::RibbonContext& ctx);
 void quick_parts_items(ribbon::RibbonContext& ctx);
 void symbol_items(ribbon::RibbonContext& ctx);
-// The Symbol menu's entries: the recent symbols (text, font) in their order, then the common
-// symbols not already there without a font, at most 30.
-struct SymbolEntry {
-    std::string ch, font;
-    bool operator==(const SymbolEntry&) const = default;
-};
-std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
 
 }  // namespace quirewell::interface::ribbon
