@@ -1163,11 +1163,9 @@ template <>
 struct Record<d::numbering::AbstractNum> {
     static constexpr std::string_view name = "AbstractNum";
     using A = d::numbering::AbstractNum;
-    static constexpr auto fields =
-        table(field("id", &A::id), field("name", &A::name), field("levels", &A::levels),
-              field("nsid", &A::nsid, WhenSet{}), field("tmpl", &A::tmpl, WhenSet{}),
-              field("multi_level_type", &A::multi_level_type, WhenSet{}), named("styleLink", &A::styleLink, WhenSet{}),
-              named("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{}));
+    static constexpr auto fields = table(field("id", &A::id), field("name", &A::name), field("levels", &A::levels),
+                                         field("nsid", &A::nsid, WhenSet{}), field("tmpl", &A::tmpl, WhenSet{}),
+                                         field("multi_level_type", &A::multi_level_type, WhenSet{}));
 };
 
 template <>
@@ -1191,15 +1189,14 @@ struct Record<d::numbering::Level> {
         l.hanging = 18;
         return l;
     }
-    // The picture bullet, template code and tentative flag kept from a word-processing file are
-    // read by name only: the array form holds the 13 level members.
+    // The picture bullet kept from a word-processing file is read by name only: the array form
+    // holds the 13 level members.
     static constexpr auto fields =
         table(field("start", &L::start), field("format", &L::format), field("text", &L::text),
               field("align", &L::align), field("indent", &L::indent), field("hanging", &L::hanging),
               field("suffix", &L::suffix), field("chr", &L::chr), field("restart", &L::restart),
               field("restartAfter", &L::restartAfter, WhenSet{}), field("tab", &L::tab, WhenSet{}),
-              field("legal", &L::legal), field("style", &L::style), named("picBullet", &L::picBullet, WhenSet{}),
-              named("tplc", &L::tplc, WhenNotEmpty{}), named("tentative", &L::tentative, WhenTrue{}));
+              field("legal", &L::legal), field("style", &L::style), named("picBullet", &L::picBullet, WhenSet{}));
 };
 
 // ---- equations ----
