@@ -317,6 +317,8 @@ bool begin_of_shown_result(const std::vector<const El*>& siblings, std::size_t i
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
                   int depth = 0, std::string_view parent = {}, bool in_contents_link = false, bool begin_mark = false) {
     if (depth > 256) return;
+    // Not read, and all it holds goes with it: a row's own exceptions to its table's properties.
+    if (el.name == "w:tblPrEx") return;
     if (begin_mark && parent == "w:rPr" && el.name == "w:rStyle") return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
     if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link) ||

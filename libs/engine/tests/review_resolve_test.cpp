@@ -3,6 +3,7 @@
 // paragraph marks and moves.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <tuple>
@@ -14,9 +15,12 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/table.hpp"
+#include "docx/read/read.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "testing/files.hpp"
 
 // The file's helpers and tests keep to a namespace of their own, so that it can share a
 // unit with the other test files.
@@ -707,6 +711,47 @@ TEST_F(TrackedRows, RowsAddedWhileTrackedAreInsertions) {
             s.doc.settings.trackChanges = before.settings.trackChanges;
             EXPECT_EQ(s.doc, before) << "Reject All puts the table back as it was";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A file whose rows were deleted with changes tracked: accepting the changes takes the two rows
+// away whole, leaving no empty rows behind, and rejecting them keeps the rows and their text.
+TEST_F(Review, RowsDeletedInAFileGoWhenAccepted) {
+    const std::string bytes = quirewell::testing::file_bytes(
+        (std::filesystem::path(quirewell::testing::testdata_dir()) / "docx/test_2006ml.docx").string());
+    // The body tables' rows without any text, and those that show `text`.
+    auto rows = [](const doc::Document& d, std::string_view text) {
+        std::pair<std::size_t, std::size_t> n{0, 0};
+        for (const auto& b : d.body)
+            if (const auto* t = b->table())
+                for (const auto& row : t->rows) {
+                    bool has = false, empty = true;
+                    for (const auto& cell : row.cells)
+                        for (const auto& cb : cell.blocks)
+                            if (const auto* p = cb->para()) {
+                                has |= p->text.find(text) != std::string::npos;
+                                empty &= p->text.empty();
+                            }
+                    n.first += empty;
+                    n.second += has;
+                }
+        return n;
+    };
+    for (const char* settle : {"review.acceptAll", "review.rejectAll"}) {
+        auto d = docx::read::read(bytes);
+        ASSERT_TRUE(d.has_value());
+        const auto before = rows(*d, "Del r");
+        ASSERT_EQ(before.second, 2u);
+        s.set_document(std::move(*d));
+        run(settle);
+        const bool accepted = std::string_view(settle) == "review.acceptAll";
+        const auto after = rows(s.doc, "Del r");
+        EXPECT_EQ(after.first, before.first) << settle;
+        EXPECT_EQ(after.second, accepted ? 0u : 2u) << settle;
     }
 }
 
