@@ -119,6 +119,20 @@ TEST(KeptShapeMarkup, UnchangedShapeComesBackWithWhatTheModelDoesNotHold) {
     EXPECT_EQ(saved_main(*again), main);
 }
 
+// A real file's unchanged drawings go back with their alternate content: the cover page of
+// test_2006ml.docx keeps its boxes' fallback branches, so their text is written twice, as read.
+TEST(KeptShapeMarkup, RealFileDrawingsKeepTheirFallbacks) {
+    const std::string original = read_fixture("docx/test_2006ml.docx");
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string before = part_of_package(original, "word/document.xml");
+    const std::string after = part_of_package(*saved, "word/document.xml");
+    for (const char* kept : {"engaging title page", "<mc:AlternateContent>", "<mc:Fallback>", "<v:textbox"})
+        EXPECT_EQ(count(after, kept), count(before, kept)) << kept;
+}
+
 // A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
 // pattern on saving while unchanged.
 TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
