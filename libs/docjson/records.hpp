@@ -734,18 +734,16 @@ template <>
 struct Record<d::para::Float> {
     static constexpr std::string_view name = "Float";
     using F = d::para::Float;
-    static constexpr auto fields = table(
-        field("wrap", &F::wrap),
-        field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
-        field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
-        field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
-        field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
-        field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
-        field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
-        field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
-        field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}),
-        named("locked", &F::locked, WhenTrue{}), named("layoutInCell", &F::layoutInCell, [](bool v) { return v; }),
-        named("allowOverlap", &F::allowOverlap, [](bool v) { return v; }));
+    static constexpr auto fields =
+        table(field("wrap", &F::wrap),
+              field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
+              field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
+              field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
+              field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
+              field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
+              field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
+              field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
+              field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}));
 };
 
 template <>

@@ -232,9 +232,6 @@ Float anchor_float(const El& anchor) {
     f.distBottom = emu(anchor, "distB", 0, 1584);
     if (auto a = anchor.attr("relativeHeight"))
         if (auto rh = units::int_(*a)) f.relativeHeight = std::uint32_t(std::clamp<std::int64_t>(*rh, 0, UINT32_MAX));
-    f.locked = drawing_on_off(anchor.attr("locked"));
-    if (auto v = anchor.attr("layoutInCell")) f.layoutInCell = drawing_on_off(v);
-    if (auto v = anchor.attr("allowOverlap")) f.allowOverlap = drawing_on_off(v);
     return f;
 }
 
