@@ -1,7 +1,11 @@
 // Drawings: frames, floating placement, pictures and the media they store.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "doc/model/block.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -117,6 +121,28 @@ TEST(ReadDrawing, FrameSwitchesAreNotRead) {
     for (const char* attrs : {R"(locked="1" layoutInCell="0" allowOverlap="0")",
                               R"(locked="true" layoutInCell="false" allowOverlap="off")"})
         EXPECT_TRUE(float_of(attrs) == plain) << attrs;
+}
+
+// The stacking numbers of a real file's floats are read: the boxes of the cover page of
+// test_2006ml.docx stand over the frame that holds them only by their numbers.
+TEST(ReadDrawing, RealFloatsKeepTheirStacking) {
+    const std::string file = read_fixture("docx/test_2006ml.docx");
+    auto d = read::read(file);
+    ASSERT_TRUE(d);
+    std::set<std::uint32_t> read;
+    for (const auto& b : d->body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* f = o.float_(); f && f->relativeHeight) read.insert(*f->relativeHeight);
+    std::set<std::uint32_t> given;
+    auto package = Package::open(file);
+    ASSERT_TRUE(package);
+    const std::string main(package->parts.at("word/document.xml"));
+    const std::string lead = "relativeHeight=\"";
+    for (std::size_t at = main.find(lead); at != std::string::npos; at = main.find(lead, at + 1))
+        given.insert(static_cast<std::uint32_t>(std::stoul(main.substr(at + lead.size()))));
+    ASSERT_GE(given.size(), 3u);
+    for (std::uint32_t v : given) EXPECT_TRUE(read.contains(v)) << v;
 }
 
 TEST(ReadDrawing, RealPictures) {
