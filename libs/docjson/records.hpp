@@ -734,18 +734,16 @@ template <>
 struct Record<d::para::Float> {
     static constexpr std::string_view name = "Float";
     using F = d::para::Float;
-    static constexpr auto fields = table(
-        field("wrap", &F::wrap),
-        field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
-        field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
-        field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
-        field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
-        field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
-        field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
-        field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
-        field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}),
-        named("locked", &F::locked, WhenTrue{}), named("layoutInCell", &F::layoutInCell, [](bool v) { return v; }),
-        named("allowOverlap", &F::allowOverlap, [](bool v) { return v; }));
+    static constexpr auto fields =
+        table(field("wrap", &F::wrap),
+              field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
+              field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
+              field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
+              field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
+              field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
+              field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
+              field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
+              field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}));
 };
 
 template <>
@@ -1163,11 +1161,9 @@ template <>
 struct Record<d::numbering::AbstractNum> {
     static constexpr std::string_view name = "AbstractNum";
     using A = d::numbering::AbstractNum;
-    static constexpr auto fields =
-        table(field("id", &A::id), field("name", &A::name), field("levels", &A::levels),
-              field("nsid", &A::nsid, WhenSet{}), field("tmpl", &A::tmpl, WhenSet{}),
-              field("multi_level_type", &A::multi_level_type, WhenSet{}), named("styleLink", &A::styleLink, WhenSet{}),
-              named("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{}));
+    static constexpr auto fields = table(field("id", &A::id), field("name", &A::name), field("levels", &A::levels),
+                                         field("nsid", &A::nsid, WhenSet{}), field("tmpl", &A::tmpl, WhenSet{}),
+                                         field("multi_level_type", &A::multi_level_type, WhenSet{}));
 };
 
 template <>
@@ -1191,15 +1187,14 @@ struct Record<d::numbering::Level> {
         l.hanging = 18;
         return l;
     }
-    // The picture bullet, template code and tentative flag kept from a word-processing file are
-    // read by name only: the array form holds the 13 level members.
+    // The picture bullet kept from a word-processing file is read by name only: the array form
+    // holds the 13 level members.
     static constexpr auto fields =
         table(field("start", &L::start), field("format", &L::format), field("text", &L::text),
               field("align", &L::align), field("indent", &L::indent), field("hanging", &L::hanging),
               field("suffix", &L::suffix), field("chr", &L::chr), field("restart", &L::restart),
               field("restartAfter", &L::restartAfter, WhenSet{}), field("tab", &L::tab, WhenSet{}),
-              field("legal", &L::legal), field("style", &L::style), named("picBullet", &L::picBullet, WhenSet{}),
-              named("tplc", &L::tplc, WhenNotEmpty{}), named("tentative", &L::tentative, WhenTrue{}));
+              field("legal", &L::legal), field("style", &L::style), named("picBullet", &L::picBullet, WhenSet{}));
 };
 
 // ---- equations ----

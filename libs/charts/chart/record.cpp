@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <limits>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -108,15 +111,22 @@ std::uint64_t declared_count(const El& el) {
     return v;
 }
 
-// A point value as written: the whole text as a decimal number (sign, fraction, exponent), not
-// trimmed; nothing when it is not one, or when it is infinite or not a number.
+// A point value as written: the whole text as a decimal number (sign, fraction, exponent, and
+// the words for infinity and not-a-number in any case), not trimmed; nothing when it is not one.
+// A number past the range of a double is infinite (or zero when too small), as it reads.
 std::optional<double> point_value(std::string_view text) {
     // The parser takes no "+" of its own; a second sign after it is no number.
     std::string_view s = text;
     if (s.size() >= 2 && s.front() == '+' && s[1] != '+' && s[1] != '-') s.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || end != s.data() + s.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", nullptr);
+        const std::string whole(s);
+        return strtod_l(whole.c_str(), nullptr, c_locale);
+    }
+    if (ec != std::errc()) return std::nullopt;
     return v;
 }
 
@@ -127,6 +137,14 @@ using detail::point_value;
 
 namespace {
 
+// A scatter category as a number: only a finite one. A category such as "inf" or "NaN" read as
+// a number would be written as a number literal that holds no such point, losing its text.
+std::optional<double> category_number(std::string_view text) {
+    auto v = point_value(text);
+    if (v && !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
 // The categories of a scatter chart as numbers when every one that is not empty is one.
 std::optional<std::vector<std::optional<double>>> numeric_categories(const std::vector<std::string>& cats) {
     std::vector<std::optional<double>> out;
@@ -136,7 +154,7 @@ std::optional<std::vector<std::optional<double>>> numeric_categories(const std::
             out.emplace_back();
             continue;
         }
-        auto v = point_value(c);
+        auto v = category_number(c);
         if (!v) return std::nullopt;
         out.push_back(v);
     }

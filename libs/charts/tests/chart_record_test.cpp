@@ -126,6 +126,20 @@ TEST(ChartSpecXml, SpecsReadBackFromTheirParts) {
     }
 }
 
+// Scatter x values are written as numbers only when every one is a finite number: "inf" or "NaN"
+// written as a number would leave no point there, and the category's text would be lost.
+TEST(ChartSpecXml, NonFiniteScatterCategoriesStayText) {
+    for (const char* word : {"inf", "NaN", "1e999"}) {
+        auto s = make(ChartType::scatter, {"1", word}, {{"y", {1, 2}}});
+        const std::string xml = chart_spec::chart_xml(s);
+        EXPECT_NE(xml.find("<c:xVal><c:strLit>"), std::string::npos) << word << "\n" << xml;
+        EXPECT_NE(xml.find(std::string("<c:v>") + word + "</c:v>"), std::string::npos) << word << "\n" << xml;
+        auto back = chart_spec::spec_of(part_of(s));
+        ASSERT_TRUE(back) << word;
+        EXPECT_EQ(back->categories, s.categories) << word;
+    }
+}
+
 TEST(ChartSpecXml, ScatterCategoriesComeBackInWrittenNumberForm) {
     auto s = make(ChartType::scatter, {"1.50", "", "2.0", "3e2"}, {{"y", {1, 2, 3, 4}}});
     auto back = chart_spec::spec_of(part_of(s));

@@ -348,6 +348,8 @@ TEST(ItemRoutines, DeclaredPointCount) {
 }
 
 TEST(ItemRoutines, PointValues) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
         const char* text;
         std::optional<double> value;
@@ -358,12 +360,15 @@ TEST(ItemRoutines, PointValues) {
         {"-3e2", -300},
         {".5", 0.5},
         {"5.", 5},
-        {"INF", std::nullopt},
-        {"-Infinity", std::nullopt},
-        {"+inf", std::nullopt},
-        {"1e999", std::nullopt},
-        {"nan", std::nullopt},
-        {"-NAN", std::nullopt},
+        {"INF", kInf},
+        {"-Infinity", -kInf},
+        {"+inf", kInf},
+        {"1e999", kInf},
+        {"-1e999", -kInf},
+        {"1e-999", 0},
+        {"nan", kNan},
+        {"-NAN", kNan},
+        {"infinit", std::nullopt},
         {" 1", std::nullopt},
         {"1 ", std::nullopt},
         {"", std::nullopt},
@@ -374,7 +379,13 @@ TEST(ItemRoutines, PointValues) {
         {"abc", std::nullopt},
         {"0x10", std::nullopt},
     };
-    for (const Case& k : cases) EXPECT_EQ(chart_spec::detail::point_value(k.text), k.value) << k.text;
+    for (const Case& k : cases) {
+        const auto got = chart_spec::detail::point_value(k.text);
+        if (k.value && std::isnan(*k.value))
+            EXPECT_TRUE(got && std::isnan(*got)) << k.text;
+        else
+            EXPECT_EQ(got, k.value) << k.text;
+    }
 }
 
 }  // namespace

@@ -59,11 +59,6 @@ struct Float {
     // Where the object stands among the floating objects of its layer (behind the text, or in
     // front of it): higher numbers are drawn over lower ones; absent keeps the anchoring order.
     std::optional<std::uint32_t> relativeHeight;
-    // The anchor's own switches as a file gives them: the anchor kept where it is, the object
-    // laid out inside the table cell that holds its anchor, other objects allowed over it.
-    bool locked = false;
-    bool layoutInCell = true;
-    bool allowOverlap = true;
 
     // `effect` with each side 0 when not finite and limited to 0 to 1,584 pt.
     std::array<float, 4> effect_extent() const;

@@ -37,9 +37,9 @@ struct Level {
     std::optional<float> tab{};
     bool legal = false;  // every level's number written in decimal
     std::optional<std::string> style{};
-    std::optional<std::uint32_t> picBullet{};  // id of the picture shown as the label (`PicBullet`)
-    std::string tplc{};                        // the template code the writing program gave the level, as written
-    bool tentative = false;                    // a level no list item has used yet
+    // Id of the picture shown as the label (`PicBullet`). Kept because without it such a level
+    // draws its fallback text in a symbol font, a wrong glyph, in place of the picture.
+    std::optional<std::uint32_t> picBullet{};
 
     bool operator==(const Level&) const = default;
 };
@@ -61,11 +61,6 @@ struct AbstractNum {
     std::optional<std::string> nsid{};
     std::optional<std::string> tmpl{};
     std::optional<std::string> multi_level_type{};
-    // The list style that this definition defines (the style's own id), if any.
-    std::optional<std::string> styleLink{};
-    // Whether a list that a continuous section break interrupts starts counting again; absent
-    // when the file does not say.
-    std::optional<bool> restartNumberingAfterBreak{};
     bool operator==(const AbstractNum&) const = default;
 };
 

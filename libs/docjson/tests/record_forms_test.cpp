@@ -139,12 +139,9 @@ TEST(RecordForms, SetMembersTakeTheirPlaces) {
     EXPECT_NE(placed.find(R"("alt":{"decorative":true})"), std::string::npos) << placed;
     f.wrapText = d::para::WrapText::largest;
     EXPECT_NE(compact(f).find(R"("wrapText":"largest")"), std::string::npos);
-    // An anchor's switches away from their usual values follow the other members.
-    f.locked = true;
-    f.layoutInCell = false;
-    f.allowOverlap = false;
-    EXPECT_NE(compact(f).find(R"("locked":true,"layoutInCell":false,"allowOverlap":false})"), std::string::npos)
-        << compact(f);
+    // The stacking number follows the other members; the anchor's own switches are not kept.
+    f.relativeHeight = 7;
+    EXPECT_NE(compact(f).find(R"("alt":{"decorative":true},"relativeHeight":7})"), std::string::npos) << compact(f);
     auto back = docjson::from_value<d::para::Float>(nlohmann::json::parse(compact(f)));
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == f);

@@ -52,34 +52,4 @@ std::string sources_summary(const doc::Document& d) {
     return out;
 }
 
-std::string pic_bullets_summary(const doc::numbering::Numbering& n) {
-    std::string out;
-    for (const doc::numbering::PicBullet& b : n.picBullets) {
-        add_field(out, std::to_string(b.id));
-        add_field(out, b.media);
-        add_field(out, fmt::format("{}x{}", b.width, b.height));
-    }
-    return out;
-}
-
-std::optional<std::vector<std::string>> pic_bullet_markup(std::string_view part) {
-    std::vector<std::string> out;
-    while (!part.empty()) {
-        std::size_t nl = part.find('\n');
-        if (nl == std::string_view::npos) return std::nullopt;
-        std::size_t length = 0;
-        auto [end, ec] = std::from_chars(part.data(), part.data() + nl, length);
-        if (ec != std::errc() || end != part.data() + nl || length > part.size() - nl - 1) return std::nullopt;
-        out.emplace_back(part.substr(nl + 1, length));
-        part.remove_prefix(nl + 1 + length);
-    }
-    return out;
-}
-
-std::string pic_bullets_part(const std::vector<std::string>& markup) {
-    std::string out;
-    for (const std::string& m : markup) out.append(std::to_string(m.size())).append("\n").append(m);
-    return out;
-}
-
 }  // namespace quirewell::docx::kept_part

@@ -230,11 +230,10 @@ Float anchor_float(const El& anchor) {
     f.dist = std::max(emu(anchor, "distL", 0, 1584), emu(anchor, "distR", 0, 1584));
     f.distTop = emu(anchor, "distT", 0, 1584);
     f.distBottom = emu(anchor, "distB", 0, 1584);
+    // Read for the stacking of overlapping floats: without it a cover page's frame is drawn over
+    // the boxes meant to lie on it, hiding their fill and text.
     if (auto a = anchor.attr("relativeHeight"))
         if (auto rh = units::int_(*a)) f.relativeHeight = std::uint32_t(std::clamp<std::int64_t>(*rh, 0, UINT32_MAX));
-    f.locked = drawing_on_off(anchor.attr("locked"));
-    if (auto v = anchor.attr("layoutInCell")) f.layoutInCell = drawing_on_off(v);
-    if (auto v = anchor.attr("allowOverlap")) f.allowOverlap = drawing_on_off(v);
     return f;
 }
 

@@ -3,7 +3,6 @@
 
 #include "base/ascii.hpp"
 #include "docx/common/embed.hpp"
-#include "docx/common/kept_part.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
 
@@ -38,8 +37,6 @@ Level Reader::level(const El& lvl) {
     Level l = default_level(0);
     auto val = [](const El* e) { return e ? e->attr("w:val") : std::nullopt; };
     if (auto v = clamped_int(val(lvl.child("w:start")))) l.start = *v;
-    if (auto v = lvl.attr("w:tplc"); v && v->size() <= 8) l.tplc = std::string(*v);
-    if (auto v = lvl.attr("w:tentative")) l.tentative = *v == "1" || *v == "true" || *v == "on";
     if (auto v = val(lvl.child("w:numFmt"))) l.format = doc::NumFormat::from_ooxml(*v);
     if (const El* t = lvl.child("w:lvlText")) l.text = story::cut_chars(t->attr("w:val").value_or(""), 64);
     if (auto v = val(lvl.child("w:lvlJc"))) l.align = props::align(*v);
@@ -76,6 +73,7 @@ Level Reader::level(const El& lvl) {
                 l.restartAfter = static_cast<std::uint8_t>(*v);
         }
     if (auto v = val(lvl.child("w:pStyle")); v && !v->empty()) l.style = pc.style_id(*v);
+    // Without the picture the label is the level's fallback text in a symbol font: a wrong glyph.
     if (auto v = clamped_int(val(lvl.child("w:lvlPicBulletId")))) l.picBullet = *v;
     return l;
 }
@@ -90,10 +88,9 @@ void Reader::read_numbering() {
     doc::numbering::Numbering out;
     std::vector<std::pair<std::uint32_t, std::string>> links;
     int count = 0;
-    // Picture bullets: a VML picture ("v:imagedata") or a DrawingML one ("a:blip").
+    // Picture bullets: a VML picture ("v:imagedata") or a DrawingML one ("a:blip"). Read because
+    // a level that shows one would otherwise draw its fallback symbol-font glyph instead.
     Rels rels = pkg.rels(*name);
-    std::vector<std::string> kept_bullets;
-    bool keep_bullets = true;
     for (const El* b : root.children("w:numPicBullet")) {
         if (++count > 1000) break;
         auto id = clamped_int(b->attr("w:numPicBulletId"));
@@ -126,19 +123,6 @@ void Reader::read_numbering() {
         if (!media) continue;
         pb.media = std::move(*media);
         out.picBullets.push_back(std::move(pb));
-        // The VML picture, kept whole for what the model does not hold of it.
-        const El* pict = b->child("w:pict");
-        auto xml = pict ? standalone_xml(pict->to_el()) : std::nullopt;
-        if (xml)
-            kept_bullets.push_back(std::move(*xml));
-        else
-            keep_bullets = false;
-    }
-    if (keep_bullets && !kept_bullets.empty()) {
-        std::string record =
-            kept_part::record(kept_part::pic_bullets_summary(out), kept_part::pic_bullets_part(kept_bullets));
-        doc.passthrough[std::string(kept_part::kPicBulletsKey)] =
-            doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
     }
     count = 0;
     for (const El* a : root.children("w:abstractNum")) {
@@ -157,22 +141,12 @@ void Reader::read_numbering() {
             if (auto v = link->attr("w:val")) links.emplace_back(an.id, std::string(*v));
         if (const El* n = a->child("w:name"))
             if (auto v = n->attr("w:val")) an.name = std::string(*v);
-        if (const El* s = a->child("w:styleLink"))
-            if (auto v = s->attr("w:val"); v && !v->empty() && v->size() <= 255) an.styleLink = std::string(*v);
         an.nsid = hex8(a->child("w:nsid") ? a->child("w:nsid")->attr("w:val") : std::nullopt);
         an.tmpl = hex8(a->child("w:tmpl") ? a->child("w:tmpl")->attr("w:val") : std::nullopt);
         if (const El* m = a->child("w:multiLevelType"))
             if (auto v = m->attr("w:val"); v && (*v == "singleLevel" || *v == "hybridMultilevel"))
                 an.multi_level_type = std::string(*v);
-        if (a->attr("w15:restartNumberingAfterBreak"))
-            an.restartNumberingAfterBreak = story::on_off_attr(*a, "w15:restartNumberingAfterBreak");
         out.abstracts.push_back(std::move(an));
-    }
-    const El* cleanup = root.child("w:numIdMacAtCleanup");
-    if (auto v = clamped_int(cleanup ? cleanup->attr("w:val") : std::nullopt)) {
-        std::string text = std::to_string(*v);
-        doc.passthrough[std::string(kept_part::kNumberingCleanupKey)] =
-            doc::Bytes(std::vector<std::uint8_t>(text.begin(), text.end()));
     }
     count = 0;
     for (const El* n : root.children("w:num")) {

@@ -7,19 +7,6 @@
 #include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
-namespace {
-
-// The properties of a cell that gives none: one grid column.
-const doc::props::CellProps& plain_cell() {
-    static const doc::props::CellProps p = [] {
-        doc::props::CellProps c;
-        c.span = 1;
-        return c;
-    }();
-    return p;
-}
-
-}  // namespace
 
 std::optional<doc::table::Table> Reader::read_table(StoryCtx& ctx, const El& el, const Rels& rels, int depth) {
     TableRead read;
@@ -72,17 +59,16 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     using doc::props::PropChange;
     Row row;
     doc::props::RowProps rp;
-    if (const El* ex = item.el->child("w:tblPrEx")) rp.exceptions = pc.tblpr(*ex);
     if (const El* pr = item.el->child("w:trPr")) {
-        auto exceptions = std::move(rp.exceptions);
         rp = props::trpr(*pr);
-        rp.exceptions = std::move(exceptions);
         if (const El* ch = pr->child("w:trPrChange")) {
             doc::props::RowProps old;
             if (const El* o = ch->child("w:trPr")) old = props::trpr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
             rp.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
         }
+        // A row deleted or inserted with changes tracked: without these, accepting the deletion
+        // leaves the row behind, empty, and rejecting the insertion leaves its cells.
         if (const El* ins = pr->child("w:ins")) rp.ins = revision_named(doc::RevisionKind::insert, *ins, {});
         if (const El* del = pr->child("w:del")) rp.del = revision_named(doc::RevisionKind::delete_, *del, {});
     }
@@ -105,13 +91,12 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
             continuation = hcont;
             if (const El* ch = pr->child("w:tcPrChange")) {
                 doc::props::CellProps old;
-                old.span = 1;
                 if (const El* o = ch->child("w:tcPr")) old = pc.tcpr(*o).first;
                 auto rev = revision_named(doc::RevisionKind::format, *ch, {});
                 cell.props.mut().fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
             }
         } else {
-            cell.props = cell_pool.share_value(plain_cell());
+            cell.props = cell_pool.share_value(doc::props::CellProps{});
         }
         if (continuation && row.cells.size() > 1) {
             auto& prev = row.cells[row.cells.size() - 2].props.mut().span;

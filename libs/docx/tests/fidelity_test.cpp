@@ -38,6 +38,7 @@ struct MayGo {
 };
 
 constexpr const char* kApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
+constexpr const char* kNumbering = "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
 
 const MayGo kMayGo[] = {
     // The conditional formatting a table style gives a paragraph, row or cell: a cache that
@@ -75,6 +76,15 @@ const MayGo kMayGo[] = {
     {"", "@xml:space", "joined runs"},
     // The pieces of one field's instruction, formatted alike, are joined into one.
     {"", "w:instrText", "joined instruction pieces"},
+    // What a list part says beyond the levels its lists are drawn with is not read: template codes,
+    // unused-level marks, restarting after a break, the list style a definition defines, the id of
+    // another program's last clean-up, and the picture settings of a picture bullet beyond its size.
+    {kNumbering, "w:lvl@w:tplc", "not read"},
+    {kNumbering, "w:lvl@w:tentative", "not read"},
+    {kNumbering, "w:abstractNum@w15:restartNumberingAfterBreak", "not read"},
+    {kNumbering, "w:styleLink", "not read"},
+    {kNumbering, "w:numIdMacAtCleanup", "not read"},
+    {kNumbering, "o:lock", "not read"},
     // Statistics and the identity of the program that saved: the saving program writes its own
     // (we count words and paragraphs; pages, lines and characters need a layout, and the lists of
     // headings and hyperlinks are caches other programs rebuild).
@@ -307,6 +317,8 @@ bool begin_of_shown_result(const std::vector<const El*>& siblings, std::size_t i
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
                   int depth = 0, std::string_view parent = {}, bool in_contents_link = false, bool begin_mark = false) {
     if (depth > 256) return;
+    // Not read, and all it holds goes with it: a row's own exceptions to its table's properties.
+    if (el.name == "w:tblPrEx") return;
     if (begin_mark && parent == "w:rPr" && el.name == "w:rStyle") return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
     if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link) ||
@@ -830,17 +842,16 @@ TEST(FidelityComments, PicturesAndExtensionEntriesPointIntoTheCommentsPart) {
     }
 }
 
-// Picture bullets come back with what the model does not hold of their pictures (a title, a lock
-// on cropping) while they are unchanged, and are written afresh at their new size once changed.
-TEST(FidelityNumbering, PictureBulletsKeepTheirPictureSettings) {
+// Picture bullets are written as VML pictures of their size, with one picture frame type, and
+// come back as they were; a changed size is what is written.
+TEST(FidelityNumbering, PictureBulletsAreWrittenAtTheirSize) {
     auto d = read::read(read_fixture("docx/bullet-picture.docx"));
     ASSERT_TRUE(d.has_value());
     ASSERT_EQ(d->numbering.picBullets.size(), 2u);
     auto saved = write::write_as(*d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     std::string numbering = part_of(*saved, "word/numbering.xml");
-    EXPECT_NE(numbering.find(R"(o:title="BD10253_")"), std::string::npos);
-    EXPECT_NE(numbering.find(R"(cropping="t")"), std::string::npos);
+    EXPECT_NE(numbering.find("width:11.25pt;height:11.25pt"), std::string::npos) << numbering;
     EXPECT_EQ(numbering.find("_x0000_t75\" coordsize"), numbering.rfind("_x0000_t75\" coordsize"));  // one frame type
     auto back = read::read(*saved);
     ASSERT_TRUE(back.has_value());
@@ -851,7 +862,6 @@ TEST(FidelityNumbering, PictureBulletsKeepTheirPictureSettings) {
     auto fresh = write::write_as(edited, Flavor::Document);
     ASSERT_TRUE(fresh.has_value());
     numbering = part_of(*fresh, "word/numbering.xml");
-    EXPECT_EQ(numbering.find("BD10253_"), std::string::npos);
     EXPECT_NE(numbering.find("width:20pt"), std::string::npos);
     auto again = read::read(*fresh);
     ASSERT_TRUE(again.has_value());

@@ -119,6 +119,20 @@ TEST(KeptShapeMarkup, UnchangedShapeComesBackWithWhatTheModelDoesNotHold) {
     EXPECT_EQ(saved_main(*again), main);
 }
 
+// A real file's unchanged drawings go back with their alternate content: the cover page of
+// test_2006ml.docx keeps its boxes' fallback branches, so their text is written twice, as read.
+TEST(KeptShapeMarkup, RealFileDrawingsKeepTheirFallbacks) {
+    const std::string original = read_fixture("docx/test_2006ml.docx");
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string before = part_of_package(original, "word/document.xml");
+    const std::string after = part_of_package(*saved, "word/document.xml");
+    for (const char* kept : {"engaging title page", "<mc:AlternateContent>", "<mc:Fallback>", "<v:textbox"})
+        EXPECT_EQ(count(after, kept), count(before, kept)) << kept;
+}
+
 // A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
 // pattern on saving while unchanged.
 TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
@@ -834,9 +848,11 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
-// Shading that follows the theme keeps its theme fill while its colour is the one it gave; list
-// definitions keep whether numbering restarts after a section break and the list style they define.
-TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
+// Shading that follows the theme keeps its theme fill while its colour is the one it gave. What a
+// list part says beyond the levels the lists are drawn with is neither read nor written back:
+// restarting after a break, the list style a definition defines, template codes, unused-level
+// marks and the id noted at another program's last clean-up.
+TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     const std::string body =
         R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/></w:pPr>)"
         R"(<w:r><w:rPr><w:shd w:val="clear" w:color="auto" w:fill="4472C4" w:themeFill="accent1"/></w:rPr><w:t>x</w:t></w:r></w:p>)"
@@ -849,8 +865,9 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
         part_xml(
             "w:numbering",
             R"(<w:abstractNum w:abstractNumId="3" w15:restartNumberingAfterBreak="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
-            R"(<w:abstractNum w:abstractNumId="4"><w:styleLink w:val="List11"/><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
-            R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/></w:num><w:num w:numId="2"><w:abstractNumId w:val="4"/></w:num>)"));
+            R"(<w:abstractNum w:abstractNumId="4"><w:styleLink w:val="List11"/><w:lvl w:ilvl="0" w:tplc="04090019" w:tentative="1"><w:numFmt w:val="decimal"/></w:lvl></w:abstractNum>)"
+            R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/></w:num><w:num w:numId="2"><w:abstractNumId w:val="4"/></w:num>)"
+            R"(<w:numIdMacAtCleanup w:val="35"/>)"));
     auto read = read::read_opened(pkg.build());
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
@@ -860,10 +877,7 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     EXPECT_EQ(p->props->shadingTheme->tint, std::optional<std::uint8_t>(0x33));
     EXPECT_EQ(p->props->shading, p->props->shadingTheme->resolved);
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
-    EXPECT_EQ(d.numbering.abstracts[0].restartNumberingAfterBreak, std::optional<bool>(false));
-    EXPECT_EQ(d.numbering.abstracts[1].restartNumberingAfterBreak, std::nullopt);
-    EXPECT_EQ(d.numbering.abstracts[0].styleLink, std::nullopt);
-    EXPECT_EQ(d.numbering.abstracts[1].styleLink, std::optional<std::string>("List11"));
+    EXPECT_EQ(d.numbering.abstracts[1].levels[0], d.numbering.abstracts[0].levels[0]);
 
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
@@ -871,8 +885,8 @@ TEST(KeptThemeColors, ShadingAndListRestartComeBack) {
     EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
     EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 4u) << main;
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
-    EXPECT_EQ(count(numbering, "w15:restartNumberingAfterBreak=\"0\""), 1u) << numbering;
-    EXPECT_EQ(count(numbering, R"(<w:styleLink w:val="List11"/>)"), 1u) << numbering;
+    for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
+        EXPECT_EQ(count(numbering, gone), 0u) << gone << "\n" << numbering;
     auto back = read::read(*saved);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->numbering.abstracts, d.numbering.abstracts);

@@ -1,7 +1,11 @@
 // Drawings: frames, floating placement, pictures and the media they store.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "doc/model/block.hpp"
+#include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -99,33 +103,46 @@ TEST(ReadDrawing, FloatingPlacement) {
     EXPECT_EQ(h.wrap, Wrap::topAndBottom);
 }
 
-// A floating frame's own switches are read as the file gives them; absent ones leave the anchor
-// free, the object in its table cell and other objects allowed over it.
-TEST(ReadDrawing, FrameSwitches) {
-    struct Case {
-        const char* attrs;
-        bool locked, in_cell, overlap;
-    };
-    const Case cases[] = {
-        {R"(locked="1" layoutInCell="0" allowOverlap="0")", true, false, false},
-        {R"(locked="0" layoutInCell="1" allowOverlap="1")", false, true, true},
-        {R"(locked="true" layoutInCell="false" allowOverlap="off")", true, false, false},
-        {"", false, true, true},
-    };
-    for (const Case& c : cases) {
+// A floating frame's own switches (locked, laid out in its cell, overlap allowed) are not read:
+// whatever they say, the frame reads as one without them.
+TEST(ReadDrawing, FrameSwitchesAreNotRead) {
+    auto float_of = [](const std::string& attrs) {
         Pkg p{
-            R"(<w:p><w:r><w:drawing><wp:anchor )" + std::string(c.attrs) +
+            R"(<w:p><w:r><w:drawing><wp:anchor )" + attrs +
                 R"(><wp:extent cx="12700" cy="12700"/><wp:wrapSquare wrapText="bothSides"/><wp:docPr id="2" name="x"/>)" +
                 pic("rA") + "</wp:anchor></w:drawing></w:r></w:p>",
             {{"rA", "image", "media/a.png"}},
             {{"word/media/a.png", "x"}}};
         auto d = read::read_opened(p.build());
-        ASSERT_TRUE(d) << c.attrs;
-        const auto& f = d->body[0]->para()->objects.at(0).as<obj::Image>()->float_;
-        EXPECT_EQ(f.locked, c.locked) << c.attrs;
-        EXPECT_EQ(f.layoutInCell, c.in_cell) << c.attrs;
-        EXPECT_EQ(f.allowOverlap, c.overlap) << c.attrs;
-    }
+        EXPECT_TRUE(d) << attrs;
+        return d ? d->body[0]->para()->objects.at(0).as<obj::Image>()->float_ : doc::para::Float{};
+    };
+    const doc::para::Float plain = float_of("");
+    for (const char* attrs : {R"(locked="1" layoutInCell="0" allowOverlap="0")",
+                              R"(locked="true" layoutInCell="false" allowOverlap="off")"})
+        EXPECT_TRUE(float_of(attrs) == plain) << attrs;
+}
+
+// The stacking numbers of a real file's floats are read: the boxes of the cover page of
+// test_2006ml.docx stand over the frame that holds them only by their numbers.
+TEST(ReadDrawing, RealFloatsKeepTheirStacking) {
+    const std::string file = read_fixture("docx/test_2006ml.docx");
+    auto d = read::read(file);
+    ASSERT_TRUE(d);
+    std::set<std::uint32_t> read;
+    for (const auto& b : d->body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* f = o.float_(); f && f->relativeHeight) read.insert(*f->relativeHeight);
+    std::set<std::uint32_t> given;
+    auto package = Package::open(file);
+    ASSERT_TRUE(package);
+    const std::string main(package->parts.at("word/document.xml"));
+    const std::string lead = "relativeHeight=\"";
+    for (std::size_t at = main.find(lead); at != std::string::npos; at = main.find(lead, at + 1))
+        given.insert(static_cast<std::uint32_t>(std::stoul(main.substr(at + lead.size()))));
+    ASSERT_GE(given.size(), 3u);
+    for (std::uint32_t v : given) EXPECT_TRUE(read.contains(v)) << v;
 }
 
 TEST(ReadDrawing, RealPictures) {

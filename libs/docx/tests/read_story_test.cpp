@@ -921,6 +921,10 @@ TEST(ReadStory, BodyTablesReadAsParsedEqualTablesReadWhole) {
     EXPECT_EQ(t->rows[2].controls.close, 1u);
     EXPECT_EQ(t->rows[4].cells.size(), 1u);  // the merged continuation joins the first cell
     EXPECT_EQ(t->rows[4].cells.at(0).props->columns(), 2u);
+    // A row's exceptions to the table's properties are not read; a cell without properties has
+    // the default ones.
+    EXPECT_EQ(*t->rows[0].props, doc::props::RowProps{});
+    EXPECT_EQ(*t->rows[0].cells.at(0).props, doc::props::CellProps{});
     ASSERT_EQ(whole.body.size(), 2u);
     EXPECT_EQ(*streamed.body.at(0), *whole.body.at(0));
     // A table without rows is no table, whichever way it is read.

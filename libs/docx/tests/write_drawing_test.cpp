@@ -380,14 +380,10 @@ TEST(WriteDrawingFrame, SizesAndDistancesAreClamped) {
     }
 }
 
-// The anchor's switches are written fixed: not locked, laid out in its cell, overlap allowed,
-// whatever a file read earlier said.
+// The anchor's switches are written fixed: not locked, laid out in its cell, overlap allowed.
 TEST(WriteDrawingFrame, AnchoredFrameSwitches) {
     obj::Image im = picture(10, 10);
     im.float_.wrap = para::Wrap::square;
-    im.float_.locked = true;
-    im.float_.layoutInCell = false;
-    im.float_.allowOverlap = false;
     std::string m = main_of(with_media(drawing_doc({im})));
     EXPECT_NE(m.find(R"(behindDoc="0" locked="0" layoutInCell="1" allowOverlap="1">)"), std::string::npos) << m;
 }

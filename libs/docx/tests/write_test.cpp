@@ -659,26 +659,8 @@ TEST(WriteStory, SymbolCharactersOfAFontAreSymbols) {
     EXPECT_EQ(back->body, d.body);
 }
 
-// Picture bullets keep their picture, size and the levels that show them.
-// The list id another program noted at its last clean-up of the lists is carried as it was, at
-// the end of the numbering part; a value that is not a number is not written.
-TEST(WriteNumbering, CleanupIdIsCarried) {
-    const std::string key(kept_part::kNumberingCleanupKey);
-    auto d = read::read(read_fixture("docx/ComplexNumberedLists.docx"));
-    ASSERT_TRUE(d.has_value());
-    EXPECT_FALSE(d->passthrough.contains(key));
-    auto bytes = [](std::string_view s) { return doc::Bytes(std::vector<std::uint8_t>(s.begin(), s.end())); };
-    d->passthrough[key] = bytes("35");
-    std::string numbering = parts_of(*d)["word/numbering.xml"];
-    EXPECT_NE(numbering.find(R"(<w:numIdMacAtCleanup w:val="35"/></w:numbering>)"), std::string::npos);
-    auto back = read::read(*write::write_as(*d, Flavor::Document));
-    ASSERT_TRUE(back.has_value());
-    ASSERT_TRUE(back->passthrough.contains(key));
-    EXPECT_EQ(*back->passthrough.at(key), *bytes("35"));
-    d->passthrough[key] = bytes("3\"5");
-    EXPECT_EQ(parts_of(*d)["word/numbering.xml"].find("numIdMacAtCleanup"), std::string::npos);
-}
-
+// Picture bullets keep their picture, size and the levels that show them: the level's own text is
+// a symbol-font fallback that draws as a wrong glyph in place of the picture.
 TEST(WriteNumbering, PictureBulletsRoundTrip) {
     auto d = read::read(read_fixture("docx/bullet-picture.docx"));
     ASSERT_TRUE(d.has_value());
@@ -688,7 +670,11 @@ TEST(WriteNumbering, PictureBulletsRoundTrip) {
     EXPECT_TRUE(d->media.contains(d->numbering.picBullets[1].media));
     bool shown = false;
     for (const auto& a : d->numbering.abstracts)
-        for (const auto& l : a.levels) shown |= l.picBullet == std::optional<std::uint32_t>(1);
+        for (const auto& l : a.levels)
+            if (l.picBullet == std::optional<std::uint32_t>(1)) {
+                shown = true;
+                EXPECT_EQ(l.text, "\uF06C");
+            }
     EXPECT_TRUE(shown);
     auto saved = write::write_as(*d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
@@ -1817,7 +1803,6 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         l.restartAfter = i == 3 ? std::optional<std::uint8_t>(1) : std::nullopt;
         l.suffix = i == 4 ? doc::numbering::LevelSuffix::space : doc::numbering::LevelSuffix::tab;
         l.tab = i == 0 ? std::optional<float>(2000.0f) : std::nullopt;
-        if (i == 5) l.tplc = "04090019", l.tentative = true;
         a.levels.push_back(l);
     }
     n.abstracts.push_back(a);
@@ -1845,7 +1830,7 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         std::string::npos);
     EXPECT_NE(xml.find("<w:lvlRestart w:val=\"1\"/>"), std::string::npos);
     EXPECT_NE(xml.find("<w:suff w:val=\"space\"/>"), std::string::npos);
-    EXPECT_NE(xml.find("<w:lvl w:ilvl=\"5\" w:tplc=\"04090019\" w:tentative=\"1\">"), std::string::npos);
+    EXPECT_NE(xml.find("<w:lvl w:ilvl=\"5\">"), std::string::npos);
     EXPECT_EQ(xml.find("<w:lvl w:ilvl=\"9\">"), std::string::npos);
     EXPECT_NE(xml.find("<w:abstractNum w:abstractNumId=\"4\"><w:multiLevelType w:val=\"singleLevel\"/>"),
               std::string::npos);
@@ -1864,8 +1849,6 @@ TEST(WriteNumbering, LevelsInstancesAndOverrides) {
         const auto& want = a.levels[i];
         const auto& got = back.numbering.abstracts[0].levels[i];
         EXPECT_EQ(got.text, want.text) << i;
-        EXPECT_EQ(got.tplc, want.tplc) << i;
-        EXPECT_EQ(got.tentative, want.tentative) << i;
         EXPECT_EQ(got.format.value, want.format.value) << i;
         EXPECT_FLOAT_EQ(got.indent, want.indent) << i;
         EXPECT_FLOAT_EQ(got.hanging, want.hanging) << i;

@@ -441,7 +441,8 @@ std::map<std::string, std::string> watermark_headers(const std::string& package)
 
 // Real files hold the watermark in one header of several (the others are first-page or even-page
 // headers without it): saving keeps it in that header only, as the file had it (its shape id, the
-// text-box drawing given to programs without VML, the box's hidden outline).
+// text-box drawing given to programs without VML, the box's hidden outline). Written into every
+// header, it would show on the first page of Strict01.docx, which has none.
 TEST(WatermarkKept, OnlyTheHeaderThatHeldItCarriesItAsItWas) {
     struct Case {
         const char* file;

@@ -80,6 +80,9 @@ bool Writer::kept_media(El& el, PartRels& rels, int depth) {
     return true;
 }
 
+// Unchanged shapes and groups go back as the markup they were read from: written afresh, with no
+// fallback branch, the office suite draws a file's cover-page boxes (test_2006ml.docx) without
+// their fill and text.
 bool Writer::kept_drawing(W& w, const doc::graphic::Embedded& markup, const doc::para::Float& f, std::string_view id,
                           const std::vector<std::optional<std::uint32_t>>& stories, const doc::props::CharProps& props,
                           PartRels& rels, std::size_t depth) {

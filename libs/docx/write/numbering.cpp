@@ -5,7 +5,6 @@
 #include <cmath>
 #include <set>
 
-#include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
@@ -31,8 +30,6 @@ constexpr std::string_view kPictureShapeType =
 
 void write_level(W& w, unsigned index, const numbering::Level& level) {
     Attrs attrs{{"w:ilvl", std::to_string(index)}};
-    if (!level.tplc.empty()) attrs.emplace_back("w:tplc", level.tplc);
-    if (level.tentative) attrs.emplace_back("w:tentative", "1");
     w.open("w:lvl", attrs);
     w.val("w:start", std::to_string(level.start));
     w.val("w:numFmt", level.format.ooxml());
@@ -77,14 +74,8 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
     W w;
     declaration(w);
     w.open("w:numbering", body_ns());
-    // Picture bullets as VML pictures, the form every reader of bullets knows; as they were read
-    // while the bullets are unchanged.
+    // Picture bullets as VML pictures, the form every reader of bullets knows.
     bool shape_type = false;
-    std::optional<std::vector<std::string>> kept;
-    if (writer)
-        if (auto part = kept_part::part_for(writer->doc, kept_part::kPicBulletsKey, kept_part::pic_bullets_summary(n)))
-            kept = kept_part::pic_bullet_markup(*part);
-    if (kept && kept->size() != n.picBullets.size()) kept.reset();
     for (std::size_t i = 0; i < n.picBullets.size(); ++i) {
         const numbering::PicBullet& b = n.picBullets[i];
         if (!writer) break;
@@ -93,18 +84,6 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
         writer->used_media.insert(b.media);
         std::string rid = rels.add(names::rel_image, "media/" + file->second);
         w.open("w:numPicBullet", {{"w:numPicBulletId", std::to_string(b.id)}});
-        if (kept)
-            if (auto pict = parse_ns((*kept)[i]); pict && pict->name == "w:pict") {
-                std::vector<std::string> used;
-                embed::rel_attr_values(*pict, used);
-                if (used.size() == 1) {
-                    embed::set_rel_ids(*pict, {{used[0], rid}});
-                    if (pict->child("v:shapetype")) shape_type = true;
-                    w.raw(pict->to_xml());
-                    w.close("w:numPicBullet");
-                    continue;
-                }
-            }
         w.open("w:pict");
         if (!shape_type) {
             w.raw(kPictureShapeType);
@@ -123,10 +102,7 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
     }
     std::set<std::string, std::less<>> nsids;
     for (const numbering::AbstractNum& a : n.abstracts) {
-        Attrs attrs{{"w:abstractNumId", std::to_string(a.id)}};
-        if (a.restartNumberingAfterBreak)
-            attrs.emplace_back("w15:restartNumberingAfterBreak", *a.restartNumberingAfterBreak ? "1" : "0");
-        w.open("w:abstractNum", attrs);
+        w.open("w:abstractNum", {{"w:abstractNumId", std::to_string(a.id)}});
         if (a.nsid && nsids.insert(*a.nsid).second) w.val("w:nsid", *a.nsid);
         if (a.multi_level_type)
             w.val("w:multiLevelType", *a.multi_level_type);
@@ -134,7 +110,6 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
             w.val("w:multiLevelType", a.levels.size() < 2 ? "singleLevel" : "multilevel");
         if (a.tmpl) w.val("w:tmpl", *a.tmpl);
         if (a.name) w.val("w:name", *a.name);
-        if (a.styleLink) w.val("w:styleLink", *a.styleLink);
         for (std::size_t i = 0; i < a.levels.size() && i < 9; ++i)
             write_level(w, static_cast<unsigned>(i), a.levels[i]);
         w.close("w:abstractNum");
@@ -164,14 +139,6 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
         }
         w.close("w:num");
     }
-    if (writer)
-        if (auto it = writer->doc.passthrough.find(std::string(kept_part::kNumberingCleanupKey));
-            it != writer->doc.passthrough.end()) {
-            std::string_view v(reinterpret_cast<const char*>(it->second->data()), it->second->size());
-            if (!v.empty() && v.size() <= 10 &&
-                std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; }))
-                w.val("w:numIdMacAtCleanup", v);
-        }
     w.close("w:numbering");
     return w.take();
 }

@@ -182,7 +182,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         const doc::Blocks& story = it != d.parts.end() ? it->second.blocks : none;
         writer.pending_run.reset();
         // The parts that held the watermark when read carry it as they had it; otherwise every
-        // header carries it, numbered by the header's place in the list.
+        // header carries it, numbered by the header's place in the list. Built for every header of
+        // a read file, it would show on pages the file gives none (a first-page header without it).
         if (writer.watermark_runs) {
             if (auto kept = writer.watermark_runs->find(hp.id); kept != writer.watermark_runs->end())
                 writer.pending_run = kept->second;

@@ -15,6 +15,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/table.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
