@@ -652,7 +652,8 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_EQ(triples->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
     EXPECT_FALSE(triples->markup.changedLinesColor);
     for (const char* member : {"insertColor", "deleteColor", "changedLinesColor"})
-        EXPECT_FALSE(session::Prefs::from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})")) << member;
+        EXPECT_FALSE(session::Prefs::from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})"))
+            << member;
 
     struct Bad {
         const char* text;
