@@ -9,16 +9,16 @@ namespace quirewell::doc::props {
 // The members that `overlay` copies when set and `minus` removes when equal, in order.
 // clang-format off
 #define QW_CHAR_PLAIN_MEMBERS(X) \
-    X(style) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(highlight) \
-    X(shading) X(shadingTheme) X(shadingPattern) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) \
-    X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) \
-    X(boldCs) X(italicCs) X(langBidi) X(langEa) X(fontHint) X(webHidden) X(specVanish) X(snapToGrid) X(link) \
+    X(style) X(size) X(bold) X(italic) X(underline) X(underline_color) X(strike) X(double_strike) X(highlight) \
+    X(shading) X(shadingTheme) X(shadingPattern) X(border) X(vert_align) X(caps) X(small_caps) X(hidden) X(spacing) X(scale) \
+    X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(no_proof) X(rtl) X(cs) X(size_cs) \
+    X(bold_cs) X(italic_cs) X(lang_bidi) X(langEa) X(fontHint) X(webHidden) X(specVanish) X(snapToGrid) X(link) \
     X(linkTip) X(linkFrame) X(ins) X(del)
 // clang-format on
 
 // A font slot: the face's name and the theme face it follows, set and compared together; the
 // colour and the theme colour it follows likewise.
-#define QW_CHAR_FONT_SLOTS(X) X(font, fontTheme) X(fontCs, fontCsTheme) X(fontEa, fontEaTheme) X(color, colorTheme)
+#define QW_CHAR_FONT_SLOTS(X) X(font, fontTheme) X(font_cs, fontCsTheme) X(font_ea, fontEaTheme) X(color, colorTheme)
 
 CharProps::CharProps() = default;
 CharProps::CharProps(const CharProps&) = default;
@@ -42,8 +42,8 @@ void CharProps::overlay(const CharProps& o) {
     QW_CHAR_FONT_SLOTS(QW_OVERLAY_SLOT)
 #undef QW_OVERLAY_SLOT
     if (o.font || o.fontTheme) fontLatin = o.fontLatin;
-    if (o.fmtChange) fmtChange = o.fmtChange;
-    if (o.textEffects) textEffects.get_or_insert().overlay(*o.textEffects);
+    if (o.fmt_change) fmt_change = o.fmt_change;
+    if (o.text_effects) text_effects.get_or_insert().overlay(*o.text_effects);
 }
 
 CharProps CharProps::overlaid(const CharProps& other) const& {
@@ -63,10 +63,10 @@ CharProps CharProps::minus(const CharProps& o) const {
     if (r.m == o.m) r.m.reset();
     QW_CHAR_PLAIN_MEMBERS(QW_MINUS)
 #undef QW_MINUS
-    // `fontEa` stays.
+    // `font_ea` stays.
     if (r.font == o.font && r.fontTheme == o.fontTheme && r.fontLatin == o.fontLatin)
         r.font.reset(), r.fontTheme.reset(), r.fontLatin.reset();
-    if (r.fontCs == o.fontCs && r.fontCsTheme == o.fontCsTheme) r.fontCs.reset(), r.fontCsTheme.reset();
+    if (r.font_cs == o.font_cs && r.fontCsTheme == o.fontCsTheme) r.font_cs.reset(), r.fontCsTheme.reset();
     if (r.color == o.color && r.colorTheme == o.colorTheme) r.color.reset(), r.colorTheme.reset();
     return r;
 }
@@ -78,7 +78,7 @@ CharProps CharProps::formatting() const {
     r.linkFrame.reset();
     r.ins.reset();
     r.del.reset();
-    r.fmtChange.reset();
+    r.fmt_change.reset();
     return r;
 }
 
@@ -89,7 +89,7 @@ CharProps CharProps::cleared() const {
     r.linkFrame = linkFrame;
     r.ins = ins;
     r.del = del;
-    r.fmtChange = fmtChange;
+    r.fmt_change = fmt_change;
     return r;
 }
 
@@ -97,7 +97,7 @@ bool CharProps::is_empty() const {
 #define QW_SET(m) || m.has_value()
 #define QW_SLOT_SET(name, theme) || name.has_value() || theme.has_value()
     return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) QW_CHAR_FONT_SLOTS(QW_SLOT_SET) || fontLatin.has_value() ||
-             textEffects.has_value() || fmtChange.has_value());
+             text_effects.has_value() || fmt_change.has_value());
 #undef QW_SLOT_SET
 #undef QW_SET
 }

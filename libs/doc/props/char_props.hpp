@@ -92,16 +92,16 @@ struct CharProps {
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<Underline> underline;
-    std::optional<Rgb> underlineColor;
+    std::optional<Rgb> underline_color;
     std::optional<bool> strike;
-    std::optional<bool> doubleStrike;
+    std::optional<bool> double_strike;
     std::optional<TextColor> color;
     std::optional<Highlight> highlight;
     std::optional<Rgb> shading;
     std::optional<Border> border;
-    std::optional<VertAlign> vertAlign;
+    std::optional<VertAlign> vert_align;
     std::optional<bool> caps;
-    std::optional<bool> smallCaps;
+    std::optional<bool> small_caps;
     std::optional<bool> hidden;
     std::optional<float> spacing;   // pt
     std::optional<float> scale;     // percent
@@ -111,22 +111,22 @@ struct CharProps {
     std::optional<bool> shadow;
     std::optional<bool> emboss;
     std::optional<bool> engrave;
-    Box<wordart::TextEffects> textEffects;
+    Box<wordart::TextEffects> text_effects;
     std::optional<std::string> lang;
-    std::optional<bool> noProof;
+    std::optional<bool> no_proof;
     std::optional<bool> rtl;
     std::optional<bool> cs;
-    std::optional<std::string> fontCs;
-    std::optional<std::string> fontEa;
-    std::optional<float> sizeCs;
-    std::optional<bool> boldCs;
-    std::optional<bool> italicCs;
-    std::optional<std::string> langBidi;
+    std::optional<std::string> font_cs;
+    std::optional<std::string> font_ea;
+    std::optional<float> size_cs;
+    std::optional<bool> bold_cs;
+    std::optional<bool> italic_cs;
+    std::optional<std::string> lang_bidi;
     // East Asian language, and the hint for characters shared between scripts.
     std::optional<std::string> langEa;
     std::optional<FontHint> fontHint;
-    // The theme faces the font slots follow; each pairs with its name (`font`, `fontEa`,
-    // `fontCs`), which holds the face the theme gave when read: setting either member of a
+    // The theme faces the font slots follow; each pairs with its name (`font`, `font_ea`,
+    // `font_cs`), which holds the face the theme gave when read: setting either member of a
     // pair in `overlay` replaces both.
     std::optional<ThemeFont> fontTheme;
     std::optional<ThemeFont> fontEaTheme;
@@ -151,7 +151,7 @@ struct CharProps {
     std::optional<std::string> linkFrame;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
-    Box<PropChange<CharProps>> fmtChange;
+    Box<PropChange<CharProps>> fmt_change;
 
     CharProps();
     CharProps(const CharProps&);
@@ -165,7 +165,7 @@ struct CharProps {
     CharProps overlaid(const CharProps& other) const&;
     CharProps overlaid(const CharProps& other) &&;
     // Without the members that `other` sets to the same value (a font name goes only with its
-    // theme face, the colour only with its theme colour; `fontEa` with its theme face,
+    // theme face, the colour only with its theme colour; `font_ea` with its theme face,
     // `textEffects` and `fmtChange` always stay).
     CharProps minus(const CharProps& other) const;
     // A copy without `link` (with its tip and frame), `ins`, `del` and `fmtChange`.

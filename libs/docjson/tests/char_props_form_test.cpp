@@ -42,13 +42,13 @@ TEST(CharPropsForm, TheArrayFormHoldsFortyMembersInOrder) {
     EXPECT_EQ(c->size, std::optional<float>(11));
     EXPECT_EQ(c->underline, p::Underline::double_);
     EXPECT_EQ(c->color, p::TextColor::automatic());
-    EXPECT_EQ(c->vertAlign, p::VertAlign::superscript);
-    EXPECT_EQ(c->langBidi, std::optional<std::string>("ar-SA"));
+    EXPECT_EQ(c->vert_align, p::VertAlign::superscript);
+    EXPECT_EQ(c->lang_bidi, std::optional<std::string>("ar-SA"));
     EXPECT_EQ(c->link, std::optional<std::string>("https://example.org/"));
     EXPECT_EQ(c->ins, std::optional<std::uint32_t>(2));
     EXPECT_EQ(c->del, std::optional<std::uint32_t>(3));
-    ASSERT_TRUE(c->fmtChange);
-    EXPECT_EQ(c->fmtChange->rev, 1u);
+    ASSERT_TRUE(c->fmt_change);
+    EXPECT_EQ(c->fmt_change->rev, 1u);
     EXPECT_FALSE(c->langEa);
 
     // The same through the document reader.
@@ -99,7 +99,7 @@ TEST(CharPropsForm, SetMembersAreWrittenAsStoredInTheirOrder) {
     EXPECT_EQ(compact(red), R"({"color":{"Rgb":[255,0,0]}})");
 
     p::CharProps only_change;
-    only_change.fmtChange = p::PropChange<p::CharProps>{};
+    only_change.fmt_change = p::PropChange<p::CharProps>{};
     EXPECT_FALSE(only_change.is_empty());
     EXPECT_EQ(docjson::to_value(only_change).size(), 1u);
 }

@@ -84,7 +84,7 @@ void Reader::read_ruby(StoryCtx& ctx, PB& pb, const El& ruby, const CharProps& r
         raise = 0.2f * size + 0.8f * std::max(base_size, size);
     raise = std::min(raise, 1584.0f);
     guide_props.size.reset();
-    guide_props.sizeCs.reset();
+    guide_props.size_cs.reset();
     CharProps diff = guide_props.minus(base_props);
     doc::para::obj::Ruby r;
     r.base = base.text;

@@ -275,32 +275,32 @@ CharProps PropCtx::rpr(const El& el) const {
             auto cs = short_text(*c, "w:cs", 255);
             auto cs_theme = theme("w:cstheme");
             if (cs || cs_theme) {
-                p.fontCs = cs;
+                p.font_cs = cs;
                 p.fontCsTheme = cs_theme;
             }
             auto ea = short_text(*c, "w:eastAsia", 255);
             auto ea_theme = theme("w:eastAsiaTheme");
             if (ea || ea_theme) {
-                p.fontEa = ea;
+                p.font_ea = ea;
                 p.fontEaTheme = ea_theme;
             }
             if (hint) p.fontHint = doc::from_keyword<FontHint>(*hint);
         } else if (is(n, "b"))
             p.bold = on();
         else if (is(n, "bCs"))
-            p.boldCs = on();
+            p.bold_cs = on();
         else if (is(n, "i"))
             p.italic = on();
         else if (is(n, "iCs"))
-            p.italicCs = on();
+            p.italic_cs = on();
         else if (is(n, "caps"))
             p.caps = on();
         else if (is(n, "smallCaps"))
-            p.smallCaps = on();
+            p.small_caps = on();
         else if (is(n, "strike"))
             p.strike = on();
         else if (is(n, "dstrike"))
-            p.doubleStrike = on();
+            p.double_strike = on();
         else if (is(n, "outline"))
             p.outline = on();
         else if (is(n, "shadow"))
@@ -310,7 +310,7 @@ CharProps PropCtx::rpr(const El& el) const {
         else if (is(n, "imprint"))
             p.engrave = on();
         else if (is(n, "noProof"))
-            p.noProof = on();
+            p.no_proof = on();
         else if (is(n, "vanish"))
             p.hidden = on();
         else if (is(n, "webHidden"))
@@ -338,7 +338,7 @@ CharProps PropCtx::rpr(const El& el) const {
             auto v = measure_attr(*c, "w:val", units::half_points);
             std::optional<float> size;
             if (v && *v > 0) size = std::clamp(*v, 1.0f, 1638.0f);
-            (is(n, "sz") ? p.size : p.sizeCs) = size;
+            (is(n, "sz") ? p.size : p.size_cs) = size;
         } else if (is(n, "spacing")) {
             auto v = measure_attr(*c, "w:val", units::twentieths);
             p.spacing = v ? std::optional<float>(std::clamp(*v, -1584.0f, 1584.0f)) : std::nullopt;
@@ -360,24 +360,24 @@ CharProps PropCtx::rpr(const El& el) const {
             auto v = val(*c);
             p.underline = v ? underline_from_ooxml(*v) : Underline::single;
             if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:color"))
-                p.underlineColor = t;
+                p.underline_color = t;
             else if (auto col = c->attr("w:color"))
-                p.underlineColor = Rgb::parse(*col);
+                p.underline_color = Rgb::parse(*col);
             else
-                p.underlineColor = std::nullopt;
+                p.underline_color = std::nullopt;
         } else if (is(n, "highlight")) {
             auto v = val(*c);
             p.highlight = v ? std::optional<Highlight>(highlight_from_ooxml(*v)) : std::nullopt;
         } else if (is(n, "vertAlign")) {
             auto v = val(*c);
             if (!v)
-                p.vertAlign = std::nullopt;
+                p.vert_align = std::nullopt;
             else if (*v == "superscript")
-                p.vertAlign = VertAlign::superscript;
+                p.vert_align = VertAlign::superscript;
             else if (*v == "subscript")
-                p.vertAlign = VertAlign::subscript;
+                p.vert_align = VertAlign::subscript;
             else
-                p.vertAlign = VertAlign::baseline;
+                p.vert_align = VertAlign::baseline;
         } else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
             p.shadingTheme = shd_theme(*this, *c);
@@ -386,13 +386,13 @@ CharProps PropCtx::rpr(const El& el) const {
             p.border = border(*c);
         else if (is(n, "lang")) {
             p.lang = short_text(*c, "w:val", 63);
-            p.langBidi = short_text(*c, "w:bidi", 63);
+            p.lang_bidi = short_text(*c, "w:bidi", 63);
             p.langEa = short_text(*c, "w:eastAsia", 63);
         }
     }
     if (!effect_els.empty()) {
         effects.source = wordart::kept(effect_els, effects);
-        if (!effects.is_empty() || effects.source) p.textEffects = std::move(effects);
+        if (!effects.is_empty() || effects.source) p.text_effects = std::move(effects);
     }
     return p;
 }

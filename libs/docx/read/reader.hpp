@@ -309,7 +309,7 @@ public:
                                             const RunCtx& run);
     // Whether `run_props_in` changes the record `p`, given no formatting change.
     static bool run_changes(const CharProps& p, const RunCtx& run) {
-        return p.fmtChange || p.link != run.link || p.linkTip != run.linkTip || p.linkFrame != run.linkFrame ||
+        return p.fmt_change || p.link != run.link || p.linkTip != run.linkTip || p.linkFrame != run.linkFrame ||
                p.ins != run.ins || p.del != run.del;
     }
     CharProps run_props_none(const RunCtx& run) const;

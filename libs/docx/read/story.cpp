@@ -379,11 +379,11 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
                 const doc::props::CharProps& text = *first->props;
                 for (auto& run : joined.runs) {
                     const doc::props::CharProps& letter = *run.props;
-                    if (letter.size == text.size && letter.sizeCs == text.sizeCs && letter.position == text.position)
+                    if (letter.size == text.size && letter.size_cs == text.size_cs && letter.position == text.position)
                         continue;
                     auto& m = run.props.mut();
                     m.size = text.size;
-                    m.sizeCs = text.sizeCs;
+                    m.size_cs = text.size_cs;
                     m.position = text.position;
                 }
             }
@@ -490,7 +490,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         para.mark = std::move(mark);
         if (mark_ins) para.mark.mut().ins = revision_named(doc::RevisionKind::insert, *mark_ins, {});
         if (mark_del) para.mark.mut().del = revision_named(doc::RevisionKind::delete_, *mark_del, {});
-        if (mark_change) para.mark.mut().fmtChange = rpr_change_of(*mark_change);
+        if (mark_change) para.mark.mut().fmt_change = rpr_change_of(*mark_change);
         if (const El* change = ppr_change) {
             doc::props::ParaProps old;
             if (const El* old_ppr = change->child("w:pPr")) {
@@ -584,7 +584,7 @@ doc::Cow<CharProps> Reader::run_props_in(doc::Cow<CharProps> p, doc::Box<doc::pr
         m.linkFrame = run.linkFrame;
         m.ins = run.ins;
         m.del = run.del;
-        m.fmtChange = std::move(change);
+        m.fmt_change = std::move(change);
     }
     return p;
 }

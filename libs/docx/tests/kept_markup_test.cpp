@@ -232,7 +232,7 @@ TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
                 ASSERT_TRUE(b->para());
                 EXPECT_TRUE(b->para()->props->numbering);
                 ASSERT_FALSE(b->para()->runs.empty());
-                EXPECT_TRUE(b->para()->runs[0].props->textEffects && b->para()->runs[0].props->textEffects->glow);
+                EXPECT_TRUE(b->para()->runs[0].props->text_effects && b->para()->runs[0].props->text_effects->glow);
             }
             EXPECT_EQ(s->effects.glow.has_value(), c.shape_glows);
 

@@ -62,7 +62,7 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:rFonts w:asciiTheme="majorHAnsi" w:ascii="Arial"/>)").font, "Arial");
     auto ea = r(R"(<w:rFonts w:hint="eastAsia" w:eastAsia="MS Mincho"/>)");
     EXPECT_EQ(ea.font, "MS Mincho");
-    EXPECT_EQ(ea.fontEa, "MS Mincho");
+    EXPECT_EQ(ea.font_ea, "MS Mincho");
     EXPECT_EQ(ea.fontHint, doc::props::FontHint::eastAsia);
     // The theme faces a slot follows are kept beside the faces they gave; unknown ones are not.
     auto themes = r(R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
@@ -79,7 +79,7 @@ TEST(ReadProps, RunProperties) {
     auto twice = r(R"(<w:rFonts w:ascii="Symbol" w:hAnsi="Symbol" w:cs="Symbol" w:hint="default"/>)"
                    R"(<w:rFonts w:cs="Times New Roman"/>)");
     EXPECT_EQ(twice.font, "Symbol");
-    EXPECT_EQ(twice.fontCs, "Times New Roman");
+    EXPECT_EQ(twice.font_cs, "Times New Roman");
     EXPECT_EQ(twice.fontHint, doc::props::FontHint::default_);
     auto retheme = r(R"(<w:rFonts w:asciiTheme="minorHAnsi"/><w:rFonts w:ascii="Arial"/>)");
     EXPECT_EQ(retheme.font, "Arial");
@@ -89,7 +89,7 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:lang w:eastAsia=")" + std::string(64, 'a') + R"("/>)").langEa, std::nullopt);
     EXPECT_EQ(r(R"(<w:lang w:val=")" + std::string(64, 'a') + R"("/>)").lang, std::nullopt);
     EXPECT_EQ(r(R"(<w:u/>)").underline, doc::props::Underline::single);
-    EXPECT_EQ(r(R"(<w:vertAlign w:val="superscript"/>)").vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_EQ(r(R"(<w:vertAlign w:val="superscript"/>)").vert_align, doc::props::VertAlign::superscript);
 }
 
 TEST(ReadProps, BorderKeepsTheFileKeywordItOnlyApproximates) {
@@ -205,7 +205,7 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     EXPECT_EQ(b.color, (Rgb{0x17, 0x36, 0x5D}));
     auto u =
         c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
-    EXPECT_EQ(u.underlineColor, (Rgb{0x17, 0x36, 0x5D}));
+    EXPECT_EQ(u.underline_color, (Rgb{0x17, 0x36, 0x5D}));
 }
 
 // A shading shows its pattern's colour over its fill, as much of it as the pattern covers; the

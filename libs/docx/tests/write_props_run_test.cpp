@@ -50,21 +50,21 @@ CharProps full_run() {
     CharProps p;
     p.style = "Emphasis";
     p.font = "Arial";
-    p.fontEa = "MS Mincho";
-    p.fontCs = "Arial Unicode";
+    p.font_ea = "MS Mincho";
+    p.font_cs = "Arial Unicode";
     p.bold = true;
-    p.boldCs = false;
+    p.bold_cs = false;
     p.italic = true;
-    p.italicCs = true;
+    p.italic_cs = true;
     p.caps = false;
-    p.smallCaps = true;
+    p.small_caps = true;
     p.strike = true;
-    p.doubleStrike = false;
+    p.double_strike = false;
     p.outline = true;
     p.shadow = true;
     p.emboss = false;
     p.engrave = true;
-    p.noProof = true;
+    p.no_proof = true;
     p.hidden = false;
     p.color = TextColor::of(Rgb{0x1F, 0x4E, 0x79});
     p.spacing = 1.5f;
@@ -72,17 +72,17 @@ CharProps full_run() {
     p.kern = 14;
     p.position = -3;
     p.size = 10.5f;
-    p.sizeCs = 12;
+    p.size_cs = 12;
     p.highlight = Highlight::teal;
     p.underline = Underline::doubleWave;
-    p.underlineColor = Rgb{255, 0, 0};
+    p.underline_color = Rgb{255, 0, 0};
     p.border = Border{BorderStyle::single, 0.5f, Rgb{0, 0, 0x0F}, 1};
     p.shading = Rgb{255, 255, 0};
-    p.vertAlign = VertAlign::superscript;
+    p.vert_align = VertAlign::superscript;
     p.rtl = true;
     p.cs = false;
     p.lang = "en-GB";
-    p.langBidi = "ar-SA";
+    p.lang_bidi = "ar-SA";
     p.langEa = "ja-JP";
     p.fontHint = FontHint::eastAsia;
     p.fontTheme = ThemeFont::minorHAnsi;
@@ -121,7 +121,7 @@ TEST(WritePropsRun, NothingWithoutFormatting) {
     marks.link = "https://example.com/";
     marks.ins = 3;
     marks.del = 4;
-    marks.fmtChange = PropChange<CharProps>{7, full_run()};
+    marks.fmt_change = PropChange<CharProps>{7, full_run()};
     EXPECT_EQ(whole(marks), "");
     EXPECT_EQ(inner(marks), "");
     // Formatting beside the marks: only the formatting is written.
@@ -143,13 +143,13 @@ TEST(WritePropsRun, SingleMembers) {
     const std::vector<Case> cases = {
         {"latin font alone", with([](CharProps& p) { p.font = "Arial"; }),
          R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)"},
-        {"complex-script font alone", with([](CharProps& p) { p.fontCs = "Mangal"; }), R"(<w:rFonts w:cs="Mangal"/>)"},
+        {"complex-script font alone", with([](CharProps& p) { p.font_cs = "Mangal"; }), R"(<w:rFonts w:cs="Mangal"/>)"},
         {"auto colour", with([](CharProps& p) { p.color = TextColor::automatic(); }), R"(<w:color w:val="auto"/>)"},
         {"tiny size", with([](CharProps& p) { p.size = 0.25f; }), R"(<w:sz w:val="2"/>)"},
         {"half away from zero", with([](CharProps& p) { p.size = 10.25f; }), R"(<w:sz w:val="21"/>)"},
         {"huge size", with([](CharProps& p) { p.size = 2000; }), R"(<w:sz w:val="3276"/>)"},
         {"size not a number", with([](CharProps& p) { p.size = kNaN; }), R"(<w:sz w:val="2"/>)"},
-        {"negative size", with([](CharProps& p) { p.sizeCs = -12; }), R"(<w:szCs w:val="2"/>)"},
+        {"negative size", with([](CharProps& p) { p.size_cs = -12; }), R"(<w:szCs w:val="2"/>)"},
         {"spacing limit", with([](CharProps& p) { p.spacing = -2000; }), R"(<w:spacing w:val="-31680"/>)"},
         {"spacing infinite", with([](CharProps& p) { p.spacing = kInf; }), R"(<w:spacing w:val="31680"/>)"},
         {"spacing not a number", with([](CharProps& p) { p.spacing = kNaN; }), R"(<w:spacing w:val="0"/>)"},
@@ -160,7 +160,7 @@ TEST(WritePropsRun, SingleMembers) {
         {"position limit", with([](CharProps& p) { p.position = 5000; }), R"(<w:position w:val="3168"/>)"},
         {"position negative half", with([](CharProps& p) { p.position = -0.25f; }), R"(<w:position w:val="-1"/>)"},
         {"underline colour alone", with([](CharProps& p) {
-             p.underlineColor = Rgb{1, 2, 3};
+             p.underline_color = Rgb{1, 2, 3};
          }),
          ""},
         {"underline without colour", with([](CharProps& p) { p.underline = Underline::single; }),
@@ -168,7 +168,7 @@ TEST(WritePropsRun, SingleMembers) {
         {"highlight gray25", with([](CharProps& p) { p.highlight = Highlight::gray25; }),
          R"(<w:highlight w:val="lightGray"/>)"},
         {"highlight none", with([](CharProps& p) { p.highlight = Highlight::none; }), R"(<w:highlight w:val="none"/>)"},
-        {"bidi language alone", with([](CharProps& p) { p.langBidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
+        {"bidi language alone", with([](CharProps& p) { p.lang_bidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
         {"East Asian language alone", with([](CharProps& p) { p.langEa = "zh-CN"; }),
          R"(<w:lang w:eastAsia="zh-CN"/>)"},
         {"font hint alone", with([](CharProps& p) { p.fontHint = FontHint::default_; }),
@@ -224,7 +224,7 @@ TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
     chosen.font = "Fangzheng";
     EXPECT_EQ(inner(apart.overlaid(chosen)), R"(<w:rFonts w:ascii="Fangzheng" w:hAnsi="Fangzheng"/>)");
     CharProps hinted = read_fonts(R"(<w:rFonts w:hint="eastAsia" w:eastAsia="SimHei"/>)");
-    hinted.fontEa = "SimSun";
+    hinted.font_ea = "SimSun";
     EXPECT_EQ(inner(hinted), R"(<w:rFonts w:hint="eastAsia" w:ascii="SimHei" w:hAnsi="SimHei" w:eastAsia="SimSun"/>)");
 }
 
@@ -265,8 +265,8 @@ TEST(WritePropsRun, KeywordTables) {
     }
     for (auto v : {VertAlign::baseline, VertAlign::superscript, VertAlign::subscript}) {
         CharProps p;
-        p.vertAlign = v;
-        EXPECT_EQ(round_trip(p).vertAlign, v);
+        p.vert_align = v;
+        EXPECT_EQ(round_trip(p).vert_align, v);
     }
     for (auto s :
          {BorderStyle::none, BorderStyle::single, BorderStyle::double_, BorderStyle::dotted, BorderStyle::dashed,
@@ -281,12 +281,12 @@ TEST(WritePropsRun, RoundTripsThroughTheReader) {
     std::vector<CharProps> cases;
     cases.push_back(full_run());
     CharProps flipped = full_run();
-    for (auto* t : {&flipped.bold, &flipped.boldCs, &flipped.italic, &flipped.italicCs, &flipped.caps,
-                    &flipped.smallCaps, &flipped.strike, &flipped.doubleStrike, &flipped.outline, &flipped.shadow,
-                    &flipped.emboss, &flipped.engrave, &flipped.noProof, &flipped.hidden, &flipped.rtl, &flipped.cs})
+    for (auto* t : {&flipped.bold, &flipped.bold_cs, &flipped.italic, &flipped.italic_cs, &flipped.caps,
+                    &flipped.small_caps, &flipped.strike, &flipped.double_strike, &flipped.outline, &flipped.shadow,
+                    &flipped.emboss, &flipped.engrave, &flipped.no_proof, &flipped.hidden, &flipped.rtl, &flipped.cs})
         *t = !**t;
     flipped.color = TextColor::automatic();
-    flipped.underlineColor.reset();
+    flipped.underline_color.reset();
     flipped.underline = Underline::words;
     flipped.border = Border{BorderStyle::wave, 12, std::nullopt, 31};
     flipped.font.reset();
@@ -298,11 +298,11 @@ TEST(WritePropsRun, RoundTripsThroughTheReader) {
     flipped.kern = 0;
     flipped.position = 1584;
     flipped.size = 1638;
-    flipped.sizeCs = 1;
+    flipped.size_cs = 1;
     cases.push_back(flipped);
     CharProps only_cs;
-    only_cs.fontCs = "Mangal";
-    only_cs.langBidi = "hi-IN";
+    only_cs.font_cs = "Mangal";
+    only_cs.lang_bidi = "hi-IN";
     cases.push_back(only_cs);
     cases.push_back(CharProps{});
     for (const auto& p : cases) EXPECT_EQ(round_trip(p), p) << inner(p);
@@ -323,7 +323,7 @@ TEST(WritePropsRun, TextEffectsMarkup) {
     fx.outline = TextOutline{std::nullopt, 0.75f, 0};
     fx.fill = (TextFill{
         TextFill::Gradient{{{100, Rgb{0, 0, 255}, 0}, {0, Rgb{255, 0, 0}, 25}, {50, Rgb{0, 255, 0}, 0}}, 450}});
-    p.textEffects = fx;
+    p.text_effects = fx;
     p.bold = true;
     EXPECT_EQ(
         inner(p),
@@ -367,7 +367,7 @@ TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
         if (c.fill) {
             TextEffects fx;
             fx.fill = c.fill;
-            p.textEffects = fx;
+            p.text_effects = fx;
         }
         const std::string xml = inner(p);
         SCOPED_TRACE(xml);
@@ -385,7 +385,7 @@ TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
 TEST(WritePropsRun, TextEffectsFillsAndAngles) {
     auto effects_xml = [](TextEffects fx) {
         CharProps p;
-        p.textEffects = fx;
+        p.text_effects = fx;
         return inner(p);
     };
     TextEffects solid;
@@ -430,24 +430,24 @@ TEST(WritePropsRun, TextEffectsMarkupKeptWhileUnchanged) {
         R"(<w14:prstDash w14:val="solid"/><w14:round/></w14:textOutline>)"
         R"(<w14:props3d w14:extrusionH="57150" w14:contourW="0" w14:prstMaterial="warmMatte"/>)";
     CharProps p = read_rpr("<w:b/>" + themed);
-    ASSERT_TRUE(p.textEffects && p.textEffects->outline && p.textEffects->source);
+    ASSERT_TRUE(p.text_effects && p.text_effects->outline && p.text_effects->source);
     EXPECT_EQ(inner(p), "<w:b/>" + themed);
     EXPECT_EQ(round_trip(p), p);
     CharProps changed = p;
-    changed.textEffects->outline->width = 2;
+    changed.text_effects->outline->width = 2;
     std::string xml = inner(changed);
     EXPECT_EQ(xml.find("schemeClr"), std::string::npos) << xml;
     EXPECT_NE(xml.find(R"(<w14:textOutline w14:w="25400")"), std::string::npos) << xml;
     // A 3-D setting alone is kept although no effect is set; resolved, the run shows none.
     CharProps solid = read_rpr(R"(<w14:props3d w14:extrusionH="57150"/>)");
-    ASSERT_TRUE(solid.textEffects && solid.textEffects->source);
-    EXPECT_TRUE(solid.textEffects->is_empty());
+    ASSERT_TRUE(solid.text_effects && solid.text_effects->source);
+    EXPECT_TRUE(solid.text_effects->is_empty());
     EXPECT_EQ(inner(solid), R"(<w14:props3d w14:extrusionH="57150"/>)");
-    EXPECT_EQ(solid.textEffects->sanitized(), TextEffects{});
+    EXPECT_EQ(solid.text_effects->sanitized(), TextEffects{});
     // Markup the record writes whole keeps nothing beside it.
     CharProps plain = read_rpr(R"(<w14:glow w14:rad="38100"><w14:srgbClr w14:val="FF0000"/></w14:glow>)");
-    ASSERT_TRUE(plain.textEffects && plain.textEffects->glow);
-    EXPECT_FALSE(plain.textEffects->source);
+    ASSERT_TRUE(plain.text_effects && plain.text_effects->glow);
+    EXPECT_FALSE(plain.text_effects->source);
 }
 
 TEST(WritePropsRun, TextEffectsRoundTrip) {
@@ -465,10 +465,10 @@ TEST(WritePropsRun, TextEffectsRoundTrip) {
     fx.outline = TextOutline{Rgb{0, 0x80, 0}, 1.5f, 0};
     fx.fill = (TextFill{TextFill::Gradient{{{0, Rgb{255, 0, 0}, 25}, {100, Rgb{0, 0, 255}, 0}}, 90}});
     CharProps p;
-    p.textEffects = fx;
+    p.text_effects = fx;
     CharProps back = round_trip(p);
-    ASSERT_TRUE(back.textEffects);
-    EXPECT_EQ(*back.textEffects, fx);
+    ASSERT_TRUE(back.text_effects);
+    EXPECT_EQ(*back.text_effects, fx);
 }
 
 }  // namespace

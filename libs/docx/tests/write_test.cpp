@@ -945,7 +945,7 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         old.bold = true;
         CharProps props;
         props.italic = true;
-        props.fmtChange = doc::props::PropChange<CharProps>{0, old};
+        props.fmt_change = doc::props::PropChange<CharProps>{0, old};
         obj::Field field{"HYPERLINK \"http://a/\"", "site", false, false, ""};
         field.simple = simple;
         d.body = {doc::para_block(build_para({{para::InlineObject(field), props}}))};
@@ -961,8 +961,8 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         ASSERT_EQ(p.objects.size(), 1u) << simple;
         ASSERT_TRUE(p.objects[0].is<obj::Field>()) << simple;
         ASSERT_EQ(p.runs.size(), 1u) << simple;
-        ASSERT_TRUE(p.runs[0].props->fmtChange) << simple;
-        EXPECT_EQ(p.runs[0].props->fmtChange->old.bold, std::optional<bool>(true)) << simple;
+        ASSERT_TRUE(p.runs[0].props->fmt_change) << simple;
+        EXPECT_EQ(p.runs[0].props->fmt_change->old.bold, std::optional<bool>(true)) << simple;
         EXPECT_EQ(p.runs[0].props->italic, std::optional<bool>(true)) << simple;
     }
 }
@@ -2720,13 +2720,13 @@ TEST(WriteStory, TheEstimateOfAParagraphsXmlIsNoLessThanWhatIsWritten) {
     CharProps rich;
     rich.style = "Emphasis";
     rich.font = "Bookman Old Style Semibold";
-    rich.fontEa = "MS Mincho";
-    rich.fontCs = "Arial Unicode MS";
+    rich.font_ea = "MS Mincho";
+    rich.font_cs = "Arial Unicode MS";
     rich.fontTheme = doc::props::ThemeFont::minorHAnsi;
     rich.fontEaTheme = doc::props::ThemeFont::minorEastAsia;
     rich.fontHint = doc::props::FontHint::eastAsia;
-    rich.bold = rich.italic = rich.strike = rich.smallCaps = rich.outline = rich.noProof = true;
-    rich.boldCs = rich.italicCs = rich.caps = rich.emboss = rich.hidden = rich.webHidden = false;
+    rich.bold = rich.italic = rich.strike = rich.small_caps = rich.outline = rich.no_proof = true;
+    rich.bold_cs = rich.italic_cs = rich.caps = rich.emboss = rich.hidden = rich.webHidden = false;
     rich.color = doc::props::TextColor::of(doc::props::Rgb{0x1F, 0x4E, 0x79});
     rich.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, doc::props::Rgb{0x1F, 0x4E, 0x79}};
     rich.spacing = -1.5f;
@@ -2734,15 +2734,15 @@ TEST(WriteStory, TheEstimateOfAParagraphsXmlIsNoLessThanWhatIsWritten) {
     rich.kern = 14;
     rich.position = -3;
     rich.size = 10.5f;
-    rich.sizeCs = 12;
+    rich.size_cs = 12;
     rich.highlight = doc::props::Highlight::darkYellow;
     rich.underline = doc::props::Underline::dotDotDash;
-    rich.underlineColor = doc::props::Rgb{255, 0, 0};
+    rich.underline_color = doc::props::Rgb{255, 0, 0};
     rich.shading = doc::props::Rgb{255, 255, 0};
     rich.border = doc::props::Border{doc::props::BorderStyle::single, 0.5f, doc::props::Rgb{0, 0, 0x0F}, 1};
-    rich.vertAlign = doc::props::VertAlign::superscript;
+    rich.vert_align = doc::props::VertAlign::superscript;
     rich.lang = "en-GB";
-    rich.langBidi = "ar-SA";
+    rich.lang_bidi = "ar-SA";
     rich.langEa = "ja-JP";
     rich.specVanish = rich.rtl = true;
     CharProps linked;
@@ -2752,7 +2752,7 @@ TEST(WriteStory, TheEstimateOfAParagraphsXmlIsNoLessThanWhatIsWritten) {
     CharProps tracked = rich;
     tracked.ins = 0;
     tracked.del = 1;
-    tracked.fmtChange = doc::props::PropChange<CharProps>{2, rich};
+    tracked.fmt_change = doc::props::PropChange<CharProps>{2, rich};
     para::Paragraph styled = text_para("a paragraph of its own look");
     auto& pp = styled.props.mut();
     pp.style = "Heading1";

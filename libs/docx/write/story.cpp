@@ -327,7 +327,7 @@ void Writer::drop_cap_letter_sizes(para::Paragraph& letter, std::uint32_t lines)
         const auto resolved = doc.styles.resolve_char_in(style, nullptr, *run.props);
         auto& m = run.props.mut();
         m.size = drawn(resolved.size);
-        m.sizeCs = drawn(resolved.sizeCs);
+        m.size_cs = drawn(resolved.sizeCs);
     }
 }
 
@@ -386,7 +386,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
     };
     bool mark_ins = mark_rev(p.mark->ins);
     bool mark_del = mark_rev(p.mark->del);
-    bool mark_rpr = !p.mark->formatting().is_empty() || mark_ins || mark_del || p.mark->fmtChange.has_value();
+    bool mark_rpr = !p.mark->formatting().is_empty() || mark_ins || mark_del || p.mark->fmt_change.has_value();
     bool sect = top_level && p.section;
     if (sect || !(props == ParaProps{}) || mark_rpr) {
         w.open("w:pPr");
@@ -410,7 +410,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
             if (mark_ins) mark_el(*p.mark->ins, true);
             if (mark_del) mark_el(*p.mark->del, false);
             hooks::rpr_inner(w, p.mark);
-            if (p.mark->fmtChange) rpr_change(w, *p.mark->fmtChange);
+            if (p.mark->fmt_change) rpr_change(w, *p.mark->fmt_change);
             w.close("w:rPr");
         }
         if (sect) sectpr(w, *p.section, rels);
@@ -580,10 +580,10 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         move_ranges(w, moves_of(rp));
         rev_open(w, rp);
         w.open("w:r");
-        if (rp.fmtChange) {
+        if (rp.fmt_change) {
             w.open("w:rPr");
             hooks::rpr_inner(w, rp);
-            rpr_change(w, *rp.fmtChange);
+            rpr_change(w, *rp.fmt_change);
             w.close("w:rPr");
         } else {
             hooks::rpr(w, rp);

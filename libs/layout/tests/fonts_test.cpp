@@ -94,7 +94,7 @@ TEST(RealFonts, EastAsianLanguageAndHintReachEastAsianText) {
         doc::props::CharProps cp;
         cp.size = 12;
         cp.font = "Liberation Serif";
-        cp.fontEa = "Noto Sans CJK JP";
+        cp.font_ea = "Noto Sans CJK JP";
         cp.lang = "en-US";
         if (*lang_ea) cp.langEa = lang_ea;
         if (hint) cp.fontHint = doc::props::FontHint::eastAsia;
@@ -178,7 +178,7 @@ TEST(RealFonts, MissingGothicFacesFallBackToAGothicDesign) {
         doc::props::CharProps cp;
         cp.size = 11;
         if (east_asian_only)
-            cp.fontEa = font;
+            cp.font_ea = font;
         else
             cp.font = font;
         auto pl = layout_para(doc::para::Paragraph::with_text("A\uFF08\uFF27\uFF28\uFF31\uFF09\u65E5\u672C", cp),

@@ -130,7 +130,7 @@ CmdResult clear(Session& s, const Json& args) {
             kept.linkFrame = std::move(c.linkFrame);
             kept.ins = c.ins;
             kept.del = c.del;
-            kept.noProof = c.noProof;
+            kept.no_proof = c.no_proof;
             kept.rtl = c.rtl;
             c = std::move(kept);
         });
