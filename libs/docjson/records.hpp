@@ -795,12 +795,7 @@ struct Record<d::props::CharProps> {
         field("link", &C::link, s), field("ins", &C::ins, s), field("del", &C::del, s),
         field("fmtChange", &C::fmt_change, s),
         // Kept from files beyond the forty members of the array form: read from the object form only.
-        named("langEa", &C::langEa, s), named("fontHint", &C::fontHint, s), named("fontTheme", &C::fontTheme, s),
-        named("fontEaTheme", &C::fontEaTheme, s), named("fontCsTheme", &C::fontCsTheme, s),
-        named("fontLatin", &C::fontLatin, s), named("colorTheme", &C::colorTheme, s),
-        named("shadingTheme", &C::shadingTheme, s), named("shadingPattern", &C::shadingPattern, s),
-        named("webHidden", &C::webHidden, s), named("specVanish", &C::specVanish, s),
-        named("snapToGrid", &C::snapToGrid, s), named("linkTip", &C::linkTip, s), named("linkFrame", &C::linkFrame, s));
+        named("langEa", &C::lang_ea, s), named("fontHint", &C::font_hint, s), named("fontLatin", &C::font_latin, s));
 };
 
 template <>
@@ -816,9 +811,7 @@ template <>
 struct Record<d::props::LatinFaces> {
     static constexpr std::string_view name = "LatinFaces";
     using O = d::props::LatinFaces;
-    static constexpr auto fields =
-        table(field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}),
-              field("asciiTheme", &O::asciiTheme, WhenSet{}), field("hAnsiTheme", &O::hAnsiTheme, WhenSet{}));
+    static constexpr auto fields = table(field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}));
 };
 
 template <>

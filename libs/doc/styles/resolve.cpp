@@ -121,8 +121,8 @@ ResolvedChar ResolvedChar::from(const props::CharProps& m) {
     r.sizeCs = clampf(m.size_cs ? *m.size_cs : m.size.value_or(11), 1, 1638);
     r.boldCs = m.bold_cs.value_or(r.bold);
     r.italicCs = m.italic_cs.value_or(r.italic);
-    r.langEa = m.langEa;
-    r.fontHint = m.fontHint.value_or(props::FontHint::default_);
+    r.langEa = m.lang_ea;
+    r.fontHint = m.font_hint.value_or(props::FontHint::default_);
     return r;
 }
 

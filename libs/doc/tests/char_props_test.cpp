@@ -12,16 +12,14 @@ TEST(CharProps, EmptyUntilAnyMemberIsSet) {
     EXPECT_TRUE(CharProps{}.is_empty());
     std::vector<void (*)(CharProps&)> setters = {
         [](CharProps& c) { c.link = ""; },
-        [](CharProps& c) { c.colorTheme = ThemeColor{}; },
         [](CharProps& c) { c.ins = 0; },
         [](CharProps& c) { c.bold = false; },
         [](CharProps& c) { c.font_ea = "X"; },
         [](CharProps& c) { c.text_effects.get_or_insert(); },
         [](CharProps& c) { c.fmt_change.get_or_insert(); },
         [](CharProps& c) { c.underline = Underline::none; },
-        [](CharProps& c) { c.fontEaTheme = ThemeFont::minorEastAsia; },
-        [](CharProps& c) { c.fontHint = FontHint::default_; },
-        [](CharProps& c) { c.langEa = "ja-JP"; },
+        [](CharProps& c) { c.font_hint = FontHint::default_; },
+        [](CharProps& c) { c.lang_ea = "ja-JP"; },
     };
     for (auto set : setters) {
         CharProps c;
@@ -82,63 +80,6 @@ TEST(CharProps, OverlayReplacesOrKeepsFormatChange) {
     // Deep copy: changing the target's change record leaves the other's alone.
     target.fmt_change->old.size = 3;
     EXPECT_FALSE(other.fmt_change->old.size);
-}
-
-// A font slot is its face and the theme face it follows: a style's theme face does not survive a
-// face named by a later record, and a record naming only the theme face keeps the name it gave.
-TEST(CharProps, FontSlotsOverlayAndSubtractAsPairs) {
-    CharProps style;
-    style.font = "Calibri";
-    style.fontTheme = ThemeFont::minorHAnsi;
-    style.font_ea = "MS Mincho";
-    style.fontEaTheme = ThemeFont::minorEastAsia;
-    style.fontHint = FontHint::eastAsia;
-
-    CharProps named;
-    named.font = "Arial";
-    auto over = style.overlaid(named);
-    EXPECT_EQ(over.font, "Arial");
-    EXPECT_EQ(over.fontTheme, std::nullopt);
-    EXPECT_EQ(over.fontEaTheme, ThemeFont::minorEastAsia);
-    EXPECT_EQ(over.fontHint, FontHint::eastAsia);
-
-    CharProps themed;
-    themed.fontEaTheme = ThemeFont::majorEastAsia;
-    over = style.overlaid(themed);
-    EXPECT_EQ(over.font_ea, "MS Mincho");
-    EXPECT_EQ(over.fontEaTheme, ThemeFont::majorEastAsia);
-
-    // Equal names that follow different theme faces are not the same slot.
-    CharProps same_name = style;
-    same_name.fontTheme = ThemeFont::majorHAnsi;
-    auto diff = same_name.minus(style);
-    EXPECT_EQ(diff.font, "Calibri");
-    EXPECT_EQ(diff.fontTheme, ThemeFont::majorHAnsi);
-    EXPECT_FALSE(diff.fontHint);
-    diff = style.minus(style);
-    EXPECT_FALSE(diff.font || diff.fontTheme);
-    EXPECT_EQ(diff.fontEaTheme, ThemeFont::minorEastAsia);
-}
-
-// The colour and the theme colour it follows are one setting, like a font slot.
-TEST(CharProps, ColourAndThemeColourOverlayAndSubtractTogether) {
-    CharProps style;
-    style.color = TextColor::of({0x44, 0x72, 0xC4});
-    style.colorTheme = ThemeColor{"accent1", std::nullopt, std::nullopt, {0x44, 0x72, 0xC4}};
-    CharProps direct;
-    direct.color = TextColor::of({1, 2, 3});
-    auto over = style.overlaid(direct);
-    EXPECT_EQ(over.color, direct.color);
-    EXPECT_FALSE(over.colorTheme);
-    EXPECT_EQ(CharProps().overlaid(style), style);
-
-    CharProps same_colour = style;
-    same_colour.colorTheme->name = "accent2";
-    auto diff = same_colour.minus(style);
-    EXPECT_EQ(diff.colorTheme, same_colour.colorTheme);
-    EXPECT_EQ(diff.color, style.color);
-    diff = style.minus(style);
-    EXPECT_FALSE(diff.color || diff.colorTheme);
 }
 
 TEST(CharProps, MinusKeepsEastAsianFontEffectsAndChanges) {

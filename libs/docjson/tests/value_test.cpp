@@ -58,12 +58,10 @@ TEST(ValueForm, RecordsReadBackEqual) {
     c.size = 0.1f;
     c.underline = doc::props::Underline::dotDash;
     c.ins = 3;
-    c.langEa = "zh-CN";
-    c.fontHint = doc::props::FontHint::default_;
-    c.fontEaTheme = doc::props::ThemeFont::minorEastAsia;
+    c.lang_ea = "zh-CN";
+    c.font_hint = doc::props::FontHint::default_;
     json cv = docjson::to_value(c);
     EXPECT_EQ(cv["fontHint"], json("default"));
-    EXPECT_EQ(cv["fontEaTheme"], json("minorEastAsia"));
     auto back = docjson::from_value<doc::props::CharProps>(cv);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, c);
@@ -73,16 +71,13 @@ TEST(ValueForm, RecordsReadBackEqual) {
     ASSERT_TRUE(para) << para.error().text();
     EXPECT_EQ(*para, p);
 
-    // What the file gave that the model keeps for saving: a theme colour, Latin faces apart, a
-    // simple field and the markup a shape was read from.
+    // What the file gave that the model keeps for saving: a simple field and the markup a shape
+    // was read from.
     doc::props::CharProps themed;
     themed.color = doc::props::TextColor::of({1, 2, 3});
-    themed.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, {1, 2, 3}};
     themed.font = "SimSun";
-    themed.fontLatin =
-        doc::props::LatinFaces{"SimSun", "Times New Roman", std::nullopt, doc::props::ThemeFont::minorHAnsi};
-    EXPECT_EQ(docjson::to_value(themed)["fontLatin"].dump(),
-              R"({"ascii":"SimSun","hAnsi":"Times New Roman","hAnsiTheme":"minorHAnsi"})");
+    themed.font_latin = doc::props::LatinFaces{"SimSun", "Times New Roman"};
+    EXPECT_EQ(docjson::to_value(themed)["fontLatin"].dump(), R"({"ascii":"SimSun","hAnsi":"Times New Roman"})");
     doc::para::obj::Shape shape;
     shape.w = 10;
     doc::fill::Gradient gradient;

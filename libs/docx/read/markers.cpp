@@ -53,8 +53,6 @@ void Reader::read_ruby(StoryCtx& ctx, PB& pb, const El& ruby, const CharProps& r
     Gathered base = gather(pc, ruby.child("w:rubyBase"));
     CharProps base_props = base.props.value_or(CharProps{});
     base_props.link = run_props.link;
-    base_props.linkTip = run_props.linkTip;
-    base_props.linkFrame = run_props.linkFrame;
     base_props.ins = run_props.ins;
     base_props.del = run_props.del;
     if (base.text.empty()) return;

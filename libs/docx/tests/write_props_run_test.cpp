@@ -83,14 +83,8 @@ CharProps full_run() {
     p.cs = false;
     p.lang = "en-GB";
     p.lang_bidi = "ar-SA";
-    p.langEa = "ja-JP";
-    p.fontHint = FontHint::eastAsia;
-    p.fontTheme = ThemeFont::minorHAnsi;
-    p.fontEaTheme = ThemeFont::minorEastAsia;
-    p.fontCsTheme = ThemeFont::minorBidi;
-    p.webHidden = true;
-    p.specVanish = true;
-    p.snapToGrid = false;
+    p.lang_ea = "ja-JP";
+    p.font_hint = FontHint::eastAsia;
     return p;
 }
 
@@ -99,17 +93,16 @@ TEST(WritePropsRun, EveryMemberInSchemaOrder) {
               "<w:rPr>"
               R"(<w:rStyle w:val="Emphasis"/>)"
               R"(<w:rFonts w:hint="eastAsia" w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="MS Mincho" )"
-              R"(w:cs="Arial Unicode" w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
-              R"(w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi"/>)"
+              R"(w:cs="Arial Unicode"/>)"
               R"(<w:b/><w:bCs w:val="0"/><w:i/><w:iCs/><w:caps w:val="0"/><w:smallCaps/><w:strike/>)"
               R"(<w:dstrike w:val="0"/><w:outline/><w:shadow/><w:emboss w:val="0"/><w:imprint/><w:noProof/>)"
-              R"(<w:snapToGrid w:val="0"/><w:vanish w:val="0"/><w:webHidden/><w:color w:val="1F4E79"/>)"
+              R"(<w:vanish w:val="0"/><w:color w:val="1F4E79"/>)"
               R"(<w:spacing w:val="30"/><w:w w:val="150"/>)"
               R"(<w:kern w:val="28"/><w:position w:val="-6"/><w:sz w:val="21"/><w:szCs w:val="24"/>)"
               R"(<w:highlight w:val="darkCyan"/><w:u w:val="wavyDouble" w:color="FF0000"/>)"
               R"(<w:bdr w:val="single" w:sz="4" w:space="1" w:color="00000F"/>)"
               R"(<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/><w:vertAlign w:val="superscript"/>)"
-              R"(<w:rtl/><w:cs w:val="0"/><w:lang w:val="en-GB" w:eastAsia="ja-JP" w:bidi="ar-SA"/><w:specVanish/>)"
+              R"(<w:rtl/><w:cs w:val="0"/><w:lang w:val="en-GB" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)"
               "</w:rPr>");
 }
 
@@ -169,12 +162,10 @@ TEST(WritePropsRun, SingleMembers) {
          R"(<w:highlight w:val="lightGray"/>)"},
         {"highlight none", with([](CharProps& p) { p.highlight = Highlight::none; }), R"(<w:highlight w:val="none"/>)"},
         {"bidi language alone", with([](CharProps& p) { p.lang_bidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
-        {"East Asian language alone", with([](CharProps& p) { p.langEa = "zh-CN"; }),
+        {"East Asian language alone", with([](CharProps& p) { p.lang_ea = "zh-CN"; }),
          R"(<w:lang w:eastAsia="zh-CN"/>)"},
-        {"font hint alone", with([](CharProps& p) { p.fontHint = FontHint::default_; }),
+        {"font hint alone", with([](CharProps& p) { p.font_hint = FontHint::default_; }),
          R"(<w:rFonts w:hint="default"/>)"},
-        {"theme face without a name", with([](CharProps& p) { p.fontEaTheme = ThemeFont::majorEastAsia; }),
-         R"(<w:rFonts w:eastAsiaTheme="majorEastAsia"/>)"},
         {"bold false", with([](CharProps& p) { p.bold = false; }), R"(<w:b w:val="0"/>)"},
         {"bold true", with([](CharProps& p) { p.bold = true; }), R"(<w:b/>)"},
         {"style escaped", with([](CharProps& p) { p.style = "A&B\"<"; }), R"(<w:rStyle w:val="A&amp;B&quot;&lt;"/>)"},
@@ -183,9 +174,10 @@ TEST(WritePropsRun, SingleMembers) {
 }
 
 // The faces a file gives the two Latin slots come back as given while the main face is what they
-// gave: a face for the other Latin characters apart from the ASCII one, one slot alone, a theme
-// face for one slot beside a named face for the other, slots left to the style beside a hinted
-// East Asian face. Once the main face changes, both slots take it.
+// gave: a face for the other Latin characters apart from the ASCII one, one slot alone, slots
+// left to the style beside a hinted East Asian face (as in equation-1.docx, where runs of Chinese
+// text name only their East Asian face). A theme face comes back as the face it gives. Once the
+// main face changes, both slots take it.
 TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
     read::props::PropCtx ctx;
     ctx.minor_latin = "Minor";
@@ -204,11 +196,10 @@ TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
         {R"(<w:rFonts w:ascii="Arial"/>)", "", "Arial"},
         {R"(<w:rFonts w:hAnsi="SimSun"/>)", "", "SimSun"},
         {R"(<w:rFonts w:hint="eastAsia" w:eastAsia="SimHei"/>)", "", "SimHei"},
-        {R"(<w:rFonts w:ascii="Arial" w:hAnsiTheme="minorHAnsi"/>)", "", "Arial"},
-        {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)", "", "Minor"},
         {R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)", "", "Arial"},
+        {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)", R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor"/>)", "Minor"},
         {R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)",
-         R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor" w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)", "Minor"},
+         R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor"/>)", "Minor"},
     };
     for (const Case& c : cases) {
         CharProps p = read_fonts(c.in);
@@ -290,8 +281,7 @@ TEST(WritePropsRun, RoundTripsThroughTheReader) {
     flipped.underline = Underline::words;
     flipped.border = Border{BorderStyle::wave, 12, std::nullopt, 31};
     flipped.font.reset();
-    flipped.fontTheme.reset();
-    flipped.fontHint = FontHint::default_;
+    flipped.font_hint = FontHint::default_;
     flipped.lang.reset();
     flipped.spacing = -1584;
     flipped.scale = 1;

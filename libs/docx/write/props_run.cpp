@@ -207,18 +207,14 @@ std::optional<Rgb> fill_fallback(const doc::wordart::TextEffects& fx) {
     return std::nullopt;
 }
 
-// The Latin faces as read, while `font` and `fontTheme` are still what they gave (the first of
-// the ASCII theme face, the ASCII face, the other theme face, the other face, and the hinted
-// slot's face); once either has changed, both slots take them.
+// The Latin faces as read, while `font` is still what they gave (the ASCII face, the other one,
+// or the hinted slot's face); once it has changed, both slots take it.
 const LatinFaces* kept_latin(const CharProps& p) {
-    if (!p.fontLatin) return nullptr;
-    const LatinFaces& f = *p.fontLatin;
-    std::optional<ThemeFont> theme = f.asciiTheme ? f.asciiTheme : f.hAnsiTheme;
-    if (theme != p.fontTheme) return nullptr;
-    if (theme) return &f;
+    if (!p.font_latin) return nullptr;
+    const LatinFaces& f = *p.font_latin;
     std::optional<std::string> face = f.ascii ? f.ascii : f.hAnsi;
-    if (!face && p.fontHint == FontHint::eastAsia) face = p.font_ea;
-    if (!face && p.fontHint == FontHint::cs) face = p.font_cs;
+    if (!face && p.font_hint == FontHint::eastAsia) face = p.font_ea;
+    if (!face && p.font_hint == FontHint::cs) face = p.font_cs;
     return face == p.font ? &f : nullptr;
 }
 
@@ -226,14 +222,10 @@ const LatinFaces* kept_latin(const CharProps& p) {
 
 void rpr_inner(W& w, const CharProps& p) {
     if (p.style) w.val("w:rStyle", *p.style);
-    if (p.font || p.font_ea || p.font_cs || p.fontTheme || p.fontEaTheme || p.fontCsTheme || p.fontHint) {
+    if (p.font || p.font_ea || p.font_cs || p.font_hint) {
         Attrs a;
-        auto theme = [&](const char* name, std::optional<ThemeFont> t) {
-            if (t) a.emplace_back(name, std::string(doc::keyword(*t)));
-        };
-        const LatinFaces* latin = kept_latin(p);
-        if (p.fontHint) a.emplace_back("w:hint", std::string(doc::keyword(*p.fontHint)));
-        if (latin) {
+        if (p.font_hint) a.emplace_back("w:hint", std::string(doc::keyword(*p.font_hint)));
+        if (const LatinFaces* latin = kept_latin(p)) {
             if (latin->ascii) a.emplace_back("w:ascii", *latin->ascii);
             if (latin->hAnsi) a.emplace_back("w:hAnsi", *latin->hAnsi);
         } else if (p.font) {
@@ -242,10 +234,6 @@ void rpr_inner(W& w, const CharProps& p) {
         }
         if (p.font_ea) a.emplace_back("w:eastAsia", *p.font_ea);
         if (p.font_cs) a.emplace_back("w:cs", *p.font_cs);
-        theme("w:asciiTheme", latin ? latin->asciiTheme : p.fontTheme);
-        theme("w:hAnsiTheme", latin ? latin->hAnsiTheme : p.fontTheme);
-        theme("w:eastAsiaTheme", p.fontEaTheme);
-        theme("w:cstheme", p.fontCsTheme);
         w.empty("w:rFonts", a);
     }
     toggle(w, "w:b", p.bold);
@@ -261,13 +249,10 @@ void rpr_inner(W& w, const CharProps& p) {
     toggle(w, "w:emboss", p.emboss);
     toggle(w, "w:imprint", p.engrave);
     toggle(w, "w:noProof", p.no_proof);
-    toggle(w, "w:snapToGrid", p.snapToGrid);
     toggle(w, "w:vanish", p.hidden);
-    toggle(w, "w:webHidden", p.webHidden);
     const std::optional<Rgb> fill = p.text_effects ? fill_fallback(*p.text_effects) : std::nullopt;
     if (p.color && !(p.color->is_auto() && fill)) {
         Attrs color{{"w:val", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex()}};
-        theme_color_attrs(color, p.colorTheme, p.color->rgb);
         w.empty("w:color", color);
     } else if (fill) {
         w.empty("w:color", {{"w:val", fill->hex()}});
@@ -287,18 +272,17 @@ void rpr_inner(W& w, const CharProps& p) {
             w.val("w:u", underline_kind(*p.underline));
     }
     if (p.border) border_el(w, "w:bdr", *p.border);
-    shd(w, p.shading, p.shadingTheme, p.shadingPattern ? &*p.shadingPattern : nullptr);
+    shd(w, p.shading, std::nullopt, nullptr);
     if (p.vert_align) w.val("w:vertAlign", vert_align(*p.vert_align));
     toggle(w, "w:rtl", p.rtl);
     toggle(w, "w:cs", p.cs);
-    if (p.lang || p.lang_bidi || p.langEa) {
+    if (p.lang || p.lang_bidi || p.lang_ea) {
         Attrs a;
         if (p.lang) a.emplace_back("w:val", *p.lang);
-        if (p.langEa) a.emplace_back("w:eastAsia", *p.langEa);
+        if (p.lang_ea) a.emplace_back("w:eastAsia", *p.lang_ea);
         if (p.lang_bidi) a.emplace_back("w:bidi", *p.lang_bidi);
         w.empty("w:lang", a);
     }
-    toggle(w, "w:specVanish", p.specVanish);
     if (p.text_effects) text_effects(w, *p.text_effects);
 }
 

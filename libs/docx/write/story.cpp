@@ -463,8 +463,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
     // 7, 8. The pieces, grouped into runs, hyperlinks around them.
     std::vector<Piece> pieces = cut(p);
     // The target, tip and frame of the hyperlink open.
-    using LinkKey = std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>;
-    std::optional<LinkKey> open_link;
+    std::optional<std::string> open_link;
     auto close_link = [&] {
         if (open_link) {
             w.close("w:hyperlink");
@@ -553,7 +552,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         const CharProps& rp = *piece.props;
         if (!rp.link) {
             close_link();
-        } else if (LinkKey key{*rp.link, rp.linkTip, rp.linkFrame}; open_link != key) {
+        } else if (open_link != *rp.link) {
             close_link();
             const std::string& link = *rp.link;
             Attrs a;
@@ -561,11 +560,9 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
                 a.emplace_back("w:anchor", link.substr(1));
             else
                 a.emplace_back("r:id", rels.add(names::rel_hyperlink, link, true));
-            if (rp.linkFrame) a.emplace_back("w:tgtFrame", *rp.linkFrame);
-            if (rp.linkTip) a.emplace_back("w:tooltip", *rp.linkTip);
             a.emplace_back("w:history", "1");
             w.open("w:hyperlink", a);
-            open_link = std::move(key);
+            open_link = link;
         }
         if (piece.kind == PieceKind::object) {
             object(w, *piece.obj, rp, rels, depth);

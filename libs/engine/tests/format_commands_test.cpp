@@ -305,23 +305,20 @@ TEST_F(FormatCommands, FontNames) {
     EXPECT_EQ(at(0, 1).font_ea, "BIZ UDPGothic");
 }
 
-// A word-processing file that names a theme face beside a face is read as the theme face: a face
-// chosen by name must stop following the theme, or the next opening of the saved file shows the
-// theme's face again.
-TEST_F(FormatCommands, AFontChosenByNameLeavesTheThemeAndKeepsThroughASave) {
+// A face chosen by name replaces the Latin and complex-script faces and keeps through a save.
+TEST_F(FormatCommands, AFontChosenByNameKeepsThroughASave) {
     load("text");
     {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
         ASSERT_TRUE(p);
         (*p)->format(0, 4, [](doc::props::CharProps& c) {
-            c.font = "Minor", c.fontTheme = doc::props::ThemeFont::minorHAnsi;
-            c.font_cs = "MinorCs", c.fontCsTheme = doc::props::ThemeFont::minorBidi;
+            c.font = "Minor";
+            c.font_cs = "MinorCs";
         });
     }
     select(0, 0, 0, 4);
     run("format.font", json{{"name", "Liberation Serif"}});
-    EXPECT_FALSE(at(0, 1).fontTheme.has_value());
-    EXPECT_FALSE(at(0, 1).fontCsTheme.has_value());
+    EXPECT_EQ(at(0, 1).font_cs, "Liberation Serif");
     auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
     ASSERT_TRUE(bytes) << bytes.error().message();
     auto back = docx::read::read(*bytes);

@@ -96,8 +96,8 @@ TEST(RealFonts, EastAsianLanguageAndHintReachEastAsianText) {
         cp.font = "Liberation Serif";
         cp.font_ea = "Noto Sans CJK JP";
         cp.lang = "en-US";
-        if (*lang_ea) cp.langEa = lang_ea;
-        if (hint) cp.fontHint = doc::props::FontHint::eastAsia;
+        if (*lang_ea) cp.lang_ea = lang_ea;
+        if (hint) cp.font_hint = doc::props::FontHint::eastAsia;
         auto pl = layout_para(doc::para::Paragraph::with_text(text, cp), test::env_of(d, 400));
         std::vector<std::uint32_t> out;
         for (const auto& g : pl.glyphs) out.push_back(g.gid);

@@ -253,8 +253,6 @@ void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
             // A link brings its tip and its target frame: taken from the place it goes to, a
             // pasted link would lose its own and show the tip of the link around the caret.
             c.link = own->link;
-            c.linkTip = own->linkTip;
-            c.linkFrame = own->linkFrame;
             c.ins = own->ins;
             c.del = own->del;
             run.props = std::move(c);

@@ -75,9 +75,8 @@ CmdResult font(Session& s, const Json& a) {
         if (!r.substituted && r.face && r.face->is_east_asian()) ea = *name;
     }
     return apply(s, [&](CharProps& c) {
-        // A face chosen by name no longer follows the theme.
-        if (name) c.font = *name, c.font_cs = *name, c.fontTheme.reset(), c.fontCsTheme.reset(), c.fontLatin.reset();
-        if (ea) c.font_ea = *ea, c.fontEaTheme.reset();
+        if (name) c.font = *name, c.font_cs = *name;
+        if (ea) c.font_ea = *ea;
     });
 }
 

@@ -461,8 +461,6 @@ void resolve_char(CharProps& props, bool accept) {
     if (accept) return;
     CharProps restored = change.old.formatting();
     restored.link = std::move(props.link);
-    restored.linkTip = std::move(props.linkTip);
-    restored.linkFrame = std::move(props.linkFrame);
     restored.ins = props.ins;
     restored.del = props.del;
     props = std::move(restored);

@@ -126,8 +126,6 @@ CmdResult clear(Session& s, const Json& args) {
             kept.style = std::move(c.style);
             kept.lang = std::move(c.lang);
             kept.link = std::move(c.link);
-            kept.linkTip = std::move(c.linkTip);
-            kept.linkFrame = std::move(c.linkFrame);
             kept.ins = c.ins;
             kept.del = c.del;
             kept.no_proof = c.no_proof;
