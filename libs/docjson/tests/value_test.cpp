@@ -132,8 +132,11 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     ASSERT_FALSE(spacing);
     EXPECT_EQ(spacing.error().text(), "invalid type: integer `2`, expected adjacently tagged enum LineSpacing");
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
-    ASSERT_TRUE(pair);
-    EXPECT_EQ(pair->align, doc::props::TabAlign::center);
+    ASSERT_FALSE(pair);
+    EXPECT_EQ(pair.error().text(), "invalid length 2, expected struct TabStop with 3 elements");
+    auto triple = docjson::from_value<doc::props::TabStop>(json{72, "center", "dot"});
+    ASSERT_TRUE(triple);
+    EXPECT_EQ(triple->align, doc::props::TabAlign::center);
 }
 
 // A 32-bit float of a parsed value is rounded once from the 64-bit number the value holds; the
@@ -144,7 +147,7 @@ TEST(ValueForm, FloatsRoundFromTheValuesNumber) {
     auto value = docjson::from_value<doc::props::CharProps>(json{{"size", halfway}});
     ASSERT_TRUE(value) << value.error().text();
     EXPECT_EQ(*value->size, 1.0f);
-    auto list = docjson::from_value<doc::props::TabStop>(json{halfway});
+    auto list = docjson::from_value<doc::props::TabStop>(json{halfway, "left", "none"});
     ASSERT_TRUE(list) << list.error().text();
     EXPECT_EQ(list->pos, 1.0f);
     auto text = docjson::from_value<doc::props::CharProps>(json{{"size", 2.5}});
