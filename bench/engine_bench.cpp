@@ -144,7 +144,7 @@ void BM_MarkupCards100k(benchmark::State& state) {
                    doc::Revision{doc::RevisionKind::delete_, "B", "", std::nullopt}};
     for (std::uint32_t i = 0; i < 100000; i += 200)
         (void)(*d.para_mut(doc::StoryRef::Body(), doc::Path{i}))->format(0, 9, [](doc::props::CharProps& c) {
-            c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+            c.fmt_change = doc::props::PropChange<doc::props::CharProps>{0, c};
             c.bold = true;
         });
     for (std::uint32_t i = 100; i < 100000; i += 1000)

@@ -142,7 +142,7 @@ void apply_char(p::CharProps& t, const Sprm& s, const p::CharProps& base, const 
         toggle(t.strike, s, base.strike);
         break;
     case 0x083A:
-        toggle(t.smallCaps, s, base.smallCaps);
+        toggle(t.small_caps, s, base.small_caps);
         break;
     case 0x083B:
         toggle(t.caps, s, base.caps);
@@ -175,7 +175,7 @@ void apply_char(p::CharProps& t, const Sprm& s, const p::CharProps& base, const 
         if (o.size() < 2) break;
         {
             const std::int16_t v = les16(o, 0);
-            t.vertAlign = v > 0 ? p::VertAlign::superscript : v < 0 ? p::VertAlign::subscript : p::VertAlign::baseline;
+            t.vert_align = v > 0 ? p::VertAlign::superscript : v < 0 ? p::VertAlign::subscript : p::VertAlign::baseline;
         }
         break;
     case 0x4A43:

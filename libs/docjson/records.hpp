@@ -780,25 +780,20 @@ struct Record<d::props::CharProps> {
     static constexpr auto fields = table(
         field("style", &C::style, s), field("font", &C::font, s), field("size", &C::size, s),
         field("bold", &C::bold, s), field("italic", &C::italic, s), field("underline", &C::underline, s),
-        field("underlineColor", &C::underlineColor, s), field("strike", &C::strike, s),
-        field("doubleStrike", &C::doubleStrike, s), field("color", &C::color, s), field("highlight", &C::highlight, s),
-        field("shading", &C::shading, s), field("border", &C::border, s), field("vertAlign", &C::vertAlign, s),
-        field("caps", &C::caps, s), field("smallCaps", &C::smallCaps, s), field("hidden", &C::hidden, s),
+        field("underlineColor", &C::underline_color, s), field("strike", &C::strike, s),
+        field("doubleStrike", &C::double_strike, s), field("color", &C::color, s), field("highlight", &C::highlight, s),
+        field("shading", &C::shading, s), field("border", &C::border, s), field("vertAlign", &C::vert_align, s),
+        field("caps", &C::caps, s), field("smallCaps", &C::small_caps, s), field("hidden", &C::hidden, s),
         field("spacing", &C::spacing, s), field("scale", &C::scale, s), field("position", &C::position, s),
         field("kern", &C::kern, s), field("outline", &C::outline, s), field("shadow", &C::shadow, s),
-        field("emboss", &C::emboss, s), field("engrave", &C::engrave, s), field("textEffects", &C::textEffects, s),
-        field("lang", &C::lang, s), field("noProof", &C::noProof, s), field("rtl", &C::rtl, s), field("cs", &C::cs, s),
-        field("fontCs", &C::fontCs, s), field("fontEa", &C::fontEa, s), field("sizeCs", &C::sizeCs, s),
-        field("boldCs", &C::boldCs, s), field("italicCs", &C::italicCs, s), field("langBidi", &C::langBidi, s),
+        field("emboss", &C::emboss, s), field("engrave", &C::engrave, s), field("textEffects", &C::text_effects, s),
+        field("lang", &C::lang, s), field("noProof", &C::no_proof, s), field("rtl", &C::rtl, s), field("cs", &C::cs, s),
+        field("fontCs", &C::font_cs, s), field("fontEa", &C::font_ea, s), field("sizeCs", &C::size_cs, s),
+        field("boldCs", &C::bold_cs, s), field("italicCs", &C::italic_cs, s), field("langBidi", &C::lang_bidi, s),
         field("link", &C::link, s), field("ins", &C::ins, s), field("del", &C::del, s),
-        field("fmtChange", &C::fmtChange, s),
+        field("fmtChange", &C::fmt_change, s),
         // Kept from files beyond the forty members of the array form: read from the object form only.
-        named("langEa", &C::langEa, s), named("fontHint", &C::fontHint, s), named("fontTheme", &C::fontTheme, s),
-        named("fontEaTheme", &C::fontEaTheme, s), named("fontCsTheme", &C::fontCsTheme, s),
-        named("fontLatin", &C::fontLatin, s), named("colorTheme", &C::colorTheme, s),
-        named("shadingTheme", &C::shadingTheme, s), named("shadingPattern", &C::shadingPattern, s),
-        named("webHidden", &C::webHidden, s), named("specVanish", &C::specVanish, s),
-        named("snapToGrid", &C::snapToGrid, s), named("linkTip", &C::linkTip, s), named("linkFrame", &C::linkFrame, s));
+        named("langEa", &C::lang_ea, s), named("fontHint", &C::font_hint, s), named("fontLatin", &C::font_latin, s));
 };
 
 template <>
@@ -814,9 +809,7 @@ template <>
 struct Record<d::props::LatinFaces> {
     static constexpr std::string_view name = "LatinFaces";
     using O = d::props::LatinFaces;
-    static constexpr auto fields =
-        table(field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}),
-              field("asciiTheme", &O::asciiTheme, WhenSet{}), field("hAnsiTheme", &O::hAnsiTheme, WhenSet{}));
+    static constexpr auto fields = table(field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}));
 };
 
 template <>
@@ -943,7 +936,7 @@ struct Record<d::props::TabStop> {
     static constexpr std::string_view name = "TabStop";
     using T = d::props::TabStop;
     static constexpr auto fields =
-        table(required("pos", &T::pos), field("align", &T::align), field("leader", &T::leader));
+        table(required("pos", &T::pos), required("align", &T::align), required("leader", &T::leader));
 };
 
 // ---- table, row and cell properties ----

@@ -40,7 +40,7 @@ struct Mender {
     void chars(doc::props::CharProps& p) {
         rev(p.ins);
         rev(p.del);
-        change(p.fmtChange);
+        change(p.fmt_change);
     }
     void paras(doc::props::ParaProps& p) {
         change(p.fmtChange);

@@ -73,9 +73,9 @@ std::vector<doc::para::Paragraph> from_doc(const doc::Blocks& blocks, const doc:
             if (r.italic) props.italic = r.italic;
             if (r.underline) props.underline = r.underline;
             if (r.strike) props.strike = r.strike;
-            if (r.smallCaps) props.smallCaps = r.smallCaps;
+            if (r.small_caps) props.small_caps = r.small_caps;
             if (r.caps) props.caps = r.caps;
-            if (r.vertAlign) props.vertAlign = r.vertAlign;
+            if (r.vert_align) props.vert_align = r.vert_align;
             // The manager's text is outside input: only links a reader may safely follow stay.
             if (r.link) {
                 if (keeps_link(*r.link))

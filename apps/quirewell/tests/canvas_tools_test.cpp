@@ -2085,9 +2085,11 @@ TEST(CanvasTools, DraggingTheRulersIndentMarkersIsOneUndoStep) {
         EXPECT_EQ(p.call("engine.execute", {{"command", "document.inspect"}})["result"]["canUndo"] == true, could_undo);
     }
     // A tab stop at 2 inches: its mark is a clickable foot on the ruler.
-    ASSERT_EQ(p.call("engine.execute",
-                     {{"command", "para.set"}, {"params", {{"props", {{"tabs", {{{"pos", 144}}}}}}}}})["ok"],
-              true);
+    ASSERT_EQ(
+        p.call("engine.execute",
+               {{"command", "para.set"},
+                {"params", {{"props", {{"tabs", {{{"pos", 144}, {"align", "left"}, {"leader", "none"}}}}}}}}})["ok"],
+        true);
     const Json now = inspect_after_frame(p);
     const float s = now["pages"][0][2].get<float>() / 612;
     const float tx = now["pages"][0][0].get<float>() + (72 + 144) * s, ty = now["canvasRect"][1].get<float>() - 22 + 15;

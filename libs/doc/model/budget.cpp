@@ -46,24 +46,22 @@ std::uint64_t markup_of(const props::CharProps& p) {
         n += each * ((members.has_value() ? 1 : 0) + ...);
     };
     // Those written as an element with a value or more, as an attribute, and as a toggle.
-    set(36, p.size, p.underline, p.underlineColor, p.color, p.highlight, p.vertAlign, p.spacing, p.scale, p.position,
-        p.kern, p.sizeCs, p.fontHint, p.fontEaTheme, p.fontCsTheme);
-    set(26, p.bold, p.italic, p.strike, p.doubleStrike, p.caps, p.smallCaps, p.hidden, p.outline, p.shadow, p.emboss,
-        p.engrave, p.noProof, p.rtl, p.cs, p.boldCs, p.italicCs, p.webHidden, p.specVanish, p.snapToGrid);
-    // Shading, the theme faces of the Latin slot and its theme colour: two attributes or more each.
-    n += 72 * ((p.shading ? 1 : 0) + (p.shadingTheme ? 1 : 0) + (p.shadingPattern ? 1 : 0) + (p.fontTheme ? 1 : 0) +
-               (p.colorTheme ? 1 : 0));
-    n += named(p.style) + named(p.font) + (p.font ? p.font->size() : 0) + named(p.fontCs) + named(p.fontEa) +
-         named(p.lang) + named(p.langBidi) + named(p.langEa);
-    if (p.fontLatin) n += 128 + named(p.fontLatin->ascii) + named(p.fontLatin->hAnsi);
+    set(36, p.size, p.underline, p.underline_color, p.color, p.highlight, p.vert_align, p.spacing, p.scale, p.position,
+        p.kern, p.size_cs, p.font_hint);
+    set(26, p.bold, p.italic, p.strike, p.double_strike, p.caps, p.small_caps, p.hidden, p.outline, p.shadow, p.emboss,
+        p.engrave, p.no_proof, p.rtl, p.cs, p.bold_cs, p.italic_cs);
+    // Shading: two attributes or more.
+    n += 72 * (p.shading ? 1 : 0);
+    n += named(p.style) + named(p.font) + (p.font ? p.font->size() : 0) + named(p.font_cs) + named(p.font_ea) +
+         named(p.lang) + named(p.lang_bidi) + named(p.lang_ea);
     if (p.border) n += 256;
-    if (p.textEffects) n += 8192;
+    if (p.text_effects) n += 8192;
     // A link, an insertion or a deletion each wrap the run in an element of their own; a change
     // of formatting holds the formatting before it.
-    if (p.link) n += 64 + named(p.link) + named(p.linkTip) + named(p.linkFrame);
+    if (p.link) n += 64 + named(p.link);
     if (p.ins) n += 256;
     if (p.del) n += 256;
-    if (p.fmtChange) n += 256 + markup_of(p.fmtChange->old);
+    if (p.fmt_change) n += 256 + markup_of(p.fmt_change->old);
     return n;
 }
 

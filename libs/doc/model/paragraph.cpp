@@ -224,7 +224,7 @@ std::expected<void, DocError> Paragraph::delete_(std::size_t a, std::size_t b) {
                 CharProps m = r.props;
                 m.ins = mark->ins;
                 m.del = mark->del;
-                m.fmtChange = std::move(mark->fmtChange);
+                m.fmt_change = std::move(mark->fmt_change);
                 mark = std::move(m);
                 break;
             }

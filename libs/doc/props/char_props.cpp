@@ -9,16 +9,11 @@ namespace quirewell::doc::props {
 // The members that `overlay` copies when set and `minus` removes when equal, in order.
 // clang-format off
 #define QW_CHAR_PLAIN_MEMBERS(X) \
-    X(style) X(size) X(bold) X(italic) X(underline) X(underlineColor) X(strike) X(doubleStrike) X(highlight) \
-    X(shading) X(shadingTheme) X(shadingPattern) X(border) X(vertAlign) X(caps) X(smallCaps) X(hidden) X(spacing) X(scale) \
-    X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(noProof) X(rtl) X(cs) X(sizeCs) \
-    X(boldCs) X(italicCs) X(langBidi) X(langEa) X(fontHint) X(webHidden) X(specVanish) X(snapToGrid) X(link) \
-    X(linkTip) X(linkFrame) X(ins) X(del)
+    X(style) X(font) X(size) X(bold) X(italic) X(underline) X(underline_color) X(strike) X(double_strike) \
+    X(color) X(highlight) X(shading) X(border) X(vert_align) X(caps) X(small_caps) X(hidden) X(spacing) X(scale) \
+    X(position) X(kern) X(outline) X(shadow) X(emboss) X(engrave) X(lang) X(no_proof) X(rtl) X(cs) X(font_cs) \
+    X(size_cs) X(bold_cs) X(italic_cs) X(lang_bidi) X(lang_ea) X(font_hint) X(link) X(ins) X(del)
 // clang-format on
-
-// A font slot: the face's name and the theme face it follows, set and compared together; the
-// colour and the theme colour it follows likewise.
-#define QW_CHAR_FONT_SLOTS(X) X(font, fontTheme) X(fontCs, fontCsTheme) X(fontEa, fontEaTheme) X(color, colorTheme)
 
 CharProps::CharProps() = default;
 CharProps::CharProps(const CharProps&) = default;
@@ -33,17 +28,10 @@ void CharProps::overlay(const CharProps& o) {
     if (o.m) m = o.m;
     QW_CHAR_PLAIN_MEMBERS(QW_OVERLAY)
 #undef QW_OVERLAY
-    // A name without a theme face stops following the theme; a theme face alone keeps the name.
-#define QW_OVERLAY_SLOT(name, theme) \
-    if (o.name || o.theme) {         \
-        if (o.name) name = o.name;   \
-        theme = o.theme;             \
-    }
-    QW_CHAR_FONT_SLOTS(QW_OVERLAY_SLOT)
-#undef QW_OVERLAY_SLOT
-    if (o.font || o.fontTheme) fontLatin = o.fontLatin;
-    if (o.fmtChange) fmtChange = o.fmtChange;
-    if (o.textEffects) textEffects.get_or_insert().overlay(*o.textEffects);
+    if (o.font_ea) font_ea = o.font_ea;
+    if (o.font) font_latin = o.font_latin;
+    if (o.fmt_change) fmt_change = o.fmt_change;
+    if (o.text_effects) text_effects.get_or_insert().overlay(*o.text_effects);
 }
 
 CharProps CharProps::overlaid(const CharProps& other) const& {
@@ -59,46 +47,42 @@ CharProps CharProps::overlaid(const CharProps& other) && {
 
 CharProps CharProps::minus(const CharProps& o) const {
     CharProps r = *this;
+    // The Latin faces go with the font they were read with: the two are one setting.
+    const bool same_font = r.font == o.font && r.font_latin == o.font_latin;
 #define QW_MINUS(m) \
     if (r.m == o.m) r.m.reset();
     QW_CHAR_PLAIN_MEMBERS(QW_MINUS)
 #undef QW_MINUS
-    // `fontEa` stays.
-    if (r.font == o.font && r.fontTheme == o.fontTheme && r.fontLatin == o.fontLatin)
-        r.font.reset(), r.fontTheme.reset(), r.fontLatin.reset();
-    if (r.fontCs == o.fontCs && r.fontCsTheme == o.fontCsTheme) r.fontCs.reset(), r.fontCsTheme.reset();
-    if (r.color == o.color && r.colorTheme == o.colorTheme) r.color.reset(), r.colorTheme.reset();
+    if (same_font) {
+        r.font_latin.reset();
+    } else if (font) {
+        r.font = font;
+    }
     return r;
 }
 
 CharProps CharProps::formatting() const {
     CharProps r = *this;
     r.link.reset();
-    r.linkTip.reset();
-    r.linkFrame.reset();
     r.ins.reset();
     r.del.reset();
-    r.fmtChange.reset();
+    r.fmt_change.reset();
     return r;
 }
 
 CharProps CharProps::cleared() const {
     CharProps r;
     r.link = link;
-    r.linkTip = linkTip;
-    r.linkFrame = linkFrame;
     r.ins = ins;
     r.del = del;
-    r.fmtChange = fmtChange;
+    r.fmt_change = fmt_change;
     return r;
 }
 
 bool CharProps::is_empty() const {
 #define QW_SET(m) || m.has_value()
-#define QW_SLOT_SET(name, theme) || name.has_value() || theme.has_value()
-    return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) QW_CHAR_FONT_SLOTS(QW_SLOT_SET) || fontLatin.has_value() ||
-             textEffects.has_value() || fmtChange.has_value());
-#undef QW_SLOT_SET
+    return !(false QW_CHAR_PLAIN_MEMBERS(QW_SET) || font_ea.has_value() || font_latin.has_value() ||
+             text_effects.has_value() || fmt_change.has_value());
 #undef QW_SET
 }
 

@@ -55,28 +55,14 @@ enum class Highlight : std::uint8_t {
 
 enum class VertAlign : std::uint8_t { baseline, superscript, subscript };
 
-// A face of the document theme that a font slot follows instead of naming a face itself.
-enum class ThemeFont : std::uint8_t {
-    majorEastAsia,
-    majorBidi,
-    majorAscii,
-    majorHAnsi,
-    minorEastAsia,
-    minorBidi,
-    minorAscii,
-    minorHAnsi
-};
-
 // Which font slot serves characters that several scripts share (quotes, some punctuation).
 enum class FontHint : std::uint8_t { default_, eastAsia, cs };
 
 // The Latin faces as a file names them: one for ASCII text and one for the other Latin
-// characters, each by name or by theme face, and each may be left to the style.
+// characters, each may be left to the style.
 struct LatinFaces {
     std::optional<std::string> ascii;
     std::optional<std::string> hAnsi;
-    std::optional<ThemeFont> asciiTheme;
-    std::optional<ThemeFont> hAnsiTheme;
     bool operator==(const LatinFaces&) const = default;
 };
 
@@ -92,16 +78,16 @@ struct CharProps {
     std::optional<bool> bold;
     std::optional<bool> italic;
     std::optional<Underline> underline;
-    std::optional<Rgb> underlineColor;
+    std::optional<Rgb> underline_color;
     std::optional<bool> strike;
-    std::optional<bool> doubleStrike;
+    std::optional<bool> double_strike;
     std::optional<TextColor> color;
     std::optional<Highlight> highlight;
     std::optional<Rgb> shading;
     std::optional<Border> border;
-    std::optional<VertAlign> vertAlign;
+    std::optional<VertAlign> vert_align;
     std::optional<bool> caps;
-    std::optional<bool> smallCaps;
+    std::optional<bool> small_caps;
     std::optional<bool> hidden;
     std::optional<float> spacing;   // pt
     std::optional<float> scale;     // percent
@@ -111,47 +97,29 @@ struct CharProps {
     std::optional<bool> shadow;
     std::optional<bool> emboss;
     std::optional<bool> engrave;
-    Box<wordart::TextEffects> textEffects;
+    Box<wordart::TextEffects> text_effects;
     std::optional<std::string> lang;
-    std::optional<bool> noProof;
+    std::optional<bool> no_proof;
     std::optional<bool> rtl;
     std::optional<bool> cs;
-    std::optional<std::string> fontCs;
-    std::optional<std::string> fontEa;
-    std::optional<float> sizeCs;
-    std::optional<bool> boldCs;
-    std::optional<bool> italicCs;
-    std::optional<std::string> langBidi;
-    // East Asian language, and the hint for characters shared between scripts.
-    std::optional<std::string> langEa;
-    std::optional<FontHint> fontHint;
-    // The theme faces the font slots follow; each pairs with its name (`font`, `fontEa`,
-    // `fontCs`), which holds the face the theme gave when read: setting either member of a
-    // pair in `overlay` replaces both.
-    std::optional<ThemeFont> fontTheme;
-    std::optional<ThemeFont> fontEaTheme;
-    std::optional<ThemeFont> fontCsTheme;
-    // The Latin faces as read where they say more than `font` and `fontTheme` (a face for the
-    // other Latin characters apart from the ASCII one, a slot left to the style while the main
-    // face came from the hint): part of the `font` slot, and saved so while `font` and
-    // `fontTheme` are what they gave.
-    Box<LatinFaces> fontLatin;
-    // The theme colour `color` follows; set and compared with `color` like a font slot.
-    std::optional<ThemeColor> colorTheme;
-    // The theme colour `shading` follows, written back while `shading` is what it gave.
-    std::optional<ThemeColor> shadingTheme;
-    std::optional<ShadingPattern> shadingPattern;  // the pattern `shading` shows, kept while it is the same
-    std::optional<bool> webHidden;                 // hidden in the web view
-    std::optional<bool> specVanish;                // a hidden paragraph mark that joins its paragraph to the next
-    std::optional<bool> snapToGrid;                // whether the text keeps to the section's character grid
+    std::optional<std::string> font_cs;
+    std::optional<std::string> font_ea;
+    std::optional<float> size_cs;
+    std::optional<bool> bold_cs;
+    std::optional<bool> italic_cs;
+    std::optional<std::string> lang_bidi;
+    // Kept beyond the forty: without them East Asian text that a file marks so (its language,
+    // or the hint for characters shared between scripts) is drawn in the Latin face.
+    std::optional<std::string> lang_ea;
+    std::optional<FontHint> font_hint;
+    // The Latin slots as read where they say more than `font`: without it a slot the file leaves
+    // to the style (East Asian text with the hint) comes back naming the East Asian face, and the
+    // saved file draws its Latin letters in that face.
+    Box<LatinFaces> font_latin;
     std::optional<std::string> link;
-    // The hyperlink's tip shown on pointing at it, and the frame or window its target opens in
-    // ("_blank", "_top", a frame's name); they go with `link`.
-    std::optional<std::string> linkTip;
-    std::optional<std::string> linkFrame;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
-    Box<PropChange<CharProps>> fmtChange;
+    Box<PropChange<CharProps>> fmt_change;
 
     CharProps();
     CharProps(const CharProps&);
@@ -164,13 +132,12 @@ struct CharProps {
     void overlay(const CharProps& other);
     CharProps overlaid(const CharProps& other) const&;
     CharProps overlaid(const CharProps& other) &&;
-    // Without the members that `other` sets to the same value (a font name goes only with its
-    // theme face, the colour only with its theme colour; `fontEa` with its theme face,
-    // `textEffects` and `fmtChange` always stay).
+    // Without the members that `other` sets to the same value (`font_ea`, `text_effects` and
+    // `fmt_change` always stay).
     CharProps minus(const CharProps& other) const;
-    // A copy without `link` (with its tip and frame), `ins`, `del` and `fmtChange`.
+    // A copy without `link`, `ins`, `del` and `fmt_change`.
     CharProps formatting() const;
-    // Only `link` (with its tip and frame), `ins`, `del` and `fmtChange` kept.
+    // Only `link`, `ins`, `del` and `fmt_change` kept.
     CharProps cleared() const;
     bool is_empty() const;
 
@@ -194,11 +161,6 @@ struct Keywords<props::Highlight> {
 template <>
 struct Keywords<props::VertAlign> {
     static constexpr std::array<std::string_view, 3> names{"baseline", "superscript", "subscript"};
-};
-template <>
-struct Keywords<props::ThemeFont> {
-    static constexpr std::array<std::string_view, 8> names{"majorEastAsia", "majorBidi", "majorAscii", "majorHAnsi",
-                                                           "minorEastAsia", "minorBidi", "minorAscii", "minorHAnsi"};
 };
 template <>
 struct Keywords<props::FontHint> {

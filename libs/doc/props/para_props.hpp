@@ -27,7 +27,7 @@ struct LineSpacing {
 };
 
 // `num` is the stop a list label's tab goes to; text after it sets out as after a left stop.
-enum class TabAlign : std::uint8_t { left, center, right, decimal, bar, clear, num };
+enum class TabAlign : std::uint8_t { left, center, right, decimal, bar, clear };
 enum class TabLeader : std::uint8_t { none, dot, hyphen, underscore, middleDot };
 
 struct TabStop {
@@ -185,7 +185,7 @@ struct Keywords<props::LineSpacing::Rule> {
 };
 template <>
 struct Keywords<props::TabAlign> {
-    static constexpr std::array<std::string_view, 7> names{"left", "center", "right", "decimal", "bar", "clear", "num"};
+    static constexpr std::array<std::string_view, 6> names{"left", "center", "right", "decimal", "bar", "clear"};
 };
 template <>
 struct Keywords<props::TabLeader> {

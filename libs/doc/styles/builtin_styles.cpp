@@ -256,9 +256,9 @@ props::CharProps chr_of(const ChrRow& r) {
     if (r.color) c.color = props::TextColor::of(*r.color);
     c.spacing = r.spacing;
     c.kern = r.kern;
-    if (r.smallCaps) c.smallCaps = true;
+    if (r.smallCaps) c.small_caps = true;
     if (r.underline) c.underline = props::Underline::single;
-    if (r.superscript) c.vertAlign = props::VertAlign::superscript;
+    if (r.superscript) c.vert_align = props::VertAlign::superscript;
     return c;
 }
 

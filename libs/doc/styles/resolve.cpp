@@ -84,16 +84,16 @@ ResolvedChar ResolvedChar::from(const props::CharProps& m) {
     r.bold = m.bold.value_or(false);
     r.italic = m.italic.value_or(false);
     r.underline = m.underline.value_or(props::Underline::none);
-    r.underlineColor = m.underlineColor;
+    r.underlineColor = m.underline_color;
     r.strike = m.strike.value_or(false);
-    r.doubleStrike = m.doubleStrike.value_or(false);
+    r.doubleStrike = m.double_strike.value_or(false);
     r.color = m.color.value_or(props::TextColor::automatic());
     if (m.highlight) r.highlight = highlight_rgb(*m.highlight);
     r.shading = m.shading;
     if (m.border && m.border->style != props::BorderStyle::none && m.border->width > 0) r.border = *m.border;
-    r.vertAlign = m.vertAlign.value_or(props::VertAlign::baseline);
+    r.vertAlign = m.vert_align.value_or(props::VertAlign::baseline);
     r.caps = m.caps.value_or(false);
-    r.smallCaps = m.smallCaps.value_or(false);
+    r.smallCaps = m.small_caps.value_or(false);
     r.hidden = m.hidden.value_or(false);
     r.spacing = clampf(m.spacing.value_or(0), -100, 100);
     r.scale = clampf(m.scale.value_or(100), 1, 600);
@@ -104,25 +104,25 @@ ResolvedChar ResolvedChar::from(const props::CharProps& m) {
     r.shadow = m.shadow.value_or(false);
     r.emboss = m.emboss.value_or(false);
     r.engrave = m.engrave.value_or(false);
-    if (m.textEffects) {
-        wordart::TextEffects fx = m.textEffects->sanitized();
+    if (m.text_effects) {
+        wordart::TextEffects fx = m.text_effects->sanitized();
         if (!(fx == wordart::TextEffects{})) r.textEffects = std::move(fx);
     }
     r.link = m.link;
     r.ins = m.ins;
     r.del = m.del;
-    if (m.fmtChange) r.fmt = m.fmtChange->rev;
-    r.noProof = m.noProof.value_or(false);
+    if (m.fmt_change) r.fmt = m.fmt_change->rev;
+    r.noProof = m.no_proof.value_or(false);
     r.lang = m.lang;
     r.rtl = m.rtl.value_or(false);
     r.cs = m.cs.value_or(false);
-    r.fontCs = m.fontCs ? *m.fontCs : r.font;
-    r.fontEa = m.fontEa;
-    r.sizeCs = clampf(m.sizeCs ? *m.sizeCs : m.size.value_or(11), 1, 1638);
-    r.boldCs = m.boldCs.value_or(r.bold);
-    r.italicCs = m.italicCs.value_or(r.italic);
-    r.langEa = m.langEa;
-    r.fontHint = m.fontHint.value_or(props::FontHint::default_);
+    r.fontCs = m.font_cs ? *m.font_cs : r.font;
+    r.fontEa = m.font_ea;
+    r.sizeCs = clampf(m.size_cs ? *m.size_cs : m.size.value_or(11), 1, 1638);
+    r.boldCs = m.bold_cs.value_or(r.bold);
+    r.italicCs = m.italic_cs.value_or(r.italic);
+    r.langEa = m.lang_ea;
+    r.fontHint = m.font_hint.value_or(props::FontHint::default_);
     return r;
 }
 

@@ -12,16 +12,14 @@ TEST(CharProps, EmptyUntilAnyMemberIsSet) {
     EXPECT_TRUE(CharProps{}.is_empty());
     std::vector<void (*)(CharProps&)> setters = {
         [](CharProps& c) { c.link = ""; },
-        [](CharProps& c) { c.colorTheme = ThemeColor{}; },
         [](CharProps& c) { c.ins = 0; },
         [](CharProps& c) { c.bold = false; },
-        [](CharProps& c) { c.fontEa = "X"; },
-        [](CharProps& c) { c.textEffects.get_or_insert(); },
-        [](CharProps& c) { c.fmtChange.get_or_insert(); },
+        [](CharProps& c) { c.font_ea = "X"; },
+        [](CharProps& c) { c.text_effects.get_or_insert(); },
+        [](CharProps& c) { c.fmt_change.get_or_insert(); },
         [](CharProps& c) { c.underline = Underline::none; },
-        [](CharProps& c) { c.fontEaTheme = ThemeFont::minorEastAsia; },
-        [](CharProps& c) { c.fontHint = FontHint::default_; },
-        [](CharProps& c) { c.langEa = "ja-JP"; },
+        [](CharProps& c) { c.font_hint = FontHint::default_; },
+        [](CharProps& c) { c.lang_ea = "ja-JP"; },
     };
     for (auto set : setters) {
         CharProps c;
@@ -44,119 +42,62 @@ TEST(CharProps, OverlayExplicitFalseOverrides) {
 
 TEST(CharProps, OverlayMergesTextEffectsMemberByMember) {
     CharProps withFill;
-    withFill.textEffects.get_or_insert().fill = (wordart::TextFill{wordart::TextFill::Solid{Rgb{1, 2, 3}}});
+    withFill.text_effects.get_or_insert().fill = (wordart::TextFill{wordart::TextFill::Solid{Rgb{1, 2, 3}}});
     CharProps withOutline;
-    withOutline.textEffects.get_or_insert().outline = wordart::TextOutline{Rgb{4, 5, 6}, 1, 0};
+    withOutline.text_effects.get_or_insert().outline = wordart::TextOutline{Rgb{4, 5, 6}, 1, 0};
 
     auto both = withFill.overlaid(withOutline);
-    ASSERT_TRUE(both.textEffects);
-    EXPECT_TRUE(both.textEffects->fill);
-    EXPECT_TRUE(both.textEffects->outline);
+    ASSERT_TRUE(both.text_effects);
+    EXPECT_TRUE(both.text_effects->fill);
+    EXPECT_TRUE(both.text_effects->outline);
 
     auto only = CharProps{}.overlaid(withOutline);
-    ASSERT_TRUE(only.textEffects);
-    EXPECT_FALSE(only.textEffects->fill);
-    EXPECT_TRUE(only.textEffects->outline);
+    ASSERT_TRUE(only.text_effects);
+    EXPECT_FALSE(only.text_effects->fill);
+    EXPECT_TRUE(only.text_effects->outline);
     // The source of an overlay is never changed.
-    EXPECT_FALSE(withFill.textEffects->outline);
+    EXPECT_FALSE(withFill.text_effects->outline);
 }
 
 TEST(CharProps, OverlayReplacesOrKeepsFormatChange) {
     CharProps target;
-    target.fmtChange.emplace();
-    target.fmtChange->rev = 1;
-    target.fmtChange->old.bold = true;
+    target.fmt_change.emplace();
+    target.fmt_change->rev = 1;
+    target.fmt_change->old.bold = true;
     CharProps none;
     target.overlay(none);
-    ASSERT_TRUE(target.fmtChange);
-    EXPECT_EQ(target.fmtChange->rev, 1u);
+    ASSERT_TRUE(target.fmt_change);
+    EXPECT_EQ(target.fmt_change->rev, 1u);
 
     CharProps other;
-    other.fmtChange.emplace();
-    other.fmtChange->rev = 7;
-    other.fmtChange->old.italic = true;
+    other.fmt_change.emplace();
+    other.fmt_change->rev = 7;
+    other.fmt_change->old.italic = true;
     target.overlay(other);
-    EXPECT_EQ(target.fmtChange->rev, 7u);
-    EXPECT_FALSE(target.fmtChange->old.bold);
-    EXPECT_EQ(target.fmtChange->old.italic, true);
+    EXPECT_EQ(target.fmt_change->rev, 7u);
+    EXPECT_FALSE(target.fmt_change->old.bold);
+    EXPECT_EQ(target.fmt_change->old.italic, true);
     // Deep copy: changing the target's change record leaves the other's alone.
-    target.fmtChange->old.size = 3;
-    EXPECT_FALSE(other.fmtChange->old.size);
-}
-
-// A font slot is its face and the theme face it follows: a style's theme face does not survive a
-// face named by a later record, and a record naming only the theme face keeps the name it gave.
-TEST(CharProps, FontSlotsOverlayAndSubtractAsPairs) {
-    CharProps style;
-    style.font = "Calibri";
-    style.fontTheme = ThemeFont::minorHAnsi;
-    style.fontEa = "MS Mincho";
-    style.fontEaTheme = ThemeFont::minorEastAsia;
-    style.fontHint = FontHint::eastAsia;
-
-    CharProps named;
-    named.font = "Arial";
-    auto over = style.overlaid(named);
-    EXPECT_EQ(over.font, "Arial");
-    EXPECT_EQ(over.fontTheme, std::nullopt);
-    EXPECT_EQ(over.fontEaTheme, ThemeFont::minorEastAsia);
-    EXPECT_EQ(over.fontHint, FontHint::eastAsia);
-
-    CharProps themed;
-    themed.fontEaTheme = ThemeFont::majorEastAsia;
-    over = style.overlaid(themed);
-    EXPECT_EQ(over.fontEa, "MS Mincho");
-    EXPECT_EQ(over.fontEaTheme, ThemeFont::majorEastAsia);
-
-    // Equal names that follow different theme faces are not the same slot.
-    CharProps same_name = style;
-    same_name.fontTheme = ThemeFont::majorHAnsi;
-    auto diff = same_name.minus(style);
-    EXPECT_EQ(diff.font, "Calibri");
-    EXPECT_EQ(diff.fontTheme, ThemeFont::majorHAnsi);
-    EXPECT_FALSE(diff.fontHint);
-    diff = style.minus(style);
-    EXPECT_FALSE(diff.font || diff.fontTheme);
-    EXPECT_EQ(diff.fontEaTheme, ThemeFont::minorEastAsia);
-}
-
-// The colour and the theme colour it follows are one setting, like a font slot.
-TEST(CharProps, ColourAndThemeColourOverlayAndSubtractTogether) {
-    CharProps style;
-    style.color = TextColor::of({0x44, 0x72, 0xC4});
-    style.colorTheme = ThemeColor{"accent1", std::nullopt, std::nullopt, {0x44, 0x72, 0xC4}};
-    CharProps direct;
-    direct.color = TextColor::of({1, 2, 3});
-    auto over = style.overlaid(direct);
-    EXPECT_EQ(over.color, direct.color);
-    EXPECT_FALSE(over.colorTheme);
-    EXPECT_EQ(CharProps().overlaid(style), style);
-
-    CharProps same_colour = style;
-    same_colour.colorTheme->name = "accent2";
-    auto diff = same_colour.minus(style);
-    EXPECT_EQ(diff.colorTheme, same_colour.colorTheme);
-    EXPECT_EQ(diff.color, style.color);
-    diff = style.minus(style);
-    EXPECT_FALSE(diff.color || diff.colorTheme);
+    target.fmt_change->old.size = 3;
+    EXPECT_FALSE(other.fmt_change->old.size);
 }
 
 TEST(CharProps, MinusKeepsEastAsianFontEffectsAndChanges) {
     CharProps a;
     a.font = "Arial";
-    a.fontEa = "Yu Gothic";
+    a.font_ea = "Yu Gothic";
     a.size = 12;
-    a.textEffects.get_or_insert();
+    a.text_effects.get_or_insert();
     CharProps b;
     b.font = "Arial";
-    b.fontEa = "Yu Gothic";
+    b.font_ea = "Yu Gothic";
     b.size = 11;
-    b.textEffects.get_or_insert();
+    b.text_effects.get_or_insert();
     auto m = a.minus(b);
     EXPECT_FALSE(m.font);
-    EXPECT_EQ(m.fontEa, "Yu Gothic");
+    EXPECT_EQ(m.font_ea, "Yu Gothic");
     EXPECT_EQ(m.size, 12.0f);
-    EXPECT_TRUE(m.textEffects);
+    EXPECT_TRUE(m.text_effects);
 
     CharProps full = a;
     full.link = "x";
@@ -174,16 +115,16 @@ TEST(CharProps, FormattingAndClearedSplitAnnotations) {
     c.link = "https://example.org";
     c.ins = 1;
     c.del = 2;
-    c.fmtChange.emplace();
+    c.fmt_change.emplace();
     auto f = c.formatting();
     EXPECT_EQ(f.bold, true);
-    EXPECT_FALSE(f.link || f.ins || f.del || f.fmtChange);
+    EXPECT_FALSE(f.link || f.ins || f.del || f.fmt_change);
     auto k = c.cleared();
     EXPECT_FALSE(k.bold);
     EXPECT_EQ(k.link, c.link);
     EXPECT_EQ(k.ins, 1u);
     EXPECT_EQ(k.del, 2u);
-    EXPECT_TRUE(k.fmtChange);
+    EXPECT_TRUE(k.fmt_change);
     EXPECT_TRUE(c.formatting().cleared().is_empty());
     CharProps onlyFormatting;
     onlyFormatting.size = 9;
@@ -201,23 +142,23 @@ TEST(CharProps, EqualityFollowsFloatRules) {
     EXPECT_NE(a, b);
     EXPECT_NE(a, a);
     CharProps x, y;
-    x.fmtChange.emplace();
-    y.fmtChange.emplace();
+    x.fmt_change.emplace();
+    y.fmt_change.emplace();
     EXPECT_EQ(x, y);
-    y.fmtChange->old.bold = true;
+    y.fmt_change->old.bold = true;
     EXPECT_NE(x, y);
 }
 
 TEST(CharProps, CopiesAreDeep) {
     CharProps a;
-    a.textEffects.get_or_insert().glow = effects::Glow{};
-    a.fmtChange.emplace().old.fmtChange.emplace().old.bold = true;  // nested change records
+    a.text_effects.get_or_insert().glow = effects::Glow{};
+    a.fmt_change.emplace().old.fmt_change.emplace().old.bold = true;  // nested change records
     CharProps b = a;
     EXPECT_EQ(a, b);
-    b.textEffects->glow->size = 9;
-    b.fmtChange->old.fmtChange->old.bold = false;
-    EXPECT_EQ(a.textEffects->glow->size, 5);
-    EXPECT_EQ(a.fmtChange->old.fmtChange->old.bold, true);
+    b.text_effects->glow->size = 9;
+    b.fmt_change->old.fmt_change->old.bold = false;
+    EXPECT_EQ(a.text_effects->glow->size, 5);
+    EXPECT_EQ(a.fmt_change->old.fmt_change->old.bold, true);
     EXPECT_NE(a, b);
 }
 

@@ -179,13 +179,13 @@ TEST(Paragraph, DeleteWholeTextGivesMarkTheTextFormatting) {
     auto p = Paragraph::with_text("abc", {});
     ASSERT_TRUE(p.format(0, 3, [](CharProps& c) { c.bold = true; }));
     p.mark.mut().ins = 4;
-    p.mark.mut().fmtChange.emplace().rev = 9;
+    p.mark.mut().fmt_change.emplace().rev = 9;
     ASSERT_TRUE(p.delete_(3, 0));
     EXPECT_TRUE(p.text.empty());
     EXPECT_TRUE(p.runs.empty());
     EXPECT_EQ(p.mark->bold, true);
     EXPECT_EQ(p.mark->ins, 4u);
-    EXPECT_EQ(p.mark->fmtChange->rev, 9u);
+    EXPECT_EQ(p.mark->fmt_change->rev, 9u);
 }
 
 TEST(Paragraph, DeleteRemovesExactlyTheObjectsInRange) {

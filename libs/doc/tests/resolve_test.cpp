@@ -473,11 +473,11 @@ TEST(ResolveChar, DefaultsAndClamps) {
          [](const ResolvedChar& r) { EXPECT_EQ(r.fontCs, "Gentium"); }},
         {"own complex-script values", with([](CharProps& c) {
              c.font = "A";
-             c.fontCs = "B";
+             c.font_cs = "B";
              c.size = 10;
-             c.sizeCs = 0.1f;
+             c.size_cs = 0.1f;
              c.bold = true;
-             c.boldCs = false;
+             c.bold_cs = false;
          }),
          [](const ResolvedChar& r) {
              EXPECT_EQ(r.fontCs, "B");
@@ -505,7 +505,7 @@ TEST(ResolveChar, DefaultsAndClamps) {
         {"highlight none is none", with([](CharProps& c) { c.highlight = props::Highlight::none; }),
          [](const ResolvedChar& r) { EXPECT_FALSE(r.highlight); }},
         {"tracked formatting change gives its revision", with([](CharProps& c) {
-             c.fmtChange = props::PropChange<CharProps>{42, {}};
+             c.fmt_change = props::PropChange<CharProps>{42, {}};
              c.ins = 7;
              c.link = "https://example.org/";
          }),
@@ -541,11 +541,11 @@ TEST(ResolveChar, HighlightColours) {
 
 TEST(ResolveChar, EmptyTextEffectsAreDropped) {
     CharProps c;
-    c.textEffects = wordart::TextEffects{};
+    c.text_effects = wordart::TextEffects{};
     EXPECT_FALSE(ResolvedChar::from(c).textEffects);
     wordart::TextEffects fx;
     fx.fill = wordart::TextFill{wordart::TextFill::Solid{props::Rgb{9, 9, 9}}};
-    c.textEffects = fx;
+    c.text_effects = fx;
     const auto r = ResolvedChar::from(c);
     ASSERT_TRUE(r.textEffects);
     EXPECT_EQ(*r.textEffects, fx.sanitized());
@@ -554,11 +554,11 @@ TEST(ResolveChar, EmptyTextEffectsAreDropped) {
 TEST(ResolveChar, ComplexCopySwapsInTheComplexScriptValues) {
     CharProps c;
     c.font = "Latin";
-    c.fontCs = "Arabic Face";
+    c.font_cs = "Arabic Face";
     c.size = 10;
-    c.sizeCs = 14;
+    c.size_cs = 14;
     c.bold = true;
-    c.italicCs = true;
+    c.italic_cs = true;
     const ResolvedChar r = ResolvedChar::from(c);
     const ResolvedChar x = r.complex();
     EXPECT_EQ(x.font, "Arabic Face");

@@ -602,7 +602,7 @@ TEST(BuiltinStyles, ContentsLevelsAndSelectedRows) {
     ASSERT_TRUE(header->para.tabs);
     EXPECT_EQ(*header->para.tabs, (std::vector<props::TabStop>{{234, props::TabAlign::center, props::TabLeader::none},
                                                                {468, props::TabAlign::right, props::TabLeader::none}}));
-    EXPECT_EQ(sh.find("FootnoteReference")->chr.vertAlign, props::VertAlign::superscript);
+    EXPECT_EQ(sh.find("FootnoteReference")->chr.vert_align, props::VertAlign::superscript);
     EXPECT_EQ(sh.find("Hyperlink")->chr.underline, props::Underline::single);
     EXPECT_EQ(sh.find("Title")->chr.spacing, -0.5f);
     EXPECT_EQ(sh.find("TOCHeading")->para.outlineLevel, 9);

@@ -60,9 +60,9 @@ TEST(DocbinSprms, CharacterProperties) {
     EXPECT_EQ(chr({0x4F, 0x4A, 0x05, 0x00}, {}, fonts).font, std::nullopt);
     EXPECT_EQ(chr({0x4F, 0x4A, 0x04, 0x00}, {}, fonts).font, "E");
     EXPECT_EQ(chr({0x70, 0x68, 0xFF, 0x00, 0x00, 0xFF}).color, p::TextColor::of({255, 0, 0}));
-    EXPECT_EQ(chr({0x45, 0x48, 0xFE, 0xFF}).vertAlign, p::VertAlign::subscript);
-    EXPECT_EQ(chr({0x45, 0x48, 0x00, 0x00}).vertAlign, p::VertAlign::baseline);
-    EXPECT_EQ(chr({0x45, 0x48, 0x06, 0x00}).vertAlign, p::VertAlign::superscript);
+    EXPECT_EQ(chr({0x45, 0x48, 0xFE, 0xFF}).vert_align, p::VertAlign::subscript);
+    EXPECT_EQ(chr({0x45, 0x48, 0x00, 0x00}).vert_align, p::VertAlign::baseline);
+    EXPECT_EQ(chr({0x45, 0x48, 0x06, 0x00}).vert_align, p::VertAlign::superscript);
     const std::pair<std::uint8_t, p::Underline> lines[] = {
         {0, p::Underline::none},    {1, p::Underline::single},      {3, p::Underline::double_},
         {4, p::Underline::dotted},  {11, p::Underline::wave},       {20, p::Underline::dotted},

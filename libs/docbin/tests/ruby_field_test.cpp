@@ -63,7 +63,7 @@ TEST(RubyField, AGuideInADocumentIsReadAsAGuide) {
     EXPECT_GT(r->size, 0);
     // The base text keeps the formatting of the field's characters.
     ASSERT_FALSE(p->runs.empty());
-    EXPECT_TRUE(p->runs[0].props->font.has_value() || p->runs[0].props->fontEa.has_value())
+    EXPECT_TRUE(p->runs[0].props->font.has_value() || p->runs[0].props->font_ea.has_value())
         << "the base text's own font";
 }
 

@@ -42,14 +42,14 @@ TEST(CharPropsForm, TheArrayFormHoldsFortyMembersInOrder) {
     EXPECT_EQ(c->size, std::optional<float>(11));
     EXPECT_EQ(c->underline, p::Underline::double_);
     EXPECT_EQ(c->color, p::TextColor::automatic());
-    EXPECT_EQ(c->vertAlign, p::VertAlign::superscript);
-    EXPECT_EQ(c->langBidi, std::optional<std::string>("ar-SA"));
+    EXPECT_EQ(c->vert_align, p::VertAlign::superscript);
+    EXPECT_EQ(c->lang_bidi, std::optional<std::string>("ar-SA"));
     EXPECT_EQ(c->link, std::optional<std::string>("https://example.org/"));
     EXPECT_EQ(c->ins, std::optional<std::uint32_t>(2));
     EXPECT_EQ(c->del, std::optional<std::uint32_t>(3));
-    ASSERT_TRUE(c->fmtChange);
-    EXPECT_EQ(c->fmtChange->rev, 1u);
-    EXPECT_FALSE(c->langEa);
+    ASSERT_TRUE(c->fmt_change);
+    EXPECT_EQ(c->fmt_change->rev, 1u);
+    EXPECT_FALSE(c->lang_ea);
 
     // The same through the document reader.
     auto d = docjson::document_from_json(R"({"styles": {"defaultChr": )" + a.dump() + "}}");
@@ -61,10 +61,10 @@ TEST(CharPropsForm, TheArrayFormHoldsFortyMembersInOrder) {
     EXPECT_FALSE(docjson::document_from_json(R"({"styles": {"defaultChr": )" + a.dump() + "}}"));
 
     // A member beyond the forty goes by its name, and what is written reads back.
-    auto named = docjson::from_value<p::CharProps>(json{{"langEa", "zh-CN"}, {"link", "x"}, {"linkTip", "tip"}});
+    auto named = docjson::from_value<p::CharProps>(json{{"langEa", "zh-CN"}, {"link", "x"}, {"fontHint", "eastAsia"}});
     ASSERT_TRUE(named) << named.error().text();
-    EXPECT_EQ(named->langEa, std::optional<std::string>("zh-CN"));
-    EXPECT_EQ(named->linkTip, std::optional<std::string>("tip"));
+    EXPECT_EQ(named->lang_ea, std::optional<std::string>("zh-CN"));
+    EXPECT_EQ(named->font_hint, p::FontHint::eastAsia);
     EXPECT_EQ(docjson::from_value<p::CharProps>(docjson::to_value(*named)).value(), *named);
 }
 
@@ -82,12 +82,12 @@ TEST(CharPropsForm, SetMembersAreWrittenAsStoredInTheirOrder) {
     c.size = 2000;
     c.kern = -3;
     c.link = "x";
-    c.linkTip = "tip";
+    c.lang_ea = "ja-JP";
     c.del = 4;
     EXPECT_FALSE(c.is_empty());
     EXPECT_EQ(compact(c),
               R"({"size":2000.0,"underline":"none","color":"Auto","highlight":"none","scale":800.0,"kern":-3.0,)"
-              R"("link":"x","del":4,"linkTip":"tip"})");
+              R"("link":"x","del":4,"langEa":"ja-JP"})");
     const json v = docjson::to_value(c);
     EXPECT_EQ(v.size(), 9u);
     EXPECT_EQ(v["underline"], "none");
@@ -99,7 +99,7 @@ TEST(CharPropsForm, SetMembersAreWrittenAsStoredInTheirOrder) {
     EXPECT_EQ(compact(red), R"({"color":{"Rgb":[255,0,0]}})");
 
     p::CharProps only_change;
-    only_change.fmtChange = p::PropChange<p::CharProps>{};
+    only_change.fmt_change = p::PropChange<p::CharProps>{};
     EXPECT_FALSE(only_change.is_empty());
     EXPECT_EQ(docjson::to_value(only_change).size(), 1u);
 }

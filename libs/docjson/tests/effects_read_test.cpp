@@ -25,7 +25,7 @@ std::string form(const doc::wordart::TextEffects* fx) { return fx ? docjson::to_
 std::string from_text(const std::string& effects) {
     auto d = docjson::document_from_json(R"({"styles": {"defaultChr": {"textEffects": )" + effects + "}}}");
     if (!d) return d.error().message;
-    const auto& fx = d->styles.defaultChr.textEffects;
+    const auto& fx = d->styles.defaultChr.text_effects;
     return form(fx ? &*fx : nullptr);
 }
 
@@ -35,7 +35,7 @@ std::string from_held(const std::string& effects) {
         R"({"body": [{"kind": "para", "text": "", "runs": [], "mark": {"textEffects": )" + effects + "}}]}");
     if (!d) return d.error().message;
     const auto& mark = d->body.at(0)->para()->mark;
-    return form(mark->textEffects ? &*mark->textEffects : nullptr);
+    return form(mark->text_effects ? &*mark->text_effects : nullptr);
 }
 
 // The same as a command's argument.

@@ -59,7 +59,7 @@ const Place kPlaces[] = {
      R"({"styles": {"defaultChr": {"vertAlign": @}}})",
      {"baseline", "superscript", "subscript"},
      true,
-     [](const doc::Document& d) { return pos(d.styles.defaultChr.vertAlign); }},
+     [](const doc::Document& d) { return pos(d.styles.defaultChr.vert_align); }},
     {"text direction",
      R"({"lastSection": {"textDirection": @}})",
      {"horizontal", "down", "up"},

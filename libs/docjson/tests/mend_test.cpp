@@ -94,7 +94,7 @@ TEST(MendAfterReading, ReferencesToMissingRevisionsAndPartsAreDropped) {
     const auto& p = first_para(*d);
     EXPECT_EQ(p.runs[0].props->ins, 0u);
     EXPECT_FALSE(p.runs[1].props->del);
-    EXPECT_FALSE(p.runs[2].props->fmtChange);
+    EXPECT_FALSE(p.runs[2].props->fmt_change);
     EXPECT_FALSE(p.props->fmtChange);
     EXPECT_FALSE(p.objects.at(0).as<doc::para::obj::Shape>()->story);
     EXPECT_EQ(d->lastSection.headers.default_, 4u);

@@ -29,10 +29,10 @@ TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
     EXPECT_FALSE(tabs->style.has_value());
     EXPECT_NE(*tabs, *empty);
 
-    auto stop = docjson::from_value<p::TabStop>(json{{"pos", 36}});
+    auto stop = docjson::from_value<p::TabStop>(json{{"pos", 36}, {"align", "clear"}, {"leader", "dot"}});
     ASSERT_TRUE(stop);
-    EXPECT_EQ(stop->align, p::TabAlign::left);
-    EXPECT_EQ(stop->leader, p::TabLeader::none);
+    EXPECT_EQ(stop->align, p::TabAlign::clear);
+    EXPECT_EQ(stop->leader, p::TabLeader::dot);
 
     auto border = docjson::from_value<p::Border>(json::object());
     ASSERT_TRUE(border);
@@ -109,7 +109,9 @@ TEST(ParaPropsForm, RefusedForms) {
     };
     const Case cases[] = {
         {failure<p::ParaProps>(json(nullptr)), "invalid type: null, expected struct ParaProps"},
-        {failure<p::TabStop>(json{{"align", "center"}}), "missing field `pos`"},
+        {failure<p::TabStop>(json{{"align", "center"}, {"leader", "none"}}), "missing field `pos`"},
+        {failure<p::TabStop>(json{{"pos", 36}, {"leader", "none"}}), "missing field `align`"},
+        {failure<p::TabStop>(json{{"pos", 36}, {"align", "center"}}), "missing field `leader`"},
         {failure<p::TabStop>(json{{"pos", 1}, {"align", nullptr}}), "invalid type: null, expected string or map"},
         {failure<p::NumRef>(json{{"num", 3}}), "missing field `level`"},
         {failure<p::NumRef>(json::object()), "missing field `num`"},

@@ -519,11 +519,11 @@ TEST(ReaderForms, AbsentMembersTakeTheFormsDefaults) {
     EXPECT_FALSE(w.diagonal);
     EXPECT_TRUE(w.semitransparent);
     // An outline without a colour member is black; with null it has no colour.
-    const auto& black = d->body[0]->para()->mark->textEffects;
+    const auto& black = d->body[0]->para()->mark->text_effects;
     ASSERT_TRUE(black && black->outline);
     EXPECT_EQ(black->outline->color, (doc::props::Rgb{0, 0, 0}));
     EXPECT_EQ(black->outline->width, 0.75f);
-    const auto& none = d->body[1]->para()->mark->textEffects;
+    const auto& none = d->body[1]->para()->mark->text_effects;
     ASSERT_TRUE(none && none->outline);
     EXPECT_FALSE(none->outline->color);
     // A list level's empty object or array: "%1." at 36 pt with an 18 pt hanging indent.

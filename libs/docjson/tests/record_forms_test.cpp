@@ -258,10 +258,10 @@ TEST(RecordForms, EffectsDrawingsAndChangesWriteTheirMembersInOrder) {
     polygon.points = {{-5, 3}, {21600, 0}};
 
     d::props::CharProps changed;
-    changed.fmtChange = d::props::PropChange<d::props::CharProps>{2, {}};
+    changed.fmt_change = d::props::PropChange<d::props::CharProps>{2, {}};
     d::props::CharProps twice;
     twice.bold = true;
-    twice.fmtChange = d::props::PropChange<d::props::CharProps>{3, changed};
+    twice.fmt_change = d::props::PropChange<d::props::CharProps>{3, changed};
     d::props::ParaProps renumbered;
     renumbered.numChange = d::props::NumChange{1, ""};
 

@@ -101,7 +101,7 @@ TEST(StyleKeyText, RecordsWriteNullOrLeaveOutAsTheFormDoes) {
              doc::wordart::TextEffects fx;
              fx.fill = doc::wordart::TextFill{};
              fx.outline = doc::wordart::TextOutline{};
-             d.styles.defaultChr.textEffects = fx;
+             d.styles.defaultChr.text_effects = fx;
          },
          R"("textEffects":{"fill":{"type":"none"},"outline":{"color":null,"width":0.75,"transparency":0.0}})"},
         {"a locked default style",

@@ -58,12 +58,10 @@ TEST(ValueForm, RecordsReadBackEqual) {
     c.size = 0.1f;
     c.underline = doc::props::Underline::dotDash;
     c.ins = 3;
-    c.langEa = "zh-CN";
-    c.fontHint = doc::props::FontHint::default_;
-    c.fontEaTheme = doc::props::ThemeFont::minorEastAsia;
+    c.lang_ea = "zh-CN";
+    c.font_hint = doc::props::FontHint::default_;
     json cv = docjson::to_value(c);
     EXPECT_EQ(cv["fontHint"], json("default"));
-    EXPECT_EQ(cv["fontEaTheme"], json("minorEastAsia"));
     auto back = docjson::from_value<doc::props::CharProps>(cv);
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, c);
@@ -73,16 +71,13 @@ TEST(ValueForm, RecordsReadBackEqual) {
     ASSERT_TRUE(para) << para.error().text();
     EXPECT_EQ(*para, p);
 
-    // What the file gave that the model keeps for saving: a theme colour, Latin faces apart, a
-    // simple field and the markup a shape was read from.
+    // What the file gave that the model keeps for saving: a simple field and the markup a shape
+    // was read from.
     doc::props::CharProps themed;
     themed.color = doc::props::TextColor::of({1, 2, 3});
-    themed.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, {1, 2, 3}};
     themed.font = "SimSun";
-    themed.fontLatin =
-        doc::props::LatinFaces{"SimSun", "Times New Roman", std::nullopt, doc::props::ThemeFont::minorHAnsi};
-    EXPECT_EQ(docjson::to_value(themed)["fontLatin"].dump(),
-              R"({"ascii":"SimSun","hAnsi":"Times New Roman","hAnsiTheme":"minorHAnsi"})");
+    themed.font_latin = doc::props::LatinFaces{"SimSun", "Times New Roman"};
+    EXPECT_EQ(docjson::to_value(themed)["fontLatin"].dump(), R"({"ascii":"SimSun","hAnsi":"Times New Roman"})");
     doc::para::obj::Shape shape;
     shape.w = 10;
     doc::fill::Gradient gradient;
@@ -137,8 +132,11 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     ASSERT_FALSE(spacing);
     EXPECT_EQ(spacing.error().text(), "invalid type: integer `2`, expected adjacently tagged enum LineSpacing");
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
-    ASSERT_TRUE(pair);
-    EXPECT_EQ(pair->align, doc::props::TabAlign::center);
+    ASSERT_FALSE(pair);
+    EXPECT_EQ(pair.error().text(), "invalid length 2, expected struct TabStop with 3 elements");
+    auto triple = docjson::from_value<doc::props::TabStop>(json{72, "center", "dot"});
+    ASSERT_TRUE(triple);
+    EXPECT_EQ(triple->align, doc::props::TabAlign::center);
 }
 
 // A 32-bit float of a parsed value is rounded once from the 64-bit number the value holds; the
@@ -149,7 +147,7 @@ TEST(ValueForm, FloatsRoundFromTheValuesNumber) {
     auto value = docjson::from_value<doc::props::CharProps>(json{{"size", halfway}});
     ASSERT_TRUE(value) << value.error().text();
     EXPECT_EQ(*value->size, 1.0f);
-    auto list = docjson::from_value<doc::props::TabStop>(json{halfway});
+    auto list = docjson::from_value<doc::props::TabStop>(json{halfway, "left", "none"});
     ASSERT_TRUE(list) << list.error().text();
     EXPECT_EQ(list->pos, 1.0f);
     auto text = docjson::from_value<doc::props::CharProps>(json{{"size", 2.5}});

@@ -53,8 +53,6 @@ void Reader::read_ruby(StoryCtx& ctx, PB& pb, const El& ruby, const CharProps& r
     Gathered base = gather(pc, ruby.child("w:rubyBase"));
     CharProps base_props = base.props.value_or(CharProps{});
     base_props.link = run_props.link;
-    base_props.linkTip = run_props.linkTip;
-    base_props.linkFrame = run_props.linkFrame;
     base_props.ins = run_props.ins;
     base_props.del = run_props.del;
     if (base.text.empty()) return;
@@ -84,7 +82,7 @@ void Reader::read_ruby(StoryCtx& ctx, PB& pb, const El& ruby, const CharProps& r
         raise = 0.2f * size + 0.8f * std::max(base_size, size);
     raise = std::min(raise, 1584.0f);
     guide_props.size.reset();
-    guide_props.sizeCs.reset();
+    guide_props.size_cs.reset();
     CharProps diff = guide_props.minus(base_props);
     doc::para::obj::Ruby r;
     r.base = base.text;

@@ -246,61 +246,49 @@ CharProps PropCtx::rpr(const El& el) const {
             } else if (hint == std::optional<std::string_view>("eastAsia")) {
                 if (auto v = c->attr("w:eastAsia")) take(std::string(*v));
             }
-            auto theme = [&](std::string_view name) {
-                auto v = c->attr(name);
-                return v ? doc::from_keyword<ThemeFont>(*v) : std::nullopt;
-            };
-            // Each slot's face and theme face are set together, and only for the slots this element
-            // names: a second rFonts naming only the complex-script face keeps the first one's Latin face.
-            auto latin_theme = theme("w:asciiTheme");
-            if (!latin_theme) latin_theme = theme("w:hAnsiTheme");
-            if (face || latin_theme) {
+            // Each slot's face is set only for the slots this element names: a second rFonts
+            // naming only the complex-script face keeps the first one's Latin face.
+            const bool themed = c->attr("w:asciiTheme") || c->attr("w:hAnsiTheme");
+            if (face || themed) {
                 p.font = face;
-                p.fontTheme = latin_theme;
-                // What the two Latin slots name, kept where saving `font` and `fontTheme` in both
-                // would say something else.
+                // What the two Latin slots name, kept where saving `font` in both would say
+                // something else.
                 auto named = [&](std::string_view name) -> std::optional<std::string> {
                     auto v = c->attr(name);
                     return v && !v->empty() ? std::optional<std::string>(*v) : std::nullopt;
                 };
-                LatinFaces faces{named("w:ascii"), named("w:hAnsi"), theme("w:asciiTheme"), theme("w:hAnsiTheme")};
-                // (Beside a theme face, a slot that names no face says the same.)
-                auto plain_name = [&](const std::optional<std::string>& n) { return n == face || (latin_theme && !n); };
-                if (faces.asciiTheme == latin_theme && faces.hAnsiTheme == latin_theme && plain_name(faces.ascii) &&
-                    plain_name(faces.hAnsi))
-                    p.fontLatin.reset();
+                LatinFaces faces{named("w:ascii"), named("w:hAnsi")};
+                if (themed || (faces.ascii == face && faces.hAnsi == face))
+                    p.font_latin.reset();
                 else
-                    p.fontLatin = std::move(faces);
+                    p.font_latin = std::move(faces);
             }
+            // The complex-script theme face gives the face the theme names for it, as for the
+            // Latin slot; the theme's East Asian faces are not read, so that slot keeps its name.
             auto cs = short_text(*c, "w:cs", 255);
-            auto cs_theme = theme("w:cstheme");
-            if (cs || cs_theme) {
-                p.fontCs = cs;
-                p.fontCsTheme = cs_theme;
+            if (auto t = c->attr("w:cstheme"); t && t->ends_with("Bidi")) {
+                if (std::string f = theme_face(*this, *t); !f.empty()) cs = std::move(f);
             }
+            if (cs || c->attr("w:cstheme")) p.font_cs = cs;
             auto ea = short_text(*c, "w:eastAsia", 255);
-            auto ea_theme = theme("w:eastAsiaTheme");
-            if (ea || ea_theme) {
-                p.fontEa = ea;
-                p.fontEaTheme = ea_theme;
-            }
-            if (hint) p.fontHint = doc::from_keyword<FontHint>(*hint);
+            if (ea || c->attr("w:eastAsiaTheme")) p.font_ea = ea;
+            if (hint) p.font_hint = doc::from_keyword<FontHint>(*hint);
         } else if (is(n, "b"))
             p.bold = on();
         else if (is(n, "bCs"))
-            p.boldCs = on();
+            p.bold_cs = on();
         else if (is(n, "i"))
             p.italic = on();
         else if (is(n, "iCs"))
-            p.italicCs = on();
+            p.italic_cs = on();
         else if (is(n, "caps"))
             p.caps = on();
         else if (is(n, "smallCaps"))
-            p.smallCaps = on();
+            p.small_caps = on();
         else if (is(n, "strike"))
             p.strike = on();
         else if (is(n, "dstrike"))
-            p.doubleStrike = on();
+            p.double_strike = on();
         else if (is(n, "outline"))
             p.outline = on();
         else if (is(n, "shadow"))
@@ -310,24 +298,16 @@ CharProps PropCtx::rpr(const El& el) const {
         else if (is(n, "imprint"))
             p.engrave = on();
         else if (is(n, "noProof"))
-            p.noProof = on();
+            p.no_proof = on();
         else if (is(n, "vanish"))
             p.hidden = on();
-        else if (is(n, "webHidden"))
-            p.webHidden = on();
-        else if (is(n, "specVanish"))
-            p.specVanish = on();
-        else if (is(n, "snapToGrid"))
-            p.snapToGrid = on();
         else if (is(n, "rtl"))
             p.rtl = on();
         else if (is(n, "cs"))
             p.cs = on();
         else if (is(n, "color")) {
-            p.colorTheme.reset();
             if (auto t = theme_ref(*this, *c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
                 p.color = TextColor::of(t->resolved);
-                p.colorTheme = std::move(*t);
             } else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
                 p.color = TextColor::automatic();
             else if (auto rgb = v ? Rgb::parse(*v) : std::nullopt)
@@ -338,7 +318,7 @@ CharProps PropCtx::rpr(const El& el) const {
             auto v = measure_attr(*c, "w:val", units::half_points);
             std::optional<float> size;
             if (v && *v > 0) size = std::clamp(*v, 1.0f, 1638.0f);
-            (is(n, "sz") ? p.size : p.sizeCs) = size;
+            (is(n, "sz") ? p.size : p.size_cs) = size;
         } else if (is(n, "spacing")) {
             auto v = measure_attr(*c, "w:val", units::twentieths);
             p.spacing = v ? std::optional<float>(std::clamp(*v, -1584.0f, 1584.0f)) : std::nullopt;
@@ -360,39 +340,37 @@ CharProps PropCtx::rpr(const El& el) const {
             auto v = val(*c);
             p.underline = v ? underline_from_ooxml(*v) : Underline::single;
             if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:color"))
-                p.underlineColor = t;
+                p.underline_color = t;
             else if (auto col = c->attr("w:color"))
-                p.underlineColor = Rgb::parse(*col);
+                p.underline_color = Rgb::parse(*col);
             else
-                p.underlineColor = std::nullopt;
+                p.underline_color = std::nullopt;
         } else if (is(n, "highlight")) {
             auto v = val(*c);
             p.highlight = v ? std::optional<Highlight>(highlight_from_ooxml(*v)) : std::nullopt;
         } else if (is(n, "vertAlign")) {
             auto v = val(*c);
             if (!v)
-                p.vertAlign = std::nullopt;
+                p.vert_align = std::nullopt;
             else if (*v == "superscript")
-                p.vertAlign = VertAlign::superscript;
+                p.vert_align = VertAlign::superscript;
             else if (*v == "subscript")
-                p.vertAlign = VertAlign::subscript;
+                p.vert_align = VertAlign::subscript;
             else
-                p.vertAlign = VertAlign::baseline;
+                p.vert_align = VertAlign::baseline;
         } else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*this, *c);
-            p.shadingPattern = shd_pattern(*this, *c);
         } else if (is(n, "bdr"))
             p.border = border(*c);
         else if (is(n, "lang")) {
             p.lang = short_text(*c, "w:val", 63);
-            p.langBidi = short_text(*c, "w:bidi", 63);
-            p.langEa = short_text(*c, "w:eastAsia", 63);
+            p.lang_bidi = short_text(*c, "w:bidi", 63);
+            p.lang_ea = short_text(*c, "w:eastAsia", 63);
         }
     }
     if (!effect_els.empty()) {
         effects.source = wordart::kept(effect_els, effects);
-        if (!effects.is_empty() || effects.source) p.textEffects = std::move(effects);
+        if (!effects.is_empty() || effects.source) p.text_effects = std::move(effects);
     }
     return p;
 }

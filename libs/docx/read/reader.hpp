@@ -49,8 +49,6 @@ struct MoveCtx {
 // The hyperlink and revisions in force for the runs inside an inline container.
 struct RunCtx {
     std::optional<std::string> link;
-    std::optional<std::string> linkTip;
-    std::optional<std::string> linkFrame;
     std::optional<std::uint32_t> ins;
     std::optional<std::uint32_t> del;
 };
@@ -309,8 +307,7 @@ public:
                                             const RunCtx& run);
     // Whether `run_props_in` changes the record `p`, given no formatting change.
     static bool run_changes(const CharProps& p, const RunCtx& run) {
-        return p.fmtChange || p.link != run.link || p.linkTip != run.linkTip || p.linkFrame != run.linkFrame ||
-               p.ins != run.ins || p.del != run.del;
+        return p.fmt_change || p.link != run.link || p.ins != run.ins || p.del != run.del;
     }
     CharProps run_props_none(const RunCtx& run) const;
     // The same as a shared record: the default one when the run context sets nothing.

@@ -379,11 +379,11 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
                 const doc::props::CharProps& text = *first->props;
                 for (auto& run : joined.runs) {
                     const doc::props::CharProps& letter = *run.props;
-                    if (letter.size == text.size && letter.sizeCs == text.sizeCs && letter.position == text.position)
+                    if (letter.size == text.size && letter.size_cs == text.size_cs && letter.position == text.position)
                         continue;
                     auto& m = run.props.mut();
                     m.size = text.size;
-                    m.sizeCs = text.sizeCs;
+                    m.size_cs = text.size_cs;
                     m.position = text.position;
                 }
             }
@@ -490,7 +490,7 @@ Paragraph Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int d
         para.mark = std::move(mark);
         if (mark_ins) para.mark.mut().ins = revision_named(doc::RevisionKind::insert, *mark_ins, {});
         if (mark_del) para.mark.mut().del = revision_named(doc::RevisionKind::delete_, *mark_del, {});
-        if (mark_change) para.mark.mut().fmtChange = rpr_change_of(*mark_change);
+        if (mark_change) para.mark.mut().fmt_change = rpr_change_of(*mark_change);
         if (const El* change = ppr_change) {
             doc::props::ParaProps old;
             if (const El* old_ppr = change->child("w:pPr")) {
@@ -580,11 +580,9 @@ doc::Cow<CharProps> Reader::run_props_in(doc::Cow<CharProps> p, doc::Box<doc::pr
     if (change || run_changes(*p, run)) {
         CharProps& m = p.mut();
         m.link = run.link;
-        m.linkTip = run.linkTip;
-        m.linkFrame = run.linkFrame;
         m.ins = run.ins;
         m.del = run.del;
-        m.fmtChange = std::move(change);
+        m.fmt_change = std::move(change);
     }
     return p;
 }
@@ -592,8 +590,6 @@ doc::Cow<CharProps> Reader::run_props_in(doc::Cow<CharProps> p, doc::Box<doc::pr
 CharProps Reader::run_props_none(const RunCtx& run) const {
     CharProps p;
     p.link = run.link;
-    p.linkTip = run.linkTip;
-    p.linkFrame = run.linkFrame;
     p.ins = run.ins;
     p.del = run.del;
     return p;
@@ -605,7 +601,7 @@ void Reader::pool_plain_props() {
 }
 
 doc::Cow<CharProps> Reader::run_props_none_shared(const RunCtx& run) const {
-    if (!run.link && !run.linkTip && !run.linkFrame && !run.ins && !run.del) return {};
+    if (!run.link && !run.ins && !run.del) return {};
     return run_props_none(run);
 }
 
@@ -661,13 +657,6 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
             inner.link = target.value_or("") + "#" + std::string(*anchor);
         else if (target)
             inner.link = target;
-        auto text_attr = [&](std::string_view name, std::size_t max) -> std::optional<std::string> {
-            auto v = el.attr(name);
-            if (!inner.link || !v || v->empty() || v->size() > max) return std::nullopt;
-            return std::string(*v);
-        };
-        inner.linkTip = text_attr("w:tooltip", 2048);
-        inner.linkFrame = text_attr("w:tgtFrame", 255);
         recurse(inner);
     } else if (is(n, "w:fldSimple")) {
         read_simple_field(ctx, pb, el, rels, run, depth);
@@ -713,7 +702,7 @@ void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, con
     std::optional<doc::Cow<CharProps>> own;
     if (rpr)
         own.emplace(run_props(*rpr, run));
-    else if (run.link || run.linkTip || run.linkFrame || run.ins || run.del)
+    else if (run.link || run.ins || run.del)
         own.emplace(run_props_none(run));
     const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
     std::optional<PendingNote> note;

@@ -499,23 +499,21 @@ const std::set<std::string>& open_losses() {
     return lines;
 }
 
-// Every distinct choice of faces (a "w:rFonts" with its attributes and their values) of a part's
-// runs, paragraph marks and styles is there after saving: the faces of each slot are kept apart,
-// and none is added where the file left a slot to the style. Equations name their own faces; a
-// slot's face named beside its theme face is not compared (the theme's face is the one shown).
+// Every face a part's runs, paragraph marks and styles name for a slot is named for that slot
+// after saving: the faces of each slot are kept apart. Equations name their own faces; a slot
+// that follows a theme face is saved as the face the theme gives and is not compared.
 void collect_fonts(const El& el, std::set<std::string>& out, int depth = 0) {
     if (depth > 256) return;
     for (const El* c : el.els()) {
         if (c->name.starts_with("m:")) continue;
         if (c->name == "w:rFonts") {
+            // Each slot's named face; a slot that follows a theme face is saved as the face the
+            // theme gives, so only the named ones are compared.
             std::map<std::string, std::string> attrs(c->attrs.begin(), c->attrs.end());
             for (const auto& [name, theme] :
                  {std::pair{"w:ascii", "w:asciiTheme"}, std::pair{"w:hAnsi", "w:hAnsiTheme"},
                   std::pair{"w:eastAsia", "w:eastAsiaTheme"}, std::pair{"w:cs", "w:cstheme"}})
-                if (attrs.count(theme)) attrs.erase(name);
-            std::string key;
-            for (const auto& [name, value] : attrs) key += name + "=" + value + " ";
-            out.insert(key);
+                if (!attrs.count(theme) && attrs.count(name)) out.insert(std::string(name) + "=" + attrs[name]);
         }
         collect_fonts(*c, out, depth + 1);
     }
@@ -1213,7 +1211,9 @@ void direct_looks(const El& el, std::vector<std::string>& out, int depth = 0) {
                                                                           "w:sz", "w:szCs", "w:color"};
                 if (!kShown.count(p->name)) continue;
                 key += p->name;
-                for (const auto& [name, value] : p->attrs) key += " " + name + "=" + value;
+                // A theme reference beside the colour it gives changes nothing that is shown.
+                for (const auto& [name, value] : p->attrs)
+                    if (!name.starts_with("w:theme")) key += " " + name + "=" + value;
                 key += ";";
             }
         for (const El* piece : c->children("w:t")) out.insert(out.end(), piece->text().size(), key);

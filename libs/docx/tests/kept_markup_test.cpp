@@ -246,7 +246,7 @@ TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
                 ASSERT_TRUE(b->para());
                 EXPECT_TRUE(b->para()->props->numbering);
                 ASSERT_FALSE(b->para()->runs.empty());
-                EXPECT_TRUE(b->para()->runs[0].props->textEffects && b->para()->runs[0].props->textEffects->glow);
+                EXPECT_TRUE(b->para()->runs[0].props->text_effects && b->para()->runs[0].props->text_effects->glow);
             }
             EXPECT_EQ(s->effects.glow.has_value(), c.shape_glows);
 
@@ -381,14 +381,12 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(p->runs.empty());
     const auto& props = p->runs[0].props;
-    ASSERT_TRUE(props->colorTheme.has_value());
-    EXPECT_EQ(props->colorTheme->name, "accent1");
-    EXPECT_EQ(props->colorTheme->shade, std::optional<std::uint8_t>(0xBF));
-    EXPECT_EQ(props->color, doc::props::TextColor::of(props->colorTheme->resolved));
+    // The text keeps the colour its theme reference gives; only the border keeps the reference.
+    EXPECT_EQ(props->color, doc::props::TextColor::of(doc::props::Rgb{0x2F, 0x54, 0x96}));
 
     std::string main = saved_main(d);
-    EXPECT_NE(main.find(R"(w:themeColor="accent1" w:themeShade="BF")"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeColor="accent1")"), 2u) << main;
+    EXPECT_NE(main.find(R"(<w:color w:val="2F5496"/>)"), std::string::npos) << main;
+    EXPECT_EQ(count(main, R"(w:themeColor="accent1")"), 1u) << main;
 
     // A new colour set directly no longer follows the theme.
     auto& run = d.body.at(0).make_mut().para()->runs[0];
@@ -410,30 +408,36 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     auto read = read::read_opened(pkg.build());
     ASSERT_TRUE(read.has_value());
     std::string main = saved_main(*read);
-    EXPECT_NE(main.find(R"(w:val="17365D" w:themeColor="text2" w:themeShade="BF")"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:color w:val="17365D"/>)"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:color="17365D" w:themeColor="text2" w:themeShade="BF")"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33")"), std::string::npos) << main;
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
-// A patterned shading of a paragraph, run, table or cell keeps its pattern, the pattern's colour
-// and its fill (the model shows the colour the pattern gives); once the colour is changed, a plain
-// fill of it is written.
+// A patterned shading of a paragraph, table or cell keeps its pattern, the pattern's colour and
+// its fill (the model shows the colour the pattern gives), and a run's is saved as a plain fill of
+// the colour it shows; once the colour is changed, a plain fill of it is written.
 TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     struct Case {
         const char* shd;
-        const char* want;  // in the saved paragraph, run, table and cell properties
+        const char* want;  // in the saved paragraph, table and cell properties
+        const char* run;   // in the saved run properties
     };
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
-         R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)"},
+         R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
+         R"(<w:shd w:val="clear" w:color="auto" w:fill="DFDFBF"/>)"},
         {R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)",
-         R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)"},
+         R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)",
+         R"(<w:shd w:val="clear" w:color="auto" w:fill="C0C0C0"/>)"},
         {R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)",
-         R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)"},
+         R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)",
+         R"(<w:shd w:val="clear" w:color="auto" w:fill="CCCCCC"/>)"},
         {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)",
-         R"(<w:shd w:val="diagStripe" w:color="FF0000" w:fill="auto"/>)"},
+         R"(<w:shd w:val="diagStripe" w:color="FF0000" w:fill="auto"/>)",
+         R"(<w:shd w:val="clear" w:color="auto" w:fill="FFAAAA"/>)"},
         {R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
+         R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"},
     };
     auto shaded = [](const std::string& shd) {
@@ -447,7 +451,9 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
         ASSERT_TRUE(read.has_value()) << c.shd;
         doc::Document d = std::move(*read);
         std::string main = saved_main(d);
-        EXPECT_EQ(count(main, c.want), 4u) << c.shd << "\n" << main;
+        const bool clear = std::string_view(c.want) == c.run;
+        EXPECT_EQ(count(main, c.want), clear ? 4u : 3u) << c.shd << "\n" << main;
+        EXPECT_NE(main.find(std::string("<w:rPr>") + c.run), std::string::npos) << c.shd << "\n" << main;
     }
     // A new colour drops the pattern that showed the old one.
     auto read = read::read_opened(Pkg{shaded(R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)")}.build());
@@ -460,7 +466,7 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     cell.props.mut().shading = doc::props::Rgb{1, 2, 3};
     cell.blocks.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     std::string main = saved_main(d);
-    EXPECT_EQ(count(main, "pct25"), 1u) << main;  // the run's, unchanged
+    EXPECT_EQ(count(main, "pct25"), 0u) << main;
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), 3u) << main;
 }
 
@@ -883,7 +889,7 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
     EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 4u) << main;
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 3u) << main;  // not the run's
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
         EXPECT_EQ(count(numbering, gone), 0u) << gone << "\n" << numbering;
@@ -895,7 +901,7 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     // Shading set to another colour no longer follows the theme.
     d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 3u) << main;
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 2u) << main;
     EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
 }
 
@@ -923,8 +929,8 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
 
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, pct), 2u) << main;
-    EXPECT_EQ(count(main, R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1" w:fill="auto"/>)"), 2u)
-        << main;
+    EXPECT_EQ(count(main, R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1" w:fill="auto"/>)"), 1u)
+        << main;  // the cell's; the run's is a plain fill
     auto back = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->body.at(0)->para()->props->shadingPattern, pp.shadingPattern);

@@ -205,7 +205,7 @@ TEST(CorpusRevisions, MovesKeepTheirNameAndEqualChangesShareOneRecord) {
     }
     EXPECT_EQ(found[0].second->del, found[1].second->del) << "one record for the equal deletions";
     // The moved run's former colour is a formatting change of its own.
-    const auto& former = found[2].second->fmtChange;
+    const auto& former = found[2].second->fmt_change;
     ASSERT_TRUE(former);
     EXPECT_EQ(revision(former->rev), (doc::Revision{K::format, "Author", "", std::nullopt}));
     EXPECT_EQ(former->old.color, doc::props::TextColor::of(doc::props::Rgb{255, 0, 0}));

@@ -42,7 +42,6 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:sz w:val="21"/>)").size, 10.5f);
     EXPECT_EQ(r(R"(<w:kern w:val="-4"/>)").kern, 0.0f);
     EXPECT_EQ(r(R"(<w:w w:val="250%"/>)").scale, 250.0f);
-    EXPECT_EQ(r(R"(<w:snapToGrid w:val="0"/>)").snapToGrid, false);
     EXPECT_EQ(r(R"(<w:w w:val="0"/>)").scale, 1.0f);
     EXPECT_EQ(r(R"(<w:w w:val="1000"/>)").scale, 600.0f);
     EXPECT_EQ(r(R"(<w:color w:val="FF0000" w:themeColor="accent1"/>)").color,
@@ -62,34 +61,28 @@ TEST(ReadProps, RunProperties) {
     EXPECT_EQ(r(R"(<w:rFonts w:asciiTheme="majorHAnsi" w:ascii="Arial"/>)").font, "Arial");
     auto ea = r(R"(<w:rFonts w:hint="eastAsia" w:eastAsia="MS Mincho"/>)");
     EXPECT_EQ(ea.font, "MS Mincho");
-    EXPECT_EQ(ea.fontEa, "MS Mincho");
-    EXPECT_EQ(ea.fontHint, doc::props::FontHint::eastAsia);
-    // The theme faces a slot follows are kept beside the faces they gave; unknown ones are not.
+    EXPECT_EQ(ea.font_ea, "MS Mincho");
+    EXPECT_EQ(ea.font_hint, doc::props::FontHint::eastAsia);
+    // The theme faces give the faces of their slots.
     auto themes = r(R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
                     R"(w:eastAsiaTheme="minorEastAsia" w:cstheme="majorBidi" w:hint="other"/>)");
     EXPECT_EQ(themes.font, "Minor");
-    EXPECT_EQ(themes.fontTheme, doc::props::ThemeFont::minorHAnsi);
-    EXPECT_EQ(themes.fontEaTheme, doc::props::ThemeFont::minorEastAsia);
-    EXPECT_EQ(themes.fontCsTheme, doc::props::ThemeFont::majorBidi);
-    EXPECT_EQ(themes.fontHint, std::nullopt);
-    EXPECT_EQ(r(R"(<w:rFonts w:hAnsiTheme="majorHAnsi"/>)").fontTheme, doc::props::ThemeFont::majorHAnsi);
-    EXPECT_EQ(r(R"(<w:rFonts w:asciiTheme="nope"/>)").fontTheme, std::nullopt);
+    EXPECT_EQ(themes.font_hint, std::nullopt);
     // A second rFonts in one run's properties (as some writers put a list level's symbol font) only
     // replaces the slots it names.
     auto twice = r(R"(<w:rFonts w:ascii="Symbol" w:hAnsi="Symbol" w:cs="Symbol" w:hint="default"/>)"
                    R"(<w:rFonts w:cs="Times New Roman"/>)");
     EXPECT_EQ(twice.font, "Symbol");
-    EXPECT_EQ(twice.fontCs, "Times New Roman");
-    EXPECT_EQ(twice.fontHint, doc::props::FontHint::default_);
+    EXPECT_EQ(twice.font_cs, "Times New Roman");
+    EXPECT_EQ(twice.font_hint, doc::props::FontHint::default_);
     auto retheme = r(R"(<w:rFonts w:asciiTheme="minorHAnsi"/><w:rFonts w:ascii="Arial"/>)");
     EXPECT_EQ(retheme.font, "Arial");
-    EXPECT_EQ(retheme.fontTheme, std::nullopt);
     auto lang = r(R"(<w:lang w:val="en-US" w:eastAsia="zh-CN" w:bidi="ar-SA"/>)");
-    EXPECT_EQ(lang.langEa, "zh-CN");
-    EXPECT_EQ(r(R"(<w:lang w:eastAsia=")" + std::string(64, 'a') + R"("/>)").langEa, std::nullopt);
+    EXPECT_EQ(lang.lang_ea, "zh-CN");
+    EXPECT_EQ(r(R"(<w:lang w:eastAsia=")" + std::string(64, 'a') + R"("/>)").lang_ea, std::nullopt);
     EXPECT_EQ(r(R"(<w:lang w:val=")" + std::string(64, 'a') + R"("/>)").lang, std::nullopt);
     EXPECT_EQ(r(R"(<w:u/>)").underline, doc::props::Underline::single);
-    EXPECT_EQ(r(R"(<w:vertAlign w:val="superscript"/>)").vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_EQ(r(R"(<w:vertAlign w:val="superscript"/>)").vert_align, doc::props::VertAlign::superscript);
 }
 
 TEST(ReadProps, BorderKeepsTheFileKeywordItOnlyApproximates) {
@@ -190,22 +183,18 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     for (const auto& k : cases) {
         auto p = c.rpr(el(std::string("<w:rPr><w:color ") + k.attrs + "/></w:rPr>"));
         EXPECT_EQ(p.color, doc::props::TextColor::of(k.want)) << k.attrs;
-        ASSERT_TRUE(p.colorTheme) << k.attrs;
-        EXPECT_EQ(p.colorTheme->resolved, k.want) << k.attrs;
     }
     const std::string shd_xml =
         R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33"/>)";
     auto shd = el(shd_xml);
     EXPECT_EQ(c.shd_fill(shd), (Rgb{0xC6, 0xD9, 0xF1}));
-    auto filled = c.rpr(el("<w:rPr>" + shd_xml + "</w:rPr>"));
-    ASSERT_TRUE(filled.shadingTheme);
-    EXPECT_EQ(filled.shadingTheme->resolved, (Rgb{0xC6, 0xD9, 0xF1}));
+    EXPECT_EQ(c.rpr(el("<w:rPr>" + shd_xml + "</w:rPr>")).shading, (Rgb{0xC6, 0xD9, 0xF1}));
     auto b =
         c.border(el(R"(<w:top w:val="single" w:sz="4" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/>)"));
     EXPECT_EQ(b.color, (Rgb{0x17, 0x36, 0x5D}));
     auto u =
         c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
-    EXPECT_EQ(u.underlineColor, (Rgb{0x17, 0x36, 0x5D}));
+    EXPECT_EQ(u.underline_color, (Rgb{0x17, 0x36, 0x5D}));
 }
 
 // A shading shows its pattern's colour over its fill, as much of it as the pattern covers; the
@@ -243,15 +232,7 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
         EXPECT_EQ(c.ppr(el("<w:pPr>" + shd + "</w:pPr>")).first.shading, k.shown) << k.attrs;
         EXPECT_EQ(c.tcpr(el("<w:tcPr>" + shd + "</w:tcPr>")).first.shading, k.shown) << k.attrs;
         EXPECT_EQ(c.tblpr(el("<w:tblPr>" + shd + "</w:tblPr>")).shading, k.shown) << k.attrs;
-        bool clear = std::string_view(k.attrs).starts_with(R"(w:val="clear")");
-        EXPECT_EQ(run.shadingPattern.has_value(), !clear) << k.attrs;
-        if (run.shadingPattern) {
-            EXPECT_EQ(run.shadingPattern->shown(), k.shown) << k.attrs;
-        }
     }
-    auto pattern = c.rpr(el(R"(<w:rPr><w:shd w:val="pct25" w:color="808000" w:fill="auto"/></w:rPr>)")).shadingPattern;
-    ASSERT_TRUE(pattern);
-    EXPECT_EQ(*pattern, (doc::props::ShadingPattern{"pct25", Rgb{0x80, 0x80, 0x00}, std::nullopt}));
 }
 
 TEST(ReadProps, ParagraphProperties) {

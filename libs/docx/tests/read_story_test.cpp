@@ -330,10 +330,10 @@ TEST(ReadStory, FormerRunFormatting) {
         R"(<w:r><w:rPr><w:rPrChange w:author="B"/></w:rPr><w:t>y</w:t></w:r></w:p>)");
     const auto& r = body_para(d, 0).runs;
     ASSERT_EQ(r.size(), 2u);
-    ASSERT_TRUE(r[0].props->fmtChange);
-    EXPECT_EQ(r[0].props->fmtChange->old.italic, true);
-    ASSERT_TRUE(r[1].props->fmtChange);
-    EXPECT_TRUE(r[1].props->fmtChange->old.is_empty());
+    ASSERT_TRUE(r[0].props->fmt_change);
+    EXPECT_EQ(r[0].props->fmt_change->old.italic, true);
+    ASSERT_TRUE(r[1].props->fmt_change);
+    EXPECT_TRUE(r[1].props->fmt_change->old.is_empty());
     EXPECT_EQ(d.revisions.size(), 2u);
 }
 
@@ -415,7 +415,7 @@ TEST(ReadStory, FieldWithoutResultTakesTheFormattingOfItsInstruction) {
         ASSERT_EQ(p.runs.size(), 1u) << c.name;
         const auto& props = p.runs[0].props;
         EXPECT_EQ(props->bold == true && props->italic == true, c.bold) << c.name;
-        EXPECT_EQ(props->noProof, std::optional<bool>(true)) << c.name;
+        EXPECT_EQ(props->no_proof, std::optional<bool>(true)) << c.name;
     }
 }
 
@@ -629,7 +629,7 @@ TEST(ReadStory, DropCapLetterTakesTheSizeOfItsText) {
         ASSERT_FALSE(p.runs.empty());
         const auto& first = *p.runs.front().props;
         EXPECT_EQ(first.size, c.size) << c.text_rpr;
-        EXPECT_EQ(first.sizeCs, c.size_cs) << c.text_rpr;
+        EXPECT_EQ(first.size_cs, c.size_cs) << c.text_rpr;
         EXPECT_FALSE(first.position) << c.text_rpr;
         EXPECT_EQ(first.font, "Serif") << c.text_rpr;
     }

@@ -50,21 +50,21 @@ CharProps full_run() {
     CharProps p;
     p.style = "Emphasis";
     p.font = "Arial";
-    p.fontEa = "MS Mincho";
-    p.fontCs = "Arial Unicode";
+    p.font_ea = "MS Mincho";
+    p.font_cs = "Arial Unicode";
     p.bold = true;
-    p.boldCs = false;
+    p.bold_cs = false;
     p.italic = true;
-    p.italicCs = true;
+    p.italic_cs = true;
     p.caps = false;
-    p.smallCaps = true;
+    p.small_caps = true;
     p.strike = true;
-    p.doubleStrike = false;
+    p.double_strike = false;
     p.outline = true;
     p.shadow = true;
     p.emboss = false;
     p.engrave = true;
-    p.noProof = true;
+    p.no_proof = true;
     p.hidden = false;
     p.color = TextColor::of(Rgb{0x1F, 0x4E, 0x79});
     p.spacing = 1.5f;
@@ -72,25 +72,19 @@ CharProps full_run() {
     p.kern = 14;
     p.position = -3;
     p.size = 10.5f;
-    p.sizeCs = 12;
+    p.size_cs = 12;
     p.highlight = Highlight::teal;
     p.underline = Underline::doubleWave;
-    p.underlineColor = Rgb{255, 0, 0};
+    p.underline_color = Rgb{255, 0, 0};
     p.border = Border{BorderStyle::single, 0.5f, Rgb{0, 0, 0x0F}, 1};
     p.shading = Rgb{255, 255, 0};
-    p.vertAlign = VertAlign::superscript;
+    p.vert_align = VertAlign::superscript;
     p.rtl = true;
     p.cs = false;
     p.lang = "en-GB";
-    p.langBidi = "ar-SA";
-    p.langEa = "ja-JP";
-    p.fontHint = FontHint::eastAsia;
-    p.fontTheme = ThemeFont::minorHAnsi;
-    p.fontEaTheme = ThemeFont::minorEastAsia;
-    p.fontCsTheme = ThemeFont::minorBidi;
-    p.webHidden = true;
-    p.specVanish = true;
-    p.snapToGrid = false;
+    p.lang_bidi = "ar-SA";
+    p.lang_ea = "ja-JP";
+    p.font_hint = FontHint::eastAsia;
     return p;
 }
 
@@ -99,17 +93,16 @@ TEST(WritePropsRun, EveryMemberInSchemaOrder) {
               "<w:rPr>"
               R"(<w:rStyle w:val="Emphasis"/>)"
               R"(<w:rFonts w:hint="eastAsia" w:ascii="Arial" w:hAnsi="Arial" w:eastAsia="MS Mincho" )"
-              R"(w:cs="Arial Unicode" w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi" )"
-              R"(w:eastAsiaTheme="minorEastAsia" w:cstheme="minorBidi"/>)"
+              R"(w:cs="Arial Unicode"/>)"
               R"(<w:b/><w:bCs w:val="0"/><w:i/><w:iCs/><w:caps w:val="0"/><w:smallCaps/><w:strike/>)"
               R"(<w:dstrike w:val="0"/><w:outline/><w:shadow/><w:emboss w:val="0"/><w:imprint/><w:noProof/>)"
-              R"(<w:snapToGrid w:val="0"/><w:vanish w:val="0"/><w:webHidden/><w:color w:val="1F4E79"/>)"
+              R"(<w:vanish w:val="0"/><w:color w:val="1F4E79"/>)"
               R"(<w:spacing w:val="30"/><w:w w:val="150"/>)"
               R"(<w:kern w:val="28"/><w:position w:val="-6"/><w:sz w:val="21"/><w:szCs w:val="24"/>)"
               R"(<w:highlight w:val="darkCyan"/><w:u w:val="wavyDouble" w:color="FF0000"/>)"
               R"(<w:bdr w:val="single" w:sz="4" w:space="1" w:color="00000F"/>)"
               R"(<w:shd w:val="clear" w:color="auto" w:fill="FFFF00"/><w:vertAlign w:val="superscript"/>)"
-              R"(<w:rtl/><w:cs w:val="0"/><w:lang w:val="en-GB" w:eastAsia="ja-JP" w:bidi="ar-SA"/><w:specVanish/>)"
+              R"(<w:rtl/><w:cs w:val="0"/><w:lang w:val="en-GB" w:eastAsia="ja-JP" w:bidi="ar-SA"/>)"
               "</w:rPr>");
 }
 
@@ -121,7 +114,7 @@ TEST(WritePropsRun, NothingWithoutFormatting) {
     marks.link = "https://example.com/";
     marks.ins = 3;
     marks.del = 4;
-    marks.fmtChange = PropChange<CharProps>{7, full_run()};
+    marks.fmt_change = PropChange<CharProps>{7, full_run()};
     EXPECT_EQ(whole(marks), "");
     EXPECT_EQ(inner(marks), "");
     // Formatting beside the marks: only the formatting is written.
@@ -143,13 +136,13 @@ TEST(WritePropsRun, SingleMembers) {
     const std::vector<Case> cases = {
         {"latin font alone", with([](CharProps& p) { p.font = "Arial"; }),
          R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)"},
-        {"complex-script font alone", with([](CharProps& p) { p.fontCs = "Mangal"; }), R"(<w:rFonts w:cs="Mangal"/>)"},
+        {"complex-script font alone", with([](CharProps& p) { p.font_cs = "Mangal"; }), R"(<w:rFonts w:cs="Mangal"/>)"},
         {"auto colour", with([](CharProps& p) { p.color = TextColor::automatic(); }), R"(<w:color w:val="auto"/>)"},
         {"tiny size", with([](CharProps& p) { p.size = 0.25f; }), R"(<w:sz w:val="2"/>)"},
         {"half away from zero", with([](CharProps& p) { p.size = 10.25f; }), R"(<w:sz w:val="21"/>)"},
         {"huge size", with([](CharProps& p) { p.size = 2000; }), R"(<w:sz w:val="3276"/>)"},
         {"size not a number", with([](CharProps& p) { p.size = kNaN; }), R"(<w:sz w:val="2"/>)"},
-        {"negative size", with([](CharProps& p) { p.sizeCs = -12; }), R"(<w:szCs w:val="2"/>)"},
+        {"negative size", with([](CharProps& p) { p.size_cs = -12; }), R"(<w:szCs w:val="2"/>)"},
         {"spacing limit", with([](CharProps& p) { p.spacing = -2000; }), R"(<w:spacing w:val="-31680"/>)"},
         {"spacing infinite", with([](CharProps& p) { p.spacing = kInf; }), R"(<w:spacing w:val="31680"/>)"},
         {"spacing not a number", with([](CharProps& p) { p.spacing = kNaN; }), R"(<w:spacing w:val="0"/>)"},
@@ -160,7 +153,7 @@ TEST(WritePropsRun, SingleMembers) {
         {"position limit", with([](CharProps& p) { p.position = 5000; }), R"(<w:position w:val="3168"/>)"},
         {"position negative half", with([](CharProps& p) { p.position = -0.25f; }), R"(<w:position w:val="-1"/>)"},
         {"underline colour alone", with([](CharProps& p) {
-             p.underlineColor = Rgb{1, 2, 3};
+             p.underline_color = Rgb{1, 2, 3};
          }),
          ""},
         {"underline without colour", with([](CharProps& p) { p.underline = Underline::single; }),
@@ -168,13 +161,11 @@ TEST(WritePropsRun, SingleMembers) {
         {"highlight gray25", with([](CharProps& p) { p.highlight = Highlight::gray25; }),
          R"(<w:highlight w:val="lightGray"/>)"},
         {"highlight none", with([](CharProps& p) { p.highlight = Highlight::none; }), R"(<w:highlight w:val="none"/>)"},
-        {"bidi language alone", with([](CharProps& p) { p.langBidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
-        {"East Asian language alone", with([](CharProps& p) { p.langEa = "zh-CN"; }),
+        {"bidi language alone", with([](CharProps& p) { p.lang_bidi = "he-IL"; }), R"(<w:lang w:bidi="he-IL"/>)"},
+        {"East Asian language alone", with([](CharProps& p) { p.lang_ea = "zh-CN"; }),
          R"(<w:lang w:eastAsia="zh-CN"/>)"},
-        {"font hint alone", with([](CharProps& p) { p.fontHint = FontHint::default_; }),
+        {"font hint alone", with([](CharProps& p) { p.font_hint = FontHint::default_; }),
          R"(<w:rFonts w:hint="default"/>)"},
-        {"theme face without a name", with([](CharProps& p) { p.fontEaTheme = ThemeFont::majorEastAsia; }),
-         R"(<w:rFonts w:eastAsiaTheme="majorEastAsia"/>)"},
         {"bold false", with([](CharProps& p) { p.bold = false; }), R"(<w:b w:val="0"/>)"},
         {"bold true", with([](CharProps& p) { p.bold = true; }), R"(<w:b/>)"},
         {"style escaped", with([](CharProps& p) { p.style = "A&B\"<"; }), R"(<w:rStyle w:val="A&amp;B&quot;&lt;"/>)"},
@@ -183,9 +174,10 @@ TEST(WritePropsRun, SingleMembers) {
 }
 
 // The faces a file gives the two Latin slots come back as given while the main face is what they
-// gave: a face for the other Latin characters apart from the ASCII one, one slot alone, a theme
-// face for one slot beside a named face for the other, slots left to the style beside a hinted
-// East Asian face. Once the main face changes, both slots take it.
+// gave: a face for the other Latin characters apart from the ASCII one, one slot alone, slots
+// left to the style beside a hinted East Asian face (as in equation-1.docx, where runs of Chinese
+// text name only their East Asian face). A theme face comes back as the face it gives. Once the
+// main face changes, both slots take it.
 TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
     read::props::PropCtx ctx;
     ctx.minor_latin = "Minor";
@@ -204,11 +196,10 @@ TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
         {R"(<w:rFonts w:ascii="Arial"/>)", "", "Arial"},
         {R"(<w:rFonts w:hAnsi="SimSun"/>)", "", "SimSun"},
         {R"(<w:rFonts w:hint="eastAsia" w:eastAsia="SimHei"/>)", "", "SimHei"},
-        {R"(<w:rFonts w:ascii="Arial" w:hAnsiTheme="minorHAnsi"/>)", "", "Arial"},
-        {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)", "", "Minor"},
         {R"(<w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>)", "", "Arial"},
+        {R"(<w:rFonts w:asciiTheme="minorHAnsi"/>)", R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor"/>)", "Minor"},
         {R"(<w:rFonts w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)",
-         R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor" w:asciiTheme="minorHAnsi" w:hAnsiTheme="minorHAnsi"/>)", "Minor"},
+         R"(<w:rFonts w:ascii="Minor" w:hAnsi="Minor"/>)", "Minor"},
     };
     for (const Case& c : cases) {
         CharProps p = read_fonts(c.in);
@@ -224,7 +215,7 @@ TEST(WritePropsRun, LatinFacesComeBackAsGiven) {
     chosen.font = "Fangzheng";
     EXPECT_EQ(inner(apart.overlaid(chosen)), R"(<w:rFonts w:ascii="Fangzheng" w:hAnsi="Fangzheng"/>)");
     CharProps hinted = read_fonts(R"(<w:rFonts w:hint="eastAsia" w:eastAsia="SimHei"/>)");
-    hinted.fontEa = "SimSun";
+    hinted.font_ea = "SimSun";
     EXPECT_EQ(inner(hinted), R"(<w:rFonts w:hint="eastAsia" w:ascii="SimHei" w:hAnsi="SimHei" w:eastAsia="SimSun"/>)");
 }
 
@@ -265,8 +256,8 @@ TEST(WritePropsRun, KeywordTables) {
     }
     for (auto v : {VertAlign::baseline, VertAlign::superscript, VertAlign::subscript}) {
         CharProps p;
-        p.vertAlign = v;
-        EXPECT_EQ(round_trip(p).vertAlign, v);
+        p.vert_align = v;
+        EXPECT_EQ(round_trip(p).vert_align, v);
     }
     for (auto s :
          {BorderStyle::none, BorderStyle::single, BorderStyle::double_, BorderStyle::dotted, BorderStyle::dashed,
@@ -281,28 +272,27 @@ TEST(WritePropsRun, RoundTripsThroughTheReader) {
     std::vector<CharProps> cases;
     cases.push_back(full_run());
     CharProps flipped = full_run();
-    for (auto* t : {&flipped.bold, &flipped.boldCs, &flipped.italic, &flipped.italicCs, &flipped.caps,
-                    &flipped.smallCaps, &flipped.strike, &flipped.doubleStrike, &flipped.outline, &flipped.shadow,
-                    &flipped.emboss, &flipped.engrave, &flipped.noProof, &flipped.hidden, &flipped.rtl, &flipped.cs})
+    for (auto* t : {&flipped.bold, &flipped.bold_cs, &flipped.italic, &flipped.italic_cs, &flipped.caps,
+                    &flipped.small_caps, &flipped.strike, &flipped.double_strike, &flipped.outline, &flipped.shadow,
+                    &flipped.emboss, &flipped.engrave, &flipped.no_proof, &flipped.hidden, &flipped.rtl, &flipped.cs})
         *t = !**t;
     flipped.color = TextColor::automatic();
-    flipped.underlineColor.reset();
+    flipped.underline_color.reset();
     flipped.underline = Underline::words;
     flipped.border = Border{BorderStyle::wave, 12, std::nullopt, 31};
     flipped.font.reset();
-    flipped.fontTheme.reset();
-    flipped.fontHint = FontHint::default_;
+    flipped.font_hint = FontHint::default_;
     flipped.lang.reset();
     flipped.spacing = -1584;
     flipped.scale = 1;
     flipped.kern = 0;
     flipped.position = 1584;
     flipped.size = 1638;
-    flipped.sizeCs = 1;
+    flipped.size_cs = 1;
     cases.push_back(flipped);
     CharProps only_cs;
-    only_cs.fontCs = "Mangal";
-    only_cs.langBidi = "hi-IN";
+    only_cs.font_cs = "Mangal";
+    only_cs.lang_bidi = "hi-IN";
     cases.push_back(only_cs);
     cases.push_back(CharProps{});
     for (const auto& p : cases) EXPECT_EQ(round_trip(p), p) << inner(p);
@@ -323,7 +313,7 @@ TEST(WritePropsRun, TextEffectsMarkup) {
     fx.outline = TextOutline{std::nullopt, 0.75f, 0};
     fx.fill = (TextFill{
         TextFill::Gradient{{{100, Rgb{0, 0, 255}, 0}, {0, Rgb{255, 0, 0}, 25}, {50, Rgb{0, 255, 0}, 0}}, 450}});
-    p.textEffects = fx;
+    p.text_effects = fx;
     p.bold = true;
     EXPECT_EQ(
         inner(p),
@@ -367,7 +357,7 @@ TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
         if (c.fill) {
             TextEffects fx;
             fx.fill = c.fill;
-            p.textEffects = fx;
+            p.text_effects = fx;
         }
         const std::string xml = inner(p);
         SCOPED_TRACE(xml);
@@ -385,7 +375,7 @@ TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
 TEST(WritePropsRun, TextEffectsFillsAndAngles) {
     auto effects_xml = [](TextEffects fx) {
         CharProps p;
-        p.textEffects = fx;
+        p.text_effects = fx;
         return inner(p);
     };
     TextEffects solid;
@@ -430,24 +420,24 @@ TEST(WritePropsRun, TextEffectsMarkupKeptWhileUnchanged) {
         R"(<w14:prstDash w14:val="solid"/><w14:round/></w14:textOutline>)"
         R"(<w14:props3d w14:extrusionH="57150" w14:contourW="0" w14:prstMaterial="warmMatte"/>)";
     CharProps p = read_rpr("<w:b/>" + themed);
-    ASSERT_TRUE(p.textEffects && p.textEffects->outline && p.textEffects->source);
+    ASSERT_TRUE(p.text_effects && p.text_effects->outline && p.text_effects->source);
     EXPECT_EQ(inner(p), "<w:b/>" + themed);
     EXPECT_EQ(round_trip(p), p);
     CharProps changed = p;
-    changed.textEffects->outline->width = 2;
+    changed.text_effects->outline->width = 2;
     std::string xml = inner(changed);
     EXPECT_EQ(xml.find("schemeClr"), std::string::npos) << xml;
     EXPECT_NE(xml.find(R"(<w14:textOutline w14:w="25400")"), std::string::npos) << xml;
     // A 3-D setting alone is kept although no effect is set; resolved, the run shows none.
     CharProps solid = read_rpr(R"(<w14:props3d w14:extrusionH="57150"/>)");
-    ASSERT_TRUE(solid.textEffects && solid.textEffects->source);
-    EXPECT_TRUE(solid.textEffects->is_empty());
+    ASSERT_TRUE(solid.text_effects && solid.text_effects->source);
+    EXPECT_TRUE(solid.text_effects->is_empty());
     EXPECT_EQ(inner(solid), R"(<w14:props3d w14:extrusionH="57150"/>)");
-    EXPECT_EQ(solid.textEffects->sanitized(), TextEffects{});
+    EXPECT_EQ(solid.text_effects->sanitized(), TextEffects{});
     // Markup the record writes whole keeps nothing beside it.
     CharProps plain = read_rpr(R"(<w14:glow w14:rad="38100"><w14:srgbClr w14:val="FF0000"/></w14:glow>)");
-    ASSERT_TRUE(plain.textEffects && plain.textEffects->glow);
-    EXPECT_FALSE(plain.textEffects->source);
+    ASSERT_TRUE(plain.text_effects && plain.text_effects->glow);
+    EXPECT_FALSE(plain.text_effects->source);
 }
 
 TEST(WritePropsRun, TextEffectsRoundTrip) {
@@ -465,10 +455,10 @@ TEST(WritePropsRun, TextEffectsRoundTrip) {
     fx.outline = TextOutline{Rgb{0, 0x80, 0}, 1.5f, 0};
     fx.fill = (TextFill{TextFill::Gradient{{{0, Rgb{255, 0, 0}, 25}, {100, Rgb{0, 0, 255}, 0}}, 90}});
     CharProps p;
-    p.textEffects = fx;
+    p.text_effects = fx;
     CharProps back = round_trip(p);
-    ASSERT_TRUE(back.textEffects);
-    EXPECT_EQ(*back.textEffects, fx);
+    ASSERT_TRUE(back.text_effects);
+    EXPECT_EQ(*back.text_effects, fx);
 }
 
 }  // namespace

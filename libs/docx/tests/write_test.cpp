@@ -818,37 +818,6 @@ TEST(WriteStory, HyperlinksShareOneRelationship) {
     EXPECT_EQ(bp.runs.back().props->link, internal.link);
 }
 
-// A hyperlink's tip and target frame go with it; links that differ in them alone are two links.
-TEST(WriteStory, HyperlinksKeepTheirTipAndFrame) {
-    CharProps tipped;
-    tipped.link = "https://example.com/";
-    tipped.linkTip = "Go \"there\"";
-    tipped.linkFrame = "_blank";
-    CharProps plain;
-    plain.link = tipped.link;
-    CharProps anchored;
-    anchored.link = "#Intro";
-    anchored.linkTip = "Intro";
-    Document d = body_doc({build_para({{"one", tipped}, {"two", plain}, {"three", anchored}})});
-    const std::string m = parts_of(d)["word/document.xml"];
-    EXPECT_NE(
-        m.find(
-            R"(<w:hyperlink r:id="rId1" w:tgtFrame="_blank" w:tooltip="Go &quot;there&quot;" w:history="1">)"
-            R"(<w:r><w:t xml:space="preserve">one</w:t></w:r></w:hyperlink><w:hyperlink r:id="rId1" w:history="1">)"),
-        std::string::npos)
-        << m;
-    EXPECT_NE(m.find(R"(<w:hyperlink w:anchor="Intro" w:tooltip="Intro" w:history="1">)"), std::string::npos) << m;
-    Document back = saved_and_reopened(d);
-    const auto& runs = back.body.at(0)->para()->runs;
-    ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(runs[0].props, tipped);
-    EXPECT_EQ(runs[1].props, plain);
-    EXPECT_EQ(runs[2].props, anchored);
-    // Formatting alone leaves them out; the link's own members keep them.
-    EXPECT_FALSE(tipped.formatting().linkTip || tipped.formatting().linkFrame);
-    EXPECT_EQ(tipped.cleared(), tipped);
-}
-
 TEST(WriteStory, FieldsBookmarksAndRevisionIds) {
     Document d = body_doc({build_para({{para::InlineObject(obj::BookmarkStart{"b1"})},
                                        {para::InlineObject(obj::Field{"  PAGE ", "3\t4", true, false, ""})},
@@ -931,7 +900,7 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         old.bold = true;
         CharProps props;
         props.italic = true;
-        props.fmtChange = doc::props::PropChange<CharProps>{0, old};
+        props.fmt_change = doc::props::PropChange<CharProps>{0, old};
         obj::Field field{"HYPERLINK \"http://a/\"", "site", false, false, ""};
         field.simple = simple;
         d.body = {doc::para_block(build_para({{para::InlineObject(field), props}}))};
@@ -947,8 +916,8 @@ TEST(WriteStory, FieldsKeepTheirTrackedFormattingChange) {
         ASSERT_EQ(p.objects.size(), 1u) << simple;
         ASSERT_TRUE(p.objects[0].is<obj::Field>()) << simple;
         ASSERT_EQ(p.runs.size(), 1u) << simple;
-        ASSERT_TRUE(p.runs[0].props->fmtChange) << simple;
-        EXPECT_EQ(p.runs[0].props->fmtChange->old.bold, std::optional<bool>(true)) << simple;
+        ASSERT_TRUE(p.runs[0].props->fmt_change) << simple;
+        EXPECT_EQ(p.runs[0].props->fmt_change->old.bold, std::optional<bool>(true)) << simple;
         EXPECT_EQ(p.runs[0].props->italic, std::optional<bool>(true)) << simple;
     }
 }
@@ -2703,39 +2672,35 @@ TEST(WriteStory, TheEstimateOfAParagraphsXmlIsNoLessThanWhatIsWritten) {
     CharProps rich;
     rich.style = "Emphasis";
     rich.font = "Bookman Old Style Semibold";
-    rich.fontEa = "MS Mincho";
-    rich.fontCs = "Arial Unicode MS";
-    rich.fontTheme = doc::props::ThemeFont::minorHAnsi;
-    rich.fontEaTheme = doc::props::ThemeFont::minorEastAsia;
-    rich.fontHint = doc::props::FontHint::eastAsia;
-    rich.bold = rich.italic = rich.strike = rich.smallCaps = rich.outline = rich.noProof = true;
-    rich.boldCs = rich.italicCs = rich.caps = rich.emboss = rich.hidden = rich.webHidden = false;
+    rich.font_ea = "MS Mincho";
+    rich.font_cs = "Arial Unicode MS";
+    rich.font_hint = doc::props::FontHint::eastAsia;
+    rich.bold = rich.italic = rich.strike = rich.small_caps = rich.outline = rich.no_proof = true;
+    rich.bold_cs = rich.italic_cs = rich.caps = rich.emboss = rich.hidden = false;
     rich.color = doc::props::TextColor::of(doc::props::Rgb{0x1F, 0x4E, 0x79});
-    rich.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, doc::props::Rgb{0x1F, 0x4E, 0x79}};
     rich.spacing = -1.5f;
     rich.scale = 150;
     rich.kern = 14;
     rich.position = -3;
     rich.size = 10.5f;
-    rich.sizeCs = 12;
+    rich.size_cs = 12;
     rich.highlight = doc::props::Highlight::darkYellow;
     rich.underline = doc::props::Underline::dotDotDash;
-    rich.underlineColor = doc::props::Rgb{255, 0, 0};
+    rich.underline_color = doc::props::Rgb{255, 0, 0};
     rich.shading = doc::props::Rgb{255, 255, 0};
     rich.border = doc::props::Border{doc::props::BorderStyle::single, 0.5f, doc::props::Rgb{0, 0, 0x0F}, 1};
-    rich.vertAlign = doc::props::VertAlign::superscript;
+    rich.vert_align = doc::props::VertAlign::superscript;
     rich.lang = "en-GB";
-    rich.langBidi = "ar-SA";
-    rich.langEa = "ja-JP";
-    rich.specVanish = rich.rtl = true;
+    rich.lang_bidi = "ar-SA";
+    rich.lang_ea = "ja-JP";
+    rich.rtl = true;
     CharProps linked;
     linked.style = "Hyperlink";
     linked.link = "https://example.com/a/page/of/the/site#part";
-    linked.linkTip = "The part of the page";
     CharProps tracked = rich;
     tracked.ins = 0;
     tracked.del = 1;
-    tracked.fmtChange = doc::props::PropChange<CharProps>{2, rich};
+    tracked.fmt_change = doc::props::PropChange<CharProps>{2, rich};
     para::Paragraph styled = text_para("a paragraph of its own look");
     auto& pp = styled.props.mut();
     pp.style = "Heading1";

@@ -270,7 +270,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
             std::string mark = std::move(*note_mark);
             note_mark.reset();
             CharProps rp = props;
-            if (!rp.style && !rp.vertAlign) rp.vertAlign = doc::props::VertAlign::superscript;
+            if (!rp.style && !rp.vert_align) rp.vert_align = doc::props::VertAlign::superscript;
             rev_open(w, rp);
             w.open("w:r");
             rpr(w, rp);
@@ -280,7 +280,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
         }
         std::string id = std::to_string(note_number(n->kind, n->id));
         CharProps rp = props;
-        if (!rp.style && !rp.vertAlign) rp.vertAlign = doc::props::VertAlign::superscript;
+        if (!rp.style && !rp.vert_align) rp.vert_align = doc::props::VertAlign::superscript;
         rev_open(w, rp);
         w.open("w:r");
         rpr(w, rp);

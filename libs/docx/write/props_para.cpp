@@ -30,8 +30,6 @@ std::string_view tab_kind(TabAlign a) {
         return "bar";
     case TabAlign::clear:
         return "clear";
-    case TabAlign::num:
-        return "num";
     }
     return "left";
 }

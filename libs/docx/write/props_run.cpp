@@ -207,18 +207,14 @@ std::optional<Rgb> fill_fallback(const doc::wordart::TextEffects& fx) {
     return std::nullopt;
 }
 
-// The Latin faces as read, while `font` and `fontTheme` are still what they gave (the first of
-// the ASCII theme face, the ASCII face, the other theme face, the other face, and the hinted
-// slot's face); once either has changed, both slots take them.
+// The Latin faces as read, while `font` is still what they gave (the ASCII face, the other one,
+// or the hinted slot's face); once it has changed, both slots take it.
 const LatinFaces* kept_latin(const CharProps& p) {
-    if (!p.fontLatin) return nullptr;
-    const LatinFaces& f = *p.fontLatin;
-    std::optional<ThemeFont> theme = f.asciiTheme ? f.asciiTheme : f.hAnsiTheme;
-    if (theme != p.fontTheme) return nullptr;
-    if (theme) return &f;
+    if (!p.font_latin) return nullptr;
+    const LatinFaces& f = *p.font_latin;
     std::optional<std::string> face = f.ascii ? f.ascii : f.hAnsi;
-    if (!face && p.fontHint == FontHint::eastAsia) face = p.fontEa;
-    if (!face && p.fontHint == FontHint::cs) face = p.fontCs;
+    if (!face && p.font_hint == FontHint::eastAsia) face = p.font_ea;
+    if (!face && p.font_hint == FontHint::cs) face = p.font_cs;
     return face == p.font ? &f : nullptr;
 }
 
@@ -226,48 +222,37 @@ const LatinFaces* kept_latin(const CharProps& p) {
 
 void rpr_inner(W& w, const CharProps& p) {
     if (p.style) w.val("w:rStyle", *p.style);
-    if (p.font || p.fontEa || p.fontCs || p.fontTheme || p.fontEaTheme || p.fontCsTheme || p.fontHint) {
+    if (p.font || p.font_ea || p.font_cs || p.font_hint) {
         Attrs a;
-        auto theme = [&](const char* name, std::optional<ThemeFont> t) {
-            if (t) a.emplace_back(name, std::string(doc::keyword(*t)));
-        };
-        const LatinFaces* latin = kept_latin(p);
-        if (p.fontHint) a.emplace_back("w:hint", std::string(doc::keyword(*p.fontHint)));
-        if (latin) {
+        if (p.font_hint) a.emplace_back("w:hint", std::string(doc::keyword(*p.font_hint)));
+        if (const LatinFaces* latin = kept_latin(p)) {
             if (latin->ascii) a.emplace_back("w:ascii", *latin->ascii);
             if (latin->hAnsi) a.emplace_back("w:hAnsi", *latin->hAnsi);
         } else if (p.font) {
             a.emplace_back("w:ascii", *p.font);
             a.emplace_back("w:hAnsi", *p.font);
         }
-        if (p.fontEa) a.emplace_back("w:eastAsia", *p.fontEa);
-        if (p.fontCs) a.emplace_back("w:cs", *p.fontCs);
-        theme("w:asciiTheme", latin ? latin->asciiTheme : p.fontTheme);
-        theme("w:hAnsiTheme", latin ? latin->hAnsiTheme : p.fontTheme);
-        theme("w:eastAsiaTheme", p.fontEaTheme);
-        theme("w:cstheme", p.fontCsTheme);
+        if (p.font_ea) a.emplace_back("w:eastAsia", *p.font_ea);
+        if (p.font_cs) a.emplace_back("w:cs", *p.font_cs);
         w.empty("w:rFonts", a);
     }
     toggle(w, "w:b", p.bold);
-    toggle(w, "w:bCs", p.boldCs);
+    toggle(w, "w:bCs", p.bold_cs);
     toggle(w, "w:i", p.italic);
-    toggle(w, "w:iCs", p.italicCs);
+    toggle(w, "w:iCs", p.italic_cs);
     toggle(w, "w:caps", p.caps);
-    toggle(w, "w:smallCaps", p.smallCaps);
+    toggle(w, "w:smallCaps", p.small_caps);
     toggle(w, "w:strike", p.strike);
-    toggle(w, "w:dstrike", p.doubleStrike);
+    toggle(w, "w:dstrike", p.double_strike);
     toggle(w, "w:outline", p.outline);
     toggle(w, "w:shadow", p.shadow);
     toggle(w, "w:emboss", p.emboss);
     toggle(w, "w:imprint", p.engrave);
-    toggle(w, "w:noProof", p.noProof);
-    toggle(w, "w:snapToGrid", p.snapToGrid);
+    toggle(w, "w:noProof", p.no_proof);
     toggle(w, "w:vanish", p.hidden);
-    toggle(w, "w:webHidden", p.webHidden);
-    const std::optional<Rgb> fill = p.textEffects ? fill_fallback(*p.textEffects) : std::nullopt;
+    const std::optional<Rgb> fill = p.text_effects ? fill_fallback(*p.text_effects) : std::nullopt;
     if (p.color && !(p.color->is_auto() && fill)) {
         Attrs color{{"w:val", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex()}};
-        theme_color_attrs(color, p.colorTheme, p.color->rgb);
         w.empty("w:color", color);
     } else if (fill) {
         w.empty("w:color", {{"w:val", fill->hex()}});
@@ -278,28 +263,27 @@ void rpr_inner(W& w, const CharProps& p) {
     if (p.position) w.val("w:position", num(scaled(*p.position, -1584, 1584, 2)));
     auto size = [](float pt) { return num(std::max<std::int64_t>(2, scaled(pt, 1, 1638, 2))); };
     if (p.size) w.val("w:sz", size(*p.size));
-    if (p.sizeCs) w.val("w:szCs", size(*p.sizeCs));
+    if (p.size_cs) w.val("w:szCs", size(*p.size_cs));
     if (p.highlight) w.val("w:highlight", highlight_name(*p.highlight));
     if (p.underline) {
-        if (p.underlineColor)
-            w.empty("w:u", {{"w:val", underline_kind(*p.underline)}, {"w:color", p.underlineColor->hex()}});
+        if (p.underline_color)
+            w.empty("w:u", {{"w:val", underline_kind(*p.underline)}, {"w:color", p.underline_color->hex()}});
         else
             w.val("w:u", underline_kind(*p.underline));
     }
     if (p.border) border_el(w, "w:bdr", *p.border);
-    shd(w, p.shading, p.shadingTheme, p.shadingPattern ? &*p.shadingPattern : nullptr);
-    if (p.vertAlign) w.val("w:vertAlign", vert_align(*p.vertAlign));
+    shd(w, p.shading, std::nullopt, nullptr);
+    if (p.vert_align) w.val("w:vertAlign", vert_align(*p.vert_align));
     toggle(w, "w:rtl", p.rtl);
     toggle(w, "w:cs", p.cs);
-    if (p.lang || p.langBidi || p.langEa) {
+    if (p.lang || p.lang_bidi || p.lang_ea) {
         Attrs a;
         if (p.lang) a.emplace_back("w:val", *p.lang);
-        if (p.langEa) a.emplace_back("w:eastAsia", *p.langEa);
-        if (p.langBidi) a.emplace_back("w:bidi", *p.langBidi);
+        if (p.lang_ea) a.emplace_back("w:eastAsia", *p.lang_ea);
+        if (p.lang_bidi) a.emplace_back("w:bidi", *p.lang_bidi);
         w.empty("w:lang", a);
     }
-    toggle(w, "w:specVanish", p.specVanish);
-    if (p.textEffects) text_effects(w, *p.textEffects);
+    if (p.text_effects) text_effects(w, *p.text_effects);
 }
 
 void rpr(W& w, const CharProps& p) {

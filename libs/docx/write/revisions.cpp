@@ -108,10 +108,10 @@ void Writer::rpr_change(W& w, const doc::props::PropChange<CharProps>& change) {
 }
 
 void Writer::rpr(W& w, const CharProps& props) {
-    if (props.fmtChange) {
+    if (props.fmt_change) {
         w.open("w:rPr");
         hooks::rpr_inner(w, props);
-        rpr_change(w, *props.fmtChange);
+        rpr_change(w, *props.fmt_change);
         w.close("w:rPr");
     } else {
         hooks::rpr(w, props);

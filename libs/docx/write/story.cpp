@@ -327,7 +327,7 @@ void Writer::drop_cap_letter_sizes(para::Paragraph& letter, std::uint32_t lines)
         const auto resolved = doc.styles.resolve_char_in(style, nullptr, *run.props);
         auto& m = run.props.mut();
         m.size = drawn(resolved.size);
-        m.sizeCs = drawn(resolved.sizeCs);
+        m.size_cs = drawn(resolved.sizeCs);
     }
 }
 
@@ -386,7 +386,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
     };
     bool mark_ins = mark_rev(p.mark->ins);
     bool mark_del = mark_rev(p.mark->del);
-    bool mark_rpr = !p.mark->formatting().is_empty() || mark_ins || mark_del || p.mark->fmtChange.has_value();
+    bool mark_rpr = !p.mark->formatting().is_empty() || mark_ins || mark_del || p.mark->fmt_change.has_value();
     bool sect = top_level && p.section;
     if (sect || !(props == ParaProps{}) || mark_rpr) {
         w.open("w:pPr");
@@ -410,7 +410,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
             if (mark_ins) mark_el(*p.mark->ins, true);
             if (mark_del) mark_el(*p.mark->del, false);
             hooks::rpr_inner(w, p.mark);
-            if (p.mark->fmtChange) rpr_change(w, *p.mark->fmtChange);
+            if (p.mark->fmt_change) rpr_change(w, *p.mark->fmt_change);
             w.close("w:rPr");
         }
         if (sect) sectpr(w, *p.section, rels);
@@ -463,8 +463,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
     // 7, 8. The pieces, grouped into runs, hyperlinks around them.
     std::vector<Piece> pieces = cut(p);
     // The target, tip and frame of the hyperlink open.
-    using LinkKey = std::tuple<std::string, std::optional<std::string>, std::optional<std::string>>;
-    std::optional<LinkKey> open_link;
+    std::optional<std::string> open_link;
     auto close_link = [&] {
         if (open_link) {
             w.close("w:hyperlink");
@@ -553,7 +552,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         const CharProps& rp = *piece.props;
         if (!rp.link) {
             close_link();
-        } else if (LinkKey key{*rp.link, rp.linkTip, rp.linkFrame}; open_link != key) {
+        } else if (open_link != *rp.link) {
             close_link();
             const std::string& link = *rp.link;
             Attrs a;
@@ -561,11 +560,9 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
                 a.emplace_back("w:anchor", link.substr(1));
             else
                 a.emplace_back("r:id", rels.add(names::rel_hyperlink, link, true));
-            if (rp.linkFrame) a.emplace_back("w:tgtFrame", *rp.linkFrame);
-            if (rp.linkTip) a.emplace_back("w:tooltip", *rp.linkTip);
             a.emplace_back("w:history", "1");
             w.open("w:hyperlink", a);
-            open_link = std::move(key);
+            open_link = link;
         }
         if (piece.kind == PieceKind::object) {
             object(w, *piece.obj, rp, rels, depth);
@@ -580,10 +577,10 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         move_ranges(w, moves_of(rp));
         rev_open(w, rp);
         w.open("w:r");
-        if (rp.fmtChange) {
+        if (rp.fmt_change) {
             w.open("w:rPr");
             hooks::rpr_inner(w, rp);
-            rpr_change(w, *rp.fmtChange);
+            rpr_change(w, *rp.fmt_change);
             w.close("w:rPr");
         } else {
             hooks::rpr(w, rp);

@@ -82,7 +82,7 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
         if (prepared) props = *prepared;
     }
     QW_TRY(delete_selection(s, guards));
-    props.fmtChange = {};
+    props.fmt_change = {};
     props.ins.reset();
     props.del.reset();
     doc::Pos cur = s.selection.focus;

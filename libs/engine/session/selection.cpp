@@ -179,8 +179,6 @@ doc::props::CharProps Session::typing_props_at() const {
         }
     }
     out.link.reset();
-    out.linkTip.reset();
-    out.linkFrame.reset();
     if (out.style && *out.style == "Hyperlink") out.style.reset();
     return out;
 }

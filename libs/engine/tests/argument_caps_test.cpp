@@ -264,7 +264,7 @@ TEST_F(ArgumentCaps, EveryCappedArgumentListTakesItsCapAndRefusesOrCutsOnePast) 
              t.select(0, 0, 0, 4);
              auto r = t.s.run("format.textEffects", json{{"fill", {{"gradient", json(n, "00FF00")}}}});
              if (!r) return r.error().message();
-             const auto& fx = t.para(0).props_at(1).textEffects;
+             const auto& fx = t.para(0).props_at(1).text_effects;
              return fx && fx->fill ? std::to_string(fx->fill->as<doc::wordart::TextFill::Gradient>()->stops.size())
                                    : std::string("(no fill)");
          }},

@@ -78,11 +78,11 @@ TEST_F(AutoCorrectTyping, OrdinalsAreRaisedAndNotCapitalised) {
     type("the 21st ");
     const auto& p = para();
     EXPECT_EQ(p.text, "The 21st ");
-    EXPECT_EQ(byte(p, 6).vertAlign, doc::props::VertAlign::superscript);
-    EXPECT_NE(byte(p, 5).vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_EQ(byte(p, 6).vert_align, doc::props::VertAlign::superscript);
+    EXPECT_NE(byte(p, 5).vert_align, doc::props::VertAlign::superscript);
     load("");
     type("a 11st ");
-    EXPECT_NE(byte(para(), 4).vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_NE(byte(para(), 4).vert_align, doc::props::VertAlign::superscript);
     EXPECT_TRUE(cmd::tools::ordinal_suffix("1st"));
     EXPECT_TRUE(cmd::tools::ordinal_suffix("112th"));
     EXPECT_FALSE(cmd::tools::ordinal_suffix("1ST"));

@@ -92,13 +92,13 @@ TEST_F(ChangeCase, LengthChangesMoveTheSelectionAndKeepRuns) {
     load("\xEF\xAC\x81x");
     (void)(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->format(0, 4, [](doc::props::CharProps& c) {
         c.bold = true;
-        c.fmtChange.get_or_insert().rev = 0;
+        c.fmt_change.get_or_insert().rev = 0;
     });
     select(0, 0, 0, 4);
     change(json{{"mode", "upper"}});
     EXPECT_EQ(para().text, "FIX");
-    EXPECT_TRUE(para().props_at(0).fmtChange);
-    EXPECT_TRUE(para().props_at(2).fmtChange);
+    EXPECT_TRUE(para().props_at(0).fmt_change);
+    EXPECT_TRUE(para().props_at(2).fmt_change);
 
     // A caret inside a word changes that word; the caret moves with the longer text.
     load("maße x");

@@ -241,7 +241,7 @@ TEST_F(Compare, FormattingOfUnchangedTextIsTrackedWhenAsked) {
         const auto& first = para(0);
         EXPECT_EQ(first.runs.size(), formatting ? 2u : 1u);
         EXPECT_FALSE(first.runs.front().props->bold) << "the revised paragraph's formatting is taken";
-        EXPECT_EQ(bool(first.runs.front().props->fmtChange), formatting);
+        EXPECT_EQ(bool(first.runs.front().props->fmt_change), formatting);
         EXPECT_EQ(s.doc.revisions.size(), formatting ? 3u : 2u);
         if (formatting) {
             EXPECT_EQ(s.doc.revisions[2].kind, doc::RevisionKind::format);
@@ -526,9 +526,9 @@ TEST_F(Compare, AChangedParagraphKeepsItsFormattingAndObjects) {
     const auto& bold = *m.runs.front().props;
     EXPECT_EQ(m.runs.front().len, 13u);
     EXPECT_EQ(bold.bold, true);
-    EXPECT_EQ(bold.smallCaps, true);
+    EXPECT_EQ(bold.small_caps, true);
     EXPECT_TRUE(bold.color);
-    EXPECT_FALSE(bold.ins || bold.del || bold.fmtChange);
+    EXPECT_FALSE(bold.ins || bold.del || bold.fmt_change);
     // Only the changed word is marked.
     std::size_t marked_bytes = 0;
     for (const auto& run : m.runs)
@@ -561,8 +561,8 @@ TEST_F(Compare, CommonWordsOfAChangedParagraphTrackTheirNewFormatting) {
     ASSERT_GE(para(0).runs.size(), 3u);
     EXPECT_EQ(para(0).runs[0].len, 5u);
     EXPECT_EQ(para(0).runs[0].props->bold, true);
-    EXPECT_TRUE(para(0).runs[0].props->fmtChange);
-    EXPECT_FALSE(para(0).runs[1].props->fmtChange);
+    EXPECT_TRUE(para(0).runs[0].props->fmt_change);
+    EXPECT_FALSE(para(0).runs[1].props->fmt_change);
     ASSERT_TRUE(s.run("review.rejectAll", json::object()));
     EXPECT_EQ(para(0).text, "alpha beta gamma");
     EXPECT_NE(para(0).runs[0].props->bold, true);

@@ -67,10 +67,8 @@ TEST_F(DesignCommands, Themes) {
     s.doc.styles.upsert({.id = "Lead", .name = "Lead", .chr = [] {
                              doc::props::CharProps c;
                              c.font = "Calibri Light";
-                             c.fontTheme = doc::props::ThemeFont::majorHAnsi;
                              return c;
                          }()});
-    s.doc.styles.get_mut("Heading1")->chr.fontTheme = doc::props::ThemeFont::majorHAnsi;
     run("design.theme", json{{"name", "darkroom"}});
     const auto& set = s.doc.settings;
     EXPECT_EQ(set.majorFont, "Futura");
@@ -81,12 +79,9 @@ TEST_F(DesignCommands, Themes) {
     for (const char* id : {"Heading1", "Heading5", "IntenseQuote"})
         EXPECT_EQ(style(id).chr.color->rgb->hex(), "264653") << id;
     EXPECT_EQ(style("Code").chr.font, "Avenir Next");
-    // A style that is neither heading-like nor in the heading font takes the body font, though
-    // it was read to follow the theme's heading face; it no longer follows that face.
+    // A style that is neither heading-like nor in the heading font takes the body font.
     EXPECT_EQ(style("Lead").chr.font, "Avenir Next");
-    EXPECT_FALSE(style("Lead").chr.fontTheme.has_value());
     EXPECT_EQ(style("Heading1").chr.font, "Futura");
-    EXPECT_EQ(style("Heading1").chr.fontTheme, doc::props::ThemeFont::majorHAnsi) << "still the theme's face";
     EXPECT_EQ(fails("design.theme", json{{"name", "Nope"}}), "bad parameters: unknown theme `Nope`");
     EXPECT_EQ(run("design.themes"), (json{"Tolvane", "Studio", "Gallery", "Atelier", "Darkroom", "Sketchbook"}));
 

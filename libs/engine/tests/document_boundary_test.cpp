@@ -69,7 +69,7 @@ TEST(DocumentBoundary, PropertySetsCannotNameMissingRevisions) {
     EXPECT_FALSE(props.del.has_value());
     r = s.run("format.set", json{{"props", {{"fmtChange", {{"rev", 3}, {"old", json::object()}}}}}});
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).fmtChange);
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).fmt_change);
 }
 
 TEST(DocumentBoundary, ParagraphAndStyleChangesCannotNameMissingRevisions) {

@@ -61,8 +61,8 @@ protected:
     // Whether any run or the paragraph carries a formatting record.
     bool any_record(const doc::para::Paragraph& p) const {
         for (const auto& r : p.runs)
-            if (r.props->fmtChange) return true;
-        return p.props->fmtChange || p.mark->fmtChange;
+            if (r.props->fmt_change) return true;
+        return p.props->fmtChange || p.mark->fmt_change;
     }
 };
 
@@ -79,11 +79,11 @@ TEST_F(FmtRevisions, RecordsOnlyWhileChangesAndFormattingAreTracked) {
         EXPECT_EQ(any_record(para()), c.recorded) << c.changes << c.formatting;
         EXPECT_EQ(s.doc.revisions.size(), c.recorded ? 1u : 0u);
     }
-    const auto& rec = *runs()[0].props->fmtChange;
+    const auto& rec = *runs()[0].props->fmt_change;
     EXPECT_EQ(rec.old, CharProps{});
     EXPECT_EQ(s.doc.revisions[rec.rev].kind, doc::RevisionKind::format);
     EXPECT_EQ(s.doc.revisions[rec.rev].author, s.author);
-    EXPECT_FALSE(runs()[1].props->fmtChange);  // " world" did not change
+    EXPECT_FALSE(runs()[1].props->fmt_change);  // " world" did not change
 
     // Undo takes the record away with the bold.
     run("edit.undo");
@@ -98,9 +98,9 @@ TEST_F(FmtRevisions, EachPieceKeepsTheFormattingItHad) {
     run("format.italic");
     ASSERT_EQ(runs().size(), 2u);
     EXPECT_EQ(runs()[0].len, 4u);
-    EXPECT_EQ(runs()[0].props->fmtChange->old, bold());
-    EXPECT_EQ(runs()[1].props->fmtChange->old, CharProps{});
-    EXPECT_EQ(runs()[0].props->fmtChange->rev, runs()[1].props->fmtChange->rev);
+    EXPECT_EQ(runs()[0].props->fmt_change->old, bold());
+    EXPECT_EQ(runs()[1].props->fmt_change->old, CharProps{});
+    EXPECT_EQ(runs()[0].props->fmt_change->rev, runs()[1].props->fmt_change->rev);
     EXPECT_EQ(s.doc.revisions.size(), 1u);  // one revision per recording
 }
 
@@ -109,31 +109,31 @@ TEST_F(FmtRevisions, SameAuthorContinuesOtherAuthorsStack) {
     // comes back to where the word started.
     auto plain = [&] {
         load("word");
-        (void)edit_para(0).format(0, 4, [](CharProps& c) { c.bold = false, c.boldCs = false; });
+        (void)edit_para(0).format(0, 4, [](CharProps& c) { c.bold = false, c.bold_cs = false; });
         track();
         select(0, 0, 0, 4);
     };
     plain();
     const CharProps start = runs()[0].props;
     run("format.bold");
-    const auto first = runs()[0].props->fmtChange->rev;
+    const auto first = runs()[0].props->fmt_change->rev;
     run("format.italic");  // same author: one record, the formatting before the bold
-    EXPECT_EQ(runs()[0].props->fmtChange->rev, first);
-    EXPECT_EQ(runs()[0].props->fmtChange->old, start);
+    EXPECT_EQ(runs()[0].props->fmt_change->rev, first);
+    EXPECT_EQ(runs()[0].props->fmt_change->old, start);
     EXPECT_EQ(s.doc.revisions.size(), 1u);
 
     plain();
     run("format.bold");
-    ASSERT_TRUE(runs()[0].props->fmtChange);
+    ASSERT_TRUE(runs()[0].props->fmt_change);
     run("format.bold");  // back where it started: no record
-    EXPECT_FALSE(runs()[0].props->fmtChange);
+    EXPECT_FALSE(runs()[0].props->fmt_change);
 
     plain();
     run("format.bold");
     const CharProps bolded = runs()[0].props->formatting();
     s.author = "Someone Else";
     run("format.italic");
-    const auto& rec = *runs()[0].props->fmtChange;
+    const auto& rec = *runs()[0].props->fmt_change;
     EXPECT_EQ(rec.old, bolded);  // holds the first author's bold
     EXPECT_EQ(s.doc.revisions[rec.rev].author, "Someone Else");
     EXPECT_EQ(s.doc.revisions.size(), 2u);
@@ -170,9 +170,9 @@ TEST_F(FmtRevisions, AnEffectSwitchedOnAndOffAgainLeavesNoRecord) {
         track();
         select(0, 0, 0, 4);
         run(c.id);
-        ASSERT_TRUE(runs()[0].props->fmtChange);
+        ASSERT_TRUE(runs()[0].props->fmt_change);
         run(c.id);
-        EXPECT_EQ(runs()[0].props->fmtChange.has_value(), !c.back);
+        EXPECT_EQ(runs()[0].props->fmt_change.has_value(), !c.back);
         if (!c.back) continue;
         EXPECT_FALSE(any_record(para()));
         // A word that started with an explicit off comes back to it too.
@@ -193,10 +193,10 @@ TEST_F(FmtRevisions, AnEffectSwitchedOnAndOffAgainLeavesNoRecord) {
     select(0, 0, 0, 4);
     run("format.bold");
     EXPECT_EQ(runs()[0].props->bold, false);
-    ASSERT_TRUE(runs()[0].props->fmtChange);
-    EXPECT_FALSE(runs()[0].props->fmtChange->old.bold.has_value());
+    ASSERT_TRUE(runs()[0].props->fmt_change);
+    EXPECT_FALSE(runs()[0].props->fmt_change->old.bold.has_value());
     load("word rest");
-    (void)edit_para(0).format(0, 4, [](CharProps& p) { p.bold = true, p.boldCs = true; });
+    (void)edit_para(0).format(0, 4, [](CharProps& p) { p.bold = true, p.bold_cs = true; });
     track();
     select(0, 0, 0, 4);
     run("format.bold", json{{"value", false}});
@@ -216,7 +216,7 @@ TEST_F(FmtRevisions, OwnTrackedInsertionsAreNotRecorded) {
         (void)edit_para(0).format(0, 2, [](CharProps& c) { c.ins = 0; });
         select(0, 0, 0, 2);
         run("format.bold");
-        EXPECT_EQ(runs()[0].props->fmtChange.has_value(), !own) << own;
+        EXPECT_EQ(runs()[0].props->fmt_change.has_value(), !own) << own;
         EXPECT_EQ(runs()[0].props->ins, 0u);
     }
 }
@@ -232,7 +232,7 @@ TEST_F(FmtRevisions, StructureChangesAreNotRecorded) {
     (void)innermost(s.doc.parts.at(header).blocks).format(0, 4, [](CharProps& c) { c.bold = true; });
     fr::record(s, "format.bold", before);
     EXPECT_FALSE(any_record(para(0)));
-    EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props->fmtChange);
+    EXPECT_TRUE(innermost(s.doc.parts.at(header).blocks).runs[0].props->fmt_change);
 
     // Typing and formatting in one paragraph: its text changed, so it is not looked at.
     load("abc");
@@ -274,7 +274,7 @@ TEST_F(FmtRevisions, TablesToTheDepthLimit) {
         (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
         fr::record(s, "format.bold", before);
         const auto& inner = innermost(s.doc.body);
-        EXPECT_EQ(inner.runs[0].props->fmtChange.has_value(), levels <= 16) << levels;
+        EXPECT_EQ(inner.runs[0].props->fmt_change.has_value(), levels <= 16) << levels;
         const auto& t2 = *s.doc.body[0]->table();
         EXPECT_FALSE(t2.props->fmtChange || t2.rows[0].props->fmtChange || t2.rows[0].cells[0].props->fmtChange);
     }
@@ -288,7 +288,7 @@ TEST_F(FmtRevisions, UnchangedBlocksAreNeitherExaminedNorCopied) {
     run("format.bold");
     EXPECT_TRUE(doc::SharedBlock::ptr_eq(s.doc.body[0], before.body[0]));
     EXPECT_TRUE(doc::SharedBlock::ptr_eq(s.doc.body[2], before.body[2]));
-    EXPECT_TRUE(para(1).runs[0].props->fmtChange);
+    EXPECT_TRUE(para(1).runs[0].props->fmt_change);
 
     // A paragraph rebuilt with the same formatting keeps its record and is not copied again.
     const doc::Document b2 = s.doc;
@@ -327,11 +327,11 @@ TEST_F(FmtRevisions, ParagraphStyleTakesDirectSizesAsATrackedChange) {
     EXPECT_EQ(para().props->style, "Heading1");
     for (std::size_t at : {1u, 7u, 12u}) EXPECT_FALSE(size_in(0, at)) << at;
     EXPECT_EQ(para().props_at(7).bold, true);
-    ASSERT_TRUE(para().props_at(1).fmtChange);
-    EXPECT_EQ(para().props_at(1).fmtChange->old.size, 10.5f);
-    ASSERT_TRUE(para().props_at(7).fmtChange);
-    EXPECT_EQ(para().props_at(7).fmtChange->old, CharProps{});  // one record since before the bold
-    EXPECT_EQ(size_in(1, 1), 10.5f);                            // another paragraph keeps its size
+    ASSERT_TRUE(para().props_at(1).fmt_change);
+    EXPECT_EQ(para().props_at(1).fmt_change->old.size, 10.5f);
+    ASSERT_TRUE(para().props_at(7).fmt_change);
+    EXPECT_EQ(para().props_at(7).fmt_change->old, CharProps{});  // one record since before the bold
+    EXPECT_EQ(size_in(1, 1), 10.5f);                             // another paragraph keeps its size
     EXPECT_EQ(s.doc.revisions.size(), 1u);
 
     run("review.rejectAll");
@@ -403,13 +403,13 @@ TEST_F(FmtRevisions, CompareMarksTheRevisedParagraphOnce) {
     std::vector<doc::Revision> revisions{{doc::RevisionKind::format, "A", "2026-01-01T00:00:00Z", std::nullopt}};
     fr::compare_formatting(original, revised, revisions, "A", "2026-01-01T00:00:00Z");
     ASSERT_EQ(revisions.size(), 1u);  // same author and date: the revision is shared
-    EXPECT_EQ(revised.runs[0].props->fmtChange->rev, 0u);
-    EXPECT_EQ(revised.runs[0].props->fmtChange->old, CharProps{});
-    EXPECT_EQ(revised.mark->fmtChange->old, CharProps{});
+    EXPECT_EQ(revised.runs[0].props->fmt_change->rev, 0u);
+    EXPECT_EQ(revised.runs[0].props->fmt_change->old, CharProps{});
+    EXPECT_EQ(revised.mark->fmt_change->old, CharProps{});
     auto other = doc::para::Paragraph::with_text("same", bold());
     fr::compare_formatting(original, other, revisions, "A", "2026-01-01T00:00:01Z");
     EXPECT_EQ(revisions.size(), 2u);
-    EXPECT_EQ(other.runs[0].props->fmtChange->rev, 1u);
+    EXPECT_EQ(other.runs[0].props->fmt_change->rev, 1u);
 }
 
 TEST(FmtRevisionDiffs, ChangedMembersThenRemovedOnes) {
@@ -420,7 +420,7 @@ TEST(FmtRevisionDiffs, ChangedMembersThenRemovedOnes) {
     CharProps was;
     was.bold = true;
     was.italic = true;
-    now.fmtChange = doc::props::PropChange<CharProps>{0, was};
+    now.fmt_change = doc::props::PropChange<CharProps>{0, was};
     EXPECT_EQ(fr::char_diff(now),
               (std::vector<json>{{{"prop", "size"}, {"value", 12}}, {{"prop", "bold"}, {"value", false}}}));
     EXPECT_TRUE(fr::char_diff(CharProps{}).empty());
@@ -513,13 +513,13 @@ TEST(FmtRevisionResolve, RunsAndParagraphs) {
     CharProps was;
     was.bold = true;
     was.link = "old link";
-    run.fmtChange = doc::props::PropChange<CharProps>{1, was};
+    run.fmt_change = doc::props::PropChange<CharProps>{1, was};
     CharProps accepted = run;
     fr::resolve_char(accepted, true);
-    EXPECT_FALSE(accepted.fmtChange);
+    EXPECT_FALSE(accepted.fmt_change);
     EXPECT_EQ(accepted.italic, true);
     fr::resolve_char(run, false);
-    EXPECT_FALSE(run.fmtChange);
+    EXPECT_FALSE(run.fmt_change);
     EXPECT_EQ(run.bold, true);
     EXPECT_FALSE(run.italic);
     EXPECT_EQ(run.link, "L");  // stays in its link with its mark

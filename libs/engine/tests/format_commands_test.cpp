@@ -51,7 +51,7 @@ TEST_F(FormatCommands, CaretOutsideAWordSetsTypingPropertiesOnly) {
         EXPECT_EQ(para(), before) << c.text;
         ASSERT_TRUE(s.typing_props) << c.text;
         EXPECT_EQ(s.typing_props->italic, true);
-        EXPECT_EQ(s.typing_props->italicCs, true);
+        EXPECT_EQ(s.typing_props->italic_cs, true);
     }
     // The apostrophe is a word character: "don|'t" is inside the word.
     load("don't");
@@ -141,17 +141,17 @@ TEST_F(FormatCommands, ToggleSettersAndTheirMembers) {
     };
     const Case cases[] = {
         {"format.strikethrough", [](const CharProps& c) { return c.strike == true; }},
-        {"format.doubleStrikethrough", [](const CharProps& c) { return c.doubleStrike == true; }},
+        {"format.doubleStrikethrough", [](const CharProps& c) { return c.double_strike == true; }},
         {"format.allCaps", [](const CharProps& c) { return c.caps == true; }},
-        {"format.smallCaps", [](const CharProps& c) { return c.smallCaps == true; }},
+        {"format.smallCaps", [](const CharProps& c) { return c.small_caps == true; }},
         {"format.hidden", [](const CharProps& c) { return c.hidden == true; }},
         {"format.outline", [](const CharProps& c) { return c.outline == true; }},
         {"format.shadow", [](const CharProps& c) { return c.shadow == true; }},
         {"format.emboss", [](const CharProps& c) { return c.emboss == true; }},
         {"format.engrave", [](const CharProps& c) { return c.engrave == true; }},
         {"format.border", [](const CharProps& c) { return c.border.has_value(); }},
-        {"format.subscript", [](const CharProps& c) { return c.vertAlign == doc::props::VertAlign::subscript; }},
-        {"format.superscript", [](const CharProps& c) { return c.vertAlign == doc::props::VertAlign::superscript; }},
+        {"format.subscript", [](const CharProps& c) { return c.vert_align == doc::props::VertAlign::subscript; }},
+        {"format.superscript", [](const CharProps& c) { return c.vert_align == doc::props::VertAlign::superscript; }},
     };
     for (const auto& c : cases) {
         load("text");
@@ -169,9 +169,9 @@ TEST_F(FormatCommands, ToggleSettersAndTheirMembers) {
     EXPECT_FALSE(at(0, 1).border.has_value());
     run("format.subscript");
     run("format.superscript");
-    EXPECT_EQ(at(0, 1).vertAlign, doc::props::VertAlign::superscript);
+    EXPECT_EQ(at(0, 1).vert_align, doc::props::VertAlign::superscript);
     run("format.superscript");
-    EXPECT_EQ(at(0, 1).vertAlign, doc::props::VertAlign::baseline);
+    EXPECT_EQ(at(0, 1).vert_align, doc::props::VertAlign::baseline);
 }
 
 TEST_F(FormatCommands, Underlines) {
@@ -250,7 +250,7 @@ TEST_F(FormatCommands, SizesAndSteps) {
     select(0, 0, 0, 4);
     run("format.size", json{{"size", 11.3}});
     EXPECT_EQ(at(0, 1).size, 11.5f);
-    EXPECT_EQ(at(0, 1).sizeCs, 11.5f);
+    EXPECT_EQ(at(0, 1).size_cs, 11.5f);
     EXPECT_EQ(fails("format.size", json{{"size", 0.5}}), "bad parameters: size must be between 1 and 1638");
     EXPECT_EQ(fails("format.size", json{{"size", "12"}}), "bad parameters: `size` (number) is required");
 
@@ -287,10 +287,10 @@ TEST_F(FormatCommands, FontNames) {
     select(0, 0, 0, 4);
     run("format.font", json{{"name", "  Some Missing Family  "}});
     EXPECT_EQ(at(0, 1).font, "Some Missing Family");
-    EXPECT_EQ(at(0, 1).fontCs, "Some Missing Family");
-    EXPECT_FALSE(at(0, 1).fontEa.has_value());
+    EXPECT_EQ(at(0, 1).font_cs, "Some Missing Family");
+    EXPECT_FALSE(at(0, 1).font_ea.has_value());
     run("format.font", json{{"eastAsia", "MS Mincho"}});
-    EXPECT_EQ(at(0, 1).fontEa, "MS Mincho");
+    EXPECT_EQ(at(0, 1).font_ea, "MS Mincho");
     EXPECT_EQ(at(0, 1).font, "Some Missing Family");
     EXPECT_EQ(fails("format.font", json{{"name", ""}}), "bad parameters: bad font name `name`");
     EXPECT_EQ(fails("format.font", json{{"eastAsia", std::string(129, 'x')}}),
@@ -299,29 +299,26 @@ TEST_F(FormatCommands, FontNames) {
     // A family that covers East Asian text serves it too; a Latin one leaves it alone.
     run("format.font", json{{"name", "BIZ UDPGothic"}});
     EXPECT_EQ(at(0, 1).font, "BIZ UDPGothic");
-    EXPECT_EQ(at(0, 1).fontEa, "BIZ UDPGothic");
+    EXPECT_EQ(at(0, 1).font_ea, "BIZ UDPGothic");
     run("format.font", json{{"name", "Source Sans 3"}});
     EXPECT_EQ(at(0, 1).font, "Source Sans 3");
-    EXPECT_EQ(at(0, 1).fontEa, "BIZ UDPGothic");
+    EXPECT_EQ(at(0, 1).font_ea, "BIZ UDPGothic");
 }
 
-// A word-processing file that names a theme face beside a face is read as the theme face: a face
-// chosen by name must stop following the theme, or the next opening of the saved file shows the
-// theme's face again.
-TEST_F(FormatCommands, AFontChosenByNameLeavesTheThemeAndKeepsThroughASave) {
+// A face chosen by name replaces the Latin and complex-script faces and keeps through a save.
+TEST_F(FormatCommands, AFontChosenByNameKeepsThroughASave) {
     load("text");
     {
         auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
         ASSERT_TRUE(p);
         (*p)->format(0, 4, [](doc::props::CharProps& c) {
-            c.font = "Minor", c.fontTheme = doc::props::ThemeFont::minorHAnsi;
-            c.fontCs = "MinorCs", c.fontCsTheme = doc::props::ThemeFont::minorBidi;
+            c.font = "Minor";
+            c.font_cs = "MinorCs";
         });
     }
     select(0, 0, 0, 4);
     run("format.font", json{{"name", "Liberation Serif"}});
-    EXPECT_FALSE(at(0, 1).fontTheme.has_value());
-    EXPECT_FALSE(at(0, 1).fontCsTheme.has_value());
+    EXPECT_EQ(at(0, 1).font_cs, "Liberation Serif");
     auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
     ASSERT_TRUE(bytes) << bytes.error().message();
     auto back = docx::read::read(*bytes);
@@ -329,17 +326,17 @@ TEST_F(FormatCommands, AFontChosenByNameLeavesTheThemeAndKeepsThroughASave) {
     const auto* p = back->para(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p);
     EXPECT_EQ(p->props_at(1).font, "Liberation Serif");
-    EXPECT_EQ(p->props_at(1).fontCs, "Liberation Serif");
+    EXPECT_EQ(p->props_at(1).font_cs, "Liberation Serif");
 }
 
 TEST_F(FormatCommands, PropertySetCompletesComplexScriptMembers) {
     load("text");
     select(0, 0, 0, 4);
     run("format.set", json{{"props", {{"bold", true}, {"size", 9}}}});
-    EXPECT_EQ(at(0, 1).boldCs, true);
-    EXPECT_EQ(at(0, 1).sizeCs, 9.0f);
+    EXPECT_EQ(at(0, 1).bold_cs, true);
+    EXPECT_EQ(at(0, 1).size_cs, 9.0f);
     run("format.set", json{{"italic", true}});
-    EXPECT_EQ(at(0, 1).italicCs, true);
+    EXPECT_EQ(at(0, 1).italic_cs, true);
     const doc::para::Paragraph before = para();
     EXPECT_NE(fails("format.set", json{{"props", {{"bold", "yes"}}}}).find("bad parameters: "), std::string::npos);
     EXPECT_EQ(para(), before);

@@ -363,7 +363,7 @@ TEST(ListTransforms, MarginBalloonsOfTheBody) {
         << "the mark's deletion joins the text before it; the move is no deletion; an unknown revision has no author";
 
     ASSERT_TRUE(edit(2)->format(
-        2, 5, [](doc::props::CharProps& c) { c.fmtChange = doc::props::PropChange<doc::props::CharProps>{}; }));
+        2, 5, [](doc::props::CharProps& c) { c.fmt_change = doc::props::PropChange<doc::props::CharProps>{}; }));
     EXPECT_TRUE(review::has_format_changes(d));
 }
 

@@ -906,7 +906,7 @@ TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
     ins.ins = 0;
     del.del = 1;
     bold.bold = true;
-    bold.fmtChange = doc::props::PropChange<doc::props::CharProps>{2, {}};
+    bold.fmt_change = doc::props::PropChange<doc::props::CharProps>{2, {}};
     p.runs = {{5, {}}, {6, ins}, {5, del}, {2, bold}, {2, bold}};  // "bo" and "ld" one change
     auto next = doc::para::Paragraph::with_text("plain", {});
     d.body = doc::Blocks({doc::para_block(std::move(p)), doc::para_block(std::move(next))});

@@ -24,7 +24,7 @@ TEST_F(ProofingLanguage, AppliesTagsToTheSelection) {
     run("review.language");  // no arguments: en-US
     EXPECT_EQ(para(0).runs.at(0).props->lang, "en-US");
     run("review.language", {{"noProof", true}});
-    EXPECT_EQ(para(0).runs.at(0).props->noProof, true);
+    EXPECT_EQ(para(0).runs.at(0).props->no_proof, true);
     EXPECT_EQ(para(0).runs.at(0).props->lang, "en-US");  // left alone
 
     const doc::Document before = s.doc;
@@ -41,7 +41,7 @@ TEST_F(ProofingLanguage, DetectionPreferenceAndDocumentDefault) {
     EXPECT_EQ(para(0).runs.at(0).props->lang, std::nullopt);
     run("review.language", {{"detect", true}, {"noProof", true}});
     EXPECT_TRUE(s.prefs.detectLanguage);
-    EXPECT_EQ(para(0).runs.at(0).props->noProof, true);
+    EXPECT_EQ(para(0).runs.at(0).props->no_proof, true);
 
     EXPECT_EQ(fails("review.language", {{"default", true}, {"detect", false}}),
               "bad parameters: `default` needs `lang`");

@@ -39,10 +39,10 @@ protected:
     bool any_mark() const {
         for (const auto& path : s.doc.para_paths(doc::StoryRef::Body())) {
             const auto& p = *s.doc.para(doc::StoryRef::Body(), path);
-            if (p.mark->ins || p.mark->del || p.mark->fmtChange || p.props->fmtChange || p.props->numChange)
+            if (p.mark->ins || p.mark->del || p.mark->fmt_change || p.props->fmtChange || p.props->numChange)
                 return true;
             for (const auto& r : p.runs)
-                if (r.props->ins || r.props->del || r.props->fmtChange) return true;
+                if (r.props->ins || r.props->del || r.props->fmt_change) return true;
         }
         return false;
     }
@@ -105,7 +105,7 @@ TEST_F(Review, FormattingTrackedByCommandIsListedAndSettled) {
     run("review.trackChanges");
     select(0, 0, 0, 3);
     run("format.bold");
-    ASSERT_TRUE(para().runs.front().props->fmtChange);
+    ASSERT_TRUE(para().runs.front().props->fmt_change);
     const json list = run("review.changes");
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0]["kind"], "format");
@@ -428,9 +428,9 @@ TEST_F(Review, ChangesAreListedRunByRunInTheOrderOfTheWalk) {
             .format(at, at + 3,
                     [&](doc::props::CharProps& c) {
                         c.italic = at == 0;
-                        c.fmtChange.get_or_insert().rev = 1;
-                        c.fmtChange->old.italic = at == 0;
-                        c.fmtChange->old.bold = true;
+                        c.fmt_change.get_or_insert().rev = 1;
+                        c.fmt_change->old.italic = at == 0;
+                        c.fmt_change->old.bold = true;
                     })
             .value();
     EXPECT_EQ(kinds(), (std::vector<std::string>{"format 0-6"}));

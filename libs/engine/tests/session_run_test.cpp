@@ -404,7 +404,7 @@ TEST_F(RunTest, UntrackedFormatLeavesNoFormattingRecord) {
         ASSERT_TRUE(run(id));
         const auto& run0 = s.doc.para(doc::StoryRef::Body(), doc::Path{0})->runs[0];
         EXPECT_TRUE(run0.props->bold.value_or(false));
-        EXPECT_EQ(run0.props->fmtChange.has_value(), std::string_view(id) != "review.acceptAll");
+        EXPECT_EQ(run0.props->fmt_change.has_value(), std::string_view(id) != "review.acceptAll");
     }
 }
 

@@ -37,7 +37,7 @@ TEST(StripMatching, StyleLinkRevisionsAndTrackedChangesStay) {
     props.link = "https://example.org";
     props.ins = 1;
     props.del = 2;
-    props.fmtChange = doc::props::PropChange<CharProps>{3, CharProps{}};
+    props.fmt_change = doc::props::PropChange<CharProps>{3, CharProps{}};
     props.italic = true;
     CharProps reference = props;
     CharProps kept = props;

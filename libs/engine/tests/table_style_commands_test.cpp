@@ -50,7 +50,7 @@ TEST_F(TableStyleCommands, NewStyleIsCreatedOnTheGridAndApplied) {
     ASSERT_TRUE(st.table);
     EXPECT_EQ(st.table->headerFill, (Rgb{0x1F, 0x38, 0x64}));
     EXPECT_EQ(st.table->headerChr->bold, true);
-    EXPECT_EQ(st.table->headerChr->boldCs, true);
+    EXPECT_EQ(st.table->headerChr->bold_cs, true);
     EXPECT_EQ(st.table->headerChr->color, doc::props::TextColor::of(Rgb{0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(st.table->bandFill, (Rgb{0xD9, 0xE2, 0xF3}));
     EXPECT_FALSE(st.table->fill);
@@ -68,7 +68,7 @@ TEST_F(TableStyleCommands, RegionValuesAsStored) {
                {"lastRow", {{"size", "12"}, {"bold", 1}, {"font", "   "}, {"borders", true}, {"borderWidth", 10}}},
                {"firstColumn", {{"borders", true}, {"borderWidth", 0.1}, {"borderColor", "00ff00"}}}});
     EXPECT_EQ(st.chr.size, 1638.0f);
-    EXPECT_EQ(st.chr.sizeCs, 1638.0f);
+    EXPECT_EQ(st.chr.size_cs, 1638.0f);
     EXPECT_EQ(st.chr.font, "Inter");
     ASSERT_TRUE(st.table);
     const auto& parts = *st.table;

@@ -28,7 +28,7 @@ protected:
     Session s{doc::Document::from_text("text")};
     void SetUp() override { s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)}; }
     const doc::Box<TextEffects>& fx() const {
-        return s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).textEffects;
+        return s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->props_at(1).text_effects;
     }
     void run(std::string_view id, const json& args) {
         auto r = s.run(id, args);
@@ -142,7 +142,7 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     EXPECT_EQ(box.props->align, doc::props::Align::center);
     EXPECT_EQ(box.props_at(1).size, 36.0f);
     EXPECT_EQ(box.props_at(1).bold, true);
-    ASSERT_TRUE(box.props_at(1).textEffects);
+    ASSERT_TRUE(box.props_at(1).text_effects);
     EXPECT_EQ(s.selection.anchor, s.doc.start_of(doc::StoryRef::Part(part)));
     EXPECT_EQ(s.selection.focus, s.doc.end_of(doc::StoryRef::Part(part)));
     const auto* shape = para(0).object_at(0)->as<doc::para::obj::Shape>();
@@ -189,23 +189,23 @@ TEST_F(InsertArt, EffectsGoToTheWholeTextOfTheSelectedBox) {
     const json r = run("format.textEffects", json{{"clear", true}, {"glow", 8}});
     EXPECT_TRUE(r.contains("anchor") && r.contains("focus")) << r.dump();
     for (std::size_t at : {std::size_t{1}, box_text().text.size() - 1}) {
-        ASSERT_TRUE(box_text().props_at(at).textEffects) << at;
-        EXPECT_EQ(box_text().props_at(at).textEffects->glow->size, 8.0f) << at;
-        EXPECT_FALSE(box_text().props_at(at).textEffects->fill) << "cleared before the glow";
+        ASSERT_TRUE(box_text().props_at(at).text_effects) << at;
+        EXPECT_EQ(box_text().props_at(at).text_effects->glow->size, 8.0f) << at;
+        EXPECT_FALSE(box_text().props_at(at).text_effects->fill) << "cleared before the glow";
     }
-    EXPECT_FALSE(para(0).props_at(object_len() + 1).textEffects) << "the body's text is left alone";
+    EXPECT_FALSE(para(0).props_at(object_len() + 1).text_effects) << "the body's text is left alone";
     // A caret inside the box: again the whole box.
     doc::Pos inside = s.doc.start_of(box);
     inside.off = 3;
     s.selection = Selection::caret(inside);
     run("format.textEffects", json{{"clear", true}});
-    EXPECT_FALSE(box_text().props_at(1).textEffects);
-    EXPECT_FALSE(box_text().props_at(box_text().text.size() - 1).textEffects);
+    EXPECT_FALSE(box_text().props_at(1).text_effects);
+    EXPECT_FALSE(box_text().props_at(box_text().text.size() - 1).text_effects);
     // Body text selected together with the shape: only the selection, through the usual path.
     s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, object_len() + 3)};
     run("format.textEffects", json{{"reflection", true}});
-    EXPECT_TRUE(para(0).props_at(object_len() + 1).textEffects);
-    EXPECT_FALSE(box_text().props_at(1).textEffects);
+    EXPECT_TRUE(para(0).props_at(object_len() + 1).text_effects);
+    EXPECT_FALSE(box_text().props_at(1).text_effects);
 }
 
 // A long text measures its glyphs' advances added up in font units and scaled once: as many

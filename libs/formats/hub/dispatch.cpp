@@ -246,14 +246,14 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
                 const auto& r = run.props.get();
                 n += (r.ins || r.del) && !unmarked;
                 if (r.ins || r.del) formatted.reset();
-                if (r.fmtChange && formatted != r.fmtChange->rev) {
+                if (r.fmt_change && formatted != r.fmt_change->rev) {
                     ++n;
-                    formatted = r.fmtChange->rev;
-                } else if (!r.fmtChange) {
+                    formatted = r.fmt_change->rev;
+                } else if (!r.fmt_change) {
                     formatted.reset();
                 }
             }
-            n += p->mark->fmtChange.has_value();
+            n += p->mark->fmt_change.has_value();
             n += (p->mark->ins || p->mark->del) && !unmarked;
             n += p->section && p->section->fmtChange;
         } else if (const auto* t = b->table()) {

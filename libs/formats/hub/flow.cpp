@@ -90,10 +90,10 @@ Fmt fmt_of(const props::CharProps& c, ParaKind kind) {
     f.bold = c.bold.value_or(false);
     f.italic = c.italic.value_or(false);
     f.underline = c.underline && *c.underline != props::Underline::none && !c.link;
-    f.strike = c.strike.value_or(false) || c.doubleStrike.value_or(false);
-    f.superscript = c.vertAlign == props::VertAlign::superscript;
-    f.subscript = c.vertAlign == props::VertAlign::subscript;
-    f.small_caps = c.smallCaps.value_or(false) && !c.caps.value_or(false);
+    f.strike = c.strike.value_or(false) || c.double_strike.value_or(false);
+    f.superscript = c.vert_align == props::VertAlign::superscript;
+    f.subscript = c.vert_align == props::VertAlign::subscript;
+    f.small_caps = c.small_caps.value_or(false) && !c.caps.value_or(false);
     f.caps = c.caps.value_or(false);
     return f;
 }

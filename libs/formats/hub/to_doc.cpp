@@ -428,15 +428,15 @@ private:
         flag(c.italic, styled.italic);
         flag(c.strike, styled.strike);
         flag(c.caps, styled.caps);
-        flag(c.smallCaps, styled.smallCaps);
+        flag(c.small_caps, styled.small_caps);
         if (c.underline == styled.underline)
             c.underline.reset();
         else if (!c.underline && styled.underline && *styled.underline != props::Underline::none)
             c.underline = props::Underline::none;
-        if (c.vertAlign == styled.vertAlign)
-            c.vertAlign.reset();
-        else if (!c.vertAlign && styled.vertAlign && *styled.vertAlign != props::VertAlign::baseline)
-            c.vertAlign = props::VertAlign::baseline;
+        if (c.vert_align == styled.vert_align)
+            c.vert_align.reset();
+        else if (!c.vert_align && styled.vert_align && *styled.vert_align != props::VertAlign::baseline)
+            c.vert_align = props::VertAlign::baseline;
     }
 
     // A note of its own part: its paragraphs in the note text style, the first opening with
@@ -654,12 +654,12 @@ props::CharProps char_props(const Fmt& f) {
     if (f.italic) c.italic = true;
     if (f.strike) c.strike = true;
     if (f.underline) c.underline = props::Underline::single;
-    if (f.small_caps) c.smallCaps = true;
+    if (f.small_caps) c.small_caps = true;
     if (f.caps) c.caps = true;
     if (f.superscript)
-        c.vertAlign = props::VertAlign::superscript;
+        c.vert_align = props::VertAlign::superscript;
     else if (f.subscript)
-        c.vertAlign = props::VertAlign::subscript;
+        c.vert_align = props::VertAlign::subscript;
     return c;
 }
 

@@ -450,7 +450,7 @@ struct Writer {
             using TL = doc::props::TabLeader;
             children = "<style:tab-stops>";
             for (const auto& t : *p.tabs) {
-                if (t.align == TA::clear || t.align == TA::bar || t.align == TA::num) continue;
+                if (t.align == TA::clear || t.align == TA::bar) continue;
                 children += "<style:tab-stop style:position=\"" + pt(t.pos - from) + "\"";
                 if (t.align == TA::center) children += " style:type=\"center\"";
                 if (t.align == TA::right) children += " style:type=\"right\"";

@@ -758,7 +758,7 @@ private:
         using L = doc::props::TabLeader;
         std::string out;
         for (const auto& t : tabs) {
-            if (!std::isfinite(t.pos) || t.align == A::clear || t.align == A::num) continue;
+            if (!std::isfinite(t.pos) || t.align == A::clear) continue;
             out += t.leader == L::dot          ? "\\tldot"
                    : t.leader == L::hyphen     ? "\\tlhyph"
                    : t.leader == L::underscore ? "\\tlul"

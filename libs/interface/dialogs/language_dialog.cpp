@@ -40,7 +40,7 @@ LanguageForm LanguageForm::read(const dialogs::DialogContext& ctx) {
     f.lang = typing.lang                          ? *typing.lang
              : session.doc.styles.defaultChr.lang ? *session.doc.styles.defaultChr.lang
                                                   : std::string("en-US");
-    f.noProof = typing.noProof.value_or(false);
+    f.noProof = typing.no_proof.value_or(false);
     f.detect = session.prefs.detectLanguage;
     return f;
 }

@@ -122,8 +122,8 @@ std::string readable(std::string_view text) {
 // Properties whose text is a name (a font, a language tag, a style, a link) rather than an
 // enumeration value: it is shown as written, its first 64 characters.
 bool names_something(std::string_view prop) {
-    static constexpr std::string_view kNamed[] = {"font",   "fontCs", "fontEa", "lang",    "langBidi",
-                                                  "langEa", "style",  "link",   "linkTip", "linkFrame"};
+    static constexpr std::string_view kNamed[] = {"font",     "fontCs", "fontEa", "lang",
+                                                  "langBidi", "langEa", "style",  "link"};
     return std::find(std::begin(kNamed), std::end(kNamed), prop) != std::end(kNamed);
 }
 

@@ -1594,7 +1594,7 @@ TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {
                    doc::Revision{doc::RevisionKind::delete_, "", "", std::nullopt}};
     auto edit = [&](std::uint32_t block) { return *d.para_mut(doc::StoryRef::Body(), doc::Path::top(block)); };
     ASSERT_TRUE(edit(0)->format(0, 4, [](doc::props::CharProps& c) {
-        c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+        c.fmt_change = doc::props::PropChange<doc::props::CharProps>{0, c};
         c.bold = true;
     }));
     ASSERT_TRUE(edit(1)->format(0, 5, [](doc::props::CharProps& c) { c.del = 1; }));
@@ -1640,7 +1640,7 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
         {"a tracked formatting change",
          [&] {
              (void)para(3)->format(0, 2, [](doc::props::CharProps& c) {
-                 c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+                 c.fmt_change = doc::props::PropChange<doc::props::CharProps>{0, c};
              });
          },
          {true, false, false}},
@@ -1648,7 +1648,7 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
          [&] { s.doc.body.insert(s.doc.body.begin(), doc::para_block(doc::para::Paragraph::with_text("new", {}))); },
          {true, false, false}},
         {"the change undone",
-         [&] { (void)para(4)->format(0, 2, [](doc::props::CharProps& c) { c.fmtChange = {}; }); },
+         [&] { (void)para(4)->format(0, 2, [](doc::props::CharProps& c) { c.fmt_change = {}; }); },
          {}},
         {"a cell's formatting change",
          [&] {
@@ -1686,9 +1686,9 @@ TEST(MarkupBalloons, NeedsFoundInALongBodyFollowEditsInsideIt) {
         (void)(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)))
             ->format(0, 2, [&](doc::props::CharProps& c) {
                 if (on)
-                    c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+                    c.fmt_change = doc::props::PropChange<doc::props::CharProps>{0, c};
                 else
-                    c.fmtChange = {};
+                    c.fmt_change = {};
             });
     };
     std::shared_ptr<canvas::MarkupScan> scan;
@@ -1751,7 +1751,7 @@ TEST(MarkupBalloons, ChangeCardsAreListedOncePerEdit) {
     d.revisions = {doc::Revision{doc::RevisionKind::format, "Ann", "", std::nullopt},
                    doc::Revision{doc::RevisionKind::delete_, "Bob", "", "m1"}};
     ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->format(0, 4, [](doc::props::CharProps& c) {
-        c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+        c.fmt_change = doc::props::PropChange<doc::props::CharProps>{0, c};
         c.bold = true;
     }));
     ASSERT_TRUE((*d.para_mut(doc::StoryRef::Body(), doc::Path::top(1)))->format(0, 5, [](doc::props::CharProps& c) {

@@ -261,7 +261,7 @@ void change_bars(const doc::Document& d, const Page& page, const DisplayOptions&
         if (!p || l->l0 >= pl.lines.size()) continue;
         bool whole =
             (mo.insertionsDeletions && (p->mark->ins || p->mark->del || in_tracked_row(d, l->story, l->path))) ||
-            (mo.formatting && p->mark->fmtChange);
+            (mo.formatting && p->mark->fmt_change);
         bool all_lines = mo.formatting && p->props->fmtChange;
         const float top0 = pl.lines[l->l0].top;
         for (std::size_t i = l->l0; i < l->l1 && i < pl.lines.size(); ++i) {

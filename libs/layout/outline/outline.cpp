@@ -50,12 +50,12 @@ OutlinePass::OutlinePass(const doc::Blocks& blocks, const doc::Document& d, Outl
 doc::props::CharProps plain_chars(const doc::props::CharProps& c) {
     doc::props::CharProps out;
     out.lang = c.lang;
-    out.langBidi = c.langBidi;
+    out.lang_bidi = c.lang_bidi;
     out.link = c.link;
     out.ins = c.ins;
     out.del = c.del;
     out.hidden = c.hidden;
-    out.noProof = c.noProof;
+    out.no_proof = c.no_proof;
     out.rtl = c.rtl;
     out.cs = c.cs;
     return out;

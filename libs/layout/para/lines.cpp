@@ -350,7 +350,7 @@ Stop LineBreaker::next_stop(float x) const {
         // taken as it stands it would put the text after it (a contents entry's page number)
         // beyond the column and off the page.
         if (cand->align == TabAlign::right && cand->pos > W_) return {W_, TabAlign::right, cand->leader};
-        return {cand->pos, cand->align == TabAlign::num ? TabAlign::left : cand->align, cand->leader};
+        return {cand->pos, cand->align, cand->leader};
     }
     float I = def_tab_;
     float p = x < -0.01f ? std::ceil((x - 0.01f) / I) * I : (std::floor((x + 0.01f) / I) + 1) * I;

@@ -882,7 +882,7 @@ TEST_F(DisplayLines, InsertionAndDeletionMarksTheirOptionsChoose) {
     opt.markup = true;
     auto coloured = props(12);
     coloured.ins = 0;
-    coloured.underlineColor = Rgb{0, 200, 0};
+    coloured.underline_color = Rgb{0, 200, 0};
     auto q = test::para10("");
     ASSERT_TRUE(q.insert_text(0, "ee", coloured));
     ASSERT_TRUE(q.insert_text(2, " y", props(12)));
@@ -1008,7 +1008,7 @@ TEST_F(DisplayLines, TextEffectsDrawAsArtOverAnInvisibleRun) {
     doc::wordart::TextEffects fx;
     fx.shadow = doc::effects::Shadow{};
     auto c = props(10);
-    c.textEffects = fx;
+    c.text_effects = fx;
     auto out = draw(doc::para::Paragraph::with_text("Art", c));
     ASSERT_EQ(out.size(), 2u);
     ASSERT_TRUE(std::holds_alternative<ZuvaArt>(out[0]));
@@ -1034,7 +1034,7 @@ TEST_F(DisplayLines, RunTextsAreWhatThePageShows) {
     auto wing = props(10);
     wing.font = "Wingdings";
     auto small = props(10);
-    small.smallCaps = true;
+    small.small_caps = true;
     struct Case {
         doc::props::CharProps props;
         std::string typed, shown;

@@ -94,10 +94,10 @@ TEST(RealFonts, EastAsianLanguageAndHintReachEastAsianText) {
         doc::props::CharProps cp;
         cp.size = 12;
         cp.font = "Liberation Serif";
-        cp.fontEa = "Noto Sans CJK JP";
+        cp.font_ea = "Noto Sans CJK JP";
         cp.lang = "en-US";
-        if (*lang_ea) cp.langEa = lang_ea;
-        if (hint) cp.fontHint = doc::props::FontHint::eastAsia;
+        if (*lang_ea) cp.lang_ea = lang_ea;
+        if (hint) cp.font_hint = doc::props::FontHint::eastAsia;
         auto pl = layout_para(doc::para::Paragraph::with_text(text, cp), test::env_of(d, 400));
         std::vector<std::uint32_t> out;
         for (const auto& g : pl.glyphs) out.push_back(g.gid);
@@ -178,7 +178,7 @@ TEST(RealFonts, MissingGothicFacesFallBackToAGothicDesign) {
         doc::props::CharProps cp;
         cp.size = 11;
         if (east_asian_only)
-            cp.fontEa = font;
+            cp.font_ea = font;
         else
             cp.font = font;
         auto pl = layout_para(doc::para::Paragraph::with_text("A\uFF08\uFF27\uFF28\uFF31\uFF09\u65E5\u672C", cp),

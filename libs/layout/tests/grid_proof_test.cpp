@@ -181,7 +181,7 @@ TEST(Proofing, SkippedRunsHaveNoIssues) {
     doc::props::CharProps link = test::size10(), hidden = test::size10(), off = test::size10();
     link.link = "https://example.org";
     hidden.hidden = true;
-    off.noProof = true;
+    off.no_proof = true;
     ASSERT_TRUE(p.insert_text(5, "qwzx ", link));
     ASSERT_TRUE(p.insert_text(10, "qwzx ", hidden));
     ASSERT_TRUE(p.insert_text(15, "qwzx", off));

@@ -330,7 +330,6 @@ TEST_F(Lines, RightCentreAndDecimalTabs) {
         {TabAlign::decimal, "12.5", "\tz", 2, 300},  // before another tab
         {TabAlign::decimal, "12.5", "\nz", 2, 300},  // before a line break
         {TabAlign::decimal, "3.25.1", "", 1, 300},   // the first point counts
-        {TabAlign::num, "123", "", 0, 300},          // a list tab: the text starts there
     };
     for (const Case& c : cases) {
         auto p = para10(std::string("a\t") + c.after + c.tail);

@@ -186,7 +186,7 @@ TEST(WordArt, AWarpedTextBoxDrawsItsTextBentOverTheBox) {
         auto text = test::para10("WORD ART");
         doc::wordart::TextEffects fx;
         fx.shadow = doc::effects::Shadow{};
-        ASSERT_TRUE(text.format(0, 4, [&](doc::props::CharProps& c) { c.textEffects = fx; }));
+        ASSERT_TRUE(text.format(0, 4, [&](doc::props::CharProps& c) { c.text_effects = fx; }));
         std::uint32_t story = d.add_part(doc::PartKind::textBox, {doc::para_block(std::move(text))});
         doc::para::obj::Shape shape;
         shape.w = 200;

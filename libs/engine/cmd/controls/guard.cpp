@@ -206,8 +206,6 @@ doc::props::CharProps placeholder_props(Session& s, const doc::props::CharProps&
     doc::props::CharProps out = base;
     out.style = std::string(kPlaceholderStyle);
     out.link.reset();
-    out.linkTip.reset();
-    out.linkFrame.reset();
     return out;
 }
 

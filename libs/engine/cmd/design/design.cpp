@@ -55,21 +55,12 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body) {
     d.settings.majorFont = std::string(heading);
     d.settings.minorFont = std::string(body);
     d.styles.defaultChr.font = std::string(body);
-    using doc::props::ThemeFont;
     for (auto& st : d.styles.styles.mut()) {
         if (!st.chr.font) continue;
         if (*st.chr.font == "Aptos Display" || heading_like(st.id))
             st.chr.font = std::string(heading);
         else if (*st.chr.font != heading)
             st.chr.font = std::string(body);
-        // The theme face the slot was read to follow stays only while it is the face now named,
-        // so that a file saved from here names the same face.
-        if (auto t = st.chr.fontTheme) {
-            const bool major = *t == ThemeFont::majorAscii || *t == ThemeFont::majorHAnsi;
-            const bool minor = *t == ThemeFont::minorAscii || *t == ThemeFont::minorHAnsi;
-            if (!(major && *st.chr.font == heading) && !(minor && *st.chr.font == body))
-                st.chr.fontTheme.reset(), st.chr.fontLatin.reset();
-        }
     }
 }
 

@@ -42,7 +42,7 @@ struct RevisionMap {
     void chars(doc::props::CharProps& c) const {
         mark(c.ins);
         mark(c.del);
-        record(c.fmtChange);
+        record(c.fmt_change);
     }
 };
 
@@ -237,7 +237,7 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry) {
 
 void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
     doc::props::CharProps typing = s.typing_props_at();
-    typing.fmtChange.reset();
+    typing.fmt_change.reset();
     const doc::Pos start = s.selection.ordered().first;
     doc::props::ParaProps para;
     if (const auto* p = s.doc.para(start.story, start.path)) para = p->props;
@@ -253,8 +253,6 @@ void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
             // A link brings its tip and its target frame: taken from the place it goes to, a
             // pasted link would lose its own and show the tip of the link around the caret.
             c.link = own->link;
-            c.linkTip = own->linkTip;
-            c.linkFrame = own->linkFrame;
             c.ins = own->ins;
             c.del = own->del;
             run.props = std::move(c);

@@ -396,7 +396,7 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
             each_para(b, 0, [&](doc::para::Paragraph& p) {
                 for (auto& run : p.runs) {
                     run.props.mut().ins = rev;
-                    run.props.mut().fmtChange = {};
+                    run.props.mut().fmt_change = {};
                 }
                 p.mark.mut().ins.reset();
                 p.mark.mut().del.reset();

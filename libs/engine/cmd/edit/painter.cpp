@@ -58,11 +58,9 @@ CmdResult paste_format(Session& s, const Json&) {
         b.off = word.end;
         // An empty word range still paints the mark of an empty paragraph.
         auto keep_link = [&](doc::props::CharProps& c) {
-            auto link = c.link, tip = c.linkTip, frame = c.linkFrame;
+            auto link = c.link;
             paint(c);
             c.link = std::move(link);
-            c.linkTip = std::move(tip);
-            c.linkFrame = std::move(frame);
         };
         if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(CmdError::from(r.error()));
         if (auto r = s.doc.format_paragraphs(start, start, set_para); !r)

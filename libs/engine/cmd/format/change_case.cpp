@@ -213,7 +213,7 @@ CmdResult change_case(Session& s, const Json& args) {
                     return std::unexpected(CmdError::plain(r.error().message()));
                 props.ins = ins_rev;
                 props.del.reset();
-                props.fmtChange = {};
+                props.fmt_change = {};
                 if (auto r = para.insert_text(g.end, g.text, props); !r)
                     return std::unexpected(CmdError::plain(r.error().message()));
                 adj.push_back({g.start, g.end, (g.end - g.start) + g.text.size()});

@@ -22,11 +22,11 @@ namespace props = doc::props;
 
 CmdResult bold(Session& s, const Json& a) {
     return toggle(
-        s, a, [](CharProps& c, bool on) { c.bold = on, c.boldCs = on; }, [](const ResolvedChar& r) { return r.bold; });
+        s, a, [](CharProps& c, bool on) { c.bold = on, c.bold_cs = on; }, [](const ResolvedChar& r) { return r.bold; });
 }
 CmdResult italic(Session& s, const Json& a) {
     return toggle(
-        s, a, [](CharProps& c, bool on) { c.italic = on, c.italicCs = on; },
+        s, a, [](CharProps& c, bool on) { c.italic = on, c.italic_cs = on; },
         [](const ResolvedChar& r) { return r.italic; });
 }
 CmdResult strike(Session& s, const Json& a) {
@@ -35,7 +35,8 @@ CmdResult strike(Session& s, const Json& a) {
 }
 CmdResult double_strike(Session& s, const Json& a) {
     return toggle(
-        s, a, [](CharProps& c, bool on) { c.doubleStrike = on; }, [](const ResolvedChar& r) { return r.doubleStrike; });
+        s, a, [](CharProps& c, bool on) { c.double_strike = on; },
+        [](const ResolvedChar& r) { return r.doubleStrike; });
 }
 CmdResult border(Session& s, const Json& a) {
     return toggle(
@@ -51,13 +52,13 @@ CmdResult border(Session& s, const Json& a) {
 CmdResult subscript(Session& s, const Json& a) {
     return toggle(
         s, a,
-        [](CharProps& c, bool on) { c.vertAlign = on ? props::VertAlign::subscript : props::VertAlign::baseline; },
+        [](CharProps& c, bool on) { c.vert_align = on ? props::VertAlign::subscript : props::VertAlign::baseline; },
         [](const ResolvedChar& r) { return r.vertAlign == props::VertAlign::subscript; });
 }
 CmdResult superscript(Session& s, const Json& a) {
     return toggle(
         s, a,
-        [](CharProps& c, bool on) { c.vertAlign = on ? props::VertAlign::superscript : props::VertAlign::baseline; },
+        [](CharProps& c, bool on) { c.vert_align = on ? props::VertAlign::superscript : props::VertAlign::baseline; },
         [](const ResolvedChar& r) { return r.vertAlign == props::VertAlign::superscript; });
 }
 CmdResult all_caps(Session& s, const Json& a) {
@@ -66,7 +67,7 @@ CmdResult all_caps(Session& s, const Json& a) {
 }
 CmdResult small_caps(Session& s, const Json& a) {
     return toggle(
-        s, a, [](CharProps& c, bool on) { c.smallCaps = on; }, [](const ResolvedChar& r) { return r.smallCaps; });
+        s, a, [](CharProps& c, bool on) { c.small_caps = on; }, [](const ResolvedChar& r) { return r.smallCaps; });
 }
 CmdResult hidden(Session& s, const Json& a) {
     return toggle(

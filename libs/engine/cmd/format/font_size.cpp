@@ -41,7 +41,7 @@ std::expected<std::optional<std::string>, CmdError> font_name(const Json& a, std
 }
 
 CmdResult apply_size(Session& s, float size) {
-    return apply(s, [&](CharProps& c) { c.size = size, c.sizeCs = size; });
+    return apply(s, [&](CharProps& c) { c.size = size, c.size_cs = size; });
 }
 
 float base_size(const Session& s) {
@@ -75,9 +75,8 @@ CmdResult font(Session& s, const Json& a) {
         if (!r.substituted && r.face && r.face->is_east_asian()) ea = *name;
     }
     return apply(s, [&](CharProps& c) {
-        // A face chosen by name no longer follows the theme.
-        if (name) c.font = *name, c.fontCs = *name, c.fontTheme.reset(), c.fontCsTheme.reset(), c.fontLatin.reset();
-        if (ea) c.fontEa = *ea, c.fontEaTheme.reset();
+        if (name) c.font = *name, c.font_cs = *name;
+        if (ea) c.font_ea = *ea;
     });
 }
 
@@ -104,9 +103,9 @@ CmdResult set(Session& s, const Json& a) {
     CharProps over = std::move(*read);
     // A revision index past the document's list would point at no revision (unsafe input).
     docjson::drop_dangling(over, s.doc.revisions.size());
-    if (!over.sizeCs) over.sizeCs = over.size;
-    if (!over.boldCs) over.boldCs = over.bold;
-    if (!over.italicCs) over.italicCs = over.italic;
+    if (!over.size_cs) over.size_cs = over.size;
+    if (!over.bold_cs) over.bold_cs = over.bold;
+    if (!over.italic_cs) over.italic_cs = over.italic;
     return apply(s, [&](CharProps& c) { c.overlay(over); });
 }
 

@@ -49,13 +49,13 @@ struct OnOff {
 };
 constexpr OnOff kOnOff[] = {
     {&CharProps::bold, &doc::resolve::ResolvedChar::bold},
-    {&CharProps::boldCs, &doc::resolve::ResolvedChar::boldCs},
+    {&CharProps::bold_cs, &doc::resolve::ResolvedChar::boldCs},
     {&CharProps::italic, &doc::resolve::ResolvedChar::italic},
-    {&CharProps::italicCs, &doc::resolve::ResolvedChar::italicCs},
+    {&CharProps::italic_cs, &doc::resolve::ResolvedChar::italicCs},
     {&CharProps::strike, &doc::resolve::ResolvedChar::strike},
-    {&CharProps::doubleStrike, &doc::resolve::ResolvedChar::doubleStrike},
+    {&CharProps::double_strike, &doc::resolve::ResolvedChar::doubleStrike},
     {&CharProps::caps, &doc::resolve::ResolvedChar::caps},
-    {&CharProps::smallCaps, &doc::resolve::ResolvedChar::smallCaps},
+    {&CharProps::small_caps, &doc::resolve::ResolvedChar::smallCaps},
     {&CharProps::hidden, &doc::resolve::ResolvedChar::hidden},
     {&CharProps::outline, &doc::resolve::ResolvedChar::outline},
     {&CharProps::shadow, &doc::resolve::ResolvedChar::shadow},
@@ -81,11 +81,19 @@ bool same_effect(CharProps old, CharProps now, const doc::styles::StyleSheet& st
         if (a == b || (a && b)) continue;
         if (inherited([&](CharProps& c) { c.*m.own = std::nullopt; }).*m.shown == (a ? *a : *b)) a = b = std::nullopt;
     }
-    if (old.vertAlign != now.vertAlign && !(old.vertAlign && now.vertAlign) &&
-        inherited([](CharProps& c) { c.vertAlign.reset(); }).vertAlign ==
-            (old.vertAlign ? *old.vertAlign : *now.vertAlign))
-        old.vertAlign = now.vertAlign = std::nullopt;
+    if (old.vert_align != now.vert_align && !(old.vert_align && now.vert_align) &&
+        inherited([](CharProps& c) { c.vert_align.reset(); }).vertAlign ==
+            (old.vert_align ? *old.vert_align : *now.vert_align))
+        old.vert_align = now.vert_align = std::nullopt;
     return old == now;
+}
+
+// The tracked formatting change a property record holds (the character record spells its
+// fields in its own way).
+const auto& fmt_change_of(const CharProps& p) { return p.fmt_change; }
+template <class T>
+const auto& fmt_change_of(const T& p) {
+    return p.fmtChange;
 }
 
 // What the property-change rule decides for one element: nothing, or its new record (none
@@ -118,8 +126,8 @@ public:
     Decision<T> change(const T& before, const T& after) {
         const T fb = formatting_of(before);
         const T fa = formatting_of(after);
-        const auto* rb = before.fmtChange.get();
-        const auto* ra = after.fmtChange.get();
+        const auto* rb = fmt_change_of(before).get();
+        const auto* ra = fmt_change_of(after).get();
         if (fb == fa) {
             if (ra || !rb) return Decision<T>{};
             return Decision<T>(std::in_place, *rb);
@@ -168,15 +176,15 @@ public:
         for (auto& n : notes)
             (void)p.format(n.start, n.end, [&](CharProps& c) {
                 if (n.record)
-                    c.fmtChange = *n.record;
+                    c.fmt_change = *n.record;
                 else
-                    c.fmtChange.reset();
+                    c.fmt_change.reset();
             });
         if (mark) {
             if (*mark)
-                p.mark.mut().fmtChange = std::move(**mark);
+                p.mark.mut().fmt_change = std::move(**mark);
             else
-                p.mark.mut().fmtChange.reset();
+                p.mark.mut().fmt_change.reset();
         }
         if (props) {
             if (*props)
@@ -260,8 +268,8 @@ std::vector<Json> diff_values(const Json& before, const Json& after) {
 
 template <class T>
 std::vector<Json> diff_of(const T& props, doc::FunctionRef<T(const T&)> prepare) {
-    if (!props.fmtChange) return {};
-    return diff_values(docjson::to_value(prepare(props.fmtChange->old)), docjson::to_value(prepare(props)));
+    if (!fmt_change_of(props)) return {};
+    return diff_values(docjson::to_value(prepare(fmt_change_of(props)->old)), docjson::to_value(prepare(props)));
 }
 
 template <class T>
@@ -447,14 +455,12 @@ std::string describe(const std::vector<Json>& items) {
 }
 
 void resolve_char(CharProps& props, bool accept) {
-    if (!props.fmtChange) return;
-    auto change = std::move(*props.fmtChange);
-    props.fmtChange.reset();
+    if (!props.fmt_change) return;
+    auto change = std::move(*props.fmt_change);
+    props.fmt_change.reset();
     if (accept) return;
     CharProps restored = change.old.formatting();
     restored.link = std::move(props.link);
-    restored.linkTip = std::move(props.linkTip);
-    restored.linkFrame = std::move(props.linkFrame);
     restored.ins = props.ins;
     restored.del = props.del;
     props = std::move(restored);

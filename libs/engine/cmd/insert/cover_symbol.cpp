@@ -111,10 +111,7 @@ CmdResult symbol(Session& s, const Json& args) {
     if (family.size() > kMaxFamilyBytes) return std::unexpected(CmdError::bad_params("font: a family name"));
     const doc::props::CharProps before = s.typing_props_at();
     doc::props::CharProps in_family = before;
-    // The face named here, not one the theme would give for the slot.
     in_family.font = std::string(family);
-    in_family.fontTheme.reset();
-    in_family.fontLatin.reset();
     s.typing_props = std::move(in_family);
     auto typed = insert_text(s, chars, true);
     s.typing_props = before;

@@ -45,8 +45,6 @@ CmdResult blank_page(Session& s, const Json&) {
 CmdResult remove_link(Session& s, const Json&) {
     return format::apply(s, [](doc::props::CharProps& c) {
         c.link.reset();
-        c.linkTip.reset();
-        c.linkFrame.reset();
         if (c.style == "Hyperlink") c.style.reset();
     });
 }

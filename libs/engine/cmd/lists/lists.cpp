@@ -176,12 +176,9 @@ Level level_from(const Level& base, std::uint8_t index, const Json& v) {
     if (const Json* c = p::member(v, "color")) {
         if (c->is_null()) {
             l.chr.color.reset();
-            l.chr.colorTheme.reset();
         } else if (c->is_string()) {
-            if (auto rgb = doc::props::Rgb::parse(c->get_ref<const std::string&>())) {
+            if (auto rgb = doc::props::Rgb::parse(c->get_ref<const std::string&>()))
                 l.chr.color = doc::props::TextColor::of(*rgb);
-                l.chr.colorTheme.reset();
-            }
         }
     }
     if (auto b = p::bool_(v, "legal")) l.legal = *b;

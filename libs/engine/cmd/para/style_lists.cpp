@@ -50,7 +50,7 @@ Json own_format(const Style& st) {
     if (c.bold) out["bold"] = *c.bold;
     if (c.italic) out["italic"] = *c.italic;
     if (c.caps) out["caps"] = *c.caps;
-    if (c.smallCaps) out["smallCaps"] = *c.smallCaps;
+    if (c.small_caps) out["smallCaps"] = *c.small_caps;
     if (c.color && c.color->rgb) out["color"] = c.color->rgb->hex();
     if (p.align)
         out["align"] = std::string(doc::Keywords<doc::props::Align>::names[static_cast<std::size_t>(*p.align)]);

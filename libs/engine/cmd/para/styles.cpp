@@ -35,9 +35,8 @@ CmdError no_style(std::string_view name) { return CmdError::bad_params("no style
 bool ends_list(std::string_view id) { return id.starts_with("Heading") || id == "Normal" || id == "Title"; }
 
 void drop_direct_fonts(CharProps& c) {
-    c.font.reset(), c.fontCs.reset(), c.fontEa.reset();
-    c.fontTheme.reset(), c.fontCsTheme.reset(), c.fontEaTheme.reset(), c.fontLatin.reset();
-    c.size.reset(), c.sizeCs.reset();
+    c.font.reset(), c.font_cs.reset(), c.font_ea.reset(), c.font_latin.reset();
+    c.size.reset(), c.size_cs.reset();
     c.color.reset();
 }
 

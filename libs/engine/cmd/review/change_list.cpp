@@ -226,9 +226,9 @@ auto deletion_test(const doc::Document& d) {
 }
 
 bool format_change_para(const doc::para::Paragraph& p) {
-    if (p.props->fmtChange || p.mark->fmtChange || (p.section && p.section->fmtChange)) return true;
+    if (p.props->fmtChange || p.mark->fmt_change || (p.section && p.section->fmtChange)) return true;
     for (const doc::para::Run& run : p.runs)
-        if (run.props->fmtChange) return true;
+        if (run.props->fmt_change) return true;
     return false;
 }
 

@@ -36,10 +36,10 @@ const std::string* move_name(const doc::Document& d, const std::optional<uint32_
 
 // Whether the paragraph carries anything that accepting or rejecting everything would settle.
 bool tracked(const Paragraph& p) {
-    if (p.props->numChange || p.props->fmtChange || p.mark->fmtChange || p.mark->ins || p.mark->del) return true;
+    if (p.props->numChange || p.props->fmtChange || p.mark->fmt_change || p.mark->ins || p.mark->del) return true;
     if (p.section && p.section->fmtChange) return true;
     return std::any_of(p.runs.begin(), p.runs.end(),
-                       [](const doc::para::Run& r) { return r.props->ins || r.props->del || r.props->fmtChange; });
+                       [](const doc::para::Run& r) { return r.props->ins || r.props->del || r.props->fmt_change; });
 }
 
 // The paths of the tracked paragraphs of `blocks`, in document order, as deep as paths reach.
@@ -225,9 +225,9 @@ std::vector<review::Change> review::changes(const Session& s) {
         for (const auto& run : p->runs) {
             const Pos a{story, path, off}, b{story, path, off + run.len};
             push_marks(a, b, run.props->ins, run.props->del);
-            if (run.props->fmtChange) {
+            if (run.props->fmt_change) {
                 std::vector<Json> diff = fmt_revisions::char_diff(run.props);
-                const uint32_t rev = run.props->fmtChange->rev;
+                const uint32_t rev = run.props->fmt_change->rev;
                 review::Change* last = out.empty() ? nullptr : &out.back();
                 if (last && last->kind == "format" && last->rev == rev && last->end == a && last->props == diff)
                     last->end = b;
@@ -236,8 +236,8 @@ std::vector<review::Change> review::changes(const Session& s) {
             }
             off += run.len;
         }
-        if (p->mark->fmtChange)
-            out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmtChange->rev, "format"});
+        if (p->mark->fmt_change)
+            out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmt_change->rev, "format"});
         if (auto m = mark_change(s, story, path)) push_marks(m->start, m->end, p->mark->ins, p->mark->del);
         if (p->section && p->section->fmtChange)
             out.push_back(
@@ -313,7 +313,7 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
         const std::size_t a = std::max(off, from), b = std::min(off + run.len, to);
         if (off + run.len > from && off < to && a < b)
             segments.push_back(
-                {a, b, run.props->ins.has_value(), run.props->del.has_value(), bool(run.props->fmtChange)});
+                {a, b, run.props->ins.has_value(), run.props->del.has_value(), bool(run.props->fmt_change)});
         off += run.len;
     }
     auto run_step = [&](const Segment& seg) -> std::expected<void, CmdError> {
@@ -345,7 +345,7 @@ std::expected<void, CmdError> review::resolve_para(Session& s, StoryRef story, c
         }
     }
     if (!mark) return {};
-    if (p.mark->fmtChange || (p.section && p.section->fmtChange)) {
+    if (p.mark->fmt_change || (p.section && p.section->fmtChange)) {
         fmt_revisions::resolve_char(p.mark.mut(), accept);
         if (p.section) fmt_revisions::resolve_section(*p.section, accept);
         p.touch();
@@ -460,7 +460,7 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
         std::optional<std::size_t> found;
         for (std::size_t i = 0; i < p->runs.size() && !found; ++i) {
             const auto& c = p->runs[i].props;
-            if (starts[i] <= at && starts[i] + p->runs[i].len >= at && (c->ins || c->del || c->fmtChange)) found = i;
+            if (starts[i] <= at && starts[i] + p->runs[i].len >= at && (c->ins || c->del || c->fmt_change)) found = i;
         }
         if (found) {
             std::size_t first = *found, last = *found;
@@ -492,7 +492,7 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
             }
             start = Pos{start.story, start.path, starts[first]};
             end = Pos{start.story, start.path, starts[last] + p->runs[last].len};
-        } else if (at == p->text.size() && p->mark->fmtChange) {
+        } else if (at == p->text.size() && p->mark->fmt_change) {
             mark_chosen = true;  // 2. the mark's formatting
         } else if (auto m = review::mark_change(s, start.story, start.path); m && m->start == start) {
             mark_chosen = true;  // 3. the mark's insertion or deletion

@@ -126,11 +126,9 @@ CmdResult clear(Session& s, const Json& args) {
             kept.style = std::move(c.style);
             kept.lang = std::move(c.lang);
             kept.link = std::move(c.link);
-            kept.linkTip = std::move(c.linkTip);
-            kept.linkFrame = std::move(c.linkFrame);
             kept.ins = c.ins;
             kept.del = c.del;
-            kept.noProof = c.noProof;
+            kept.no_proof = c.no_proof;
             kept.rtl = c.rtl;
             c = std::move(kept);
         });

@@ -88,12 +88,12 @@ std::expected<void, CmdError> region(const Json& value, std::optional<Rgb>& fill
         else
             chr.color.reset();
     }
-    if (auto it = value.find("bold"); it != value.end() && it->is_boolean()) chr.bold = chr.boldCs = it->get<bool>();
+    if (auto it = value.find("bold"); it != value.end() && it->is_boolean()) chr.bold = chr.bold_cs = it->get<bool>();
     if (auto it = value.find("italic"); it != value.end() && it->is_boolean())
-        chr.italic = chr.italicCs = it->get<bool>();
+        chr.italic = chr.italic_cs = it->get<bool>();
     if (auto it = value.find("size"); it != value.end() && it->is_number()) {
         const auto size = static_cast<float>(it->get<double>());
-        if (std::isfinite(size)) chr.size = chr.sizeCs = std::clamp(size, 1.0f, 1638.0f);
+        if (std::isfinite(size)) chr.size = chr.size_cs = std::clamp(size, 1.0f, 1638.0f);
     }
     if (auto it = value.find("font"); it != value.end() && it->is_string()) {
         const auto font = base::trim_white_space(it->get_ref<const std::string&>());

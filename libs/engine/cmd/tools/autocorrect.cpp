@@ -378,7 +378,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
         a.off = now_end - 2;
         b.off = now_end;
         if (auto r = s.doc.format_range(
-                a, b, [](doc::props::CharProps& c) { c.vertAlign = doc::props::VertAlign::superscript; });
+                a, b, [](doc::props::CharProps& c) { c.vert_align = doc::props::VertAlign::superscript; });
             !r)
             return std::unexpected(CmdError::from(r.error()));
         return finish();

@@ -123,7 +123,7 @@ doc::para::Paragraph merged_paragraph(const doc::para::Paragraph& original, cons
     out.mark = revised.mark;
     out.mark.mut().ins.reset();
     out.mark.mut().del.reset();
-    out.mark.mut().fmtChange = {};
+    out.mark.mut().fmt_change = {};
     const std::vector<Op> ops = lcs_ops(old_keys, new_keys);
     std::size_t i = 0, j = 0;
     for (std::size_t k = 0; k < ops.size();) {

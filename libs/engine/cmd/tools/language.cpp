@@ -39,7 +39,7 @@ CmdResult language(Session& s, const Json& args) {
     }
     return format::apply(s, [&](doc::props::CharProps& p) {
         if (tag) p.lang = *tag;
-        if (no_proof) p.noProof = *no_proof;
+        if (no_proof) p.no_proof = *no_proof;
     });
 }
 

@@ -191,7 +191,7 @@ std::expected<Request, CmdError> read(const Session& s, const Json& a) {
 }
 
 void compose(const Request& r, doc::props::CharProps& c) {
-    TextEffects e = r.clear || !c.textEffects ? TextEffects{} : *c.textEffects;
+    TextEffects e = r.clear || !c.text_effects ? TextEffects{} : *c.text_effects;
     if (r.style) e = *r.style;
     if (r.fill) e.fill = *r.fill;
     if (r.outline) e.outline = *r.outline;
@@ -200,9 +200,9 @@ void compose(const Request& r, doc::props::CharProps& c) {
     if (r.reflection) e.reflection = *r.reflection;
     e = e.sanitized();
     if (e.is_empty())
-        c.textEffects = nullptr;
+        c.text_effects = nullptr;
     else
-        c.textEffects = std::move(e);
+        c.text_effects = std::move(e);
 }
 
 // The text box whose whole text the effects go to: the one selected shape's box, or the box

@@ -105,7 +105,7 @@ CmdResult insert(Session& s, const Json& a) {
     doc::props::CharProps props;
     props.size = kArtSize;
     props.bold = true;
-    props.textEffects = std::move(*effects);
+    props.text_effects = std::move(*effects);
     auto para = doc::para::Paragraph::with_text(text, props);
     para.props.mut().align = doc::props::Align::center;
     doc::Blocks blocks;

@@ -311,8 +311,8 @@ std::optional<CurrentOutline> current_outline(const ribbon::RibbonContext& ctx) 
     const auto* p = s.doc.para(start.story, start.path);
     if (!p) return std::nullopt;
     const doc::props::CharProps& props = p->runs.empty() ? *p->mark : *p->runs.front().props;
-    if (!props.textEffects || !props.textEffects->outline || !props.textEffects->outline->color) return std::nullopt;
-    return CurrentOutline{*props.textEffects->outline->color, props.textEffects->outline->width};
+    if (!props.text_effects || !props.text_effects->outline || !props.text_effects->outline->color) return std::nullopt;
+    return CurrentOutline{*props.text_effects->outline->color, props.text_effects->outline->width};
 }
 
 void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors,
