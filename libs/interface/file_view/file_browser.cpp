@@ -392,7 +392,9 @@ bool name_row(FileBrowser& b, float left) {
     a11y::label_next(name_label);
     bool renamed = false;
     // The name proposed when the browser opens is selected once the field takes the keyboard, so
-    // that a name typed takes its place (and the chosen type's extension when it has none).
+    // that a name typed takes its place (and the chosen type's extension when it has none):
+    // otherwise the caret an earlier browser's field left stays inside the new name and the
+    // typing runs into it, saving under a mangled name.
     (void)text_field("##file_name", b.file_name, name_width, &renamed,
                      b.select_name ? ImGuiInputTextFlags_AutoSelectAll : 0);
     if (ImGui::IsItemActive()) b.select_name = false;
