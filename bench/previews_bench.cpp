@@ -22,7 +22,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
-#include "interface/previews/font_previews.hpp"
+#include "interface/previews/font_previews_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/tests/texture_host.hpp"
 #include "interface/tests/toolkit_context.hpp"
@@ -140,7 +140,7 @@ void BM_FontListScrollFrame(benchmark::State& state) {
         interface::widgets::font_boxes::offered_families(fonts::FontDb::global().families_in("en"));
     std::vector<std::string> names;
     for (std::size_t i = 0; names.size() < 400; ++i) names.push_back(installed[i % installed.size()]);
-    const interface::widgets::RowPainter rows = interface::font_previews::painter(&host);
+    const interface::widgets::RowPainter rows = interface::previews::Previews::font_preview_fn(&host);
     std::size_t first = 0;
     for (auto _ : state) {
         ImGuiIO& io = ImGui::GetIO();
@@ -159,7 +159,7 @@ void BM_FontListScrollFrame(benchmark::State& state) {
         first = (first + 2) % names.size();
     }
     state.counters["families"] = static_cast<double>(installed.size());
-    interface::font_previews::forget();
+    interface::font_previews::detail::forget();
 }
 BENCHMARK(BM_FontListScrollFrame)->Unit(benchmark::kMillisecond);
 

@@ -82,6 +82,7 @@
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/file_browser_internal.hpp"
 #include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/file_view/state.hpp"
@@ -2277,7 +2278,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
         Json entries = Json::array();
         if (const auto* shown = std::get_if<file_browser::Listing>(&file_browser->listing))
             for (const auto& e : shown->entries) entries.push_back(e.folder ? e.name + "/" : e.name);
-        const std::string message = file_browser->message_text();
+        const std::string message = file_browser::message_text(*file_browser);
         out["fileBrowser"] = {{"saving", file_browser->saving()},
                               {"fallback", file_browser->fallback},
                               {"folder", base::utf8::sanitize(file_browser->folder.native())},

@@ -171,20 +171,15 @@ TEST(DialogControlsProgram, LanguageListsTheLanguagesByNameAndMarksTheSelection)
     EXPECT_EQ(state["lang"], "de-DE") << state.dump();
     EXPECT_EQ(state["noProof"], true);
 
-    // Text in a language the table lacks: the list offers the table's 29 and one row more for that
-    // tag, labelled with it and sorted by it, and OK leaves the text in its language. Once another
-    // row is chosen the extra row goes.
+    // Text in a language the table lacks: the list offers the table's 29 alone, and OK leaves the
+    // text in its language.
     ASSERT_EQ(run(p, "review.language", {{"lang", "hr-HR"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["ok"], true);
     frames(p, 3);
     EXPECT_EQ(dialog_now(p)["lang"], "hr-HR");
     const std::vector<std::string> again = rows_of(items(p), "language.row.");
-    ASSERT_EQ(again.size(), 30u);
-    const auto own = std::find(again.begin(), again.end(), "hr-HR");
-    ASSERT_NE(own, again.end());
-    EXPECT_EQ(*std::prev(own), "he-IL") << "hr-hr sorts after Hebrew";
-    EXPECT_EQ(*std::next(own), "it-IT");
-    ASSERT_TRUE(shots.take(p, "own-row"));
+    EXPECT_EQ(again, rows) << "no row for the tag";
+    ASSERT_TRUE(shots.take(p, "own-tag"));
     press(p, "confirm");
     EXPECT_EQ(run(p, "format.state")["result"]["lang"], "hr-HR");
     ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["ok"], true);

@@ -110,23 +110,48 @@ TEST(FindingAndRecoveryRowsProgram, TheRemedyButtonOfAFindingRunsItsRemedy) {
     ASSERT_TRUE(shots.take(p, "remedied"));
 }
 
-// The advice under a finding is the checker's own text, as the checker gives it.
-TEST(FindingAndRecoveryRowsProgram, TheAdviceOfAFindingIsShownAsTheCheckerGivesIt) {
+// The advice under a finding is drawn in the weak (dimmed) text colour of the light look, not in
+// the muted colour of the status bar.
+TEST(FindingAndRecoveryRowsProgram, TheAdviceOfAFindingIsDrawnInTheWeakTextColour) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
+    Shots shots("rows-advice");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
     const Json issues = run(p, "file.accessibility")["result"]["issues"];
-    Json fixes = Json::array();
-    for (const Json& f : issues)
-        if (f.contains("fix") && f["fix"].is_string()) fixes.push_back(f["fix"]);
-    ASSERT_FALSE(fixes.empty()) << issues.dump();
+    ASSERT_TRUE(std::any_of(issues.begin(), issues.end(), [](const Json& f) {
+        return f.value("fix", Json()).is_string();
+    })) << issues.dump();
     ASSERT_EQ(run(p, "view.accessibilityPane", {{"value", true}})["ok"], true);
     frames(p);
     const Json pane = inspect(p)["panes"][0];
     ASSERT_EQ(pane["id"], "accessibility_pane");
-    EXPECT_EQ(pane["advice"], fixes);
-    EXPECT_NE(pane["advice"].dump().find("file.properties {title}"), std::string::npos) << pane.dump();
+    auto pic = shots.take(p, "advice");
+    ASSERT_TRUE(pic);
+    // The first finding's button, then its advice in the rows below it: the darkest pixel of the
+    // advice's glyphs is the weak colour (0xA8A8A8), lighter than the muted one (0x616161).
+    const int left = pane["rect"][0].get<int>(), top = pane["rect"][1].get<int>();
+    const uint32_t background = pic->at(left + 200, top + 400);
+    int button_end = -1;
+    for (int y = top + 50; y < top + 200; ++y) {
+        // A button starts at the pane's left edge and ends well before its right one, where the
+        // group's heading runs across the pane.
+        const auto spans = wide_spans(*pic, y, left + 2, left + 278, background, 60);
+        const bool button = !spans.empty() && spans.front().first < left + 20 && spans.back().second < left + 250;
+        if (button) button_end = y;
+        if (!button && button_end >= 0 && y > button_end + 2) break;
+    }
+    ASSERT_GE(button_end, 0) << "no finding's button";
+    auto sum = [](uint32_t c) { return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)); };
+    int darkest = sum(background), inked = 0;
+    for (int y = button_end + 2; y < button_end + 30; ++y)
+        for (int x = left + 2; x < left + 250; ++x) {
+            darkest = std::min(darkest, sum(pic->at(x, y)));
+            inked += sum(pic->at(x, y)) < sum(background) - 90;
+        }
+    EXPECT_GT(inked, 20) << "the advice is drawn under the button";
+    EXPECT_GE(darkest, 3 * 0xA8 - 12) << "the advice in the weak colour, not darker";
+    EXPECT_LE(darkest, 3 * 0xA8 + 40) << "the advice in the weak colour, its glyphs smoothed at their edges";
 }
 
 TEST(FindingAndRecoveryRowsProgram, DiscardAsksFirstAndRestoreOpensTheCopy) {

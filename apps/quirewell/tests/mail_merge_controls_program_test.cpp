@@ -357,7 +357,7 @@ TEST(MailMergeControlsProgram, ALongCellAndConditionValueAreEditedWhole) {
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
+TEST(MailMergeControlsProgram, FieldListsOfferNoneFirst) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -367,13 +367,18 @@ TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
     click_dialog_item(p, "filterSort");
     click_dialog_item(p, "addCondition");
     click_dialog_item(p, "addCondition");
-    ASSERT_EQ(dialog_now(p)["filter"]["rules"].size(), 2u);
+    click_dialog_item(p, "addCondition");
+    ASSERT_EQ(dialog_now(p)["filter"]["rules"].size(), 3u);
 
-    // A condition's list holds the recipient fields and no "(none)".
+    // A condition's list starts with "(none)", then the recipient fields.
     click_dialog_item(p, "rf_field.1");
     Json drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.1"), (std::vector<std::string>{"", "Amount", "City", "Name"}))
+        << drawn.dump();
     EXPECT_TRUE(list_entries(drawn, "rf_field.0").empty()) << "each row has its own list";
+    ASSERT_TRUE(drawn["rf_field.1."]["rect"].is_array() && drawn["rf_field.1.Amount"]["rect"].is_array());
+    EXPECT_LT(drawn["rf_field.1."]["rect"][1].get<float>(), drawn["rf_field.1.Amount"]["rect"][1].get<float>())
+        << "\"(none)\" comes first";
     ASSERT_TRUE(shots.take(p, "condition-list"));
     click_dialog_item(p, "rf_field.1.Amount");
     Json d = dialog_now(p);
@@ -381,10 +386,14 @@ TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
     EXPECT_EQ(d["filter"]["rules"][0]["field"], "Name") << "the other row keeps its field";
     click_dialog_item(p, "rf_field.0");
     drawn = dialog_items(p);
-    EXPECT_EQ(list_entries(drawn, "rf_field.0"), (std::vector<std::string>{"Amount", "City", "Name"})) << drawn.dump();
-    EXPECT_FALSE(drawn.contains("rf_field.0.")) << drawn.dump();
+    EXPECT_EQ(list_entries(drawn, "rf_field.0"), (std::vector<std::string>{"", "Amount", "City", "Name"}))
+        << drawn.dump();
     click_dialog_item(p, "rf_field.0.City");
     EXPECT_EQ(dialog_now(p)["filter"]["rules"][0]["field"], "City");
+    // "(none)" empties a condition's field; such a condition is not sent.
+    click_dialog_item(p, "rf_field.2");
+    click_dialog_item(p, "rf_field.2.");
+    EXPECT_EQ(dialog_now(p)["filter"]["rules"][2]["field"], "");
 
     // A sort key's list starts with "(none)", which leaves or makes the key unused.
     click_dialog_item(p, "rs_field.2");
@@ -400,7 +409,7 @@ TEST(MailMergeControlsProgram, OnlySortFieldListsOfferNone) {
     click_dialog_item(p, "rs_field.2");
     click_dialog_item(p, "rs_field.2.");
     EXPECT_EQ(dialog_now(p)["filter"]["sort"][2], Json::array({"", false})) << "choosing (none) again keeps it empty";
-    // OK sends both conditions.
+    // OK sends the two conditions that name a field.
     click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog_now(p), nullptr);
     const Json rules = run(p, "mailings.editRecipients")["result"]["rules"];

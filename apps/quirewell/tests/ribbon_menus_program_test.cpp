@@ -473,6 +473,34 @@ TEST(RibbonMenusProgram, GroupMenusOfLayoutAndPictureFormatOfferGroupAndUngroup)
     EXPECT_EQ(objects[0]["type"], "group");
 }
 
+// On the Picture Format and Shape Format tabs, as on the Layout tab, the Rotate and Group menu
+// buttons show their icons only (24 by 22 points, 34 with the menu's arrow), named by their tips.
+TEST(RibbonMenusProgram, RotateAndGroupShowTheirIconsOnlyOnTheFormatTabs) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
+    const Json inserted = run(p, "insert.picture", {{"path", png}, {"width", 60}});
+    ASSERT_EQ(inserted["ok"], true) << inserted.dump();
+    ASSERT_NO_FATAL_FAILURE(select_inserted(p));
+    ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+    auto icon_only = [&](const std::string& tab, const std::vector<std::pair<std::string, std::string>>& buttons) {
+        choose_tab(p, tab);
+        const Json ribbon = inspect_after_frame(p)["ribbon"];
+        for (const auto& [id, tip] : buttons) {
+            const Json c = find_control(ribbon, id, "");
+            ASSERT_TRUE(c.is_object()) << tab << " has no " << id;
+            EXPECT_EQ(c["label"], tip) << tab << ": " << c.dump();
+            EXPECT_EQ(c["rect"][2].get<float>(), 34) << tab << ": " << c.dump();
+            EXPECT_EQ(c["rect"][3].get<float>(), 22) << tab << ": " << c.dump();
+        }
+    };
+    icon_only("Picture Format", {{"arrange.rotate", "Rotate"}, {"arrange.group", "Group"}});
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "ellipse"}, {"width", 120}, {"height", 80}})["ok"], true);
+    icon_only("Shape Format", {{"arrange.rotate", "Rotate"}});
+}
+
 // An item whose command cannot run is greyed and does nothing when clicked; resting the pointer
 // on it opens nothing beside the menu: what lies below the pointer looks as it did with the
 // pointer away.

@@ -38,4 +38,11 @@ std::string format_label(const std::vector<nlohmann::json>& props);
 // Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
 bool on_card(const CanvasState& c, float x, float y);
 
+namespace rulers {
+// The strip the rulers take along the top and the left of the canvas area, px.
+inline constexpr float kStrip = 22;
+// Whether the rulers show in this view.
+bool shown(const CanvasContext& ctx);
+}  // namespace rulers
+
 }  // namespace quirewell::interface::canvas

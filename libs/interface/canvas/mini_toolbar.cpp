@@ -17,7 +17,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
-#include "interface/previews/font_previews.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/combo.hpp"
@@ -167,7 +167,7 @@ void content(ribbon::RibbonContext& ctx) {
     namespace boxes = widgets::font_boxes;
     {
         Row row(ctx);
-        const widgets::RowPainter rows = font_previews::painter(ctx.host);
+        const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
         const std::string font = boxes::font_text(ctx.widgets.previews, state), size = boxes::size_text(state);
         row.place(box_height, 0);
         a11y::label_next(i18n::t("Font"));

@@ -1,4 +1,5 @@
 #include "interface/canvas/rulers.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -220,7 +221,6 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
     const layout::Page& page = laid.pages[k];
     const ScreenRect& r = c.page_rects[k];
     const float sc = page.w > 0 ? r.w / page.w : c.last_scale;
-    if (!std::isfinite(sc) || sc <= 0) return;
     // The page's own width: a page laid out with its markup column is wider by the column, and the
     // ruler would run over the balloons and mirror right-to-left paragraphs from the column's edge.
     const float pw = page.w - std::max(page.markup_w, 0.0f);

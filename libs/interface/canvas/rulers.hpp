@@ -16,9 +16,6 @@
 
 namespace quirewell::interface::canvas::rulers {
 
-// The strip the rulers take along the top and the left of the canvas area, px.
-inline constexpr float kStrip = 22;
-
 // One entry of a ruler's scale: its place in points from the page's edge, and a tick of `tick`
 // px or, when `label` is not empty, a number.
 struct RulerMark {
@@ -29,9 +26,6 @@ struct RulerMark {
 };
 
 enum class MarginEdge : std::uint8_t { left, right, top, bottom };
-
-// Whether the rulers show in this view.
-bool shown(const canvas::CanvasContext& ctx);
 
 // Draws both rulers into the strips of `area` (the canvas area with the strips) and handles the
 // drags of their margins and indents.

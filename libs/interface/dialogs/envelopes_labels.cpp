@@ -167,12 +167,11 @@ std::string product_label(std::size_t index) {
     } else {
         size = with_decimal(rounded(p->width / 72.0, 3)) + "\" × " + with_decimal(rounded(p->height / 72.0, 3)) + "\"";
     }
-    // The paper keeps its standard name in every language, as the page setup's paper box does.
     return i18n::fmt(i18n::t("{kind}, {columns} × {rows}, {size} ({paper})"), {{"kind", kind},
                                                                                {"columns", std::to_string(p->columns)},
                                                                                {"rows", std::to_string(p->rows)},
                                                                                {"size", size},
-                                                                               {"paper", p->paper}});
+                                                                               {"paper", i18n::t(p->paper)}});
 }
 
 EnvelopeForm EnvelopeForm::read(const dialogs::DialogContext& ctx) {
@@ -261,8 +260,9 @@ bool labels_ui(dialogs::DialogContext& ctx, LabelsForm& f) {
         dialogs::check("One label per recipient", f.recipients);
         dialogs::mark_item("labels.recipients");
     }
-    // The labels take the recipients' addresses while `recipients` is on and `single` off.
-    const bool from_recipients = f.recipients && !f.single;
+    // The labels take the recipients' addresses while there are recipients, `recipients` is on
+    // and `single` off.
+    const bool from_recipients = listed && f.recipients && !f.single;
     ImGui::BeginDisabled(from_recipients);
     ImGui::TextUnformatted(i18n::t("Address:").c_str());
     address_field("##labels_text", f.text, 4);

@@ -27,7 +27,6 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/openers.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
@@ -259,7 +258,7 @@ bool draw(dialogs::DialogContext& ctx, Dialog& dialog) {
     previews::Previews& cache = ctx.widgets.previews;
     const std::vector<std::string> all = cache.families();
     const std::vector<std::string> east_asian = f.asian ? cache.east_asian_families() : std::vector<std::string>{};
-    const widgets::RowPainter rows = font_previews::painter(ctx.host);
+    const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
     auto font_box = [&](const char* id, std::string& value, const std::vector<std::string>& names) {
         if (auto v = widgets::combo_impl(id, value, 220, names, &rows, true)) {
             if (*v == widgets::kAddFontMarker)

@@ -24,7 +24,7 @@
 #include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/host.hpp"
-#include "interface/previews/font_previews.hpp"
+#include "interface/previews/font_previews_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/combo.hpp"
@@ -372,7 +372,7 @@ CellResponse symbol_cell(dialogs::DialogContext& ctx, const theme::Tokens& t, co
 }  // namespace
 
 widgets::RowPainter detail::symbol_font_rows(Host* host, const std::string& normal) {
-    const widgets::RowPainter families = font_previews::painter(host);
+    const widgets::RowPainter families = previews::Previews::font_preview_fn(host);
     return [families, normal](float x, float y, float w, float h, const std::string& name) {
         if (name != normal) return families(x, y, w, h, name);
         ImGui::SetCursorScreenPos(ImVec2(x, y));

@@ -20,10 +20,9 @@ namespace quirewell::interface::dialogs_layout {
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
-// The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
-// is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
-// text stays in view; sorted by the lower-cased shown name.
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
+// The rows the dialog lists, (tag, shown name) for every language of the table, sorted by the
+// lower-cased shown name.
+std::vector<std::pair<std::string, std::string>> choices();
 }  // namespace detail
 using detail::choices;
 
@@ -63,16 +62,13 @@ std::string language_name(std::string_view tag) {
     return std::string(tag);
 }
 
-std::vector<std::pair<std::string, std::string>> detail::choices(std::string_view lang) {
+std::vector<std::pair<std::string, std::string>> detail::choices() {
     std::vector<std::pair<std::string, std::pair<std::string, std::string>>> keyed;  // (lower-cased name, row)
-    bool listed = false;
     for (const auto& [t, name] : PROOF_LANGUAGES) {
         std::string shown = i18n::t(name);
         std::string key = doc::unicode::to_lower(shown);
         keyed.emplace_back(std::move(key), std::pair(std::string(t), std::move(shown)));
-        listed = listed || base::ascii_iequal(t, lang);
     }
-    if (!listed) keyed.emplace_back(doc::unicode::to_lower(lang), std::pair(std::string(lang), std::string(lang)));
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(keyed.size());
@@ -86,7 +82,7 @@ bool language_ui(dialogs::DialogContext& ctx, LanguageForm& form) {
     ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::ColorConvertU32ToFloat4(t.field.packed()));
     ImGui::PushStyleColor(ImGuiCol_Border, ImGui::ColorConvertU32ToFloat4(t.field_border.packed()));
     if (ImGui::BeginChild("language_list", ImVec2(300, 220), true)) {
-        for (const auto& [tag, name] : choices(form.lang)) {
+        for (const auto& [tag, name] : choices()) {
             ImGui::PushID(tag.c_str());
             if (widgets::selectable(name.c_str(), base::ascii_iequal(tag, form.lang))) form.lang = tag;
             // Rows scrolled out of the list lie beyond its edge.

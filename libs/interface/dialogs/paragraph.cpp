@@ -404,10 +404,10 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
 }
 
 bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
-    // The page buttons in a row that wraps.
+    // The page buttons in one row; the window grows to hold it.
     const char* pages[] = {"Indents and Spacing", "Line and Page Breaks", "Asian Typography"};
     for (uint8_t page = 0; page < 3; ++page) {
-        if (page > 0) widgets::wrap_same_line(widgets::button_width(i18n::t(pages[page])), kContentMinWidth);
+        if (page > 0) ImGui::SameLine();
         page_button(pages[page], page, f.tab);
     }
     ImGui::Separator();

@@ -1,4 +1,5 @@
 #include "interface/dialogs/recipient_filter.hpp"
+#include "interface/dialogs/recipient_filter_steps.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -31,6 +32,9 @@ namespace {
 
 using Json = nlohmann::json;
 namespace mailings = engine::cmd::mailings;
+
+// "Add Condition" adds no condition past this many.
+constexpr std::size_t kMaxConditions = 64;
 
 // The comparisons' labels, in the order of their words.
 constexpr const char* kOpLabels[] = {"Equal to",           "Not equal to",          "Less than", "Greater than",
@@ -75,33 +79,33 @@ RecipientFilter RecipientFilter::from_session(const engine::cmd::mailings::Merge
     return out;
 }
 
-std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> RecipientFilter::engine() const {
+std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> filter_rules(const RecipientFilter& form) {
     std::vector<mailings::FilterRule> out_rules;
-    for (const FilterRow& r : rules)
+    for (const FilterRow& r : form.rules)
         if (!r.field.empty()) out_rules.push_back({r.field, r.op, r.value, r.or_});
     std::vector<mailings::SortKey> keys;
-    for (const auto& [field, descending] : sort)
+    for (const auto& [field, descending] : form.sort)
         if (!field.empty()) keys.push_back({field, descending});
     return {std::move(out_rules), std::move(keys)};
 }
 
 Json RecipientFilter::params() const {
-    const auto [out_rules, keys] = engine();
+    const auto [out_rules, keys] = filter_rules(*this);
     return Json{{"rules", mailings::rules_json(out_rules)}, {"sort", mailings::sort_json(keys)}};
 }
 
-bool RecipientFilter::any() const {
-    return std::any_of(rules.begin(), rules.end(), [](const FilterRow& r) { return !r.field.empty(); }) ||
-           std::any_of(sort.begin(), sort.end(), [](const auto& s) { return !s.first.empty(); });
+bool names_a_field(const RecipientFilter& form) {
+    return std::any_of(form.rules.begin(), form.rules.end(), [](const FilterRow& r) { return !r.field.empty(); }) ||
+           std::any_of(form.sort.begin(), form.sort.end(), [](const auto& s) { return !s.first.empty(); });
 }
 
-Json RecipientFilter::to_json() const {
+Json filter_json(const RecipientFilter& form) {
     Json rows = Json::array();
-    for (const FilterRow& r : rules)
+    for (const FilterRow& r : form.rules)
         rows.push_back({{"field", r.field}, {"op", mailings::code(r.op)}, {"value", r.value}, {"or", r.or_}});
     Json slots = Json::array();
-    for (const auto& [field, descending] : sort) slots.push_back(Json::array({field, descending}));
-    return Json{{"open", open}, {"rules", std::move(rows)}, {"sort", std::move(slots)}};
+    for (const auto& [field, descending] : form.sort) slots.push_back(Json::array({field, descending}));
+    return Json{{"open", form.open}, {"rules", std::move(rows)}, {"sort", std::move(slots)}};
 }
 
 std::vector<std::string> offered_fields(const std::vector<std::string>& fields) {
@@ -114,7 +118,7 @@ std::vector<std::string> offered_fields(const std::vector<std::string>& fields) 
 }
 
 void detail::add_condition(RecipientFilter& form, const std::vector<std::string>& fields) {
-    if (form.rules.size() >= RecipientFilter::kMaxConditions) return;
+    if (form.rules.size() >= kMaxConditions) return;
     form.rules.push_back({fields.empty() ? std::string() : fields.front(), mailings::FilterOp::equal, {}, false});
 }
 
@@ -128,12 +132,14 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     std::optional<std::size_t> remove;
     if (ImGui::BeginTable("recipient_filter", 5, ImGuiTableFlags_SizingFixedFit)) {
         ImGui::TableNextRow();
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         ImGui::TableSetColumnIndex(1);
         ImGui::TextUnformatted(i18n::t("Field").c_str());
         ImGui::TableSetColumnIndex(2);
         ImGui::TextUnformatted(i18n::t("Comparison").c_str());
         ImGui::TableSetColumnIndex(3);
         ImGui::TextUnformatted(i18n::t("Compare to").c_str());
+        ImGui::PopStyleColor();
         for (std::size_t i = 0; i < form.rules.size(); ++i) {
             FilterRow& row = form.rules[i];
             const int index = static_cast<int>(i);
@@ -141,9 +147,8 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(0);
             if (i > 0) two_way("##rf_join", "rf_join", index, 60, row.or_, "And", "Or");
             ImGui::TableSetColumnIndex(1);
-            // A condition's list offers the fields only; one without a field (a new row) shows
-            // "(none)" and is not sent.
-            dialogs_merge::field_combo("rf_field", i, row.field, false, fields);
+            // A condition left at "(none)" is not sent.
+            dialogs_merge::field_combo("rf_field", i, row.field, true, fields);
             ImGui::TableSetColumnIndex(2);
             ImGui::PushID(index);
             ImGui::SetNextItemWidth(150);
@@ -180,6 +185,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
     ImGui::SameLine();
     if (widgets::button(i18n::t("Clear All").c_str())) clear_filter(form);
     mark_item("clearAll");
+    widgets::space(4);
     if (ImGui::BeginTable("recipient_sort", 3, ImGuiTableFlags_SizingFixedFit)) {
         for (std::size_t slot = 0; slot < form.sort.size(); ++slot) {
             auto& [field, descending] = form.sort[slot];

@@ -27,27 +27,14 @@ struct FilterRow {
 };
 
 struct RecipientFilter {
-    static constexpr std::size_t kMaxConditions = 64;
-
     bool open = false;
     std::vector<FilterRow> rules;
     std::array<std::pair<std::string, bool>, 3> sort{};  // field (empty: unused) and descending
 
     static RecipientFilter from_session(const engine::cmd::mailings::MergeState& merge);
-    // The conditions and slots that name a field, as the engine's rules and keys, in order.
-    std::pair<std::vector<engine::cmd::mailings::FilterRule>, std::vector<engine::cmd::mailings::SortKey>> engine()
-        const;
     // {"rules": [...], "sort": [...]}: the conditions and slots that name a field, in order.
     nlohmann::json params() const;
-    // Whether any condition or slot names a field (only then is the filter sent).
-    bool any() const;
-    nlohmann::json to_json() const;
 };
-
-// The field names offered: the list's names trimmed, empty ones left out, in column order.
-std::vector<std::string> offered_fields(const std::vector<std::string>& fields);
-// Draws the condition and sort grids over the form; fields are the names offered.
-void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields);
 
 }  // namespace dialogs
 }  // namespace quirewell::interface

@@ -14,6 +14,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/mail_merge.hpp"
+#include "interface/dialogs/recipient_filter_steps.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -206,8 +207,8 @@ std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fie
 }
 
 std::optional<std::vector<std::optional<std::size_t>>> detail::merge_numbers(const RecipientListForm& form) {
-    if (!form.filter.any()) return std::nullopt;
-    const auto [rules, sort] = form.filter.engine();
+    if (!names_a_field(form.filter)) return std::nullopt;
+    const auto [rules, sort] = filter_rules(form.filter);
     std::vector<std::optional<std::size_t>> out(form.rows.size());
     const auto selected = mailings::select_records(form.fields, form.rows, rules, sort);
     for (std::size_t k = 0; k < selected.size(); ++k)
@@ -220,7 +221,7 @@ float detail::recipient_list_width(std::size_t fields, float s) {
 }
 
 Json json(const RecipientListForm& f) {
-    return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", f.filter.to_json()}};
+    return Json{{"fields", f.fields}, {"rows", f.rows}, {"message", f.message}, {"filter", filter_json(f.filter)}};
 }
 
 bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
@@ -281,7 +282,7 @@ bool draw(dialogs::DialogContext& ctx, RecipientListForm& form) {
         form.message = loaded.error().message();
         return false;
     }
-    if (form.filter.any()) {
+    if (names_a_field(form.filter)) {
         if (auto filtered = ctx.run("mailings.filterRecipients", form.filter.params()); !filtered) {
             form.message = filtered.error().message();
             return false;

@@ -237,9 +237,11 @@ void delete_label(dialogs::DialogContext& ctx, CaptionForm& f) {
 
 Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     ImGui::TextUnformatted(i18n::t("Caption:").c_str());
+    // The prefix and the text field, and below the three label buttons: rows that wrap where the
+    // dialog is too narrow for them.
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(f.preview().c_str());
-    ImGui::SameLine();
+    widgets::wrap_same_line(220, dialogs::kContentMinWidth);
     line_field("##cap_text", f.text, 220, "Caption text");
     dialogs::mark_item("caption.text");
     widgets::space(6);
@@ -263,14 +265,15 @@ Page caption_ui(dialogs::DialogContext& ctx, CaptionForm& f) {
     Page next = Page::stay;
     if (widgets::button(i18n::t("New Label\xE2\x80\xA6").c_str())) next = Page::newLabel;
     dialogs::mark_item("caption.newLabel");
-    ImGui::SameLine();
     const bool deletable = !builtin_label(f.label);
+    const std::string delete_text = i18n::t("Delete Label"), numbering_text = i18n::t("Numbering\xE2\x80\xA6");
+    widgets::wrap_same_line(widgets::button_width(delete_text), dialogs::kContentMinWidth);
     ImGui::BeginDisabled(!deletable);
-    if (widgets::button(i18n::t("Delete Label").c_str())) delete_label(ctx, f);
+    if (widgets::button(delete_text.c_str())) delete_label(ctx, f);
     ImGui::EndDisabled();
     dialogs::mark_item("caption.deleteLabel", deletable);
-    ImGui::SameLine();
-    if (widgets::button(i18n::t("Numbering\xE2\x80\xA6").c_str())) next = Page::numbering;
+    widgets::wrap_same_line(widgets::button_width(numbering_text), dialogs::kContentMinWidth);
+    if (widgets::button(numbering_text.c_str())) next = Page::numbering;
     dialogs::mark_item("caption.numbering");
     if (next != Page::stay) return next;
     return confirm_row(ctx, "references.caption", f.params()) ? Page::close : Page::stay;

@@ -23,8 +23,8 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/openers.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/memory.hpp"
@@ -287,7 +287,7 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
         style_text_row("Name:", "##name", f.name);
         grid_label("Font:");
         a11y::label_next(i18n::t("Font:"));  // screen readers call the box beside it by it
-        const widgets::RowPainter rows = font_previews::painter(ctx.host);
+        const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
         if (auto picked = widgets::combo_impl("ms_font", font_shown(ctx.widgets.previews, f.font), kStyleFieldWidth,
                                               widgets::font_boxes::font_names(ctx), &rows, true)) {
             if (*picked == widgets::kAddFontMarker) (void)ctx.run("font.add", Json::object());

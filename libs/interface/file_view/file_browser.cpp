@@ -37,6 +37,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A listing reads at most this many items of a folder and lists at most this many entries;
+// beyond either it stops and says how many it shows.
+constexpr std::size_t kMaxItemsRead = 100000;
+constexpr std::size_t kMaxEntries = 5000;
+
 constexpr float kRowHeight = 24;
 constexpr float kColumnWidth = 620;
 constexpr float kListHeight = 300;
@@ -117,6 +122,7 @@ void FileBrowser::navigate(const fs::path& to) {
     bool truncated = false;
     std::size_t read = 0;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
+        // A failed read ends the iterator: there is no next item to skip to.
         if (ec) break;
         if (read == kMaxItemsRead) {
             truncated = true;
@@ -195,17 +201,17 @@ std::optional<fs::path> FileBrowser::activate() {
     return std::nullopt;
 }
 
-std::string FileBrowser::message_text(bool* danger) const {
+std::string message_text(const FileBrowser& browser, bool* danger) {
     if (danger) *danger = true;
-    if (const auto* missing = std::get_if<NotFound>(&message))
+    if (const auto* missing = std::get_if<NotFound>(&browser.message))
         return i18n::fmt(i18n::t("{name} wasn't found."), {{"name", missing->name}});
-    if (const auto* exists = std::get_if<Exists>(&message))
+    if (const auto* exists = std::get_if<Exists>(&browser.message))
         return i18n::fmt(i18n::t("{name} already exists. Choose Save again to replace it."),
                          {{"name", base::utf8::sanitize(exists->path.filename().native())}});
-    if (const std::string* error = std::get_if<std::string>(&listing))
+    if (const std::string* error = std::get_if<std::string>(&browser.listing))
         return i18n::fmt(i18n::t("This folder can't be read: {error}"), {{"error", *error}});
     if (danger) *danger = false;
-    if (const Listing& shown = std::get<Listing>(listing); shown.truncated)
+    if (const Listing& shown = std::get<Listing>(browser.listing); shown.truncated)
         return i18n::fmt(i18n::t("Showing the first {count} items."),
                          {{"count", std::to_string(shown.entries.size())}});
     return {};
@@ -240,7 +246,7 @@ std::optional<fs::path> resolve(const fs::path& folder, std::string_view typed) 
     return folder / std::string(typed);  // an absolute text replaces the folder
 }
 
-bool same_path(const fs::path& a, const fs::path& b) {
+bool detail::same_path(const fs::path& a, const fs::path& b) {
     auto parts = [](const fs::path& p) {
         std::vector<fs::path> out;
         for (const fs::path& part : p)
@@ -263,7 +269,7 @@ void detail::entry_rows(const std::vector<Entry>& entries, std::size_t first, st
         // and its release finds no row of the folder it opened.
         const bool clicked =
             ImGui::InvisibleButton("##entry", ImVec2(width, kRowHeight), ImGuiButtonFlags_PressedOnClick);
-        const bool chosen = state.selected && same_path(*state.selected, path);
+        const bool chosen = state.selected && detail::same_path(*state.selected, path);
         a11y::note_item({.role = a11y::Role::list_item, .name = e.name, .selected = chosen});
         const bool hovered = ImGui::IsItemHovered();
         const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
@@ -386,7 +392,9 @@ bool name_row(FileBrowser& b, float left) {
     a11y::label_next(name_label);
     bool renamed = false;
     // The name proposed when the browser opens is selected once the field takes the keyboard, so
-    // that a name typed takes its place (and the chosen type's extension when it has none).
+    // that a name typed takes its place (and the chosen type's extension when it has none):
+    // otherwise the caret an earlier browser's field left stays inside the new name and the
+    // typing runs into it, saving under a mangled name.
     (void)text_field("##file_name", b.file_name, name_width, &renamed,
                      b.select_name ? ImGuiInputTextFlags_AutoSelectAll : 0);
     if (ImGui::IsItemActive()) b.select_name = false;
@@ -455,7 +463,7 @@ BodyAsks body(FileBrowser& b) {
     if (rows.open_next) b.navigate(*rows.open_next);
     // The message line.
     bool danger = false;
-    if (const std::string line = b.message_text(&danger); !line.empty()) {
+    if (const std::string line = message_text(b, &danger); !line.empty()) {
         ImGui::PushTextWrapPos(left + kColumnWidth);
         ImGui::PushStyleColor(ImGuiCol_Text, (danger ? t.red : t.text_muted).packed());
         ImGui::TextWrapped("%s", line.c_str());

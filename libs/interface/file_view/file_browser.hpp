@@ -16,11 +16,6 @@
 
 namespace quirewell::interface::file_browser {
 
-// A listing reads at most this many items of a folder and lists at most this many entries;
-// beyond either it stops and says how many it shows.
-inline constexpr std::size_t kMaxItemsRead = 100000;
-inline constexpr std::size_t kMaxEntries = 5000;
-
 struct Entry {
     std::string name;            // the file name, what is not UTF-8 in it replaced
     std::filesystem::path path;  // the folder joined with the file's own name, byte for byte
@@ -85,9 +80,6 @@ struct FileBrowser {
     // over an existing one say so (the second Save As of that same path picks it). A Save As
     // name without an extension takes the chosen filter's first one.
     std::optional<std::filesystem::path> activate();
-    // The line under the list as shown (translated, its values filled), or empty; `danger` tells
-    // whether it is drawn in the danger colour.
-    std::string message_text(bool* danger = nullptr) const;
 };
 
 // The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.
@@ -97,10 +89,6 @@ std::optional<std::filesystem::path> home();
 // A typed location against the shown folder: "~" and "~/…" from the home folder, an absolute
 // path as it is, anything else under the folder; none for a blank text.
 std::optional<std::filesystem::path> resolve(const std::filesystem::path& folder, std::string_view typed);
-
-// Whether two paths name the same place, component by component (separators doubled or at the
-// end do not count).
-bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // What one frame of the body asked for: a cancel (wins), an activation, or neither.
 struct BodyAsks {

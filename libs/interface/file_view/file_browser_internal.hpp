@@ -1,5 +1,6 @@
 #pragma once
-// The built-in file browser's listing rows, which only the browser and its tests use.
+// The built-in file browser's listing rows and path comparison, which only the browser and its
+// tests use, and the message line that the interface root also shows to scripts.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -12,7 +13,19 @@
 
 #include "interface/file_view/file_browser.hpp"
 
+namespace quirewell::interface::file_browser {
+
+// The line under the list as shown (translated, its values filled), or empty; `danger` tells
+// whether it is drawn in the danger colour.
+std::string message_text(const FileBrowser& browser, bool* danger = nullptr);
+
+}  // namespace quirewell::interface::file_browser
+
 namespace quirewell::interface::file_browser::detail {
+
+// Whether two paths name the same place, component by component (separators doubled or at the
+// end do not count).
+bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // What the listing's rows read and write of the browser in a frame.
 struct RowState {

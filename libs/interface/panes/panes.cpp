@@ -295,7 +295,7 @@ struct Choice {
 
 // One finding: its text as a button of the toolkit's own look, the advice dimmed and the remedy's
 // button.
-void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, Choice& choice) {
+void issue_row(const Json& finding, Choice& choice) {
     const auto issue = finding.find("issue");
     const std::string text = issue != finding.end() && issue->is_string() ? issue->get<std::string>() : std::string();
     fonts::push(fonts::Family::proportional, 12.5f);
@@ -307,9 +307,8 @@ void issue_row(const theme::Tokens& t, Json& advice, const Json& finding, Choice
         // The advice wraps at the pane's width: on one line a long advice would run past the
         // pane's edge and be cut off unread.
         ImGui::PushTextWrapPos(0.0f);
-        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.text_muted)));
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
         ImGui::TextUnformatted(fix->get_ref<const std::string&>().c_str());
-        advice.push_back(*fix);
         ImGui::PopStyleColor();
         ImGui::PopTextWrapPos();
     }
@@ -332,11 +331,9 @@ void accessibility(panes::PaneContext& ctx, const theme::Tokens& t) {
         return;
     }
     Choice choice;
-    Json advice = Json::array();  // the advice lines as shown, for scripts
     if (ImGui::BeginChild("a11y_issues", ImVec2(0, 0), false))
-        accessibility_list::show(findings, [&](const Json& f) { issue_row(t, advice, f, choice); });
+        accessibility_list::show(findings, [&](const Json& f) { issue_row(f, choice); });
     ImGui::EndChild();
-    panes::memory(ctx).drawn["accessibility_pane"] = Json{{"advice", std::move(advice)}};
     if (!choice.finding) return;
     const Json& finding = *choice.finding;
     const auto select = finding.find("select");

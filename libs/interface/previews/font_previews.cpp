@@ -1,5 +1,6 @@
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/font_previews_internal.hpp"
+#include "interface/previews/preview_cache.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -172,16 +173,20 @@ void fonts_changed(Host* host, const std::vector<std::string>& families) {
     }
 }
 
-void forget() {
+void detail::forget() {
     memory::remove_all<Kept>();
     memory::remove<Budget>(budget_id());
 }
 
-widgets::RowPainter painter(Host* host) {
+}  // namespace quirewell::interface::font_previews
+
+namespace quirewell::interface::previews {
+
+widgets::RowPainter Previews::font_preview_fn(Host* host) {
     return [host](float x, float y, float, float, const std::string& name) {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
-        return entry(host, name);
+        return font_previews::entry(host, name);
     };
 }
 
-}  // namespace quirewell::interface::font_previews
+}  // namespace quirewell::interface::previews

@@ -21,7 +21,7 @@
 #include "fonts/fontdb.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
-#include "interface/previews/font_previews.hpp"
+#include "interface/previews/font_previews_internal.hpp"
 #include "interface/previews/math_atlas.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "layout/page/records.hpp"

@@ -20,6 +20,7 @@
 #include "doc/forward.hpp"
 #include "engine/forward.hpp"
 #include "interface/forward.hpp"
+#include "interface/widgets/combo.hpp"
 #include "layout/forward.hpp"
 
 struct ImGuiContext;
@@ -89,6 +90,11 @@ public:
     std::string font_stored(std::string_view shown);
     // The East Asian families under the names the boxes show, sorted the same way.
     std::vector<std::string> east_asian_families();
+    // The row painter of the font-name boxes: each name in its own typeface, at the row's top
+    // left, in an entry of 260 × 24 points; at most twelve pictures are made a frame, the other
+    // names show as plain text until a later frame. `host` makes the pictures' textures (the
+    // toolkit makes none of its own).
+    static widgets::RowPainter font_preview_fn(Host* host);
     // After fonts were added or removed: the lists are built again on their next use, and the
     // pictures of the names of `user_families` in the font boxes' lists are drawn again.
     void fonts_changed(const std::vector<std::string>& user_families);

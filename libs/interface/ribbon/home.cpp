@@ -14,8 +14,8 @@
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -102,7 +102,7 @@ void home(Flow& f) {
             f.row(
                 [&] {
                     namespace boxes = widgets::font_boxes;
-                    const widgets::RowPainter rows = font_previews::painter(ctx.host);
+                    const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
                     if (auto name = f.combo("font", 150, boxes::font_text(ctx.widgets.previews, state),
                                             boxes::font_names(ctx), &rows, true, "Font"))
                         boxes::commit_font(ctx, *name);

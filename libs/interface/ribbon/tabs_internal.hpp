@@ -1,7 +1,9 @@
 #pragma once
 // Steps the ribbon's tab files share and nothing outside the ribbon uses: the Arrange group's
-// body and the Rotation field's angle.
+// body, the Rotation field's angle, and the text-box menus of the Shape Format tab's Text group
+// with the look of the text box they tick.
 
+#include "engine/forward.hpp"
 #include "interface/forward.hpp"
 #include "interface/ribbon/tabs.hpp"
 
@@ -15,3 +17,17 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group = false);
 float shown_rotation(float degrees);
 
 }  // namespace quirewell::interface::ribbon::tabs
+
+namespace quirewell::interface::ribbon {
+
+// The direction and the vertical alignment of the text box the selection refers to, as the
+// numbers of its body's values; both 0 without a text box.
+struct TextBoxLook {
+    int vert = 0, anchor = 0;
+};
+TextBoxLook text_box_look(const engine::Session& s);
+// The Text group's Text Direction and Align Text menus, ticked from that look.
+void text_box_direction_items(ribbon::RibbonContext& ctx, int vert);
+void align_text_items(ribbon::RibbonContext& ctx, int anchor);
+
+}  // namespace quirewell::interface::ribbon

@@ -32,6 +32,7 @@
 #include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context_menu.hpp"
 #include "interface/canvas/ink.hpp"
+#include "interface/canvas/rulers.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
@@ -1088,6 +1089,35 @@ TEST(TableRuler, TheColumnGripsFollowADragAndAreNotedForScreenReaders) {
     EXPECT_NEAR(dragged[1], table_resize::moved(*app, 0, true, b1), 0.01) << "where the marker is drawn";
     EXPECT_GT(dragged[1], b1 + 20) << "the grip went with the drag";
     app->canvas.table_border_drag.reset();
+}
+
+// The rulers draw only their background strips when the caret's page has no rectangle in this
+// frame; a page that has one shows its margins and scale, also when its rectangle has no width
+// (a page scale of 0).
+TEST(Rulers, OnlyAPageWithoutARectangleLeavesTheStripsBare) {
+    const ToolkitContext toolkit;
+    auto app = app_with(doc::Document::from_text("Some text"), true);
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid);
+    ASSERT_FALSE(laid->pages.empty());
+    const auto vertices = [&](std::vector<ScreenRect> rects) {
+        app->canvas.page_rects = std::move(rects);
+        int count = 0;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(900, 900));
+            ImGui::Begin("rulers");
+            const int before = ImGui::GetWindowDrawList()->VtxBuffer.Size;
+            canvas::rulers::show(*app, ScreenRect{0, 0, 900, 900}, *laid);
+            count = ImGui::GetWindowDrawList()->VtxBuffer.Size - before;
+            ImGui::End();
+        });
+        return count;
+    };
+    const int bare = vertices({});
+    EXPECT_EQ(bare, 12) << "the corner and the two strips";
+    EXPECT_GT(vertices({ScreenRect{40, 40, 612, 792}}), bare + 100);
+    EXPECT_GT(vertices({ScreenRect{40, 40, 0, 792}}), bare + 100) << "a page scale of 0";
 }
 
 TEST(TableRuler, ACaretInANestedTableShowsTheInnermostRow) {

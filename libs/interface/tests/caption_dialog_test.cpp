@@ -287,6 +287,40 @@ TEST(CaptionDialog, ChaptersBeginAtShowsNothingForALevelItDoesNotOffer) {
         EXPECT_EQ(faces(outside), (std::vector<std::string>{format, "", separator})) << outside;
 }
 
+// The caption text row and the label button row wrap: side by side in a wide window, each
+// control that no longer fits at the start of a line of its own where the rows are wider than the
+// dialog's least width (here in text three times the size).
+TEST(CaptionDialog, TheTextRowAndTheLabelButtonsWrapWhereTheyDoNotFit) {
+    ZuvaApp app = caption_app();
+    ToolkitContext toolkit;
+    CaptionForm f;
+    f.label = "Plate";
+    f.labels = {"Figure", "Plate"};
+    struct Case {
+        float width, scale;
+        bool wraps;
+    };
+    for (const Case c : {Case{1200, 1, false}, Case{200, 3, true}}) {
+        float left = 0;
+        for (int i = 0; i < 2; ++i)
+            frame_in_window("caption", c.width, 900, [&] {
+                ImGui::SetWindowFontScale(c.scale);
+                left = ImGui::GetCursorScreenPos().x;
+                (void)dialogs_refs::caption_ui(app, f);
+            });
+        const json items = dialogs::drawn_items();
+        const json text = items["caption.text"]["rect"], add = items["caption.newLabel"]["rect"];
+        ASSERT_TRUE(text.is_array() && add.is_array()) << items.dump();
+        EXPECT_EQ(text[0].get<float>() == left, c.wraps) << "the text field at " << c.width;
+        for (const char* key : {"caption.deleteLabel", "caption.numbering"}) {
+            const json r = items[key]["rect"];
+            ASSERT_TRUE(r.is_array()) << key << " in " << items.dump();
+            EXPECT_EQ(r[0].get<float>() == left, c.wraps) << key << " at " << c.width;
+            EXPECT_EQ(r[1].get<float>() > add[1].get<float>(), c.wraps) << key << " at " << c.width;
+        }
+    }
+}
+
 // The numbering page's grids are the toolkit tables "cap_num" and "cap_chap".
 TEST(CaptionDialog, TheNumberingPageDrawsItsTwoGrids) {
     ZuvaApp app = caption_app();

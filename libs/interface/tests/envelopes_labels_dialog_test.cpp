@@ -15,6 +15,7 @@
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/envelopes_labels.hpp"
 #include "interface/dialogs/families.hpp"
@@ -74,6 +75,16 @@ TEST(MailingDescriptions, EnvelopesInTheirOwnUnitsAndSheetsWithTheirPaper) {
     for (std::size_t i = 0; i < products.size(); ++i) EXPECT_EQ(dialogs_layout::product_label(i), products[i]);
     EXPECT_EQ(dialogs_layout::product_label(9), "");
     EXPECT_EQ(dialogs_layout::with_decimal("2.625"), "2.625");
+}
+
+// A sheet's paper is named in the interface language, as the rest of its description is.
+TEST(MailingDescriptions, SheetsNameTheirPaperInTheInterfaceLanguage) {
+    i18n::CURRENT = *i18n::Lang::from_code("fr");
+    const std::string letter = dialogs_layout::product_label(0), a4 = dialogs_layout::product_label(5);
+    i18n::CURRENT = i18n::english();
+    EXPECT_TRUE(letter.starts_with("\u00C9tiquettes d\u2019adresse, 3 \u00D7 10, ")) << letter;
+    EXPECT_TRUE(letter.ends_with(" (Lettre)")) << letter;
+    EXPECT_TRUE(a4.ends_with(" (A4)")) << a4;
 }
 
 // The descriptions take the user's decimal separator, whatever the region: a comma, or one that
@@ -207,10 +218,9 @@ TEST(LabelsDialog, RecipientsTakeThePlaceOfTheAddressUntilASingleLabelIsChosen) 
     EXPECT_TRUE(app.session->doc.body[0]->table()) << "the sheet is a table of labels";
 }
 
-// The address field follows the form alone: `recipients` on and `single` off disable it, also
-// when no recipient list is loaded (the check box is not shown then, and the sheet has nothing
-// to print until a single label is chosen).
-TEST(LabelsDialog, TheAddressFieldFollowsTheRecipientsSwitchAndTheSingleLabel) {
+// Without a recipient list the address field stays enabled, also when the form's `recipients`
+// is on (the check box is not shown then).
+TEST(LabelsDialog, WithoutRecipientsTheAddressFieldStaysEnabled) {
     DialogFrames frames;
     ZuvaApp app = mailing_app("words");
     ASSERT_TRUE(dialogs::open_named(app, "labels"));
@@ -222,7 +232,7 @@ TEST(LabelsDialog, TheAddressFieldFollowsTheRecipientsSwitchAndTheSingleLabel) {
     EXPECT_FALSE(frames.item("labels.recipients").is_object()) << "no check box without recipients";
     f.recipients = true;
     frames(app);
-    EXPECT_EQ(frames.item("labels.text")["enabled"], false);
+    EXPECT_EQ(frames.item("labels.text")["enabled"], true) << "no recipients to take its place";
     f.single = true;
     frames(app);
     EXPECT_EQ(frames.item("labels.text")["enabled"], true);

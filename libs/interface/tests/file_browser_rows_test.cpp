@@ -21,10 +21,10 @@ using file_browser::Entry;
 using file_browser::detail::RowState;
 
 TEST(FileBrowserRows, ASelectedPathMatchesItsEntryComponentByComponent) {
-    EXPECT_TRUE(file_browser::same_path("/home/u/docs/", "/home/u/docs")) << "a trailing separator";
-    EXPECT_TRUE(file_browser::same_path("/home//u/docs", "/home/u/docs")) << "a doubled separator";
-    EXPECT_FALSE(file_browser::same_path("/home/u/doc", "/home/u/docs"));
-    EXPECT_FALSE(file_browser::same_path("/home/u", "/home/u/docs"));
+    EXPECT_TRUE(file_browser::detail::same_path("/home/u/docs/", "/home/u/docs")) << "a trailing separator";
+    EXPECT_TRUE(file_browser::detail::same_path("/home//u/docs", "/home/u/docs")) << "a doubled separator";
+    EXPECT_FALSE(file_browser::detail::same_path("/home/u/doc", "/home/u/docs"));
+    EXPECT_FALSE(file_browser::detail::same_path("/home/u", "/home/u/docs"));
 }
 
 // A toolkit context in which frames draw the rows of two entries at (10, 10): a folder, a file.

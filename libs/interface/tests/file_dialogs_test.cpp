@@ -28,6 +28,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/file_browser_internal.hpp"
 #include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/state.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -794,11 +795,11 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     EXPECT_EQ(b.file_name, "") << "and empties the name";
     b.file_name = "  missing.docx ";
     EXPECT_FALSE(b.activate());
-    EXPECT_EQ(b.message_text(), "missing.docx wasn't found.");
+    EXPECT_EQ(file_browser::message_text(b), "missing.docx wasn't found.");
     b.navigate(folder / "not-there");
     ASSERT_TRUE(std::holds_alternative<std::string>(b.listing)) << "the listing is the folder's error";
     EXPECT_EQ(std::get<std::string>(b.listing), "No such file or directory");
-    EXPECT_EQ(b.message_text(), "This folder can't be read: No such file or directory");
+    EXPECT_EQ(file_browser::message_text(b), "This folder can't be read: No such file or directory");
     EXPECT_EQ(file_browser::save_filters("name").size(), 1u);
     // The proposed name's extension gives the first filter only when it is there and UTF-8.
     struct SaveCase {
@@ -829,7 +830,7 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     ASSERT_NE(shown_entry, listed.end());
     EXPECT_EQ(shown_entry->name, "caf\uFFFD.docx");
     b.file_name = shown_entry->name;
-    EXPECT_EQ(b.activate(), std::optional<fs::path>(latin1)) << b.message_text();
+    EXPECT_EQ(b.activate(), std::optional<fs::path>(latin1)) << file_browser::message_text(b);
 }
 
 // What a listing holds: hidden items never, files by the chosen type's extensions in any case,
@@ -857,7 +858,7 @@ TEST(FileBrowser, ListingKeepsToTheTypeHidesDotNamesAndStopsAt5000) {
     EXPECT_EQ(listed(2), (std::vector<std::string>{"Letters/", "to-letters/", "dangling.docx", "notes.docx.bak",
                                                    "plain", "REPORT.DOCX"}))
         << "All files lists every file";
-    EXPECT_EQ(b.message_text(), "");
+    EXPECT_EQ(file_browser::message_text(b), "");
     b.filter = 7;
     b.navigate(folder.path());
     EXPECT_EQ(std::get<file_browser::Listing>(b.listing).entries.size(), 2u)
@@ -871,9 +872,9 @@ TEST(FileBrowser, ListingKeepsToTheTypeHidesDotNamesAndStopsAt5000) {
     const file_browser::Listing& listing = std::get<file_browser::Listing>(b.listing);
     ASSERT_EQ(listing.entries.size(), 5000u);
     EXPECT_TRUE(listing.truncated);
-    EXPECT_EQ(b.message_text(), "Showing the first 5000 items.");
+    EXPECT_EQ(file_browser::message_text(b), "Showing the first 5000 items.");
     bool danger = true;
-    (void)b.message_text(&danger);
+    (void)file_browser::message_text(b, &danger);
     EXPECT_FALSE(danger) << "the count is no error";
     for (std::size_t i = 1; i < listing.entries.size(); ++i) {
         const auto& x = listing.entries[i - 1];
@@ -907,18 +908,18 @@ TEST(FileBrowser, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
     for (const Case& c : cases) {
         b.filter = c.filter;
         b.file_name = c.typed;
-        EXPECT_EQ(b.activate(), std::optional<fs::path>(c.want)) << c.typed << " " << b.message_text();
+        EXPECT_EQ(b.activate(), std::optional<fs::path>(c.want)) << c.typed << " " << file_browser::message_text(b);
     }
     b.filter = 0;
     b.file_name = "taken";
     EXPECT_EQ(b.activate(), std::nullopt);
-    EXPECT_EQ(b.message_text(), "taken.docx already exists. Choose Save again to replace it.");
+    EXPECT_EQ(file_browser::message_text(b), "taken.docx already exists. Choose Save again to replace it.");
     b.file_name = "other.docx";
     EXPECT_EQ(b.activate(), std::nullopt) << "another name asks again";
-    EXPECT_EQ(b.message_text(), "other.docx already exists. Choose Save again to replace it.");
+    EXPECT_EQ(file_browser::message_text(b), "other.docx already exists. Choose Save again to replace it.");
     EXPECT_EQ(b.activate(), std::optional<fs::path>(folder / "other.docx")) << "the second Save replaces it";
     b.navigate(folder.path());
-    EXPECT_EQ(b.message_text(), "") << "navigating clears the question";
+    EXPECT_EQ(file_browser::message_text(b), "") << "navigating clears the question";
 }
 
 // Where a browser starts: the folder the last one showed, while it is still a folder; else the

@@ -153,6 +153,7 @@ TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
 
 #include "engine/session.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
+#include "interface/dialogs/recipient_filter_steps.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -184,11 +185,11 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
         "rules": [{"field": "City", "op": "notBlank", "value": "x", "join": "and"},
                   {"field": "Name", "op": "contains", "value": "An", "join": "or"}],
         "sort": [{"field": "City", "descending": false}]})"));
-    EXPECT_TRUE(form.any());
+    EXPECT_TRUE(dialogs::names_a_field(form));
     dialogs::RecipientFilter empty;
     empty.rules.push_back({});
-    EXPECT_FALSE(empty.any()) << "a condition at (none) does not make the filter active";
-    EXPECT_EQ(empty.to_json(), json::parse(R"({"open": false,
+    EXPECT_FALSE(dialogs::names_a_field(empty)) << "a condition at (none) does not make the filter active";
+    EXPECT_EQ(dialogs::filter_json(empty), json::parse(R"({"open": false,
         "rules": [{"field": "", "op": "equal", "value": "", "or": false}],
         "sort": [["", false], ["", false], ["", false]]})"));
 }
@@ -207,7 +208,7 @@ TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {
     dialogs::RecipientFilter form;
     EXPECT_EQ(form.params(), json::parse(R"({"rules": [], "sort": []})"));
     form.rules.push_back({"City", engine::cmd::mailings::FilterOp::equal, "", false});
-    const auto [rules, keys] = form.engine();
+    const auto [rules, keys] = dialogs::filter_rules(form);
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].value, "");
     EXPECT_TRUE(keys.empty());

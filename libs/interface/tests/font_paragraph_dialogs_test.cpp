@@ -734,15 +734,15 @@ float top_of(ZuvaApp& app, Form form, float width, const std::string& key) {
     return r.is_array() ? r[1].get<float>() : -1;
 }
 
-// The Paragraph dialog's page buttons stand in a row that wraps: side by side where the window
-// is wide enough, the last one on a line of its own where it is not (the row here is wider than
-// a dialog's least width). The Find and Replace page buttons and the Enclose Characters style
-// radios, shorter, stay on one line in any dialog.
-TEST(DialogRows, WrapWhereTheWindowIsNarrow) {
+// The Paragraph dialog's three page buttons stand in one row, also in a window too narrow for
+// them. The Find and Replace page buttons and the Enclose Characters style radios, shorter, stay
+// on one line in any dialog.
+TEST(DialogRows, PageButtonsStayOnOneLine) {
     auto app = app_with("one");
     const dialogs::ParagraphForm para = opened<dialogs::ParagraphForm>(*app, "paragraph");
-    EXPECT_EQ(top_of(*app, para, 1200, "page2"), top_of(*app, para, 1200, "page0"));
-    EXPECT_GT(top_of(*app, para, 120, "page2"), top_of(*app, para, 120, "page0"));
+    for (const float width : {1200.0f, 120.0f})
+        for (const char* page : {"page1", "page2"})
+            EXPECT_EQ(top_of(*app, para, width, page), top_of(*app, para, width, "page0")) << page << " at " << width;
     const dialogs::FindForm find = opened<dialogs::FindForm>(*app, "find");
     EXPECT_EQ(top_of(*app, find, 120, "page.goTo"), top_of(*app, find, 120, "page.find"));
     const dialogs::EncloseForm enclose;

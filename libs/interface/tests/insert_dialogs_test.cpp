@@ -34,7 +34,6 @@
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/insert_field.hpp"
 #include "interface/dialogs/insert_symbol.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/previews/font_previews_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/colors.hpp"
@@ -551,7 +550,7 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(900, 700);
     TextureHost host;
-    font_previews::forget();
+    font_previews::detail::forget();
     const std::string normal = i18n::t("(normal text)");
     const widgets::RowPainter rows = dialogs_insert::symbol_font_rows(&host, normal);
     bool clicked = true;
@@ -562,7 +561,7 @@ TEST(SymbolForm, TheFontBoxShowsNormalTextAsPlainTextAndFamiliesInTheirFaces) {
     frame_in_window("fonts", 400, 100, [&] { rows(0, 0, 260, 24, "DejaVu Sans"); });
     EXPECT_EQ(host.textures.size(), 1u) << "a family is drawn in its own face";
     EXPECT_EQ(font_previews::detail::kept_count(), 1u);
-    font_previews::forget();
+    font_previews::detail::forget();
 }
 
 TEST(SymbolForm, SpecialCharactersShowTheirCharactersAsInterfaceText) {

@@ -24,6 +24,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/mail_merge.hpp"
+#include "interface/dialogs/recipient_filter_steps.hpp"
 #include "toolkit_context.hpp"
 
 // Steps of the dialog that its own interface cannot show on their own.
@@ -243,7 +244,7 @@ TEST(MailMergeDialogs, FilterPanelButtons) {
     dialogs::add_condition(f, offered);
     EXPECT_EQ(f.rules[1].field, "City");
     EXPECT_EQ(f.rules[1].op, engine::cmd::mailings::FilterOp::equal);
-    while (f.rules.size() < dialogs::RecipientFilter::kMaxConditions) dialogs::add_condition(f, offered);
+    while (f.rules.size() < 64) dialogs::add_condition(f, offered);
     dialogs::add_condition(f, offered);
     EXPECT_EQ(f.rules.size(), 64u) << "the 65th condition is not added";
     f.open = true;
@@ -351,10 +352,9 @@ TEST(MailMergeDialogs, FilterAndSortIsAToggleButtonOnWhileItsPanelIsOpen) {
     EXPECT_EQ(toggle(), std::optional<bool>(false));
 }
 
-// The filter panel adds nothing of its own: its header row is plain text in the colour of the
-// dialog's other labels, and the sort grid follows the row of "Add Condition" and "Clear All"
-// without space.
-TEST(MailMergeDialogs, TheFilterPanelsHeadingsAndSortGridAreLaidOutPlainly) {
+// The filter panel's header row is in the weak (dimmed) text colour, and 4 points of space stand
+// between the row of "Add Condition" and "Clear All" and the sort grid.
+TEST(MailMergeDialogs, TheFilterPanelsHeadingsAreWeakAndTheSortGridStandsApart) {
     MergeShell s;
     DialogClicks clicks(s.app);
     clicks.open("newRecipientList");
@@ -366,10 +366,12 @@ TEST(MailMergeDialogs, TheFilterPanelsHeadingsAndSortGridAreLaidOutPlainly) {
         << dialogs::drawn_items().dump();
     const auto colours =
         DialogClicks::text_colours_between(toggle[1].get<float>() + toggle[3].get<float>(), add[1].get<float>());
-    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_Text)}));
+    ASSERT_NE(ImGui::GetColorU32(ImGuiCol_TextDisabled), ImGui::GetColorU32(ImGuiCol_Text));
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_TextDisabled)}));
     const float gap = sort[1].get<float>() - (buttons[1].get<float>() + buttons[3].get<float>());
-    // The window's item spacing, then the grid's cell padding of 2 above its first row.
-    EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 2, 0.5f);
+    // The window's item spacing, the 4 points, then the grid's cell padding of 2 above its first
+    // row.
+    EXPECT_NEAR(gap, ImGui::GetStyle().ItemSpacing.y + 4 + 2, 0.5f);
 }
 
 // The table's text fields are 120 by 20 points, the "×" buttons 18 square, and the cells of a

@@ -71,7 +71,7 @@ namespace quirewell::interface::dialogs_layout::detail {
 // The rows the dialog lists, (tag, shown name) for every language of the table and, when `lang`
 // is none of them (ASCII case aside), one more row (`lang`, `lang`) so that a tag read from the
 // text stays in view; sorted by the lower-cased shown name.
-std::vector<std::pair<std::string, std::string>> choices(std::string_view lang);
+std::vector<std::pair<std::string, std::string>> choices();
 }  // namespace quirewell::interface::dialogs_layout::detail
 namespace quirewell::interface::dialogs_layout {
 using detail::choices;
@@ -251,7 +251,7 @@ TEST(LanguageDialogForm, ChoicesSortByTheirUnicodeLowerCaseInEveryLanguage) {
     std::vector<std::string> unsorted;
     for (const i18n::LangInfo& lang : i18n::LANGUAGES) {
         i18n::CURRENT = lang;
-        const auto rows = dialogs_layout::choices("en-US");
+        const auto rows = dialogs_layout::choices();
         for (std::size_t i = 1; i < rows.size(); ++i)
             if (doc::unicode::to_lower(rows[i].second) < doc::unicode::to_lower(rows[i - 1].second))
                 unsorted.push_back(std::string(lang.code) + ": " + rows[i - 1].second + " > " + rows[i].second);
@@ -264,8 +264,8 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     i18n::CURRENT = i18n::english();
     EXPECT_EQ(dialogs_layout::language_name("EN-us"), "English (United States)");
     EXPECT_EQ(dialogs_layout::language_name("xx-YY"), "xx-YY");
-    const auto rows = dialogs_layout::choices("EN-us");
-    ASSERT_EQ(rows.size(), 29u) << "the table's languages, and no other for a tag of the table in other letter case";
+    const auto rows = dialogs_layout::choices();
+    ASSERT_EQ(rows.size(), 29u) << "the table's languages";
     std::vector<std::string> names;
     for (const auto& [tag, name] : rows) names.push_back(name);
     const std::vector<std::string> first(names.begin(), names.begin() + 6);
@@ -275,14 +275,7 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
               (std::vector<std::string>{"Swedish", "Turkish", "Ukrainian"}));
     const auto at = [&](const char* name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
     EXPECT_LT(at("English (United Kingdom)"), at("English (United States)"));
-    // A tag the table lacks is one more row, labelled with the tag and sorted by it in lower case.
-    const auto more = dialogs_layout::choices("XX-yy");
-    ASSERT_EQ(more.size(), 30u);
-    const auto row = std::find(more.begin(), more.end(), std::pair<std::string, std::string>("XX-yy", "XX-yy"));
-    ASSERT_NE(row, more.end());
-    EXPECT_EQ(std::prev(row)->second, "Ukrainian") << "xx-yy sorts after the last name of the table";
-    EXPECT_EQ(std::next(row), more.end());
-    // The dialog shows that row and keeps the tag until another row is clicked.
+    // A tag the table lacks adds no row; the dialog keeps the tag until a row is clicked.
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("x")), Services{}, nullptr};
     DialogClicks clicks(app);
     clicks.open("language");
@@ -291,8 +284,8 @@ TEST(LanguageDialogForm, ChoicesAndNames) {
     std::size_t drawn = 0;
     const json items = dialogs::drawn_items();
     for (auto it = items.begin(); it != items.end(); ++it) drawn += it.key().starts_with("language.row.");
-    EXPECT_EQ(drawn, 30u) << dialogs::drawn_items().dump();
-    EXPECT_TRUE(dialogs::drawn_items().contains("language.row.XX-yy"));
+    EXPECT_EQ(drawn, 29u) << dialogs::drawn_items().dump();
+    EXPECT_FALSE(dialogs::drawn_items().contains("language.row.XX-yy"));
     EXPECT_EQ(clicks.form()["lang"], "XX-yy");
     clicks.click("language.row.ar-SA");
     EXPECT_EQ(clicks.form()["lang"], "ar-SA");

@@ -42,6 +42,7 @@
 #include "interface/ribbon/reading_toolbar.hpp"
 #include "interface/ribbon/reading_toolbar_internal.hpp"
 #include "interface/ribbon/ribbon.hpp"
+#include "interface/ribbon/tabs_internal.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/measure.hpp"

@@ -25,8 +25,8 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
-#include "interface/previews/font_previews.hpp"
 #include "interface/previews/font_previews_internal.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/memory.hpp"
@@ -458,17 +458,19 @@ TEST(FontPreviews, CoverageMaskIsWhiteWithTheInkAsAlpha) {
     }
 }
 
-// An entry is 260 × 24 points; its picture, kept under "font:" and the family name, is drawn
-// 244 × 22 points large from 6 to 250 points inside it and 1 point from its top and bottom.
+// An entry the font boxes' row painter draws is 260 × 24 points; its picture, kept under "font:"
+// and the family name, is drawn 244 × 22 points large from 6 to 250 points inside it and 1 point
+// from its top and bottom.
 TEST(FontPreviews, EntriesAre260By24WithThePictureKeptUnderTheFamilysKey) {
     Frames f;
     TextureHost host;
-    font_previews::forget();
+    font_previews::detail::forget();
+    const widgets::RowPainter rows = previews::Previews::font_preview_fn(&host);
     ImVec2 at, size;
     bool painted = false;
     auto draw = [&] {
         at = ImGui::GetCursorScreenPos();
-        font_previews::entry(&host, "Liberation Mono");
+        rows(at.x, at.y, 260, 24, "Liberation Mono");
         size = ImGui::GetItemRectSize();
         painted = true;
     };
@@ -520,7 +522,7 @@ TEST(FontPreviews, EntriesAre260By24WithThePictureKeptUnderTheFamilysKey) {
     EXPECT_FLOAT_EQ(lo->y - at.y, 1);
     EXPECT_FLOAT_EQ(hi->y - at.y, 23);
     EXPECT_EQ(host.textures.size(), 1u) << "made once";
-    font_previews::forget();
+    font_previews::detail::forget();
 }
 
 // Thirty entries becoming visible in one frame: twelve get their pictures, eighteen show as text
@@ -528,7 +530,7 @@ TEST(FontPreviews, EntriesAre260By24WithThePictureKeptUnderTheFamilysKey) {
 TEST(FontPreviews, TwelvePicturesAFrameTheRestAsTextUntilALaterFrame) {
     Frames f;
     TextureHost host;
-    font_previews::forget();
+    font_previews::detail::forget();
     EXPECT_EQ(font_previews::budget().time, 0);
     EXPECT_EQ(font_previews::budget().count, 0u);
     std::vector<std::size_t> kept;
@@ -554,7 +556,7 @@ TEST(FontPreviews, TwelvePicturesAFrameTheRestAsTextUntilALaterFrame) {
     EXPECT_EQ(font_previews::budget().time, times[2]);
     EXPECT_EQ(repaints, 18) << "each entry shown as text asks for another frame";
     EXPECT_EQ(host.textures.size(), 30u);
-    font_previews::forget();
+    font_previews::detail::forget();
 }
 
 // Pictures stay for the run, however many names pass and whatever fonts change; only the
@@ -565,7 +567,7 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     Frames f;
     TextureHost host;
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), Services{}, &host);
-    font_previews::forget();
+    font_previews::detail::forget();
     auto texture = [](const char* family) {
         const auto k = font_previews::kept(font_previews::key_text(family));
         return k ? k->texture : 0;
@@ -629,7 +631,7 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     EXPECT_EQ(texture("Source Sans 3"), sans);
     EXPECT_EQ(host.textures.size(), font_previews::detail::kept_count());
     EXPECT_EQ(host.unknown_destroyed, 0);
-    font_previews::forget();
+    font_previews::detail::forget();
 }
 
 TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {

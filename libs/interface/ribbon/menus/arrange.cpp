@@ -16,6 +16,7 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
+#include "interface/ribbon/tabs_internal.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -40,8 +41,8 @@ std::optional<doc::para::Float> first_placement(const engine::Session& s) {
     return *placed;
 }
 
-}  // namespace
-
+// The wrapping styles (English label, the "wrap" of "arrange.wrap") in the order of the
+// placement's wrap numbers.
 std::span<const std::pair<const char*, const char*>> wrap_styles() {
     static constexpr std::pair<const char*, const char*> kStyles[] = {{"In Line with Text", "inline"},
                                                                       {"Square", "square"},
@@ -52,6 +53,8 @@ std::span<const std::pair<const char*, const char*>> wrap_styles() {
                                                                       {"In Front of Text", "inFrontOfText"}};
     return kStyles;
 }
+
+}  // namespace
 
 void wrap_menu(ribbon::RibbonContext& ctx) {
     const auto placed = first_placement(ctx.session);
@@ -65,6 +68,15 @@ void wrap_menu(ribbon::RibbonContext& ctx) {
             mi_check(ctx, kSides[i].first, i == side, "arrange.wrapText", Json{{"side", kSides[i].second}});
     });
 }
+
+namespace {
+
+// What the context menu's wrapping ticks: the first selected object's wrap number (-1 without a
+// placement) and, for a floating object, whether it moves with the text or stays on the page.
+struct WrapTicks {
+    int wrap = -1;
+    bool moves = false, fixed = false;
+};
 
 WrapTicks wrap_ticks(const engine::Session& s) {
     using doc::para::Anchor;
@@ -81,6 +93,8 @@ WrapTicks wrap_ticks(const engine::Session& s) {
     }
     return out;
 }
+
+}  // namespace
 
 void wrap_text_items(ribbon::RibbonContext& ctx) {
     const WrapTicks ticks = wrap_ticks(ctx.session);

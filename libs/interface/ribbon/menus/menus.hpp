@@ -50,32 +50,14 @@ void hyphenation_items(ribbon::RibbonContext& ctx, bool automatic);
 std::string paper_label(std::string_view name, float w, float h);
 
 // ---- Arrange (Layout, Picture Format, Shape Format) ----
-// The wrapping styles (English label, the "wrap" of "arrange.wrap") in the order of the
-// placement's wrap numbers.
-std::span<const std::pair<const char*, const char*>> wrap_styles();
 // The Wrap Text menu: the wrapping styles ticked from the first selected object's placement ("In
 // Line with Text" when it has none) and the Wrap Text Sides sub-menu.
 void wrap_menu(ribbon::RibbonContext& ctx);
 // The context menu's wrapping: the styles (none ticked without a placement), then Move with Text
 // and Fix Position on Page ticked from the vertical anchor of a floating object.
 void wrap_text_items(ribbon::RibbonContext& ctx);
-// What the context menu's wrapping ticks: the first selected object's wrap number (-1 without a
-// placement) and, for a floating object, whether it moves with the text or stays on the page.
-struct WrapTicks {
-    int wrap = -1;
-    bool moves = false, fixed = false;
-};
-WrapTicks wrap_ticks(const engine::Session& s);
 void rotate_menu(ribbon::RibbonContext& ctx);
 void group_menu(ribbon::RibbonContext& ctx);
-// The direction and the vertical alignment of the text box the selection refers to, as the
-// numbers of its body's values; both 0 without a text box.
-struct TextBoxLook {
-    int vert = 0, anchor = 0;
-};
-TextBoxLook text_box_look(const engine::Session& s);
-void text_box_direction_items(ribbon::RibbonContext& ctx, int vert);
-void align_text_items(ribbon::RibbonContext& ctx, int anchor);
 
 // ---- Picture Format ----
 void picture_corrections_items(ribbon::RibbonContext& ctx);
