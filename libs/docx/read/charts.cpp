@@ -219,10 +219,11 @@ std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& da
     if (!source) return std::nullopt;
     auto spin = story::xfrm_spin(part->child("w14:xfrm"));
     float rot = std::fmod(spin.rot, 360.0f);
+    if (rot < 0) rot += 360.0f;
     f.rot = rot >= 0 && rot < 360 ? rot : 0;
     f.flipH = spin.flipH;
     f.flipV = spin.flipV;
-    auto [ph, pv] = f.spin_pad(std::clamp(w, 0.0f, 4000.0f), std::clamp(h, 0.0f, 4000.0f));
+    auto [ph, pv] = f.spin_pad(w, h);
     f.effect[0] = std::clamp(f.effect[0] - ph, 0.0f, 1584.0f);
     f.effect[2] = std::clamp(f.effect[2] - ph, 0.0f, 1584.0f);
     f.effect[1] = std::clamp(f.effect[1] - pv, 0.0f, 1584.0f);
