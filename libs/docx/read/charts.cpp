@@ -84,6 +84,8 @@ std::shared_ptr<const xml::El> Reader::graphic_part(const std::string& name) {
     std::shared_ptr<const xml::El> tree;
     if (const std::string* bytes = pkg.get(name))
         if (auto parsed = parse_ns(*bytes)) {
+            // An Office 2007 chart read by the schema's rule would be drawn wrong (labels on a pie,
+            // axes taken as deleted); its switches are spelled out as its producer meant them.
             if (parsed->name == "c:chartSpace" && chart_switches_off()) charts::chart::spell_out_switches(*parsed);
             tree = std::make_shared<const xml::El>(std::move(*parsed));
         }
