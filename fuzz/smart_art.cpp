@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto root = parse_ns(bytes)) {
         for (auto [w, h] : {std::pair{300.0f, 200.0f}, std::pair{0.0f, 25.0f}, std::pair{5000.0f, 3.0f}})
             (void)quirewell::charts::diagram::diagram_items(*root, theme, none, w, h);
-        if (auto art = sa::spec_of(*root)) check(*art == art->sanitized());
+        if (auto art = sa::spec_of(*root)) check(*art == sa::SmartArtSpec(*art).sanitized());
     }
     if (size > 4096) return 0;
     const sa::SmartArtSpec art = spec_from(bytes).sanitized();

@@ -25,31 +25,12 @@ namespace {
 constexpr std::string_view kColourText = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
 constexpr std::array<std::string_view, 2> kWrittenNames{"Auto", "Rgb"};
 
-// A colour text of the document's JSON form: what `Rgb::parse` reads, and also a pair written as
-// a plus sign and one hexadecimal digit, which stands for that digit ("+F+F+F" is 15, 15, 15).
-// The pair form is one of the form's colour texts, so it reads wherever a colour does: refusing it
-// in one reader would fail a document that every other colour of the form accepts.
-std::optional<d::props::Rgb> colour_text(std::string_view text) {
-    std::string s(base::trim_white_space(text));
-    const std::size_t digits = std::min(s.find_first_not_of('#'), s.size());
-    if (s.size() - digits == 6)
-        for (std::size_t i = digits; i < s.size(); i += 2)
-            if (s[i] == '+') s[i] = '0';
-    return d::props::Rgb::parse(s);
-}
-
-std::optional<d::props::TextColor> text_colour_text(std::string_view text) {
-    if (auto c = d::props::TextColor::parse(text)) return c;
-    if (auto c = colour_text(text)) return d::props::TextColor::of(*c);
-    return std::nullopt;
-}
-
 // A text colour held as a value: the rules of every source once the value is known whole.
 void read_text_colour(Reader& r, d::props::TextColor& c) {
     int b = r.peek();
     if (b == '"') {
         std::string_view text = r.string();
-        auto parsed = text_colour_text(text);
+        auto parsed = d::props::TextColor::parse(text);
         if (!parsed)
             r.fail("invalid value: string " + describe_string(text) + ", expected `auto`, `RRGGBB` or `#RRGGBB`");
         c = *parsed;
@@ -94,7 +75,7 @@ void Codec<d::props::Rgb>::read(Reader& r, d::props::Rgb& c) {
     int b = r.peek();
     if (b == '"') {
         std::string_view text = r.string();
-        auto parsed = colour_text(text);
+        auto parsed = d::props::Rgb::parse(text);
         if (!parsed)
             r.fail("invalid value: string " + describe_string(text) + ", expected " + std::string(kColourText));
         c = *parsed;

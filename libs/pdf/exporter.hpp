@@ -28,6 +28,7 @@
 #include "pdf/metadata.hpp"
 #include "pdf/shapes.hpp"
 #include "pdf/text_order.hpp"
+#include "pdf/write.hpp"
 #include "pdf/writer/writer.hpp"
 
 namespace quirewell::pdf {
@@ -137,8 +138,10 @@ struct Exporter {
     const doc::Document& doc;
     const layout::DocLayout* layout = nullptr;
     const PdfOptions& options;
-    // Faces whose text is drawn as outlines; a face the writer finds not embeddable joins it.
+    // Faces whose text is drawn as outlines.
     std::set<uint32_t>& outline_faces;
+    // The first face of this pass that the writer refused to embed.
+    std::optional<FontFailed> refused;
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
@@ -174,7 +177,7 @@ struct Exporter {
 
     // ---- fonts ----
     // The face's PDF font, made once a pass; none for an outline face or one the writer cannot
-    // read. A face whose licence or outlines keep it out of the PDF joins the outline faces.
+    // read. A face whose licence or outlines keep it out of the PDF is noted in `refused`.
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
     // The face's glyph-to-character map, made once a pass.
     std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "base/log.hpp"
 #include "fonts/fontdb.hpp"
 #include "pdf/exporter.hpp"
 
@@ -21,14 +20,11 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
     if (made) {
         f = *made;
     } else if (made.error() == writer::Font::Refusal::notEmbeddable) {
-        // Decided here, when the font is made: its text is drawn as outlines for the rest of
-        // the export, without writing the document again. Leaving its runs out instead would
-        // lose that text from the PDF, which would then read as complete.
-        QW_LOG_WARN(kLogTarget,
-                    "PDF: font {} {} could not be embedded (its licence or its outlines keep it out of a PDF); its "
-                    "text is drawn as outlines",
-                    face.family, face.style);
-        outline_faces.insert(face.id);
+        // The pass is written again from the start with this face among the outline faces.
+        if (!refused)
+            refused = FontFailed{"font " + face.family + " " + face.style +
+                                     " could not be embedded (its licence or its outlines keep it out of a PDF)",
+                                 face.id};
         return nullptr;
     }
     fonts[face.id] = {ref, f};

@@ -55,7 +55,8 @@ void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
     auto pdf_font = font(run.face);
     const bool outlines = !pdf_font && outline_faces.contains(face.id);
     if (!pdf_font && !outlines) {
-        QW_LOG_WARN(kLogTarget, "PDF: font {} {} could not be embedded", face.family, face.style);
+        // A pass that met a face the writer refused is written again: it tells nothing.
+        if (!refused) QW_LOG_WARN(kLogTarget, "PDF: font {} {} could not be embedded", face.family, face.style);
         return;
     }
 

@@ -197,6 +197,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         Scale sc = markup_scale(pg);
         if (sc.s < 1) s.push_transform({sc.s, 0, 0, sc.s, 0, sc.d});
         ex.page(s, pg, W, H);
+        if (ex.refused) return std::move(*ex.refused);
         if (sc.s < 1) s.pop();
         for (const LinkRect& l : ex.links) {
             writer::Link link{sc.x(l.x0), sc.y(l.y0), sc.x(l.x1), sc.y(l.y1), std::string(), l.target};

@@ -14,7 +14,7 @@
 
 namespace quirewell::pdf {
 
-// A font the writer could not embed at the end of a pass, with the face it was made from.
+// A font the writer could not embed in a pass, with the face it was made from.
 struct FontFailed {
     std::string message;
     uint32_t face = 0;

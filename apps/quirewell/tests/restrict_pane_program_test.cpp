@@ -288,8 +288,9 @@ TEST(RestrictPaneProgram, AProtectedFormIsFilledInAndTabTypesOnlyIntoAField) {
 
 // A form of legacy form fields the office suite wrote, protected for filling in: its check
 // boxes show as boxes and its drop-down as its entry; Tab goes from field to field, a space
-// ticks a box, the list takes an entry and typing fills the text box; the page and the saved file
-// hold what was filled in, and the fixed text stays as it was.
+// ticks a box, the list takes an entry and typing fills the text box (Backspace is refused as on
+// the fixed text); the page and the saved file hold what was filled in, and the fixed text stays
+// as it was.
 TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "FormFieldsOffice.docx", "legacy-form",
@@ -315,9 +316,9 @@ TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     pick(1, 17);
     ASSERT_EQ(run(p, "developer.chooseItem", {{"index", 2}})["ok"], true);
     pick(2, 6);
-    type_text(p, "Zoe");
-    type_text(p, "x");  // on the field's end
-    press_key(p, "Backspace");
+    type_text(p, "Zo");
+    press_key(p, "Backspace");  // deletes as anywhere else: the protection refuses it
+    type_text(p, "e");          // on the field's end
     press_key(p, "Home");
     type_text(p, "Q");  // the fixed text takes no typing
     // A legacy check box is filled in from the keyboard only: a click on it is a click on the text.

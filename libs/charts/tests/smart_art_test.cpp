@@ -62,7 +62,7 @@ TEST(SmartArtData, DescriptionsComeBackUnchanged) {
         make(SmartArtLayout::venn, {{"A", 0}, {"B", 1}, {"C", 2}, {"D", 1}, {"E", 0}}),
     };
     for (const auto& art : cases) {
-        ASSERT_EQ(art, art.sanitized());
+        ASSERT_EQ(art, SmartArtSpec(art).sanitized());
         const std::string xml = data_xml(art, "rId7");
         auto back = spec_of(parsed_smart_art(xml));
         ASSERT_TRUE(back) << xml;
@@ -127,7 +127,7 @@ TEST(SmartArtData, IdentifiersAndConnections) {
 TEST(SmartArtData, CharactersXmlCannotCarryAreDropped) {
     // A character XML cannot carry is not written, so the read-back lacks it.
     SmartArtSpec art = make(SmartArtLayout::basicList, {{"a\uFFFFb", 0}, {"\uFFFE", 1}});
-    ASSERT_EQ(art, art.sanitized());
+    ASSERT_EQ(art, SmartArtSpec(art).sanitized());
     auto back = spec_of(parsed_smart_art(data_xml(art, "r")));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->items, (std::vector<SmartArtItem>{{"ab", 0}, {"", 1}}));

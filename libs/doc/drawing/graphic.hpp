@@ -95,9 +95,10 @@ struct FrameExtras {
 
 struct Graphic {
     GraphicKind kind = GraphicKind::chart;
-    std::vector<GraphicItem> items;                       // painting order, relative to the frame's top-left corner
-    std::vector<base::Shared<fill::Gradient>> gradients;  // the gradient fills of its shape items
-    float w = 0;                                          // pt
+    std::vector<GraphicItem> items;  // painting order, relative to the frame's top-left corner
+    // The gradient fills of its shape items: without them a diagram's shaded shapes are drawn flat.
+    std::vector<base::Shared<fill::Gradient>> gradients;
+    float w = 0;  // pt
     float h = 0;
     std::optional<base::Shared<Embedded>> source;
     std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;          // editable diagram

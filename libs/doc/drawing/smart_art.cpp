@@ -8,6 +8,12 @@
 #include "doc/user_id.hpp"
 
 namespace quirewell::doc::smart_art {
+namespace {
+
+constexpr std::size_t kMaxItems = 100;
+constexpr int kMaxLevel = 7;
+
+}  // namespace
 
 std::optional<SmartArtLayout> smart_art_layout_from_id(std::string_view id) {
     static constexpr std::array<std::string_view, 1> aliases{"list"};
@@ -61,7 +67,7 @@ void SmartArtSpec::sanitize() {
         if (i == 0) {
             item.level = 0;
         } else {
-            const int limit = std::min<int>(items[i - 1].level + 1, kMaxLevel);
+            const int limit = std::min(items[i - 1].level + 1, kMaxLevel);
             item.level = static_cast<std::uint8_t>(std::min<int>(item.level, limit));
         }
     }

@@ -32,9 +32,6 @@ struct SmartArtItem {
 };
 
 struct SmartArtSpec {
-    static constexpr std::size_t kMaxItems = 100;
-    static constexpr std::uint8_t kMaxLevel = 7;
-
     SmartArtLayout layout = SmartArtLayout::basicList;
     std::vector<SmartArtItem> items;  // outline order
     SmartArtColors colors = SmartArtColors::accent1;
@@ -47,11 +44,6 @@ struct SmartArtSpec {
     // At most 100 items with clean texts; the first at level 0, each later one at most one level
     // deeper than the one before it and at most at level 7. Items left with empty texts stay.
     void sanitize();
-    [[nodiscard]] SmartArtSpec sanitized() const& {
-        SmartArtSpec s = *this;
-        s.sanitize();
-        return s;
-    }
     [[nodiscard]] SmartArtSpec sanitized() && {
         sanitize();
         return std::move(*this);

@@ -3,7 +3,9 @@
 //
 // The handles are held in shared chunks of at most `chunk_max` blocks. Copying a list copies
 // one handle per chunk, so a copy of a 10,000-paragraph document (an undo step) costs some
-// eighty handles instead of ten thousand. Write access to an element (the non-const `[]`, `at`,
+// eighty handles instead of ten thousand. Measured (bench/block_list_bench.cpp): 500 undo steps
+// on the 5,000-page document (117 MiB) hold 6.5 MiB and take 0.013 ms a step, against 381.5 MiB
+// and 1.5 ms a step with one handle per block. Write access to an element (the non-const `[]`, `at`,
 // `front`, `back` and iterators) first copies the chunk holding it when another list shares it;
 // reading never copies. Insertion and removal change only the chunks they touch; a chunk that
 // grows past `chunk_max` splits, one that empties goes.

@@ -12,6 +12,12 @@ namespace {
 using Parents = std::vector<std::optional<std::size_t>>;
 constexpr auto none = std::nullopt;
 
+// Whether a description held by the caller can be sanitised in place of a copy it never asked for.
+template <class T>
+constexpr bool sanitizes_a_copy = requires(const T& held) {
+    held.sanitized();
+};
+
 TEST(SmartArt, KeywordTablesRoundTrip) {
     for (std::size_t i = 0; i < keyword_count<SmartArtLayout>(); ++i) {
         auto l = static_cast<SmartArtLayout>(i);
@@ -112,7 +118,9 @@ TEST(SmartArt, SanitizeKeepsFirstHundredItemsWithCleanTexts) {
     EXPECT_EQ(s.items[5].text, "two parts");
     EXPECT_EQ(s.layout, SmartArtLayout::matrix);
     EXPECT_EQ(s.colors, SmartArtColors::colorful);
-    EXPECT_EQ(s.sanitized(), s);
+    EXPECT_EQ(SmartArtSpec(s).sanitized(), s);
+    // The sanitised form consumes the description it is given.
+    static_assert(!sanitizes_a_copy<SmartArtSpec>);
 }
 
 TEST(SmartArt, Parents) {
@@ -159,7 +167,7 @@ TEST(SmartArt, Samples) {
         EXPECT_EQ(s.layout, l);
         EXPECT_EQ(s.colors, SmartArtColors::accent1);
         EXPECT_FALSE(s.items.empty());
-        EXPECT_EQ(s.sanitized(), s) << "a sample is already within bounds";
+        EXPECT_EQ(SmartArtSpec(s).sanitized(), s) << "a sample is already within bounds";
     }
 }
 

@@ -642,7 +642,7 @@ TEST(ReaderErrors, ASurplusElementIsReportedWhereItBegins) {
 namespace {
 
 // Colour texts: six hexadecimal digits in either case, after any number of number signs, with
-// white space around; a pair is two digits, or a plus sign and the one digit it stands for.
+// white space around; a pair is two digits, and a plus sign is no digit.
 TEST(ReaderForms, ColourTexts) {
     using quirewell::doc::props::Rgb;
     const std::string colour = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
@@ -651,11 +651,11 @@ TEST(ReaderForms, ColourTexts) {
         std::optional<Rgb> rgb;  // none: refused as an invalid value
     };
     const Case cases[] = {
-        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}},  {"  FF0000  ", Rgb{255, 0, 0}},
-        {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", Rgb{15, 15, 15}}, {"00000a", Rgb{0, 0, 10}},
-        {"FF000", std::nullopt},      {"FF00000", std::nullopt},   {"# FF0000", std::nullopt},
-        {"red", std::nullopt},        {"", std::nullopt},          {"FFF", std::nullopt},
-        {"FF+-00", std::nullopt},     {"FF00+", std::nullopt},     {"#1A+22B", Rgb{0x1A, 0x02, 0x2B}},
+        {"#FF0000", Rgb{255, 0, 0}},  {"ff0000", Rgb{255, 0, 0}}, {"  FF0000  ", Rgb{255, 0, 0}},
+        {"##FF0000", Rgb{255, 0, 0}}, {"+F+F+F", std::nullopt},   {"00000a", Rgb{0, 0, 10}},
+        {"FF000", std::nullopt},      {"FF00000", std::nullopt},  {"# FF0000", std::nullopt},
+        {"red", std::nullopt},        {"", std::nullopt},         {"FFF", std::nullopt},
+        {"FF+-00", std::nullopt},     {"FF00+", std::nullopt},    {"#1A+22B", std::nullopt},
         {"1A++2B", std::nullopt},     {"1A2B3+", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -33,7 +33,7 @@ constexpr std::array<std::string_view, 17> kReplaced{
     "w:drawingGridVerticalSpacing",
 };
 // Written fresh only where the part read had none: whether East Asian punctuation is compressed is
-// not the model's, so a read part keeps its own choice.
+// not the model's, and replaced by the one we write, a re-save would be laid out otherwise.
 constexpr std::array<std::string_view, 3> kPreserved{"m:mathPr", "w:displayBackgroundShape",
                                                      "w:characterSpacingControl"};
 
@@ -277,7 +277,8 @@ std::optional<std::string> merge_compat(std::string_view kept, std::string_view 
     }
     std::size_t close = kept.rfind("</w:compat>");
     if (close == std::string_view::npos) {
-        // An empty "<w:compat/>" opens up to take the mode.
+        // An empty "<w:compat/>" opens up to take the mode: giving nothing instead would lose
+        // every kept element of the part on save.
         if (!kept.ends_with("/>")) return std::nullopt;
         std::string_view open = kept.substr(0, kept.size() - 2);
         while (!open.empty() &&
@@ -375,7 +376,8 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
             out.emplace_back(c.name, std::string(text));
         } else if (c.name == "w:zoom") {
             // The zoom the document was saved at is the model's: a part read with one gets the
-            // fresh one in its place (none is added to a part read without).
+            // fresh one in its place (none is added to a part read without). Carried as read, a
+            // zoom changed since would be lost on save.
             const Child* f = take(c.name);
             out.emplace_back(c.name, std::string(f ? text_of(fresh, *f) : text));
         } else if (c.name == "w:compat") {

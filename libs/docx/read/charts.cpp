@@ -84,6 +84,8 @@ std::shared_ptr<const xml::El> Reader::graphic_part(const std::string& name) {
     std::shared_ptr<const xml::El> tree;
     if (const std::string* bytes = pkg.get(name))
         if (auto parsed = parse_ns(*bytes)) {
+            // An Office 2007 chart read by the schema's rule would be drawn wrong (labels on a pie,
+            // axes taken as deleted); its switches are spelled out as its producer meant them.
             if (parsed->name == "c:chartSpace" && chart_switches_off()) charts::chart::spell_out_switches(*parsed);
             tree = std::make_shared<const xml::El>(std::move(*parsed));
         }
@@ -219,10 +221,11 @@ std::optional<InlineObject> Reader::read_ink_frame(const El& frame, const El& da
     if (!source) return std::nullopt;
     auto spin = story::xfrm_spin(part->child("w14:xfrm"));
     float rot = std::fmod(spin.rot, 360.0f);
+    if (rot < 0) rot += 360.0f;
     f.rot = rot >= 0 && rot < 360 ? rot : 0;
     f.flipH = spin.flipH;
     f.flipV = spin.flipV;
-    auto [ph, pv] = f.spin_pad(std::clamp(w, 0.0f, 4000.0f), std::clamp(h, 0.0f, 4000.0f));
+    auto [ph, pv] = f.spin_pad(w, h);
     f.effect[0] = std::clamp(f.effect[0] - ph, 0.0f, 1584.0f);
     f.effect[2] = std::clamp(f.effect[2] - ph, 0.0f, 1584.0f);
     f.effect[1] = std::clamp(f.effect[1] - pv, 0.0f, 1584.0f);

@@ -466,7 +466,9 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     // The rest of the root: parsed to its end, so that a malformed part fails as a whole.
     while (!root_ended) {
         const xml::BlockStream::Item rest = QW_TRY(stream.next());
-        if (rest.kind == Kind::start) {  // another body: not read, and named when it holds anything
+        // Another body: not read, and named when it holds anything; unnamed, its text would be lost
+        // from an open that passes for complete.
+        if (rest.kind == Kind::start) {
             bool holds = false;
             for (std::size_t open = 1; open > 0;) {
                 const xml::BlockStream::Item inside = QW_TRY(stream.next());

@@ -504,6 +504,25 @@ TEST(ReadInk, ContentPartsOfDrawingsAndRuns) {
     EXPECT_TRUE(objects(*d).empty());
 }
 
+// An ink frame's turn is brought into 0 to 360 degrees: a quarter turn back is three quarters on.
+TEST(ReadInk, TheTurnIsBroughtIntoAFullCircle) {
+    const std::pair<const char*, float> cases[] = {
+        {"5400000", 90}, {"-5400000", 270}, {"27000000", 90}, {"-21600000", 0}, {"0", 0}};
+    for (const auto& [rot, want] : cases) {
+        SCOPED_TRACE(rot);
+        const std::string ink =
+            frame(R"(<w14:contentPart r:id="rK"><w14:xfrm rot=")" + std::string(rot) + R"("/></w14:contentPart>)",
+                  kInkUri, R"(cx="254000" cy="127000")", "");
+        auto d = read::read_opened(ink_package(ink).build());
+        ASSERT_TRUE(d);
+        auto objs = objects(*d);
+        ASSERT_EQ(objs.size(), 1u);
+        const auto* g = objs[0]->as<obj::Graphic>();
+        ASSERT_TRUE(g);
+        EXPECT_FLOAT_EQ(g->float_.rot, want);
+    }
+}
+
 TEST(ReadInk, AlternateContentWithAPictureFallback) {
     std::string alt =
         R"(<w:r><mc:AlternateContent><mc:Choice Requires="wpi"><w:drawing><wp:inline><wp:extent cx="254000" cy="127000"/><wp:docPr id="3" name="Ink 3"/><a:graphic><a:graphicData uri=")" +

@@ -979,6 +979,30 @@ TEST(ReadStory, TablesPastTheColumnLimitAreNamedInTheirLosses) {
     EXPECT_EQ(*quiet, *d);
 }
 
+// A main part with a second body: only the first is read, and the open says that the second's
+// text was left out when it holds any, so that it does not pass for the whole document.
+TEST(ReadStory, ASecondBodyIsNamedInTheLossesWhenItHoldsAnything) {
+    const struct {
+        const char* second;
+        std::size_t named;
+    } cases[] = {
+        {"<w:body><w:p><w:r><w:t>Second</w:t></w:r></w:p></w:body>", 1}, {"<w:body/>", 0}, {"<w:body></w:body>", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second);
+        Package p;
+        p.parts["_rels/.rels"] = rel_xml({{"rId1", kOfficeDoc, "word/document.xml"}});
+        p.parts["word/document.xml"] = std::string("<w:document") + kNs +
+                                       "><w:body><w:p><w:r><w:t>First</w:t></w:r></w:p></w:body>" + c.second +
+                                       "</w:document>";
+        read::Losses losses;
+        auto d = read::read_opened(p, &losses);
+        ASSERT_TRUE(d) << d.error().message();
+        ASSERT_EQ(d->body.size(), 1u);
+        EXPECT_EQ(d->body[0]->para()->text, "First");
+        EXPECT_EQ(losses.count(doc::LeftOut::body), c.named);
+    }
+}
+
 TEST(ReadStory, TextKeptInAnotherFormatIsNamedInTheLosses) {
     // Word's "insert text from file" keeps an HTML page as a part of its own for the next program
     // to convert; here it is not brought in, and the open says so.

@@ -1,4 +1,5 @@
 #include "engine/io/file_access.hpp"
+#include "engine/io/file_access_internal.hpp"
 
 #include <fcntl.h>
 #include <algorithm>
@@ -77,7 +78,7 @@ std::optional<Root> Root::of_all(const std::vector<fs::path>& folders) {
 
 namespace {
 
-// `roots.resolve` for a path of any bytes: the resolved path keeps a name that is not UTF-8 as
+// The path inside the roots, for a path of any bytes: the resolved path keeps a name that is not UTF-8 as
 // it is; refusals show it with U+FFFD in its place.
 std::expected<fs::path, CmdError> resolve_path(const AutomationRoots& roots, const fs::path& given, bool for_writing) {
     const std::string path = path_text(given);

@@ -2,7 +2,7 @@
 // The gate through which the file layer asks whether it may read or write a path. While an
 // automation scope is installed on the calling thread, only paths inside the scope's read root
 // (or write root) pass; without a scope every check passes. The control server installs a scope
-// around each request it carries out, so that a script reaches only the folders it was given.
+// around each request it carries out: without one a script could read and write any path.
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -32,24 +32,17 @@ struct AutomationRoots {
     std::optional<Root> write;
     // Passes when the path resolves inside the root for the access, else the refusal text.
     std::expected<void, CmdError> check(std::string_view path, bool for_writing) const;
-    // As `check`, giving the resolved path.
+    // As `check`, giving the resolved path, which a writer outside the file layer writes to:
+    // writing to the path as given, a link put there after the check could lead outside the root.
     std::expected<std::filesystem::path, CmdError> resolve(std::string_view path, bool for_writing) const;
 };
 
 std::expected<void, CmdError> check_read(std::string_view path);
 std::expected<void, CmdError> check_write(std::string_view path);
 
-// The path a file operation should use after the check: without roots the path as given; inside
-// a scope the resolved path, which the caller opens with O_NOFOLLOW (`open_flags`) so that a
-// link put in its place after the check cannot lead outside the root.
-struct Checked {
-    std::filesystem::path path;
-    int open_flags = 0;
-};
-std::expected<Checked, CmdError> checked(const std::filesystem::path& path, bool for_writing);
-
-// Installs the roots on the calling thread for the guard's lifetime (the previous scope comes
-// back afterwards). A null pointer installs a scope without roots, which lets everything pass.
+// Installs the roots on the calling thread for the guard's lifetime. The previous scope comes
+// back afterwards: emptied instead, the rest of the outer request would run unguarded. A null
+// pointer installs a scope without roots, which lets everything pass.
 class Scope {
 public:
     explicit Scope(std::shared_ptr<const AutomationRoots> roots);
@@ -62,11 +55,8 @@ private:
     bool had_previous_ = false;
 };
 
-// The roots installed on the calling thread (null when none are, or a scope without roots is), so
-// that work carried on on another thread can install them there too.
+// The roots installed on the calling thread (null when none are, or a scope without roots is):
+// work a request carries on on another thread installs them there, or it would run unguarded.
 std::shared_ptr<const AutomationRoots> current();
-
-// The path as text, each invalid UTF-8 sequence replaced by U+FFFD.
-std::string path_text(const std::filesystem::path& path);
 
 }  // namespace quirewell::engine::file_access

@@ -20,6 +20,7 @@
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/file_access_internal.hpp"
 #include "engine/io/fit_pictures.hpp"
 #include "engine/io/local_images.hpp"
 #include "engine/io/safe_save.hpp"

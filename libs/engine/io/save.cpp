@@ -16,6 +16,7 @@
 #include "docx/forms/wordml2003_write.hpp"
 #include "docx/write/write.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/file_access_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "engine/io/file_access.hpp"
+#include "engine/io/file_access_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
 

@@ -62,18 +62,22 @@ TEST(FormFields, AFormTheOfficeSuiteWroteIsFilledInUnderProtection) {
     EXPECT_EQ(s.selection.ordered().first, fields[0].at);
     pick(1);
     ASSERT_TRUE(s.run("text.insert", json{{"text", " "}}));
-    // The list takes an entry by its text; the text box takes typing, whole then added to, and
-    // Backspace.
+    // The list takes an entry by its text; the text box takes typing, whole then added to.
+    // Backspace beside it deletes as anywhere else, which the protection refuses: the field and
+    // its text stay.
     ASSERT_TRUE(s.run("developer.chooseItem", json{{"control", "__Fieldmark__10_3546449582"}, {"text", "Blue"}}));
     pick(3);
-    for (const char* t : {"Z", "o", "x"}) ASSERT_TRUE(s.run("text.insert", json{{"text", t}}));
-    ASSERT_TRUE(s.run("text.backspace", json::object()));
+    for (const char* t : {"Z", "o"}) ASSERT_TRUE(s.run("text.insert", json{{"text", t}}));
+    const doc::Document typed = s.doc;
+    EXPECT_FALSE(s.run("text.backspace", json::object()));
+    EXPECT_EQ(s.doc, typed);
+    EXPECT_EQ(shown(s.doc)[3], "Zo");
     ASSERT_TRUE(s.run("text.insert", json{{"text", "e"}}));
     EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
 
-    // Undo takes the last change back, as with any edit.
+    // Undo takes the typing back as one change, as with any typing.
     ASSERT_TRUE(s.run("edit.undo", json::object()));
-    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zo"}));
+    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Ann Lee"}));
     ASSERT_TRUE(s.run("edit.redo", json::object()));
     EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
 

@@ -12,6 +12,7 @@
 #include "docx/write/write.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
+#include "engine/cmd/format/state.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;
@@ -405,6 +406,9 @@ TEST_F(FormatCommands, StateReportsSharedValues) {
     const auto asked_with_null = s.run("format.state", json(nullptr));
     ASSERT_TRUE(asked_with_null);
     EXPECT_EQ(*asked_with_null, *st);
+    // The reading behind the command answers the object itself: it has no failure to report.
+    const json direct = quirewell::engine::cmd::format::state(s);
+    EXPECT_EQ(direct, *st);
     EXPECT_TRUE(s.undo_stack.size() > 0);
     const auto steps = s.undo_stack.size();
     (void)s.run("format.state", json::object());

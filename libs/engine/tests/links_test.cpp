@@ -28,7 +28,8 @@ namespace insert = quirewell::engine::cmd::insert;
 
 namespace {
 
-const std::string kRule = "bad parameters: " + std::string(insert::kBookmarkRule);
+const std::string kRule =
+    "bad parameters: bookmark names start with a letter, have no spaces and at most 40 characters";
 
 class Links : public engine::testing::CommandTest {
 protected:
@@ -82,6 +83,18 @@ TEST_F(Links, BookmarksArePutInMovedAndDeleted) {
     ASSERT_TRUE(range);
     EXPECT_EQ(*range, std::pair(doc::Pos::body(0, 9), doc::Pos::body(0, 13)));
     EXPECT_EQ(para(0).text.substr(9, 4), "beta");
+
+    // Typing over the selection replaces the bookmarked word and keeps both marks around the
+    // new text.
+    {
+        const doc::Document before = s.doc;
+        const Selection kept = s.selection;
+        run("text.insert", {{"text", "BETA"}});
+        EXPECT_EQ(para(0).text.substr(9, 4), "BETA");
+        EXPECT_EQ(marks(para(0)), (Marks{"<Intro@6", ">Intro@13"}));
+        s.doc = before;
+        s.selection = kept;
+    }
 
     // Renaming the same text to a name that breaks the rule is refused; the bookmark stays.
     EXPECT_EQ(fails("insert.bookmark", {{"name", "9lives"}}), kRule);
@@ -172,6 +185,21 @@ TEST_F(Links, LinksToAddressesBookmarksAndTheTop) {
     EXPECT_EQ(linked(1, 1), "#_Toc000000001|Hyperlink");
     EXPECT_EQ(fails("insert.link", {{"bookmark", "Missing"}}), "bad parameters: no bookmark `Missing`");
     EXPECT_EQ(fails("insert.link", {{"heading", 0}}), "bad parameters: block 0 is not a heading");
+
+    // While changes are tracked the text put in is a tracked insertion: rejecting the changes
+    // takes it out again.
+    {
+        const doc::Document before = s.doc;
+        const Selection kept = s.selection;
+        s.doc.settings.trackChanges = true;
+        caret(0, 0);
+        run("insert.link", {{"url", "https://example.com/t"}, {"text", "new "}});
+        EXPECT_TRUE(para(0).props_at(1).ins.has_value());
+        run("review.rejectAll");
+        EXPECT_EQ(para(0).text, before.body[0]->para()->text);
+        s.doc = before;
+        s.selection = kept;
+    }
 
     // The target's length.
     EXPECT_EQ(fails("insert.link", {{"url", ""}}), "bad parameters: bad url");

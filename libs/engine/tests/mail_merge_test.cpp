@@ -108,6 +108,29 @@ TEST_F(MailMerge, FieldsShowPlaceholdersAndPreviewShowsRecords) {
     EXPECT_EQ(run("mailings.checkErrors"), (json{{"ok", true}, {"unknownFields", json::array()}, {"records", 4}}));
 }
 
+// While changes are tracked each field the mailings commands put in is a tracked insertion:
+// rejecting the changes takes it out again.
+TEST_F(MailMerge, FieldsPutInWhileTrackingAreTrackedInsertions) {
+    const std::pair<const char*, json> inserts[] = {
+        {"mailings.insertField", {{"field", "City"}}},
+        {"mailings.addressBlock", json::object()},
+        {"mailings.greetingLine", json::object()},
+        {"mailings.rules", {{"rule", "MERGEREC"}}},
+    };
+    for (const auto& [id, args] : inserts) {
+        SCOPED_TRACE(id);
+        load("Hi");
+        s.doc.settings.trackChanges = true;
+        caret(0, 2);
+        run(id, args);
+        ASSERT_EQ(para(0).objects.size(), 1u);
+        EXPECT_TRUE(para(0).props_at(3).ins.has_value());
+        run("review.rejectAll");
+        EXPECT_EQ(para(0).text, "Hi");
+        EXPECT_TRUE(para(0).objects.empty());
+    }
+}
+
 TEST_F(MailMerge, MergeFieldHelpersFollowTheirRules) {
     load("x");
     run("mailings.recipients", {{"csv", "Surname,Last Name,First_Name,City,PostalCode\nS,L,F,C,P\n,,,Town,99\n"}});

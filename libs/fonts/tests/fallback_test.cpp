@@ -6,10 +6,12 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "fixtures.hpp"
 #include "fonts/fallback_order.hpp"
 #include "fonts/fontdb.hpp"
+#include "fonts/fontdb/state.hpp"
 
 using namespace quirewell::fonts;
 using namespace qwtest;
@@ -232,6 +234,23 @@ TEST(Fallback, SystemFallbackReadsTheCoverageFromTheFileItself) {
             setenv(v.c_str(), old->c_str(), 1);
         else
             unsetenv(v.c_str());
+}
+
+// The fallback tables as the lookups keep them: the face and character counts are as wide as a
+// pointer, so a long run cannot wrap them; system fallback's memory of misses and loaded
+// families is apart from the index of catalogued files, which starts unbuilt with no file added.
+TEST(Fallback, TablesHoldTheirCountsAndStartUnbuilt) {
+    static_assert(std::is_same_v<decltype(FallbackCache::face_count), std::size_t>);
+    static_assert(std::is_same_v<decltype(EaFallbackCache::face_count), std::size_t>);
+    static_assert(std::is_same_v<decltype(EaFallbackCache::char_count), std::size_t>);
+    static_assert(std::is_same_v<decltype(SysFallback::misses)::key_type, char32_t>);
+    static_assert(std::is_same_v<decltype(SysFallback::loaded_families)::key_type, std::string>);
+    static_assert(std::is_same_v<decltype(CoverageIndex::built_for), std::optional<uint32_t>>);
+    const CoverageIndex index;
+    EXPECT_FALSE(index.built_for);
+    EXPECT_TRUE(index.files.empty());
+    EXPECT_FALSE(IndexedFile{}.added);
+    EXPECT_FALSE(IndexedFile{}.coverage);
 }
 
 TEST(Fallback, CoverageRangesCompact) {

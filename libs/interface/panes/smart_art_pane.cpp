@@ -34,6 +34,8 @@ using engine::Json;
 
 namespace {
 
+constexpr std::size_t kMaxItems = 100;  // items a diagram holds
+
 Json item_json(const doc::smart_art::SmartArtItem& item, std::string_view text) {
     return Json{{"text", text}, {"level", item.level}};
 }
@@ -72,7 +74,7 @@ void item_row(panes::PaneContext& ctx, const theme::Tokens& t, const Items& item
     if (ImGui::IsItemDeactivated() &&
         (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
          ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter))) &&
-        items.size() < SmartArtSpec::kMaxItems) {
+        items.size() < kMaxItems) {
         ctx.smart_art_edited.reset();
         if (ctx.run("smartArt.addShape", Json{{"after", i}})) {
             const std::size_t k = added_at(items, i);
@@ -191,7 +193,7 @@ void text_pane(panes::PaneContext& ctx, const theme::Tokens& t) {
         buttons[label] = {{"rect", panes::item_rect()}, {"enabled", enabled}};
         return clicked;
     };
-    if (button("Add", n < SmartArtSpec::kMaxItems)) {
+    if (button("Add", n < kMaxItems)) {
         ctx.smart_art_edited.reset();
         (void)ctx.run("smartArt.addShape", target_args(selected, n, "after"));
     }

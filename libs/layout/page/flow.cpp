@@ -557,7 +557,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             const auto* f = o.template as<doc::para::obj::Field>();
             return f && field_name(f->instr) == "PAGE";
         });
-        // Every round places a piece or moves on; the guard only bounds a round that would not.
+        // Every round places a piece or moves on; the guard bounds a round that would not, which
+        // would otherwise hang the layout (and the program) on that paragraph.
         std::size_t guard = 0;
         int continuations = 0;
         // The floating objects anchored before this offset stand on an earlier page already (the

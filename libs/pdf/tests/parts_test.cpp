@@ -231,8 +231,9 @@ TEST(PdfFonts, CharacterMapsAreTheFacesOfTheirOwnExport) {
     }
 }
 
-// A face whose licence forbids embedding is found out when its font is made: from then on its
-// runs are outlines, in the same pass, with no text and no font in the file.
+// A face whose licence forbids embedding is found out when its font is made: the pass notes it
+// for the export to write again with the face among the outline faces, where its runs are
+// outlines, with no text and no font in the file.
 // DejaVu Sans marked as a face its licence keeps out of files.
 fonts::FaceRef restricted_face() {
     fonts::FaceRef dejavu = fonts::word::resolve("DejaVu Sans", false, false).face;
@@ -250,20 +251,26 @@ fonts::FaceRef restricted_face() {
         fonts::make_face(fonts::FontBytes::from_vector(bytes), 0, "Restricted Sans", "Book", "", {}));
 }
 
-TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedFromTheStart) {
+TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedInTheNextPass) {
     auto restricted = restricted_face();
     ASSERT_TRUE(restricted);
+    {
+        Pass first;
+        testing::watch_warnings();
+        EXPECT_FALSE(first.ex.font(restricted));
+        ASSERT_TRUE(first.ex.refused);
+        EXPECT_EQ(first.ex.refused->face, restricted->id);
+        EXPECT_EQ(first.ex.refused->message,
+                  "font Restricted Sans Book could not be embedded (its licence or its "
+                  "outlines keep it out of a PDF)");
+        EXPECT_FALSE(first.ex.outline_faces.contains(restricted->id)) << "the export decides, between passes";
+        EXPECT_TRUE(testing::warnings().empty()) << "the export warns when it writes again";
+    }
+    // The next pass, with the face among the outline faces.
     Pass p;
-    testing::watch_warnings();
+    p.outlined.insert(restricted->id);
     EXPECT_FALSE(p.ex.font(restricted));
-    EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
-    // Told as the retry of a face that fails to embed tells it.
-    const auto warned = testing::warnings();
-    ASSERT_EQ(warned.size(), 1u);
-    EXPECT_TRUE(warned[0].starts_with("quirewell_pdf PDF: font Restricted Sans Book could not be embedded ("))
-        << warned[0];
-    EXPECT_TRUE(warned[0].ends_with("); its text is drawn as outlines")) << warned[0];
-    EXPECT_FALSE(p.ex.font(restricted)) << "asked again: still outlines";
+    EXPECT_FALSE(p.ex.refused);
     Exporter::Run run;
     run.face = restricted;
     run.size = 24;
@@ -298,9 +305,9 @@ TEST(PdfGlyphs, ARunMadeAheadIsOutlinedFromItsCommand) {
         x += float(restricted->advance(g) * 24 / restricted->units_per_em);
     }
     Pass p;
+    p.outlined.insert(restricted->id);
     const layout::display::Draw command = c;
     std::string pdf = page_with([&](Exporter& ex, writer::Surface& s) { ex.draw(s, command); }, p.ex);
-    EXPECT_TRUE(p.ex.outline_faces.contains(restricted->id));
     EXPECT_EQ(pdf.find("/Font"), std::string::npos);
     EXPECT_GE(count(pdf, " c\n"), 6u) << "the curves of the six letters";
 }

@@ -3,6 +3,7 @@
 // tree, and the same bytes for the same document.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -290,6 +291,72 @@ TEST(PdfExport, AFaceThatFailsToEmbedIsOutlinedInASecondPass) {
     EXPECT_EQ(text.find("Drawn as outlines"), std::string::npos) << text;
     EXPECT_NE(text.find("Written as text"), std::string::npos) << text;
     EXPECT_EQ(peers::run("pdffonts " + f.path()).out.find("Sanq"), std::string::npos);
+}
+
+// Faces whose licence keeps them out of a file are found out while a pass writes the pages: the
+// export warns and writes the pages again with each such face drawn as outlines, up to 32 faces;
+// the 33rd ends the export with its failure.
+TEST(PdfExport, FacesThatMayNotBeEmbeddedAreOutlinedUpToThirtyTwo) {
+    auto bytes = fonts::FontBytes::map_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 64u << 20);
+    ASSERT_TRUE(bytes);
+    const std::vector<uint8_t> original(bytes->bytes().begin(), bytes->bytes().end());
+    // DejaVu Sans with a restricted-licence embedding and the family "DejaVu San" + `last`.
+    auto restricted = [&](char last) {
+        std::vector<uint8_t> copy = original;
+        const uint16_t tables = uint16_t(copy[4] << 8 | copy[5]);
+        for (uint16_t i = 0; i < tables; ++i) {
+            const std::size_t rec = 12 + i * 16;
+            if (std::string(copy.begin() + rec, copy.begin() + rec + 4) != "OS/2") continue;
+            const std::size_t off = std::size_t(copy[rec + 8]) << 24 | std::size_t(copy[rec + 9]) << 16 |
+                                    std::size_t(copy[rec + 10]) << 8 | copy[rec + 11];
+            copy[off + 8] = 0, copy[off + 9] = 2;  // fsType: restricted-licence embedding
+        }
+        for (const std::string& from : {std::string("DejaVu Sans"), std::string("D\0e\0j\0a\0V\0u\0 \0S\0a\0n\0s", 21)})
+            for (auto at = std::search(copy.begin(), copy.end(), from.begin(), from.end()); at != copy.end();
+                 at = std::search(at + 1, copy.end(), from.begin(), from.end()))
+                *(at + std::ptrdiff_t(from.size()) - 1) = uint8_t(last);
+        return fonts::FontBytes::from_vector(std::move(copy));
+    };
+    const std::string letters = "ABCDEFGHIJKLMNOPQRTUVWXYZ01234567";  // 33 family names
+    ASSERT_EQ(letters.size(), 33u);
+    std::vector<fonts::FontBytes> added;
+    for (char c : letters) added.push_back(restricted(c));
+    auto& db = fonts::FontDb::global();
+    db.add_fonts(std::move(added));
+    db.fonts_changed();
+    // One paragraph per face, "Face A" in "DejaVu SanA" and so on.
+    auto document = [&](std::size_t faces) {
+        std::string text;
+        for (std::size_t i = 0; i < faces; ++i) text += std::string(i ? "\n" : "") + "Face " + letters[i];
+        doc::Document d = doc::Document::from_text(text);
+        for (std::size_t i = 0; i < faces; ++i) {
+            const std::string family = std::string("DejaVu San") + letters[i];
+            EXPECT_TRUE(d.format_range(doc::Pos::body(uint32_t(i), 0), doc::Pos::body(uint32_t(i), 6),
+                                       [&](doc::props::CharProps& c) { c.font = family; }));
+        }
+        return d;
+    };
+    PdfOptions o;
+    testing::watch_warnings();
+    auto pdf = export_(document(32), o);
+    ASSERT_TRUE(pdf) << pdf.error().message();
+    const auto warned = testing::warnings();
+    ASSERT_EQ(warned.size(), 32u);
+    EXPECT_EQ(warned[0],
+              "quirewell_pdf PDF: font DejaVu SanA Book could not be embedded (its licence or its outlines "
+              "keep it out of a PDF); its text is drawn as outlines");
+    peers::TempPdf f(*pdf);
+    const std::string text = peers::run("pdftotext " + f.path() + " -").out;
+    EXPECT_EQ(text.find("Face"), std::string::npos) << text;
+
+    testing::watch_warnings();
+    auto refused = export_(document(33), o);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message().starts_with("PDF writing failed: font DejaVu San"))
+        << refused.error().message();
+    EXPECT_NE(refused.error().message().find(" Book could not be embedded ("), std::string::npos)
+        << refused.error().message();
+    EXPECT_EQ(testing::warnings().size(), 32u);
 }
 
 // A whole-document export lets each page go once it is written: a link on the last page to a

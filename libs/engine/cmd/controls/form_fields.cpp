@@ -106,17 +106,4 @@ std::optional<CmdResult> type_into_form_field(Session& s, std::string_view typed
     return after_field(s, *field);
 }
 
-std::optional<CmdResult> erase_in_form_field(Session& s) {
-    if (!filling_in_forms(s)) return std::nullopt;
-    const auto field = at_selection(s);
-    if (!field || field->data.kind != FormKind::text) return std::nullopt;
-    doc::para::obj::Field* f = field_mut(s, field->at);
-    if (!f) return std::nullopt;
-    if (!s.selection.is_caret())
-        f->result.clear();
-    else if (!f->result.empty())
-        f->result.erase(base::utf8::prev_boundary(f->result, f->result.size()));
-    return after_field(s, *field);
-}
-
 }  // namespace quirewell::engine::cmd::controls

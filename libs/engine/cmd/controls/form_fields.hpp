@@ -1,7 +1,7 @@
 #pragma once
 // Filling in legacy form fields (the check boxes, drop-downs and text boxes of fields that
 // carry form-field data): the field a command acts on, and the edits that tick a box, choose
-// an entry and type into or erase from a text box. Each keeps the field's object in place and
+// an entry and type into a text box. Each keeps the field's object in place and
 // changes only what a person fills in, so that a form protected for filling in allows it.
 #include <cstddef>
 #include <optional>
@@ -28,8 +28,5 @@ CmdResult set_form_choice(Session& s, const doc::form::Place& field, std::size_t
 // at either side of one adds to its end (up to its most characters); the caret then stands
 // behind the field. None when the typing is not into a text form field.
 std::optional<CmdResult> type_into_form_field(Session& s, std::string_view typed);
-// Under forms protection, Backspace at either side of a text form field takes its last
-// character off, and with the field selected empties it. None when no such field is there.
-std::optional<CmdResult> erase_in_form_field(Session& s);
 
 }  // namespace quirewell::engine::cmd::controls

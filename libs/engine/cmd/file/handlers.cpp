@@ -57,7 +57,7 @@ CmdResult document_text(Session& s, const Json& args) {
 }
 
 CmdResult document_selection(Session& s, const Json&) {
-    auto format = QW_TRY(format::state(s));
+    Json format = format::state(s);
     Json out = sel_result(s);
     out["text"] = s.selected_text();
     out["format"] = std::move(format);

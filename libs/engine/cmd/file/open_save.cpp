@@ -19,6 +19,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/file_access_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/save.hpp"

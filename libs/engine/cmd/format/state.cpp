@@ -36,7 +36,7 @@ bool every(const std::vector<ResolvedChar>& all, F test) {
 
 }  // namespace
 
-std::expected<Json, CmdError> state(const Session& s) {
+Json state(const Session& s) {
     const auto all = resolved(s);
     Json out = Json::object();
     out["font"] = shared(all, [](const ResolvedChar& r) { return Json(r.font); });

@@ -26,6 +26,9 @@ namespace obj = doc::para::obj;
 constexpr std::size_t kMarkBytes = 3;  // a U+FFFC placeholder
 constexpr std::size_t kMaxNameBytes = 40;
 constexpr std::size_t kMaxTargetBytes = 4096;
+// What the bookmark name rule says when a name breaks it.
+constexpr std::string_view kBookmarkRule =
+    "bookmark names start with a letter, have no spaces and at most 40 characters";
 
 CmdError no_bookmark(std::string_view name) { return CmdError::bad_params(fmt::format("no bookmark `{}`", name)); }
 
@@ -87,7 +90,8 @@ CmdResult bookmark(Session& s, const Json& args) {
     const auto [start, end] = s.selection.ordered();
     // The end mark first: the start's offset stays valid when both are in one paragraph. The
     // selection follows the marks: left where it was, it would cover the start mark and text
-    // shifted by it, and the next command (typing, bold) would reach the wrong text.
+    // shifted by it, and typing over it would delete the new bookmark's start with text that was
+    // never selected.
     if (auto r = s.insert_mark(end, obj::BookmarkEnd{name}, {}); !r) return std::unexpected(CmdError::from(r.error()));
     if (auto r = s.insert_mark(start, obj::BookmarkStart{name}, {}); !r)
         return std::unexpected(CmdError::from(r.error()));
@@ -162,6 +166,8 @@ CmdResult link(Session& s, const Json& args) {
     doc::props::CharProps props = s.typing_props_at();
     props.style = "Hyperlink";
     props.link = target;
+    // While changes are tracked the link text is a tracked insertion like typed text: put in
+    // plain, rejecting the changes would keep it.
     props = tracked(s, std::move(props));
     if (!text.empty()) {
         auto after = s.doc.insert_text(s.selection.focus, text, props);

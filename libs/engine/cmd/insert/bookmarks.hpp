@@ -11,10 +11,6 @@
 
 namespace quirewell::engine::cmd::insert {
 
-// What the bookmark name rule says when a name breaks it.
-inline constexpr std::string_view kBookmarkRule =
-    "bookmark names start with a letter, have no spaces and at most 40 characters";
-
 // A bookmark name is not empty, holds no space, is at most 40 bytes long and does not start
 // with a digit.
 bool bookmark_name_ok(std::string_view name);

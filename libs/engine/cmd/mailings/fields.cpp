@@ -11,6 +11,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/mailings/fields_internal.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/cmd/mailings/value_format.hpp"
 #include "engine/cmd/target.hpp"
@@ -228,6 +229,8 @@ CmdResult insert_field(Session& s, const std::string& instruction, const std::st
     doc::props::CharProps props = s.typing_props_at();
     const doc::Pos at = QW_TRY(delete_selection(s));
     props.ins.reset();
+    // While changes are tracked the field is a tracked insertion like typed text: put in plain,
+    // rejecting the changes would keep it.
     if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
     doc::para::obj::Field field;
     field.instr = instruction;

@@ -41,10 +41,6 @@ std::string greeting(const Session& s, std::size_t record);
 std::pair<bool, std::vector<std::string>> condition(const Session& s, std::string_view instruction, std::size_t record);
 MergeAction act(const Session& s, std::string_view instruction, std::size_t record);
 
-// The ids of the document's header and footer parts, in increasing id order: the stories
-// besides the body that merge fields are looked for in.
-std::vector<std::uint32_t> header_footer_ids(const doc::Document& d);
-
 // A field with the instruction and shown text at the selection; the selection result.
 CmdResult insert_field(Session& s, const std::string& instruction, const std::string& shown);
 // Rewrites the shown results of every merge field of the body, headers and footers.

@@ -11,6 +11,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/mailings/fields.hpp"
+#include "engine/cmd/mailings/fields_internal.hpp"
 #include "engine/cmd/mailings/merge.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/cmd/mailings/recipients.hpp"

@@ -14,6 +14,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/mailings/fields.hpp"
+#include "engine/cmd/mailings/fields_internal.hpp"
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/unsaved.hpp"
 #include "engine/io/save.hpp"

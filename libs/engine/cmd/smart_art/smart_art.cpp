@@ -32,6 +32,8 @@ using doc::smart_art::SmartArtSpec;
 constexpr std::string_view kLayouts = "basicList|process|cycle|hierarchy|pyramid|radial|matrix|venn";
 constexpr std::string_view kColors = "accent1|accent2|accent3|accent4|accent5|accent6|colorful";
 constexpr float kDefaultWidth = 432, kDefaultHeight = 252;
+constexpr std::size_t kMaxItems = 100;  // items a diagram holds
+constexpr int kMaxLevel = 7;            // the deepest level, 0 the top
 
 CmdError bad(std::string text) { return CmdError::bad_params(std::move(text)); }
 
@@ -174,16 +176,16 @@ CmdResult add_shape(Session& s, const Json& args) {
     return change(s, [&](SmartArtSpec& diagram) -> std::expected<void, CmdError> {
         auto& list = diagram.items;
         const std::size_t n = list.size();
-        if (n >= SmartArtSpec::kMaxItems)
-            return std::unexpected(CmdError::plain("a SmartArt graphic holds at most " +
-                                                   std::to_string(SmartArtSpec::kMaxItems) + " items"));
+        if (n >= kMaxItems)
+            return std::unexpected(
+                CmdError::plain("a SmartArt graphic holds at most " + std::to_string(kMaxItems) + " items"));
         if (n == 0) {
             list.push_back({text, 0});
             return {};
         }
         const std::size_t r = after && *after <= n - 1 ? *after : n - 1;
         if (below) {
-            const auto level = static_cast<std::uint8_t>(std::min<int>(list[r].level + 1, SmartArtSpec::kMaxLevel));
+            const auto level = static_cast<std::uint8_t>(std::min(list[r].level + 1, kMaxLevel));
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(r + 1), SmartArtItem{text, level});
         } else {
             const std::uint8_t level = list[r].level;
@@ -214,7 +216,7 @@ CmdResult demote(Session& s, const Json& args) {
         const std::size_t end = subtree_end(list, k);
         const bool deepest =
             std::any_of(list.begin() + static_cast<std::ptrdiff_t>(k), list.begin() + static_cast<std::ptrdiff_t>(end),
-                        [](const SmartArtItem& i) { return i.level >= SmartArtSpec::kMaxLevel; });
+                        [](const SmartArtItem& i) { return i.level >= kMaxLevel; });
         if (k == 0 || list[k - 1].level < list[k].level || deepest)
             return std::unexpected(
                 CmdError::plain("this item can't go down a level (it needs an item before it at its level)"));

@@ -5,7 +5,6 @@
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
-#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -153,10 +152,7 @@ CmdResult delete_char(Session& s, bool back) {
 
 }  // namespace
 
-CmdResult backspace(Session& s, const Json&) {
-    if (auto erased = controls::erase_in_form_field(s)) return std::move(*erased);
-    return delete_char(s, true);
-}
+CmdResult backspace(Session& s, const Json&) { return delete_char(s, true); }
 CmdResult delete_(Session& s, const Json&) { return delete_char(s, false); }
 
 CmdResult delete_zuva_back(Session& s, const Json& args) {
