@@ -37,6 +37,8 @@ struct Image {
 // device context holding the bitmap. A width or height below 1 means the whole bitmap.
 struct SrcRect {
     std::int64_t x = 0, y = 0, w = 0, h = 0;
+    // Counted from the bottom, a block transfer of an icon takes its mask from the wrong half
+    // and paints a black square behind the icon (the embedded-object previews of DOCX files).
     bool from_top = false;
 };
 // x, y, width, height in logical units; may be negative (the canvas mirrors).

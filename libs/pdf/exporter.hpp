@@ -79,52 +79,6 @@ private:
     std::vector<Run> pages_;
 };
 
-// The structure element of each paragraph met so far, by the paragraph: an open-addressed table
-// in one allocation. A long export meets tens of thousands of paragraphs while it lets go of the
-// pages it wrote; records made one by one would land all over the room those pages gave back
-// and keep it from going back to the system. A slot holds an entry alone (4 bytes, at most three
-// slots in four taken), and the paragraph of each entry is held by entry, in blocks.
-class ParaEntries {
-public:
-    // The entry of `para`, or none.
-    std::optional<std::size_t> find(const void* para) const {
-        if (slots_.empty()) return std::nullopt;
-        for (std::size_t i = slot_of(para);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i] == 0) return std::nullopt;
-            if (paras_[slots_[i] - 1] == para) return slots_[i] - 1;
-        }
-    }
-    // `para` (not null, not yet held) has the entry `entry` (below 2^32 - 1).
-    void insert(const void* para, std::size_t entry) {
-        if (4 * (used_ + 1) > 3 * slots_.size()) grow();
-        if (paras_.size() <= entry) paras_.resize(entry + 1, nullptr);
-        paras_[entry] = para;
-        place(para, std::uint32_t(entry + 1));
-        ++used_;
-    }
-    std::size_t size() const { return used_; }
-
-private:
-    std::size_t slot_of(const void* p) const {
-        auto h = std::uintptr_t(p) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h >> 32) & (slots_.size() - 1);
-    }
-    void place(const void* para, std::uint32_t held) {
-        std::size_t i = slot_of(para);
-        while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = held;
-    }
-    void grow() {
-        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * slots_.size()), 0);
-        slots.swap(slots_);
-        for (const std::uint32_t held : slots)
-            if (held) place(paras_[held - 1], held);
-    }
-    std::vector<std::uint32_t> slots_;  // an entry + 1, or 0
-    std::deque<const void*> paras_;     // by entry; null for an entry of no paragraph
-    std::size_t used_ = 0;
-};
-
 struct LinkRect {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     std::string target;
@@ -157,13 +111,9 @@ struct Exporter {
     std::deque<writer::FlatTagTree::Element> tag_elements;
     std::vector<writer::FlatTagTree::Text> tag_titles, tag_alts;
     TagSpans tag_spans;
-    ParaEntries para_tags;
-    // The story and path of each paragraph entry, by entry: one paragraph record can stand at two places
-    // (blocks are shared), and each place is a structure element of its own.
-    std::deque<std::pair<doc::StoryRef, doc::Path>> tag_places;
-    // Entries of lines whose paragraph the document does not give, or whose paragraph record
-    // already has an entry at another place.
-    std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;
+    // The structure element of each paragraph met so far, by its place: the pieces of a paragraph
+    // on later pages and columns feed the element of its first piece.
+    std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> para_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
 

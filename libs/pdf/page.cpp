@@ -79,14 +79,11 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
 }
 
 std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
-    const doc::para::Paragraph* p = doc.para(lines.story, lines.path);
     auto place = std::make_pair(lines.story, lines.path);
-    const std::optional<std::size_t> held = p ? para_tags.find(p) : std::nullopt;
-    if (held && *held < tag_places.size() && tag_places[*held] == place) return *held;
-    if (auto it = placeless_tags.find(place); it != placeless_tags.end()) return it->second;
+    if (auto it = para_tags.find(place); it != para_tags.end()) return it->second;
     const std::size_t entry = tag_elements.size();
     writer::FlatTagTree::Element e;
-    if (p) {
+    if (const doc::para::Paragraph* p = doc.para(lines.story, lines.path)) {
         auto rp = doc.styles.resolve_para_in(p->props);
         if (rp.outlineLevel && *rp.outlineLevel < 6) {
             e.kind = writer::TagElement::Kind::H;
@@ -96,12 +93,7 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
         }
     }
     tag_elements.push_back(e);
-    if (tag_places.size() <= entry) tag_places.resize(entry + 1);
-    tag_places[entry] = place;
-    if (p && !held)
-        para_tags.insert(p, entry);
-    else
-        placeless_tags.emplace(std::move(place), entry);
+    para_tags.emplace(std::move(place), entry);
     return entry;
 }
 

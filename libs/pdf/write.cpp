@@ -222,8 +222,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         if (progress) progress->done = k + 1;
     }
     // What only the pages needed goes before the file is put together.
-    ex.para_tags = {};
-    decltype(ex.placeless_tags)().swap(ex.placeless_tags);
+    decltype(ex.para_tags)().swap(ex.para_tags);
     ex.targets.reset();
     out.finish_streams();
     if (options.tagged) {

@@ -17,16 +17,14 @@ constexpr std::size_t kMaxXmlFile = 1'073'741'824;
 
 DocxResult<doc::Document> flat::read(std::string_view bytes) { return read::read_opened(QW_TRY(read_package(bytes))); }
 
-DocxResult<doc::Document> read_xml(std::string_view bytes, read::Losses* losses) {
+DocxResult<doc::Document> read_xml(std::string_view bytes) {
     if (bytes.size() > kMaxXmlFile)
         return std::unexpected(DocxError::limit(fmt::format("XML file of {} bytes", bytes.size())));
     switch (flat::sniff_xml(bytes)) {
     case flat::XmlKind::Flat:
-        // As `flat::read` reads it, with the losses kept: the user is told what the open dropped.
-        return read::read_opened(QW_TRY(flat::read_package(bytes)), losses);
-    case flat::XmlKind::Zuva2003: {
-        return read::read_opened(QW_TRY(wordml2003::convert(bytes)), losses);
-    }
+        return flat::read(bytes);
+    case flat::XmlKind::Zuva2003:
+        return read::read_opened(QW_TRY(wordml2003::convert(bytes)));
     case flat::XmlKind::Neither:
         break;
     }

@@ -5,16 +5,13 @@
 
 #include "doc/forward.hpp"
 #include "docx/common/error.hpp"
-#include "docx/read/losses.hpp"
 
 namespace quirewell::docx {
 
 // The document of a whole single-file XML document. The form is recognised by the root element;
 // either form becomes a package held in memory, which the DOCX reader reads like any package.
-// Files over 1 GiB are refused; XML of neither form fails with "not a Dore XML document". What
-// the model could not hold is added to `losses` when one is given: the file layer tells the user
-// what the open dropped, which would otherwise go unsaid and be lost on the next save.
-DocxResult<doc::Document> read_xml(std::string_view bytes, read::Losses* losses = nullptr);
+// Files over 1 GiB are refused; XML of neither form fails with "not a Dore XML document".
+DocxResult<doc::Document> read_xml(std::string_view bytes);
 
 namespace flat {
 // The document of a flat single-file package.

@@ -500,6 +500,24 @@ TEST(WatermarkKept, AChangedOrRemovedWatermarkIsNotTakenFromTheFile) {
     EXPECT_TRUE(watermark_headers(*saved).empty());
 }
 
+// A read document whose watermark is kept still fills an empty header slot with the watermark
+// header, as a new one does; the package stays well formed.
+TEST(WatermarkKept, AnEmptySlotTakesTheWatermarkHeader) {
+    auto first = read::read(read_fixture("docx/watermark_chinese.docx"));
+    ASSERT_TRUE(first && first->settings.watermark);
+    Document d = *first;
+    d.lastSection.titlePage = true;
+    d.lastSection.headers.first.reset();
+    auto saved = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(saved);
+    auto parts = parts_of(d);
+    const std::string& m = parts["word/document.xml"];
+    const std::string last = m.substr(m.rfind("<w:sectPr"));
+    EXPECT_NE(last.find("<w:headerReference w:type=\"first\""), std::string::npos) << last;
+    EXPECT_EQ(watermark_headers(*saved).size(), 1u) << "the kept watermark stays in its own header";
+    expect_package_accepted(d, *saved, "kept watermark, empty first slot");
+}
+
 // The kept record is checked before use: a damaged one is ignored rather than written.
 TEST(WatermarkKept, DamagedRecordsAreIgnored) {
     Watermark wm = mark("DRAFT", "Arial");

@@ -26,6 +26,18 @@ TEST(ReadXml, BothFormsReadIntoDocuments) {
     EXPECT_FALSE(old->body.empty());
 }
 
+// A flat package reads through the entry point into the document the flat reader gives.
+TEST(ReadXml, AFlatPackageReadsAsTheFlatReaderReadsIt) {
+    for (const char* name : {"HelloWorldFlatOpc.xml", "header_first-and-odd-even.xml", "test_2006ml.xml"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = read_fixture(std::string("docx-flat/") + name);
+        auto entry = read_xml(bytes);
+        auto direct = flat::read(bytes);
+        ASSERT_TRUE(entry && direct);
+        EXPECT_TRUE(*entry == *direct);
+    }
+}
+
 TEST(ReadXml, OtherXmlAndFaults) {
     auto other = read_xml("<?xml version=\"1.0\"?><html/>");
     ASSERT_FALSE(other);

@@ -75,9 +75,11 @@ void sectpr_body(W& w, const section::SectionProps& s) {
                         {"w:footer", twips_text(s.footer, 0, 14'400)},
                         {"w:gutter", twips_text(s.gutter, 0, 14'400)}});
 
-    // A side's space is its distance from the page edge, as the pages draw it. The format allows
-    // at most 31 pt of space: a border further from the edge is written measured from the text,
-    // its space the margin less the distance from the edge.
+    // A side's space is its distance from the page edge, as the pages draw it: written from the
+    // text as it stands, the borders of a re-saved file would move inward, in the office suite
+    // and here when the file is read again. The format allows at most 31 pt of space: a border
+    // further from the edge is written measured from the text, its space the margin less the
+    // distance from the edge.
     if (s.pageBorders) {
         const doc::props::Borders& b = *s.pageBorders;
         bool near_edge = true;
@@ -167,7 +169,7 @@ void Writer::sectpr(W& w, const section::SectionProps& s, PartRels& rels) {
     w.open("w:sectPr");
 
     section::HeaderSet headers = s.headers;
-    if (watermark_shows(doc) && !watermark_runs) {
+    if (watermark_shows(doc)) {
         if (!headers.default_ && !last_headers[0]) headers.default_ = watermark_header;
         if (s.titlePage && !headers.first && !last_headers[1]) headers.first = watermark_header;
         if (doc.settings.evenOddHeaders && !headers.even && !last_headers[2]) headers.even = watermark_header;

@@ -209,10 +209,9 @@ Result open_json(std::string_view name, std::string_view bytes) {
 }
 
 Result open_xml(std::string_view bytes) {
-    docx::read::Losses losses;
-    auto d = docx::read_xml(bytes, &losses);
+    auto d = docx::read_xml(bytes);
     if (!d) return fail(d.error().message());
-    return with_chunks(Opened{std::move(*d), false, std::move(losses)});
+    return with_chunks(Opened{std::move(*d), false, {}});
 }
 
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,

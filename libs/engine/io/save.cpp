@@ -20,6 +20,7 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
+#include "engine/io/save_internal.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "formats/hub/dispatch.hpp"
@@ -33,6 +34,9 @@ namespace quirewell::engine::io {
 namespace fs = std::filesystem;
 
 namespace {
+
+// The spin count of the password hash of encrypted saves.
+constexpr uint32_t kSaveSpinCount = 100000;
 
 // The first page laid out afresh for print, 2 pixels per point.
 std::expected<std::string, CmdError> first_page_png(const doc::Document& document, const SaveOptions& options) {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,23 +61,11 @@ std::expected<SaveLock, CmdError> lock_for_save(const std::filesystem::path& pat
 
 // Writes finished bytes to a path the same way.
 std::expected<void, CmdError> write_file(const std::filesystem::path& path, std::string_view bytes);
-// Takes a file's bytes in order; false once they could not be written (nothing more is).
-using PutBytes = std::function<bool(std::string_view)>;
-// `folder` is the folder the file is made in, where the maker may keep scratch files of its own.
-using MakeFile = std::function<std::expected<void, CmdError>(const PutBytes& put, const std::filesystem::path& folder)>;
-// Writes a file to a path the same way while it is made: `make` hands its bytes to `put` in
-// order, in as many pieces as it likes, so that a large file is never held whole. A failed write
-// is the error, named with the path as `write_file` names it; `make`'s own error, when no write
-// failed, is the error as it is. Either way the old file stays and no temporary is left.
-std::expected<void, CmdError> write_file_made(const std::filesystem::path& path, const MakeFile& make);
 // docx, docm, dotx and dotm names, in any letter case.
 bool can_encrypt(std::string_view name);
 // Renames a document file; never replaces another file, except that a change of letter case
 // alone goes through on a file system that ignores case.
 std::expected<void, CmdError> rename_file(const std::filesystem::path& from, const std::filesystem::path& to);
 bool only_case_differs(const std::filesystem::path& from, const std::filesystem::path& to);
-
-// The spin count of the password hash of encrypted saves.
-inline constexpr uint32_t kSaveSpinCount = 100000;
 
 }  // namespace quirewell::engine::io

@@ -9,6 +9,7 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/io/save.hpp"
+#include "engine/io/save_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 

@@ -99,6 +99,27 @@ TEST_F(GeneratedLists, ABibliographySplitsTheParagraphAtTheCaret) {
     EXPECT_FALSE(st->locked);
 }
 
+// While changes are tracked a new list, its lines and the paragraph break it needs are one
+// insertion: rejecting the changes gives the document back as it was.
+TEST_F(GeneratedLists, ATrackedListIsTakenOutWholeByRejectingIt) {
+    struct Case {
+        const char* text;
+        std::uint32_t offset;
+    };
+    for (const Case c : {Case{"Before after", 7}, Case{"Before after", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.offset));
+        load(c.text);
+        add_sources();
+        const Lines before = body();
+        s.doc.settings.trackChanges = true;
+        caret(0, c.offset);
+        run("references.bibliography");
+        ASSERT_GT(body().size(), before.size() + 2);
+        run("review.rejectAll");
+        EXPECT_EQ(body(), before);
+    }
+}
+
 TEST_F(GeneratedLists, NumberedStylesNumberTheirEntriesWithoutHangingThem) {
     load("x\n");
     add_sources();

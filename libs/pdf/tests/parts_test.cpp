@@ -529,29 +529,5 @@ TEST(PdfTagSpans, EachMarkComesBackWithItsPage) {
     EXPECT_EQ(got, added);
 }
 
-// The paragraphs' structure entries: every paragraph put in is found with its own entry, through
-// the table's growth and wherever neighbouring slots are taken; a paragraph never put in is not.
-TEST(PdfParaEntries, EveryParagraphFindsItsOwnEntry) {
-    std::vector<int> held(5000), other(5000);
-    ParaEntries entries;
-    EXPECT_EQ(entries.find(&held[0]), std::nullopt) << "empty";
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        entries.insert(&held[i], 7 * i + 1);
-        ASSERT_EQ(entries.find(&held[i]), std::optional<std::size_t>(7 * i + 1));
-    }
-    EXPECT_EQ(entries.size(), held.size());
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        EXPECT_EQ(entries.find(&held[i]), std::optional<std::size_t>(7 * i + 1)) << i;
-        EXPECT_EQ(entries.find(&other[i]), std::nullopt) << i;
-    }
-    // Entries given out of order, down to the first, each with its own paragraph.
-    ParaEntries backwards;
-    for (std::size_t i = held.size(); i-- > 0;) backwards.insert(&held[i], i);
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        EXPECT_EQ(backwards.find(&held[i]), std::optional<std::size_t>(i)) << i;
-        EXPECT_EQ(backwards.find(&other[i]), std::nullopt) << i;
-    }
-}
-
 }  // namespace
 }  // namespace quirewell::pdf

@@ -171,7 +171,8 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
         ++last;
     }
     // Page numbers come from a layout of the document without the old lines, and once more
-    // from one with the new lines when what they point at follows the list.
+    // from one with the new lines when what they point at follows the list: looked up in the
+    // layout from before the update, the shifted positions would show other paragraphs' pages.
     const bool paged = kind != ListKind::bibliography;
     if (paged) raise_edits(s);
     Lines made = lines_of(s, kind, instr, i);
@@ -180,10 +181,12 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
     const doc::para::Paragraph holder = *s.doc.body[i]->para();
     for (std::size_t k = 0; k < made.lines.size(); ++k) {
         doc::para::Paragraph line = line_para(made.lines[k], tab_pos);
+        // Unmarked, the lines of a tracked new list would stay behind when it is rejected.
         insert::as_part_of(holder, line);
         auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
         if (!r) return std::unexpected(CmdError::from(r.error()));
     }
+    // Left at its index, a selection after the list would stand on other text once it grew or shrank.
     references::follow_blocks(s, last, size_before);
     if (!paged || !made.after || made.lines.empty()) return {};
     raise_edits(s);
@@ -228,6 +231,7 @@ std::expected<void, CmdError> generated_list(Session& s, std::string_view instr,
     field.instr = std::string(instr);
     if (auto r = list.insert_object(list.text.size(), field, doc::props::CharProps{}); !r)
         return std::unexpected(CmdError::from(r.error()));
+    // While changes are tracked the list is an insertion; unmarked, rejecting would keep it.
     insert::track_para(s, list);
     const doc::para::Paragraph* here = s.doc.para(doc::StoryRef::Body(), at.path);
     std::uint32_t block = at.path.ix.empty() ? 0 : at.path.ix.front();
@@ -237,7 +241,8 @@ std::expected<void, CmdError> generated_list(Session& s, std::string_view instr,
         if (!second) return std::unexpected(CmdError::from(second.error()));
         block = second->path.ix.empty() ? 0 : second->path.ix.front();
         if (s.doc.settings.trackChanges) {
-            // The break is part of the insertion: the first half's mark is new.
+            // The break is part of the insertion: the first half's mark is new (else rejecting
+            // the list would leave the paragraph split in two).
             auto first = s.doc.para_mut(at.story, at.path);
             auto rest = s.doc.para_mut(at.story, second->path);
             if (!first || !rest) return std::unexpected(CmdError::from(first ? rest.error() : first.error()));
