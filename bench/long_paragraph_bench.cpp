@@ -34,6 +34,7 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
+#include "resident.hpp"
 #include "varied_words.hpp"
 
 namespace {
@@ -41,14 +42,6 @@ namespace {
 using namespace quirewell;
 using Clock = std::chrono::steady_clock;
 using engine::Json;
-
-double rss_mib() {
-    malloc_trim(0);
-    std::ifstream in("/proc/self/statm");
-    long size = 0, resident = 0;
-    in >> size >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 // `chars` bytes of English words ending in a Hebrew word (or in an English one).
 doc::Document long_paragraph(std::size_t chars, bool hebrew_end = true) {
@@ -137,11 +130,11 @@ void BM_UndoStepPerCharacter(benchmark::State& state) {
     const auto typed = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
-        const double before = rss_mib();
+        const double before = bench::trimmed_resident_mib();
         auto s = std::make_unique<engine::Session>(long_paragraph(chars), engine::Services{});
         const std::string original = s->doc.body[0]->para()->text;
         s->selection = engine::Selection::caret(doc::Pos::body(0, chars / 2));
-        const double opened = rss_mib();
+        const double opened = bench::trimmed_resident_mib();
         const Json none = Json::object();
         double typing_ms = 0, after_ten = 0;
         for (int i = 0; i < typed; ++i) {
@@ -150,9 +143,9 @@ void BM_UndoStepPerCharacter(benchmark::State& state) {
             (void)s->run("caret.left", none);
             (void)s->run("caret.right", none);
             typing_ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-            if (i == 9) after_ten = rss_mib();
+            if (i == 9) after_ten = bench::trimmed_resident_mib();
         }
-        const double after = rss_mib();
+        const double after = bench::trimmed_resident_mib();
         const std::size_t steps = s->undo_stack.size();
         const double history_kib = double(s->history_bytes()) / 1024.0;
         const auto t0 = Clock::now();

@@ -21,20 +21,13 @@
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/session.hpp"
 #include "five_hundred_pages.hpp"
+#include "resident.hpp"
 
 namespace {
 
 using namespace quirewell;
 using Clock = std::chrono::steady_clock;
 using engine::Json;
-
-double resident_mib() {
-    malloc_trim(0);
-    std::ifstream in("/proc/self/statm");
-    long size = 0, resident = 0;
-    in >> size >> resident;
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 doc::Document with_few_changes() {
     doc::Document d = bench::five_hundred_pages();
@@ -51,7 +44,7 @@ void BM_AcceptAllFewChanges(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         engine::Session s{d};
-        const double before = resident_mib();
+        const double before = bench::trimmed_resident_mib();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         // What the undo step keeps: the document as it was, sharing its blocks.
@@ -73,8 +66,8 @@ void BM_AcceptAllFewChanges(benchmark::State& state) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         state.PauseTiming();
         state.counters["ms"] = ms;
-        state.counters["added_mib"] = resident_mib() - before;
-        state.counters["resident_mib"] = resident_mib();
+        state.counters["added_mib"] = bench::trimmed_resident_mib() - before;
+        state.counters["resident_mib"] = bench::trimmed_resident_mib();
         state.ResumeTiming();
     }
 }
