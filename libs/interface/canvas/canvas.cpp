@@ -1716,6 +1716,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area, bool
         const Offset from = set.value_or(before);
         set = least_move(*caret_view, from, seen.w, seen.h);
         if (set->x != from.x || set->y != from.y) by_deltas = false;
+        // The caret's view wins over what is left of the wheel's glide, which ends here: left
+        // going, it would carry the pages on under a click or a drag that placed the caret.
+        c.scroll.pending_x = c.scroll.pending_y = 0;
     }
 
     // The scroll area of the pages, remembered under `canvas_scroll`: as large as the page area
