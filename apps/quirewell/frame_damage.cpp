@@ -201,6 +201,28 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
             return part;
         };
         auto same = [&](const Triangle& a, const Triangle& b) { return a == b && !touched(a); };
+        // With as many lists as before (the same windows, mostly), a list whose triangles are all
+        // drawn as before, none of them showing a written texture, is left out of the stretch
+        // between the first and the last change. A scrolled child window changes two lists far
+        // apart: its bars are drawn into its parent's list and its content into its own, after
+        // the parent's other children (the ribbon's, whose text was drawn again on every
+        // scrolled frame, about 7 % more pixels a frame for a software rasteriser).
+        std::vector<bool> kept_as_is;
+        if (before.lists.size() == now.lists.size()) {
+            kept_as_is.assign(now.lists.size(), false);
+            size_t i = 0, j = 0;
+            for (std::uint32_t l = 0; l < now.lists.size(); ++l) {
+                size_t i_end = i, j_end = j;
+                while (i_end < last_.size() && last_[i_end].list == l) ++i_end;
+                while (j_end < next_.size() && next_[j_end].list == l) ++j_end;
+                bool as_is = i_end - i == j_end - j;
+                for (size_t k = 0; as_is && k < j_end - j; ++k) as_is = same(last(i + k), next(j + k));
+                kept_as_is[l] = as_is;
+                i = i_end;
+                j = j_end;
+            }
+        }
+        auto counts = [&](const FrameDamage::TriangleAt& at) { return kept_as_is.empty() || !kept_as_is[at.list]; };
         const size_t shorter = std::min(last_.size(), next_.size());
         size_t head = 0;
         while (head < shorter && same(last(head), next(head))) ++head;
@@ -219,8 +241,10 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
                 }
             }
         } else {
-            for (size_t i = head; i + tail < last_.size(); ++i) add(out, box(last(i)));
-            for (size_t i = head; i + tail < next_.size(); ++i) add(out, box(next(i)));
+            for (size_t i = head; i + tail < last_.size(); ++i)
+                if (counts(last_[i])) add(out, box(last(i)));
+            for (size_t i = head; i + tail < next_.size(); ++i)
+                if (counts(next_[i])) add(out, box(next(i)));
         }
         if (out) {
             // Whole pixels around the box: edges and antialiasing fringes round outwards.
@@ -228,6 +252,10 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
             out->y0 = std::max(whole.y0, std::floor(out->y0 - 1));
             out->x1 = std::min(whole.x1, std::ceil(out->x1 + 1));
             out->y1 = std::min(whole.y1, std::ceil(out->y1 + 1));
+            // Changes wholly off the display (pages scrolled out of a child window's view) leave
+            // nothing to draw: an empty rectangle here became a scissor the driver refused, and
+            // the clear went to the last frame's rectangle, which nothing then drew again.
+            if (!(out->x0 < out->x1 && out->y0 < out->y1)) out.reset();
         }
     }
     std::swap(last_, next_);

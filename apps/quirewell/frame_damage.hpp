@@ -2,9 +2,10 @@
 // What changed on screen between two frames. Each frame's draw lists are kept, and read as the
 // sequence of triangles they draw (corners, clip rectangle, texture); the part of the window that can differ
 // is the bounding box of the triangles between the longest common start and the longest common
-// end of the two sequences. Outside it the same triangles are drawn in the same order; inside,
-// when both frames draw as many triangles there, only the pairs that differ count. Pixels of a
-// texture written behind the draw data count where the triangles that draw them fall.
+// end of the two sequences, less the lists drawn wholly as before when both frames have as many
+// lists. Outside it the same triangles are drawn in the same order; inside, when both frames draw
+// as many triangles there, only the pairs that differ count. Pixels of a texture written behind
+// the draw data count where the triangles that draw them fall. Changes off the display draw nothing.
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -1027,6 +1027,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         session->read_open.reset();
         // Another document shows from the top of its first page.
         canvas.scroll_offset.x = canvas.scroll_offset.y = 0;
+        canvas.scroll_target = canvas::Offset{};
+        canvas.scroll_rest = canvas::Offset{};
         canvas.scroll.pending_x = canvas.scroll.pending_y = 0;
         closed_document.reset();
         if (id != "file.close") forget_document_views();  // a close let go of them already

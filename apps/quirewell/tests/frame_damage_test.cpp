@@ -181,5 +181,81 @@ TEST_F(FrameDamageTest, TrianglesAreComparedWhateverListsTheyComeIn) {
     EXPECT_EQ(damage.update(one.data(), white_), std::nullopt);
 }
 
+// A child window scrolled: its bars move in its parent's list and its content in its own, with a
+// list between them (another child of the parent) drawn the same. That list stays out of the
+// damage, as long as the frames have as many lists; with one list more, all between counts.
+TEST_F(FrameDamageTest, ListsDrawnTheSameBetweenChangedListsAreLeftOut) {
+    const auto parent = [](float thumb) {
+        return [thumb](ImDrawList& l) {
+            l.AddRectFilled(ImVec2(0, 0), ImVec2(800, 20), IM_COL32(0, 0, 0, 255));
+            l.AddRectFilled(ImVec2(780, 100 + thumb), ImVec2(790, 150 + thumb), IM_COL32(90, 90, 90, 255));
+            l.AddRectFilled(ImVec2(0, 580), ImVec2(800, 600), IM_COL32(0, 0, 0, 255));
+        };
+    };
+    const auto between = [](ImDrawList& l) {
+        l.AddRectFilled(ImVec2(10, 30), ImVec2(700, 90), IM_COL32(40, 40, 40, 255));
+        l.AddRectFilled(ImVec2(20, 40), ImVec2(60, 60), IM_COL32(200, 0, 0, 255));
+    };
+    // Pages 300 high, 20 apart, from y 120 less the offset; as many as come into view.
+    const auto content = [](float offset) {
+        return [offset](ImDrawList& l) {
+            l.PushClipRect(ImVec2(0, 100), ImVec2(780, 580));
+            for (float y = 120 - offset; y < 580; y += 320)
+                if (y + 300 > 100) l.AddRectFilled(ImVec2(100, y), ImVec2(600, y + 300), IM_COL32(255, 255, 255, 255));
+            l.PopClipRect();
+        };
+    };
+    auto frame_of = [](Frame& a, Frame& b, Frame& c, ImDrawList*(&all)[3]) {
+        all[0] = a.data().CmdLists[0];
+        all[1] = b.data().CmdLists[0];
+        all[2] = c.data().CmdLists[0];
+        ImDrawData d = a.data();
+        d.CmdLists = all;
+        d.CmdListsCount = 3;
+        return d;
+    };
+    FrameDamage damage;
+    Frame p0(parent(0)), m0(between), c0(content(0));
+    ImDrawList* lists0[3];
+    ImDrawData first = frame_of(p0, m0, c0, lists0);
+    (void)damage.update(first, white_);
+    Frame p1(parent(5)), m1(between), c1(content(200));  // a third page comes into view
+    ImDrawList* lists1[3];
+    ImDrawData scrolled = frame_of(p1, m1, c1, lists1);
+    // The parent's list from the thumb on (its old and new places, the bottom strip) and the
+    // pages within their clip rectangle: from y 99, the list between (y 30 to 90) left out.
+    EXPECT_EQ(damage.update(scrolled, white_), (DamageRect{0, 99, 800, 600}));
+    // A fourth list (a window opened) changes the lists' pairing: everything from the first
+    // change to the last is drawn again.
+    Frame p2(parent(10)), c2(content(200)),
+        extra([](ImDrawList&l) { l.AddRectFilled(ImVec2(300, 300), ImVec2(310, 310), IM_COL32(0, 0, 255, 255)); });
+    ImDrawList* lists2[4] = {p2.data().CmdLists[0], m1.data().CmdLists[0], c2.data().CmdLists[0],
+                             extra.data().CmdLists[0]};
+    ImDrawData four = p2.data();
+    four.CmdLists = lists2;
+    four.CmdListsCount = 4;
+    const std::optional<DamageRect> opened = damage.update(four, white_);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_LE(opened->y0, 29) << "the list between the changes is drawn again";
+}
+
+// A change wholly below the display (content clipped to a rectangle taller than the window)
+// leaves nothing to draw, not a rectangle of negative height.
+TEST_F(FrameDamageTest, ChangesOffTheDisplayDamageNothing) {
+    auto below = [](ImU32 colour) {
+        return [colour](ImDrawList& l) {
+            l.AddRectFilled(ImVec2(10, 10), ImVec2(100, 50), IM_COL32(0, 0, 0, 255));
+            l.PushClipRect(ImVec2(0, 0), ImVec2(800, 1000));
+            l.AddRectFilled(ImVec2(100, 700), ImVec2(300, 800), colour);
+            l.PopClipRect();
+        };
+    };
+    FrameDamage damage;
+    Frame red(below(IM_COL32(255, 0, 0, 255)));
+    (void)damage.update(red.data(), white_);
+    Frame green(below(IM_COL32(0, 255, 0, 255)));
+    EXPECT_EQ(damage.update(green.data(), white_), std::nullopt);
+}
+
 }  // namespace frame_damage_test
 }  // namespace quirewell::host

@@ -543,6 +543,42 @@ TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
     EXPECT_GT(sel["focus"]["path"][0].get<int>(), sel["anchor"]["path"][0].get<int>() + 20) << sel.dump();
 }
 
+// A selection held just inside the bottom edge scrolls the pages slowly but surely: some 66 px a
+// second there, less than a pixel a frame while the pointer's trembling brings frames fast, which
+// the pages' whole-pixel offset gathers up.
+TEST(PageViewProgram, ASelectionHeldJustInsideTheEdgeScrollsSlowly) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    settle(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box area = box(ui["canvasRect"]), page = box(ui["pages"][0]);
+    auto scrolled = [&] { return p.call("ui.inspect")["result"]["scroll"][1].get<float>(); };
+    ASSERT_EQ(scrolled(), 0);
+    const float x = page.x + page.w / 2, bottom = area.y + area.h;
+    ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
+    for (float y = area.y + 240; y < bottom - 40; y += 40)
+        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    // A pixel into the edge's 32: (1 - 1/32) × 45 + 1/32 × 720 ≈ 66 px a second.
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", bottom - 31}})["ok"], true);
+    usleep(200 * 1000);
+    const float from = scrolled();
+    // The pointer trembles there for a second: the frames come fast, each scrolling a fraction of
+    // a pixel.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (int i = 0; std::chrono::steady_clock::now() < end; ++i)
+        ASSERT_EQ(p.call("ui.move", {{"x", x + static_cast<float>(i % 2)}, {"y", bottom - 31}})["ok"], true);
+    const float moved = scrolled() - from;
+    EXPECT_GT(moved, 15) << "the pages move";
+    EXPECT_LT(moved, 200) << "slowly";
+    ASSERT_EQ(p.call("ui.release", {{"x", x}, {"y", bottom - 31}})["ok"], true);
+}
+
 // Read mode rests on whole pages: a selection dragged to the strip's right edge does not move it.
 TEST(PageViewProgram, ASelectionDraggedToTheEdgeInReadModeLeavesTheStripOnItsPage) {
     REQUIRE_DISPLAY();

@@ -120,11 +120,15 @@ TEST(ReadAloudProgram, TheSentenceBeingReadIsHighlightedAndTheCaretFollowsIt) {
     EXPECT_EQ(sel["anchor"], ra["highlight"]["start"]) << sel.dump();
     EXPECT_EQ(sel["focus"], ra["highlight"]["start"]) << sel.dump();
 
-    // The player: its top-right corner 24 points left of the pages' right edge, 16 below their top.
+    // The player: its top-right corner 24 points left of the right edge of the pages' visible
+    // area (left of the vertical scroll bar's 14 points, which a page taller than the view shows),
+    // 16 below their top.
     const Json ui = inspect_now(p);
     ASSERT_TRUE(ui["readAloud"]["player"].is_array()) << ui["readAloud"].dump();
     const Json player = ui["readAloud"]["player"], area = ui["canvasRect"];
-    EXPECT_NEAR(player[0].get<float>() + player[2].get<float>(), area[0].get<float>() + area[2].get<float>() - 24, 1);
+    ASSERT_GT(ui["scrollRange"][1].get<float>(), 0) << "the page is taller than the view";
+    EXPECT_NEAR(player[0].get<float>() + player[2].get<float>(), area[0].get<float>() + area[2].get<float>() - 14 - 24,
+                1);
     EXPECT_NEAR(player[1].get<float>(), area[1].get<float>() + 16, 1);
 
     // On the page: the accent's faint wash over the sentence and its underline.

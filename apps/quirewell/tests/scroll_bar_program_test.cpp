@@ -1,6 +1,8 @@
-// The real program under a display: the pages' scroll bar is a control. Its thumb dragged by the
-// pointer scrolls the pages with it and back, a press on its track scrolls a view towards the
-// pointer, and neither moves the caret or selects text. QW_KEEP_SHOTS keeps the pictures.
+// The real program under a display: the pages' scroll bars are controls in strips of their own
+// beside the pages. A thumb dragged by the pointer scrolls the pages with it and back, a press on
+// a track brings the thumb to the pointer, neither moves the caret or selects text, and at the end
+// of the document the last page stands above the bottom bar rather than under it. QW_KEEP_SHOTS
+// keeps the pictures.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -60,39 +62,50 @@ TEST(ScrollBarProgram, TheThumbDragsThePagesAndTheTrackScrollsAView) {
     EXPECT_NEAR(scroll_y(inspect_now(p)), 0, 1);
     unchanged("dragging the thumb back");
 
-    // A press on the track below the thumb scrolls one view down.
+    // A press on the track near its bottom end brings the thumb there: the end of the pages.
     ASSERT_EQ(p.call("ui.click", {{"x", bar_x}, {"y", top + height - 20}})["ok"], true);
     frames(p, 3);
-    EXPECT_NEAR(scroll_y(inspect_now(p)), height, 1);
+    ui = inspect_now(p);
+    EXPECT_GT(scroll_y(ui), height) << "more than a view down";
+    EXPECT_NEAR(scroll_y(ui), ui["scrollRange"][1].get<float>(), 1) << "the thumb at the pointer";
     unchanged("a press on the track");
 
     // Zoomed in, the pages are wider than the view: the bar along the bottom scrolls them
-    // sideways. Presses on its track's right end scroll a view at a time up to the end, which
-    // gives the widest offset; then the thumb, found from it, is dragged back.
+    // sideways. A press on its track's right end reaches the widest offset at once; the thumb,
+    // standing there, is then dragged back, the pages moving farther than the thumb.
     ASSERT_EQ(p.call("view.zoom", {{"value", 400}})["ok"], true);
     frames(p, 3);
     const float left = area[0].get<float>(), width = area[2].get<float>();
     const float bar_y = top + height - 7;
     auto scroll_x = [&] { return inspect_now(p)["scroll"][0].get<float>(); };
-    float most = scroll_x();
-    for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(p.call("ui.click", {{"x", left + width - 14 - 3}, {"y", bar_y}})["ok"], true);
-        frames(p, 2);
-        const float now = scroll_x();
-        if (now == most) break;
-        EXPECT_LE(now - most, width + 1) << "a view at a time";
-        most = now;
-    }
-    ASSERT_GT(most, 0) << "the pages are wider than the view";
-    unchanged("presses on the bottom bar");
-    const float track = width - 14 - 4, content = most + width;
-    const float thumb = std::max(24.0f, track * width / content);
-    const float thumb_mid = left + 2 + (track - thumb) + thumb / 2;
-    ASSERT_EQ(p.call("ui.drag", {{"x", thumb_mid}, {"y", bar_y}, {"toX", thumb_mid - 50}, {"toY", bar_y}})["ok"], true);
+    const float track_end = left + width - 14 - 4;  // left of the vertical bar's strip
+    ASSERT_EQ(p.call("ui.click", {{"x", track_end}, {"y", bar_y}})["ok"], true);
     frames(p, 3);
-    EXPECT_NEAR(scroll_x(), most - 50 * most / (track - thumb), 2);
+    ui = inspect_now(p);
+    const float most = scroll_x();
+    ASSERT_GT(most, width) << "the pages are wider than the view";
+    EXPECT_NEAR(most, ui["scrollRange"][0].get<float>(), 1) << "one press on the track's end";
+    unchanged("a press on the bottom bar");
+    ASSERT_EQ(p.call("ui.drag", {{"x", track_end - 4}, {"y", bar_y}, {"toX", track_end - 54}, {"toY", bar_y}})["ok"],
+              true);
+    frames(p, 3);
+    const float back = most - scroll_x();
+    EXPECT_GT(back, 50) << "the pages move farther than the thumb";
+    EXPECT_LT(back, most);
     unchanged("dragging the bottom thumb");
     EXPECT_TRUE(shots.take(p, "sideways"));
+
+    // At the end of the document, with both bars shown, the last page and the gap below it stand
+    // above the bottom bar's strip, not under it.
+    ASSERT_EQ(p.call("ui.click", {{"x", bar_x}, {"y", top + height - 14 - 6}})["ok"], true);
+    frames(p, 3);
+    ui = inspect_now(p);
+    EXPECT_NEAR(scroll_y(ui), ui["scrollRange"][1].get<float>(), 1);
+    const Json last = ui["pages"].back();
+    EXPECT_NEAR(last[1].get<float>() + last[3].get<float>() + 18, top + height - 14, 1.5)
+        << "the gap below the last page ends at the bottom bar";
+    unchanged("a press at the end of the track");
+    EXPECT_TRUE(shots.take(p, "end"));
 }
 
 }  // namespace scroll_bar_program_test

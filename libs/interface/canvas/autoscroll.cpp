@@ -114,7 +114,7 @@ std::array<float, 2> AutoScroll::update(CanvasContext& ctx, const ImDrawList& li
     const float x0 = std::max(area.x, clip_min.x), y0 = std::max(area.y, clip_min.y);
     const ScreenRect shown{x0, y0, std::max(0.0f, std::min(area.x + area.w, clip_max.x) - x0),
                            std::max(0.0f, std::min(area.y + area.h, clip_max.y) - y0)};
-    const ScrollStep s = step(input(ctx, ImGui::IsWindowHovered()), shown);
+    const ScrollStep s = step(input(ctx, ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows)), shown);
     if (s.take_escape)
         std::erase_if(ctx.frame_events, [](const InputEvent& e) {
             return e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_ESCAPE && e.mods == Mods{};

@@ -1331,7 +1331,10 @@ void read_turns(CanvasContext& ctx, float dt, bool wheel_ours) {
     float x = target;
     if (animations_on(ctx)) {
         const float step = std::isfinite(dt) ? std::clamp(dt, 0.0f, 0.1f) : 0.0f;
-        x = c.scroll_offset.x + (target - c.scroll_offset.x) * (1 - std::exp(-18 * step));
+        // The scroll area's offset is in whole px: a step of the ease under a pixel would never
+        // arrive, so each moves one at least.
+        const float eased = (target - c.scroll_offset.x) * (1 - std::exp(-18 * step));
+        x = c.scroll_offset.x + (eased > 0 ? std::ceil(eased) : std::floor(eased));
         if (!std::isfinite(x) || !std::isfinite(target))
             x = std::max(target, 0.0f);
         else if (std::fabs(target - x) <= 0.5f)
@@ -1345,14 +1348,15 @@ void read_turns(CanvasContext& ctx, float dt, bool wheel_ours) {
 }
 
 // The page bar of read mode at the bottom right of the page area.
-void read_bar(CanvasContext& ctx, const ScreenRect& area, std::size_t pages) {
+// Its shadow goes on `pages_drawn`, the drawing of the pages under it.
+void read_bar(CanvasContext& ctx, ImDrawList& pages_drawn, const ScreenRect& area, std::size_t pages) {
     CanvasState& c = ctx.canvas;
     chrome::ReadScroll scroll{c.scroll_offset.x, c.max_scroll.x, pages, c.read_turn_target};
     const std::size_t current = read::shown_page(c, pages);
     const ImVec2 at(area.x + area.w - 260, area.y + area.h - 38), size(250, 32);
     // A frame as the interface's windows have: their fill, outline, corners, shadow and margin.
     const theme::Visuals& look = theme::visuals();
-    theme::shadows::paint(*ImGui::GetWindowDrawList(), at, ImVec2(at.x + size.x, at.y + size.y), look.window_rounding,
+    theme::shadows::paint(pages_drawn, at, ImVec2(at.x + size.x, at.y + size.y), look.window_rounding,
                           look.window_shadow);
     const ImGuiStyle& style = ImGui::GetStyle();
     ImGui::PushStyleColor(ImGuiCol_ChildBg, style.Colors[ImGuiCol_WindowBg]);
@@ -1420,65 +1424,23 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     if (cut) dl->PopClipRect();
 }
 
-// One scroll bar of the pages: where its track and thumb lie on the screen, along its axis.
-struct ScrollBar {
-    float track_from = 0, track_len = 0;  // the track along the axis
-    float thumb_from = 0, thumb_len = 0;  // the thumb within it
-    bool hot = false;                     // under the pointer or being dragged
-};
-
-ScrollBar bar_along(float from, float len, float content, float offset, float most) {
-    ScrollBar b;
-    b.track_from = from + 2;
-    b.track_len = len - 4;
-    b.thumb_len = std::max(24.0f, b.track_len * len / std::max(content, 1.0f));
-    b.thumb_from = b.track_from + (b.track_len - b.thumb_len) * (most > 0 ? offset / most : 0.0f);
-    return b;
+// The offset nearest to `at` whose view of `w` by `h` shows `r` (content coordinates), moving each
+// axis the least: a rectangle already in view does not move it.
+Offset least_move(const CornerRect& r, Offset at, float w, float h) {
+    auto axis = [](float lo, float hi, float from, float len) {
+        if (lo < from) return lo;
+        if (hi > from + len) return std::min(lo, hi - len);
+        return from;
+    };
+    return Offset{axis(r.min.x, r.max.x, at.x, w), axis(r.min.y, r.max.y, at.y, h)};
 }
 
-// The pages' scroll bars as controls, submitted before the pages so that a press on one is the
-// bar's and never the pages' (no caret moved, no selection started). Dragging the thumb scrolls
-// with it, the point grabbed staying under the pointer; a press on the track beside the thumb
-// scrolls a view towards the pointer. Returns the two bars (vertical, horizontal) for drawing.
-std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(CanvasState& c, const ScreenRect& area,
-                                                                          float content_w, float content_h) {
-    ImGuiIO& io = ImGui::GetIO();
-    ImGuiStorage* memory = ImGui::GetStateStorage();
-    // One bar along an axis of the view [from, from + len), taking presses on its strip.
-    auto one = [&](const char* id, bool vertical, float from, float len, float content, float& offset, float most,
-                   ImVec2 strip_at, ImVec2 strip_size) -> std::optional<ScrollBar> {
-        if (most <= 0) return std::nullopt;
-        ScrollBar b = bar_along(from, len, content, offset, most);
-        ImGui::SetCursorScreenPos(strip_at);
-        ImGui::InvisibleButton(id, ImVec2(std::max(strip_size.x, 1.0f), std::max(strip_size.y, 1.0f)));
-        const ImGuiID key = ImGui::GetItemID();
-        const float pointer = vertical ? io.MousePos.y : io.MousePos.x;
-        const float per_point = most / std::max(b.track_len - b.thumb_len, 1.0f);  // scroll per point of thumb
-        if (ImGui::IsItemActivated()) {
-            if (pointer >= b.thumb_from && pointer < b.thumb_from + b.thumb_len) {
-                memory->SetFloat(key, pointer - b.thumb_from);  // the grab, along the thumb
-            } else {
-                memory->SetFloat(key, -1.0f);  // a press on the track: a view at a time
-                offset += pointer < b.thumb_from ? -len : len;
-            }
-        }
-        if (ImGui::IsItemActive()) {
-            const float grab = memory->GetFloat(key, -1.0f);
-            if (grab >= 0) offset = (pointer - grab - b.track_from) * per_point;
-            offset = std::clamp(base::finite_or_zero(offset), 0.0f, most);
-            c.scroll.pending_x = c.scroll.pending_y = 0;
-            b = bar_along(from, len, content, offset, most);
-        }
-        b.hot = ImGui::IsItemActive() || ImGui::IsItemHovered();
-        return b;
-    };
-    const float right = area.x + area.w, bottom = area.y + area.h;
-    const auto v = one("##vscroll", true, area.y, area.h, content_h, c.scroll_offset.y, c.max_scroll.y,
-                       ImVec2(right - kScrollBar, area.y), ImVec2(kScrollBar, area.h));
-    const float h_len = v ? area.w - kScrollBar : area.w;
-    const auto h = one("##hscroll", false, area.x, area.w, content_w, c.scroll_offset.x, c.max_scroll.x,
-                       ImVec2(area.x, bottom - kScrollBar), ImVec2(h_len, kScrollBar));
-    return {v, h};
+// The content size a scroll area of `w` by `h` is given. The toolkit makes the area whole pixels
+// large: content no larger than the area counts as no larger than those, so that a fraction of a
+// pixel shows no scroll bar and scrolls nowhere.
+ImVec2 area_content(float content_w, float w, float content_h, float h) {
+    auto fit = [](float content, float box) { return content <= box ? std::min(content, std::floor(box)) : content; };
+    return ImVec2(fit(content_w, w), fit(content_h, h));
 }
 
 // While the whole layout is made on a thread of its own, the pages it is still to come to as the
@@ -1513,7 +1475,9 @@ void tell_layout_progress(CanvasContext& ctx) {
 }
 
 // The pages in `area` with all their handling: the caret, the keys, the mouse, the tools.
-void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
+// `pressed_here`: a press that made this pane the active one in this frame, which the toolkit gave
+// to the other pane's scroll area standing here in the last frame.
+void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area, bool pressed_here = false) {
     CanvasState& c = ctx.canvas;
     engine::Session& s = ctx.session;
     ImGuiIO& io = ImGui::GetIO();
@@ -1613,7 +1577,6 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     if (g.per_row != c.page_columns && !reading && !anchor) c.keep_caret_visible = true;
     c.page_columns = g.per_row;
     c.page_bands = g.bands;
-    c.scroll_target.reset();
     if (reading) {
         c.read_stride = s.view.readColumnSize.first * scale + 18;
         read::after_layout(ctx, *laid, c.read_stride);
@@ -1624,8 +1587,16 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     c.last_scale = scale;
     c.content_w = g.content_size.w;
     c.content_h = g.content_size.h;
-    c.max_scroll.x = std::max(0.0f, g.content_size.w - area.w);
-    c.max_scroll.y = std::max(0.0f, g.content_size.h - area.h);
+    // The largest offset for this frame's pages: in read mode of the page area, else of the last
+    // frame's viewport. Kept beside a zoom about the pointer as well: bounded by the last frame's
+    // pages, an offset asked for after a zoom or a page added would stop short of where it was meant.
+    if (reading) {
+        c.max_scroll.x = std::max(0.0f, g.content_size.w - area.w);
+        c.max_scroll.y = std::max(0.0f, g.content_size.h - area.h);
+    } else if (c.viewport_rect) {
+        c.max_scroll.x = std::max(0.0f, g.content_size.w - c.viewport_rect->w);
+        c.max_scroll.y = std::max(0.0f, g.content_size.h - c.viewport_rect->h);
+    }
     // A zoom about the pointer keeps the point under it where it is.
     if (anchor && anchor->page < laid->pages.size() && anchor->page < g.rects.size() && c.viewport_rect) {
         const ScreenRect& v = *c.viewport_rect;
@@ -1643,6 +1614,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // Beyond the first pages shown while the rest is laid out, a request to show the caret is
     // kept until its page is laid out; dropped at once, the view would stay on the first pages
     // after a jump to the end of a document still being laid out.
+    std::optional<CornerRect> caret_view;  // the caret-visibility rectangle, content coordinates
     const bool caret_beyond = c.keep_caret_visible && !c.caret_page_to_top && !reading && !caret && s.layout_progress();
     if (c.caret_page_to_top) {
         // A jump to a heading: the page's left edge 18 px inside the view, the caret's line
@@ -1664,21 +1636,11 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
             }
         }
     } else if (c.keep_caret_visible && caret && caret->page < g.rects.size()) {
-        // Scroll the least that shows the caret with 40 px beside it and 60 px above and below.
+        // The caret with 40 px beside it and 60 px above and below, for the scroll area to show.
         const CornerRect& p = g.rects[caret->page];
-        const float x0 = p.min.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
-        const float y0 = p.min.y + caret->y * scale - 60, y1 = y0 + caret->height * scale + 120;
-        float sx = c.scroll_target ? c.scroll_target->x : c.scroll_offset.x;
-        float sy = c.scroll_target ? c.scroll_target->y : c.scroll_offset.y;
-        if (x0 < sx)
-            sx = x0;
-        else if (x1 > sx + area.w)
-            sx = std::min(x0, x1 - area.w);
-        if (y0 < sy)
-            sy = y0;
-        else if (y1 > sy + area.h)
-            sy = std::min(y0, y1 - area.h);
-        c.scroll_target = Offset{sx, sy};
+        const float x0 = p.min.x + caret->x * scale - 40, y0 = p.min.y + caret->y * scale - 60;
+        caret_view =
+            CornerRect{{x0, y0}, {x0 + std::max(caret->width * scale, 2.0f) + 80, y0 + caret->height * scale + 120}};
     }
     c.keep_caret_visible = caret_beyond;
     c.caret_page_to_top = false;
@@ -1725,50 +1687,86 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
         edge_moved = ex != 0 || ey != 0;
     }
     dy += auto_dy;
-    // The offset: the one asked for, else in read mode the strip resting on a whole page, else
-    // the offset moved by the deltas.
-    const float before_x = c.scroll_offset.x, before_y = c.scroll_offset.y;
-    Offset to = c.scroll_offset;
+    // The offset the scroll area takes in this frame: the one asked for, else in read mode the
+    // strip resting on a whole page, else the offset moved by the deltas; then the least move
+    // that shows the caret. Without any of these the area keeps its own, which its scroll bars move.
+    const Offset before = c.scroll_offset;
+    std::optional<Offset> set;
+    Offset wanted = before;  // the exact offset the deltas ask for
+    bool by_deltas = false;
     if (c.scroll_target) {
-        to = *c.scroll_target;
+        set = *c.scroll_target;
     } else if (reading) {
+        Offset to = before;
         if (std::isnormal(c.read_stride) && c.read_stride > 0) to.x = std::round(to.x / c.read_stride) * c.read_stride;
         to.y = 0;
-    } else {
-        to.x -= dx;
-        to.y -= dy;
+        set = to;
+    } else if (dx != 0 || dy != 0) {
+        wanted = Offset{before.x + c.scroll_rest.x - dx, before.y + c.scroll_rest.y - dy};
+        set = wanted;
+        by_deltas = true;
     }
     c.scroll_target.reset();
-    c.scroll_offset.x = std::clamp(to.x, 0.0f, c.max_scroll.x);
-    c.scroll_offset.y = std::clamp(to.y, 0.0f, c.max_scroll.y);
-    // Against an end the wheel's glide stops.
-    const bool moved = c.scroll_offset.x != before_x || c.scroll_offset.y != before_y;
-    if (!moved && (wheel_dx != 0 || wheel_dy != 0)) c.scroll.pending_x = c.scroll.pending_y = 0;
-    // The edge keeps scrolling while the offset moves; the wheel while its glide goes on.
-    if (moved && edge_moved && ctx.host) ctx.host->request_repaint(16);
-    if ((c.scroll.pending_x != 0 || c.scroll.pending_y != 0) && ctx.host) ctx.host->request_repaint(0);
+    if (set) {
+        set->x = std::clamp(base::finite_or_zero(set->x), 0.0f, c.max_scroll.x);
+        set->y = std::clamp(base::finite_or_zero(set->y), 0.0f, c.max_scroll.y);
+    }
+    if (caret_view) {
+        const ScreenRect seen = c.viewport_rect.value_or(area);
+        const Offset from = set.value_or(before);
+        set = least_move(*caret_view, from, seen.w, seen.h);
+        if (set->x != from.x || set->y != from.y) by_deltas = false;
+        // The caret's view wins over what is left of the wheel's glide, which ends here: left
+        // going, it would carry the pages on under a click or a drag that placed the caret.
+        c.scroll.pending_x = c.scroll.pending_y = 0;
+    }
 
-    // The scroll bars take their presses first (never in read mode).
-    const auto [v_bar, h_bar] = reading || ctx.modal_open()
-                                    ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
-                                    : scroll_bars(c, area, g.content_size.w, g.content_size.h);
-
-    // The page area: hit by presses and drags.
+    // The scroll area of the pages, remembered under `canvas_scroll`: as large as the page area
+    // whatever its content, with scroll bars when the content is larger than the view and none in
+    // read mode. The wheel moves it only through the offset above, each turn once; nor do the
+    // toolkit's arrow keys, which are the caret's.
     ImGui::SetCursorScreenPos(amin);
-    ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
+    ImGui::SetNextWindowContentSize(area_content(g.content_size.w, area.w, g.content_size.h, area.h));
+    if (set) ImGui::SetNextWindowScroll(ImVec2(set->x, set->y));
+    ImGuiWindowFlags scroll_flags = ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_HorizontalScrollbar |
+                                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav;
+    if (reading) scroll_flags |= ImGuiWindowFlags_NoScrollbar;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::BeginChild("canvas_scroll", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)), false, scroll_flags);
+    ImGui::PopStyleVar();
+    const ImGuiWindow* scroller = ImGui::GetCurrentWindow();
+    c.scroll_offset = Offset{scroller->Scroll.x, scroller->Scroll.y};
+    const ScreenRect view{scroller->InnerRect.Min.x, scroller->InnerRect.Min.y,
+                          std::max(0.0f, scroller->InnerRect.GetWidth()),
+                          std::max(0.0f, scroller->InnerRect.GetHeight())};
+    // The toolkit's offset is in whole px: the rest of a pixel the deltas asked for waits for the
+    // next frame's (else a slow edge scroll, under a pixel a frame, would never move down).
+    auto rest = [](float want, float got) { return std::fabs(want - got) < 1 ? want - got : 0.0f; };
+    c.scroll_rest = by_deltas ? Offset{rest(set->x, c.scroll_offset.x), rest(set->y, c.scroll_offset.y)} : Offset{};
+    // Against an end the wheel's glide stops.
+    const bool moved = c.scroll_offset.x != before.x || c.scroll_offset.y != before.y;
+    const bool at_end = !moved && c.scroll_rest.x == 0 && c.scroll_rest.y == 0;
+    if (at_end && (wheel_dx != 0 || wheel_dy != 0)) c.scroll.pending_x = c.scroll.pending_y = 0;
+    // The edge keeps scrolling while the offset moves; the wheel while its glide goes on.
+    if ((moved || !at_end) && edge_moved && ctx.host) ctx.host->request_repaint(16);
+    if ((c.scroll.pending_x != 0 || c.scroll.pending_y != 0) && ctx.host) ctx.host->request_repaint(0);
+    const ImVec2 origin = ImGui::GetCursorScreenPos();  // the content's top-left corner on the screen
+    dl = ImGui::GetWindowDrawList();                    // what is drawn over the pages goes with them
+
+    // The page area: the content's size, hit by presses and drags.
+    ImGui::InvisibleButton("##pages", ImVec2(std::max(g.content_size.w, 1.0f), std::max(g.content_size.h, 1.0f)));
     ImGui::SetItemAllowOverlap();  // the balloons over the pages take their own clicks
     const ImGuiID pages_id = ImGui::GetItemID();
     // A dialog window over the pages keeps their clicks, beside it as well as on it; so does a
     // comment card over them, which holds the pointer wherever it lies.
-    const bool hovered = ImGui::IsItemHovered() && !ctx.modal_open() && !c.auto_scroll.taken &&
-                         !on_card(c, io.MousePos.x, io.MousePos.y);
-    c.viewport_rect = area;
+    const bool hovered = (ImGui::IsItemHovered() || (pressed_here && view.contains(io.MousePos.x, io.MousePos.y))) &&
+                         !ctx.modal_open() && !c.auto_scroll.taken && !on_card(c, io.MousePos.x, io.MousePos.y);
+    c.viewport_rect = view;
 
     // The pages: each visible page shows its image, rendered in this frame when its key changed.
     if (!c.page_images) c.page_images = std::make_unique<PageCache>(ctx.host);
     PageCache& cache = *c.page_images;
     const double pass_start = pass_clock_ms();
-    const ImVec2 origin(area.x - c.scroll_offset.x, area.y - c.scroll_offset.y);
     dl->PushClipRect(amin, amax, true);
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
@@ -1792,8 +1790,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     // The other pane of a split window shows the same pages at its own scroll offset: here where
     // it would stand in this pane's coordinates.
     if (c.split)
-        pass.also_shown = ScreenRect{area.x - c.scroll_offset.x + c.split->other_x,
-                                     area.y - c.scroll_offset.y + c.split->other_y, c.split->other_w, c.split->other_h};
+        pass.also_shown =
+            ScreenRect{origin.x + c.split->other_x, origin.y + c.split->other_y, c.split->other_w, c.split->other_h};
     pass.start_ms = pass_start;
     pass.prepared = c.prepared_page;
     (void)ctx.frame.take_layout_time();
@@ -1890,28 +1888,16 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     table_mouse::paint(ctx, dl, t, *laid, g.scale);
     if (floating) balloons(ctx, dl, c.page_rects, *laid, g.scale, area);
 
-    // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
-    // under the pointer or being dragged is drawn wider and darker.
-    if (c.max_scroll.y > 0 && !reading) {
-        const ScrollBar b =
-            v_bar.value_or(bar_along(area.y, area.h, g.content_size.h, c.scroll_offset.y, c.max_scroll.y));
-        const float x0 = b.hot ? amax.x - 12 : amax.x - 10;
-        dl->AddRectFilled(ImVec2(x0, b.thumb_from), ImVec2(amax.x - 4, b.thumb_from + b.thumb_len),
-                          col(b.hot ? t.text_muted : t.border_strong), 3.0f);
-    }
-    if (c.max_scroll.x > 0 && !reading) {
-        const ScrollBar b =
-            h_bar.value_or(bar_along(area.x, area.w, g.content_size.w, c.scroll_offset.x, c.max_scroll.x));
-        const float y0 = b.hot ? amax.y - 12 : amax.y - 10;
-        dl->AddRectFilled(ImVec2(b.thumb_from, y0), ImVec2(b.thumb_from + b.thumb_len, amax.y - 4),
-                          col(b.hot ? t.text_muted : t.border_strong), 3.0f);
-    }
     dl->PopClipRect();
+    // After the scroll area: the largest offset of its content and its visible rectangle.
+    c.max_scroll.x = std::max(0.0f, g.content_size.w - view.w);
+    c.max_scroll.y = std::max(0.0f, g.content_size.h - view.h);
+    ImGui::EndChild();
 
     // Read mode keeps the reader's place: the top of the page now shown. Then the controls of an
     // ink replay, over the pages.
     if (reading) read::record_place(ctx, *laid, c.read_stride);
-    ink::replay_bar(ctx, area);
+    ink::replay_bar(ctx, view);
 
     // A press on the pages outside every balloon closes the open one.
     if (c.selected_balloon && (io.MouseClicked[0] || io.MouseClicked[1] || io.MouseClicked[2]) &&
@@ -1948,9 +1934,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     if (with_rulers) rulers::show(ctx, whole, *laid);
     mini_toolbar::track_dismissal(ctx, area);
-    if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, area);
+    if (c.mini_toolbar_anchor && ctx.ui.miniToolbar) ctx.mini_toolbar(*c.mini_toolbar_anchor, view);
     // Read mode's page bar, last.
-    if (reading) read_bar(ctx, area, laid->pages.size());
+    if (reading) read_bar(ctx, *dl, area, laid->pages.size());
 }
 
 constexpr float kDivider = 6;     // the bar between the two panes of a split window
@@ -1969,8 +1955,6 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
     if (rulers::shown(ctx))
         area = ScreenRect{pane.x + rulers::kStrip, pane.y + rulers::kStrip, std::max(pane.w - rulers::kStrip, 0.0f),
                           std::max(pane.h - rulers::kStrip, 0.0f)};
-    sp.other_w = area.w;
-    sp.other_h = area.h;
     dl->PushClipRect(ImVec2(pane.x, pane.y), ImVec2(pane.x + pane.w, pane.y + pane.h), true);
     draw_rect(dl, pane, col(t.panel));
     draw_rect(dl, area, col(t.workspace));
@@ -1992,13 +1976,31 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
             dx += base::finite_or_zero(e.dx * unit);
             dy += base::finite_or_zero(e.dy * unit);
         }
-    const float max_x = std::max(0.0f, c.content_w - area.w), max_y = std::max(0.0f, c.content_h - area.h);
-    sp.other_x = std::clamp(base::finite_or_zero(sp.other_x - dx), 0.0f, max_x);
-    sp.other_y = std::clamp(base::finite_or_zero(sp.other_y - dy), 0.0f, max_y);
+    const float max_x = std::max(0.0f, c.content_w - sp.other_w), max_y = std::max(0.0f, c.content_h - sp.other_h);
+    // The pane's own scroll area: it takes the offset the wheel moved (or the one it had when the
+    // panes changed places), and its scroll bars move it.
+    ImGui::SetCursorScreenPos(ImVec2(area.x, area.y));
+    ImGui::SetNextWindowContentSize(area_content(c.content_w, area.w, c.content_h, area.h));
+    if (dx != 0 || dy != 0 || sp.other_set)
+        ImGui::SetNextWindowScroll(ImVec2(std::clamp(base::finite_or_zero(sp.other_x - dx), 0.0f, max_x),
+                                          std::clamp(base::finite_or_zero(sp.other_y - dy), 0.0f, max_y)));
+    sp.other_set = false;
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
+    ImGui::BeginChild("other_pane_scroll", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)), false,
+                      ImGuiWindowFlags_NoScrollWithMouse | ImGuiWindowFlags_HorizontalScrollbar |
+                          ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoNav);
+    ImGui::PopStyleVar();
+    const ImGuiWindow* scroller = ImGui::GetCurrentWindow();
+    sp.other_x = scroller->Scroll.x;
+    sp.other_y = scroller->Scroll.y;
+    sp.other_w = std::max(0.0f, scroller->InnerRect.GetWidth());
+    sp.other_h = std::max(0.0f, scroller->InnerRect.GetHeight());
+    const ImVec2 origin = ImGui::GetCursorScreenPos();
+    dl = ImGui::GetWindowDrawList();
     // The active pane's page rectangles, moved to this pane and its scroll.
     const ScreenRect& active = *c.viewport_rect;
-    const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_offset.x);
-    const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_offset.y);
+    const float shift_x = origin.x - (active.x - c.scroll_offset.x);
+    const float shift_y = origin.y - (active.y - c.scroll_offset.y);
     const PageMarks marks = page_marks(s);
     const Host::OpaqueDrawing opaque = ctx.host ? ctx.host->opaque_drawing() : Host::OpaqueDrawing{};
     dl->PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
@@ -2016,15 +2018,19 @@ void show_other_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect pane
             shown = {r.x, r.y + image->top * c.last_scale, r.w, image->length * c.last_scale};
         draw_page(dl, t, s, marks, opaque, *laid, i, r, band, image ? image->texture : 0, shown, current, c.last_scale);
     }
-    if (max_y > 0) {
-        const float track = area.h - 4;
-        const float h = std::max(24.0f, track * area.h / std::max(c.content_h, 1.0f));
-        const float y = area.y + 2 + (track - h) * (sp.other_y / max_y);
-        dl->AddRectFilled(ImVec2(area.x + area.w - 10, y), ImVec2(area.x + area.w - 4, y + h), col(t.border_strong),
-                          3.0f);
-    }
     dl->PopClipRect();
-    dl->PopClipRect();
+    ImGui::EndChild();
+    ImGui::GetWindowDrawList()->PopClipRect();
+}
+
+// Whether a point of the other pane lies on its scroll bars, right of or below its visible pages
+// (a press there is the bar's: the panes stay as they are).
+bool on_other_bars(const CanvasContext& ctx, const ScreenRect& pane, float x, float y) {
+    const Split& sp = *ctx.canvas.split;
+    const float strip = rulers::shown(ctx) ? rulers::kStrip : 0.0f;
+    const float bar_w = std::max(pane.w - strip, 0.0f) - sp.other_w,
+                bar_h = std::max(pane.h - strip, 0.0f) - sp.other_h;
+    return (bar_w > 0 && x >= pane.x + pane.w - bar_w) || (bar_h > 0 && y >= pane.y + pane.h - bar_h);
 }
 
 // Makes the other pane of a split window the active one: the two swap their scroll offsets.
@@ -2032,6 +2038,9 @@ void swap_panes(CanvasState& c) {
     Split& sp = *c.split;
     std::swap(c.scroll_offset.x, sp.other_x);
     std::swap(c.scroll_offset.y, sp.other_y);
+    c.scroll_target = c.scroll_offset;  // each scroll area takes its pane's offset in this frame
+    sp.other_set = true;
+    c.scroll_rest = Offset{};
     c.scroll.pending_x = c.scroll.pending_y = 0;
     sp.top_active = !sp.top_active;
 }
@@ -2075,10 +2084,12 @@ void show(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
 
     // A press on the other pane makes it the active one, in time for the press to place the caret.
     const ScreenRect& other = sp.top_active ? sp.bottom : sp.top;
-    if ((io.MouseClicked[0] || io.MouseClicked[1]) && !ctx.modal_open() && ImGui::IsWindowHovered() &&
-        other.contains(io.MousePos.x, io.MousePos.y))
-        swap_panes(c);
-    show_pane(ctx, t, sp.top_active ? sp.top : sp.bottom);
+    const bool swapped = (io.MouseClicked[0] || io.MouseClicked[1]) && !ctx.modal_open() &&
+                         ImGui::IsWindowHovered(ImGuiHoveredFlags_ChildWindows) &&
+                         other.contains(io.MousePos.x, io.MousePos.y) &&
+                         !on_other_bars(ctx, other, io.MousePos.x, io.MousePos.y);
+    if (swapped) swap_panes(c);
+    show_pane(ctx, t, sp.top_active ? sp.top : sp.bottom, swapped);
     show_other_pane(ctx, t, sp.top_active ? sp.bottom : sp.top);
 
     ImDrawList* dl = ImGui::GetWindowDrawList();

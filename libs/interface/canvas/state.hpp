@@ -140,7 +140,8 @@ struct Split {
     float fraction = 0.5f;            // the top pane's share of the height the panes have
     bool top_active = false;          // the pane last clicked is the top one
     float other_x = 0, other_y = 0;   // the other pane's scroll offset
-    float other_w = 0, other_h = 0;   // the other pane's page area in the last frame
+    float other_w = 0, other_h = 0;   // the other pane's visible page area in the last frame
+    bool other_set = true;            // its scroll area takes other_x and other_y in the next frame
     ScreenRect top, divider, bottom;  // where the last frame drew them
 };
 
@@ -171,10 +172,13 @@ struct CanvasState {
     float last_ppp = 1;
     float last_fit_w = 0, last_fit_h = 0;
     float last_markup = 0;
-    Offset scroll_offset;         // offset of the content in the page area
+    Offset scroll_offset;         // the scroll area's offset after the last frame
     scroll::CanvasScroll scroll;  // wheel scrolling still to be done, the zoom's rest
     Offset max_scroll;            // the largest offset: content size less the view's, at least 0
-    AutoScroll auto_scroll;       // middle-button auto-scroll (dormant: nothing enables it)
+    // The part of a pixel the deltas moved that the scroll area's whole-pixel offset has not
+    // taken yet: without it a slow edge scroll (under a pixel a frame) would never move down.
+    Offset scroll_rest;
+    AutoScroll auto_scroll;  // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     // What the key-to-screen counts of `ui.inspect` (a program started for tests) are made from:
