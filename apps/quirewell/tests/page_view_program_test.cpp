@@ -509,23 +509,40 @@ TEST(PageViewProgram, SmallWheelMovesTurnAReadPageTogetherButNotAcrossThePrintLa
     EXPECT_EQ(counter(), back) << "the 30 px from before the print layout count no more";
 }
 
+// A program showing a long document of one-line paragraphs from its top, the caret at its start
+// and animations off, for the edge-scrolling tests: where the pages are and how far they scrolled.
+struct LongDocumentAtTop {
+    Program p{{"QUIREWELL_CARET_GLIDE_MS=0"}};
+    Box area{}, page{};
+    float x = 0, bottom = 0;
+    float scrolled() { return p.call("ui.inspect")["result"]["scroll"][1].get<float>(); }
+    void open() {
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+        std::string text;
+        for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
+        ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+        settle(p);
+        const Json ui = p.call("ui.inspect")["result"];
+        area = box(ui["canvasRect"]);
+        page = box(ui["pages"][0]);
+        ASSERT_EQ(scrolled(), 0);
+        x = page.x + page.w / 2;
+        bottom = area.y + area.h;
+    }
+};
+
 // A selection dragged to the bottom edge of the pages scrolls them, and goes on scrolling, faster,
 // while the pointer is held below the edge; the selection grows with the scroll.
 TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
     REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
-    std::string text;
-    for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
-    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
-    settle(p);
-    const Json ui = p.call("ui.inspect")["result"];
-    const Box area = box(ui["canvasRect"]), page = box(ui["pages"][0]);
-    auto scrolled = [&] { return p.call("ui.inspect")["result"]["scroll"][1].get<float>(); };
-    ASSERT_EQ(scrolled(), 0);
-    const float x = page.x + page.w / 2, bottom = area.y + area.h;
+    LongDocumentAtTop doc;
+    ASSERT_NO_FATAL_FAILURE(doc.open());
+    Program& p = doc.p;
+    const Box area = doc.area;
+    const float x = doc.x, bottom = doc.bottom;
+    auto scrolled = [&] { return doc.scrolled(); };
     ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
     for (float y = area.y + 220; y < bottom - 10; y += 40)
         ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
@@ -548,19 +565,12 @@ TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
 // the pages' whole-pixel offset gathers up.
 TEST(PageViewProgram, ASelectionHeldJustInsideTheEdgeScrollsSlowly) {
     REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
-    std::string text;
-    for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
-    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
-    settle(p);
-    const Json ui = p.call("ui.inspect")["result"];
-    const Box area = box(ui["canvasRect"]), page = box(ui["pages"][0]);
-    auto scrolled = [&] { return p.call("ui.inspect")["result"]["scroll"][1].get<float>(); };
-    ASSERT_EQ(scrolled(), 0);
-    const float x = page.x + page.w / 2, bottom = area.y + area.h;
+    LongDocumentAtTop doc;
+    ASSERT_NO_FATAL_FAILURE(doc.open());
+    Program& p = doc.p;
+    const Box area = doc.area;
+    const float x = doc.x, bottom = doc.bottom;
+    auto scrolled = [&] { return doc.scrolled(); };
     ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
     for (float y = area.y + 240; y < bottom - 40; y += 40)
         ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
