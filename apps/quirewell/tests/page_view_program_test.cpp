@@ -531,6 +531,13 @@ struct LongDocumentAtTop {
         x = page.x + page.w / 2;
         bottom = area.y + area.h;
     }
+    // Presses 200 px below the pages' top and drags down in 40 px steps from `first` below it,
+    // while short of `stop`.
+    void drag_down(float first, float stop) {
+        ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
+        for (float y = area.y + first; y < stop; y += 40)
+            ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    }
 };
 
 // A selection dragged to the bottom edge of the pages scrolls them, and goes on scrolling, faster,
@@ -539,13 +546,10 @@ TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
     REQUIRE_DISPLAY();
     LongDocumentAtTop doc;
     ASSERT_NO_FATAL_FAILURE(doc.open());
+    ASSERT_NO_FATAL_FAILURE(doc.drag_down(220, doc.bottom - 10));
     Program& p = doc.p;
-    const Box area = doc.area;
     const float x = doc.x, bottom = doc.bottom;
     auto scrolled = [&] { return doc.scrolled(); };
-    ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
-    for (float y = area.y + 220; y < bottom - 10; y += 40)
-        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
     ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", bottom - 10}})["ok"], true);
     EXPECT_TRUE(until([&] { return scrolled() > 20; })) << "near the edge the pages scroll";
     // Below the edge, over the status bar (timed by the clock: the view never stands still).
@@ -567,13 +571,10 @@ TEST(PageViewProgram, ASelectionHeldJustInsideTheEdgeScrollsSlowly) {
     REQUIRE_DISPLAY();
     LongDocumentAtTop doc;
     ASSERT_NO_FATAL_FAILURE(doc.open());
+    ASSERT_NO_FATAL_FAILURE(doc.drag_down(240, doc.bottom - 40));
     Program& p = doc.p;
-    const Box area = doc.area;
     const float x = doc.x, bottom = doc.bottom;
     auto scrolled = [&] { return doc.scrolled(); };
-    ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
-    for (float y = area.y + 240; y < bottom - 40; y += 40)
-        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
     // A pixel into the edge's 32: (1 - 1/32) × 45 + 1/32 × 720 ≈ 66 px a second.
     ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", bottom - 31}})["ok"], true);
     usleep(200 * 1000);
