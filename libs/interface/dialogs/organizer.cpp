@@ -108,7 +108,7 @@ OrganizerForm OrganizerForm::read(DialogContext& ctx, std::optional<TemplatesFor
         f.file = std::string(base::trim_white_space(back->path));
     else if (const auto& attached = ctx.session.doc.settings.attachedTemplate)
         f.file = *attached;
-    f.back = std::move(back);
+    if (back) f.back.emplace(std::move(*back));
     if (!f.file.empty()) load(f, ctx, f.file);
     return f;
 }
@@ -139,7 +139,7 @@ static Json organizer_json(const OrganizerForm& f) {
                 {"right", f.right},
                 {"rename", f.rename ? Json(*f.rename) : Json(nullptr)},
                 {"message", f.message},
-                {"back", f.back ? dialogs::json(*f.back) : Json(nullptr)}};
+                {"back", f.back ? dialogs::json(**f.back) : Json(nullptr)}};
 }
 
 bool organizer(DialogContext& ctx, OrganizerForm& f) {
@@ -184,8 +184,6 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
     ImGui::BeginGroup();
     dialog_fields::section_heading(organizer_file_heading(f.file));
     mark_item("other_file");
-    // The heading names the file alone; its whole path shows while the pointer rests on it.
-    if (!f.file.empty() && ImGui::IsItemHovered()) widgets::tooltip("%s", f.file.c_str());
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;
@@ -213,8 +211,6 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
         ImGui::SameLine();
         ImGui::SetNextItemWidth(220);
-        // The field takes the keyboard as the rename starts, so a name typed at once is not lost.
-        if (rename) ImGui::SetKeyboardFocusHere();
         const bool entered = widgets::line_field("##organizer_rename", *f.rename, ImGuiInputTextFlags_EnterReturnsTrue);
         mark_item("rename_field");
         ImGui::SameLine();
@@ -238,7 +234,7 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
         mark_item("close");
     }
     if (!close && !escape_pressed()) return false;
-    if (f.back) ctx.dialog = Dialog(std::move(*f.back));
+    if (f.back) ctx.dialog = Dialog(std::move(**f.back));
     return true;
 }
 

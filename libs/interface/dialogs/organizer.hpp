@@ -22,7 +22,7 @@ struct OrganizerForm {
     std::string right;                                       // name of the chosen style of the file
     std::optional<std::string> rename;                       // the name typed while renaming
     std::string message;                                     // the last failure; empty when none
-    std::optional<TemplatesForm> back;                       // the Templates dialog to return to
+    std::optional<dialogs::Box<TemplatesForm>> back;         // the Templates dialog to return to
 
     // The form on opening: the other file is the path of `back` (trimmed) when coming from the
     // Templates dialog, else the document's attached template, else none; a named file is loaded

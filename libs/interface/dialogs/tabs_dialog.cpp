@@ -14,9 +14,9 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
-#include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -183,11 +183,8 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::TextUnformatted(i18n::t("Default tab stops:").c_str());
     length_field("##tab_default", f.defaultTab, unit, 0.05f, 1 / F, kTabRange / F, false, widgets::DecimalRange{});
     mark_item("tabs.default");
-    widgets::space(8);
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
-    ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetColorU32(ImGuiCol_TextDisabled));
     ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
-    ImGui::PopStyleColor();
     mark_item("tabs.cleared");
     ImGui::EndGroup();
     ImGui::Separator();
@@ -236,7 +233,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
-    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::buttons(ctx, i18n::t("OK"));
     if (ok) {
         // The typed position, as if Set had been pressed.
         const float x = static_cast<float>(f.pos * options::factor());
