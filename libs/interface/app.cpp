@@ -99,6 +99,7 @@
 #include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"

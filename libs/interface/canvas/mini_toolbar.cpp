@@ -142,7 +142,7 @@ void font_color_items(ribbon::RibbonContext& ctx, MenuPlace place) {
         return;
     }
     if (auto target = colors::target_for("format.color"))
-        if (colors::menu(ctx, ctx.session.doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
+        colors::menu(ctx, ctx.session.doc.settings.themeColors, *target);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "docjson/value.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -24,7 +25,6 @@
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/openers.hpp"
-#include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_para {
@@ -300,7 +300,7 @@ std::optional<BordersForm> BordersForm::read(const dialogs::DialogContext& ctx, 
     BordersForm f;
     f.tab = std::min<std::uint8_t>(tab, 2);
     f.para = LineForm::read(resolved.borders);
-    f.page = LineForm::read(caret_section(s).pageBorders);
+    f.page = LineForm::read(engine::cmd::page::sect(s).pageBorders);
     f.page.sides[kBetween] = false;
     f.fill = resolved.shading ? resolved.shading->hex() : std::string();
     f.initial = std::make_shared<const BordersForm>(f);

@@ -84,14 +84,6 @@ std::pair<float, float> oriented(float a, float b, bool landscape) {
 
 }  // namespace
 
-section::SectionProps caret_section(const engine::Session& s) {
-    const doc::Pos& at = s.selection.focus;
-    if (!at.story.is_body() || at.path.empty()) return section::SectionProps{};
-    const auto sections = s.doc.sections();
-    const std::size_t i = s.doc.section_index_of(at.path.ix.front());
-    return i < sections.size() ? *sections[i].second : section::SectionProps{};
-}
-
 std::optional<Dialog> open_page_setup(dialogs::DialogContext& ctx, const OpenContext&) {
     const engine::Session& s = ctx.session;
     const auto u = static_cast<float>(options::factor());
@@ -150,8 +142,9 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const dialo
                                                    Json{{"value", landscape ? "landscape" : "portrait"}}};
     const std::pair<std::string, Json> margin_step{"layout.margins", margins_args(T, B, L, R)};
     if (!size_changed) {
-        // Over several sections the steps set every one of them: what the user left alone stays
-        // out, so that each section keeps its own orientation and margins.
+        // Over several sections the steps set every one of them: the full steps would give every
+        // selected section the caret section's orientation and margins, overwriting what the
+        // user left alone in the others. So only what was changed is sent.
         if (engine::cmd::page::selected_section_ends(ctx.session).size() < 2)
             return LayoutCommands{orientation, margin_step};
         Json sides = Json::object();

@@ -33,10 +33,6 @@ struct PageSetupForm {
 Json json(const PageSetupForm& f);
 bool draw(dialogs::DialogContext& ctx, PageSetupForm& f);
 
-// The properties of the section that holds the caret's block; default ones when the caret is
-// in no body block.
-doc::section::SectionProps caret_section(const engine::Session& s);
-
 // Commands in the order they run: (command id, arguments).
 using LayoutCommands = std::vector<std::pair<std::string, Json>>;
 

@@ -13,6 +13,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
@@ -21,7 +22,6 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/openers.hpp"
-#include "interface/dialogs/page_setup.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -126,7 +126,7 @@ std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const bool cell_in = row_in && cell < table->rows[row].cells.size();
     const props::CellProps cp = cell_in ? *table->rows[row].cells[cell].props : props::CellProps{};
 
-    const doc::section::SectionProps sect = caret_section(s);
+    const doc::section::SectionProps sect = engine::cmd::page::sect(s);
     const float text_width = std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, 18.0f);
     const props::TableProps& tp = table->props;
     const bool pct = tp.widthPct && *tp.widthPct > 0;

@@ -329,7 +329,7 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
     if (!menu) {
         if (auto target = colors::target_for(id))
             menu = [target = *target](ribbon::RibbonContext& a) {
-                if (colors::menu(a, a.session.doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+                colors::menu(a, a.session.doc.settings.themeColors, target);
             };
         else
             menu = place_menu(tip, id);

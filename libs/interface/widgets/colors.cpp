@@ -1,4 +1,5 @@
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -298,7 +299,7 @@ std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<
 }  // namespace detail
 using detail::palette_cells;
 
-bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target) {
+void menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, Target target) {
     const ImVec2 origin = ImGui::GetCursorScreenPos();
     PaletteResult r = palette(theme_colors);
     // Each swatch is noted as a cell of the menu, where the palette drew it.
@@ -312,14 +313,12 @@ bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, con
     ribbon::menus::note(ctx, "command", i18n::t("More Colors\u2026"), "");
     if (r.kind == Pick::colour) {
         apply(ctx, target, r.text);
-        return true;
-    }
-    if (r.kind == Pick::more) {
+        ImGui::CloseCurrentPopup();
+    } else if (r.kind == Pick::more) {
         std::optional<Rgb> current = target.id == "format.color" ? selection_color(ctx) : std::nullopt;
-        ctx.colors_dialog = std::make_unique<ColorsDialog>(target, current);
-        return true;
+        ctx.colors_dialog = std::make_unique<ColorsDialog>(std::move(target), current);
+        ImGui::CloseCurrentPopup();
     }
-    return false;
 }
 
 bool field_menu(const std::vector<Rgb>& theme_colors, FieldId field, std::string& text) {

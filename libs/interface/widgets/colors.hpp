@@ -99,9 +99,10 @@ struct PaletteResult {
 // The theme grid, the standard colours, the recent colours (the published copy of the recent
 // list) and "More Colors…".
 PaletteResult palette(const std::vector<Rgb>& theme_colors);
-// The drop-down body of a command's colour target; true when it should close. Each swatch is
-// noted in the open menu's inspection as a cell with the command and arguments it runs.
-bool menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, const Target& target);
+// The drop-down body of a command's colour target, which it takes over; a pick or "More Colors…"
+// closes the drop-down. Each swatch is noted in the open menu's inspection as a cell with the
+// command and arguments it runs.
+void menu(widgets::WidgetContext& ctx, const std::vector<Rgb>& theme_colors, Target target);
 // The drop-down body of a dialog colour field: a picked colour replaces `text`; "More Colors…"
 // leaves a `FieldRequest` for the colour dialog. True when it should close.
 bool field_menu(const std::vector<Rgb>& theme_colors, FieldId field, std::string& text);
@@ -134,8 +135,6 @@ std::vector<Cell> honeycomb();
 // The 15 greys of the Standard tab, white first.
 std::array<Rgb, 15> greys();
 
-// The font colour of the selection when it is one colour, else none.
-std::optional<Rgb> selection_color(widgets::WidgetContext& ctx);
 // Whether a colour dialog stayed open through the last frame that drew it: Enter and Escape are
 // then its keys, not those of a dialog under it.
 bool is_open();

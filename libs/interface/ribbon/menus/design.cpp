@@ -66,8 +66,7 @@ void watermark_items(ribbon::RibbonContext& ctx) {
 
 void page_color_items(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("No Color"), "design.pageColor", Json{{"color", nullptr}});
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("design.pageColor")))
-        ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("design.pageColor"));
 }
 
 }  // namespace quirewell::interface::ribbon

@@ -85,7 +85,7 @@ void ink_color_items(ribbon::RibbonContext& ctx, const InkLook& look) {
     // A pen's colours come from the same drop-down as the lasso's, the pen's own command taking the
     // pick (the pen menus of the Draw tab).
     const colors::Target target = colors::Target::cmd(look.lasso ? "draw.lassoColor" : ink_tool_command(look.slot));
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, target);
     if (!look.lasso) sync_gallery_pen(ctx, look);
 }
 

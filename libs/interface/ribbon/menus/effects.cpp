@@ -377,7 +377,7 @@ void shape_effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props
         menus::submenu(ctx, "Glow Colors", [&] {
             const colors::Target target = colors::Target::at(
                 std::string(id), Json{{"glow", {{"color", nullptr}, {"size", size}}}}, "/glow/color");
-            if (colors::menu(ctx, theme_colors, target)) ImGui::CloseCurrentPopup();
+            colors::menu(ctx, theme_colors, target);
         });
     });
     menus::submenu(ctx, "Soft Edges", [&] {

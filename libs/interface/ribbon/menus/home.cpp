@@ -144,7 +144,7 @@ void highlight_items(ribbon::RibbonContext& ctx) {
 void font_color_items(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("Automatic"), "format.color", Json{{"color", "auto"}});
     if (auto target = colors::target_for("format.color"))
-        if (colors::menu(ctx, ctx.session.doc.settings.themeColors, *target)) ImGui::CloseCurrentPopup();
+        colors::menu(ctx, ctx.session.doc.settings.themeColors, *target);
 }
 
 void bullets_items(ribbon::RibbonContext& ctx) {
@@ -207,7 +207,7 @@ void shading_items(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("No Color"), "para.shading", Json{{"color", nullptr}});
     colors::Target target = colors::Target::cmd("para.shading");
     target.remember = 2;
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, target)) ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, target);
 }
 
 void borders_items(ribbon::RibbonContext& ctx) {

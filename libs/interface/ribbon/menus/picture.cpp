@@ -54,8 +54,7 @@ void picture_color_items(ribbon::RibbonContext& ctx) {
 }
 
 void picture_icon_color_items(ribbon::RibbonContext& ctx) {
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("picture.iconColor")))
-        ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("picture.iconColor"));
 }
 
 std::optional<PictureIdentity> picture_identity(const engine::Session& s) {

@@ -34,14 +34,12 @@ ShapeLookState shape_look_state(const engine::Session& s) {
 
 void shape_fill_items(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("No Color"), "shape.fill", Json{{"color", nullptr}});
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.fill")))
-        ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.fill"));
 }
 
 void shape_outline_items(ribbon::RibbonContext& ctx, const ShapeLookState& look) {
     mi_text(ctx, i18n::t("No Color"), "shape.outline", Json{{"color", nullptr}});
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.outline")))
-        ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.outline"));
     menus::separator(ctx);
     const std::string colour = look.outline ? look.outline->hex() : std::string("000000");
     menus::submenu(ctx, "Weight", [&] {

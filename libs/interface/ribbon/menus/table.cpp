@@ -50,8 +50,7 @@ void table_styles_items(ribbon::RibbonContext& ctx, TableStyleFlags flags) {
 
 void table_shading_items(ribbon::RibbonContext& ctx) {
     mi_text(ctx, i18n::t("No Color"), "table.shading", Json{{"color", nullptr}});
-    if (colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("table.shading")))
-        ImGui::CloseCurrentPopup();
+    colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("table.shading"));
 }
 
 void table_borders_items(ribbon::RibbonContext& ctx) {
