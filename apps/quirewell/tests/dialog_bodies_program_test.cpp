@@ -743,6 +743,7 @@ TEST(GeneralDialogsProgram, TheOrganizerCopiesRenamesAndDeletesStyles) {
     EXPECT_EQ(enabled(p, "rename"), true);
     click(p, "rename");
     EXPECT_EQ(dialog(p)["form"]["rename"], "Aardvark");
+    click(p, "rename_field");
     key(p, "A", true);
     type(p, "Abacus");
     ASSERT_TRUE(shots.take(p, "renaming"));

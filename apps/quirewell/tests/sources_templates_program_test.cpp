@@ -320,7 +320,7 @@ TEST(TemplatesProgram, TheOrganizerCopiesRenamesAndDeletesStylesAtOnce) {
     click_dialog_item(p, "organizer_mine.Mine");
     click_dialog_item(p, "rename");
     EXPECT_EQ(dialog_now(p)["form"]["rename"], "Mine") << "the chosen style's name to start from";
-    type_text(p, "Mine Two");  // the field holds the keyboard, its text selected
+    type_into_dialog_item(p, "rename_field", "Mine Two");
     EXPECT_EQ(dialog_now(p)["form"]["rename"], "Mine Two");
     ASSERT_TRUE(shots.take(p, "renaming"));
     press_key(p, "Return");
