@@ -200,7 +200,7 @@ public:
         engine::JsonBox params;
         uint64_t document = 0;  // the document generation they were given in
         std::shared_ptr<ReplySender> reply;
-        std::shared_ptr<const engine::file_access::AutomationRoots> roots;
+        std::shared_ptr<const std::vector<engine::file_access::AutomationRoots>> roots;
     };
     std::deque<HeldCommand> held_commands;
     bool running_held = false;
@@ -300,7 +300,7 @@ public:
     // a script holds a button down, does what it does for that script: its file reads and writes
     // keep to the folders allowed to scripts, as the script's requests do. None (no limit) for a
     // frame of the window's own input.
-    std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
+    std::shared_ptr<const std::vector<engine::file_access::AutomationRoots>> input_roots;
     // What the canvas reaches of the window; the root hands it to every canvas function.
     canvas::CanvasContext& canvas_context();
     const canvas::CanvasContext& canvas_context() const;

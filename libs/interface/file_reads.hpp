@@ -38,7 +38,7 @@ struct Reading {
     uint64_t edits = 0;
     // The folders a script's open may read, installed around the read and the open after it as
     // around the request or the scripted input that asked for it; null for a person's own.
-    std::shared_ptr<const engine::file_access::AutomationRoots> roots;
+    engine::file_access::Grant roots;
     std::chrono::steady_clock::time_point asked;
     std::shared_ptr<Job> job;  // none until it is its turn; shared with its thread
 };

@@ -14,7 +14,8 @@
 
 namespace quirewell::interface::script_paths {
 
-// The roots in force: the temporary folder ($TMPDIR, else /tmp) and the working folder.
+// The folders in force, each canonical and named once: the temporary folder ($TMPDIR, else /tmp)
+// and the working folder.
 std::vector<std::filesystem::path> default_roots();
 
 // The resolved path (links followed, absolute) when `path` lies inside one of `roots`; otherwise a
@@ -22,7 +23,7 @@ std::vector<std::filesystem::path> default_roots();
 std::expected<std::filesystem::path, UiError> check_write(const std::string& path,
                                                           const std::vector<std::filesystem::path>& roots);
 
-// The file layer's roots for a scripting request: reading and writing inside the default roots.
-std::shared_ptr<const engine::file_access::AutomationRoots> automation_roots();
+// The file layer's roots for a scripting request: reading and writing inside each default root.
+engine::file_access::Grant automation_roots();
 
 }  // namespace quirewell::interface::script_paths

@@ -10,6 +10,7 @@
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
+#include "charts/drawingml/units_internal.hpp"
 #include "doc/drawing/chart.hpp"
 
 namespace quirewell::charts::chart {

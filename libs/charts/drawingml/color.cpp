@@ -7,6 +7,7 @@
 #include <span>
 
 #include "charts/drawingml/units.hpp"
+#include "charts/drawingml/units_internal.hpp"
 
 namespace quirewell::charts::drawing_color {
 

@@ -1,4 +1,5 @@
 #include "charts/drawingml/units.hpp"
+#include "charts/drawingml/units_internal.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -28,9 +28,6 @@ std::optional<float> measure(std::string_view text, float divisor);
 // `measure` of an attribute in twentieths of a point.
 std::optional<float> tw(const El& element, std::string_view attribute);
 std::optional<float> tw(const Elem& element, std::string_view attribute);
-// A decimal number as attributes of drawing markup write it: ASCII spaces around it and a leading
-// "+" allowed; not a number when anything else is left over or the value is not finite.
-std::optional<double> decimal_number(std::string_view s);
 // An integer; a decimal fraction or exponent form is rounded half away from zero and
 // saturated to the 64-bit range.
 std::optional<std::int64_t> int_(std::string_view text);

@@ -7,7 +7,6 @@
 #include "doc/control/ranges_internal.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/form_field.hpp"
 #include "doc/text/chars.hpp"
 
 namespace quirewell::doc {
@@ -198,8 +197,7 @@ std::size_t Document::fillable_controls() const {
     for (auto s : control_stories())
         for (const auto& r : control_ranges(s))
             if (r.control.contents_editable()) ++n;
-    // The legacy form fields a person can fill in count as well.
-    return n + form::fillable(*this).size();
+    return n;
 }
 
 }  // namespace quirewell::doc

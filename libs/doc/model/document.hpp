@@ -341,8 +341,7 @@ public:
     std::string control_text(const doc::control::ControlRange& range) const;
     std::size_t remove_orphans(StoryRef story, std::vector<std::pair<Path, std::size_t>> marks,
                                std::vector<std::tuple<Path, std::size_t, bool>> wraps);
-    // The fields a person filling in the form can fill: content controls whose content is
-    // editable and enabled legacy form fields.
+    // The content controls of every story whose content a person filling in the form may edit.
     std::size_t fillable_controls() const;
 
     // ---- counts, fields, bookmarks, permissions ----

@@ -1,4 +1,5 @@
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -171,48 +172,7 @@ bool iequal(std::string_view a, std::string_view b) {
            });
 }
 
-// The kept markup with the value element `value` of container `box` (its state) set to
-// `tag_text`, or taken out when `tag_text` is empty; `first` puts a new one right after the
-// container's start tag (where the schema orders it), else right before its end tag.
-std::string replace_value(std::string_view form, std::string_view box, std::string_view value,
-                          std::string_view tag_text, bool first) {
-    const std::vector<Tag> tags = tags_of(form);
-    std::string out(form);
-    for (auto it = tags.begin(); it != tags.end(); ++it) {
-        if (it->closing || it->name != value || it->parent != box) continue;
-        // The element's whole extent: the tag alone, or up to its end tag.
-        std::size_t end = it->end;
-        if (!it->empty)
-            for (auto k = it + 1; k != tags.end(); ++k)
-                if (k->closing && k->name == value) {
-                    end = k->end;
-                    break;
-                }
-        std::string text;
-        if (!tag_text.empty()) text.append("<").append(it->prefix).append(tag_text);
-        return out.replace(it->begin, end - it->begin, text);
-    }
-    if (tag_text.empty()) return out;
-    for (auto it = tags.begin(); it != tags.end(); ++it) {
-        if (it->closing || it->name != box) continue;
-        std::string text = std::string("<").append(it->prefix).append(tag_text);
-        if (it->empty) {
-            // `<w:checkBox/>` opens to hold its new child.
-            std::string open = std::string("<").append(it->prefix).append(box);
-            std::string whole =
-                open + std::string(it->attrs) + ">" + text + "</" + std::string(it->prefix) + std::string(box) + ">";
-            return out.replace(it->begin, it->end - it->begin, whole);
-        }
-        if (first) return out.insert(it->end, text);
-        for (auto k = it + 1; k != tags.end(); ++k)
-            if (k->closing && k->name == box) return out.insert(k->begin, text);
-        return out;
-    }
-    return out;
-}
-
-void collect(StoryRef story, const Blocks& blocks, Path& prefix, std::size_t depth, std::vector<Place>& out,
-             const Pos* only) {
+void collect(StoryRef story, const Blocks& blocks, Path& prefix, std::size_t depth, std::vector<Place>& out) {
     if (depth > limits::kTableDepth) return;
     for (std::size_t bi = 0; bi < blocks.size(); ++bi) {
         prefix.ix.push_back(static_cast<std::uint32_t>(bi));
@@ -222,14 +182,13 @@ void collect(StoryRef story, const Blocks& blocks, Path& prefix, std::size_t dep
                 for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
                     prefix.ix.push_back(static_cast<std::uint32_t>(r));
                     prefix.ix.push_back(static_cast<std::uint32_t>(c));
-                    collect(story, t->rows[r].cells[c].blocks, prefix, depth + 1, out, only);
+                    collect(story, t->rows[r].cells[c].blocks, prefix, depth + 1, out);
                     prefix.ix.resize(prefix.ix.size() - 2);
                 }
-        } else if (const auto* p = b.para(); p && !p->objects.empty() && (!only || only->path == prefix)) {
+        } else if (const auto* p = b.para(); p && !p->objects.empty()) {
             std::size_t k = 0;
             for (std::size_t off = p->text.find(chars::kObject); off != std::string::npos && k < p->objects.size();
                  off = p->text.find(chars::kObject, off + chars::kObjectLen), ++k) {
-                if (only && only->off != off) continue;
                 const auto* f = p->objects[k].as<para::obj::Field>();
                 if (!f || f->form.empty()) continue;
                 auto data = read(*f);
@@ -319,34 +278,12 @@ std::string check_box_markup(std::string_view name, bool checked) {
     return out + "</w:checkBox></w:ffData>";
 }
 
-std::string with_checked(std::string_view form, bool on) {
-    return replace_value(form, "checkBox", "checked", on ? "checked/>" : "checked w:val=\"0\"/>", false);
-}
-
-std::string with_choice(std::string_view form, std::size_t index) {
-    return replace_value(form, "ddList", "result", "result w:val=\"" + std::to_string(index) + "\"/>", true);
-}
-
-std::string without_value(std::string_view form) {
-    return replace_value(replace_value(form, "checkBox", "checked", "", false), "ddList", "result", "", true);
-}
-
-std::vector<Place> fillable(const Document& d) {
+std::vector<Place> enabled_fields(const Document& d) {
     std::vector<Place> out;
     Path prefix;
-    collect(StoryRef::Body(), d.body, prefix, 0, out, nullptr);
-    for (const auto& [id, part] : d.parts) collect(StoryRef::Part(id), part.blocks, prefix, 0, out, nullptr);
+    collect(StoryRef::Body(), d.body, prefix, 0, out);
+    for (const auto& [id, part] : d.parts) collect(StoryRef::Part(id), part.blocks, prefix, 0, out);
     return out;
-}
-
-std::optional<Place> fillable_at(const Document& d, const Pos& at) {
-    const Blocks* blocks = d.story_blocks(at.story);
-    if (!blocks) return std::nullopt;
-    std::vector<Place> out;
-    Path prefix;
-    collect(at.story, *blocks, prefix, 0, out, &at);
-    if (out.empty()) return std::nullopt;
-    return std::move(out.front());
 }
 
 }  // namespace quirewell::doc::form

@@ -1,7 +1,7 @@
 #pragma once
 // Legacy form fields: the check boxes, drop-downs and text boxes of a field whose begin mark
-// carried form-field data (kept as its markup in `Field::form`). What the data says, the text
-// such a field shows, and the edits that tick a box or choose an entry in the kept markup.
+// carried form-field data (kept as its markup in `Field::form`). What the data says and the text
+// such a field shows.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,11 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "doc/model/position.hpp"
-
-namespace quirewell::doc {
-class Document;
-}
 namespace quirewell::doc::para::obj {
 struct Field;
 }
@@ -49,22 +44,4 @@ std::string shown(const para::obj::Field& f, const FormData& data);
 // The kept markup of a check box named `name`, ticked or not, the size of its text: the data of
 // a box read from a format that keeps no such markup of its own (OpenDocument, RTF).
 std::string check_box_markup(std::string_view name, bool checked);
-// The kept markup with the check box ticked or cleared.
-std::string with_checked(std::string_view form, bool on);
-// The kept markup with the drop-down's entry `index` chosen.
-std::string with_choice(std::string_view form, std::size_t index);
-// The kept markup with what a person fills in taken out (a check box's state, a drop-down's
-// choice): two fields that differ only in it compare equal.
-std::string without_value(std::string_view form);
-
-// A form field a person can fill in (its data enabled), at the offset of its object.
-struct Place {
-    Pos at;
-    FormData data;
-};
-// The fillable form fields of the document in reading order, body first, then each part.
-std::vector<Place> fillable(const Document& d);
-// The fillable form field whose object lies at `at`, if any.
-std::optional<Place> fillable_at(const Document& d, const Pos& at);
-
 }  // namespace quirewell::doc::form

@@ -1,8 +1,9 @@
-// Legacy form fields: what their kept data says, and the edits of their value in it.
+// Legacy form fields: what their kept data says and where they stand.
 #include <gtest/gtest.h>
 
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "doc/model/inline_object.hpp"
 
 using namespace quirewell;
@@ -135,37 +136,9 @@ TEST(FormField, ReadsWhatEachKindOfDataSays) {
               20u);
 }
 
-// Ticking and choosing change only the value element, in the place the schema orders it, and
-// the value taken out makes a filled-in field equal its blank self.
-TEST(FormField, ValueEditsChangeOnlyTheValue) {
-    const std::string box_default =
-        R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/></w:checkBox></w:ffData>)";
-    const std::string ticked = doc::form::with_checked(box_default, true);
-    EXPECT_EQ(
-        ticked,
-        R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/><w:checked/></w:checkBox></w:ffData>)");
-    const std::string cleared = doc::form::with_checked(ticked, false);
-    EXPECT_EQ(cleared, R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/>)"
-                       R"(<w:checked w:val="0"/></w:checkBox></w:ffData>)");
-    EXPECT_FALSE(doc::form::read(cleared, "")->checked);
-    EXPECT_EQ(doc::form::with_checked(R"(<w:ffData><w:checkBox/></w:ffData>)", true),
-              R"(<w:ffData><w:checkBox><w:checked/></w:checkBox></w:ffData>)");
-
-    const std::string chosen = doc::form::with_choice(kList, 0);
-    EXPECT_EQ(doc::form::read(chosen, "")->chosen, 0u);
-    EXPECT_EQ(
-        doc::form::with_choice(
-            R"(<w:ffData><w:ddList><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)", 1),
-        R"(<w:ffData><w:ddList><w:result w:val="1"/><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)");
-
-    EXPECT_EQ(doc::form::without_value(ticked), box_default);
-    EXPECT_EQ(doc::form::without_value(cleared), box_default);
-    EXPECT_EQ(doc::form::without_value(chosen), doc::form::without_value(kList));
-    EXPECT_NE(doc::form::without_value(kList), doc::form::without_value(kTicked16));
-}
-
-// The fillable fields are the enabled ones, found in tables and parts too, in reading order.
-TEST(FormField, FillableFieldsAreTheEnabledOnes) {
+// The enabled fields are listed, found in tables and parts too, in reading order; none of them
+// counts as a control a person fills in under forms protection.
+TEST(FormField, EnabledFieldsAreListedButAreNoFillableControls) {
     doc::Document d = doc::Document::from_text("ab\ncd");
     auto& p0 = **d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(p0.insert_object(1, obj::Field{"FORMCHECKBOX", "", false, false, kTicked16}, {}));
@@ -175,15 +148,12 @@ TEST(FormField, FillableFieldsAreTheEnabledOnes) {
     ASSERT_TRUE(p1.insert_object(
         0, obj::Field{"FORMTEXT", "", false, false, R"(<w:ffData><w:enabled w:val="0"/><w:textInput/></w:ffData>)"},
         {}));
-    const auto all = doc::form::fillable(d);
+    const auto all = doc::form::enabled_fields(d);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].at, doc::Pos::body(0, 4));  // behind the PAGE field's mark and "a"
     EXPECT_EQ(all[0].data.name, "Agree");
     EXPECT_EQ(all[1].at, doc::Pos::body(1, 5));
-    EXPECT_EQ(d.fillable_controls(), 2u);
-    EXPECT_TRUE(doc::form::fillable_at(d, doc::Pos::body(1, 5)));
-    EXPECT_FALSE(doc::form::fillable_at(d, doc::Pos::body(1, 0))) << "disabled";
-    EXPECT_FALSE(doc::form::fillable_at(d, doc::Pos::body(0, 0))) << "no form field";
+    EXPECT_EQ(d.fillable_controls(), 0u);
 }
 
 }  // namespace

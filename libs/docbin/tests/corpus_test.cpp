@@ -11,6 +11,7 @@
 #include "cfb/cfb.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "docbin/tests/docbin_fixture.hpp"
 #include "testing/tools.hpp"
 
@@ -700,7 +701,7 @@ namespace {
 // office suite's DOCX does.
 TEST(DocbinCorpus, FormFieldsKeepTheirData) {
     const auto d = read_doc("FormFieldsOffice.doc");
-    const auto fields = quirewell::doc::form::fillable(d);
+    const auto fields = quirewell::doc::form::enabled_fields(d);
     ASSERT_EQ(fields.size(), 4u);
     using quirewell::doc::form::FormKind;
     std::vector<std::string> shown;

@@ -8,6 +8,7 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "charts/drawingml/units.hpp"
+#include "charts/drawingml/units_internal.hpp"
 
 namespace quirewell::docx {
 

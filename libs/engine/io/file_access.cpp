@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Slot {
-    std::shared_ptr<const AutomationRoots> roots;
+    Grant roots;
     bool installed = false;
 };
 thread_local Slot slot;
@@ -59,31 +60,17 @@ bool inside(const fs::path& path, const fs::path& folder) {
 
 std::string path_text(const fs::path& path) { return base::utf8::sanitize(path.native()); }
 
-std::optional<Root> Root::of(const fs::path& folder) { return of_all({folder}); }
-
-std::optional<Root> Root::of_all(const std::vector<fs::path>& folders) {
-    Root root;
-    for (const auto& folder : folders) {
-        std::error_code ec;
-        fs::path canonical = fs::canonical(folder, ec);
-        if (ec || !fs::is_directory(canonical, ec)) continue;
-        // A folder named twice (the working folder being the temporary one) is one root.
-        if (std::find(root.folders.begin(), root.folders.end(), canonical) != root.folders.end()) continue;
-        root.shown += (root.shown.empty() ? "" : ", ") + path_text(folder);
-        root.folders.push_back(std::move(canonical));
-    }
-    if (root.folders.empty()) return std::nullopt;
-    return root;
-}
-
 namespace {
 
 // The path inside the roots, for a path of any bytes: the resolved path keeps a name that is not UTF-8 as
 // it is; refusals show it with U+FFFD in its place.
-std::expected<fs::path, CmdError> resolve_path(const AutomationRoots& roots, const fs::path& given, bool for_writing) {
+std::expected<fs::path, CmdError> resolve_path(std::span<const AutomationRoots> grant, const fs::path& given,
+                                               bool for_writing) {
     const std::string path = path_text(given);
-    const std::optional<Root>& root = for_writing ? roots.write : roots.read;
-    if (!root)
+    std::vector<const Root*> open;
+    for (const AutomationRoots& roots : grant)
+        if (const std::optional<Root>& root = for_writing ? roots.write : roots.read) open.push_back(&*root);
+    if (open.empty())
         return fail(std::string("automation filesystem access is not granted: ") + (for_writing ? "write" : "read") +
                     " authority is absent: " + std::string(path));
     if (given.empty()) return fail("automation path rejected: path is empty");
@@ -122,10 +109,13 @@ std::expected<fs::path, CmdError> resolve_path(const AutomationRoots& roots, con
         trailing.push_back(name);
         current = current.parent_path();
     }
-    for (const auto& folder : root->folders)
-        if (inside(resolved, folder)) return resolved;
+    std::string shown;
+    for (const Root* root : open) {
+        if (inside(resolved, root->folder)) return resolved;
+        shown += (shown.empty() ? "" : ", ") + root->shown;
+    }
     return fail(std::string("automation path rejected: outside the ") + (for_writing ? "write" : "read") + " root " +
-                root->shown + ": " + std::string(path));
+                shown + ": " + std::string(path));
 }
 
 }  // namespace
@@ -136,15 +126,21 @@ std::expected<void, CmdError> AutomationRoots::check(std::string_view path, bool
 }
 
 std::expected<fs::path, CmdError> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
-    return resolve_path(*this, fs::path(std::string(path)), for_writing);
+    return resolve_path(std::span(this, 1), fs::path(std::string(path)), for_writing);
+}
+
+std::expected<fs::path, CmdError> resolve(const std::vector<AutomationRoots>& grant, std::string_view path,
+                                          bool for_writing) {
+    return resolve_path(grant, fs::path(std::string(path)), for_writing);
 }
 
 namespace {
 std::expected<void, CmdError> check(std::string_view path, bool for_writing) {
     if (!slot.installed || !slot.roots) return {};
     // A reference of its own, so that the slot is free while the file system is consulted.
-    std::shared_ptr<const AutomationRoots> roots = slot.roots;
-    return roots->check(path, for_writing);
+    Grant roots = slot.roots;
+    auto r = QW_TRY(resolve_path(*roots, fs::path(std::string(path)), for_writing));
+    return {};
 }
 }  // namespace
 
@@ -152,15 +148,17 @@ std::expected<void, CmdError> check_read(std::string_view path) { return check(p
 
 std::expected<Checked, CmdError> checked(const fs::path& path, bool for_writing) {
     if (!slot.installed || !slot.roots) return Checked{path, 0};
-    std::shared_ptr<const AutomationRoots> roots = slot.roots;
+    Grant roots = slot.roots;
     auto resolved = QW_TRY(resolve_path(*roots, path, for_writing));
     return Checked{std::move(resolved), O_NOFOLLOW};
 }
 std::expected<void, CmdError> check_write(std::string_view path) { return check(path, true); }
 
 Scope::Scope(std::shared_ptr<const AutomationRoots> roots)
-    : previous_(std::move(slot.roots)), had_previous_(slot.installed) {
-    slot.roots = std::move(roots);
+    : Scope(roots ? std::make_shared<const std::vector<AutomationRoots>>(1, *roots) : Grant{}) {}
+
+Scope::Scope(Grant grant) : previous_(std::move(slot.roots)), had_previous_(slot.installed) {
+    slot.roots = std::move(grant);
     slot.installed = true;
 }
 
@@ -169,6 +167,6 @@ Scope::~Scope() {
     slot.installed = had_previous_;
 }
 
-std::shared_ptr<const AutomationRoots> current() { return slot.installed ? slot.roots : nullptr; }
+Grant current() { return slot.installed ? slot.roots : nullptr; }
 
 }  // namespace quirewell::engine::file_access

@@ -15,15 +15,11 @@
 
 namespace quirewell::engine::file_access {
 
-// A root: the folders it allows, each canonical (absolute, links resolved), and the text quoted in
-// refusals.
+// A root: the canonical path of its folder (absolute, links resolved), against which paths are
+// compared component by component, and the path as quoted in refusals.
 struct Root {
-    std::vector<std::filesystem::path> folders;
+    std::filesystem::path folder;
     std::string shown;
-    // The root of one folder, resolved now; none when the folder does not resolve.
-    static std::optional<Root> of(const std::filesystem::path& folder);
-    // The root of every folder that resolves (shown joined by ", "); none when none does.
-    static std::optional<Root> of_all(const std::vector<std::filesystem::path>& folders);
 };
 
 // What automation may reach: an optional root for reading and one for writing.
@@ -37,26 +33,37 @@ struct AutomationRoots {
     std::expected<std::filesystem::path, CmdError> resolve(std::string_view path, bool for_writing) const;
 };
 
+// The roots of a scope that allows several folders, one record for each: a path passes when one
+// of them lets it through. Scripts are given the temporary folder and the working folder, and one
+// root holds one folder.
+using Grant = std::shared_ptr<const std::vector<AutomationRoots>>;
+// As `AutomationRoots::resolve` over the records of a grant: the refusal of a path outside all of
+// them names every folder that was open to the access; without a record whose root is open to it,
+// the access is not granted.
+std::expected<std::filesystem::path, CmdError> resolve(const std::vector<AutomationRoots>& grant, std::string_view path,
+                                                       bool for_writing);
+
 std::expected<void, CmdError> check_read(std::string_view path);
 std::expected<void, CmdError> check_write(std::string_view path);
 
 // Installs the roots on the calling thread for the guard's lifetime. The previous scope comes
-// back afterwards: emptied instead, the rest of the outer request would run unguarded. A null
-// pointer installs a scope without roots, which lets everything pass.
+// back afterwards: emptied instead, the rest of the outer request would run unguarded. A scope
+// without roots (a null pointer) lets everything pass; a grant of no records refuses everything.
 class Scope {
 public:
     explicit Scope(std::shared_ptr<const AutomationRoots> roots);
+    explicit Scope(Grant grant);
     ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
 private:
-    std::shared_ptr<const AutomationRoots> previous_;
+    Grant previous_;
     bool had_previous_ = false;
 };
 
 // The roots installed on the calling thread (null when none are, or a scope without roots is):
 // work a request carries on on another thread installs them there, or it would run unguarded.
-std::shared_ptr<const AutomationRoots> current();
+Grant current();
 
 }  // namespace quirewell::engine::file_access

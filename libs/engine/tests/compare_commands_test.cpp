@@ -20,6 +20,7 @@
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "engine/cmd/tools/compare_align.hpp"
+#include "engine/cmd/tools/compare_align_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
 #include "engine/services.hpp"
@@ -138,8 +139,9 @@ TEST(CompareAlign, TokensAndKeys) {
 TEST(CompareAlign, TableKeysAndMarking) {
     const doc::Block table(table_of({"left", "right"}));
     const CompareOptions options;
-    EXPECT_EQ(options.block_key(table), std::string("\0table\0left\tright", 17));
-    EXPECT_EQ(options.block_key(doc::Block(doc::para::Paragraph::with_text("table", {}))), "table");
+    EXPECT_EQ(cmd::tools::detail::block_key(options, table), std::string("\0table\0left\tright", 17));
+    EXPECT_EQ(cmd::tools::detail::block_key(options, doc::Block(doc::para::Paragraph::with_text("table", {}))),
+              "table");
 
     // Sixteen levels of nesting: the innermost table's text is left out of the key.
     doc::table::Table nest = table_of({"deep"});
@@ -148,7 +150,7 @@ TEST(CompareAlign, TableKeysAndMarking) {
         outer.rows[0].cells[0].blocks.push_back(doc::SharedBlock::make(doc::Block(std::move(nest))));
         nest = std::move(outer);
     }
-    const std::string key = options.block_key(doc::Block(nest));
+    const std::string key = cmd::tools::detail::block_key(options, doc::Block(nest));
     EXPECT_EQ(key.find("deep"), std::string::npos);
     EXPECT_NE(key.find("x\tx"), std::string::npos);
 

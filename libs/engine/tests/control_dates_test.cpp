@@ -3,6 +3,7 @@
 
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 
 namespace quirewell::engine::cmd::controls {
 namespace {
@@ -54,12 +55,12 @@ TEST(ControlDates, DatePictures) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(insert::format_date_parts(c.picture, c.year, c.month, c.day, c.hour, 0, 0,
-                                            insert::days_from_civil(c.year, c.month, c.day)),
+                                            insert::detail::days_from_civil(c.year, c.month, c.day)),
                   c.text)
             << c.picture;
-    EXPECT_EQ(insert::days_from_civil(1970, 1, 1), 0);
-    EXPECT_EQ(insert::days_from_civil(2000, 3, 1), 11017);
-    EXPECT_EQ(insert::days_from_civil(1969, 12, 31), -1);
+    EXPECT_EQ(insert::detail::days_from_civil(1970, 1, 1), 0);
+    EXPECT_EQ(insert::detail::days_from_civil(2000, 3, 1), 11017);
+    EXPECT_EQ(insert::detail::days_from_civil(1969, 12, 31), -1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "command_fixture.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 #include "engine/cmd/target.hpp"
 
 using namespace quirewell;
@@ -64,7 +65,7 @@ const char* zone_off_the_utc_date() {
 }
 
 TEST(DatePictures, TokensByLengthAndCase) {
-    const int64_t days = insert::days_from_civil(2026, 3, 5);
+    const int64_t days = insert::detail::days_from_civil(2026, 3, 5);
     const struct {
         const char* picture;
         int hour, minute, second;

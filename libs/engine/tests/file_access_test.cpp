@@ -33,8 +33,8 @@ protected:
         fs::create_symlink(top / "root" / "sub", top / "root" / "inner");
         fs::create_symlink(top / "nowhere", top / "root" / "dangling");
         auto r = std::make_shared<file_access::AutomationRoots>();
-        r->read = file_access::Root::of(top / "root");
-        r->write = file_access::Root::of(top / "root");
+        r->read = file_access::Root{std::filesystem::canonical(top / "root"), (top / "root").string()};
+        r->write = file_access::Root{std::filesystem::canonical(top / "root"), (top / "root").string()};
         roots = r;
     }
     void TearDown() override { fs::remove_all(top); }
@@ -46,7 +46,7 @@ protected:
 TEST_F(FileAccess, WithoutAScopeEverythingPasses) {
     EXPECT_TRUE(file_access::check_read(""));
     EXPECT_TRUE(file_access::check_write("/etc/passwd"));
-    file_access::Scope open_scope(nullptr);
+    file_access::Scope open_scope(file_access::Grant{});
     EXPECT_TRUE(file_access::check_write("/etc/passwd"));
 }
 
@@ -92,23 +92,38 @@ TEST_F(FileAccess, RootsDecideInsideAScope) {
     fs::current_path(cwd);
 }
 
-TEST_F(FileAccess, AFolderNamedTwiceIsOneRoot) {
-    // The working folder may be the temporary folder: both name one root, and a refusal names it once.
-    auto twice = std::make_shared<file_access::AutomationRoots>();
-    twice->write = file_access::Root::of_all({top / "root", top / "root" / "sub" / "..", top / "rootx"});
-    ASSERT_TRUE(twice->write);
-    const std::string shown = (top / "root").string() + ", " + (top / "rootx").string();
-    EXPECT_EQ(twice->write->shown, shown);
-    file_access::Scope scope(twice);
+TEST_F(FileAccess, AGrantOfSeveralFoldersPassesWhatOneOfThemHolds) {
+    // Scripts are given the temporary and the working folder: one record each. A path passes in
+    // either; a refusal names every folder open to the access, and a record without that access
+    // adds nothing to it.
+    const file_access::Root root{top / "root", (top / "root").string()};
+    const file_access::Root rootx{top / "rootx", (top / "rootx").string()};
+    auto grant = std::make_shared<const std::vector<file_access::AutomationRoots>>(
+        std::vector<file_access::AutomationRoots>{{root, root}, {std::nullopt, rootx}, {rootx, std::nullopt}});
+    file_access::Scope scope(grant);
     EXPECT_TRUE(file_access::check_write(p("rootx/a.docx")));
-    auto r = file_access::check_write(p("outside/x"));
+    EXPECT_TRUE(file_access::check_read(p("root/in.json")));
+    auto w = file_access::check_write(p("outside/x"));
+    ASSERT_FALSE(w);
+    EXPECT_EQ(w.error().message(), "automation path rejected: outside the write root " + root.shown + ", " +
+                                       rootx.shown + ": " + p("outside/x"));
+    auto r = file_access::check_read(p("outside/x"));
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), "automation path rejected: outside the write root " + shown + ": " + p("outside/x"));
+    EXPECT_EQ(r.error().message(), "automation path rejected: outside the read root " + root.shown + ", " +
+                                       rootx.shown + ": " + p("outside/x"));
+    // The same answers from the grant outside a scope, and no records grant nothing.
+    auto resolved = file_access::resolve(*grant, p("rootx/new.docx"), true);
+    ASSERT_TRUE(resolved) << resolved.error().message();
+    EXPECT_EQ(*resolved, top / "rootx" / "new.docx");
+    auto none = file_access::resolve({}, p("root/in.json"), false);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message(),
+              "automation filesystem access is not granted: read authority is absent: " + p("root/in.json"));
 }
 
 TEST_F(FileAccess, MissingAuthorityAndNesting) {
     auto read_only = std::make_shared<file_access::AutomationRoots>();
-    read_only->read = file_access::Root::of(top / "root");
+    read_only->read = file_access::Root{std::filesystem::canonical(top / "root"), (top / "root").string()};
     {
         file_access::Scope scope(read_only);
         EXPECT_TRUE(file_access::check_read(p("root/in.json")));

@@ -92,7 +92,7 @@ TEST_F(FontCommands, AddFromAPathKeepsToTheAutomationRoots) {
     const fs::path root = fs::canonical(::mkdtemp(t.data()));
     fs::create_symlink(font, root / "link.otf");
     auto roots = std::make_shared<engine::file_access::AutomationRoots>();
-    roots->read = engine::file_access::Root::of(root);
+    roots->read = engine::file_access::Root{std::filesystem::canonical(root), root.string()};
     {
         engine::file_access::Scope scope(roots);
         EXPECT_EQ(fails("font.add", json{{"path", font.string()}}).rfind("automation", 0), 0u) << font.string();

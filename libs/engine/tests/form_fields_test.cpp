@@ -1,7 +1,6 @@
-// Legacy form fields of a file the office suite wrote, filled in under forms protection: they
-// count as the form's fields, each is picked whole, a space ticks a box, a list's entry is
-// chosen, text goes into a text box, the fixed text stays refused, and a saved copy keeps what
-// was filled in.
+// Legacy form fields of files other programs wrote: they are read and drawn as the file has
+// them and saved back unchanged. Filling in a protected form means its content controls; a
+// legacy field is fixed content there, and the box and list commands act on content controls.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
@@ -32,10 +32,10 @@ doc::Document office_form() {
     return d ? std::move(*d) : doc::Document();
 }
 
-// Each fillable field as its kind and what it shows.
+// Each enabled field as what it shows.
 std::vector<std::string> shown(const doc::Document& d) {
     std::vector<std::string> out;
-    for (const auto& f : doc::form::fillable(d)) {
+    for (const auto& f : doc::form::enabled_fields(d)) {
         const auto* p = d.para(f.at.story, f.at.path);
         const auto* field =
             p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<doc::para::obj::Field>();
@@ -44,87 +44,145 @@ std::vector<std::string> shown(const doc::Document& d) {
     return out;
 }
 
-TEST(FormFields, AFormTheOfficeSuiteWroteIsFilledInUnderProtection) {
-    Session s{office_form()};
-    ASSERT_EQ(shown(s.doc), (std::vector<std::string>{"\u2612", "\u2610", "Green", "Ann Lee"}));
-    auto r = s.run("review.restrict", json{{"mode", "forms"}});
-    ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ((*r)["formFields"], 4);
-    const auto fields = doc::form::fillable(s.doc);
+const std::vector<std::string> kAsRead{"\u2612", "\u2610", "Green", "Ann Lee"};
 
-    // A field is picked whole, as a click on it picks it.
-    auto pick = [&](std::size_t i) {
-        s.selection = Selection{fields[i].at, doc::Pos{fields[i].at.story, fields[i].at.path, fields[i].at.off + 3}};
-    };
-    pick(0);
-    // A space on the selected box clears it and leaves it selected; on the second it ticks.
-    ASSERT_TRUE(s.run("text.insert", json{{"text", " "}}));
-    EXPECT_EQ(s.selection.ordered().first, fields[0].at);
-    pick(1);
-    ASSERT_TRUE(s.run("text.insert", json{{"text", " "}}));
-    // The list takes an entry by its text; the text box takes typing, whole then added to.
-    // Backspace beside it deletes as anywhere else, which the protection refuses: the field and
-    // its text stay.
-    ASSERT_TRUE(s.run("developer.chooseItem", json{{"control", "__Fieldmark__10_3546449582"}, {"text", "Blue"}}));
-    pick(3);
-    for (const char* t : {"Z", "o"}) ASSERT_TRUE(s.run("text.insert", json{{"text", t}}));
-    const doc::Document typed = s.doc;
-    EXPECT_FALSE(s.run("text.backspace", json::object()));
-    EXPECT_EQ(s.doc, typed);
-    EXPECT_EQ(shown(s.doc)[3], "Zo");
-    ASSERT_TRUE(s.run("text.insert", json{{"text", "e"}}));
-    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
-
-    // Undo takes the typing back as one change, as with any typing.
-    ASSERT_TRUE(s.run("edit.undo", json::object()));
-    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Ann Lee"}));
-    ASSERT_TRUE(s.run("edit.redo", json::object()));
-    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
-
-    // The fixed text stays as it was.
-    const doc::Document filled = s.doc;
-    s.selection = Selection::caret(doc::Pos::body(0, 2));
-    EXPECT_FALSE(s.run("text.insert", json{{"text", "X"}}));
-    s.selection = Selection::caret(doc::Pos::body(2, 2));
-    EXPECT_FALSE(s.run("text.backspace", json::object()));
-    EXPECT_EQ(s.doc, filled);
-
-    // What was filled in comes back from a saved copy.
-    auto bytes = io::save_bytes_opts("form.docx", s.doc, {});
-    ASSERT_TRUE(bytes) << bytes.error().message();
+std::vector<std::string> shown_after_save(const doc::Document& d) {
+    auto bytes = io::save_bytes_opts("form.docx", d, {});
+    EXPECT_TRUE(bytes) << bytes.error().message();
+    if (!bytes) return {};
     auto back = io::open_bytes("form.docx", *bytes);
-    ASSERT_TRUE(back) << back.error().message();
-    EXPECT_EQ(shown(*back), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
-    EXPECT_EQ(back->settings.protection, std::optional<std::string>("forms"));
+    EXPECT_TRUE(back) << back.error().message();
+    return back ? shown(*back) : std::vector<std::string>{};
 }
 
-// The check boxes of an OpenDocument form the office suite wrote are form check boxes as a
-// word processor's: a person ticks one, and a copy saved as OpenDocument, DOCX or RTF keeps the
-// tick, the names and the boxes that were left.
-TEST(FormFields, AnOpenDocumentFormsCheckBoxesAreTicked) {
+Selection whole(const doc::Pos& at) { return Selection{at, doc::Pos{at.story, at.path, at.off + 3}}; }
+
+// Under forms protection a form made only of legacy fields has no field a person fills in: it
+// reads as protected, every edit of it is refused, and the file keeps the answers it came with.
+TEST(FormFields, AFormOfLegacyFieldsIsReadOnlyUnderProtection) {
+    Session s{office_form()};
+    ASSERT_EQ(shown(s.doc), kAsRead);
+    auto r = s.run("review.restrict", json{{"mode", "forms"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["formFields"], 0);
+    const auto fields = doc::form::enabled_fields(s.doc);
+    ASSERT_EQ(fields.size(), 4u);
+    const doc::Document before = s.doc;
+    struct Case {
+        std::size_t field;  // selected whole
+        const char* command;
+        json args;
+    };
+    const std::vector<Case> cases{
+        {0, "text.insert", json{{"text", " "}}},
+        {3, "text.insert", json{{"text", "Zoe"}}},
+        {3, "text.backspace", json::object()},
+        {0, "developer.toggleCheckBox", json::object()},
+        {2, "developer.chooseItem", json{{"control", "__Fieldmark__10_3546449582"}, {"text", "Blue"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        s.selection = whole(fields[c.field].at);
+        auto refused = s.run(c.command, c.args);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message(),
+                  "not available: " + std::string(c.command) + ": the document is protected (read only)");
+        EXPECT_EQ(s.doc, before);
+    }
+    EXPECT_EQ(shown_after_save(s.doc), kAsRead);
+}
+
+// With a content control to fill in, the control takes typing while a legacy field beside it is
+// fixed content: changing it is taken back, the box and list commands find no control in it.
+TEST(FormFields, BesideAContentControlALegacyFieldIsFixedContent) {
+    Session s{office_form()};
+    const std::size_t last = 2;
+    const std::uint64_t end = s.doc.para(doc::StoryRef::Body(), doc::Path::top(last))->text.size();
+    s.selection = Selection::caret(doc::Pos::body(last, end));
+    ASSERT_TRUE(s.run("developer.plainText", json::object()));
+    auto r = s.run("review.restrict", json{{"mode", "forms"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["formFields"], 1);
+    const auto control = s.doc.control_ranges(doc::StoryRef::Body());
+    ASSERT_EQ(control.size(), 1u);
+    s.selection = Selection::caret(control[0].content_start());
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "Q"}}));
+    const doc::Document filled = s.doc;
+
+    const auto fields = doc::form::enabled_fields(s.doc);
+    ASSERT_EQ(fields.size(), 4u);
+    struct Case {
+        std::size_t field;
+        const char* command;
+        json args;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {0, "text.insert", json{{"text", " "}},
+         "not available: text.insert: only the editable regions of this protected document can change"},
+        {3, "text.insert", json{{"text", "Zoe"}},
+         "not available: text.insert: only the editable regions of this protected document can change"},
+        {0, "developer.toggleCheckBox", json::object(), "not available: the selection isn't in a content control"},
+        {2, "developer.chooseItem", json{{"control", "__Fieldmark__10_3546449582"}, {"index", 2}},
+         "no content control is called \"__Fieldmark__10_3546449582\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
+        s.selection = whole(fields[c.field].at);
+        auto refused = s.run(c.command, c.args);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().message(), c.message);
+        EXPECT_EQ(s.doc, filled);
+    }
+    EXPECT_EQ(shown_after_save(s.doc), kAsRead);
+}
+
+// Without protection the box and list commands find no control in a legacy field either; the
+// field stays as the file has it.
+TEST(FormFields, TheBoxAndListCommandsActOnContentControlsOnly) {
+    Session s{office_form()};
+    const auto fields = doc::form::enabled_fields(s.doc);
+    ASSERT_EQ(fields.size(), 4u);
+    const doc::Document before = s.doc;
+    for (const auto& [command, args] : std::vector<std::pair<const char*, json>>{
+             {"developer.toggleCheckBox", json{{"at", cmd::pos_json(fields[0].at)}}},
+             {"developer.toggleCheckBox", json{{"at", cmd::pos_json(fields[1].at)}, {"value", true}}},
+             {"developer.chooseItem", json{{"at", cmd::pos_json(fields[2].at)}, {"index", 2}}},
+             {"developer.chooseItem", json{{"control", "__Fieldmark__10_3546449582"}, {"value", "Red"}}},
+         }) {
+        SCOPED_TRACE(std::string(command) + " " + args.dump());
+        EXPECT_FALSE(s.run(command, args));
+        EXPECT_EQ(s.doc, before);
+    }
+    EXPECT_EQ(shown_after_save(s.doc), kAsRead);
+}
+
+// The check boxes of an OpenDocument form the office suite wrote are read as form check boxes:
+// a copy saved as OpenDocument, DOCX or RTF keeps their names and ticks.
+TEST(FormFields, AnOpenDocumentFormsCheckBoxesSurviveTheFormats) {
     auto d =
         io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "odt" / "foreignElementSplit.odt");
     ASSERT_TRUE(d) << d.error().message();
-    Session s{std::move(*d)};
     auto boxes = [](const doc::Document& doc) {
         std::vector<std::pair<std::string, bool>> out;
-        for (const auto& f : doc::form::fillable(doc))
+        for (const auto& f : doc::form::enabled_fields(doc))
             if (f.data.kind == FormKind::checkBox) out.emplace_back(f.data.name, f.data.checked);
         return out;
     };
-    auto want = boxes(s.doc);
+    auto want = boxes(*d);
     ASSERT_EQ(want.size(), 11u);
-    const doc::Pos first = doc::form::fillable(s.doc)[1].at;
-    s.selection = Selection{first, doc::Pos{first.story, first.path, first.off + 3}};
-    auto r = s.run("developer.toggleCheckBox", json::object());
-    ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ((*r)["checked"], true);
+    // One box ticked in the model, so that a tick is carried as well as a clear box.
+    const doc::Pos second = doc::form::enabled_fields(*d)[1].at;
+    auto p = d->para_mut(second.story, second.path);
+    ASSERT_TRUE(p);
+    auto* box = (**p).objects[(**p).objects_before(static_cast<std::size_t>(second.off))].as<doc::para::obj::Field>();
+    ASSERT_TRUE(box);
+    box->form = doc::form::check_box_markup(want[1].first, true);
     want[1].second = true;
-    EXPECT_EQ(boxes(s.doc), want);
-    EXPECT_EQ(shown(s.doc)[1], "\u2612");
+    ASSERT_EQ(boxes(*d), want);
     for (const char* name : {"form.odt", "form.docx", "form.rtf"}) {
         SCOPED_TRACE(name);
-        auto bytes = io::save_bytes_opts(name, s.doc, {});
+        auto bytes = io::save_bytes_opts(name, *d, {});
         ASSERT_TRUE(bytes) << bytes.error().message();
         auto back = io::open_bytes(name, *bytes);
         ASSERT_TRUE(back) << back.error().message();
@@ -132,105 +190,23 @@ TEST(FormFields, AnOpenDocumentFormsCheckBoxesAreTicked) {
     }
 }
 
-// A text box takes no more characters than its data allows; without forms protection typing on
-// a field replaces it as on any object (a check box too), and a caret beside a box takes a space
-// as text.
-TEST(FormFields, TextBoxesKeepTheirLimitAndOnlyAFormIsFilledIn) {
-    Session s{office_form()};
-    ASSERT_TRUE(s.run("review.restrict", json{{"mode", "forms"}}));
-    const auto fields = doc::form::fillable(s.doc);
-    const doc::Pos text_box = fields[3].at;
-    s.selection = Selection{text_box, doc::Pos{text_box.story, text_box.path, text_box.off + 3}};
-    ASSERT_TRUE(s.run("text.insert", json{{"text", "abcdefghijklmnopqrstuvwxyz"}}));
-    EXPECT_EQ(shown(s.doc)[3], "abcdefghijklmnopqrst");
-
+// Without protection typing on a selected legacy field replaces it as on any object (a check
+// box too), and a caret beside a box takes a space as text.
+TEST(FormFields, TypingOverALegacyFieldReplacesItAsAnyObject) {
     Session plain{office_form()};
-    const doc::Pos box = doc::form::fillable(plain.doc)[1].at;
+    const doc::Pos box = doc::form::enabled_fields(plain.doc)[1].at;
     plain.selection = Selection::caret(doc::Pos{box.story, box.path, box.off + 3});
     ASSERT_TRUE(plain.run("text.insert", json{{"text", " "}}));
-    EXPECT_EQ(shown(plain.doc)[1], "\u2610") << "an unprotected caret beside a box types a space";
-    plain.selection = Selection{text_box, doc::Pos{text_box.story, text_box.path, text_box.off + 3}};
+    EXPECT_EQ(shown(plain.doc)[1], "\u2610") << "a caret beside a box types a space";
+    const doc::Pos text_box = doc::form::enabled_fields(plain.doc)[3].at;
+    plain.selection = whole(text_box);
     ASSERT_TRUE(plain.run("text.insert", json{{"text", "Q"}}));
-    EXPECT_EQ(doc::form::fillable(plain.doc).size(), 3u) << "the selected field is replaced by the typing";
-    // So is a selected check box by a typed space: only a form being filled in ticks it.
-    const doc::Pos first = doc::form::fillable(plain.doc)[0].at;
-    plain.selection = Selection{first, doc::Pos{first.story, first.path, first.off + 3}};
+    EXPECT_EQ(doc::form::enabled_fields(plain.doc).size(), 3u) << "the selected field is replaced by the typing";
+    const doc::Pos first = doc::form::enabled_fields(plain.doc)[0].at;
+    plain.selection = whole(first);
     ASSERT_TRUE(plain.run("text.insert", json{{"text", " "}}));
-    EXPECT_EQ(doc::form::fillable(plain.doc).size(), 2u) << "the selected box is replaced by the space";
+    EXPECT_EQ(doc::form::enabled_fields(plain.doc).size(), 2u) << "the selected box is replaced by the space";
     EXPECT_EQ(plain.doc.para(first.story, first.path)->text.substr(first.off, 1), " ");
-}
-
-}  // namespace
-
-namespace {
-
-// The list and box commands are the only way to fill in a legacy drop-down or check box outside a
-// protected form: each names its field by "control" or "at", takes its entry or state, refuses
-// what the field does not offer, and the saved file keeps the answer.
-TEST(FormFields, TheListAndBoxCommandsFillInLegacyFields) {
-    struct Case {
-        const char* command;
-        json args;  // besides the field
-        bool by_name;
-        bool ok;
-        json result;
-        std::vector<std::string> shown;
-    };
-    const std::string list = "__Fieldmark__10_3546449582";
-    const std::vector<std::string> as_read{"\u2612", "\u2610", "Green", "Ann Lee"};
-    const std::vector<Case> cases{
-        {"developer.chooseItem",
-         json{{"index", 2}},
-         true,
-         true,
-         json{{"display", "Blue"}, {"value", "Blue"}},
-         {"\u2612", "\u2610", "Blue", "Ann Lee"}},
-        {"developer.chooseItem",
-         json{{"value", "Red"}},
-         false,
-         true,
-         json{{"display", "Red"}, {"value", "Red"}},
-         {"\u2612", "\u2610", "Red", "Ann Lee"}},
-        {"developer.chooseItem",
-         json{{"index", -1}, {"text", "Blue"}},
-         true,
-         true,
-         json{{"display", "Blue"}, {"value", "Blue"}},
-         {"\u2612", "\u2610", "Blue", "Ann Lee"}},
-        {"developer.chooseItem", json{{"index", 3}}, true, false, json("no such entry"), as_read},
-        {"developer.chooseItem", json{{"text", "Mauve"}}, true, false, json("no such entry"), as_read},
-        {"developer.toggleCheckBox",
-         json::object(),
-         false,
-         true,
-         json{{"checked", false}},
-         {"\u2610", "\u2610", "Green", "Ann Lee"}},
-        {"developer.toggleCheckBox", json{{"value", true}}, false, true, json{{"checked", true}}, as_read},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
-        Session s{office_form()};
-        const auto fields = doc::form::fillable(s.doc);
-        ASSERT_EQ(fields.size(), 4u);
-        json args = c.args;
-        const doc::Pos at = fields[std::string(c.command) == "developer.chooseItem" ? 2 : 0].at;
-        if (c.by_name)
-            args["control"] = list;
-        else
-            args["at"] = cmd::pos_json(at);
-        auto r = s.run(c.command, args);
-        ASSERT_EQ(r.has_value(), c.ok) << (r ? r->dump() : r.error().message());
-        if (c.ok)
-            EXPECT_EQ(*r, c.result);
-        else
-            EXPECT_NE(r.error().message().find(c.result.get<std::string>()), std::string::npos) << r.error().message();
-        EXPECT_EQ(shown(s.doc), c.shown);
-        auto bytes = io::save_bytes_opts("form.docx", s.doc, {});
-        ASSERT_TRUE(bytes) << bytes.error().message();
-        auto back = io::open_bytes("form.docx", *bytes);
-        ASSERT_TRUE(back) << back.error().message();
-        EXPECT_EQ(shown(*back), c.shown);
-    }
 }
 
 }  // namespace

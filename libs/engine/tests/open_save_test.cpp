@@ -245,8 +245,9 @@ TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
 
         std::optional<file_access::Scope> gate;
         if (scripted)
-            gate.emplace(std::make_shared<file_access::AutomationRoots>(
-                file_access::AutomationRoots{file_access::Root::of(top.path()), file_access::Root::of(top.path())}));
+            gate.emplace(std::make_shared<file_access::AutomationRoots>(file_access::AutomationRoots{
+                file_access::Root{std::filesystem::canonical(top.path()), top.path().string()},
+                file_access::Root{std::filesystem::canonical(top.path()), top.path().string()}}));
         ASSERT_TRUE(s.run("file.open", json{{"path", link.string()}}));
         ASSERT_TRUE(s.run("document.setText", json{{"text", "after"}}));
         auto saved = s.run("file.save", json::object());

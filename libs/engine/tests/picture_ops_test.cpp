@@ -604,7 +604,7 @@ TEST_F(PictureOps, ChangeStoresTheBytesUnchanged) {
         const auto root = std::filesystem::temp_directory_path() / ("qw-picture-root-" + std::to_string(::getpid()));
         std::filesystem::create_directories(root);
         auto roots = std::make_shared<file_access::AutomationRoots>();
-        roots->read = file_access::Root::of(root);
+        roots->read = file_access::Root{std::filesystem::canonical(root), root.string()};
         file_access::Scope scope(roots);
         const std::string refused = fails("picture.change", {{"path", readable}});
         EXPECT_NE(refused.find("automation path rejected: outside the read root"), std::string::npos) << refused;

@@ -161,7 +161,7 @@ TEST_F(SettingsCommands, AScriptNamesOnlyADictionariesFolderItMayRead) {
     fs::create_directories(top / "outside");
     fs::create_symlink(top / "outside", top / "root" / "escape");
     auto roots = std::make_shared<file_access::AutomationRoots>();
-    roots->read = file_access::Root::of(top / "root");
+    roots->read = file_access::Root{std::filesystem::canonical(top / "root"), (top / "root").string()};
     const std::string outside_root = "automation path rejected: outside the read root " + (top / "root").string();
     {
         file_access::Scope scope(roots);

@@ -5,6 +5,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 
@@ -129,7 +130,7 @@ TEST(FlowOfObjects, FormFieldsShowWhatTheyHold) {
     }
     const doc::Document back = to_doc_in(doc::section::SectionProps{}, kept);
     std::vector<std::pair<std::string, bool>> boxes;
-    for (const auto& f : doc::form::fillable(back)) boxes.emplace_back(f.data.name, f.data.checked);
+    for (const auto& f : doc::form::enabled_fields(back)) boxes.emplace_back(f.data.name, f.data.checked);
     EXPECT_EQ(boxes, (std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}}));
 }
 

@@ -10,6 +10,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"
@@ -54,7 +55,7 @@ std::size_t count(const std::vector<std::string>& texts, std::string_view what) 
 // The form check boxes of a document as their names and states, in reading order.
 std::vector<std::pair<std::string, bool>> boxes(const doc::Document& d) {
     std::vector<std::pair<std::string, bool>> out;
-    for (const auto& f : doc::form::fillable(d))
+    for (const auto& f : doc::form::enabled_fields(d))
         if (f.data.kind == doc::form::FormKind::checkBox) out.emplace_back(f.data.name, f.data.checked);
     return out;
 }

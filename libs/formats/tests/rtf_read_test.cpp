@@ -6,6 +6,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "doc/styles/resolve.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
@@ -829,7 +830,7 @@ TEST(RtfRead, FormCheckBoxesKeepTheirStateAndName) {
         const std::string rtf = std::string(R"({\rtf1 a {\b{\field{\*\fldinst { FORMCHECKBOX })") +
                                 std::string(c.form) + R"(}{\fldrslt }}} b\par})";
         const doc::Document d = read(rtf);
-        const auto boxes = doc::form::fillable(d);
+        const auto boxes = doc::form::enabled_fields(d);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].data.kind, doc::form::FormKind::checkBox);
         EXPECT_EQ(boxes[0].data.checked, c.checked);

@@ -5,6 +5,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/model/form_field_internal.hpp"
 #include "doc/styles/numbering.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/rtf/common.hpp"
@@ -166,7 +167,7 @@ TEST(RtfWrite, FormCheckBoxesKeepTheirStateAndName) {
             << rtf;
         auto back = import(rtf);
         ASSERT_TRUE(back) << rtf;
-        const auto boxes = doc::form::fillable(*back);
+        const auto boxes = doc::form::enabled_fields(*back);
         ASSERT_EQ(boxes.size(), 1u) << rtf;
         EXPECT_EQ(boxes[0].data.checked, checked);
         EXPECT_EQ(boxes[0].data.name, name);

@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/controls/values.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -335,7 +336,7 @@ int32_t detail::days_in_month(int32_t year, int32_t month) {
 }
 
 int32_t detail::first_weekday(int32_t year, int32_t month) {
-    const int64_t d = days_from_civil(year, month, 1);
+    const int64_t d = engine::cmd::insert::detail::days_from_civil(year, month, 1);
     return static_cast<int32_t>(((d + 3) % 7 + 7) % 7);
 }
 

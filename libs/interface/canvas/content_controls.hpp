@@ -59,8 +59,6 @@ struct YearMonth {
     int32_t month = 1;
     friend bool operator==(const YearMonth&, const YearMonth&) = default;
 };
-// Days from 1970-01-01 in the proleptic Gregorian calendar (negative before).
-using engine::cmd::insert::days_from_civil;
 // Today's UTC date (1970-01-01 for a clock before 1970).
 struct Date {
     int32_t year = 1970, month = 1, day = 1;

@@ -6,6 +6,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
@@ -298,9 +299,9 @@ TEST(ContentControlsOnCanvas, CalendarArithmetic) {
         EXPECT_EQ(cc::first_weekday(c.year, c.month), c.first) << c.year << "-" << c.month;
         EXPECT_EQ(cc::days_in_month(c.year, c.month), c.days) << c.year << "-" << c.month;
     }
-    EXPECT_EQ(cc::days_from_civil(1970, 1, 1), 0);
-    EXPECT_EQ(cc::days_from_civil(1969, 12, 31), -1);
-    EXPECT_EQ(cc::days_from_civil(2024, 2, 10), 19763);
+    EXPECT_EQ(quirewell::engine::cmd::insert::detail::days_from_civil(1970, 1, 1), 0);
+    EXPECT_EQ(quirewell::engine::cmd::insert::detail::days_from_civil(1969, 12, 31), -1);
+    EXPECT_EQ(quirewell::engine::cmd::insert::detail::days_from_civil(2024, 2, 10), 19763);
     EXPECT_EQ(cc::step_month({2024, 12}, 1), (cc::YearMonth{2025, 1}));
     EXPECT_EQ(cc::step_month({2024, 1}, -1), (cc::YearMonth{2023, 12}));
     EXPECT_EQ(cc::step_month({1, 1}, -1), (cc::YearMonth{0, 12}));

@@ -2,6 +2,7 @@
 
 #include "base/white_space.hpp"
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 
 namespace quirewell::engine::cmd::controls {
 
@@ -40,7 +41,8 @@ std::optional<ParsedDate> parse_date(std::string_view text) {
 }
 
 std::string format_date_value(std::string_view pattern, int32_t year, int32_t month, int32_t day) {
-    return insert::format_date_parts(pattern, year, month, day, 0, 0, 0, insert::days_from_civil(year, month, day));
+    return insert::format_date_parts(pattern, year, month, day, 0, 0, 0,
+                                     insert::detail::days_from_civil(year, month, day));
 }
 
 }  // namespace quirewell::engine::cmd::controls

@@ -11,7 +11,6 @@
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/controls/dates.hpp"
-#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -84,17 +83,7 @@ CmdResult design_mode(Session& s, const Json& args) {
 }
 
 CmdResult toggle_check_box(Session& s, const Json& args) {
-    auto found = target(s, args);
-    // A legacy form check box has no other command that ticks it: without this, the box a form
-    // offers could never be filled in.
-    if (!found)
-        if (auto field = form_field_target(s, args)) {
-            bool on = !field->data.checked;
-            if (args.is_object())
-                if (auto it = args.find("value"); it != args.end() && it->is_boolean()) on = it->get<bool>();
-            return set_form_checked(s, *field, on);
-        }
-    const ControlRange r = QW_TRY(std::move(found));
+    const ControlRange r = QW_TRY(target(s, args));
     if (r.control.kind != ControlKind::checkBox)
         return std::unexpected(CmdError::not_available("the selection isn't in a check box"));
     QW_TRY(editable(s, r));
@@ -118,16 +107,7 @@ const std::string& shown_text(const doc::control::ListItem& item) {
 }
 
 CmdResult choose_item(Session& s, const Json& args) {
-    auto found = target(s, args);
-    // A legacy form drop-down has no other command that picks its entry: without this, the list
-    // a form offers would keep its first answer for good.
-    if (!found)
-        if (auto field = form_field_target(s, args); field && field->data.kind == doc::form::FormKind::dropDown) {
-            std::vector<doc::control::ListItem> items;
-            for (const std::string& e : field->data.entries) items.push_back(doc::control::ListItem{e, e});
-            return set_form_choice(s, *field, QW_TRY(entry_of(items, args)));
-        }
-    const ControlRange r = QW_TRY(std::move(found));
+    const ControlRange r = QW_TRY(target(s, args));
     if (r.control.kind != ControlKind::comboBox && r.control.kind != ControlKind::dropDown)
         return std::unexpected(CmdError::not_available("the selection isn't in a combo box or drop-down list"));
     QW_TRY(editable(s, r));

@@ -1,4 +1,5 @@
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,7 @@ bool am_pm_at(std::string_view s, std::size_t i) {
 
 }  // namespace
 
-int64_t days_from_civil(int64_t year, int32_t month, int32_t day) {
+int64_t detail::days_from_civil(int64_t year, int32_t month, int32_t day) {
     year -= month <= 2;
     const int64_t era = (year >= 0 ? year : year - 399) / 400;
     const int64_t yoe = year - era * 400;
@@ -103,12 +104,13 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
 std::string format_date_at(std::string_view picture, int64_t seconds) {
     const std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
-    if (!localtime_r(&t, &tm)) return format_date_parts(picture, 2026, 1, 1, 0, 0, 0, days_from_civil(2026, 1, 1));
+    if (!localtime_r(&t, &tm))
+        return format_date_parts(picture, 2026, 1, 1, 0, 0, 0, detail::days_from_civil(2026, 1, 1));
     const int64_t year = int64_t{tm.tm_year} + 1900;
     const int32_t month = tm.tm_mon + 1;
     // Counted back before 1970 too: taken as 0 there, a date of 1969 would be named a Thursday.
     return format_date_parts(picture, year, month, tm.tm_mday, tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59),
-                             days_from_civil(year, month, tm.tm_mday));
+                             detail::days_from_civil(year, month, tm.tm_mday));
 }
 
 std::string format_date(std::string_view picture) {

@@ -26,9 +26,4 @@ std::string format_date_at(std::string_view picture, int64_t seconds);
 // The same for the current moment.
 std::string format_date(std::string_view picture);
 
-// Days from 1970-01-01 in the proleptic Gregorian calendar (negative before). Public because the
-// date pickers, merge fields and the field update each need the day count format_date_parts
-// takes for a date they hold; each would otherwise carry its own copy of the calendar.
-int64_t days_from_civil(int64_t year, int32_t month, int32_t day);
-
 }  // namespace quirewell::engine::cmd::insert

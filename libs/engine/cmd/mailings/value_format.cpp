@@ -13,6 +13,7 @@
 #include "base/white_space.hpp"
 #include "doc/text/num_format.hpp"
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/text/unicode.hpp"
 #include "layout/fields.hpp"
@@ -300,7 +301,7 @@ std::string formatted_value(std::string_view instruction, std::string value) {
         if (letter == U'@' && !pictured) {
             if (auto d = read_date(value)) {
                 value = insert::format_date_parts(*arg, d->year, d->month, d->day, d->hour, d->minute, d->second,
-                                                  insert::days_from_civil(d->year, d->month, d->day));
+                                                  insert::detail::days_from_civil(d->year, d->month, d->day));
                 pictured = true;
             }
         } else if (letter == U'#' && !pictured) {

@@ -11,7 +11,6 @@
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/form_field.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/review/change_list.hpp"
 
@@ -116,20 +115,6 @@ private:
         return false;
     }
 
-    // What of an object editing must leave alone. Filling in a form, a legacy form field a
-    // person can fill in may change its value (a box's tick, a list's choice, a text box's
-    // text), not what it is.
-    doc::para::InlineObject kept_part(const doc::para::InlineObject& o) const {
-        const auto* f = o.as<doc::para::obj::Field>();
-        if (!marks_ || !f || f->form.empty()) return o;
-        const auto data = doc::form::read(*f);
-        if (!data || !data->enabled) return o;
-        doc::para::obj::Field plain = *f;
-        plain.result.clear();
-        plain.form = doc::form::without_value(f->form);
-        return doc::para::InlineObject(std::move(plain));
-    }
-
     void flush(std::string& pending, const doc::Cow<doc::props::CharProps>& chars, std::vector<Piece>* out) {
         if (pending.empty()) return;
         if (out && is_outside()) out->push_back(Piece{Piece::Kind::text, std::move(pending), chars, {}, {}, {}, {}});
@@ -155,8 +140,8 @@ private:
                 ++next_object;
                 if (!region_marker(o, mark, pending, run.props, out) && out && is_outside()) {
                     flush(pending, run.props, out);
-                    out->push_back(Piece{
-                        Piece::Kind::object, {}, {}, o ? std::optional(kept_part(*o)) : std::nullopt, {}, {}, {}});
+                    out->push_back(
+                        Piece{Piece::Kind::object, {}, {}, o ? std::optional(*o) : std::nullopt, {}, {}, {}});
                 }
                 at = mark + kObjectMark.size();
             }

@@ -9,7 +9,6 @@
 #include "base/try.hpp"
 #include "crypto/protection.hpp"
 #include "doc/model/document.hpp"
-#include "doc/model/form_field.hpp"
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
@@ -145,9 +144,6 @@ std::vector<Region> editable_regions(const Session& s) {
         for (const doc::StoryRef story : s.doc.control_stories())
             for (const auto& r : s.doc.control_ranges(story))
                 if (r.control.contents_editable()) regions.emplace_back(r.content_start(), r.end);
-        // A legacy form field is filled in as a whole: its object is the region.
-        for (const auto& f : doc::form::fillable(s.doc))
-            regions.emplace_back(f.at, doc::Pos{f.at.story, f.at.path, f.at.off + 3});
         sort_regions(regions);
     } else {
         for (const auto& r : own_ranges(s)) regions.emplace_back(r.start, r.end);

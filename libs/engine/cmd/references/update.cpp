@@ -19,6 +19,7 @@
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/insert/date_format_internal.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/references/field_code.hpp"
 #include "engine/cmd/references/numbers.hpp"
@@ -130,7 +131,7 @@ std::optional<std::string> property_date(std::string_view picture, std::string_v
         }
         if (hour > 23 || minute > 59 || second > 60) return std::nullopt;
     }
-    const int64_t days = insert::days_from_civil(*year, *month, *day);
+    const int64_t days = insert::detail::days_from_civil(*year, *month, *day);
     if (at == text.size())
         return insert::format_date_parts(picture, *year, *month, *day, hour, minute, std::min(second, 59), days);
     int64_t offset = 0;

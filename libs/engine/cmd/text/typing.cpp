@@ -6,7 +6,6 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
-#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -151,21 +150,6 @@ CmdResult insert(Session& s, const Json& args) {
     const auto raw = args.find("raw");
     const bool autoformat = !(raw != args.end() && raw->is_boolean() && raw->get<bool>());
     const cmd::tools::AutoCorrectPrefs& ac = s.prefs.autocorrect;
-
-    // Filling in a form, a space typed on a legacy check box the selection covers (as Tab selects
-    // it) or the caret touches ticks or clears it, as a click on the box does, and the selection
-    // stays where it was; text typed on a legacy text box goes into it. Elsewhere typing over a
-    // field replaces it, as over any object.
-    if (typed == " " && s.doc.settings.protection && *s.doc.settings.protection == "forms")
-        if (auto field = controls::form_field_target(s, Json::object());
-            field && field->data.kind == doc::form::FormKind::checkBox) {
-            const Selection kept = s.selection;
-            QW_TRY(controls::set_form_checked(s, *field, !field->data.checked));
-            s.selection = kept;
-            s.clamp_selection();
-            return sel_result(s);
-        }
-    if (auto filled = controls::type_into_form_field(s, typed)) return std::move(*filled);
 
     const bool had_range = !s.selection.is_caret();
     if (!had_range && s.prefs.overtype && !is_para_break(typed)) select_overtype(s, typed);

@@ -17,6 +17,7 @@
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/tools/compare_align.hpp"
+#include "engine/cmd/tools/compare_align_internal.hpp"
 #include "engine/cmd/unsaved.hpp"
 #include "engine/io/io.hpp"
 #include "engine/p.hpp"
@@ -243,8 +244,8 @@ CmdResult compare(Session& s, const Json& args) {
     std::vector<std::string> old_keys, new_keys;
     old_keys.reserve(old_blocks.size());
     new_keys.reserve(new_blocks.size());
-    for (const auto& b : old_blocks) old_keys.push_back(options.block_key(*b));
-    for (const auto& b : new_blocks) new_keys.push_back(options.block_key(*b));
+    for (const auto& b : old_blocks) old_keys.push_back(detail::block_key(options, *b));
+    for (const auto& b : new_blocks) new_keys.push_back(detail::block_key(options, *b));
     const std::vector<Op> ops = lcs_ops(old_keys, new_keys);
 
     // 7. The new body.

@@ -1,4 +1,5 @@
 #include "engine/cmd/tools/compare_align.hpp"
+#include "engine/cmd/tools/compare_align_internal.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -34,10 +35,10 @@ std::string CompareOptions::key(std::string_view text) const {
     return case_changes ? out : unicode::to_lower(out);
 }
 
-std::string CompareOptions::block_key(const doc::Block& block) const {
-    if (const auto* p = block.para()) return key(p->plain_text());
+std::string detail::block_key(const CompareOptions& options, const doc::Block& block) {
+    if (const auto* p = block.para()) return options.key(p->plain_text());
     std::string out("\0table\0", 7);
-    out += key(block_text(block, 0));
+    out += options.key(block_text(block, 0));
     return out;
 }
 
@@ -73,6 +74,12 @@ std::string block_text(const doc::Block& block, std::size_t depth) {
             }
     return out;
 }
+
+namespace {
+// At most this many elements of each side's middle (after the common prefix and suffix) are
+// aligned; the rest count as deleted and inserted.
+constexpr std::size_t kAlignLimit = 4000;
+}  // namespace
 
 std::vector<Op> lcs_ops(const std::vector<std::string>& a, const std::vector<std::string>& b) {
     std::size_t prefix = 0;

@@ -28,18 +28,11 @@ struct CompareOptions {
     // The text as compared: white space runs made single spaces (and trimmed) unless they
     // count, lower-cased unless letter case counts.
     std::string key(std::string_view text) const;
-    // A block's key: a paragraph's plain text, or a table's cell texts behind a prefix that no
-    // paragraph's key can equal.
-    std::string block_key(const doc::Block& block) const;
 };
 
 // One step of an edit script: the element is in both sequences, only in the first (the
 // original) or only in the second (the revised).
 enum class Op : std::uint8_t { Same, Delete, Insert };
-
-// At most this many elements of each side's middle (after the common prefix and suffix) are
-// aligned; the rest count as deleted and inserted.
-inline constexpr std::size_t kAlignLimit = 4000;
 
 // The characters of the text, or its words each with the one space that ends it (a run of
 // spaces gives one token per space after the first; only U+0020 separates).
