@@ -2276,13 +2276,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
                               {"fileName", file_browser->file_name},
                               {"filter", file_browser->filter},
                               {"entries", std::move(entries)},
-                              {"message", message.empty() ? Json(nullptr) : Json(message)},
-                              {"up", file_browser->up_box},
-                              {"home", file_browser->home_box},
-                              {"nameField", file_browser->name_box},
-                              {"accept", file_browser->accept_box},
-                              {"cancel", file_browser->cancel_box},
-                              {"window", file_browser->window_box}};
+                              {"message", message.empty() ? Json(nullptr) : Json(message)}};
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
