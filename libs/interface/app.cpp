@@ -342,11 +342,9 @@ constexpr int64_t kFreeResidentGrowth = int64_t(12) << 20;
 struct ZuvaApp::Leftovers {
     doc::Document doc;
     std::vector<engine::SharedUndo> undo, redo;
-    std::shared_ptr<const layout::DocLayout> layout, print_layout;
+    std::shared_ptr<const layout::DocLayout> layout;
     std::shared_ptr<layout::LayoutCache> layout_cache;
-    std::shared_ptr<const doc::Document> print_doc;
     std::shared_ptr<print_page::Relayout> print_relayout;
-    std::jthread print_retiring;
     // The words of the closed document shaped for its layout, which no other document may need.
     bool shaped_words = false;
     // The page-sized pixel buffers kept from drawing its pages go with it when no document takes
@@ -440,16 +438,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.markup_scan.reset();
     canvas.change_cards.reset();
     canvas.balloon_rects.clear();
-    print_page::PageCache& shown = file_view_state_->print_cache;
-    if (shown.texture && host) host->destroy_texture(shown.texture);
-    shown.texture = 0;
-    shown.texture_key = {};
-    leftovers.print_layout = std::exchange(shown.layout, nullptr);
-    leftovers.print_doc = std::exchange(shown.layout_doc, nullptr);
-    leftovers.print_relayout = std::exchange(shown.relayout, nullptr);
-    leftovers.print_retiring = std::move(shown.retiring);
-    shown.layout_generation = 0;
-    shown.selected = {0, 0};
+    leftovers.print_relayout = std::exchange(file_view_state_->print_relayout, nullptr);
     if (pane_memory) {
         panes::Memory& m = *pane_memory;
         m.changes_for.reset();
@@ -2288,13 +2277,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
                               {"fileName", file_browser->file_name},
                               {"filter", file_browser->filter},
                               {"entries", std::move(entries)},
-                              {"message", message.empty() ? Json(nullptr) : Json(message)},
-                              {"up", file_browser->up_box},
-                              {"home", file_browser->home_box},
-                              {"nameField", file_browser->name_box},
-                              {"accept", file_browser->accept_box},
-                              {"cancel", file_browser->cancel_box},
-                              {"window", file_browser->window_box}};
+                              {"message", message.empty() ? Json(nullptr) : Json(message)}};
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();

@@ -675,9 +675,6 @@ void ZuvaApp::ui_frame() {
         canvas.page_rects.clear();
         backstage::show(*this);
     } else {
-        // Kept: the print preview's layout (tens of kilobytes a page) is let go with the File view,
-        // and freed beside the window, so that the window does not freeze while it goes.
-        print_page::release(*this, false);
         title_bar(*this, t, width);
         float top = chrome::title_bar_geometry(native_title_bar, mac_title_bar).bar_height;
         float bottom = height;

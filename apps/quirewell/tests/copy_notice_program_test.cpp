@@ -17,23 +17,11 @@ namespace copy_notice_program_test {
 
 using namespace quirewell::testing;
 
-// Save As through the program's own browser, by clicks and typing: the state once it closed.
+// Save As through the program's own browser, by typing: the state once it closed.
 Json save_in_browser(Program& p, const fs::path& target) {
-    auto centre = [](const Json& box) {
-        return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
-                    {"y", box[1].get<double>() + box[3].get<double>() / 2}};
-    };
     EXPECT_EQ(p.call("ui.fileBrowser", {{"purpose", "save"}})["result"]["open"], true);
-    Json browser;
-    EXPECT_TRUE(until([&] {
-        browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-    }));
-    p.call("ui.click", centre(browser["nameField"]));
-    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-    p.call("ui.text", {{"text", target.string()}});
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == target.string(); }));
-    p.call("ui.click", centre(browser["accept"]));
+    EXPECT_TRUE(browser_drawn(p).is_object());
+    pick_typed_name(p, target.string());
     Json state;
     EXPECT_TRUE(until([&] {
         state = inspect_after_frame(p);

@@ -30,37 +30,110 @@ namespace files_program_test {
 
 using namespace quirewell::testing;
 
-Json centre(const Json& box) {
-    return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
-                {"y", box[1].get<double>() + box[3].get<double>() / 2}};
+// The strong border colour of the two appearances, which the browser's window is drawn with.
+constexpr uint32_t kLightBorder = 0xC8C8C8u, kDarkBorder = 0x555555u;
+
+// A rectangle of a picture in pixels (the program draws one pixel a point here), ends exclusive.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Json centre() const { return Json{{"x", (x0 + x1) / 2.0}, {"y", (y0 + y1) / 2.0}}; }
+};
+
+// The browser's window in a picture. It stands centred on the program's window, 20 points above
+// its middle: its top is the first pixel of the border colour down the middle column with the
+// title bar's colour below it, its left side where the window's fill ends along the first row
+// under the title bar and its two-row edge, and the rest follows from the centre.
+std::optional<Box> browser_window(const Picture& pic, uint32_t border) {
+    const int cx = pic.width / 2, cy = pic.height / 2 - 20;
+    for (int y = 0; y + 13 < cy; ++y) {
+        if (pic.at(cx, y) != border) continue;
+        const uint32_t title = pic.at(cx, y + 1);
+        bool bar = title != border;
+        for (int k = 2; k <= 12 && bar; ++k) bar = pic.at(cx, y + k) == title;
+        if (!bar) continue;
+        int row = y + 1;
+        while (row < cy && pic.at(cx, row) == title) ++row;
+        row += 2;
+        const uint32_t fill = pic.at(cx, row);
+        int x = cx;
+        while (x > 0 && pic.at(x - 1, row) == fill) --x;
+        return Box{x - 1, y, pic.width - (x - 1), 2 * cy - y};
+    }
+    return std::nullopt;
 }
 
-// The browser once it has been drawn (its name field has a size), or null.
+// The accent fill of the primary button, or its stronger shade under the pointer.
+bool accent(uint32_t c) { return c == 0x3B5BDBu || c == 0x2B47B5u; }
+
+// The Open or Save button (the accent fill low in the window) and Cancel right of it, found along
+// the button's middle row between the two and the window's right margin.
+struct Buttons {
+    Box accept, cancel;
+};
+std::optional<Buttons> browser_buttons(const Picture& pic, const Box& w) {
+    // The lowest run of rows with the accent in them (the home icon above has its touch of it).
+    Box a{w.x1, w.y1, -1, -1};
+    for (int y = std::min(w.y1, pic.height) - 1; y > w.y0; --y) {
+        bool row = false;
+        for (int x = w.x0 + 1; x < w.x1 - 1; ++x)
+            if (accent(pic.at(x, y))) row = true, a.x0 = std::min(a.x0, x), a.x1 = std::max(a.x1, x + 1);
+        if (row) a.y0 = y, a.y1 = std::max(a.y1, y + 1);
+        if (!row && a.y1 >= 0) break;
+    }
+    if (a.x1 < 0) return std::nullopt;
+    const int y = (a.y0 + a.y1) / 2;
+    const uint32_t fill = pic.at(w.x1 - 3, y);  // the window's fill in its right margin
+    int right = w.x1 - 3;
+    while (right > a.x1 && pic.at(right, y) == fill) --right;
+    int left = a.x1;
+    while (left < right && pic.at(left, y) != fill) ++left;  // the primary button's edge
+    while (left < right && pic.at(left, y) == fill) ++left;  // the gap between the two
+    if (left >= right) return std::nullopt;
+    return Buttons{a, Box{left, a.y0, right + 1, a.y1}};
+}
+
+// The browser drawn and shown in a picture: its window, its buttons and the picture.
+struct Seen {
+    Picture pic;
+    Box window;
+    Buttons buttons;
+};
+std::optional<Seen> browser_seen(Program& p, Shots& shots, const std::string& name, uint32_t border = kLightBorder) {
+    auto pic = shots.take(p, name);
+    if (!pic) return std::nullopt;
+    const auto w = browser_window(*pic, border);
+    if (!w) return std::nullopt;
+    const auto b = browser_buttons(*pic, *w);
+    if (!b) return std::nullopt;
+    return Seen{*pic, *w, *b};
+}
+
+// The browser once it has been drawn, or null.
 Json browser_shown(Program& p) {
     Json browser;
     until([&] {
         browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+        return browser.is_object();
     });
+    frames(p, 2);
     return browser;
 }
 
-// Replaces the typed name: a click in the field, Mod+A, the text.
-void type_name(Program& p, const Json& browser, const std::string& name) {
-    p.call("ui.click", centre(browser["nameField"]));
+// Replaces the typed name: Mod+A and the text in the name field, which has the keyboard.
+void type_name(Program& p, const std::string& name) {
     p.call("ui.key", {{"key", "A"}, {"cmd", true}});
     p.call("ui.text", {{"text", name}});
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == name; }));
 }
 
-// Save As from the window with the name typed into the file browser; the notice it then shows
-// (null when none came).
+// Save As from the window with the name typed into the file browser and Enter; the notice it
+// then shows (null when none came).
 Json save_as_with_notice(Program& p, const std::string& name) {
     EXPECT_EQ(p.call("file.saveAs")["ok"], true);
     Json browser = browser_shown(p);
     if (!browser.is_object()) return nullptr;
-    type_name(p, browser, name);
-    p.call("ui.click", centre(browser["accept"]));
+    type_name(p, name);
+    p.call("ui.key", {{"key", "Enter"}});
     Json dialog;
     EXPECT_TRUE(until([&] {
         dialog = inspect_after_frame(p)["dialog"];
@@ -69,28 +142,19 @@ Json save_as_with_notice(Program& p, const std::string& name) {
     return dialog;
 }
 
-// The Open or Save and the Cancel button lie inside the browser's window, Cancel at the right,
-// and the picture shows the primary button on the accent fill and Cancel off it.
-void expect_buttons_inside(const Json& browser, const Picture& pic) {
-    const Json& w = browser["window"];
-    const double right = w[0].get<double>() + w[2].get<double>(), bottom = w[1].get<double>() + w[3].get<double>();
-    for (const char* button : {"accept", "cancel"}) {
-        const Json& b = browser[button];
-        EXPECT_GE(b[0].get<double>(), w[0].get<double>()) << button;
-        EXPECT_LE(b[0].get<double>() + b[2].get<double>(), right) << button;
-        EXPECT_LE(b[1].get<double>() + b[3].get<double>(), bottom) << button << " lies below the window's edge";
-        EXPECT_GT(b[2].get<double>(), 0) << button;
-    }
-    EXPECT_LT(browser["accept"][0].get<double>(), browser["cancel"][0].get<double>()) << "Cancel at the right";
-    auto fill = [&](const char* button) {
-        const Json& b = browser[button];
-        return pic.at(static_cast<int>(b[0].get<double>()) + 3,
-                      static_cast<int>(b[1].get<double>() + b[3].get<double>() / 2));
-    };
-    // The accent, or its stronger shade under the pointer.
-    auto accent = [](uint32_t c) { return c == 0x3B5BDBu || c == 0x2B47B5u; };
-    EXPECT_TRUE(accent(fill("accept"))) << std::hex << fill("accept") << ": the primary button";
-    EXPECT_FALSE(accent(fill("cancel"))) << std::hex << fill("cancel");
+// The Open or Save and the Cancel button lie inside the browser's window, whole, Cancel at the
+// right and off the accent fill.
+void expect_buttons_inside(const Seen& seen) {
+    const Box& w = seen.window;
+    const Box& a = seen.buttons.accept;
+    const Box& c = seen.buttons.cancel;
+    EXPECT_GE(a.y1 - a.y0, 16) << "the whole primary button shows";
+    EXPECT_GE(a.x1 - a.x0, 30);
+    EXPECT_LE(a.y1 + 2, w.y1) << "the buttons end above the window's bottom edge";
+    EXPECT_GT(c.x0, a.x1) << "Cancel at the right";
+    EXPECT_GT(c.x1 - c.x0, 30);
+    EXPECT_LT(c.x1, w.x1);
+    EXPECT_FALSE(accent(seen.pic.at(c.x0 + 3, (c.y0 + c.y1) / 2))) << "Cancel is off the accent";
 }
 
 std::string head(const fs::path& file, std::size_t n) {
@@ -121,25 +185,24 @@ TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
     EXPECT_EQ(browser["folder"], shots.dir.string());
     EXPECT_EQ(browser["fileName"], "Document1.docx");
     EXPECT_EQ(browser["entries"], (Json{"taken.docx"}));
-    auto pic = shots.take(p, "save-as");
-    ASSERT_TRUE(pic);
-    expect_buttons_inside(browser, *pic);
+    auto seen = browser_seen(p, shots, "save-as");
+    ASSERT_TRUE(seen) << "the browser's window and buttons in the picture";
+    expect_buttons_inside(*seen);
 
     // A name that is taken: the first Save asks, the file stays as it was.
-    type_name(p, browser, "taken");
-    p.call("ui.click", centre(browser["accept"]));
+    type_name(p, "taken");
+    p.call("ui.click", seen->buttons.accept.centre());
     EXPECT_TRUE(until([&] {
         browser = inspect_after_frame(p)["fileBrowser"];
         return browser["message"] == "taken.docx already exists. Choose Save again to replace it.";
     })) << browser.dump();
     EXPECT_EQ(head(taken, 100), "an older file");
-    pic = shots.take(p, "save-as-asks");
-    ASSERT_TRUE(pic);
-    browser = inspect_after_frame(p)["fileBrowser"];
-    expect_buttons_inside(browser, *pic);
+    seen = browser_seen(p, shots, "save-as-asks");
+    ASSERT_TRUE(seen);
+    expect_buttons_inside(*seen);
 
     // The second Save replaces it.
-    p.call("ui.click", centre(browser["accept"]));
+    p.call("ui.click", seen->buttons.accept.centre());
     Json ui;
     EXPECT_TRUE(until([&] {
         ui = inspect_after_frame(p);
@@ -153,8 +216,10 @@ TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
     ASSERT_EQ(p.call("file.saveAs")["ok"], true);
     browser = browser_shown(p);
     ASSERT_TRUE(browser.is_object());
-    type_name(p, browser, "draft");
-    p.call("ui.click", centre(browser["accept"]));
+    type_name(p, "draft");
+    seen = browser_seen(p, shots, "save-as-draft");
+    ASSERT_TRUE(seen);
+    p.call("ui.click", seen->buttons.accept.centre());
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
     EXPECT_EQ(head(shots.dir / "draft.docx", 2), "PK");
     EXPECT_FALSE(fs::exists(shots.dir / "draft"));
@@ -179,32 +244,30 @@ TEST(FileBrowserProgram, TheConfirmButtonIsWhiteOnBlueInTheDarkAppearance) {
         ASSERT_TRUE(browser.is_object());
         EXPECT_EQ(browser["saving"], saving);
         EXPECT_EQ(inspect_after_frame(p)["theme"]["dark"], true);
-        const auto pic = shots.take(p, saving ? "save" : "open");
-        ASSERT_TRUE(pic);
-        expect_buttons_inside(browser, *pic);
+        const auto seen = browser_seen(p, shots, saving ? "save" : "open", kDarkBorder);
+        ASSERT_TRUE(seen) << "the browser's window and buttons in the picture";
+        expect_buttons_inside(*seen);
         // The caption's ink inside the button's rounded edge: near-white pixels, none of the dark
         // set's dark text.
-        const Json& b = browser["accept"];
-        const int x0 = static_cast<int>(b[0].get<double>()) + 3, y0 = static_cast<int>(b[1].get<double>()) + 3;
-        const int x1 = static_cast<int>(b[0].get<double>() + b[2].get<double>()) - 3;
-        const int y1 = static_cast<int>(b[1].get<double>() + b[3].get<double>()) - 3;
+        const Box& b = seen->buttons.accept;
         int white = 0, dark = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                if (!pic->ink(x, y, 600)) ++white;
-                if (pic->ink(x, y, 200)) ++dark;
+        for (int y = b.y0 + 3; y < b.y1 - 3; ++y)
+            for (int x = b.x0 + 3; x < b.x1 - 3; ++x) {
+                if (!seen->pic.ink(x, y, 600)) ++white;
+                if (seen->pic.ink(x, y, 200)) ++dark;
             }
         EXPECT_GT(white, 10) << "white caption";
         EXPECT_EQ(dark, 0) << "no dark caption";
-        p.call("ui.click", centre(browser["cancel"]));
+        p.call("ui.click", seen->buttons.cancel.centre());
         ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
     }
 }
 
 // The toolbar's Up one level and Home folder buttons at "/", where Up is disabled: each icon fills
 // its 28 × 24 button (the home icon's 14 grid units come to 17 points, not the 11 of a 16-point
-// icon), in the icon ink when enabled and all in the disabled ink when not. The ink is the pixel
-// farthest from the button's corner, which shows the window behind it.
+// icon), in the icon ink when enabled and all in the disabled ink when not. The icons are the
+// first two runs of columns with ink in the toolbar's row, under the window's title bar; the ink
+// is the pixel farthest from the window's fill.
 TEST(FileBrowserProgram, TheToolbarIconsFillTheirButtonsInTheirInks) {
     REQUIRE_DISPLAY();
     Shots shots("browser-toolbar");
@@ -212,48 +275,57 @@ TEST(FileBrowserProgram, TheToolbarIconsFillTheirButtonsInTheirInks) {
     ASSERT_TRUE(p.started());
     struct Case {
         const char* theme;
-        uint32_t enabled, disabled;
+        uint32_t enabled, disabled, border;
     };
-    for (const Case& c : {Case{"light", 0x424242u, 0xA8A8A8u}, Case{"dark", 0xDDDDDDu, 0x6A6A6Au}}) {
+    for (const Case& c :
+         {Case{"light", 0x424242u, 0xA8A8A8u, kLightBorder}, Case{"dark", 0xDDDDDDu, 0x6A6A6Au, kDarkBorder}}) {
         SCOPED_TRACE(c.theme);
         ASSERT_EQ(p.call("ui.theme", {{"value", c.theme}})["ok"], true);
         ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
         const Json browser = browser_shown(p);
         ASSERT_TRUE(browser.is_object());
         ASSERT_EQ(browser["folder"], "/");
-        const auto pic = shots.take(p, c.theme);
-        ASSERT_TRUE(pic);
+        const auto seen = browser_seen(p, shots, c.theme, c.border);
+        ASSERT_TRUE(seen) << "the browser's window and buttons in the picture";
+        const Picture& pic = seen->pic;
+        const Box& w = seen->window;
+        int bar_end = w.y0 + 1;  // the title bar's last row, and below it the toolbar's
+        while (bar_end + 1 < w.y1 && pic.at(pic.width / 2, bar_end + 1) == pic.at(pic.width / 2, w.y0 + 1)) ++bar_end;
+        const int top = bar_end + 3, bottom = top + 28;
+        const uint32_t back = pic.at(w.x0 + 2, top + 2);
+        auto distance = [&](uint32_t a) {
+            int d = 0;
+            for (int shift : {16, 8, 0})
+                d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((back >> shift) & 0xFF));
+            return d;
+        };
         struct Ink {
             uint32_t farthest = 0;
-            int width = 0;
+            int far = 0, width = 0;
         };
-        auto ink_in = [&](const Json& box) {
-            const int x0 = static_cast<int>(box[0].get<double>()), y0 = static_cast<int>(box[1].get<double>());
-            const int x1 = x0 + static_cast<int>(box[2].get<double>()),
-                      y1 = y0 + static_cast<int>(box[3].get<double>());
-            const uint32_t back = pic->at(x0, y0);
-            auto distance = [&](uint32_t a) {
-                int d = 0;
-                for (int shift : {16, 8, 0})
-                    d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((back >> shift) & 0xFF));
-                return d;
-            };
-            Ink ink;
-            int far = 0, left = x1, right = x0 - 1;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) {
-                    const int d = distance(pic->at(x, y));
-                    if (d > far) far = d, ink.farthest = pic->at(x, y);
-                    if (d > 60) left = std::min(left, x), right = std::max(right, x);
-                }
-            ink.width = right - left + 1;
-            return ink;
-        };
-        const Ink up = ink_in(browser["up"]), home = ink_in(browser["home"]);
+        std::vector<Ink> runs;
+        bool in_run = false;
+        for (int x = w.x0 + 2; x < w.x0 + 120 && runs.size() <= 2; ++x) {
+            Ink column;
+            for (int y = top; y < bottom; ++y)
+                if (const int d = distance(pic.at(x, y)); d > column.far)
+                    column.far = d, column.farthest = pic.at(x, y);
+            if (column.far <= 60) {
+                in_run = false;
+                continue;
+            }
+            if (!in_run) runs.push_back({});
+            in_run = true;
+            Ink& run = runs.back();
+            ++run.width;
+            if (column.far > run.far) run.far = column.far, run.farthest = column.farthest;
+        }
+        ASSERT_GE(runs.size(), 2u) << "two icons";
+        const Ink up = runs[0], home = runs[1];
         EXPECT_EQ(up.farthest, c.disabled) << std::hex << up.farthest << ": Up one level is disabled at /";
         EXPECT_EQ(home.farthest, c.enabled) << std::hex << home.farthest;
         EXPECT_GE(home.width, 16) << "the home icon fills its button";
-        p.call("ui.click", centre(browser["cancel"]));
+        p.call("ui.click", seen->buttons.cancel.centre());
         ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
     }
 }
@@ -276,17 +348,18 @@ TEST(FileBrowserProgram, AWindowOfItsOwnWhoseCloseButtonCancels) {
     ASSERT_TRUE(during);
     shots.keep("browser-window-", {"before", "during"});
     // Points of the title bar, the ribbon and the page's grey backdrop left of the browser.
-    const Json& w = browser["window"];
+    const auto w = browser_window(*during, kLightBorder);
+    ASSERT_TRUE(w) << "the browser's window in the picture";
     int same = 0, compared = 0;
     for (int y = 4; y < during->height; y += 37)
-        for (int x = 4; x < w[0].get<double>() - 4; x += 41) {
+        for (int x = 4; x < w->x0 - 20; x += 41) {
             ++compared;
             if (before->at(x, y) == during->at(x, y)) ++same;
         }
     ASSERT_GT(compared, 20);
     EXPECT_EQ(same, compared) << "the window behind the browser is not dimmed";
     // The close button at the right of the browser's title bar.
-    const double cx = w[0].get<double>() + w[2].get<double>() - 14, cy = w[1].get<double>() + 11;
+    const double cx = w->x1 - 14, cy = w->y0 + 11;
     ASSERT_EQ(p.call("ui.click", {{"x", cx}, {"y", cy}})["ok"], true);
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
     EXPECT_EQ(run(p, "document.text")["result"]["text"], "Kept") << "nothing was opened";
@@ -303,8 +376,10 @@ TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
     ASSERT_EQ(p.call("file.saveAs")["ok"], true);
     Json browser = browser_shown(p);
     ASSERT_TRUE(browser.is_object());
-    type_name(p, browser, std::string(300, 'y') + ".docx");
-    p.call("ui.click", centre(browser["accept"]));
+    type_name(p, std::string(300, 'y') + ".docx");
+    const auto seen = browser_seen(p, shots, "long-name");
+    ASSERT_TRUE(seen) << "the browser's window and buttons in the picture";
+    p.call("ui.click", seen->buttons.accept.centre());
     // The notice of the failed save gives the reason in words, and the status line stays clear.
     Json ui;
     EXPECT_TRUE(until([&] {
@@ -363,24 +438,24 @@ TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
     for (std::size_t i = 1; i < 5000; ++i)
         ASSERT_LT(browser["entries"][i - 1].get<std::string>(), browser["entries"][i].get<std::string>()) << i;
     EXPECT_EQ(browser["message"], "Showing the first 5000 items.");
-    auto pic = shots.take(p, "open-5000");
-    ASSERT_TRUE(pic);
-    expect_buttons_inside(browser, *pic);
+    auto seen = browser_seen(p, shots, "open-5000");
+    ASSERT_TRUE(seen) << "the browser's window and buttons in the picture";
+    expect_buttons_inside(*seen);
 
     // The name field has the keyboard from the start.
     ASSERT_EQ(p.call("ui.text", {{"text", "x"}})["ok"], true);
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "x"; }));
-    type_name(p, browser, "  missing.docx ");
+    type_name(p, "  missing.docx ");
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(until([&] {
         browser = inspect_after_frame(p)["fileBrowser"];
         return browser["message"] == "missing.docx wasn't found.";
     })) << browser.dump();
-    pic = shots.take(p, "open-not-found");
-    ASSERT_TRUE(pic);
-    expect_buttons_inside(inspect_after_frame(p)["fileBrowser"], *pic);
+    seen = browser_seen(p, shots, "open-not-found");
+    ASSERT_TRUE(seen);
+    expect_buttons_inside(*seen);
 
-    p.call("ui.click", centre(browser["cancel"]));
+    p.call("ui.click", seen->buttons.cancel.centre());
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
 }
 
@@ -396,7 +471,7 @@ TEST(FileBrowserProgram, TheNameFieldKeepsTheKeyboardAfterEnter) {
     ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
     Json browser = browser_shown(p);
     ASSERT_TRUE(browser.is_object());
-    type_name(p, browser, "inner");
+    type_name(p, "inner");
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(until([&] {
         browser = inspect_after_frame(p)["fileBrowser"];

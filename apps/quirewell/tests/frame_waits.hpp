@@ -32,6 +32,27 @@ bool until(Done&& done) {
     }
 }
 
+// The program's own file browser once it is open and drawn, or null after twenty seconds.
+inline Json browser_drawn(Program& p) {
+    Json browser;
+    (void)until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser.is_object();
+    });
+    if (browser.is_object()) browser = inspect_after_frame(p)["fileBrowser"];  // a further frame drawn
+    return browser;
+}
+
+// Types `name` into the file browser's name field, which holds the keyboard from its first frame
+// on, in place of what it holds (Mod+A, then the text), and presses Enter, its Open or Save.
+inline void pick_typed_name(Program& p, const std::string& name) {
+    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+    p.call("ui.text", {{"text", name}});
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == name; }))
+        << inspect_after_frame(p)["fileBrowser"].dump();
+    p.call("ui.key", {{"key", "Enter"}});
+}
+
 // Until the pages hold the keyboard, as they do once the window is up: before that, in a slow
 // start, a text field may hold it, and a key a test sends (F10, say) is the field's.
 inline void pages_hold_keys(Program& p) {

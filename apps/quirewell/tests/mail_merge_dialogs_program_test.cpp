@@ -234,16 +234,8 @@ TEST(MailMergeDialogsProgram, SelectTablePicksTheSheetAndADoubleClickLoadsIt) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "recipients"}})["result"]["open"], true);
-    Json browser;
-    ASSERT_TRUE(until([&] {
-        browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-    }));
-    p.call("ui.click", centre_of(browser["nameField"]));
-    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-    p.call("ui.text", {{"text", "people.xlsx"}});
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "people.xlsx"; }));
-    p.call("ui.key", {{"key", "Enter"}});
+    ASSERT_TRUE(browser_drawn(p).is_object());
+    pick_typed_name(p, "people.xlsx");
     Json d;
     ASSERT_TRUE(until([&] { return (d = dialog(p)).is_object() && d["dialog"] == "selectTable"; })) << d.dump();
     EXPECT_EQ(d["sheets"], Json::array({"Visible", "Hidden", "VeryHidden"}));
@@ -300,16 +292,8 @@ TEST(MailMergeDialogsProgram, AUnicodeTextListPickedInTheBrowserKeepsItsLetters)
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "recipients"}})["result"]["open"], true);
-    Json browser;
-    ASSERT_TRUE(until([&] {
-        browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-    }));
-    p.call("ui.click", centre_of(browser["nameField"]));
-    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-    p.call("ui.text", {{"text", "people.txt"}});
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "people.txt"; }));
-    p.call("ui.key", {{"key", "Enter"}});
+    ASSERT_TRUE(browser_drawn(p).is_object());
+    pick_typed_name(p, "people.txt");
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
     EXPECT_EQ(run(p, "mailings.checkErrors")["result"]["records"], 2);
 

@@ -18,11 +18,6 @@ using namespace quirewell::testing;
 
 void key(Program& p, const std::string& name) { ASSERT_EQ(p.call("ui.key", {{"key", name}})["ok"], true); }
 
-Json centre(const Json& box) {
-    return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
-                {"y", box[1].get<double>() + box[3].get<double>() / 2}};
-}
-
 TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
     REQUIRE_DISPLAY();
     // The picture and the screenshots lie in the program's temporary folder, where scripts may
@@ -53,20 +48,13 @@ TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
         ASSERT_FALSE(code.empty()) << tips.dump();
         for (char c : code) key(p, std::string(1, c));
 
-        Json browser;
-        ASSERT_TRUE(until([&] {
-            browser = inspect_after_frame(p)["fileBrowser"];
-            return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-        })) << "Pictures opened the file browser";
+        const Json browser = browser_drawn(p);
+        ASSERT_TRUE(browser.is_object()) << "Pictures opened the file browser";
         EXPECT_EQ(browser["saving"], false);
         EXPECT_EQ(browser["fallback"], true);
         ASSERT_TRUE(shots.take(p, "browser"));
 
-        p.call("ui.click", centre(browser["nameField"]));
-        p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-        p.call("ui.text", {{"text", picture.string()}});
-        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == picture.string(); }));
-        p.call("ui.click", centre(browser["accept"]));
+        pick_typed_name(p, picture.string());
         ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
 
         Json sel;

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace page_view_program_test {
@@ -425,6 +426,36 @@ TEST(PageViewProgram, TheRulersMarginHandlesShowResizeCursorsAndTheIndentMarkers
     EXPECT_EQ(cursor_at(left + 4, strip + 20), "arrow") << "the left indent's marker";
     EXPECT_EQ(cursor_at(left + 4, strip + 4), "arrow") << "the first line's marker";
     EXPECT_EQ(cursor_at(area.x - 11, page.y + 72 * s), "resizeNS") << "the top margin";
+}
+
+// A paragraph whose tab stops run on past the page's right edge (an HTML page's, every 45.8 pt):
+// the ruler marks the stops on the page, and none in the grey beside it, where no line reaches.
+TEST(PageViewProgram, TheRulerMarksNoTabStopBesideThePage) {
+    REQUIRE_DISPLAY();
+    Shots shots("ruler-tabs");
+    const fs::path doc = shots.dir / "drawing.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "drawing.docx", doc);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {doc.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    settle(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    ASSERT_EQ(ui["view"]["zoom"], 1.0);
+    const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+    const auto pic = shots.take(p, "ruler");
+    ASSERT_TRUE(pic);
+    // The tab marks' feet: dark pixels in the two rows 18 points down the ruler, where nothing
+    // else of the ruler is drawn right of the right indent's marker.
+    const int strip = static_cast<int>(area.y) - 22, right = static_cast<int>(page.x + page.w);
+    auto feet = [&](int from, int to) {
+        int n = 0;
+        for (int y = strip + 17; y <= strip + 19; ++y)
+            for (int x = std::max(from, 0); x < std::min(to, pic->width); ++x) n += pic->ink(x, y, 300) ? 1 : 0;
+        return n;
+    };
+    const int text_left = static_cast<int>(page.x + 85.05f * page.w / 595.3f);  // the left margin: 1701 twips
+    EXPECT_GT(feet(text_left + 4, text_left + 130), 0) << "the first stops on the page are marked";
+    EXPECT_EQ(feet(right + 2, static_cast<int>(area.x + area.w)), 0) << "no mark beside the page";
 }
 
 // In read mode Mod and the wheel zoom the reading text, from 75 % to 150 %; the print layout's

@@ -44,25 +44,12 @@ bool open_long_document(Program& p, const fs::path& dir, int paragraphs = 20000)
     return p.call("file.open", {{"path", file.string()}})["ok"] == true;
 }
 
-Json centre(const Json& box) {
-    return Json{{"x", box[0].get<double>() + box[2].get<double>() / 2},
-                {"y", box[1].get<double>() + box[3].get<double>() / 2}};
-}
-
-// Types the path into the built-in file browser, which is opening for a save, and presses its
-// Save button.
+// Types the path into the built-in file browser, which is opening for a save, and saves there.
 void save_in_file_browser(Program& p, const fs::path& target) {
-    Json browser;
-    ASSERT_TRUE(until([&] {
-        browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-    }));
+    const Json browser = browser_drawn(p);
+    ASSERT_TRUE(browser.is_object());
     ASSERT_EQ(browser["saving"], true);
-    p.call("ui.click", centre(browser["nameField"]));
-    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-    p.call("ui.text", {{"text", target.string()}});
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == target.string(); }));
-    p.call("ui.click", centre(browser["accept"]));
+    pick_typed_name(p, target.string());
 }
 
 // Opens File › Export, presses "PDF document (*.pdf)" and saves at the path.

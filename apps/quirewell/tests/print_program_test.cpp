@@ -220,7 +220,7 @@ bool open_long_document(Program& p, const fs::path& dir) {
 }
 
 // The Print page of a long document: its preview is laid out beside the window, which draws
-// frames meanwhile and shows the page's last preview after an edit until the new one is ready.
+// frames meanwhile, also after an edit until the new layout is ready.
 // Its Print button writes the pages beside the window too: the window answers, draws and takes
 // an edit, the panel tells how far the writing has come after half a second, and the spooler
 // gets the document as it was when the button was pressed, every page once.
@@ -252,7 +252,8 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     const Json laid = inspect_after_frame(p)["printPreview"];
     EXPECT_GT(laid["pages"].get<int>(), 700);
 
-    // An edit while the page shows: the pages before it stay until the new layout is ready.
+    // An edit while the page shows: the page waits for the new layout, which is made beside the
+    // window as well.
     ASSERT_EQ(p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "Edited first. "}}}})["ok"],
               true);
     // Requests are answered before the frame draws: the new layout starts in the frame after.
@@ -263,7 +264,6 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     }));
     EXPECT_EQ(after_edit["current"], false);
     EXPECT_EQ(after_edit["preparing"], true);
-    EXPECT_EQ(after_edit["pages"], laid["pages"]) << "the last preview shows meanwhile";
     ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["printPreview"]["current"] == true; }));
     ASSERT_TRUE(until([&] { return p.call("ui.printSettings")["result"]["ready"] == true; }));
     inspect_after_frame(p);
@@ -324,9 +324,12 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     EXPECT_EQ(text.find("Typed while printing"), std::string::npos);
     EXPECT_NE(p.call("document.text")["result"].dump().find("Typed while printing"), std::string::npos);
 
-    // Back in the document the preview's layout is let go.
+    // Back in the document the page's layout is kept, of the document as it was when the page
+    // last laid it out.
     ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true);
-    EXPECT_EQ(inspect_after_frame(p)["printPreview"], nullptr);
+    const Json kept = inspect_after_frame(p)["printPreview"];
+    ASSERT_TRUE(kept.is_object());
+    EXPECT_GT(kept["pages"].get<int>(), 700);
 }
 
 // The program runs itself again at its start so that its heap grows in large pages, and the

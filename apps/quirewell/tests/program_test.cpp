@@ -1039,18 +1039,8 @@ TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
     };
     auto pick_in_browser = [&](const char* purpose, const fs::path& target) {
         EXPECT_EQ(p.call("ui.fileBrowser", {{"purpose", purpose}})["result"]["open"], true);
-        Json browser;
-        EXPECT_TRUE(quirewell::testing::until([&] {
-            browser = quirewell::testing::inspect_after_frame(p)["fileBrowser"];
-            return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-        }));
-        p.call("ui.click", centre(browser["nameField"]));
-        p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-        p.call("ui.text", {{"text", target.string()}});
-        EXPECT_TRUE(quirewell::testing::until([&] {
-            return quirewell::testing::inspect_after_frame(p)["fileBrowser"]["fileName"] == target.string();
-        })) << quirewell::testing::inspect_after_frame(p)["fileBrowser"].dump();
-        p.call("ui.click", centre(browser["accept"]));
+        EXPECT_TRUE(quirewell::testing::browser_drawn(p).is_object());
+        quirewell::testing::pick_typed_name(p, target.string());
         Json state;
         EXPECT_TRUE(quirewell::testing::until([&] {
             state = quirewell::testing::inspect_after_frame(p);

@@ -78,16 +78,8 @@ TEST(ReviewDialogsProgram, CompareTakesTheBrowsedFileAndMarksTheChanges) {
 
     // Browse… opens the program's own file browser; the file picked in it is the revised one.
     review_click(p, "compare.revisedBrowse");
-    Json browser;
-    ASSERT_TRUE(until([&] {
-        browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-    }));
-    review_click_at(p, browser["nameField"]);
-    ASSERT_EQ(p.call("ui.key", {{"key", "A"}, {"cmd", true}})["ok"], true);
-    ASSERT_EQ(p.call("ui.text", {{"text", revised.string()}})["ok"], true);
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == revised.string(); }));
-    review_click_at(p, browser["accept"]);
+    ASSERT_TRUE(browser_drawn(p).is_object());
+    pick_typed_name(p, revised.string());
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
     d = dialog_now(p);
     EXPECT_EQ(d["revised"], revised.string());

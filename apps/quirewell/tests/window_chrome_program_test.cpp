@@ -77,21 +77,11 @@ TEST(WindowChromeProgram, TheBlockedAutoSaveSwitchSavesFirstAndThenSavesEveryCha
     frames(p, 3);
     // The switch: 30 by 16 points right of the "AutoSave" label, on the bar's centre line.
     ASSERT_EQ(p.call("ui.click", {{"x", 76}, {"y", 19}})["ok"], true);
-    Json browser;
-    ASSERT_TRUE(until([&] {
-        browser = inspect_after_frame(p)["fileBrowser"];
-        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
-    })) << "Save As comes up; the status line says "
-        << inspect_after_frame(p)["status"];
+    const Json browser = browser_drawn(p);
+    ASSERT_TRUE(browser.is_object()) << "Save As comes up; the status line says " << inspect_after_frame(p)["status"];
     EXPECT_EQ(browser["saving"], true);
     EXPECT_EQ(browser["fileName"], "Document1.docx");
-    p.call("ui.click", {{"x", browser["nameField"][0].get<double>() + browser["nameField"][2].get<double>() / 2},
-                        {"y", browser["nameField"][1].get<double>() + browser["nameField"][3].get<double>() / 2}});
-    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
-    p.call("ui.text", {{"text", "kept"}});
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "kept"; }));
-    p.call("ui.click", {{"x", browser["accept"][0].get<double>() + browser["accept"][2].get<double>() / 2},
-                        {"y", browser["accept"][1].get<double>() + browser["accept"][3].get<double>() / 2}});
+    pick_typed_name(p, "kept");
     ASSERT_TRUE(until([&] {
         const Json ui = inspect_after_frame(p);
         return ui["fileBrowser"].is_null() && ui["title"] == "kept" && ui["dirty"] == false;

@@ -311,7 +311,11 @@ void show(canvas::CanvasContext& ctx, const ScreenRect& area, const layout::DocL
             const ImU32 tab_ink = col(t.text);
             bool tabs_clicked = false;
             for (std::size_t i = 0; i < props->tabs.size(); ++i) {
-                const float tx = at(o + props->tabs[i].pos);
+                // A stop off the page is left out: drawn, it would stand in the grey beside the
+                // page, where no line of the paragraph reaches.
+                const float x = o + props->tabs[i].pos;
+                if (!(x >= 0 && x <= pw)) continue;
+                const float tx = at(x);
                 dl->AddLine(ImVec2(tx, y0 + 13), ImVec2(tx, y0 + 18), tab_ink, 1.5f);
                 dl->AddLine(ImVec2(tx, y0 + 18), ImVec2(tx + (rtl ? -4 : 4), y0 + 18), tab_ink, 1.5f);
                 ImGui::SetCursorScreenPos(ImVec2(tx - 4, y0 + 10.5f));

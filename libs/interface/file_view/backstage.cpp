@@ -239,7 +239,6 @@ void show(file_view::FileViewContext& ctx) {
     ImGui::PopStyleVar();
     page(ctx, id);
     ImGui::EndChild();
-    if (id != "print") print_page::release(ctx, true);
 }
 
 // ---- Home, Open and Save As ----

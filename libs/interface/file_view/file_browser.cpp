@@ -320,23 +320,12 @@ bool confirm_button(dialogs::RightToLeft& row, const std::string& label) {
 
 namespace {
 
-std::array<float, 4> drawn_box() {
-    const ImVec2 a = ImGui::GetItemRectMin(), z = ImGui::GetItemRectMax();
-    return std::array<float, 4>{a.x, a.y, z.x - a.x, z.y - a.y};
-}
-
 // The toolbar: Up one level, Home folder and the location field filling the rest of the column's
 // row; true when Enter finished the location field in this frame.
 bool toolbar(FileBrowser& b, float left) {
     const bool has_parent = b.folder.has_parent_path() && b.folder.parent_path() != b.folder;
-    const auto box_here = [] {
-        const ImVec2 at = ImGui::GetCursorScreenPos();
-        return std::array<float, 4>{at.x, at.y, kIconButton.x, kIconButton.y};
-    };
-    b.up_box = box_here();
     if (icon_button("up", "chevronUp", i18n::t("Up one level"), has_parent)) b.navigate(b.folder.parent_path());
     ImGui::SameLine();
-    b.home_box = box_here();
     if (icon_button("home", "homeFolder", i18n::t("Home folder"), true))
         if (auto h = home()) b.navigate(*h);
     ImGui::SameLine();
@@ -398,7 +387,6 @@ bool name_row(FileBrowser& b, float left) {
     (void)text_field("##file_name", b.file_name, name_width, &renamed,
                      b.select_name ? ImGuiInputTextFlags_AutoSelectAll : 0);
     if (ImGui::IsItemActive()) b.select_name = false;
-    b.name_box = drawn_box();
     if (renamed) {
         b.selected.reset();
         b.message = std::monostate{};
@@ -425,9 +413,7 @@ bool name_row(FileBrowser& b, float left) {
 void buttons_row(FileBrowser& b, BodyAsks& asks) {
     dialogs::RightToLeft row;
     if (row.button(i18n::t("Cancel"))) asks.cancel = true;
-    b.cancel_box = drawn_box();
     if (confirm_button(row, b.saving() ? i18n::t("Save") : i18n::t("Open"))) asks.activate = true;
-    b.accept_box = drawn_box();
 }
 
 }  // namespace
@@ -517,8 +503,6 @@ void ZuvaApp::file_browser_frame() {
             title.c_str(), &open,
             ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings)) {
         outcome = file_browser::show(*b);
-        const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-        b->window_box = {at.x, at.y, size.x, size.y};
     }
     ImGui::End();
     if (!open && !outcome) outcome = file_browser::Outcome{std::nullopt};

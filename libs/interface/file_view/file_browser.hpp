@@ -2,7 +2,6 @@
 // The built-in file browser: shown when the desktop has no file dialog to offer, or when asked
 // for. It lists one folder (folders first, then the files of the chosen type), takes typed
 // locations and names, and ends with a picked path or a cancel.
-#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -59,15 +58,6 @@ struct FileBrowser {
     bool fallback = false;                          // standing in for a system dialog that could not be shown
     bool focus_name = true;                         // the name field takes the keyboard on the first frame
     bool select_name = true;                        // and selects all its text when it does
-    // Where the toolbar's Up one level and Home folder buttons, the name field, the Save or Open
-    // and Cancel buttons and the window were drawn last: x, y, width and height in points, for
-    // scripts (all zero until the browser has been drawn).
-    std::array<float, 4> up_box{};
-    std::array<float, 4> home_box{};
-    std::array<float, 4> name_box{};
-    std::array<float, 4> accept_box{};
-    std::array<float, 4> cancel_box{};
-    std::array<float, 4> window_box{};  // the browser's window
 
     bool saving() const { return std::holds_alternative<file_dialogs::Save>(request); }
     // Lists the folder: folders first, then the files that match the chosen filter, all by

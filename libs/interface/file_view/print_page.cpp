@@ -32,6 +32,7 @@
 #include "interface/host.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/services.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -41,6 +42,9 @@ namespace quirewell::interface::print_page {
 using detail::preview_image;
 using detail::preview_scale;
 using detail::PreviewImage;
+using detail::PreviewKey;
+using detail::PreviewTexture;
+using detail::PrintLayout;
 using detail::stepped_zoom;
 using detail::zoom_slider_width;
 
@@ -129,7 +133,7 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
 }
 
 void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t first,
-                     std::size_t last) {
+                     std::size_t last, bool preparing) {
     const theme::Tokens& t = theme::Tokens::get();
     PrintSettings& s = ctx.ui.print_settings;
     const Services& services = ctx.print;
@@ -192,7 +196,7 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     }
     choice("##print_parity", s.parity, kParities);
     auto plan = engine::print::plan(s.params(), count, first, last);
-    if (!ctx.state.print_cache.layout && ctx.state.print_cache.relayout) {
+    if (preparing) {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
         ImGui::TextUnformatted(i18n::t("Preparing preview…").c_str());
     } else if (plan) {
@@ -215,26 +219,29 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
     ImGui::PopStyleVar();
 }
 
-void preview_texture(file_view::FileViewContext& ctx, const layout::DocLayout& laid, const PreviewKey& key,
-                     float page_w, float page_h, float shown_w) {
-    PageCache& cache = ctx.state.print_cache;
-    if (cache.texture && cache.texture_key == key) return;
-    if (cache.texture && ctx.host) ctx.host->destroy_texture(cache.texture);
-    cache.texture = 0;
-    cache.texture_key = key;
-    if (key.page >= laid.pages.size() || !ctx.host) return;
+// The preview image of the page the key names: the one kept for that key, else the page rendered
+// anew (the image before it released); 0 when nothing is painted.
+uint64_t preview_texture(file_view::FileViewContext& ctx, const layout::DocLayout& laid, const PreviewKey& key,
+                         float page_w, float page_h, float shown_w) {
+    const std::optional<PreviewTexture> kept = memory::get<PreviewTexture>(detail::texture_id());
+    if (kept && kept->key == key) return kept->texture;
+    if (key.page >= laid.pages.size() || !ctx.host) return 0;
     const PreviewImage image = preview_image(page_w, page_h, shown_w, ctx.pixels_per_point(), kMaxTextureSide);
     const render::Affine view = render::Affine::scale(image.scale, image.scale);
-    const doc::Document& document = cache.layout_doc ? *cache.layout_doc : ctx.session.doc;
-    render::Rendered r = render::render_region(document, laid.pages[key.page], image.width, image.height, view,
+    render::Rendered r = render::render_region(ctx.session.doc, laid.pages[key.page], image.width, image.height, view,
                                                render_options(PageView{}));
-    if (r.data.size() != std::size_t(r.width) * r.height * 4) return;
-    previews::unpremultiply(r.data);  // the toolkit blends straight colours
-    cache.texture = ctx.host->create_texture(r.width, r.height, r.data.data());
-    if (cache.texture) ctx.host->name_texture(cache.texture, "print_page_preview");
+    uint64_t texture = 0;
+    if (r.data.size() == std::size_t(r.width) * r.height * 4) {
+        previews::unpremultiply(r.data);  // the toolkit blends straight colours
+        texture = ctx.host->create_texture(r.width, r.height, r.data.data());
+        if (texture) ctx.host->name_texture(texture, "print_page_preview");
+    }
+    if (kept && kept->texture) ctx.host->destroy_texture(kept->texture);
+    memory::set(detail::texture_id(), PreviewTexture{key, texture});
+    return texture;
 }
 
-void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t count) {
+void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std::size_t count, bool preparing) {
     const theme::Tokens& t = theme::Tokens::get();
     PrintSettings& s = ctx.ui.print_settings;
     const bool valid = s.preview_page < count;
@@ -261,12 +268,11 @@ void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std
     dl->AddRectFilled(ImVec2(p0.x + 2, p0.y + 3), ImVec2(p1.x + 2, p1.y + 3), col(t.shadow));
     dl->AddRectFilled(p0, p1, IM_COL32(255, 255, 255, 255));
     dl->AddRect(p0, p1, col(t.border_strong));
-    const PreviewKey key{ctx.state.print_cache.layout_generation, s.preview_page, static_cast<uint32_t>(shown_w),
-                         static_cast<uint32_t>(ctx.pixels_per_point() * 100)};
-    preview_texture(ctx, laid, key, page_w, page_h, shown_w);
-    if (ctx.state.print_cache.texture)
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(ctx.state.print_cache.texture)), p0, p1);
-    else if (!ctx.state.print_cache.layout && ctx.state.print_cache.relayout) {
+    const PreviewKey key =
+        detail::preview_key(ctx.session.edit_generation, s.preview_page, shown_w, ctx.pixels_per_point() * 100);
+    if (const uint64_t texture = preview_texture(ctx, laid, key, page_w, page_h, shown_w))
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture)), p0, p1);
+    else if (preparing) {
         const std::string preparing = i18n::t("Preparing preview…");
         const ImVec2 text = ImGui::CalcTextSize(preparing.c_str());
         dl->AddText(ImVec2((p0.x + p1.x - text.x) * 0.5f, (p0.y + p1.y - text.y) * 0.5f), col(t.text_muted),
@@ -332,6 +338,19 @@ Json PrintSettings::params() const {
     return p;
 }
 
+ImGuiID detail::layout_id() { return memory::id("print_page_layout"); }
+ImGuiID detail::texture_id() { return memory::id("print_page_texture"); }
+
+uint32_t detail::whole_points(float v) {
+    if (!(v > 0)) return 0;  // negative, and not a number
+    if (v >= 4294967296.0f) return UINT32_MAX;
+    return static_cast<uint32_t>(v);
+}
+
+PreviewKey detail::preview_key(uint64_t generation, std::size_t page, float shown_width, float density_x100) {
+    return {generation, page, whole_points(shown_width), whole_points(density_x100)};
+}
+
 PreviewImage detail::preview_image(float page_width, float page_height, float shown_width, float density,
                                    uint32_t max_texture) {
     page_width = std::max(1.0f, page_width);
@@ -378,66 +397,58 @@ struct Relayout {
 
 namespace {
 
-void adopt(PageCache& cache, std::shared_ptr<const layout::DocLayout> laid, std::shared_ptr<const doc::Document> doc,
-           uint64_t generation) {
-    std::shared_ptr<const layout::DocLayout> old = std::exchange(cache.layout, std::move(laid));
-    std::shared_ptr<const doc::Document> old_doc = std::exchange(cache.layout_doc, std::move(doc));
-    cache.layout_generation = generation;
-    if (old && old.use_count() == 1)
-        cache.retiring = std::jthread([old = std::move(old), old_doc = std::move(old_doc)]() mutable {
-            old.reset();
-            old_doc.reset();
-        });
-}
-
-// Brings the page's layout up to date with the document where that can be done in the frame, and
-// otherwise starts laying the document out on a thread of its own (or waits for the one running).
-void refresh_layout(file_view::FileViewContext& ctx) {
+// The layout the page shows this frame: the one kept for the document as it is, else one made
+// now; none while a long document is being laid out.
+std::shared_ptr<const layout::DocLayout> print_layout(file_view::FileViewContext& ctx) {
     engine::Session& session = ctx.session;
-    PageCache& cache = ctx.state.print_cache;
-    if (cache.relayout && cache.relayout->done.load(std::memory_order_acquire)) {
-        std::shared_ptr<Relayout> done = std::move(cache.relayout);
-        // Held by the session too, so that printing this very document takes it.
-        (void)session.keep_export_layout(done->stamp, done->laid);
-        if (done->laid && (!cache.layout || done->stamp.generation != cache.layout_generation))
-            adopt(cache, done->laid, done->doc, done->stamp.generation);
-    }
     const uint64_t now = session.edit_generation;
-    if (cache.layout && cache.layout_generation == now) return;
-    if (auto held = session.held_export_layout(false))
-        return adopt(cache, std::move(held), std::make_shared<const doc::Document>(session.doc), now);
-    if (cache.relayout) return;  // a new layout starts once it has ended
+    if (const auto kept = memory::get<PrintLayout>(detail::layout_id()); kept && kept->generation == now)
+        return kept->layout;
     const engine::LayoutService& le = session.services.layout;
-    if (session.doc.body.size() < kInFrameBlocks || !le.lay_out || !le.new_cache) {
-        auto laid = session.export_layout_with(false);
-        return adopt(cache, std::move(laid), std::make_shared<const doc::Document>(session.doc), now);
+    std::shared_ptr<const layout::DocLayout> laid;
+    if (session.doc.body.size() < detail::kInFrameBlocks || !le.lay_out || !le.new_cache) {
+        laid = session.export_layout_with(false);
+    } else {
+        // Laid out in the frame, a long document would hold the window still (5,228 pages: 1.5 s);
+        // it is laid out on a thread of its own, the page saying so meanwhile.
+        std::shared_ptr<Relayout>& running = ctx.state.print_relayout;
+        if (running && running->done.load(std::memory_order_acquire)) {
+            const std::shared_ptr<Relayout> done = std::move(running);
+            // Kept by the session as well, so that printing this very document takes it.
+            if (session.keep_export_layout(done->stamp, done->laid)) laid = done->laid;
+        }
+        if (!laid) laid = session.held_export_layout(false);
+        if (!laid) {
+            if (!running) {  // one that was of an earlier document has ended: a new one starts
+                auto relayout = std::make_shared<Relayout>();
+                relayout->stamp = session.export_layout_stamp(false);
+                relayout->doc = std::make_shared<const doc::Document>(session.doc);
+                relayout->worker = std::jthread(
+                    [r = relayout.get(), le, options = session.export_layout_options(false), host = ctx.host] {
+                        if (auto paragraphs = le.new_cache()) r->laid = le.lay_out(*r->doc, *paragraphs, options);
+                        r->done.store(true, std::memory_order_release);
+                        if (host) host->request_repaint();  // the preview shows at once
+                    });
+                running = std::move(relayout);
+            }
+            return nullptr;
+        }
     }
-    auto relayout = std::make_shared<Relayout>();
-    relayout->stamp = session.export_layout_stamp(false);
-    relayout->doc = std::make_shared<const doc::Document>(session.doc);
-    relayout->worker =
-        std::jthread([r = relayout.get(), le, options = session.export_layout_options(false), host = ctx.host] {
-            if (auto paragraphs = le.new_cache()) r->laid = le.lay_out(*r->doc, *paragraphs, options);
-            r->done.store(true, std::memory_order_release);
-            if (host) host->request_repaint();  // the new preview shows at once
-        });
-    cache.relayout = std::move(relayout);
+    memory::set(detail::layout_id(), PrintLayout{now, laid});
+    return laid;
 }
 
 }  // namespace
 
 void show(file_view::FileViewContext& ctx) {
     engine::Session& session = ctx.session;
-    refresh_layout(ctx);
-    PageCache& cache = ctx.state.print_cache;
-    // Until the new layout is ready the page shows the one before it, with its pages.
-    if (cache.relayout && ctx.host) ctx.host->request_repaint(100);
+    const std::shared_ptr<const layout::DocLayout> held = print_layout(ctx);
+    const bool preparing = ctx.state.print_relayout != nullptr;
+    if (preparing && ctx.host) ctx.host->request_repaint(100);
     static const layout::DocLayout kNone{};
-    const layout::DocLayout& laid = cache.layout ? *cache.layout : kNone;
+    const layout::DocLayout& laid = held ? *held : kNone;
     const std::size_t count = laid.pages.size();
-    const bool current = cache.layout && cache.layout_generation == session.edit_generation;
-    if (current) cache.selected = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
-    auto [first, last] = cache.selected;
+    auto [first, last] = count ? session.current_pages(laid) : std::pair<std::size_t, std::size_t>{0, 0};
     if (count) first = std::min(first, count - 1), last = std::min(last, count - 1);
     PrintSettings& s = ctx.ui.print_settings;
     s.preview_page = std::min(s.preview_page, count ? count - 1 : 0);
@@ -446,44 +457,23 @@ void show(file_view::FileViewContext& ctx) {
         const widgets::FixedWidth column("print_column", 380);
         const float high = std::max(ImGui::GetContentRegionAvail().y, 64.0f);
         ImGui::BeginChild("print_settings", ImVec2(0, high), false);
-        settings_column(ctx, laid, first, last);
+        settings_column(ctx, laid, first, last, preparing && !held);
         ImGui::EndChild();
     }
     ImGui::SameLine(0, 24);
     ImGui::BeginGroup();
-    preview(ctx, laid, count);
+    preview(ctx, laid, count, preparing && !held);
     ImGui::EndGroup();
 }
 
 Json inspect(const file_view::FileViewContext& ctx) {
-    const PageCache& cache = ctx.state.print_cache;
-    if (!cache.layout && !cache.relayout) return nullptr;
-    return Json{{"current", cache.layout && cache.layout_generation == ctx.session.edit_generation},
-                {"generation", cache.layout_generation},
-                {"pages", cache.layout ? cache.layout->pages.size() : 0},
-                {"preparing", cache.relayout != nullptr}};
-}
-
-void release(file_view::FileViewContext& ctx, bool keep_running) {
-    PageCache& cache = ctx.state.print_cache;
-    if (!cache.layout && !cache.layout_doc && !cache.texture && !(cache.relayout && !keep_running)) return;
-    if (cache.texture && ctx.host) ctx.host->destroy_texture(cache.texture);
-    // A layout being made is not waited for here: it is either taken when the page shows again or
-    // let go with the rest, away from the frame, like the layout shown (a large one takes tens of
-    // milliseconds to free).
-    std::shared_ptr<Relayout> running = std::move(cache.relayout);
-    std::shared_ptr<const layout::DocLayout> laid = std::move(cache.layout);
-    std::shared_ptr<const doc::Document> laid_doc = std::move(cache.layout_doc);
-    std::jthread before = std::move(cache.retiring);
-    cache = PageCache{};
-    if (keep_running) cache.relayout = std::move(running);
-    cache.retiring = std::jthread([before = std::move(before), laid = std::move(laid), laid_doc = std::move(laid_doc),
-                                   running = std::move(running)]() mutable {
-        before = std::jthread();
-        laid.reset();
-        laid_doc.reset();
-        running.reset();
-    });
+    const std::optional<PrintLayout> kept = memory::get<PrintLayout>(detail::layout_id());
+    const bool preparing = ctx.state.print_relayout != nullptr;
+    if (!kept && !preparing) return nullptr;
+    return Json{{"current", kept && kept->generation == ctx.session.edit_generation},
+                {"generation", kept ? kept->generation : 0},
+                {"pages", kept && kept->layout ? kept->layout->pages.size() : 0},
+                {"preparing", preparing}};
 }
 
 }  // namespace quirewell::interface::print_page

@@ -31,7 +31,9 @@
 #include "interface/file_view/print_page_internal.hpp"
 #include "interface/file_view/printing.hpp"
 #include "interface/file_view/state.hpp"
+#include "interface/widgets/memory.hpp"
 #include "layout/page/records.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -500,21 +502,33 @@ TEST(PrintPage, ArgumentsOfThePrintButton) {
     EXPECT_EQ(s.params().dump(), R"({"collate":false,"copies":4,"pages":"1-3, 5","parity":"all","range":"custom"})");
 }
 
+// The print layout and preview image the page keeps in the toolkit's memory.
+std::optional<print_page::detail::PrintLayout> kept_layout() {
+    return memory::get<print_page::detail::PrintLayout>(print_page::detail::layout_id());
+}
+std::optional<print_page::detail::PreviewTexture> kept_texture() {
+    return memory::get<print_page::detail::PreviewTexture>(print_page::detail::texture_id());
+}
+
 // A small document is laid out for the preview in the frame; a larger one on a thread of its own,
-// the page showing that the preview is being prepared, and after an edit the pages before it,
-// until the new layout is ready. The session keeps it for printing that very document.
+// the page showing that the preview is being prepared, also after an edit, until the new layout
+// is ready. The session keeps it for printing that very document.
 TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
+    const auto nothing = [](const a11y::Node&) {};
+    {
+        ToolkitContext toolkit;
+        ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+        PrintShell small(false, false, 3);
+        small.page_frame(nothing);
+        EXPECT_EQ(print_page::inspect(small.app), (Json{{"current", true},
+                                                        {"generation", small.app.session->edit_generation},
+                                                        {"pages", 1},
+                                                        {"preparing", false}}));
+    }
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
-    const auto nothing = [](const a11y::Node&) {};
-    PrintShell small(false, false, 3);
-    small.page_frame(nothing);
-    EXPECT_EQ(print_page::inspect(small.app), (Json{{"current", true},
-                                                    {"generation", small.app.session->edit_generation},
-                                                    {"pages", 1},
-                                                    {"preparing", false}}));
-
-    PrintShell s(false, false, int(print_page::kInFrameBlocks) * 5);
+    PrintShell s(false, false, int(print_page::detail::kInFrameBlocks) * 5);
+    s.listen();
     engine::Session& session = *s.app.session;
     auto frames_until = [&](auto done) {
         for (int i = 0; i < 60000 && !done(); ++i) {
@@ -523,56 +537,147 @@ TEST(PrintPage, ALargeDocumentIsLaidOutForThePreviewBesideTheFrame) {
         }
         return done();
     };
+    // The frame draws the page while the layout is being made: a preview of no pages yet.
+    std::vector<std::string> images;
     s.page_frame(nothing);
-    EXPECT_EQ(print_page::inspect(s.app),
-              (Json{{"current", false}, {"generation", 0}, {"pages", 0}, {"preparing", true}}));
-    ASSERT_TRUE(frames_until([&] { return !AppSteps::file_view_state(s.app).print_cache.relayout; }));
-    const auto first = AppSteps::file_view_state(s.app).print_cache.layout;
+    s.page_frame([&](const a11y::Node& node) {
+        if (node.role == a11y::Role::image) images.push_back(node.label.value_or(""));
+    });
+    if (AppSteps::file_view_state(s.app).print_relayout && !kept_layout()) {
+        EXPECT_EQ(images, std::vector<std::string>{"Page 1 of 0"});
+        EXPECT_EQ(print_page::inspect(s.app),
+                  (Json{{"current", false}, {"generation", 0}, {"pages", 0}, {"preparing", true}}));
+    }
+    ASSERT_TRUE(frames_until([&] { return !AppSteps::file_view_state(s.app).print_relayout; }));
+    ASSERT_TRUE(kept_layout());
+    const auto first = kept_layout()->layout;
     ASSERT_TRUE(first);
+    EXPECT_EQ(kept_layout()->generation, session.edit_generation);
     EXPECT_GT(first->pages.size(), 20u);
     EXPECT_EQ(print_page::inspect(s.app)["current"], true);
     EXPECT_EQ(session.held_export_layout(false), first) << "a print takes the preview's layout";
 
+    // After an edit the page waits for the new layout.
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "An edit before the Print page shows again. "}}));
     s.page_frame(nothing);
-    EXPECT_EQ(AppSteps::file_view_state(s.app).print_cache.layout, first) << "the pages before the edit show meanwhile";
     EXPECT_EQ(print_page::inspect(s.app)["current"], false);
     EXPECT_EQ(print_page::inspect(s.app)["preparing"], true);
-    EXPECT_EQ(print_page::inspect(s.app)["pages"], first->pages.size());
     ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
-    EXPECT_NE(AppSteps::file_view_state(s.app).print_cache.layout, first);
-    EXPECT_EQ(session.held_export_layout(false), AppSteps::file_view_state(s.app).print_cache.layout);
+    EXPECT_FALSE(AppSteps::file_view_state(s.app).print_relayout);
+    EXPECT_NE(kept_layout()->layout, first);
+    EXPECT_EQ(session.held_export_layout(false), kept_layout()->layout);
     // The same pages as a layout made in the frame.
     const auto fresh = session.services.layout.lay_out(session.doc, *session.services.layout.new_cache(),
                                                        session.export_layout_options(false));
-    ASSERT_EQ(fresh->pages.size(), AppSteps::file_view_state(s.app).print_cache.layout->pages.size());
+    ASSERT_EQ(fresh->pages.size(), kept_layout()->layout->pages.size());
 
-    // Leaving the page while a layout is being made does not wait for it; the page takes it when
-    // it shows again.
+    // A layout that ends after a further edit is not taken: a new one is made.
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "Another. "}}));
     s.page_frame(nothing);
-    ASSERT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
-    print_page::release(s.app, true);
-    EXPECT_FALSE(AppSteps::file_view_state(s.app).print_cache.layout);
-    EXPECT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
-    ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
-
-    // Leaving the File view lets the layout go, and one being made with it; nothing else holds it,
-    // so a print lays the document out again.
-    const std::weak_ptr<const layout::DocLayout> shown = AppSteps::file_view_state(s.app).print_cache.layout;
-    print_page::release(s.app, false);
-    EXPECT_EQ(print_page::inspect(s.app), nullptr);
+    const std::weak_ptr<print_page::Relayout> stale = AppSteps::file_view_state(s.app).print_relayout;
+    ASSERT_FALSE(stale.expired());
     ASSERT_TRUE(session.run("text.insert", Json{{"text", "A third. "}}));
+    ASSERT_TRUE(frames_until([&] { return print_page::inspect(s.app)["current"] == true; }));
+    EXPECT_TRUE(stale.expired());
+    EXPECT_EQ(kept_layout()->generation, session.edit_generation);
+}
+
+// The page lays the document out once per edit generation and keeps the layout, whether or not
+// the page shows in between; the session's own layout is not touched.
+TEST(PrintPage, ThePrintLayoutIsMadeOncePerEdit) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell s(false, false, 60);
+    engine::Session& session = *s.app.session;
+    int layouts = 0;
+    auto lay_out = session.services.layout.lay_out;
+    session.services.layout.lay_out = [&layouts, lay_out](auto&&... a) {
+        ++layouts;
+        return lay_out(a...);
+    };
+    const auto nothing = [](const a11y::Node&) {};
+    EXPECT_FALSE(kept_layout()) << "nothing is kept before the page first shows";
     s.page_frame(nothing);
-    ASSERT_TRUE(AppSteps::file_view_state(s.app).print_cache.relayout);
-    const std::weak_ptr<const print_page::Relayout> running = AppSteps::file_view_state(s.app).print_cache.relayout;
-    print_page::release(s.app, false);
-    EXPECT_EQ(print_page::inspect(s.app), nullptr);
-    if (AppSteps::file_view_state(s.app).print_cache.retiring.joinable())
-        AppSteps::file_view_state(s.app).print_cache.retiring.join();
-    EXPECT_TRUE(shown.expired());
-    EXPECT_TRUE(running.expired()) << "the layout being made was let go too";
-    EXPECT_EQ(session.held_export_layout(false), nullptr);
+    s.page_frame(nothing);
+    EXPECT_EQ(layouts, 1);
+    ASSERT_TRUE(kept_layout());
+    const auto first = kept_layout()->layout;
+    EXPECT_EQ(kept_layout()->generation, session.edit_generation);
+    EXPECT_FALSE(session.cached_layout) << "the view's layout stays as it was";
+    ASSERT_TRUE(session.run("text.insert", Json{{"text", "Edited. "}}));
+    const std::weak_ptr<const layout::DocLayout> before = first;
+    EXPECT_EQ(kept_layout()->layout, first) << "kept till the page shows again";
+    s.page_frame(nothing);
+    s.page_frame(nothing);
+    EXPECT_EQ(layouts, 2);
+    EXPECT_EQ(kept_layout()->generation, session.edit_generation);
+    EXPECT_NE(kept_layout()->layout, first);
+}
+
+// The preview's image is rendered once per key (edit generation, page, whole points of display
+// width, hundredths of the pixel density), replacing the one before it.
+TEST(PrintPage, ThePreviewImageIsRenderedOncePerKey) {
+    ToolkitContext toolkit;
+    ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+    PrintShell s(false, false, 120);
+    TextureHost host;
+    s.app.host = &host;
+    s.app.ui.uiScale.percent = 200;
+    const auto nothing = [](const a11y::Node&) {};
+    s.page_frame(nothing);
+    ASSERT_EQ(host.textures.size(), 1u);
+    ASSERT_TRUE(kept_texture());
+    const uint64_t first = kept_texture()->texture;
+    EXPECT_EQ(host.names.at(first), "print_page_preview");
+    EXPECT_EQ(kept_texture()->key.generation, s.app.session->edit_generation);
+    EXPECT_EQ(kept_texture()->key.page, 0u);
+    EXPECT_EQ(kept_texture()->key.density, 200u);
+    // Fitted into the preview, the page's image has its displayed width in pixels at density 2.
+    const uint32_t shown = kept_texture()->key.width;
+    EXPECT_NEAR(double(host.textures.at(first).w), 2.0 * shown, 3.0);
+    s.page_frame(nothing);
+    EXPECT_EQ(kept_texture()->texture, first) << "the same key: the same image";
+    EXPECT_EQ(host.textures.size(), 1u);
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"an edit",
+         [&] {
+             ASSERT_TRUE(s.app.session->run("text.insert", Json{{"text", "Edited. "}}));
+         }},
+        {"the next page", [&] { s.app.ui.print_settings.preview_page = 1; }},
+        {"a zoom", [&] { s.app.ui.print_settings.zoom = 0.75f; }},
+        {"a density 0.01 higher", [&] { s.app.ui.uiScale.percent = 201; }},
+    };
+    uint64_t last = first;
+    for (const Change& c : changes) {
+        c.make();
+        s.page_frame(nothing);
+        ASSERT_TRUE(kept_texture()) << c.what;
+        EXPECT_NE(kept_texture()->texture, last) << c.what;
+        EXPECT_EQ(host.textures.size(), 1u) << c.what << ": the image before it is released";
+        EXPECT_EQ(host.unknown_destroyed, 0) << c.what;
+        last = kept_texture()->texture;
+    }
+    EXPECT_EQ(kept_texture()->key.page, 1u);
+    EXPECT_EQ(kept_texture()->key.width, 612u) << "a letter page at 75 %: one screen point per page point";
+    EXPECT_EQ(kept_texture()->key.density, 201u);
+}
+
+// The key's numbers are whole: the fraction dropped, below zero 0, beyond the range the largest.
+TEST(PrintPage, ThePreviewKeyTakesWholeNumbers) {
+    const struct {
+        float v;
+        uint32_t whole;
+    } cases[] = {{459.9f, 459},      {459.0f, 459},       {0.4f, 0},    {-3.0f, 0},
+                 {std::nanf(""), 0}, {1e12f, UINT32_MAX}, {200.0f, 200}};
+    for (const auto& c : cases) EXPECT_EQ(print_page::detail::whole_points(c.v), c.whole) << c.v;
+    const auto key = print_page::detail::preview_key(7, 2, 459.6f, 199.9f);
+    EXPECT_EQ(key, (print_page::detail::PreviewKey{7, 2, 459, 199}));
+    EXPECT_EQ(print_page::detail::preview_key(7, 2, 459.2f, 199.2f), key) << "the same whole points, the same key";
 }
 
 TEST(PrintPage, PreviewScaleZoomAndImageSize) {
@@ -839,8 +944,7 @@ TEST(PrintPage, ThePreviewIsAnImageNamedByItsPage) {
             if (node.role == a11y::Role::image) image = node.bounds;
         });
     }
-    const std::string label =
-        "Page 1 of " + std::to_string(AppSteps::file_view_state(shell.app).print_cache.layout->pages.size());
+    const std::string label = "Page 1 of " + std::to_string(kept_layout()->layout->pages.size());
     EXPECT_NE(std::find(seen.begin(), seen.end(), std::pair{a11y::Role::image, label}), seen.end()) << label;
     ASSERT_TRUE(image);
     EXPECT_GT(image->x1 - image->x0, 100);
@@ -972,7 +1076,7 @@ TEST(PrintPage, ChoiceListsAndPreviewArrowsStayWithinWhatTheyOffer) {
         click(*row);
     };
     for (int i = 0; i < 3; ++i) frame();
-    ASSERT_EQ(AppSteps::file_view_state(shell.app).print_cache.layout->pages.size(), 3u);
+    ASSERT_EQ(kept_layout()->layout->pages.size(), 3u);
     print_page::PrintSettings& settings = shell.app.ui.print_settings;
 
     // On the first page the previous-page arrow is disabled and does nothing.

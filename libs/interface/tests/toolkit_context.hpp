@@ -1,12 +1,14 @@
 #pragma once
 // A toolkit context without a window for tests that run frames: an 800 × 600 display, no
-// settings file, the default font atlas built and each toolkit key mapped to its own index + 1.
+// settings file, the default font atlas built and each toolkit key mapped to its own index + 1;
+// what the interface kept in the toolkit's memory goes with it.
 #include <vector>
 
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include "interface/chrome/fonts.hpp"
+#include "interface/widgets/memory.hpp"
 
 namespace quirewell::interface {
 
@@ -24,6 +26,7 @@ public:
     }
     ~ToolkitContext() {
         fonts::forget();
+        memory::forget();  // what was kept for the context goes with it
         ImGui::DestroyContext();
     }
     ToolkitContext(const ToolkitContext&) = delete;
