@@ -348,6 +348,7 @@ struct Record<d::TextBody> {
     static constexpr std::string_view name = "TextBody";
     using T = d::TextBody;
     // Whether the lines wrap was added after the array form was fixed: it is read by name only.
+    // Kept so that a saved box that does not wrap comes back so (see doc::TextBody::noWrap).
     static constexpr auto fields =
         table(field("vert", &T::vert), field("anchor", &T::anchor), field("next", &T::next), field("inset", &T::inset),
               field("autoFit", &T::autoFit), named("noWrap", &T::noWrap, WhenNotDefault{}));
