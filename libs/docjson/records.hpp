@@ -71,12 +71,6 @@ QW_DOCJSON_APART(d::resolve::ResolvedChar)
 QW_DOCJSON_APART(d::resolve::ResolvedPara)
 #undef QW_DOCJSON_APART
 
-// A block to read into: its paragraph takes no stamp (the paragraph read draws its own).
-template <>
-struct Record<d::Block> {
-    static d::Block make() { return d::Block(std::in_place, d::para::Paragraph::Unstamped{}); }
-};
-
 #define QW_DOCJSON_APART_CODEC(T)                                          \
     void Apart<T>::write(Writer& w, const T& v) { Codec<T>::write(w, v); } \
     void Apart<T>::read(Reader& r, T& v) { Codec<T>::read(r, v); }
@@ -465,13 +459,12 @@ struct Record<d::CoreProps> {
 
 // ---- blocks ----
 
-// A paragraph read takes one change stamp, drawn once its members have been read; the defaults
-// it starts from take none.
+// A paragraph read draws a fresh change stamp once its members have been read: it may start as a
+// copy of the defaults, which keeps their stamp.
 template <>
 struct Record<d::para::Paragraph> {
     static constexpr std::string_view name = "Paragraph";
     using P = d::para::Paragraph;
-    static P make() { return P(P::Unstamped{}); }
     static void finish(P& p) { p.touch(); }
     static constexpr auto fields =
         table(required("text", &P::text), required("runs", &P::runs),
