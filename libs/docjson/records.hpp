@@ -1334,18 +1334,11 @@ namespace g = d::graphic;
 template <>
 struct Record<g::Graphic> {
     static constexpr std::string_view name = "Graphic";
-    static constexpr auto fields = table(
-        required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
-        field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
-        field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
-        named("frame", &g::Graphic::frame, WhenSet{}), named("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
-};
-template <>
-struct Record<g::FrameExtras> {
-    static constexpr std::string_view name = "FrameExtras";
-    static constexpr auto fields = table(field("docPrExt", &g::FrameExtras::docPrExt, WhenNotEmpty{}),
-                                         field("anchorId", &g::FrameExtras::anchorId, WhenNotEmpty{}),
-                                         field("editId", &g::FrameExtras::editId, WhenNotEmpty{}));
+    static constexpr auto fields =
+        table(required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
+              field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
+              field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
+              named("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
 };
 template <>
 struct Record<g::ShapeItem> {
