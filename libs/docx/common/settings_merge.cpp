@@ -308,22 +308,9 @@ std::string transitional_head(std::string_view head) {
     return out;
 }
 
-// Whether every "r:id" value in the text is one of the ids.
-bool refs_known(std::string_view text, const std::vector<std::string>& ids) {
-    constexpr std::string_view pattern = "r:id=\"";
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) {
-        std::size_t start = at + pattern.size();
-        std::size_t end = text.find('"', start);
-        if (end == std::string_view::npos) return false;
-        if (std::find(ids.begin(), ids.end(), text.substr(start, end - start)) == ids.end()) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
-                                 const std::vector<std::string>& rel_ids) {
+std::optional<std::string> merge(std::string_view kept, std::string_view fresh) {
     if (!base::utf8::valid(kept) || !base::utf8::valid(fresh)) return std::nullopt;
     auto ks = children(kept);
     auto fs = children(fresh);
@@ -388,7 +375,7 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
             } else {
                 out.emplace_back(c.name, std::string(text));
             }
-        } else if (refs_known(text, rel_ids)) {
+        } else if (text.find("r:id=") == std::string_view::npos) {
             out.emplace_back(c.name, std::string(text));
         }
     }

@@ -469,7 +469,6 @@ public:
     void read_settings();
     // Keeps the settings part's bytes for merging on save.
     void keep_settings(const std::string& bytes);
-    void keep_settings_rels(const std::string& name);
     // Carries one part unchanged for a later save, without its relationships.
     bool keep_part(const std::string& name);
     // Carries a part and, transitively, the parts its relationships lead to; true when the part

@@ -685,7 +685,10 @@ TEST(FidelitySources, KeptWhileUnchanged) {
     }
 }
 
-TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
+// mailmerge.docx's settings name a data source and a recipient list through relationships of the
+// settings part. Saved again, its mail merge settings are left out with them (they would name
+// relationships of the package read); the view and the proofing state stay.
+TEST(FidelitySettings, MailMergeSettingsNamingRelationshipsAreLeftOut) {
     auto d = read::read(read_fixture("docx/mailmerge.docx"));
     ASSERT_TRUE(d.has_value());
     auto saved = write::write_as(*d, Flavor::Document);
@@ -694,30 +697,12 @@ TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     ASSERT_TRUE(p.has_value());
     auto settings = p->xml("word/settings.xml");
     ASSERT_TRUE(settings && *settings);
-    const El* merge = (*settings)->child("w:mailMerge");
-    ASSERT_NE(merge, nullptr);
-    Rels rels = p->rels("word/settings.xml");
-    const El* source = merge->child("w:dataSource");
-    ASSERT_NE(source, nullptr);
-    const Rel* data = rels.by_id(source->attr("r:id").value_or(""));
-    ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->external);
-    EXPECT_TRUE(data->kind.ends_with("/mailMergeSource"));
-    const El* recipients = merge->find("w:recipientData");
-    ASSERT_NE(recipients, nullptr);
-    const Rel* list = rels.by_id(recipients->attr("r:id").value_or(""));
-    ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->external);
-    ASSERT_NE(p->get(list->target), nullptr) << list->target;
-    EXPECT_NE(p->get(list->target)->find("<w:recipients"), std::string::npos);
-    // Saved again, nothing doubles.
-    auto back = read::read(*saved);
-    ASSERT_TRUE(back.has_value());
-    auto again = write::write_as(*back, Flavor::Document);
-    ASSERT_TRUE(again.has_value());
-    auto q = Package::open(*again);
-    ASSERT_TRUE(q.has_value());
-    EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
+    EXPECT_EQ((*settings)->child("w:mailMerge"), nullptr);
+    EXPECT_NE((*settings)->child("w:view"), nullptr);
+    EXPECT_NE((*settings)->child("w:proofState"), nullptr);
+    for (const Rel& r : p->rels("word/settings.xml").list)
+        EXPECT_FALSE(r.kind.ends_with("/mailMergeSource") || r.kind.ends_with("/recipientData")) << r.kind;
+    EXPECT_EQ(p->get("word/recipientData.xml"), nullptr);
 }
 
 // A settings part read from a Strict package keeps what the model does not hold, under the
