@@ -705,9 +705,9 @@ TEST(FidelitySettings, MailMergeSettingsNamingRelationshipsAreLeftOut) {
     EXPECT_EQ(p->get("word/recipientData.xml"), nullptr);
 }
 
-// A settings part read from a Strict package keeps what the model does not hold, under the
-// Transitional namespaces the rest of the package we write is in.
-TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
+// A settings part read from a Strict package keeps what the model does not hold under the root it
+// was read with, Strict namespaces and all, and is read back with the settings written into it.
+TEST(FidelitySettings, StrictSettingsAreMergedUnderTheirOwnRoot) {
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d.has_value());
     ASSERT_TRUE(d->passthrough.contains("quirewell:settings.orig"));
@@ -715,9 +715,8 @@ TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
     auto saved = write::write_as(*d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     const std::string settings = part_of(*saved, "word/settings.xml");
-    EXPECT_EQ(settings.find("purl.oclc.org"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
-              std::string::npos);
+    EXPECT_NE(settings.find("xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\""), std::string::npos)
+        << settings;
     EXPECT_NE(settings.find("<w:view w:val=\"web\"/>"), std::string::npos);
     EXPECT_NE(settings.find("<w:trackRevisions/>"), std::string::npos);
     auto back = read::read(*saved);
@@ -911,7 +910,8 @@ std::vector<const doc::graphic::Graphic*> body_graphics(const doc::Document& d) 
 // The parts a Strict package's objects and settings reach (a chart and its workbook, a diagram's
 // five parts, the font table, web settings, custom XML properties) are carried into the package
 // we write in the Transitional vocabulary, with Transitional relationship types, and read back
-// as they were read from the original.
+// as they were read from the original. (The settings part itself keeps the root it was read
+// with: it is merged with the kept part.)
 TEST(FidelityStrict, CarriedPartsAreWrittenInTheTransitionalVocabulary) {
     const std::string original = read_fixture("docx/Strict01.docx");
     auto d = read::read(original);
@@ -922,7 +922,9 @@ TEST(FidelityStrict, CarriedPartsAreWrittenInTheTransitionalVocabulary) {
     ASSERT_TRUE(p.has_value());
     for (const auto& [name, bytes] : p->parts) {
         if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-        EXPECT_EQ(bytes.find("purl.oclc.org"), std::string::npos) << name;
+        if (name != "word/settings.xml") {
+            EXPECT_EQ(bytes.find("purl.oclc.org"), std::string::npos) << name;
+        }
         EXPECT_TRUE(xml::well_formed(bytes)) << name;
     }
 

@@ -1997,26 +1997,27 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     EXPECT_NE(compressed->find("<w:characterSpacingControl w:val=\"compressPunctuation\"/>"), std::string::npos);
     EXPECT_EQ(compressed->find("doNotCompress"), std::string::npos);
 
-    // A kept root that does not declare a prefix the fresh part uses, or binds it to a namespace
-    // of its own: no merge. One declaring it in single quotes merges.
+    // A kept root that does not declare a prefix the fresh part uses: no merge. Whatever it binds
+    // the prefixes to, in either quotes, it merges and its root start tag is the result's (a part
+    // of a Strict package keeps its Strict namespaces).
     std::string no_m = "<w:settings xmlns:w=\"x\"><w:view/></w:settings>";
     EXPECT_FALSE(settings_merge::merge(no_m, fresh).has_value());
     const std::string main_ns = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    const std::string math_ns = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+    const std::string body = merged->substr(head.size());
     std::string other = kept;
     other.replace(other.find(main_ns), main_ns.size(), "urn:other");
-    EXPECT_FALSE(settings_merge::merge(other, fresh).has_value());
     std::string single = kept;
-    single.replace(single.find("xmlns:m=\""), 68,
-                   "xmlns:m='http://schemas.openxmlformats.org/officeDocument/2006/math'");
-    EXPECT_TRUE(settings_merge::merge(single, fresh).has_value()) << single;
-    // A part of a Strict package merges under the Transitional namespaces of its prefixes.
+    single.replace(single.find("xmlns:m=\""), 68, "xmlns:m='" + math_ns + "'");
     std::string strict = kept;
     strict.replace(strict.find(main_ns), main_ns.size(), "http://purl.oclc.org/ooxml/wordprocessingml/main");
-    const std::string math_ns = "http://schemas.openxmlformats.org/officeDocument/2006/math";
     strict.replace(strict.find(math_ns), math_ns.size(), "http://purl.oclc.org/ooxml/officeDocument/math");
-    auto from_strict = settings_merge::merge(strict, fresh);
-    ASSERT_TRUE(from_strict.has_value());
-    EXPECT_EQ(*from_strict, *merged);
+    for (const std::string& root : {other, single, strict}) {
+        const std::string root_head = root.substr(0, root.find('>', root.find("<w:settings")) + 1);
+        auto as_merged = settings_merge::merge(root, fresh);
+        ASSERT_TRUE(as_merged.has_value()) << root_head;
+        EXPECT_EQ(*as_merged, root_head + body) << root_head;
+    }
     for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>",
                                "<w:settings><![CDATA[x]]></w:settings>", "<w:settings></w:b></w:settings>"})
         EXPECT_FALSE(settings_merge::children(broken).has_value()) << broken;
