@@ -71,12 +71,6 @@ QW_DOCJSON_APART(d::resolve::ResolvedChar)
 QW_DOCJSON_APART(d::resolve::ResolvedPara)
 #undef QW_DOCJSON_APART
 
-// A block to read into: its paragraph takes no stamp (the paragraph read draws its own).
-template <>
-struct Record<d::Block> {
-    static d::Block make() { return d::Block(std::in_place, d::para::Paragraph::Unstamped{}); }
-};
-
 #define QW_DOCJSON_APART_CODEC(T)                                          \
     void Apart<T>::write(Writer& w, const T& v) { Codec<T>::write(w, v); } \
     void Apart<T>::read(Reader& r, T& v) { Codec<T>::read(r, v); }
@@ -348,6 +342,7 @@ struct Record<d::TextBody> {
     static constexpr std::string_view name = "TextBody";
     using T = d::TextBody;
     // Whether the lines wrap was added after the array form was fixed: it is read by name only.
+    // Kept so that a saved box that does not wrap comes back so (see doc::TextBody::noWrap).
     static constexpr auto fields =
         table(field("vert", &T::vert), field("anchor", &T::anchor), field("next", &T::next), field("inset", &T::inset),
               field("autoFit", &T::autoFit), named("noWrap", &T::noWrap, WhenNotDefault{}));
@@ -464,13 +459,12 @@ struct Record<d::CoreProps> {
 
 // ---- blocks ----
 
-// A paragraph read takes one change stamp, drawn once its members have been read; the defaults
-// it starts from take none.
+// A paragraph read draws a fresh change stamp once its members have been read: it may start as a
+// copy of the defaults, which keeps their stamp.
 template <>
 struct Record<d::para::Paragraph> {
     static constexpr std::string_view name = "Paragraph";
     using P = d::para::Paragraph;
-    static P make() { return P(P::Unstamped{}); }
     static void finish(P& p) { p.touch(); }
     static constexpr auto fields =
         table(required("text", &P::text), required("runs", &P::runs),
@@ -1340,18 +1334,11 @@ namespace g = d::graphic;
 template <>
 struct Record<g::Graphic> {
     static constexpr std::string_view name = "Graphic";
-    static constexpr auto fields = table(
-        required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
-        field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
-        field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
-        named("frame", &g::Graphic::frame, WhenSet{}), named("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
-};
-template <>
-struct Record<g::FrameExtras> {
-    static constexpr std::string_view name = "FrameExtras";
-    static constexpr auto fields = table(field("docPrExt", &g::FrameExtras::docPrExt, WhenNotEmpty{}),
-                                         field("anchorId", &g::FrameExtras::anchorId, WhenNotEmpty{}),
-                                         field("editId", &g::FrameExtras::editId, WhenNotEmpty{}));
+    static constexpr auto fields =
+        table(required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
+              field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
+              field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
+              named("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
 };
 template <>
 struct Record<g::ShapeItem> {

@@ -82,17 +82,6 @@ struct Embedded {
     bool operator==(const Embedded&) const = default;
 };
 
-// What the drawing frame around a graphic carried that the model does not hold, kept to be
-// written back with the frame: the extensions of its drawing properties (the "a:ext" elements of
-// the extension list under "wp:docPr", as XML text, such as the creation id other programs
-// track the object by) and the frame's anchor and edit ids.
-struct FrameExtras {
-    std::string docPrExt;
-    std::string anchorId;
-    std::string editId;
-    bool operator==(const FrameExtras&) const = default;
-};
-
 struct Graphic {
     GraphicKind kind = GraphicKind::chart;
     std::vector<GraphicItem> items;  // painting order, relative to the frame's top-left corner
@@ -103,7 +92,6 @@ struct Graphic {
     std::optional<base::Shared<Embedded>> source;
     std::optional<base::Shared<smart_art::SmartArtSpec>> smartArt;          // editable diagram
     std::optional<base::Shared<::quirewell::doc::chart::ChartSpec>> chart;  // editable chart
-    std::optional<base::Shared<FrameExtras>> frame;                         // kept from the frame read
 
     // Compares the descriptions too, so it is defined where they are complete.
     bool operator==(const Graphic&) const;

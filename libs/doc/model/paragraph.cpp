@@ -85,12 +85,6 @@ Paragraph& Paragraph::operator=(const Paragraph& o) {
     return *this;
 }
 
-Paragraph::Paragraph(std::string_view t, const Cow<props::ParaProps>& p, const Cow<CharProps>& m)
-    : text(t), props(p), mark(m), rev(draw_stamp()) {}
-
-Paragraph::Paragraph(std::string_view t, Cow<props::ParaProps>&& p, Cow<CharProps>&& m)
-    : text(t), props(Cow<props::ParaProps>::take(p)), mark(Cow<CharProps>::take(m)), rev(draw_stamp()) {}
-
 Paragraph Paragraph::with_text(std::string_view text, const CharProps& props) {
     Paragraph p;
     p.text = strip_objects(text);

@@ -63,10 +63,6 @@ struct Paragraph {
 
     // An empty paragraph with a fresh stamp.
     Paragraph();
-    // An empty paragraph that has no stamp yet (0): for a reader that fills it in and then draws
-    // its one stamp (`touch`).
-    struct Unstamped {};
-    explicit Paragraph(Unstamped) : rev(0) {}
     // A copy of every member (a member added here is added to the copy too). Its text keeps the
     // room the source's had to grow, up to a sixteenth: the copy an edit of a shared paragraph
     // makes then takes the edit where it lies instead of being copied once more to grow.
@@ -74,12 +70,6 @@ struct Paragraph {
     Paragraph& operator=(const Paragraph& o);
     Paragraph(Paragraph&&) = default;
     Paragraph& operator=(Paragraph&&) = default;
-    // A paragraph of `text` with these properties and mark and a fresh stamp, and no runs yet:
-    // a reader adds the runs that cover the text.
-    Paragraph(std::string_view text, const Cow<props::ParaProps>& props, const Cow<props::CharProps>& mark);
-    // As above, taking the records of the holders given, which are left hollow (Cow::take): no
-    // holder is counted or uncounted.
-    Paragraph(std::string_view text, Cow<props::ParaProps>&& props, Cow<props::CharProps>&& mark);
     // The text without U+FFFC in one run with a copy of `props`, which also formats the mark.
     static Paragraph with_text(std::string_view text, const props::CharProps& props);
 

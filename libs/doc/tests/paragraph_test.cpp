@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <type_traits>
 
 #include "doc/apart_vec.hpp"
 #include "doc/model/block.hpp"
@@ -59,6 +60,32 @@ TEST(Paragraph, StampsGrowWithEachDraw) {
     ASSERT_TRUE(b.insert_text(0, "x", {}));
     EXPECT_GT(b.rev, before);
     EXPECT_GT(b.rev, a.rev);
+}
+
+// Every way a paragraph is made gives it a stamp of its own, drawn as it is made and never 0:
+// there is no paragraph made without one, nor one made from text and shared records.
+TEST(Paragraph, EveryParagraphIsMadeWithAFreshStamp) {
+    static_assert(std::is_constructible_v<Paragraph> && std::is_constructible_v<Paragraph, const Paragraph&>);
+    static_assert(!std::is_constructible_v<Paragraph, std::string_view, const Cow<props::ParaProps>&,
+                                           const Cow<props::CharProps>&>);
+    static_assert(
+        !std::is_constructible_v<Paragraph, std::string_view, Cow<props::ParaProps>&&, Cow<props::CharProps>&&>);
+    Paragraph whole = Paragraph::with_text("ab", bold());
+    auto tail = whole.split_off(1);
+    ASSERT_TRUE(tail);
+    const Block block;
+    const Block made(std::in_place);
+    const std::uint64_t made_so_far = REV.load();
+    const std::uint64_t stamps[] = {whole.rev, tail->rev, block.para()->rev, made.para()->rev, Paragraph().rev};
+    std::uint64_t before = 0;
+    for (std::uint64_t s : stamps) {
+        EXPECT_NE(s, 0u);
+        EXPECT_NE(s, before);
+        before = s;
+    }
+    EXPECT_LT(block.para()->rev, made.para()->rev);
+    EXPECT_LT(made.para()->rev, made_so_far);
+    EXPECT_EQ(stamps[4], made_so_far);
 }
 
 TEST(Paragraph, CopyKeepsStampAndEqualityIgnoresIt) {

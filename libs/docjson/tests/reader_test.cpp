@@ -1004,9 +1004,11 @@ TEST(ReaderTables, TablesRowsAndCellsByMemberAndByPosition) {
     }
 }
 
-// Each paragraph read takes one stamp, in reading order, drawn once its members are read: the
-// paragraph of a cell between those of the body around its table, in either form.
-TEST(ReaderTables, EachParagraphReadDrawsOneStamp) {
+// Each paragraph read has a stamp of its own, drawn while it was read and once its members were
+// read, so in reading order: the paragraph of a cell between those of the body around its table,
+// in either form.
+TEST(ReaderTables, EachParagraphReadDrawsItsOwnStamp) {
+    const std::uint64_t before = doc::para::REV.load();
     auto d = docjson::document_from_json(
         R"({"body": [{"kind": "para", "text": "a", "runs": []},
                      {"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [["para", "b", []]]}]}]},
@@ -1014,9 +1016,12 @@ TEST(ReaderTables, EachParagraphReadDrawsOneStamp) {
     const std::uint64_t after = doc::para::REV.load();
     ASSERT_TRUE(d) << d.error().message;
     const std::uint64_t first = d->body[0]->para()->rev;
-    EXPECT_EQ(d->body[1]->table()->rows[0].cells[0].blocks[0]->para()->rev, first + 1);
-    EXPECT_EQ(d->body[2]->para()->rev, first + 2);
-    EXPECT_EQ(after, first + 3);
+    const std::uint64_t cell = d->body[1]->table()->rows[0].cells[0].blocks[0]->para()->rev;
+    const std::uint64_t last = d->body[2]->para()->rev;
+    EXPECT_GE(first, before);
+    EXPECT_GT(cell, first);
+    EXPECT_GT(last, cell);
+    EXPECT_LT(last, after);
 }
 
 // Run lengths up to 2^64 - 1 are read as written, a lone run's too, and opening then cuts them at

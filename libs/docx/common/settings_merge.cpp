@@ -7,7 +7,6 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "xml/names.hpp"
 
 namespace quirewell::docx::settings_merge {
 
@@ -291,70 +290,20 @@ std::optional<std::string> merge_compat(std::string_view kept, std::string_view 
     return out;
 }
 
-namespace {
-
-// The root start tag (and what precedes it) with each Strict namespace it declares in quotes
-// replaced by its Transitional form.
-std::string transitional_head(std::string_view head) {
-    std::string out(head);
-    for (const auto& [prefix, strict, transitional] : xml::names::strict_forms) {
-        for (char quote : {'"', '\''}) {
-            const std::string from = quote + std::string(strict) + quote;
-            const std::string to = quote + std::string(transitional) + quote;
-            for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
-                out.replace(at, from.size(), to);
-        }
-    }
-    return out;
-}
-
-// Whether every "r:id" value in the text is one of the ids.
-bool refs_known(std::string_view text, const std::vector<std::string>& ids) {
-    constexpr std::string_view pattern = "r:id=\"";
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos; at = text.find(pattern, at + 1)) {
-        std::size_t start = at + pattern.size();
-        std::size_t end = text.find('"', start);
-        if (end == std::string_view::npos) return false;
-        if (std::find(ids.begin(), ids.end(), text.substr(start, end - start)) == ids.end()) return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
-                                 const std::vector<std::string>& rel_ids) {
+std::optional<std::string> merge(std::string_view kept, std::string_view fresh) {
     if (!base::utf8::valid(kept) || !base::utf8::valid(fresh)) return std::nullopt;
     auto ks = children(kept);
     auto fs = children(fresh);
     if (!ks || !fs) return std::nullopt;
-    // A part read from a Strict package declares the Strict namespaces: its root takes the
-    // Transitional ones of the same prefixes, which the part we write and its kept elements share.
-    const std::string head_text = transitional_head(kept.substr(0, ks->content_start));
-    std::string_view head = head_text;
-    std::string_view fresh_head = fresh.substr(0, fs->content_start);
+    const std::string_view head = kept.substr(0, ks->content_start);
+    // The kept root (its namespace declarations, the ignorable list) is the result's: it must
+    // declare each prefix the fresh children use.
     for (std::string_view prefix : {"w", "m", "r"}) {
         bool used = std::any_of(fs->list.begin(), fs->list.end(), [&](const Child& c) {
             return c.name.size() > prefix.size() && c.name.compare(0, prefix.size(), prefix) == 0 &&
                    c.name[prefix.size()] == ':';
         });
-        if (!used) continue;
-        // The kept root must bind the prefix to the namespace the fresh part means by it, or every
-        // fresh element would move into another namespace.
-        const std::string lead = "xmlns:" + std::string(prefix) + "=";
-        const std::size_t fresh_at = fresh_head.find(lead);
-        if (fresh_at == std::string_view::npos || fresh_at + lead.size() >= fresh_head.size()) {
-            if (head.find(lead) == std::string_view::npos) return std::nullopt;
-            continue;
-        }
-        const std::size_t open = fresh_at + lead.size();
-        const std::size_t close = fresh_head.find(fresh_head[open], open + 1);
-        if (close == std::string_view::npos) return std::nullopt;
-        const std::string_view uri = fresh_head.substr(open + 1, close - open - 1);
-        const auto declares = [&](char quote) {
-            return head.find(lead + quote + std::string(uri) + quote) != std::string_view::npos;
-        };
-        if (!declares('"') && !declares('\'')) return std::nullopt;
+        if (used && head.find("xmlns:" + std::string(prefix) + "=") == std::string_view::npos) return std::nullopt;
     }
     auto text_of = [](std::string_view src, const Child& c) { return src.substr(c.begin, c.end - c.begin); };
     std::vector<bool> taken(fs->list.size(), false);
@@ -388,7 +337,7 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
             } else {
                 out.emplace_back(c.name, std::string(text));
             }
-        } else if (refs_known(text, rel_ids)) {
+        } else if (text.find("r:id=") == std::string_view::npos) {
             out.emplace_back(c.name, std::string(text));
         }
     }

@@ -27,11 +27,9 @@ std::optional<Scan> children(std::string_view text);
 // Whether the part holds a child the model does not own.
 bool has_unowned(std::string_view bytes);
 // The kept part rebuilt with the fresh part's owned elements; nothing when that cannot be done
-// safely.
-// A kept element that refers to a relationship ("r:id") is kept only when every id it names is
-// one of `rel_ids`, the relationships written for it.
-std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
-                                 const std::vector<std::string>& rel_ids = {});
+// safely. A kept element that refers to a relationship ("r:id") is dropped: its relationship
+// would point into the package it was read from.
+std::optional<std::string> merge(std::string_view kept, std::string_view fresh);
 std::optional<std::string> merge_compat(std::string_view kept, std::string_view fresh);
 
 }  // namespace quirewell::docx::settings_merge

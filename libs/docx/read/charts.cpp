@@ -129,20 +129,12 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
         }
     }
     for (float& e : f.effect) e = std::max(e, 0.0f);
-    std::optional<base::Shared<doc::graphic::FrameExtras>> extras;
-    if (auto x = story::frame_extras(frame)) extras = base::Shared<doc::graphic::FrameExtras>(std::move(*x));
-    // Frames that show the same part share one graphic; each keeps what its own frame carried.
-    auto with_extras = [&](base::Shared<Graphic> g) {
-        if (g->frame != extras) g.make_mut().frame = extras;
-        return g;
-    };
     if (!part) {
         Graphic g;
         g.kind = kind;
         g.w = w;
         g.h = h;
         g.source = std::move(source);
-        g.frame = std::move(extras);
         return InlineObject(graphic_object(std::move(g), std::move(f), w, h, descr));
     }
     auto key = std::make_tuple(static_cast<int>(kind), *part, std::bit_cast<std::uint32_t>(w),
@@ -152,7 +144,7 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
         o.w = w;
         o.h = h;
         o.float_ = std::move(f);
-        o.graphic = with_extras(it->second);
+        o.graphic = it->second;
         InlineObject out(std::move(o));
         out.set_alt_text(descr);
         return out;
@@ -193,7 +185,7 @@ std::optional<InlineObject> Reader::read_graphic_frame(GraphicKind kind, const E
     o.w = w;
     o.h = h;
     o.float_ = std::move(f);
-    o.graphic = with_extras(shared);
+    o.graphic = std::move(shared);
     InlineObject out(std::move(o));
     out.set_alt_text(descr);
     return out;

@@ -117,35 +117,11 @@ bool declared_names_below(const El& el, std::vector<std::string_view>& scope, in
     return ok;
 }
 
-bool hex_id(std::string_view v) {
-    return !v.empty() && v.size() <= 8 &&
-           std::all_of(v.begin(), v.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
 }  // namespace
 
 bool declared_names_only(const El& el) {
     std::vector<std::string_view> scope;
     return declared_names_below(el, scope, 0);
-}
-
-std::optional<doc::graphic::FrameExtras> frame_extras(const El& frame) {
-    doc::graphic::FrameExtras out;
-    if (auto v = frame.attr("wp14:anchorId"); v && hex_id(*v)) out.anchorId = std::string(*v);
-    if (auto v = frame.attr("wp14:editId"); v && hex_id(*v)) out.editId = std::string(*v);
-    if (const El* doc_pr = frame.child("wp:docPr"))
-        if (const El* ext_lst = doc_pr->child("a:extLst"))
-            for (const El* ext : ext_lst->children("a:ext")) {
-                if (ascii_iequals(ext->attr("uri").value_or(""), names::uri_decorative_ext)) continue;
-                if (!declared_names_only(*ext)) continue;
-                out.docPrExt += ext->to_xml();
-                if (out.docPrExt.size() > 65536) {
-                    out.docPrExt.clear();
-                    break;
-                }
-            }
-    if (out == doc::graphic::FrameExtras{}) return std::nullopt;
-    return out;
 }
 
 EffectColor effect_color(const El& effect, const std::vector<doc::props::Rgb>& theme) {

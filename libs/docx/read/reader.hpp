@@ -469,7 +469,6 @@ public:
     void read_settings();
     // Keeps the settings part's bytes for merging on save.
     void keep_settings(const std::string& bytes);
-    void keep_settings_rels(const std::string& name);
     // Carries one part unchanged for a later save, without its relationships.
     bool keep_part(const std::string& name);
     // Carries a part and, transitively, the parts its relationships lead to; true when the part
@@ -592,10 +591,6 @@ NvAlt nv_alt(const El* el);
 // element and attribute below it is named with a prefix those parts declare on their root or that
 // the element declares itself (names of unknown namespaces, which are never written, aside).
 bool declared_names_only(const El& el);
-// What a drawing frame ("wp:inline", "wp:anchor") carries that the model does not hold: the
-// extensions of its drawing properties other than the decorative flag, and its anchor and edit
-// ids; nothing when it has none.
-std::optional<doc::graphic::FrameExtras> frame_extras(const El& frame);
 struct EffectColor {
     std::optional<doc::props::Rgb> color;
     float transparency = 0;

@@ -265,7 +265,6 @@ void Reader::read_settings() {
     // Which children the model owns is the writer's to say: it merges the kept part on save.
     if (const std::string* bytes = pkg.get(*name); bytes && settings_merge::has_unowned(*bytes)) {
         keep_settings(*bytes);
-        keep_settings_rels(*name);
     }
     Rels rels = pkg.rels(*name);
     for (const El* c : root.els()) {
@@ -378,22 +377,6 @@ void Reader::read_settings() {
                 (n == "w:drawingGridHorizontalSpacing" ? s.gridH : s.gridV) = std::clamp(*v, 0.5f, 1584.0f);
         }
     }
-}
-
-void Reader::keep_settings_rels(const std::string& name) {
-    // The relationships the kept elements refer to (a mail merge's data source and recipient
-    // list), as "id<TAB>type<TAB>target<TAB>E|I" lines; the template is the model's own.
-    std::string lines;
-    std::size_t seen = 0;
-    for (const Rel& r : pkg.rels(name).list) {
-        if (++seen > 256) break;
-        if (rel_is(r.kind, names::rel_attached_template) || r.id.empty() || r.target.empty()) continue;
-        if (!text_safe(r.id) || !text_safe(r.kind) || !text_safe(r.target)) continue;
-        if (!r.external && !keep_part_tree(r.target)) continue;
-        lines += r.id + "\t" + r.kind + "\t" + r.target + (r.external ? "\tE\n" : "\tI\n");
-    }
-    if (!lines.empty())
-        doc.passthrough["quirewell:settings.rels"] = doc::Bytes(std::vector<std::uint8_t>(lines.begin(), lines.end()));
 }
 
 void Reader::keep_settings(const std::string& bytes) {

@@ -543,8 +543,8 @@ doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, const doc::C
                                      const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
     // The records shared in the order `finish_para` shares them (runs, mark, properties); the
     // runs before they are joined, which gives the same: equal runs take one record. Holders are
-    // made in their place and their records taken (Cow::take), never moved: a Cow moved from
-    // takes a holder of the default record, which is counted.
+    // made in their place and their records traded (swap) or taken (Cow::take), never moved: a
+    // Cow moved from takes a holder of the default record, which is counted.
     if (!one) {
         for (auto& r : pb.runs) char_pool.share(r.props);
         return plain_block_of(text, pb, nullptr, 0, props, mark);
@@ -557,8 +557,11 @@ doc::SharedBlock Reader::plain_block_of(std::string_view text, PB& pb, doc::Cow<
                                         const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
     doc::Cow<CharProps> m = char_pool.pooled_copy(mark);
     doc::Cow<doc::props::ParaProps> p = para_pool.pooled_copy(props);
-    doc::SharedBlock made = doc::SharedBlock::make(std::in_place, text, std::move(p), std::move(m));
+    doc::SharedBlock made = doc::SharedBlock::make(std::in_place);
     Paragraph& para = *doc::unshare(made).para();
+    para.text = text;
+    swap(para.props, p);
+    swap(para.mark, m);
     if (one)
         para.runs.emplace_back(one_len, doc::Cow<CharProps>::take(*one));
     else

@@ -685,7 +685,10 @@ TEST(FidelitySources, KeptWhileUnchanged) {
     }
 }
 
-TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
+// mailmerge.docx's settings name a data source and a recipient list through relationships of the
+// settings part. Saved again, its mail merge settings are left out with them (they would name
+// relationships of the package read); the view and the proofing state stay.
+TEST(FidelitySettings, MailMergeSettingsNamingRelationshipsAreLeftOut) {
     auto d = read::read(read_fixture("docx/mailmerge.docx"));
     ASSERT_TRUE(d.has_value());
     auto saved = write::write_as(*d, Flavor::Document);
@@ -694,35 +697,17 @@ TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     ASSERT_TRUE(p.has_value());
     auto settings = p->xml("word/settings.xml");
     ASSERT_TRUE(settings && *settings);
-    const El* merge = (*settings)->child("w:mailMerge");
-    ASSERT_NE(merge, nullptr);
-    Rels rels = p->rels("word/settings.xml");
-    const El* source = merge->child("w:dataSource");
-    ASSERT_NE(source, nullptr);
-    const Rel* data = rels.by_id(source->attr("r:id").value_or(""));
-    ASSERT_NE(data, nullptr);
-    EXPECT_TRUE(data->external);
-    EXPECT_TRUE(data->kind.ends_with("/mailMergeSource"));
-    const El* recipients = merge->find("w:recipientData");
-    ASSERT_NE(recipients, nullptr);
-    const Rel* list = rels.by_id(recipients->attr("r:id").value_or(""));
-    ASSERT_NE(list, nullptr);
-    EXPECT_FALSE(list->external);
-    ASSERT_NE(p->get(list->target), nullptr) << list->target;
-    EXPECT_NE(p->get(list->target)->find("<w:recipients"), std::string::npos);
-    // Saved again, nothing doubles.
-    auto back = read::read(*saved);
-    ASSERT_TRUE(back.has_value());
-    auto again = write::write_as(*back, Flavor::Document);
-    ASSERT_TRUE(again.has_value());
-    auto q = Package::open(*again);
-    ASSERT_TRUE(q.has_value());
-    EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
+    EXPECT_EQ((*settings)->child("w:mailMerge"), nullptr);
+    EXPECT_NE((*settings)->child("w:view"), nullptr);
+    EXPECT_NE((*settings)->child("w:proofState"), nullptr);
+    for (const Rel& r : p->rels("word/settings.xml").list)
+        EXPECT_FALSE(r.kind.ends_with("/mailMergeSource") || r.kind.ends_with("/recipientData")) << r.kind;
+    EXPECT_EQ(p->get("word/recipientData.xml"), nullptr);
 }
 
-// A settings part read from a Strict package keeps what the model does not hold, under the
-// Transitional namespaces the rest of the package we write is in.
-TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
+// A settings part read from a Strict package keeps what the model does not hold under the root it
+// was read with, Strict namespaces and all, and is read back with the settings written into it.
+TEST(FidelitySettings, StrictSettingsAreMergedUnderTheirOwnRoot) {
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d.has_value());
     ASSERT_TRUE(d->passthrough.contains("quirewell:settings.orig"));
@@ -730,9 +715,8 @@ TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
     auto saved = write::write_as(*d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     const std::string settings = part_of(*saved, "word/settings.xml");
-    EXPECT_EQ(settings.find("purl.oclc.org"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
-              std::string::npos);
+    EXPECT_NE(settings.find("xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\""), std::string::npos)
+        << settings;
     EXPECT_NE(settings.find("<w:view w:val=\"web\"/>"), std::string::npos);
     EXPECT_NE(settings.find("<w:trackRevisions/>"), std::string::npos);
     auto back = read::read(*saved);
@@ -926,7 +910,8 @@ std::vector<const doc::graphic::Graphic*> body_graphics(const doc::Document& d) 
 // The parts a Strict package's objects and settings reach (a chart and its workbook, a diagram's
 // five parts, the font table, web settings, custom XML properties) are carried into the package
 // we write in the Transitional vocabulary, with Transitional relationship types, and read back
-// as they were read from the original.
+// as they were read from the original. (The settings part itself keeps the root it was read
+// with: it is merged with the kept part.)
 TEST(FidelityStrict, CarriedPartsAreWrittenInTheTransitionalVocabulary) {
     const std::string original = read_fixture("docx/Strict01.docx");
     auto d = read::read(original);
@@ -937,7 +922,9 @@ TEST(FidelityStrict, CarriedPartsAreWrittenInTheTransitionalVocabulary) {
     ASSERT_TRUE(p.has_value());
     for (const auto& [name, bytes] : p->parts) {
         if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
-        EXPECT_EQ(bytes.find("purl.oclc.org"), std::string::npos) << name;
+        if (name != "word/settings.xml") {
+            EXPECT_EQ(bytes.find("purl.oclc.org"), std::string::npos) << name;
+        }
         EXPECT_TRUE(xml::well_formed(bytes)) << name;
     }
 

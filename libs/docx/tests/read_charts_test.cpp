@@ -254,8 +254,19 @@ Pkg chart_package(const std::string& body, const std::string& chart_xml) {
         ""};
 }
 
+// Frames that show one chart part at one size share one graphic, whatever ids each frame carries
+// (the second has an anchor id and a creation id of its own).
 TEST(ReadCharts, FramesShareDrawnGraphics) {
-    Pkg p = chart_package(chart_frame("rC") + chart_frame("rC") + chart_frame("rC", R"(cx="2540000" cy="635000")") +
+    std::string with_ids = chart_frame("rC");
+    const std::string inline_open = "<wp:inline>";
+    with_ids.replace(
+        with_ids.find(inline_open), inline_open.size(),
+        R"(<wp:inline xmlns:wp14="http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing" wp14:anchorId="1A2B3C4D" wp14:editId="0F0E0D0C">)");
+    const std::string doc_pr = R"(<wp:docPr id="1" name="G" descr="about it"/>)";
+    with_ids.replace(
+        with_ids.find(doc_pr), doc_pr.size(),
+        R"(<wp:docPr id="1" name="G" descr="about it"><a:extLst><a:ext uri="{FF2B5EF4-FFF2-40B4-BE49-F238E27FC236}"><a16:creationId xmlns:a16="http://schemas.microsoft.com/office/drawing/2014/main" id="{00000000-0008-0000-0000-000002000000}"/></a:ext></a:extLst></wp:docPr>)");
+    Pkg p = chart_package(chart_frame("rC") + with_ids + chart_frame("rC", R"(cx="2540000" cy="635000")") +
                               chart_frame("rX") + chart_frame("rI"),
                           charts::chart_spec::chart_xml(doc::chart::ChartSpec::sample(doc::chart::ChartType::line)));
     auto d = read::read_opened(p.build());

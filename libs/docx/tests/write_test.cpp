@@ -1997,26 +1997,27 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     EXPECT_NE(compressed->find("<w:characterSpacingControl w:val=\"compressPunctuation\"/>"), std::string::npos);
     EXPECT_EQ(compressed->find("doNotCompress"), std::string::npos);
 
-    // A kept root that does not declare a prefix the fresh part uses, or binds it to a namespace
-    // of its own: no merge. One declaring it in single quotes merges.
+    // A kept root that does not declare a prefix the fresh part uses: no merge. Whatever it binds
+    // the prefixes to, in either quotes, it merges and its root start tag is the result's (a part
+    // of a Strict package keeps its Strict namespaces).
     std::string no_m = "<w:settings xmlns:w=\"x\"><w:view/></w:settings>";
     EXPECT_FALSE(settings_merge::merge(no_m, fresh).has_value());
     const std::string main_ns = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    const std::string math_ns = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+    const std::string body = merged->substr(head.size());
     std::string other = kept;
     other.replace(other.find(main_ns), main_ns.size(), "urn:other");
-    EXPECT_FALSE(settings_merge::merge(other, fresh).has_value());
     std::string single = kept;
-    single.replace(single.find("xmlns:m=\""), 68,
-                   "xmlns:m='http://schemas.openxmlformats.org/officeDocument/2006/math'");
-    EXPECT_TRUE(settings_merge::merge(single, fresh).has_value()) << single;
-    // A part of a Strict package merges under the Transitional namespaces of its prefixes.
+    single.replace(single.find("xmlns:m=\""), 68, "xmlns:m='" + math_ns + "'");
     std::string strict = kept;
     strict.replace(strict.find(main_ns), main_ns.size(), "http://purl.oclc.org/ooxml/wordprocessingml/main");
-    const std::string math_ns = "http://schemas.openxmlformats.org/officeDocument/2006/math";
     strict.replace(strict.find(math_ns), math_ns.size(), "http://purl.oclc.org/ooxml/officeDocument/math");
-    auto from_strict = settings_merge::merge(strict, fresh);
-    ASSERT_TRUE(from_strict.has_value());
-    EXPECT_EQ(*from_strict, *merged);
+    for (const std::string& root : {other, single, strict}) {
+        const std::string root_head = root.substr(0, root.find('>', root.find("<w:settings")) + 1);
+        auto as_merged = settings_merge::merge(root, fresh);
+        ASSERT_TRUE(as_merged.has_value()) << root_head;
+        EXPECT_EQ(*as_merged, root_head + body) << root_head;
+    }
     for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>",
                                "<w:settings><![CDATA[x]]></w:settings>", "<w:settings></w:b></w:settings>"})
         EXPECT_FALSE(settings_merge::children(broken).has_value()) << broken;
@@ -2037,9 +2038,9 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     EXPECT_TRUE(parse_ns(written).has_value());
 }
 
-TEST(WriteSettings, KeptElementsNeverNameAnotherRelationship) {
-    // The recipient list's part (old rId1) was not carried; the data source (old rId2) is
-    // written again as the settings part's first relationship, rId1.
+// A kept element that names a relationship is dropped: the relationship it names belongs to the
+// package the part was read from. What names none stays, even with "r:id" in a value.
+TEST(WriteSettings, KeptElementsNeverNameARelationship) {
     const std::string kept =
         "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
         "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
@@ -2048,44 +2049,16 @@ TEST(WriteSettings, KeptElementsNeverNameAnotherRelationship) {
         "<w:mailMerge><w:dataSource r:id=\"rId2\"/><w:odso><w:recipientData r:id=\"rId1\"/></w:odso></w:mailMerge>"
         "<w:docVars><w:docVar w:name=\"src\" w:val=\"x\"/><w:docVar w:name=\"n\" w:val=\"r:id\"/></w:docVars>"
         "</w:settings>";
-    const std::string rels =
-        "rId2\thttp://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\tfile:///C:/a.xlsx\tE\n";
-    // Its relationships written or lost altogether, the merge list never keeps the recipient list.
-    for (const std::string& lines : {rels, std::string()}) {
-        Document d;
-        d.passthrough["quirewell:settings.orig"] = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
-        if (!lines.empty())
-            d.passthrough["quirewell:settings.rels"] =
-                doc::Bytes(std::vector<std::uint8_t>(lines.begin(), lines.end()));
-        auto parts = parts_of(d);
-        const std::string& written = parts["word/settings.xml"];
-        EXPECT_NE(written.find("<w:view w:val=\"web\"/>"), std::string::npos) << lines;
-        EXPECT_NE(written.find("<w:docVar w:name=\"n\" w:val=\"r:id\"/>"), std::string::npos) << lines;
-        EXPECT_EQ(written.find("w:mailMerge"), std::string::npos) << lines << written;
-    }
-}
-
-// Relationships kept from a Strict package's settings part are written with their Transitional
-// types, as the rest of the package we write.
-TEST(WriteSettings, KeptRelationshipsTakeTransitionalTypes) {
-    const std::string kept =
-        "<w:settings xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" "
-        "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\">"
-        "<w:mailMerge><w:mainDocumentType w:val=\"formLetters\"/><w:dataSource r:id=\"rId1\"/></w:mailMerge>"
-        "</w:settings>";
-    const std::string rels =
-        "rId1\thttp://purl.oclc.org/ooxml/officeDocument/relationships/mailMergeSource\tfile:///C:/a.xlsx\tE\n";
     Document d;
     d.passthrough["quirewell:settings.orig"] = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
-    d.passthrough["quirewell:settings.rels"] = doc::Bytes(std::vector<std::uint8_t>(rels.begin(), rels.end()));
     auto parts = parts_of(d);
-    const std::string& written = parts["word/_rels/settings.xml.rels"];
-    EXPECT_NE(
-        written.find("Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\""),
-        std::string::npos)
-        << written;
-    EXPECT_EQ(written.find("purl.oclc.org"), std::string::npos) << written;
-    EXPECT_NE(parts["word/settings.xml"].find("<w:dataSource r:id="), std::string::npos) << parts["word/settings.xml"];
+    const std::string& written = parts["word/settings.xml"];
+    EXPECT_NE(written.find("<w:view w:val=\"web\"/>"), std::string::npos) << written;
+    EXPECT_NE(written.find("<w:docVar w:name=\"n\" w:val=\"r:id\"/>"), std::string::npos) << written;
+    EXPECT_EQ(written.find("w:mailMerge"), std::string::npos) << written;
+    EXPECT_EQ(written.find("r:id="), std::string::npos) << written;
+    EXPECT_FALSE(parts.count("word/_rels/settings.xml.rels") &&
+                 parts["word/_rels/settings.xml.rels"].find("mailMergeSource") != std::string::npos);
 }
 
 // ---- round trips ----------------------------------------------------------------------------

@@ -240,7 +240,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     }
     {
         doc_rels.add(names::rel_settings, "settings.xml");
-        auto [xml, rels] = settings_xml(d, footnotes_written, endnotes_written, &writer.embed);
+        auto [xml, rels] = settings_xml(d, footnotes_written, endnotes_written);
         push_part(entries, overrides, "word/settings.xml", std::move(xml), wml("settings"), std::move(rels));
     }
     doc_rels.add(names::rel_theme, "theme/theme1.xml");

@@ -2,14 +2,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
 #include <vector>
 
 #include "base/white_space.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/settings_merge.hpp"
 #include "docx/common/text_util.hpp"
-#include "docx/write/embed.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
 #include "xml/strict.hpp"
@@ -22,68 +20,7 @@ bool differs(float v, float normal) { return std::isfinite(v) && std::fabs(v - n
 
 }  // namespace
 
-namespace {
-
-// The kept settings' relationships added to `rels` under fresh ids, their parts copied through
-// `embed` (none without one); the old id → new id of each written.
-std::unordered_map<std::string, std::string> kept_rels(const doc::Document& d, embed::EmbedWriter* embed,
-                                                       PartRels& rels) {
-    std::unordered_map<std::string, std::string> ids;
-    auto it = d.passthrough.find("quirewell:settings.rels");
-    if (it == d.passthrough.end()) return ids;
-    std::string_view text(reinterpret_cast<const char*>(it->second->data()), it->second->size());
-    embed::NameMap renames;
-    std::vector<std::size_t> copied;
-    while (!text.empty()) {
-        std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        std::vector<std::string_view> f;
-        for (std::size_t at = 0; at <= line.size();) {
-            std::size_t tab = line.find('\t', at);
-            if (tab == std::string_view::npos) tab = line.size();
-            f.push_back(line.substr(at, tab - at));
-            at = tab + 1;
-        }
-        if (f.size() != 4 || f[0].empty() || ids.contains(std::string(f[0]))) continue;
-        if (f[3] == "E") {
-            ids[std::string(f[0])] = rels.add(xml::transitional_relationship(f[1]), f[2], true);
-        } else if (f[3] == "I" && embed) {
-            if (auto name = embed->copy_tree(std::string(f[2]), renames, copied))
-                ids[std::string(f[0])] =
-                    rels.add(xml::transitional_relationship(f[1]), relative("word/settings.xml", *name));
-        }
-    }
-    return ids;
-}
-
-// The text with each "r:id" value that is a key of the map replaced by its value, and every other
-// emptied: an old id whose relationship was not written could otherwise name a new one.
-std::string patch_r_ids(std::string_view text, const std::unordered_map<std::string, std::string>& ids) {
-    constexpr std::string_view pattern = "r:id=\"";
-    std::string out;
-    std::size_t at = 0;
-    for (std::size_t hit = text.find(pattern); hit != std::string_view::npos; hit = text.find(pattern, at)) {
-        std::size_t start = hit + pattern.size();
-        std::size_t end = text.find('"', start);
-        if (end == std::string_view::npos) break;
-        out.append(text.substr(at, start - at));
-        auto id = ids.find(std::string(text.substr(start, end - start)));
-        if (id != ids.end()) out.append(id->second);
-        at = end;
-    }
-    out.append(text.substr(at));
-    return out;
-}
-
-}  // namespace
-
 std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footnotes, bool endnotes) {
-    return settings_xml(d, footnotes, endnotes, nullptr);
-}
-
-std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footnotes, bool endnotes,
-                                              embed::EmbedWriter* embed) {
     const doc::Settings& s = d.settings;
     PartRels rels;
     std::optional<std::string> template_id;
@@ -187,14 +124,9 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
     std::string fresh = w.take();
     if (auto it = d.passthrough.find("quirewell:settings.orig"); it != d.passthrough.end()) {
         const auto& kept = *it->second;
-        PartRels with_kept = rels;
-        auto ids = kept_rels(d, embed, with_kept);
-        std::vector<std::string> written;
-        for (const auto& [old_id, new_id] : ids) written.push_back(new_id);
-        std::string patched =
-            patch_r_ids(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), ids);
-        if (auto merged = settings_merge::merge(patched, fresh, written))
-            return {std::move(*merged), std::move(with_kept)};
+        if (auto merged =
+                settings_merge::merge(std::string_view(reinterpret_cast<const char*>(kept.data()), kept.size()), fresh))
+            return {std::move(*merged), std::move(rels)};
     }
     return {std::move(fresh), std::move(rels)};
 }

@@ -294,9 +294,6 @@ void write_level(W& w, unsigned index, const doc::numbering::Level& level);
 
 // The settings part and its relationships.
 std::pair<std::string, PartRels> settings_xml(const doc::Document& document, bool footnotes, bool endnotes);
-// The same, copying the parts that kept settings refer to (a mail merge's recipients) through `embed`.
-std::pair<std::string, PartRels> settings_xml(const doc::Document& document, bool footnotes, bool endnotes,
-                                              embed::EmbedWriter* embed);
 std::string theme_xml(const doc::Settings& settings);
 std::string core_xml(const doc::Document& document);
 // The bibliography sources as a custom XML item, its properties part, and one name list.

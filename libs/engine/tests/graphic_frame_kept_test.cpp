@@ -1,5 +1,4 @@
-// What a chart or diagram carries from the frame it was read with (its creation ids) goes on with
-// it through an edit and through drawing it again after a resize; its markup as read does not:
+// A chart or diagram edited, then drawn again after a resize, leaves its markup as read behind:
 // the graphic is drawn and saved from its description from then on.
 #include <gtest/gtest.h>
 
@@ -28,10 +27,6 @@ protected:
         doc::para::obj::Graphic object;
         object.w = 300;
         object.h = 200;
-        doc::graphic::FrameExtras extras;
-        extras.docPrExt = "<a:ext uri=\"{FF2B5EF4-FFF2-40B4-BE49-F238E27FC236}\"/>";
-        extras.anchorId = "1A2B3C4D";
-        g.frame = base::Shared<doc::graphic::FrameExtras>(extras);
         object.graphic = base::Shared<doc::graphic::Graphic>(std::move(g));
         ASSERT_TRUE(edit_para(0).insert_object(1, object, {}));
         select(0, 1, 0, 4);
@@ -76,8 +71,6 @@ TEST_F(GraphicFrameKept, ThroughEditsAndResizes) {
         place(std::move(g));
         run(c.command, c.args);
         for (int step = 0; step < 2; ++step) {
-            ASSERT_TRUE(graphic().frame) << (step ? "after the resize" : "after the edit");
-            EXPECT_EQ((*graphic().frame)->anchorId, "1A2B3C4D");
             EXPECT_FALSE(graphic().source) << (step ? "after the resize" : "after the edit");
             resized();
         }

@@ -176,7 +176,6 @@ void put(std::string& o, const doc::graphic::PathSeg& v);
 void put(std::string& o, const doc::graphic::GraphicItem& v);
 void put(std::string& o, const doc::graphic::EmbeddedRef& v);
 void put(std::string& o, const doc::graphic::Embedded& v);
-void put(std::string& o, const doc::graphic::FrameExtras& v);
 void put(std::string& o, const doc::chart::ChartSeries& v);
 void put(std::string& o, const doc::chart::ChartSpec& v);
 void put(std::string& o, const doc::smart_art::SmartArtItem& v);
@@ -610,9 +609,6 @@ void put(std::string& o, const doc::graphic::EmbeddedRef& v) {
     Record(o, "EmbeddedRef").f("id", v.id).f("kind", v.kind).f("target", v.target).f("external", v.external);
 }
 void put(std::string& o, const doc::graphic::Embedded& v) { Record(o, "Embedded").f("xml", v.xml).f("refs", v.refs); }
-void put(std::string& o, const doc::graphic::FrameExtras& v) {
-    Record(o, "FrameExtras").f("doc_pr_ext", v.docPrExt).f("anchor_id", v.anchorId).f("edit_id", v.editId);
-}
 
 void put(std::string& o, const doc::chart::ChartSeries& v) {
     Record(o, "ChartSeries").f("name", v.name).f("values", v.values);
@@ -1000,8 +996,7 @@ void append(std::string& o, const doc::graphic::Graphic& v) {
         .f("h", v.h)
         .f("source", v.source)
         .f("smart_art", v.smartArt)
-        .f("chart", v.chart)
-        .f("frame", v.frame);
+        .f("chart", v.chart);
 }
 
 void append(std::string& o, const doc::PagePicture& v) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -296,6 +297,35 @@ TEST(PageCorpus, DropCapStoredAtItsDrawnSizeSpansThreeLines) {
     EXPECT_GT(pl.extras().drop_cap->room, 36);
     EXPECT_LT(pl.extras().drop_cap->room, 60);
     for (std::size_t n = 3; n < pl.lines.size(); ++n) EXPECT_EQ(pl.lines[n].left, 0) << n;
+}
+
+// test_2006ml's word art: a 2 in square text box (its body "wrap" none, growing to its text)
+// holding a 36 pt line and a table. Its lines are as long as their text, as the office suite
+// draws them: "This is some serious word art" is one line, and the table keeps its grid.
+TEST(PageCorpus, TheWordArtBoxThatDoesNotWrapKeepsItsLineWhole) {
+    RealFonts fonts;
+    const doc::Document doc = fixture("test_2006ml.docx");
+    std::optional<std::uint32_t> box;
+    for (const auto& [id, part] : doc.parts)
+        if (part.kind == doc::PartKind::textBox && !part.blocks.empty())
+            if (const auto* p = part.blocks.front()->para(); p && p->plain_text() == "This is some serious word art")
+                box = id;
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(doc.parts.at(*box).body.noWrap);
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    std::vector<const placed::Lines*> first, in_table;
+    for (const auto& page : laid.pages)
+        for (const auto& it : page.items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(*box)) {
+                if (l->path.size() == 1 && l->path.last() == 0) first.push_back(l);
+                if (l->path.size() > 1) in_table.push_back(l);
+            }
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]->para->lines.size(), 1u);
+    ASSERT_FALSE(in_table.empty());
+    // "Wordartr1c1" in the first cell, one line too.
+    EXPECT_EQ(in_table[0]->para->lines.size(), 1u);
 }
 
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:

@@ -59,7 +59,6 @@ CmdResult change(Session& s, const std::function<void(ChartSpec&)>& edit) {
     ChartSpec chart_def = **current.graphic->chart;
     edit(chart_def);
     doc::graphic::Graphic drawn = chart_graphic(std::move(chart_def), s.doc.settings.themeColors, current.w, current.h);
-    drawn.frame = current.graphic->frame;
     Json result{{"chart", docjson::to_value(**drawn.chart)}};
     QW_TRY(graphic_object::replace(s, at, std::move(drawn)));
     return result;
@@ -102,7 +101,6 @@ void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>&
     auto* g = object.as<doc::para::obj::Graphic>();
     if (!g || !g->graphic->chart) return;
     doc::graphic::Graphic drawn = chart_graphic(**g->graphic->chart, theme, g->w, g->h);
-    drawn.frame = g->graphic->frame;
     g->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
 }
 

@@ -83,7 +83,6 @@ CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(S
     QW_TRY(edit(diagram));
     doc::graphic::Graphic drawn =
         smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, current.w, current.h);
-    drawn.frame = current.graphic->frame;
     Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}};
     QW_TRY(graphic_object::replace(s, at, std::move(drawn)));
     return result;
@@ -154,7 +153,6 @@ void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>&
     auto* g = object.as<doc::para::obj::Graphic>();
     if (!g || !g->graphic->smartArt) return;
     doc::graphic::Graphic drawn = smart_art_graphic(**g->graphic->smartArt, theme, g->w, g->h);
-    drawn.frame = g->graphic->frame;
     g->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
 }
 
