@@ -978,8 +978,8 @@ struct Record<d::props::TableLook> {
 
 template <>
 struct Record<d::props::RowProps> {
-    // The first nine members keep their places, so that a row's array form reads `fmtChange` as
-    // its ninth element; the members added later follow them and are read by name only.
+    // The row's tracked insertion and deletion follow the nine members and are read by name
+    // only, so that a row's array form reads `fmtChange` as its ninth element.
     static constexpr std::string_view name = "RowProps";
     using R = d::props::RowProps;
     static constexpr auto fields = table(
@@ -988,9 +988,6 @@ struct Record<d::props::RowProps> {
         field("wBefore", &R::wBefore, WhenSet{}),
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
         field("wAfter", &R::wAfter, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
-        named("wBeforePct", &R::wBeforePct, WhenSet{}), named("wAfterPct", &R::wAfterPct, WhenSet{}),
-        named("cellSpacing", &R::cellSpacing, WhenSet{}), named("align", &R::align, WhenSet{}),
-        named("hidden", &R::hidden, WhenTrue{}), named("exceptions", &R::exceptions, WhenSet{}),
         named("ins", &R::ins, WhenSet{}), named("del", &R::del, WhenSet{}));
 };
 
@@ -1003,8 +1000,7 @@ struct Record<d::props::CellProps> {
               field("vmerge", &C::vmerge), field("shading", &C::shading), field("borders", &C::borders),
               field("valign", &C::valign), field("margins", &C::margins), field("textDirection", &C::textDirection),
               field("noWrap", &C::noWrap), field("hideMark", &C::hideMark, WhenTrue{}),
-              field("fmtChange", &C::fmtChange, WhenSet{}), named("shadingTheme", &C::shadingTheme, WhenSet{}),
-              named("shadingPattern", &C::shadingPattern, WhenSet{}), named("noShading", &C::noShading, WhenTrue{}));
+              field("fmtChange", &C::fmtChange, WhenSet{}));
 };
 
 // ---- section properties ----
@@ -1013,8 +1009,6 @@ template <>
 struct Record<d::section::SectionProps> {
     static constexpr std::string_view name = "SectionProps";
     using S = d::section::SectionProps;
-    // The paper code and the passed-on endnotes kept from a word-processing file are read by name
-    // only: the array form holds the 26 page-setup members.
     static constexpr auto fields = table(
         field("start", &S::start), field("pageW", &S::pageW), field("pageH", &S::pageH),
         field("landscape", &S::landscape), field("marginTop", &S::marginTop), field("marginBottom", &S::marginBottom),
@@ -1027,8 +1021,7 @@ struct Record<d::section::SectionProps> {
         field("textDirection", &S::textDirection,
               [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
         field("fmtChange", &S::fmtChange, WhenSet{}), field("docGrid", &S::docGrid),
-        field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        named("paperCode", &S::paperCode, WhenSet{}), named("noEndnote", &S::noEndnote, WhenTrue{}));
+        field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}));
 };
 
 template <>

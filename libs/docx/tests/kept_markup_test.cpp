@@ -414,14 +414,14 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
-// A patterned shading of a paragraph, table or cell keeps its pattern, the pattern's colour and
-// its fill (the model shows the colour the pattern gives), and a run's is saved as a plain fill of
-// the colour it shows; once the colour is changed, a plain fill of it is written.
+// A patterned shading of a paragraph or table keeps its pattern, the pattern's colour and its
+// fill (the model shows the colour the pattern gives), and a cell's or a run's is saved as a plain
+// fill of the colour it shows; once the colour is changed, a plain fill of it is written.
 TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     struct Case {
         const char* shd;
-        const char* want;  // in the saved paragraph, table and cell properties
-        const char* run;   // in the saved run properties
+        const char* want;  // in the saved paragraph and table properties
+        const char* run;   // in the saved cell and run properties
     };
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
@@ -452,8 +452,11 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
         doc::Document d = std::move(*read);
         std::string main = saved_main(d);
         const bool clear = std::string_view(c.want) == c.run;
-        EXPECT_EQ(count(main, c.want), clear ? 4u : 3u) << c.shd << "\n" << main;
+        EXPECT_EQ(count(main, c.want), clear ? 4u : 2u) << c.shd << "\n" << main;
         EXPECT_NE(main.find(std::string("<w:rPr>") + c.run), std::string::npos) << c.shd << "\n" << main;
+        EXPECT_NE(main.find(std::string(R"(<w:tcPr><w:tcW w:w="0" w:type="auto"/>)") + c.run), std::string::npos)
+            << c.shd << "\n"
+            << main;
     }
     // A new colour drops the pattern that showed the old one.
     auto read = read::read_opened(Pkg{shaded(R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)")}.build());
@@ -854,10 +857,11 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
-// Shading that follows the theme keeps its theme fill while its colour is the one it gave. What a
-// list part says beyond the levels the lists are drawn with is neither read nor written back:
-// restarting after a break, the list style a definition defines, template codes, unused-level
-// marks and the id noted at another program's last clean-up.
+// Paragraph and table shading that follows the theme keeps its theme fill while its colour is the
+// one it gave; a cell's is a plain fill. What a list part says beyond the levels the lists are
+// drawn with is neither read nor written back: restarting after a break, the list style a
+// definition defines, template codes, unused-level marks and the id noted at another program's
+// last clean-up.
 TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     const std::string body =
         R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/></w:pPr>)"
@@ -889,7 +893,7 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
     EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 3u) << main;  // not the run's
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 2u) << main;  // not the cell's or the run's
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
         EXPECT_EQ(count(numbering, gone), 0u) << gone << "\n" << numbering;
@@ -901,13 +905,14 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     // Shading set to another colour no longer follows the theme.
     d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 2u) << main;
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 1u) << main;
     EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
 }
 
 // A shading pattern whose colour follows the theme keeps its theme reference (with its tint or
-// shade) beside the fill's, wherever shading stands: run, paragraph, table and cell; a pattern
-// that no longer shows the shading's colour is not written, and neither is its reference.
+// shade) beside the fill's in paragraph and table shading; a cell's and a run's are plain fills of
+// the colour they show. A pattern that no longer shows the shading's colour is not written, and
+// neither is its reference.
 TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     const std::string pct = R"(<w:shd w:val="pct25" w:color="2F5496" w:themeColor="accent1" w:themeShade="BF")"
                             R"( w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/>)";
@@ -929,8 +934,8 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
 
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, pct), 2u) << main;
-    EXPECT_EQ(count(main, R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1" w:fill="auto"/>)"), 1u)
-        << main;  // the cell's; the run's is a plain fill
+    EXPECT_EQ(count(main, "accent1"), 4u) << main;  // the paragraph's and the table's, colour and fill
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 2u) << main;
     auto back = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->body.at(0)->para()->props->shadingPattern, pp.shadingPattern);
