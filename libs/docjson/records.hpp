@@ -916,10 +916,9 @@ template <>
 struct Record<d::props::Border> {
     static constexpr std::string_view name = "Border";
     using B = d::props::Border;
-    static constexpr auto fields = table(
-        field("style", &B::style), field("width", &B::width), field("color", &B::color), field("space", &B::space),
-        named("line", &B::line, WhenNotEmpty{}), named("colorTheme", &B::colorTheme, WhenSet{}),
-        named("shadow", &B::shadow, WhenTrue{}), named("frame", &B::frame, WhenTrue{}));
+    static constexpr auto fields =
+        table(field("style", &B::style), field("width", &B::width), field("color", &B::color),
+              field("space", &B::space), named("line", &B::line, WhenNotEmpty{}));
 };
 
 template <>

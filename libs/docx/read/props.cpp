@@ -623,13 +623,7 @@ Border PropCtx::border(const El& el) const {
         b.line = std::string(keyword);
     b.width = std::clamp(measure_attr(el, "w:sz", units::eighths).value_or(0.5f), 0.0f, 12.0f);
     if (auto c = el.attr("w:color")) b.color = Rgb::parse(*c);
-    if (auto t = theme_ref(*this, el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) {
-        b.color = t->resolved;
-        b.colorTheme = std::move(*t);
-    }
     b.space = std::clamp(measure_attr(el, "w:space", units::points).value_or(0), 0.0f, 31.0f);
-    b.shadow = story::on_off_attr(el, "w:shadow");
-    b.frame = story::on_off_attr(el, "w:frame");
     return b;
 }
 

@@ -365,11 +365,12 @@ std::string theme_part(const std::string& rgb) {
            colors + "</a:clrScheme></a:themeElements></a:theme>";
 }
 
-// Text and border colours that follow the theme keep their reference while the colour is the one
-// it gave; a colour set by other means drops it.
-TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
+// Text and border colours that follow the theme are saved as the colours they show, without the
+// reference: the text's the colour its reference gives, a border's the colour the file gives
+// beside its reference.
+TEST(KeptThemeColors, TextAndBorderColoursAreSavedAsTheirColours) {
     const std::string body =
-        R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4" w:themeColor="accent1"/></w:pBdr></w:pPr>)"
+        R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4" w:themeColor="accent2"/></w:pBdr></w:pPr>)"
         R"(<w:r><w:rPr><w:color w:val="2F5496" w:themeColor="accent1" w:themeShade="BF"/></w:rPr><w:t>Themed</w:t></w:r></w:p>)";
     Pkg pkg{body, {{"rIdT", "theme", "theme/theme1.xml"}}};
     pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("4472C4"));
@@ -381,14 +382,17 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(p->runs.empty());
     const auto& props = p->runs[0].props;
-    // The text keeps the colour its theme reference gives; only the border keeps the reference.
     EXPECT_EQ(props->color, doc::props::TextColor::of(doc::props::Rgb{0x2F, 0x54, 0x96}));
+    ASSERT_TRUE(p->props->borders && p->props->borders->bottom);
+    EXPECT_EQ(p->props->borders->bottom->color, (doc::props::Rgb{0x44, 0x72, 0xC4}));
 
     std::string main = saved_main(d);
     EXPECT_NE(main.find(R"(<w:color w:val="2F5496"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeColor="accent1")"), 1u) << main;
+    EXPECT_NE(main.find(R"(<w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4"/>)"), std::string::npos)
+        << main;
+    EXPECT_EQ(count(main, "w:themeColor"), 0u) << main;
 
-    // A new colour set directly no longer follows the theme.
+    // A new colour set directly is saved as it is.
     auto& run = d.body.at(0).make_mut().para()->runs[0];
     run.props.mut().color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
     main = saved_main(d);
@@ -396,8 +400,8 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
 }
 
-// A shaded theme colour comes back with the file's own value beside its reference, not one
-// recomputed from the theme (which rounds differently).
+// A shaded theme colour comes back with the file's own value (beside its reference for the
+// shading), not one recomputed from the theme (which rounds differently).
 TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     const std::string body =
         R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:pBdr>)"
@@ -409,7 +413,7 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     ASSERT_TRUE(read.has_value());
     std::string main = saved_main(*read);
     EXPECT_NE(main.find(R"(<w:color w:val="17365D"/>)"), std::string::npos) << main;
-    EXPECT_NE(main.find(R"(w:color="17365D" w:themeColor="text2" w:themeShade="BF")"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(w:color="17365D"/></w:pBdr>)"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33")"), std::string::npos) << main;
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
@@ -471,6 +475,24 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, "pct25"), 0u) << main;
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), 3u) << main;
+}
+
+// A border keyword the line styles only approximate is written back while the style is still the
+// one it reads as: bib-chernigovka_17459.docx's raised ("outset") cell borders and its picture
+// page border would otherwise come back as plain single lines, which the office suite draws
+// differently and a page shorter.
+TEST(KeptBorderMarkup, RealFileKeepsTheBorderKeywordsItsLinesOnlyApproximate) {
+    const std::string original = read_fixture("docx/bib-chernigovka_17459.docx");
+    auto read = read::read(original);
+    ASSERT_TRUE(read.has_value());
+    auto saved = write::write_as(*read, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string before = part_of_package(original, "word/document.xml");
+    const std::string after = part_of_package(*saved, "word/document.xml");
+    for (const char* keyword : {R"(w:val="outset")", R"(w:val="mapleMuffins")"}) {
+        EXPECT_GT(count(before, keyword), 0u) << keyword;
+        EXPECT_EQ(count(after, keyword), count(before, keyword)) << keyword;
+    }
 }
 
 // A line break that clears floating objects keeps the side it clears (as text a line break);

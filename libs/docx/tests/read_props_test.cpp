@@ -94,6 +94,16 @@ TEST(ReadProps, BorderKeepsTheFileKeywordItOnlyApproximates) {
     EXPECT_EQ(b.line, "");
 }
 
+// A border's theme colour, shadow and raised frame are not read: the line is the one the file
+// draws without them, in the colour its "w:color" gives.
+TEST(ReadProps, BorderThemeColourShadowAndFrameAreNotRead) {
+    PropCtx c = themed();
+    EXPECT_EQ(
+        c.border(
+            el(R"(<w:top w:val="single" w:sz="4" w:color="4472C4" w:themeColor="accent2" w:shadow="1" w:frame="1"/>)")),
+        (doc::props::Border{doc::props::BorderStyle::single, 0.5f, doc::props::Rgb{0x44, 0x72, 0xC4}, 0}));
+}
+
 TEST(ReadProps, ColourMapRedirectsThemeNames) {
     PropCtx c = themed();
     std::array<std::uint8_t, 12> map{1, 0, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11};
