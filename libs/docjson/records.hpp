@@ -910,10 +910,9 @@ template <>
 struct Record<d::props::Border> {
     static constexpr std::string_view name = "Border";
     using B = d::props::Border;
-    static constexpr auto fields = table(
-        field("style", &B::style), field("width", &B::width), field("color", &B::color), field("space", &B::space),
-        named("line", &B::line, WhenNotEmpty{}), named("colorTheme", &B::colorTheme, WhenSet{}),
-        named("shadow", &B::shadow, WhenTrue{}), named("frame", &B::frame, WhenTrue{}));
+    static constexpr auto fields =
+        table(field("style", &B::style), field("width", &B::width), field("color", &B::color),
+              field("space", &B::space), named("line", &B::line, WhenNotEmpty{}));
 };
 
 template <>
@@ -972,8 +971,8 @@ struct Record<d::props::TableLook> {
 
 template <>
 struct Record<d::props::RowProps> {
-    // The first nine members keep their places, so that a row's array form reads `fmtChange` as
-    // its ninth element; the members added later follow them and are read by name only.
+    // The row's tracked insertion and deletion follow the nine members and are read by name
+    // only, so that a row's array form reads `fmtChange` as its ninth element.
     static constexpr std::string_view name = "RowProps";
     using R = d::props::RowProps;
     static constexpr auto fields = table(
@@ -982,9 +981,6 @@ struct Record<d::props::RowProps> {
         field("wBefore", &R::wBefore, WhenSet{}),
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
         field("wAfter", &R::wAfter, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
-        named("wBeforePct", &R::wBeforePct, WhenSet{}), named("wAfterPct", &R::wAfterPct, WhenSet{}),
-        named("cellSpacing", &R::cellSpacing, WhenSet{}), named("align", &R::align, WhenSet{}),
-        named("hidden", &R::hidden, WhenTrue{}), named("exceptions", &R::exceptions, WhenSet{}),
         named("ins", &R::ins, WhenSet{}), named("del", &R::del, WhenSet{}));
 };
 
@@ -997,8 +993,7 @@ struct Record<d::props::CellProps> {
               field("vmerge", &C::vmerge), field("shading", &C::shading), field("borders", &C::borders),
               field("valign", &C::valign), field("margins", &C::margins), field("textDirection", &C::textDirection),
               field("noWrap", &C::noWrap), field("hideMark", &C::hideMark, WhenTrue{}),
-              field("fmtChange", &C::fmtChange, WhenSet{}), named("shadingTheme", &C::shadingTheme, WhenSet{}),
-              named("shadingPattern", &C::shadingPattern, WhenSet{}), named("noShading", &C::noShading, WhenTrue{}));
+              field("fmtChange", &C::fmtChange, WhenSet{}));
 };
 
 // ---- section properties ----
@@ -1007,8 +1002,6 @@ template <>
 struct Record<d::section::SectionProps> {
     static constexpr std::string_view name = "SectionProps";
     using S = d::section::SectionProps;
-    // The paper code and the passed-on endnotes kept from a word-processing file are read by name
-    // only: the array form holds the 26 page-setup members.
     static constexpr auto fields = table(
         field("start", &S::start), field("pageW", &S::pageW), field("pageH", &S::pageH),
         field("landscape", &S::landscape), field("marginTop", &S::marginTop), field("marginBottom", &S::marginBottom),
@@ -1021,8 +1014,7 @@ struct Record<d::section::SectionProps> {
         field("textDirection", &S::textDirection,
               [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
         field("fmtChange", &S::fmtChange, WhenSet{}), field("docGrid", &S::docGrid),
-        field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        named("paperCode", &S::paperCode, WhenSet{}), named("noEndnote", &S::noEndnote, WhenTrue{}));
+        field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}));
 };
 
 template <>

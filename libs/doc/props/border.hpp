@@ -21,12 +21,10 @@ struct Border {
     std::optional<Rgb> color;  // absent: automatic colour
     float space = 0;           // pt between the line and the text
     // The file's own line keyword where `style` only approximates it ("outset", "inset",
-    // "thinThickSmallGap", art borders…): written back while it still reads as `style`.
+    // "thinThickSmallGap", art borders…): written back while it still reads as `style`. Without
+    // it bib-chernigovka_17459.docx re-saves with single lines for its raised cell borders and
+    // a plain frame for its picture page border, and the office suite draws it a page shorter.
     std::string line{};
-    // The theme colour `color` follows, written back while `color` is what it gave.
-    std::optional<ThemeColor> colorTheme{};
-    bool shadow = false;  // drawn with a shadow
-    bool frame = false;   // drawn as a raised frame
     bool operator==(const Border&) const = default;
 };
 

@@ -69,7 +69,6 @@ struct SectionProps {
     float pageW = 612;
     float pageH = 792;
     bool landscape = false;
-    std::optional<std::uint32_t> paperCode;  // the printer's code for the paper size, kept for printing
     float marginTop = 72;
     float marginBottom = 72;
     float marginLeft = 72;
@@ -92,8 +91,6 @@ struct SectionProps {
     std::optional<DocGrid> docGrid;
     NoteProps footnotePr;
     NoteProps endnotePr;
-    // The section's endnotes are not gathered at its end but go on to the next section's.
-    bool noEndnote = false;
 
     // One (x, width) box per laid-out column, x from the left edge of the text area.
     std::vector<std::pair<float, float>> column_boxes() const;

@@ -73,17 +73,7 @@ struct RowProps {
     std::optional<float> wBefore;
     std::uint32_t gridAfter = 0;
     std::optional<float> wAfter;
-    // The widths before and after the row's cells as percentages of the table's width, where the
-    // file gives them so instead of `wBefore` and `wAfter`.
-    std::optional<float> wBeforePct{};
-    std::optional<float> wAfterPct{};
     Box<PropChange<RowProps>> fmtChange;
-    std::optional<float> cellSpacing{};  // pt, this row's own
-    std::optional<Align> align{};        // the row's place between the margins
-    bool hidden = false;                 // the row's end mark is hidden
-    // Table properties that differ for this row (width, alignment, spacing, indent, borders,
-    // shading, layout, cell margins, look): only the members set here apply.
-    Box<TableProps> exceptions{};
     // A tracked insertion or deletion of the whole row (revision numbers).
     std::optional<std::uint32_t> ins{};
     std::optional<std::uint32_t> del{};
@@ -100,18 +90,12 @@ struct CellProps {
     std::uint32_t span = 0;  // grid columns covered; 0 counts as 1
     VMerge vmerge = VMerge::none;
     std::optional<Rgb> shading;
-    // The theme colour `shading` follows, kept while it is the same; held apart, as few cells
-    // have one.
-    Box<ThemeColor> shadingTheme{};
-    Box<ShadingPattern> shadingPattern{};  // the pattern `shading` shows, kept while it is the same
-    Box<Borders> borders;                  // held apart, as a paragraph's are: large and rarely set
+    Box<Borders> borders;  // held apart, as a paragraph's are: large and rarely set
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;
     bool noWrap = false;
     bool hideMark = false;
-    // The cell's own "no colour" while `shading` is unset: the table style's fill does not show.
-    bool noShading = false;
     Box<PropChange<CellProps>> fmtChange;
 
     // The number of grid columns the cell covers (at least 1).

@@ -182,9 +182,12 @@ TEST(ArrayForm, AddedMembersTakeNoPosition) {
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
     // By name the added members are read as before.
     EXPECT_EQ(read<p::ParaProps>(json{{"divId", 7}}).divId, 7u);
-    EXPECT_TRUE(read<p::Border>(json{{"shadow", true}}).shadow);
+    EXPECT_EQ(read<p::Border>(json{{"line", "outset"}}).line, "outset");
     EXPECT_TRUE(read<doc::TextBody>(json{{"noWrap", true}}).noWrap);
     EXPECT_EQ(read<doc::TextBody>(json::array({"vert", "center", 3, nullptr, true})).vert, doc::TextVert::vert);
+    // Names a border does not have are skipped with their values.
+    EXPECT_EQ(read<p::Border>(json{{"shadow", true}, {"frame", true}, {"colorTheme", {{"name", "accent1"}}}}),
+              p::Border{});
 }
 
 }  // namespace array_form_test

@@ -55,8 +55,9 @@ TEST(RowCellProps, RowsReadBothForms) {
         {"member twice", R"({"header": false, "header": true})", "duplicate field `header`"},
         {"ten elements", "[null, \"auto\", false, false, 0, null, 0, null, null, 1]",
          "invalid length 10, expected 9 elements in sequence"},
-        {"a row's later member read by name", R"({"hidden": true, "ins": 0})",
-         R"({"cantSplit":false,"header":false,"height":null,"heightRule":"auto","hidden":true,"ins":0})"},
+        {"a row's insertion read by name, names the record lacks skipped",
+         R"({"hidden": true, "align": "center", "cellSpacing": 2, "wBeforePct": 5, "exceptions": {}, "ins": 0})",
+         R"({"cantSplit":false,"header":false,"height":null,"heightRule":"auto","ins":0})"},
     };
     for (const Case& c : cases) EXPECT_EQ(read_props(c.props, false), c.want) << c.what;
 }
@@ -95,7 +96,8 @@ TEST(RowCellProps, CellsReadBothForms) {
         {"thirteen elements",
          "[null, null, 1, \"none\", null, null, \"top\", null, \"horizontal\", false, false, null, 1]",
          "invalid length 13, expected 12 elements in sequence"},
-        {"no colour read by name", R"({"noShading": true})", with(R"({"noShading": true})")},
+        {"names the record lacks skipped",
+         R"({"noShading": true, "shadingTheme": {"name": "accent1"}, "shadingPattern": {"pattern": "pct25"}})", none},
     };
     for (const Case& c : cases) EXPECT_EQ(read_props(c.props, true), c.want) << c.what;
 }

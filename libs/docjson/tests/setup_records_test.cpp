@@ -346,7 +346,6 @@ TEST(SectionSetupRecords, ArrayFormFollowsTheWrittenOrder) {
     EXPECT_EQ(s.marginBottom, 20.0f);
     EXPECT_EQ(s.marginLeft, 30.0f);
     EXPECT_EQ(s.marginRight, 40.0f);
-    EXPECT_FALSE(s.paperCode);
 }
 
 // Section properties: what each form of each member reads as, from the document's text and
@@ -401,8 +400,8 @@ TEST(SectionSetupRecords, SectionMembersReadTheSameFromTextAndHeld) {
     for (const Case& c : cases) EXPECT_EQ(both(c.section), c.want) << c.what;
 }
 
-// The array form holds the 26 page-setup members and no more; what a word-processing file adds
-// is read by name.
+// The array form holds the 26 page-setup members and no more; names the record lacks are
+// skipped.
 TEST(SectionSetupRecords, TheArrayFormEndsAfterItsTwentySixthMember) {
     const std::string members26 =
         R"("nextPage", 612, 792, false, 72, 72, 72, 72, 36, 36, 0, {}, {}, {}, false, null, "decimal", null, "top",)"
@@ -413,9 +412,8 @@ TEST(SectionSetupRecords, TheArrayFormEndsAfterItsTwentySixthMember) {
     EXPECT_EQ(failure(R"({"lastSection": [)" + members26 + ", true]}"), "trailing characters");
     EXPECT_EQ(failure(R"({"body": [{"kind": "para", "text": "", "runs": [], "section": [)" + members26 + ", 9]}]}"),
               "invalid length 27, expected 26 elements in sequence");
-    const doc::Document named = read_ok(R"({"lastSection": {"paperCode": 9, "noEndnote": true}})");
-    EXPECT_EQ(named.lastSection.paperCode, 9u);
-    EXPECT_TRUE(named.lastSection.noEndnote);
+    // Names the record lacks are skipped with their values.
+    EXPECT_EQ(read_ok(R"({"lastSection": {"paperCode": 9, "noEndnote": true}})").lastSection, sec::SectionProps{});
 }
 
 // A tracked change of a section holds the section before it, which may hold its own change: the
@@ -653,8 +651,7 @@ TEST(SectionSetupRecords, ColumnsAndHeaderSetsKeepWhatTheyRead) {
 
 }  // namespace
 
-// The array form of a section holds its 26 members and no more: the paper code and the passing
-// on of endnotes are read by name only.
+// The array form of a section holds its 26 members and no more.
 TEST(SectionSetupRecords, ArrayFormHoldsTwentySixMembers) {
     // Every member given by position, the optional ones as null.
     const std::string head = R"(["oddPage", 500, 700, true, 10, 20, 30, 40, 12, 14, 2, {}, {}, {}, true, 3,)"
@@ -664,8 +661,6 @@ TEST(SectionSetupRecords, ArrayFormHoldsTwentySixMembers) {
     EXPECT_EQ(full.lastSection.pageNumStart, 3u);
     EXPECT_EQ(full.lastSection.valign, sec::PageVAlign::bottom);
     EXPECT_TRUE(full.lastSection.rtl);
-    EXPECT_FALSE(full.lastSection.paperCode);
-    EXPECT_FALSE(full.lastSection.noEndnote);
     EXPECT_EQ(failure(R"({"lastSection": )" + head + ", 9]}"), "trailing characters");
     const std::string held = R"({"body": [{"kind": "para", "text": "", "runs": [], "section": )";
     ASSERT_TRUE(read_ok(held + head + "]}]}").body.at(0)->para()->section);
@@ -679,9 +674,6 @@ TEST(SectionSetupRecords, ArrayFormHoldsTwentySixMembers) {
     EXPECT_EQ(surplus.error().text(), "invalid length 27, expected fewer elements in array");
 
     // By name both are still read.
-    const doc::Document named = read_ok(R"({"lastSection": {"paperCode": 9, "noEndnote": true}})");
-    EXPECT_EQ(named.lastSection.paperCode, 9u);
-    EXPECT_TRUE(named.lastSection.noEndnote);
 }
 
 // The page setup members: defaults, optional members taking null, nested records with their own

@@ -185,13 +185,6 @@ std::optional<doc::props::ShadingPattern> shd_pattern(const PropCtx& ctx, const 
     return out;
 }
 
-// Whether a "w:shd" says "no colour": a clear or empty pattern whose fill is automatic.
-bool shd_none(const El& el) {
-    auto v = el.attr("w:val").value_or("clear");
-    auto fill = el.attr("w:fill").value_or("auto");
-    return (v == "clear" || v == "nil") && ascii_iequals(fill, "auto") && !el.attr("w:themeFill");
-}
-
 }  // namespace
 
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
@@ -630,13 +623,7 @@ Border PropCtx::border(const El& el) const {
         b.line = std::string(keyword);
     b.width = std::clamp(measure_attr(el, "w:sz", units::eighths).value_or(0.5f), 0.0f, 12.0f);
     if (auto c = el.attr("w:color")) b.color = Rgb::parse(*c);
-    if (auto t = theme_ref(*this, el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) {
-        b.color = t->resolved;
-        b.colorTheme = std::move(*t);
-    }
     b.space = std::clamp(measure_attr(el, "w:space", units::points).value_or(0), 0.0f, 31.0f);
-    b.shadow = story::on_off_attr(el, "w:shadow");
-    b.frame = story::on_off_attr(el, "w:frame");
     return b;
 }
 
@@ -813,15 +800,6 @@ RowProps trpr(const El& el) {
         if (!v || *v < 0) return std::nullopt;
         return std::min(*v, 14400.0f);
     };
-    // A width in fiftieths of a percent, or as a number with "%".
-    auto width_pct = [](const El& c) -> std::optional<float> {
-        if (c.attr("w:type") != std::optional<std::string_view>("pct")) return std::nullopt;
-        std::string_view w = c.attr("w:w").value_or("");
-        std::optional<float> v = !w.empty() && w.back() == '%' ? units::measure(w.substr(0, w.size() - 1), 1)
-                                                               : units::measure(w, units::fiftieths);
-        if (!v || !std::isfinite(*v) || *v <= 0) return std::nullopt;
-        return std::min(*v, 100.0f);
-    };
     for (const El* c : el.elements()) {
         std::string_view n = c->name;
         if (is(n, "w:trHeight")) {
@@ -839,19 +817,10 @@ RowProps trpr(const El& el) {
             auto v = int_val(*c, "w:val");
             std::uint32_t g = v ? static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 63)) : 0;
             (is(n, "w:gridBefore") ? p.gridBefore : p.gridAfter) = g;
-        } else if (is(n, "w:wBefore")) {
+        } else if (is(n, "w:wBefore"))
             p.wBefore = width(*c);
-            p.wBeforePct = width_pct(*c);
-        } else if (is(n, "w:wAfter")) {
+        else if (is(n, "w:wAfter"))
             p.wAfter = width(*c);
-            p.wAfterPct = width_pct(*c);
-        } else if (is(n, "w:tblCellSpacing"))
-            p.cellSpacing = cell_spacing(*c);
-        else if (is(n, "w:jc")) {
-            auto v = val(*c);
-            p.align = v ? std::optional<Align>(align(*v)) : std::nullopt;
-        } else if (is(n, "w:hidden"))
-            p.hidden = units::on_off(*c);
     }
     return p;
 }
@@ -889,9 +858,6 @@ std::pair<CellProps, bool> PropCtx::tcpr(const El& el, PropMemo* memo) const {
             p.valign = v == "center" ? VAlign::center : v == "bottom" ? VAlign::bottom : VAlign::top;
         } else if (is(n, "w:shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*this, *c);
-            p.shadingPattern = shd_pattern(*this, *c);
-            p.noShading = !p.shading && shd_none(*c);
         } else if (is(n, "w:tcBorders"))
             p.borders = memo ? memo->borders(*this, *c) : borders(*c);
         else if (is(n, "w:tcMar"))

@@ -85,8 +85,6 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
                 s.landscape = *o == "landscape";
             else
                 s.landscape = s.pageW > s.pageH;
-            if (auto code = integer(*c, "w:code"); code && *code > 0 && *code <= 65535)
-                s.paperCode = static_cast<std::uint32_t>(*code);
         } else if (n == "w:pgMar") {
             float* fields[] = {&s.marginTop, &s.marginBottom, &s.marginLeft, &s.marginRight,
                                &s.header,    &s.footer,       &s.gutter};
@@ -124,8 +122,6 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
                                        : PageVAlign::top;
         } else if (n == "w:titlePg")
             s.titlePage = units::on_off(*c);
-        else if (n == "w:noEndnote")
-            s.noEndnote = units::on_off(*c);
         else if (n == "w:docGrid") {
             DocGrid g;
             g.type = doc_grid_type_from_ooxml(c->attr("w:type").value_or("")).value_or(DocGridType::default_);

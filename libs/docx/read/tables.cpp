@@ -117,7 +117,7 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
 }
 
 // A margin side that a table's cell margins leave out is its style's, else the default; one a
-// row's exceptions or a cell's own margins leave out is the table's.
+// cell's own margins leave out is the table's.
 void Reader::inherit_cell_margins(doc::table::Table& table) {
     auto unset = [](const std::optional<std::array<float, 4>>& m) {
         return m && std::any_of(m->begin(), m->end(), [](float v) { return std::isnan(v); });
@@ -126,7 +126,6 @@ void Reader::inherit_cell_margins(doc::table::Table& table) {
         unset(table.props->cellMargins) || (table.props->fmtChange && unset(table.props->fmtChange->old.cellMargins));
     for (const auto& row : table.rows) {
         if (any) break;
-        any = row.props->exceptions && unset(row.props->exceptions->cellMargins);
         for (const auto& cell : row.cells)
             any = any || unset(cell.props->margins) ||
                   (cell.props->fmtChange && unset(cell.props->fmtChange->old.margins));
@@ -139,23 +138,16 @@ void Reader::inherit_cell_margins(doc::table::Table& table) {
     if (table.props->cellMargins) props::inherit_margins(*table.props.mut().cellMargins, base);
     if (table.props->fmtChange && table.props->fmtChange->old.cellMargins)
         props::inherit_margins(*table.props.mut().fmtChange->old.cellMargins, base);
-    const std::array<float, 4> own = table.props->cellMargins ? *table.props->cellMargins : base;
+    const std::array<float, 4> table_margins = table.props->cellMargins ? *table.props->cellMargins : base;
     for (auto& row : table.rows) {
-        std::array<float, 4> row_base = own;
-        if (row.props->exceptions && row.props->exceptions->cellMargins) {
-            auto& margins = *row.props.mut().exceptions->cellMargins;
-            props::inherit_margins(margins, own);
-            row_base = margins;
-            row_pool.share(row.props);
-        }
         for (auto& cell : row.cells) {
             const bool own = cell.props->margins.has_value();
             const bool old = cell.props->fmtChange && cell.props->fmtChange->old.margins;
             if (!own && !old) continue;
             // Cells of alike margins share their record again once it is mended.
             auto& p = cell.props.mut();
-            if (own) props::inherit_margins(*p.margins, row_base);
-            if (old) props::inherit_margins(*p.fmtChange->old.margins, row_base);
+            if (own) props::inherit_margins(*p.margins, table_margins);
+            if (old) props::inherit_margins(*p.fmtChange->old.margins, table_margins);
             cell_pool.share(cell.props);
         }
     }

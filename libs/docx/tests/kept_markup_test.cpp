@@ -365,11 +365,12 @@ std::string theme_part(const std::string& rgb) {
            colors + "</a:clrScheme></a:themeElements></a:theme>";
 }
 
-// Text and border colours that follow the theme keep their reference while the colour is the one
-// it gave; a colour set by other means drops it.
-TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
+// Text and border colours that follow the theme are saved as the colours they show, without the
+// reference: the text's the colour its reference gives, a border's the colour the file gives
+// beside its reference.
+TEST(KeptThemeColors, TextAndBorderColoursAreSavedAsTheirColours) {
     const std::string body =
-        R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4" w:themeColor="accent1"/></w:pBdr></w:pPr>)"
+        R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4" w:themeColor="accent2"/></w:pBdr></w:pPr>)"
         R"(<w:r><w:rPr><w:color w:val="2F5496" w:themeColor="accent1" w:themeShade="BF"/></w:rPr><w:t>Themed</w:t></w:r></w:p>)";
     Pkg pkg{body, {{"rIdT", "theme", "theme/theme1.xml"}}};
     pkg.parts.emplace_back("word/theme/theme1.xml", theme_part("4472C4"));
@@ -381,14 +382,17 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(p->runs.empty());
     const auto& props = p->runs[0].props;
-    // The text keeps the colour its theme reference gives; only the border keeps the reference.
     EXPECT_EQ(props->color, doc::props::TextColor::of(doc::props::Rgb{0x2F, 0x54, 0x96}));
+    ASSERT_TRUE(p->props->borders && p->props->borders->bottom);
+    EXPECT_EQ(p->props->borders->bottom->color, (doc::props::Rgb{0x44, 0x72, 0xC4}));
 
     std::string main = saved_main(d);
     EXPECT_NE(main.find(R"(<w:color w:val="2F5496"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeColor="accent1")"), 1u) << main;
+    EXPECT_NE(main.find(R"(<w:bottom w:val="single" w:sz="4" w:space="1" w:color="4472C4"/>)"), std::string::npos)
+        << main;
+    EXPECT_EQ(count(main, "w:themeColor"), 0u) << main;
 
-    // A new colour set directly no longer follows the theme.
+    // A new colour set directly is saved as it is.
     auto& run = d.body.at(0).make_mut().para()->runs[0];
     run.props.mut().color = doc::props::TextColor::of(doc::props::Rgb{1, 2, 3});
     main = saved_main(d);
@@ -396,8 +400,8 @@ TEST(KeptThemeColors, TextAndBorderColoursKeepTheirThemeReference) {
     EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
 }
 
-// A shaded theme colour comes back with the file's own value beside its reference, not one
-// recomputed from the theme (which rounds differently).
+// A shaded theme colour comes back with the file's own value (beside its reference for the
+// shading), not one recomputed from the theme (which rounds differently).
 TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     const std::string body =
         R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:pBdr>)"
@@ -409,19 +413,19 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     ASSERT_TRUE(read.has_value());
     std::string main = saved_main(*read);
     EXPECT_NE(main.find(R"(<w:color w:val="17365D"/>)"), std::string::npos) << main;
-    EXPECT_NE(main.find(R"(w:color="17365D" w:themeColor="text2" w:themeShade="BF")"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(w:color="17365D"/></w:pBdr>)"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33")"), std::string::npos) << main;
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
-// A patterned shading of a paragraph, table or cell keeps its pattern, the pattern's colour and
-// its fill (the model shows the colour the pattern gives), and a run's is saved as a plain fill of
-// the colour it shows; once the colour is changed, a plain fill of it is written.
+// A patterned shading of a paragraph or table keeps its pattern, the pattern's colour and its
+// fill (the model shows the colour the pattern gives), and a cell's or a run's is saved as a plain
+// fill of the colour it shows; once the colour is changed, a plain fill of it is written.
 TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     struct Case {
         const char* shd;
-        const char* want;  // in the saved paragraph, table and cell properties
-        const char* run;   // in the saved run properties
+        const char* want;  // in the saved paragraph and table properties
+        const char* run;   // in the saved cell and run properties
     };
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
@@ -452,8 +456,11 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
         doc::Document d = std::move(*read);
         std::string main = saved_main(d);
         const bool clear = std::string_view(c.want) == c.run;
-        EXPECT_EQ(count(main, c.want), clear ? 4u : 3u) << c.shd << "\n" << main;
+        EXPECT_EQ(count(main, c.want), clear ? 4u : 2u) << c.shd << "\n" << main;
         EXPECT_NE(main.find(std::string("<w:rPr>") + c.run), std::string::npos) << c.shd << "\n" << main;
+        EXPECT_NE(main.find(std::string(R"(<w:tcPr><w:tcW w:w="0" w:type="auto"/>)") + c.run), std::string::npos)
+            << c.shd << "\n"
+            << main;
     }
     // A new colour drops the pattern that showed the old one.
     auto read = read::read_opened(Pkg{shaded(R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)")}.build());
@@ -468,6 +475,24 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, "pct25"), 0u) << main;
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), 3u) << main;
+}
+
+// A border keyword the line styles only approximate is written back while the style is still the
+// one it reads as: bib-chernigovka_17459.docx's raised ("outset") cell borders and its picture
+// page border would otherwise come back as plain single lines, which the office suite draws
+// differently and a page shorter.
+TEST(KeptBorderMarkup, RealFileKeepsTheBorderKeywordsItsLinesOnlyApproximate) {
+    const std::string original = read_fixture("docx/bib-chernigovka_17459.docx");
+    auto read = read::read(original);
+    ASSERT_TRUE(read.has_value());
+    auto saved = write::write_as(*read, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string before = part_of_package(original, "word/document.xml");
+    const std::string after = part_of_package(*saved, "word/document.xml");
+    for (const char* keyword : {R"(w:val="outset")", R"(w:val="mapleMuffins")"}) {
+        EXPECT_GT(count(before, keyword), 0u) << keyword;
+        EXPECT_EQ(count(after, keyword), count(before, keyword)) << keyword;
+    }
 }
 
 // A line break that clears floating objects keeps the side it clears (as text a line break);
@@ -854,10 +879,11 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
-// Shading that follows the theme keeps its theme fill while its colour is the one it gave. What a
-// list part says beyond the levels the lists are drawn with is neither read nor written back:
-// restarting after a break, the list style a definition defines, template codes, unused-level
-// marks and the id noted at another program's last clean-up.
+// Paragraph and table shading that follows the theme keeps its theme fill while its colour is the
+// one it gave; a cell's is a plain fill. What a list part says beyond the levels the lists are
+// drawn with is neither read nor written back: restarting after a break, the list style a
+// definition defines, template codes, unused-level marks and the id noted at another program's
+// last clean-up.
 TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     const std::string body =
         R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/></w:pPr>)"
@@ -889,7 +915,7 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
     EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 3u) << main;  // not the run's
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 2u) << main;  // not the cell's or the run's
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
         EXPECT_EQ(count(numbering, gone), 0u) << gone << "\n" << numbering;
@@ -901,13 +927,14 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     // Shading set to another colour no longer follows the theme.
     d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 2u) << main;
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 1u) << main;
     EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
 }
 
 // A shading pattern whose colour follows the theme keeps its theme reference (with its tint or
-// shade) beside the fill's, wherever shading stands: run, paragraph, table and cell; a pattern
-// that no longer shows the shading's colour is not written, and neither is its reference.
+// shade) beside the fill's in paragraph and table shading; a cell's and a run's are plain fills of
+// the colour they show. A pattern that no longer shows the shading's colour is not written, and
+// neither is its reference.
 TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     const std::string pct = R"(<w:shd w:val="pct25" w:color="2F5496" w:themeColor="accent1" w:themeShade="BF")"
                             R"( w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/>)";
@@ -929,8 +956,8 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
 
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, pct), 2u) << main;
-    EXPECT_EQ(count(main, R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1" w:fill="auto"/>)"), 1u)
-        << main;  // the cell's; the run's is a plain fill
+    EXPECT_EQ(count(main, "accent1"), 4u) << main;  // the paragraph's and the table's, colour and fill
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 2u) << main;
     auto back = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->body.at(0)->para()->props->shadingPattern, pp.shadingPattern);

@@ -693,6 +693,16 @@ TEST(ReadSections, PageSetupAndSharedHeaders) {
     EXPECT_EQ(d.parts.at(*s1.footers.first).blocks[0]->para()->text, "");
 }
 
+// The printer's paper code and the passing on of endnotes are not part of a section's setup:
+// a section that has them reads as one without.
+TEST(ReadSections, PaperCodeAndPassedOnEndnotesAreNotRead) {
+    auto last = [](const std::string& sect) {
+        return open_parts(Pkg{"<w:p/><w:sectPr>" + sect + "</w:sectPr>", {}, {}}).lastSection;
+    };
+    EXPECT_EQ(last(R"(<w:pgSz w:w="12240" w:h="15840" w:code="9"/><w:noEndnote/>)"),
+              last(R"(<w:pgSz w:w="12240" w:h="15840"/>)"));
+}
+
 // The character pitch of a document grid is signed: a negative one written in its unsigned 32-bit
 // form (test_various) is read as the negative pitch, not as the largest.
 TEST(ReadSections, DocumentGridPitch) {

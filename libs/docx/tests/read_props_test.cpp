@@ -94,6 +94,16 @@ TEST(ReadProps, BorderKeepsTheFileKeywordItOnlyApproximates) {
     EXPECT_EQ(b.line, "");
 }
 
+// A border's theme colour, shadow and raised frame are not read: the line is the one the file
+// draws without them, in the colour its "w:color" gives.
+TEST(ReadProps, BorderThemeColourShadowAndFrameAreNotRead) {
+    PropCtx c = themed();
+    EXPECT_EQ(
+        c.border(
+            el(R"(<w:top w:val="single" w:sz="4" w:color="4472C4" w:themeColor="accent2" w:shadow="1" w:frame="1"/>)")),
+        (doc::props::Border{doc::props::BorderStyle::single, 0.5f, doc::props::Rgb{0x44, 0x72, 0xC4}, 0}));
+}
+
 TEST(ReadProps, ColourMapRedirectsThemeNames) {
     PropCtx c = themed();
     std::array<std::uint8_t, 12> map{1, 0, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11};
@@ -332,12 +342,13 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_EQ(row.heightRule, doc::props::HeightRule::exact);
     EXPECT_EQ(row.gridBefore, 63u);
     EXPECT_EQ(row.wBefore, std::nullopt);
-    EXPECT_EQ(row.wBeforePct, 0.1f);
-    // A width after the cells in percent, as a number with a sign or in fiftieths; at most 100 %.
-    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)")).wAfterPct, 32.78f);
-    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="12.5%" w:type="pct"/></w:trPr>)")).wAfterPct, 12.5f);
-    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="9000" w:type="pct"/></w:trPr>)")).wAfterPct, 100.0f);
-    EXPECT_EQ(read::props::trpr(el(R"(<w:trPr><w:wAfter w:w="100" w:type="dxa"/></w:trPr>)")).wAfterPct, std::nullopt);
+    // Row markup the row record has no place for is passed over: widths in percent, the row's
+    // own cell spacing, alignment and hidden end mark.
+    for (const char* xml : {R"(<w:trPr><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)",
+                            R"(<w:trPr><w:wBefore w:w="12.5%" w:type="pct"/></w:trPr>)",
+                            R"(<w:trPr><w:tblCellSpacing w:w="15" w:type="dxa"/></w:trPr>)",
+                            R"(<w:trPr><w:jc w:val="center"/></w:trPr>)", R"(<w:trPr><w:hidden/></w:trPr>)"})
+        EXPECT_EQ(read::props::trpr(el(xml)), doc::props::RowProps{}) << xml;
     auto [cell, cont] =
         c.tcpr(el(R"(<w:tcPr><w:tcW w:type="pct" w:w="6000"/><w:gridSpan w:val="0"/><w:vMerge/><w:hMerge/></w:tcPr>)"));
     EXPECT_EQ(cell.widthPct, 100.0f);

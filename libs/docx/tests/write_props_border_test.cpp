@@ -56,11 +56,6 @@ TEST(WritePropsBorder, LineAttributesInOrderWithLimits) {
          R"(<w:top w:val="dashSmallGap" w:sz="6" w:space="0" w:color="auto"/>)"},
         {{BorderStyle::double_, 0.75f, std::nullopt, 0, "outset"},
          R"(<w:top w:val="double" w:sz="6" w:space="0" w:color="auto"/>)"},
-        // A shadow and a raised frame only when set.
-        {{BorderStyle::single, 0.5f, std::nullopt, 0, "", std::nullopt, true, true},
-         R"(<w:top w:val="single" w:sz="4" w:space="0" w:color="auto" w:shadow="1" w:frame="1"/>)"},
-        {{BorderStyle::single, 0.5f, std::nullopt, 0, "", std::nullopt, false, true},
-         R"(<w:top w:val="single" w:sz="4" w:space="0" w:color="auto" w:frame="1"/>)"},
     };
     for (const auto& c : cases) EXPECT_EQ(border_xml(c.border), c.xml);
 }

@@ -58,7 +58,7 @@ ParaProps full_para() {
     Border b{BorderStyle::single, 0.5f, Rgb{0x11, 0x22, 0x33}, 4};
     Borders set;
     set.top = b;
-    set.bottom = Border{BorderStyle::double_, 1.5f, std::nullopt, 1, "", std::nullopt, true, true};
+    set.bottom = Border{BorderStyle::double_, 1.5f, std::nullopt, 1};
     set.between = b;
     p.borders = set;
     p.shading = Rgb{0xD9, 0xE2, 0xF3};
@@ -103,7 +103,7 @@ TEST(WritePropsPara, EveryMemberInSchemaOrder) {
               R"(<w:widowControl w:val="0"/><w:numPr><w:ilvl w:val="2"/><w:numId w:val="5"/></w:numPr>)"
               R"(<w:suppressLineNumbers/>)"
               R"(<w:pBdr><w:top w:val="single" w:sz="4" w:space="4" w:color="112233"/>)"
-              R"(<w:bottom w:val="double" w:sz="12" w:space="1" w:color="auto" w:shadow="1" w:frame="1"/>)"
+              R"(<w:bottom w:val="double" w:sz="12" w:space="1" w:color="auto"/>)"
               R"(<w:between w:val="single" w:sz="4" w:space="4" w:color="112233"/></w:pBdr>)"
               R"(<w:shd w:val="clear" w:color="auto" w:fill="D9E2F3"/>)"
               R"(<w:tabs><w:tab w:val="left" w:pos="720"/><w:tab w:val="decimal" w:leader="dot" w:pos="4320"/>)"

@@ -258,12 +258,6 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
     EXPECT_EQ(row_xml(all), R"(<w:trPr><w:gridBefore w:val="2"/><w:gridAfter w:val="1"/>)"
                             R"(<w:wBefore w:w="720" w:type="dxa"/><w:wAfter w:w="360" w:type="dxa"/><w:cantSplit/>)"
                             R"(<w:trHeight w:val="400" w:hRule="exact"/><w:tblHeader/></w:trPr>)");
-    // Percentages where the widths are not given in twips.
-    RowProps shares;
-    shares.wBeforePct = 0.1f;
-    shares.wAfterPct = 32.78f;
-    EXPECT_EQ(row_xml(shares),
-              R"(<w:trPr><w:wBefore w:w="5" w:type="pct"/><w:wAfter w:w="1639" w:type="pct"/></w:trPr>)");
     RowProps tall;
     tall.height = 20000;
     EXPECT_EQ(row_xml(tall), R"(<w:trPr><w:trHeight w:val="288000" w:hRule="auto"/></w:trPr>)");
@@ -289,25 +283,6 @@ TEST(WritePropsRow, RowMarkupAndWhenNothingIsWritten) {
               R"(<w:trPr><w:cantSplit/><w:ins w:id="3" w:author="Al"/><w:del w:id="4" w:author="Cy"/>)"
               R"(<w:trPrChange w:id="2" w:author="Bo" w:date="2024-05-06T07:08:09Z">)"
               R"(<w:trPr><w:cantSplit/></w:trPr></w:trPrChange></w:trPr>)");
-    changed.cantSplit = false;
-    // Spacing, alignment and a hidden end mark of the row; its table exceptions come first, with
-    // only the members they set.
-    RowProps spaced;
-    spaced.cellSpacing = 0.75f;
-    spaced.align = Align::center;
-    spaced.hidden = true;
-    TableProps ex;
-    ex.cellSpacing = 1;
-    ex.cellMargins = std::array<float, 4>{0, 0, 0, 0};
-    spaced.exceptions = ex;
-    EXPECT_EQ(row_xml(spaced), R"(<w:tblPrEx><w:tblCellSpacing w:w="20" w:type="dxa"/><w:tblCellMar>)"
-                               R"(<w:top w:w="0" w:type="dxa"/><w:left w:w="0" w:type="dxa"/>)"
-                               R"(<w:bottom w:w="0" w:type="dxa"/><w:right w:w="0" w:type="dxa"/></w:tblCellMar>)"
-                               R"(</w:tblPrEx><w:trPr><w:tblCellSpacing w:w="15" w:type="dxa"/>)"
-                               R"(<w:jc w:val="center"/><w:hidden/></w:trPr>)");
-    spaced = RowProps{};
-    spaced.exceptions = TableProps{};
-    EXPECT_EQ(row_xml(spaced), "<w:tblPrEx></w:tblPrEx>");
 }
 
 TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
@@ -325,9 +300,6 @@ TEST(WritePropsRow, RowRoundTripsThroughTheReader) {
     all.wAfter = 0;
     all.cantSplit = true;
     all.header = true;
-    all.cellSpacing = 1.5f;
-    all.align = Align::right;
-    all.hidden = true;
     cases.push_back(all);
     for (const auto& p : cases) EXPECT_EQ(read::props::trpr(parsed_table([&](W& w) { wp::trpr(w, p); })), p);
 }
@@ -391,35 +363,6 @@ TEST(WritePropsCell, CellMarkup) {
     for (const auto& c : cases) EXPECT_EQ(cell_xml(c.props), c.xml) << c.what;
 }
 
-// Which cell shading says "no colour": a clear (or empty) pattern with an automatic fill, not a
-// pattern drawn on it, a colour or a theme fill.
-TEST(WritePropsCell, NoColourShading) {
-    struct Case {
-        const char* shd;
-        bool none;
-    };
-    const Case cases[] = {
-        {R"(<w:shd w:val="clear" w:color="auto" w:fill="auto"/>)", true},
-        {R"(<w:shd w:fill="auto" w:val="clear"/>)", true},
-        {R"(<w:shd w:val="nil"/>)", true},
-        {R"(<w:shd w:val="clear" w:fill="AUTO"/>)", true},
-        {R"(<w:shd w:val="clear" w:fill="FFFFFF"/>)", false},
-        {R"(<w:shd w:val="pct25" w:color="808000" w:fill="auto"/>)", false},
-        {R"(<w:shd w:val="clear" w:fill="auto" w:themeFill="accent1"/>)", false},
-    };
-    for (const Case& c : cases) {
-        auto [p, hmerge] = read::props::PropCtx{}.tcpr(
-            parsed_table([&](W& w) { w.raw(std::string("<w:tcPr>") + c.shd + "</w:tcPr>"); }));
-        EXPECT_EQ(p.noShading, c.none) << c.shd;
-    }
-    CellProps none;
-    none.noShading = true;
-    EXPECT_EQ(cell_xml(none), R"(<w:tcW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="auto"/>)");
-    // A colour set later wins.
-    none.shading = Rgb{1, 2, 3};
-    EXPECT_EQ(cell_xml(none), R"(<w:tcW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="010203"/>)");
-}
-
 TEST(WritePropsCell, CellRoundTripsThroughTheReader) {
     std::vector<CellProps> cases;
     CellProps a;
@@ -445,11 +388,6 @@ TEST(WritePropsCell, CellRoundTripsThroughTheReader) {
     CellProps c;
     c.span = 1;
     cases.push_back(c);
-    // "No colour" on the cell itself, over whatever the table style fills it with.
-    CellProps none;
-    none.span = 1;
-    none.noShading = true;
-    cases.push_back(none);
     for (const auto& p : cases) {
         auto [back, hmerge] = read::props::PropCtx{}.tcpr(parsed_table([&](W& w) {
             w.open("w:tcPr");

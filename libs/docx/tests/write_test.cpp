@@ -1359,22 +1359,6 @@ TEST(WriteSections, NumberingColumnsGridAndNotes) {
         "<w:lnNumType w:countBy=\"1\" w:start=\"0\" w:restart=\"continuous\"/>"
         "<w:pgNumType w:fmt=\"upperRoman\" w:start=\"4\"/><w:cols w:space=\"720\" w:num=\"3\"/>"
         "<w:vAlign w:val=\"both\"/><w:titlePg/><w:textDirection w:val=\"tbRl\"/><w:docGrid w:linePitch=\"360\"/>");
-    // The paper code goes with the page size; a section that passes its endnotes on says so
-    // before its title page.
-    s.paperCode = 9;
-    s.noEndnote = true;
-    W coded;
-    write::sectpr_body(coded, s);
-    EXPECT_NE(xml::W(coded).take().find(R"(<w:pgSz w:w="12240" w:h="15840" w:code="9"/>)"), std::string::npos)
-        << xml::W(coded).take();
-    EXPECT_NE(xml::W(coded).take().find(R"(<w:vAlign w:val="both"/><w:noEndnote/><w:titlePg/>)"), std::string::npos)
-        << xml::W(coded).take();
-    Document d;
-    d.lastSection = s;
-    EXPECT_EQ(saved_and_reopened(d).lastSection.paperCode, std::optional<std::uint32_t>(9));
-    EXPECT_TRUE(saved_and_reopened(d).lastSection.noEndnote);
-    s.paperCode.reset();
-    s.noEndnote = false;
     s.columns.widths.push_back({50, 0});
     W w2;
     write::sectpr_body(w2, s);

@@ -91,8 +91,7 @@ void ppr_inner(W& w, const doc::props::ParaProps& props, bool drop_cap_letter = 
 void tblpr(W& w, const doc::props::TableProps& props, const std::optional<Attrs>& change = std::nullopt);
 void tblpr_inner(W& w, const doc::props::TableProps& props);
 
-// The row's "w:tblPrEx" when it has table exceptions; then "w:trPr", or nothing when the row
-// sets nothing that is written and no change is written. `ins` and `del` are the revision
+// "w:trPr", or nothing when the row sets nothing that is written and no change is written. `ins` and `del` are the revision
 // attributes of the row's tracked insertion and deletion, written when given.
 void trpr(W& w, const doc::props::RowProps& props, const std::optional<Attrs>& change = std::nullopt,
           const std::optional<Attrs>& ins = std::nullopt, const std::optional<Attrs>& del = std::nullopt);

@@ -81,11 +81,7 @@ void border_el(W& w, std::string_view name, const Border& b) {
     // The file's own keyword while it still stands for the style the record has.
     std::string_view line =
         !b.line.empty() && border_style_from_ooxml(b.line) == b.style ? std::string_view(b.line) : line_style(b.style);
-    Attrs attrs{{"w:val", std::string(line)}, {"w:sz", sz}, {"w:space", space}, {"w:color", color}};
-    theme_color_attrs(attrs, b.colorTheme, b.color);
-    if (b.shadow) attrs.emplace_back("w:shadow", "1");
-    if (b.frame) attrs.emplace_back("w:frame", "1");
-    w.empty(name, attrs);
+    w.empty(name, {{"w:val", std::string(line)}, {"w:sz", sz}, {"w:space", space}, {"w:color", color}});
 }
 
 void borders(W& w, std::string_view name, const Borders& set, std::optional<std::string_view> between_name,

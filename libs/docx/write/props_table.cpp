@@ -114,8 +114,8 @@ std::string_view height_rule(HeightRule r) {
     return "auto";
 }
 
-// The members that table properties and a row's table exceptions share, from the width to the
-// cell margins; `auto_width` writes an automatic width when the record has none.
+// The members of table properties from the width to the cell margins; `auto_width` writes an
+// automatic width when the record has none.
 void shared_members(W& w, const TableProps& p, bool auto_width) {
     if (p.widthPct)
         width(w, "w:tblW", num(scaled(*p.widthPct, 0, 1000, 50)), "pct");
@@ -160,47 +160,24 @@ void tblpr(W& w, const TableProps& p, const std::optional<Attrs>& change) {
     w.close("w:tblPr");
 }
 
-namespace {
-
-// The members a row's table exceptions set, in the order of "w:tblPrEx".
-void tblpr_ex(W& w, const TableProps& p) {
-    w.open("w:tblPrEx");
-    shared_members(w, p, false);
-    w.close("w:tblPrEx");
-}
-
-}  // namespace
-
 void trpr_inner(W& w, const RowProps& p) {
     if (p.gridBefore != 0) w.val("w:gridBefore", num(p.gridBefore));
     if (p.gridAfter != 0) w.val("w:gridAfter", num(p.gridAfter));
-    auto pct = [](float v) { return num(scaled(v, 0, 100, 50)); };
-    if (p.wBefore)
-        width(w, "w:wBefore", num(twips(*p.wBefore)), "dxa");
-    else if (p.wBeforePct)
-        width(w, "w:wBefore", pct(*p.wBeforePct), "pct");
-    if (p.wAfter)
-        width(w, "w:wAfter", num(twips(*p.wAfter)), "dxa");
-    else if (p.wAfterPct)
-        width(w, "w:wAfter", pct(*p.wAfterPct), "pct");
+    if (p.wBefore) width(w, "w:wBefore", num(twips(*p.wBefore)), "dxa");
+    if (p.wAfter) width(w, "w:wAfter", num(twips(*p.wAfter)), "dxa");
     if (p.cantSplit) w.empty("w:cantSplit");
     if (p.height) {
         float h = std::isnan(*p.height) ? 0.0f : std::fabs(*p.height);
         w.empty("w:trHeight", {{"w:val", num(scaled(h, 0, 14400, 20))}, {"w:hRule", height_rule(p.heightRule)}});
     }
     if (p.header) w.empty("w:tblHeader");
-    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
-    if (p.align) w.val("w:jc", table_align(*p.align));
-    if (p.hidden) w.empty("w:hidden");
 }
 
 void trpr(W& w, const RowProps& p, const std::optional<Attrs>& change, const std::optional<Attrs>& ins,
           const std::optional<Attrs>& del) {
-    if (p.exceptions) tblpr_ex(w, *p.exceptions);
     bool with_change = change && p.fmtChange;
-    if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.wBeforePct && !p.wAfterPct &&
-        !p.height && !p.cantSplit && !p.header && !p.cellSpacing && !p.align && !p.hidden && !with_change && !ins &&
-        !del)
+    if (p.gridBefore == 0 && p.gridAfter == 0 && !p.wBefore && !p.wAfter && !p.height && !p.cantSplit && !p.header &&
+        !with_change && !ins && !del)
         return;
     w.open("w:trPr");
     trpr_inner(w, p);
@@ -229,10 +206,7 @@ void tcpr_inner(W& w, const CellProps& p) {
     else if (p.vmerge == VMerge::continue_)
         w.empty("w:vMerge");
     if (p.borders) borders(w, "w:tcBorders", *p.borders, "w:insideH");
-    if (p.shading || (p.shadingPattern && p.shadingPattern->shown() == p.shading))
-        shd(w, p.shading, p.shadingTheme.optional(), p.shadingPattern.get());
-    else if (p.noShading)
-        w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", "auto"}});
+    if (p.shading) shd(w, *p.shading);
     if (p.noWrap) w.empty("w:noWrap");
     if (p.margins) margins(w, "w:tcMar", *p.margins);
     if (p.textDirection == TextDirection::down)

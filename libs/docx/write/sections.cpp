@@ -64,7 +64,6 @@ void sectpr_body(W& w, const section::SectionProps& s) {
 
     Attrs page{{"w:w", twips_text(s.pageW, 36, 14'400)}, {"w:h", twips_text(s.pageH, 36, 14'400)}};
     if (s.landscape) page.emplace_back("w:orient", "landscape");
-    if (s.paperCode) page.emplace_back("w:code", std::to_string(*s.paperCode));
     w.empty("w:pgSz", page);
 
     w.empty("w:pgMar", {{"w:top", twips_text(s.marginTop, -14'400, 14'400)},
@@ -145,7 +144,6 @@ void sectpr_body(W& w, const section::SectionProps& s) {
     case section::PageVAlign::top:
         break;
     }
-    if (s.noEndnote) w.empty("w:noEndnote");
     if (s.titlePage) w.empty("w:titlePg");
     if (s.textDirection == doc::props::TextDirection::down) w.val("w:textDirection", "tbRl");
     if (s.textDirection == doc::props::TextDirection::up) w.val("w:textDirection", "btLr");

@@ -176,7 +176,6 @@ props::CharProps style_text(const doc::styles::TableStyleProps& st, const StyleP
 std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, const doc::table::Cell& cell,
                                      const StyleParts& f) {
     if (cell.props->shading) return cell.props->shading;
-    if (cell.props->noShading) return std::nullopt;
     const auto& p = st.parts;
     if (f.header && p.headerFill) return p.headerFill;
     if (!f.header && f.total && p.totalFill) return p.totalFill;

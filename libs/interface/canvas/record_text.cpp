@@ -1025,16 +1025,6 @@ void append_page_background(std::string& o, const doc::Settings& v) {
     put(o, v.watermark);
 }
 
-void append(std::string& o, const layout::placed::RuleLine& v) {
-    Record(o, "RuleLine")
-        .f("style", v.style)
-        .f("width", v.width)
-        .f("color", v.color)
-        .f("space", v.space)
-        .f("shadow", v.shadow)
-        .f("frame", v.frame);
-}
-
 void append(std::string& o, const layout::Placed& item) {
     namespace p = layout::placed;
     if (const auto* a = item.get<p::Lines>()) {

@@ -42,9 +42,6 @@ struct Rect;
 struct Spin;
 struct Point;
 }  // namespace quirewell::geom
-namespace quirewell::layout::placed {
-struct RuleLine;
-}
 
 namespace quirewell::interface::inspect {
 
@@ -91,7 +88,6 @@ void append(std::string& out, const doc::Watermark& v);
 void append_page_background(std::string& out, const doc::Settings& v);
 
 // Placed items of a page, every field written in full (a clipped group's items with them).
-void append(std::string& out, const layout::placed::RuleLine& v);
 void append(std::string& out, const layout::Placed& v);
 void append(std::string& out, const std::vector<layout::Placed>& v);
 

@@ -147,10 +147,10 @@ TEST(TableStyleDialog, RegionSummaries) {
     header.color = doc::props::TextColor{Rgb{255, 0, 0}};
     parts.headerChr = header;
     doc::props::Borders hidden_top;
-    hidden_top.top = doc::props::Border{doc::props::BorderStyle::none, 4, {}, 0, {}, {}, false, false};
+    hidden_top.top = doc::props::Border{doc::props::BorderStyle::none, 4, {}, 0};
     parts.totalBorders = hidden_top;
     doc::props::Borders inner;
-    inner.inside_v = doc::props::Border{doc::props::BorderStyle::single, 0.5f, {}, 0, {}, {}, false, false};
+    inner.inside_v = doc::props::Border{doc::props::BorderStyle::single, 0.5f, {}, 0};
     parts.firstColBorders = inner;
     s.add(std::move(t));
     const auto r = dialogs::table_regions(s.app, "Fancy");

@@ -312,7 +312,7 @@ void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& o
         } else if constexpr (std::is_same_v<T, placed::Fill>) {
             out.push_back(Fill{it.rect, opacity, it.color, false});
         } else if constexpr (std::is_same_v<T, placed::Rule>) {
-            out.push_back(Line{std::nullopt, it.x0, it.y0, it.x1, it.y1, border_width(it.border.as_border()), opacity,
+            out.push_back(Line{std::nullopt, it.x0, it.y0, it.x1, it.y1, border_width(it.border), opacity,
                                border_line_style(it.border.style), it.border.color.value_or(Rgb{0, 0, 0})});
         } else if constexpr (std::is_same_v<T, placed::Image>) {
             spun(it.spin, it.rect, {Image{*it.media, "", it.rect, it.crop, opacity}}, out);

@@ -70,33 +70,9 @@ struct Fill {
     doc::props::Rgb color;
 };
 
-// A border line as a rule draws it: the border without the file's own line keyword and theme
-// colour, which only writing the border back reads (a page holds many rules). With the model's
-// border (104 bytes) a rule would be 120 bytes and widen every page item from 72 to 128 bytes:
-// bench's 5,000-page document's page items from 1.54 to 2.74 KiB a page, +6 % of its layout.
-struct RuleLine {
-    doc::props::BorderStyle style = doc::props::BorderStyle::none;
-    float width = 0;                       // pt
-    std::optional<doc::props::Rgb> color;  // absent: automatic colour
-    float space = 0;
-    bool shadow = false;
-    bool frame = false;
-
-    RuleLine() = default;
-    RuleLine(const doc::props::Border& b)  // NOLINT: implicit by design
-        : style(b.style), width(b.width), color(b.color), space(b.space), shadow(b.shadow), frame(b.frame) {}
-    doc::props::Border as_border() const {
-        doc::props::Border b{style, width, color, space};
-        b.shadow = shadow;
-        b.frame = frame;
-        return b;
-    }
-    bool operator==(const RuleLine&) const = default;
-};
-
 struct Rule {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    RuleLine border;
+    doc::props::Border border;
 };
 
 struct Image {

@@ -325,8 +325,7 @@ bool same_kind(const T& a, const T& b) {
     } else if constexpr (std::is_same_v<T, placed::Rule>) {
         return same_bits(a.x0, b.x0) && same_bits(a.y0, b.y0) && same_bits(a.x1, b.x1) && same_bits(a.y1, b.y1) &&
                a.border.style == b.border.style && same_bits(a.border.width, b.border.width) &&
-               a.border.color == b.border.color && same_bits(a.border.space, b.border.space) &&
-               a.border.shadow == b.border.shadow && a.border.frame == b.border.frame;
+               a.border.color == b.border.color && same_bits(a.border.space, b.border.space);
     } else if constexpr (std::is_same_v<T, placed::Clip>) {
         return same_rect(a.rect, b.rect) && same_spin(a.spin, b.spin) && same_items(a.items, b.items);
     } else {

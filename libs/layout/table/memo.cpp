@@ -49,7 +49,7 @@ std::uint64_t props_key(const doc::props::RowProps& p) {
     Mix m;
     m.add(p.height);
     m.add(std::uint64_t(p.heightRule) | std::uint64_t(p.header) << 8 | std::uint64_t(p.cantSplit) << 9 |
-          std::uint64_t(p.hidden) << 10 | std::uint64_t(bool(p.exceptions)) << 11 | std::uint64_t(p.gridBefore) << 32);
+          std::uint64_t(p.gridBefore) << 32);
     m.add(p.gridAfter);
     m.add(p.wBefore);
     m.add(p.wAfter);
@@ -61,7 +61,7 @@ std::uint64_t props_key(const doc::props::CellProps& p) {
     m.add(p.width);
     m.add(p.widthPct);
     m.add(std::uint64_t(p.span) | std::uint64_t(p.vmerge) << 32 | std::uint64_t(p.valign) << 40 |
-          std::uint64_t(p.textDirection) << 48 | std::uint64_t(p.noWrap) << 56 | std::uint64_t(p.noShading) << 57);
+          std::uint64_t(p.textDirection) << 48 | std::uint64_t(p.noWrap) << 56);
     m.add(p.shading ? (std::uint64_t(p.shading->r) << 16 | std::uint64_t(p.shading->g) << 8 | p.shading->b) + 1 : 0);
     m.add(reinterpret_cast<std::uintptr_t>(p.borders.get()));
     if (p.margins)

@@ -205,9 +205,7 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
 std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                                          const Flags& f) {
     if (cell.props->shading) return cell.props->shading;
-    // A cell its file marks as unshaded takes no fill from its table style's regions either:
-    // the style's fills would paint cells the file leaves clear.
-    if (!style || cell.props->noShading) return std::nullopt;
+    if (!style) return std::nullopt;
     const auto& p = style->parts;
     if (f.header && p.headerFill) return p.headerFill;
     if (!f.header && f.total && p.totalFill) return p.totalFill;
@@ -611,18 +609,14 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         float gap_top = 0, bottom_half = 0;
         std::optional<Turned> turned;
     };
-    // Spacing between cells: the row's own, else its exceptions', else the table's, else its
-    // style's. With spacing each cell is a box of its own, kept that far from its neighbours and
+    // Spacing between cells: the table's, else its style's. With spacing each cell is a box of its own, kept that far from its neighbours and
     // from the table's border, which is drawn around the whole table; without it the cells abut
     // on the grid lines.
     const std::optional<float> table_spacing = t.props->cellSpacing ? t.props->cellSpacing
                                                : style              ? style->parts.cellSpacing
                                                                     : std::nullopt;
-    auto spacing = [&](std::size_t r) {
-        const auto& rp = t.rows[r].props;
-        float v = rp->cellSpacing                                 ? *rp->cellSpacing
-                  : rp->exceptions && rp->exceptions->cellSpacing ? *rp->exceptions->cellSpacing
-                                                                  : table_spacing.value_or(0.0f);
+    auto spacing = [&](std::size_t) {
+        float v = table_spacing.value_or(0.0f);
         return std::isfinite(v) ? std::clamp(v, 0.0f, 72.0f) : 0.0f;
     };
     const auto frame_top = table_edge(t, style, &Borders::top), frame_bottom = table_edge(t, style, &Borders::bottom);

@@ -59,8 +59,7 @@ std::string exact(const Placed& it, bool by_lines = false) {
     } else if (const auto* r = it.get<placed::Rule>()) {
         const auto& b = r->border;
         s += "rule " + bits(r->x0) + " " + bits(r->y0) + " " + bits(r->x1) + " " + bits(r->y1) + " style " +
-             std::to_string(int(b.style)) + " " + bits(b.width) + " " + rgb_of(b.color) + " " + bits(b.space) +
-             (b.shadow ? " shadow" : "") + (b.frame ? " frame" : "");
+             std::to_string(int(b.style)) + " " + bits(b.width) + " " + rgb_of(b.color) + " " + bits(b.space);
     } else {
         s += "kind " + std::to_string(it.v.index());
     }

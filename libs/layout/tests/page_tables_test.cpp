@@ -64,9 +64,9 @@ Document floating_doc(doc::props::TableFloat fl, std::size_t rows = 2) {
     return d;
 }
 
-// The table style's fill shows in every cell but one whose own shading is "no colour"; a cell's
-// own colour wins over both.
-TEST(PageTables, ACellsOwnNoColourHidesTheTableStylesFill) {
+// The table style's fill shows in every cell without shading of its own; a cell's own colour
+// wins over it.
+TEST(PageTables, TheTableStylesFillShowsInCellsWithoutTheirOwn) {
     Document d;
     doc::styles::Style st;
     st.id = "Shaded";
@@ -79,7 +79,6 @@ TEST(PageTables, ACellsOwnNoColourHidesTheTableStylesFill) {
     doc::table::Table t(1, 3, 300);
     t.props.mut().style = "Shaded";
     for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(flat10("x"))};
-    t.rows[0].cells[1].props.mut().noShading = true;
     t.rows[0].cells[2].props.mut().shading = doc::props::Rgb{0, 0, 200};
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
@@ -89,12 +88,12 @@ TEST(PageTables, ACellsOwnNoColourHidesTheTableStylesFill) {
     std::vector<std::pair<float, doc::props::Rgb>> fills;
     for (const auto& it : laid.pages[0].items)
         if (const auto* f = it.get<placed::Fill>()) fills.emplace_back(f->rect.x, f->color);
-    ASSERT_EQ(fills.size(), 2u);
+    ASSERT_EQ(fills.size(), 3u);
     std::sort(fills.begin(), fills.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    EXPECT_NEAR(fills[0].first, cells[0].x, 1);
-    EXPECT_EQ(fills[0].second, (doc::props::Rgb{200, 0, 0}));
-    EXPECT_NEAR(fills[1].first, cells[2].x, 1);
-    EXPECT_EQ(fills[1].second, (doc::props::Rgb{0, 0, 200}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(fills[i].first, cells[i].x, 1) << i;
+        EXPECT_EQ(fills[i].second, i == 2 ? (doc::props::Rgb{0, 0, 200}) : (doc::props::Rgb{200, 0, 0})) << i;
+    }
 }
 
 // The table's own shading is kept in the model but fills no cell, with or without a table style:
@@ -160,8 +159,7 @@ TEST(PageTables, ACellsShadingLiesUnderItsLines) {
     cells[2].props.mut().textDirection = TextDirection::down;
     cells[2].blocks = {doc::para_block(flat10("turned"))};
     cells[3].blocks = {doc::para_block(flat10("styled"))};
-    cells[4].props.mut().noShading = true;
-    cells[4].blocks = {doc::para_block(flat10("none"))};
+    cells[4].blocks = {doc::para_block(flat10("styled too"))};
     t.props.mut().style = "Shaded";
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
@@ -176,8 +174,8 @@ TEST(PageTables, ACellsShadingLiesUnderItsLines) {
     const struct {
         const char* text;
         std::optional<doc::props::Rgb> under;
-    } want[] = {{"plain", dark}, {"own", light}, {"nested", dark},       {"turned", dark},
-                {"styled", red}, {"none", {}},   {"after", std::nullopt}};
+    } want[] = {{"plain", dark}, {"own", light},      {"nested", dark},       {"turned", dark},
+                {"styled", red}, {"styled too", red}, {"after", std::nullopt}};
     for (const auto& w : want) {
         auto got = under_of(w.text);
         ASSERT_TRUE(got) << w.text;
@@ -1225,19 +1223,14 @@ TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
     }
 }
 
-// The spacing between a row's cells is the row's own, else that of the row's exceptions to the
-// table's properties, else the table's, else that of the table's style.
-TEST(PageTables, SpacingBetweenCellsComesFromTheRowItsExceptionsTheTableOrTheStyle) {
+// The spacing between cells is the table's own, else that of the table's style.
+TEST(PageTables, SpacingBetweenCellsComesFromTheTableOrItsStyle) {
     struct Case {
-        std::optional<float> style, table, exceptions, row;
+        std::optional<float> style, table;
         float gap;  // free between the edges of the first row's two cells
-    } cases[] = {
-        {{}, {}, {}, {}, -1},    {3.0f, {}, {}, {}, 3},       {3.0f, 1.0f, {}, {}, 1},
-        {{}, 1.0f, 2.0f, {}, 2}, {3.0f, 1.0f, 2.0f, 4.0f, 4}, {3.0f, {}, 0.0f, {}, -1},
-    };
+    } cases[] = {{{}, {}, -1}, {3.0f, {}, 3}, {3.0f, 1.0f, 1}, {{}, 2.0f, 2}, {3.0f, 0.0f, -1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.style.value_or(-1) << " " << c.table.value_or(-1) << " "
-                                          << c.exceptions.value_or(-1) << " " << c.row.value_or(-1));
+        SCOPED_TRACE(::testing::Message() << c.style.value_or(-1) << " " << c.table.value_or(-1));
         Document d;
         doc::styles::Style st;
         st.id = st.name = "Spaced";
@@ -1252,12 +1245,6 @@ TEST(PageTables, SpacingBetweenCellsComesFromTheRowItsExceptionsTheTableOrTheSty
         t.props.mut().borders = all;
         t.props.mut().style = "Spaced";
         t.props.mut().cellSpacing = c.table;
-        if (c.exceptions) {
-            doc::props::TableProps ex;
-            ex.cellSpacing = c.exceptions;
-            t.rows[0].props.mut().exceptions = ex;
-        }
-        t.rows[0].props.mut().cellSpacing = c.row;
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         auto cells = cells_of(laid.pages[0], 0);

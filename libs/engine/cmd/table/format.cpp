@@ -92,10 +92,6 @@ CmdResult shading(Session& s, const Json& args) {
         if (r >= t->rows.size() || c >= t->rows[r].cells.size()) continue;
         auto& props = t->rows[r].cells[c].props.mut();
         props.shading = colour;
-        // A colour of the cell's own replaces whatever theme colour or pattern it followed.
-        props.shadingTheme.reset();
-        props.shadingPattern.reset();
-        props.noShading = false;
     }
     return format_done(s, w);
 }
