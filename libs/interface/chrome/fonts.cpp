@@ -30,6 +30,7 @@
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/fallback_faces_internal.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface::fonts {
