@@ -50,7 +50,7 @@ engine::Session& two_hundred_styles() {
 // The interface fonts' atlas the program rasterises while its window is made, in English at one
 // pixel a point: its time is part of the program's start.
 void BM_InterfaceAtlas(benchmark::State& state) {
-    const interface::i18n::LangInfo& lang = interface::i18n::effective("en");
+    const interface::i18n::LangInfo& lang = interface::i18n::english();
     for (auto _ : state) benchmark::DoNotOptimize(interface::fonts::prebuild(lang, 1.0f, "Document1"));
 }
 BENCHMARK(BM_InterfaceAtlas)->Unit(benchmark::kMillisecond);
@@ -58,7 +58,7 @@ BENCHMARK(BM_InterfaceAtlas)->Unit(benchmark::kMillisecond);
 // The same atlas taken up from the cache folder, as the program's next start does (kept once
 // before the timing; the faces are chosen and the key made as at every start).
 void BM_InterfaceAtlasKept(benchmark::State& state) {
-    const interface::i18n::LangInfo& lang = interface::i18n::effective("en");
+    const interface::i18n::LangInfo& lang = interface::i18n::english();
     const auto folder = std::filesystem::temp_directory_path() / ("qw-kept-glyphs-" + std::to_string(::getpid()));
     const interface::fonts::KeptAtlases kept { folder, "bench" };
     (void)interface::fonts::prebuild(lang, 1.0f, "Document1", &kept);

@@ -756,7 +756,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
-    const interface::i18n::LangInfo& lang = interface::i18n::effective(stored ? stored->language : "auto");
+    const std::optional<interface::i18n::Lang> chosen =
+        interface::i18n::Lang::from_code(stored ? stored->language : "auto");
+    const interface::i18n::LangInfo& lang = chosen ? **chosen : *interface::i18n::system_lang::SYSTEM;
     const float scale = stored && stored->uiScale.percent ? static_cast<float>(*stored->uiScale.percent) / 100.0f
                                                           : platform::desktop_scale();
     // Glyphs an earlier run rasterised for the same faces and scale are taken up from the cache

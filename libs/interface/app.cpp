@@ -72,6 +72,7 @@
 #include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"

@@ -23,6 +23,7 @@
 #include "interface/canvas/keys.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/quick_access.hpp"
 #include "interface/chrome/status_bar.hpp"

@@ -365,14 +365,25 @@ def main():
         c.frames()
         until("Home marked selected again", 20, lambda: selected_tabs()[0] == ["Home"])
 
-        # The font name box: a combo box called Font whose text is the font at the caret.
+        def ribbon_boxes():
+            """The combo boxes beside the document or in the ribbon's groups, left to right."""
+            found = [k for k in kids(app) if k is not None and k.getRole() == pyatspi.ROLE_COMBO_BOX]
+            for g in kids(app):
+                if g is not None and g.getRole() == pyatspi.ROLE_PANEL:
+                    found += [k for k in kids(g) if k is not None and k.getRole() == pyatspi.ROLE_COMBO_BOX]
+            return sorted(found, key=lambda k: k.queryComponent().getExtents(pyatspi.WINDOW_COORDS)[0])
+
+        def box_showing(text):
+            return next((k for k in ribbon_boxes() if k.queryText().getText(0, -1) == text), None)
+
+        # The font name box: a combo box whose text is the font at the caret, the size box right of it.
         font = c.call("format.state")["result"]["font"]
-        combo = until("the font name box", 20, lambda: in_ribbon(pyatspi.ROLE_COMBO_BOX, "Font"))
+        combo = until("the font name box", 20, lambda: font and box_showing(font))
         shown = combo.queryText().getText(0, -1)
         check(shown == font and font, f"the font name box shows the caret's font: {shown!r} for {font!r}")
         check(combo.getState().contains(pyatspi.STATE_EDITABLE), "the font name box is editable")
         size = c.call("format.state")["result"]["size"]
-        size_box = in_ribbon(pyatspi.ROLE_COMBO_BOX, "Font Size")
+        size_box = box_showing(f"{size:g}")
         check(size_box is not None and size_box.queryText().getText(0, -1) == f"{size:g}",
               f"the font size box shows {size:g}")
         check(size_box is not None and size_box.getState().contains(pyatspi.STATE_EDITABLE),

@@ -122,6 +122,26 @@ TEST(DialogControlsProgram, TrackChangesOptionsShowsTheSettingsAndOkSendsWhatWas
     EXPECT_EQ(options["insertColor"], "C00000") << "the untouched settings are sent as they were";
     EXPECT_EQ(options["deleteMark"], "hash");
     EXPECT_EQ(options["changedLines"], "left");
+
+    // A colour field's menu drops down from its button; its first entry, "By author", empties
+    // the colour, which the field then shows as the three stripes and its default's caption.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "trackChangesOptions"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(form(p)["insertColor"], "C00000");
+    const float closed = items(p)["track.insertColor"]["rect"][2].get<float>();
+    press(p, "track.insertColor");
+    const Json menu = items(p);
+    ASSERT_TRUE(menu.contains("noColor") && menu.contains("moreColors")) << menu.dump();
+    EXPECT_GT(menu["noColor"]["rect"][1].get<float>(), menu["track.insertColor"]["rect"][1].get<float>())
+        << "the menu drops down below the field";
+    ASSERT_TRUE(shots.take(p, "insertion-colours"));
+    press(p, "noColor");
+    EXPECT_EQ(form(p)["insertColor"], "") << form(p).dump();
+    EXPECT_FALSE(items(p).contains("noColor")) << "the menu closed";
+    EXPECT_GT(items(p)["track.insertColor"]["rect"][2].get<float>(), closed) << "By author is wider than C00000";
+    ASSERT_TRUE(shots.take(p, "insertions-by-author"));
+    press(p, "confirm");
+    EXPECT_EQ(run(p, "review.trackingOptions")["result"]["insertColor"], "byAuthor");
 }
 
 TEST(DialogControlsProgram, LanguageListsTheLanguagesByNameAndMarksTheSelection) {

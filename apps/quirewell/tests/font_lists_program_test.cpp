@@ -2,7 +2,9 @@
 // dialog's) show each family's name in its own face, one entry every 24 points or so, and once
 // the list has filled in over a few frames it stays as it is.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,42 @@ TEST(FontListsProgram, TheFontBoxesListsShowNamesInTheirFaces) {
     ASSERT_TRUE(dialog);
     shots.keep("font-lists-", {"dialog-list"});
     EXPECT_GE(inked_rows(*dialog, int(bx + bw) - 220, int(by + bh) + 4, 200, 300).size(), 6u) << "names under the box";
+}
+
+// The Paste button is named by its tooltip, the chord as the Mac writes it; hovering it shows
+// that tooltip under the pointer.
+TEST(FontListsProgram, ThePasteButtonsTooltipNamesItsChord) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("paste-tip");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
+    frames(p, 3);
+    Json paste;
+    const Json drawn = inspect_after_frame(p);
+    for (const Json& c : drawn["ribbon"]["controls"])
+        if (c["id"] == "edit.paste") paste = c;
+    ASSERT_TRUE(paste.is_object()) << drawn["ribbon"].dump();
+    EXPECT_EQ(paste["label"], "Paste (\u2318V)");
+    const auto& r = paste["rect"];
+    const float x = r[0].get<float>() + r[2].get<float>() / 2, y = r[1].get<float>() + r[3].get<float>() / 2;
+    const auto away = shots.take(p, "away");
+    ASSERT_TRUE(away);
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.move", {{"x", x + 1}, {"y", y + 1}})["ok"], true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    frames(p, 3);
+    const auto shot = shots.take(p, "tip");
+    ASSERT_TRUE(shot);
+    shots.keep("paste-", {"tip"});
+    // The tooltip: right of and below the pointer the picture changes, where the pointer away
+    // left the buttons beside Paste as they were.
+    int changed = 0;
+    for (int yy = int(y) + 4; yy < int(y) + 24; ++yy)
+        for (int xx = int(x) + 14; xx < int(x) + 70; ++xx) changed += shot->at(xx, yy) != away->at(xx, yy);
+    EXPECT_GT(changed, 300) << "a tooltip under the pointer";
 }
 
 }  // namespace font_lists_program_test

@@ -93,6 +93,23 @@ TEST(WindowTitleProgram, TheWindowManagersTitleCarriesTheUnsavedChangesMark) {
     fs::remove_all(dir);
 }
 
+// A document named with symbols that only a colour emoji face draws: the caption's fonts are
+// rebuilt without that face, and the program goes on drawing its window.
+TEST(WindowTitleProgram, AFileNamedWithEmojiKeepsTheProgramRunning) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "Hello"}})["ok"], true);
+    const fs::path dir = fs::temp_directory_path() / ("qw-window-emoji-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string name = "Plan \u231A\u23F0\u2705\u274C";
+    ASSERT_EQ(p.call("file.saveAs", {{"path", (dir / (name + ".docx")).string()}})["ok"], true);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(p.call("ui.screenshot")["ok"], true) << "drawn after the rename";
+    EXPECT_TRUE(p.running());
+    EXPECT_EQ(inspect_after_frame(p)["windowTitle"], name + " - Velmarrow Dore");
+    fs::remove_all(dir);
+}
+
 // The window carries the program's icon (_NET_WM_ICON: width, height, then ARGB pixels), the
 // picture linked into the program.
 TEST(WindowTitleProgram, TheWindowCarriesTheProgramsIcon) {

@@ -1,5 +1,10 @@
 #include "docx/common/fonts.hpp"
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include <fmt/core.h>
 
 #include "base/ascii.hpp"
@@ -22,7 +27,14 @@ std::string_view view(const doc::Bytes& b) { return {reinterpret_cast<const char
 
 }  // namespace
 
-std::optional<std::array<uint8_t, 16>> font_key(std::string_view text) {
+// The obfuscation key of a w:fontKey GUID text: its 32 hexadecimal digits (braces and hyphens
+// anywhere ignored) as 16 bytes in reverse order. The tests reach it too (declared again there).
+namespace detail {
+std::optional<std::array<uint8_t, 16>> font_key(std::string_view text);
+}  // namespace detail
+using detail::font_key;
+
+std::optional<std::array<uint8_t, 16>> detail::font_key(std::string_view text) {
     std::string digits;
     for (char c : text)
         if (c != '{' && c != '}' && c != '-') digits.push_back(c);

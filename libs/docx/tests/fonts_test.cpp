@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include <fmt/core.h>
 
 #include "doc/drawing/graphic.hpp"
@@ -10,6 +15,11 @@
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+
+// The key step the embedded-font reader keeps to itself, declared here to test it on its own.
+namespace quirewell::docx::fonts::detail {
+std::optional<std::array<uint8_t, 16>> font_key(std::string_view text);
+}  // namespace quirewell::docx::fonts::detail
 
 using namespace quirewell;
 using namespace quirewell::docx;
@@ -54,21 +64,21 @@ doc::Document with_fonts(const std::string& table, const std::vector<Rel>& rels,
 const std::string kFontRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/font";
 
 TEST(FontKey, GuidDigitsReversed) {
-    auto key = fonts::font_key(kKey);
+    auto key = fonts::detail::font_key(kKey);
     ASSERT_TRUE(key);
     EXPECT_EQ((*key)[0], 0xFF);
     EXPECT_EQ((*key)[15], 0x00);
     EXPECT_EQ((*key)[7], 0x88);
     for (const char* same : {"{00112233-4455-6677-8899-aabbccddeeff}", "00112233-4455-6677-8899-AABBCCDDEEFF",
                              "00112233445566778899aabbccddeeff", "-{0011223344556677}8899aabbccddeeff-"})
-        EXPECT_EQ(fonts::font_key(same), key) << same;
+        EXPECT_EQ(fonts::detail::font_key(same), key) << same;
     for (const char* bad : {"{00112233-4455-6677-8899-AABBCCDDEEF}", "{00112233-4455-6677-8899-AABBCCDDEEFF0}",
                             "{00112233-4455-6677-8899-AABBCCDDEEFG}", "", "{0011223344556677 8899AABBCCDDEEF}"})
-        EXPECT_FALSE(fonts::font_key(bad)) << bad;
+        EXPECT_FALSE(fonts::detail::font_key(bad)) << bad;
 }
 
 TEST(EmbeddedFonts, FacesInTableOrderDeobfuscated) {
-    auto key = *fonts::font_key(kKey);
+    auto key = *fonts::detail::font_key(kKey);
     std::string regular = sample('a'), bold = sample('A'), plain = sample('0', 20);
     std::string table =
         font_table("<w:font w:name=\"F\"><w:embedRegular r:id=\"rId1\" w:fontKey=\"" + kKey +
@@ -101,7 +111,7 @@ TEST(EmbeddedFonts, TheKeyCoversTheFirstThirtyTwoBytes) {
                    {{"rId1", kFontRel, "word/fonts/font1.odttf", false}}, {{"word/fonts/font1.odttf", zeros}});
     auto got = fonts::embedded_fonts(d);
     ASSERT_EQ(got.size(), 1u);
-    const auto key = fonts::font_key(kKey);
+    const auto key = fonts::detail::font_key(kKey);
     ASSERT_TRUE(key);
     std::string want;
     for (int half = 0; half < 2; ++half)
@@ -121,7 +131,7 @@ TEST(EmbeddedFonts, FromAReadPackage) {
           {{"rF", "fontTable", "fontTable.xml"}},
           {{"word/fontTable.xml", table},
            {"word/_rels/fontTable.xml.rels", rel_xml({{"rE", kFontRel, "fonts/font1.odttf"}})},
-           {"word/fonts/font1.odttf", obfuscate(face, *fonts::font_key(kKey))}}};
+           {"word/fonts/font1.odttf", obfuscate(face, *fonts::detail::font_key(kKey))}}};
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d) << d.error().message();
     auto got = fonts::embedded_fonts(*d);

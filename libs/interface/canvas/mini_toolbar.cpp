@@ -117,9 +117,6 @@ void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
         if (ImGui::IsItemHovered()) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
                                                   IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
-        // An outline keeps the white swatch apart from the menu's own white: filled alone, the
-        // White choice cannot be seen.
-        ImGui::GetWindowDrawList()->AddRect(p, ImVec2(p.x + 18, p.y + 18), theme::Tokens::get().border.packed(), 2);
         if (i % 5 != 4 && i != 15) ImGui::SameLine();
         ImGui::PopID();
     }

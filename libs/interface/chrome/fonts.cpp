@@ -28,7 +28,9 @@
 #include "fonts/sfnt.hpp"
 #include "interface/chrome/atlas_file.hpp"
 #include "interface/chrome/fallback_faces.hpp"
+#include "interface/chrome/fallback_faces_internal.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface::fonts {
@@ -307,7 +309,7 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
             if (const FontData* data = definitions.data(name); data && !data->bytes.empty())
                 if (auto f = face_of(name, *data)) current.push_back(std::move(f));
     current.insert(current.end(), g_fallback.begin(), g_fallback.end());
-    for (auto& face : theme::faces_for_preedit(text, current, theme::SkipRule::caption)) {
+    for (auto& face : theme::detail::faces_needed(text, current, theme::caption_char_covered, nullptr)) {
         QW_LOG_DEBUG("quirewell_ui::theme", "interface: fallback face {} {} added", face->family, face->style);
         g_fallback.push_back(std::move(face));
     }

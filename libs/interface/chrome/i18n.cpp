@@ -70,6 +70,23 @@ constinit std::array<LangInfo, 20> kLanguages = {{
 
 }  // namespace
 
+namespace {
+
+// The message forms of each row's catalogue by source, then by plural category; filled when the
+// row's catalogue is parsed.
+using PluralForms = std::unordered_map<std::string, std::unordered_map<std::string, std::string>>;
+std::array<PluralForms, kLanguages.size()>& plural_forms() {
+    static std::array<PluralForms, kLanguages.size()> forms;
+    return forms;
+}
+// The forms of a row of the table; none for any other.
+PluralForms* plural_forms_of(const LangInfo& row) {
+    if (&row < kLanguages.data() || &row >= kLanguages.data() + kLanguages.size()) return nullptr;
+    return &plural_forms()[static_cast<size_t>(&row - kLanguages.data())];
+}
+
+}  // namespace
+
 const catalog::Catalog& ParsedOnce::get(const LangInfo& row) const {
     std::call_once(once_, [&] {
         auto out = std::make_unique<catalog::Catalog>();
@@ -79,8 +96,8 @@ const catalog::Catalog& ParsedOnce::get(const LangInfo& row) const {
         for (auto& [s, t] : c.plain) out->plain_map.emplace(std::move(s), std::move(t));
         for (auto& [s, t] : c.preview)
             out->context_map.emplace(std::pair<std::string, std::string>("preview", std::move(s)), std::move(t));
-        for (auto& [category, s, t] : c.plural)
-            out->plural_map[std::move(s)].emplace(std::move(category), std::move(t));
+        if (PluralForms* forms = plural_forms_of(row))
+            for (auto& [category, s, t] : c.plural) (*forms)[std::move(s)].emplace(std::move(category), std::move(t));
         parsed_ = std::move(out);
     });
     return *parsed_;
@@ -173,34 +190,37 @@ const LangInfo* lang_from_tag(std::string_view tag) {
     return nullptr;
 }
 
+namespace {
+
+// The system's preferred languages, in order and at most 16: the colon-separated entries of
+// LANGUAGE, then LC_ALL, LC_MESSAGES and LANG, those set.
+std::vector<std::string_view> preferred_languages() {
+    constexpr std::size_t kMost = 16;
+    std::vector<std::string_view> out;
+    const auto usable = [](const char* v) { return v && *v && base::utf8::valid(v); };
+    if (const char* v = std::getenv("LANGUAGE"); usable(v)) {
+        std::string_view list(v);
+        while (out.size() < kMost) {
+            const size_t colon = list.find(':');
+            if (const std::string_view entry = list.substr(0, colon); !entry.empty()) out.push_back(entry);
+            if (colon == std::string_view::npos) break;
+            list.remove_prefix(colon + 1);
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* v = std::getenv(name); usable(v) && out.size() < kMost) out.push_back(v);
+    return out;
+}
+
+}  // namespace
+
 const LangInfo& detect_system_lang() {
-    const LangInfo* detected = [] {
-        auto usable = [](const char* v) { return v && *v && base::utf8::valid(v); };
-        if (const char* v = std::getenv("QUIREWELL_LANGUAGE"); usable(v))
-            if (const LangInfo* l = lang_from_tag(v)) return l;
-        if (const char* v = std::getenv("LANGUAGE"); usable(v)) {
-            std::string_view list(v);
-            size_t count = 0;
-            while (!list.empty() && count < 16) {
-                size_t colon = list.find(':');
-                std::string_view entry = list.substr(0, colon);
-                if (!entry.empty()) {
-                    ++count;
-                    if (const LangInfo* l = lang_from_tag(entry)) return l;
-                }
-                if (colon == std::string_view::npos) break;
-                list.remove_prefix(colon + 1);
-            }
-        }
-        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-            const char* v = std::getenv(name);
-            if (!usable(v)) continue;
-            const LangInfo* l = lang_from_tag(v);
-            return l ? l : &english();
-        }
-        return &english();
-    }();
-    return *detected;
+    const auto usable = [](const char* v) { return v && *v && base::utf8::valid(v); };
+    if (const char* v = std::getenv("QUIREWELL_LANGUAGE"); usable(v))
+        if (const LangInfo* l = lang_from_tag(v)) return *l;
+    for (const std::string_view tag : preferred_languages())
+        if (const LangInfo* l = lang_from_tag(tag)) return *l;
+    return english();
 }
 
 Lang system_lang::System::get() const {
@@ -293,8 +313,10 @@ std::string plural(std::string_view one, std::string_view other, std::uint64_t c
     const std::string number = std::to_string(count);
     const LangInfo& lang = *CURRENT;
     if (&lang != &kLanguages[0]) {
-        const catalog::Catalog& p = parsed(lang);
-        if (auto it = p.plural_map.find(std::string(other)); it != p.plural_map.end()) {
+        (void)parsed(lang);
+        const PluralForms* forms = plural_forms_of(lang);
+        if (auto it = forms ? forms->find(std::string(other)) : PluralForms::const_iterator{};
+            forms && it != forms->end()) {
             auto form = it->second.find(plural_category(lang, count));
             if (form == it->second.end()) form = it->second.find("other");
             if (form != it->second.end()) return fmt(form->second, {{"count", number}});

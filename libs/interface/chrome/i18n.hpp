@@ -22,9 +22,6 @@ namespace catalog {
 struct Catalog {
     std::unordered_map<std::string, std::string> plain_map;
     std::map<std::pair<std::string, std::string>, std::string> context_map;
-    // Message forms by source, then by plural category: with one text for every count, a
-    // translated count of one would read as a plural ("1 words").
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> plural_map;
 
     // The translation in `context`, else the plain translation, else none.
     static std::optional<std::string_view> in_context(const Catalog& catalog, std::string_view context,
@@ -93,15 +90,13 @@ public:
 private:
     const LangInfo* row_;
 };
-// Whether a name has a character of the CJK blocks from the radicals to the ideographs (U+2E80 to
-// U+9FFF) or a Hangul syllable (U+AC00 to U+D7AF).
-bool has_cjk_name(std::string_view name);
 // The codes a locale tag is tried as, longest first: "zh_TW.UTF-8" gives zh-tw, zh-hant, zh.
 std::vector<std::string> candidates(std::string_view tag);
 // The row of a locale or language tag (pt_BR.UTF-8, zh-Hant-TW, sr-Latn-RS, C), or none.
 const LangInfo* lang_from_tag(std::string_view tag);
-// The system language: QUIREWELL_LANGUAGE, then LANGUAGE (each of its colon-separated entries,
-// at most 16), LC_ALL, LC_MESSAGES and LANG; English when none names an interface language.
+// The system language: QUIREWELL_LANGUAGE, then the first of the preferred languages (at most
+// 16: the colon-separated entries of LANGUAGE, then LC_ALL, LC_MESSAGES and LANG) that names an
+// interface language; English when none does.
 const LangInfo& detect_system_lang();
 // The system language as detected on first need, kept for the run (`*system_lang::SYSTEM`).
 namespace system_lang {
@@ -114,8 +109,6 @@ inline constexpr System SYSTEM{};
 }  // namespace system_lang
 // "auto" or a known code in the table's form; none for anything else.
 std::optional<std::string> normalize_pref(std::string_view value);
-// The language a stored setting gives: its row, else the system language.
-const LangInfo& effective(std::string_view setting);
 
 // The language in force on this thread, English until set; the interface thread sets it at the
 // start of every frame and every translation reads it. Another thread that translates gets English.
@@ -125,17 +118,8 @@ extern constinit thread_local Lang CURRENT;
 const std::string& t(const std::string& text);
 std::string t(std::string_view text);
 inline std::string t(const char* text) { return t(std::string_view(text)); }
-// A message translated whole when the catalogue has it, else piece by piece between its ": "
-// separators, each piece the catalogue lacks (a system's error text) kept as it is.
-std::string t_pieces(std::string_view text);
 // The template with each {name} whose name has a value replaced by it.
 std::string fmt(std::string_view templ, std::initializer_list<std::pair<std::string_view, std::string_view>> values);
-// A message with a count: `one` and `other` are its English forms, `other` also the key of its
-// translations, which the catalogue keeps per plural category of the language ("plural:one",
-// "plural:few", … rows), or as one text for every count (a plain row). The form is chosen by the
-// language's plural rules for `count`, and {count} is replaced by the number; other placeholders
-// are left for the caller to fill.
-std::string plural(std::string_view one, std::string_view other, std::uint64_t count);
 // A " › " path with each step translated.
 std::string location(std::string_view path);
 // The text in lower case by the rules of the language in force: in Turkish the capital I becomes

@@ -30,6 +30,7 @@
 #include "interface/chrome/context.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/language_names.hpp"
 #include "interface/chrome/theme.hpp"

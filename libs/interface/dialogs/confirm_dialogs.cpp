@@ -20,6 +20,7 @@
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"

@@ -100,19 +100,28 @@ ColorFieldLook color_field_look(std::string_view text, std::string_view default_
 
 }  // namespace
 
-void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value, Blank blank) {
+namespace {
+
+// How a swatch shows that its text names no colour: a diagonal line across the empty square (no
+// colour at all), or three coloured stripes (a colour chosen elsewhere, such as each author's own).
+enum class Blank { slash, stripes };
+
+// The swatch and the drop-down of a colour field; true when the drop-down's menu was shown.
+bool field_row(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+               std::string_view default_value, const std::vector<colors::Rgb>& theme_colors,
+               std::optional<colors::Rgb> fixed, Blank blank) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID("colorField");
     const colors::FieldId field = ImGui::GetID("");
     colors::take_field(ctx.widgets, field, text);
     const ColorFieldLook look = color_field_look(text, default_label);
+    const std::optional<colors::Rgb> fill = look.swatch ? look.swatch : fixed;
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 p = ImGui::GetCursorScreenPos();
     const float y = p.y + (ImGui::GetFrameHeight() - 16) * 0.5f;
     const ImVec2 a(p.x, y), b(p.x + 16, y + 16);
-    if (look.swatch)
-        dl->AddRectFilled(a, b, packed(*look.swatch), 2.0f);
+    if (fill)
+        dl->AddRectFilled(a, b, packed(*fill), 2.0f);
     else if (blank == Blank::slash)
         dl->AddLine(ImVec2(a.x, b.y), ImVec2(b.x, a.y), t.text_muted.packed(), 1.0f);
     else
@@ -122,21 +131,32 @@ void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_vie
     dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
     ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
     ImGui::SameLine();
+    bool shown = false;
     // A row of an open menu: the toolkit's menus are pop-ups that are not modal.
     const ImGuiWindowFlags window = ImGui::GetCurrentWindow()->Flags;
     if ((window & ImGuiWindowFlags_Popup) && !(window & ImGuiWindowFlags_Modal)) {
         if (widgets::begin_menu(look.caption.c_str())) {
+            shown = true;
             if (colors_body(text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             widgets::end_menu();
         }
     } else {
         if (widgets::button(look.caption.c_str())) ImGui::OpenPopup("##colors");
         if (ImGui::BeginPopup("##colors")) {
+            shown = true;
             if (colors_body(text, default_label, default_value, theme_colors, field)) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
     }
     ImGui::PopID();
+    return shown;
+}
+
+}  // namespace
+
+void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value) {
+    (void)field_row(ctx, text, default_label, default_value, theme_colors, std::nullopt, Blank::slash);
 }
 
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
@@ -159,6 +179,15 @@ bool labelled_field(std::string_view english, const char* id, std::string& text,
 }
 
 }  // namespace quirewell::interface::dialog_fields
+
+namespace quirewell::interface::dialogs_lists {
+
+bool color(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+           const std::vector<colors::Rgb>& theme_colors, std::optional<colors::Rgb> fixed) {
+    return dialog_fields::field_row(ctx, text, default_label, {}, theme_colors, fixed, dialog_fields::Blank::stripes);
+}
+
+}  // namespace quirewell::interface::dialogs_lists
 
 namespace quirewell::interface::dialogs {
 

@@ -28,19 +28,12 @@ void strong_text(std::string_view text);
 // edge of the window's content.
 void align_buttons_right(std::span<const std::string> labels);
 
-// How a field's swatch shows that its text names no colour: a diagonal line across the empty
-// square (no colour at all), or three coloured stripes (a colour chosen elsewhere, such as each
-// author's own in tracked changes).
-enum class Blank { slash, stripes };
-
 // A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
-// swatch and a drop-down (a sub-menu when the row is in an open menu). `text` holds six hex
-// digits or anything else for the default; choosing the default stores `default_value`. Without
-// a colour the swatch shows `blank`: the Track Changes Options colours show their author
-// default's three stripes there.
+// swatch (crossed by a diagonal line when `text` names no colour) and a drop-down (a sub-menu when
+// the row is in an open menu). `text` holds six hex digits or anything else for no colour; the
+// menu's first entry, `default_label`, stores `default_value`.
 void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value = {},
-                 Blank blank = Blank::slash);
+                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value = {});
 
 // A one-line field, `width` points wide, on a text of at most `max_chars` characters: a character
 // typed at the limit is refused, and what an edit (a paste) takes past it is cut off.
@@ -50,6 +43,17 @@ bool limited_field(const char* id, std::string& text, std::size_t max_chars, flo
 bool labelled_field(std::string_view english, const char* id, std::string& text, float width);
 
 }  // namespace dialog_fields
+
+namespace dialogs_lists {
+
+// The colour field of the Track Changes Options rows: as the dialogs' colour field, but a text
+// naming no colour shows `fixed` when given, else the three stripes of each author's own colour;
+// the menu's first entry, `default_label`, empties the text. True when its menu was shown in this
+// frame.
+bool color(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+           const std::vector<colors::Rgb>& theme_colors, std::optional<colors::Rgb> fixed = std::nullopt);
+
+}  // namespace dialogs_lists
 
 namespace dialogs {
 

@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"

@@ -210,7 +210,7 @@ bool track_options(dialogs::DialogContext& ctx, TrackForm& form) {
             ImGui::TableSetColumnIndex(1);
             choice(r.id, r.mark, r.options, std::string("track.") + r.mark_member);
             ImGui::TableSetColumnIndex(2);
-            dialog_fields::color_field(ctx, r.colour, r.automatic, theme_colors, {}, dialog_fields::Blank::stripes);
+            (void)color(ctx, r.colour, r.automatic, theme_colors);
             dialogs::mark_item(std::string("track.") + r.colour_member);
             ImGui::PopID();
         }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
@@ -361,11 +362,13 @@ void proofing(file_view::FileViewContext& ctx) {
                           ImVec2(0, std::min(180.0f, 24.0f * static_cast<float>(words.size()) + 2)))) {
         for (const auto& w : words) {
             ImGui::PushID(w.c_str());
-            // The word in an area at least 220 wide: a longer word pushes its Remove button along.
-            const float left = ImGui::GetCursorPosX();
-            ImGui::AlignTextToFramePadding();
-            ImGui::TextUnformatted(w.c_str());
-            ImGui::SameLine(left + std::max(220.0f, ImGui::GetItemRectSize().x));
+            // The word in its cell, 220 × 20, left-aligned and centred in the height; a longer
+            // word is cut off at the cell's end.
+            const ImVec2 cell = ImGui::GetCursorScreenPos();
+            ImGui::Dummy(ImVec2(220, 20));
+            ImGui::RenderTextClipped(cell, ImVec2(cell.x + 220, cell.y + 20), w.c_str(), nullptr, nullptr,
+                                     ImVec2(0, 0.5f));
+            ImGui::SameLine();
             if (widgets::small_button(i18n::t("Remove").c_str()))
                 run_or_report(ctx, "file.options", Json{{"removeWords", Json::array({w})}});
             ImGui::PopID();

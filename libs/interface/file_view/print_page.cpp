@@ -20,6 +20,7 @@
 #include "interface/canvas/page_images.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"

@@ -14,6 +14,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog.hpp"

@@ -86,9 +86,7 @@ void home(Flow& f) {
     const Json state = ran ? *ran : Json(nullptr);
 
     widgets::group(f, "Clipboard", "edit.clipboardPane", [&](ribbon::Flow&, ribbon::RibbonContext&) {
-        // The chord the Mac writes with the Command sign, in this platform's words.
-        static const std::string paste_tip = "Paste (" + widgets::key_text("Mod+V") + ")";
-        f.large_menu("paste", "Paste", paste_tip, "edit.paste", paste_items);
+        f.large_menu("paste", "Paste", "Paste (⌘V)", "edit.paste", paste_items);
         f.stack([&] {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
@@ -104,10 +102,9 @@ void home(Flow& f) {
                     namespace boxes = widgets::font_boxes;
                     const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
                     if (auto name = f.combo("font", 150, boxes::font_text(ctx.widgets.previews, state),
-                                            boxes::font_names(ctx), &rows, true, "Font"))
+                                            boxes::font_names(ctx), &rows, true))
                         boxes::commit_font(ctx, *name);
-                    if (auto size =
-                            f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false, "Font Size"))
+                    if (auto size = f.combo("size", 52, boxes::size_text(state), boxes::sizes(), nullptr, false))
                         boxes::commit_size(ctx, *size);
                     f.gap(3);
                     f.small("grow", std::nullopt, "Increase Font Size", "format.growFont");

@@ -774,33 +774,44 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
 }
 
-// Each highlight swatch is a filled square with an outline, so that the white one shows on the
-// menu's white.
-TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresWithAnOutline) {
+// The highlight swatches: each colour fills a square of 18 points in rows of 5, 5, 5 and 1, and
+// nothing outlines them.
+TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresInRowsOfFive) {
     Fixture f(true);
     const std::vector<ImDrawVert> drawn =
         drawn_vertices([&](ImDrawList*) { mini_toolbar::highlight_menu(*f.app, mini_toolbar::MenuPlace::bar); });
     const auto rgb = [](ImU32 c) { return c & 0x00FFFFFFu; };
-    std::vector<ImU32> swatches;  // the coloured ones, white and black left out
-    for (const auto& h : mini_toolbar::kHighlights)
-        if (h.rgb != 0xFFFFFF && h.rgb != 0x000000)
-            swatches.push_back(rgb(IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255)));
-    ImVec2 lo(FLT_MAX, FLT_MAX), hi(-FLT_MAX, -FLT_MAX);
-    std::vector<ImVec2> bordered;
-    const ImU32 border = rgb(theme::Tokens::get().border.packed());
-    for (const ImDrawVert& v : drawn) {
-        if (std::find(swatches.begin(), swatches.end(), rgb(v.col)) != swatches.end()) {
-            lo = ImVec2(std::min(lo.x, v.pos.x), std::min(lo.y, v.pos.y));
-            hi = ImVec2(std::max(hi.x, v.pos.x), std::max(hi.y, v.pos.y));
+    std::vector<ImVec2> lo, hi;
+    for (const auto& h : mini_toolbar::kHighlights) {
+        const ImU32 want = rgb(IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255));
+        ImVec2 a(FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX);
+        for (const ImDrawVert& v : drawn)
+            if (rgb(v.col) == want && (v.col >> IM_COL32_A_SHIFT) == 0xFF) {
+                a = ImVec2(std::min(a.x, v.pos.x), std::min(a.y, v.pos.y));
+                b = ImVec2(std::max(b.x, v.pos.x), std::max(b.y, v.pos.y));
+            }
+        ASSERT_LT(a.x, b.x) << h.label;
+        if (h.rgb != 0x000000 && h.rgb != 0xFFFFFF) {  // black and white are text and frame colours too
+            EXPECT_NEAR(b.x - a.x, 18, 1) << h.label;
+            EXPECT_NEAR(b.y - a.y, 18, 1) << h.label;
         }
-        if (rgb(v.col) == border) bordered.push_back(v.pos);
+        lo.push_back(a);
+        hi.push_back(b);
     }
-    ASSERT_LT(lo.x, hi.x) << "the swatches are drawn";
-    EXPECT_GE(hi.x - lo.x, 4 * 18.0f);
-    std::size_t framing = 0;  // outline vertices about the swatches, none inside a swatch's fill
-    for (const ImVec2& p : bordered)
-        if (p.x >= lo.x - 1 && p.x <= hi.x + 1 && p.y >= lo.y - 1 && p.y <= hi.y + 1) ++framing;
-    EXPECT_GE(framing, 16u * 4) << "every swatch, the white one among them, has its outline";
+    ASSERT_EQ(lo.size(), 16u);
+    for (std::size_t i = 1; i < 15; ++i) {
+        if (i % 5 == 0)
+            EXPECT_GT(lo[i].y, lo[i - 1].y + 18) << "a new row at " << i;
+        else
+            EXPECT_NEAR(lo[i].y, lo[i - 1].y, 0.5f) << i;
+    }
+    // Nothing in the border colour about the swatches.
+    const ImU32 border = rgb(theme::Tokens::get().border.packed());
+    const ImVec2 grid_lo = lo[0], grid_hi(hi[4].x, hi[14].y);
+    for (const ImDrawVert& v : drawn)
+        EXPECT_FALSE(rgb(v.col) == border && v.pos.x >= grid_lo.x - 1 && v.pos.x <= grid_hi.x + 1 &&
+                     v.pos.y >= grid_lo.y - 1 && v.pos.y <= grid_hi.y + 1)
+            << "an outline vertex at " << v.pos.x << ", " << v.pos.y;
     a11y::end_frame(*f.app);
 }
 

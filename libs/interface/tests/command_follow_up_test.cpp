@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/frame_times.hpp"
 
 namespace quirewell::interface {

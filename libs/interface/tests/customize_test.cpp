@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 
 namespace quirewell::interface::dialogs_keyboard::detail {

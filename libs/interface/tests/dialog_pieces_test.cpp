@@ -11,6 +11,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/panes/accessibility_list.hpp"
 #include "toolkit_context.hpp"
@@ -104,7 +105,8 @@ TEST(ColorField, SwatchAndCaptionFollowTheText) {
 
 // What the swatch of a field draws for its text, seen in the vertices of one drawn frame: the
 // colour of a text naming one; without a colour a dialog field crosses the empty square with a
-// diagonal line in the secondary text colour, while the tracked-changes fields show the stripes.
+// diagonal line in the secondary text colour, while the tracked-changes fields show their fixed
+// colour when given one, else the stripes.
 TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
     i18n::CURRENT = i18n::english();
     ToolkitContext toolkit;
@@ -115,12 +117,16 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
     struct Seen {
         bool slash = false, stripe = false, orange = false;
     };
-    const auto draw = [&](std::string text, dialog_fields::Blank blank) {
+    // The dialogs' field, or the tracked-changes field (`tracked`) with a fixed colour or none.
+    const auto draw = [&](std::string text, bool tracked, std::optional<colors::Rgb> fixed = std::nullopt) {
         Seen seen;
         for (int i = 0; i < 2; ++i)  // a window appears from its second frame on
             frame_with(false, [&] {
                 ImGui::Begin("field");
-                dialog_fields::color_field(app, text, "No Color", {}, {}, blank);
+                if (tracked)
+                    (void)dialogs_lists::color(app, text, "By author", {}, fixed);
+                else
+                    dialog_fields::color_field(app, text, "No Color", {});
                 ImGui::End();
             });
         const ImDrawData* data = ImGui::GetDrawData();
@@ -133,20 +139,69 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
         EXPECT_FALSE(seen.slash && seen.stripe) << text;
         return seen;
     };
-    using B = dialog_fields::Blank;
     for (const char* text : {"", "red", "ff80"}) {
-        const Seen dialog = draw(text, B::slash);
+        const Seen dialog = draw(text, false);
         EXPECT_TRUE(dialog.slash) << text;
         EXPECT_FALSE(dialog.stripe) << text;
-        const Seen tracked = draw(text, B::stripes);
+        const Seen tracked = draw(text, true);
         EXPECT_TRUE(tracked.stripe) << text;
         EXPECT_FALSE(tracked.slash) << text;
+        // A fixed colour stands in for a text that names none.
+        const Seen fixed = draw(text, true, colors::Rgb{0xFF, 0x80, 0x00});
+        EXPECT_TRUE(fixed.orange) << text;
+        EXPECT_FALSE(fixed.stripe || fixed.slash) << text;
     }
-    for (B blank : {B::slash, B::stripes}) {
-        const Seen coloured = draw("ff8000", blank);
+    for (const bool tracked : {false, true}) {
+        const Seen coloured = draw("ff8000", tracked);
         EXPECT_TRUE(coloured.orange);
         EXPECT_FALSE(coloured.slash || coloured.stripe);
+        // The text's own colour wins over the fixed one.
+        if (tracked) {
+            EXPECT_FALSE(draw("ff8000", true, colors::Rgb{0xB0, 0x1E, 0x8F}).stripe);
+        }
     }
+}
+
+// The tracked-changes field tells whether its menu is shown; the menu's first entry, the
+// default's label, empties the text and closes the menu.
+TEST(ColorField, TrackedChangesFieldReportsItsMenuAndItsDefaultEmptiesTheText) {
+    i18n::CURRENT = i18n::english();
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
+    std::string value = "C00000";
+    bool shown = false;
+    ImVec2 button;
+    const auto frame = [&](bool down) {
+        ImGui::GetIO().MouseDown[0] = down;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(10, 10));
+            ImGui::Begin("track options");
+            shown = dialogs_lists::color(app, value, "By author", {});
+            button = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
+                            (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
+            ImGui::End();
+        });
+    };
+    const auto click = [&](ImVec2 at) {
+        ImGui::GetIO().MousePos = at;
+        frame(false);
+        frame(true);
+        frame(false);
+    };
+    for (int i = 0; i < 3; ++i) frame(false);
+    EXPECT_FALSE(shown) << "closed until clicked";
+    click(button);
+    EXPECT_TRUE(shown);
+    frame(false);
+    EXPECT_TRUE(shown) << "stays open";
+    const nlohmann::json items = dialogs::drawn_items();
+    ASSERT_TRUE(items.contains("noColor")) << items.dump();
+    const nlohmann::json& r = items["noColor"]["rect"];
+    click(ImVec2(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2));
+    EXPECT_EQ(value, "") << "the default's entry empties the text";
+    frame(false);
+    EXPECT_FALSE(shown) << "and closes the menu";
+    ImGui::GetIO().MousePos = ImVec2(-100, -100);
 }
 
 // In a row of an open menu the field's drop-down is a sub-menu, opening beside it as the pointer

@@ -99,6 +99,7 @@ TEST(Icons, FallbackInitialAndLibraryLayout) {
 }  // namespace quirewell::interface
 
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/i18n_internal.hpp"
 #include "interface/file_view/backstage_filters.hpp"
 
 namespace quirewell::interface {

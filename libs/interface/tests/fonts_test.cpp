@@ -13,23 +13,18 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fallback_faces.hpp"
+#include "interface/chrome/fallback_faces_internal.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/fonts_internal.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
 #include "toolkit_context.hpp"
-
-// The fallback lookup against a database of known faces rather than the machine's.
-namespace quirewell::interface::theme::detail {
-std::vector<::quirewell::fonts::FacePtr> faces_for_preedit(std::string_view text,
-                                                           const std::vector<::quirewell::fonts::FacePtr>& current,
-                                                           SkipRule rule, ::quirewell::fonts::FontDb* db);
-}  // namespace quirewell::interface::theme::detail
 
 namespace quirewell::interface {
 namespace {
@@ -240,7 +235,7 @@ TEST(InterfaceFonts, TheSystemEastAsianFaceIsWantedForEastAsianText) {
 TEST(InterfaceFonts, FallbackFacesJoinTheTextFamilies) {
     auto db = ::quirewell::fonts::FontDb::with_font_dirs({"/usr/share/fonts"});
     const std::vector<::quirewell::fonts::FacePtr> thai =
-        theme::detail::faces_for_preedit("\u0E44\u0E17\u0E22", {}, theme::SkipRule::none, db.get());
+        theme::detail::faces_needed("\u0E44\u0E17\u0E22", {}, nullptr, db.get());
     ASSERT_EQ(thai.size(), 1u);
     fonts::FontDefinitions d = theme::font_definitions(false, false);
     const size_t registered = d.font_data.size();
@@ -397,27 +392,39 @@ TEST(InterfaceFonts, ALineIsFittedAsItIsPainted) {
 // Which faces a text needs beyond the current ones.
 TEST(InterfaceFallbackFaces, FacesForText) {
     using ::quirewell::fonts::FacePtr;
+    using theme::detail::SkipChar;
     auto db = ::quirewell::fonts::FontDb::with_font_dirs({"/usr/share/fonts"});
-    EXPECT_TRUE(theme::detail::faces_for_preedit("Report 2024 final", {}, theme::SkipRule::none, db.get()).empty());
+    EXPECT_TRUE(theme::detail::faces_needed("Report 2024 final", {}, nullptr, db.get()).empty());
     EXPECT_EQ(db->face_count(), ::quirewell::fonts::FontDb::with_font_dirs({})->face_count())
         << "Latin text loads nothing";
 
     // Two Devanagari characters one face draws: that face once; with it in the list, nothing.
-    const std::vector<FacePtr> deva =
-        theme::detail::faces_for_preedit("\u0915\u0916", {}, theme::SkipRule::none, db.get());
+    const std::vector<FacePtr> deva = theme::detail::faces_needed("\u0915\u0916", {}, nullptr, db.get());
     ASSERT_EQ(deva.size(), 1u);
     EXPECT_TRUE(deva[0]->covers(U'\u0915') && deva[0]->covers(U'\u0916'));
-    EXPECT_TRUE(theme::detail::faces_for_preedit("\u0915\u0916", deva, theme::SkipRule::none, db.get()).empty());
+    EXPECT_TRUE(theme::detail::faces_needed("\u0915\u0916", deva, nullptr, db.get()).empty());
 
     // A caption of Han characters only is left to the East Asian caption faces.
-    EXPECT_TRUE(theme::detail::faces_for_preedit("\u6587\u66F8", {}, theme::SkipRule::caption, db.get()).empty());
-    EXPECT_FALSE(theme::detail::faces_for_preedit("\u6587\u66F8", {}, theme::SkipRule::none, db.get()).empty());
+    EXPECT_TRUE(theme::detail::faces_needed("\u6587\u66F8", {}, theme::caption_char_covered, db.get()).empty());
+    EXPECT_FALSE(theme::detail::faces_needed("\u6587\u66F8", {}, nullptr, db.get()).empty());
     // A Thai caption: the face proposed for its first Thai character.
     const std::vector<FacePtr> thai =
-        theme::detail::faces_for_preedit("Plan \u0E44\u0E17\u0E22", deva, theme::SkipRule::caption, db.get());
+        theme::detail::faces_needed("Plan \u0E44\u0E17\u0E22", deva, theme::caption_char_covered, db.get());
     ASSERT_EQ(thai.size(), 1u);
     EXPECT_EQ(thai[0]->id, db->fallback_styled(U'\u0E44', 0, false, false)->id);
-    EXPECT_LE(thai[0]->data.size(), theme::kMaxFallbackFaceBytes);
+    EXPECT_LE(thai[0]->data.size(), 16u * 1024 * 1024);
+
+    // Symbols only a colour emoji face draws are left out: it has no outlines for the atlas.
+    std::string emoji;
+    for (const char32_t c : {U'\u231A', U'\u23F0', U'\u2705', U'\u274C', U'\u2B50', U'\u2614'})
+        if (const FacePtr f = db->fallback_styled(c, 0, false, false); f && ::quirewell::fonts::is_colour_emoji(*f))
+            base::utf8::append(emoji, c);
+    ASSERT_FALSE(emoji.empty()) << "no symbol here that only a colour emoji face draws: the case is not tried";
+    for (const SkipChar skip : {SkipChar{nullptr}, SkipChar{theme::caption_char_covered}}) {
+        const std::vector<FacePtr> found = theme::detail::faces_needed(emoji, {}, skip, db.get());
+        EXPECT_TRUE(std::none_of(found.begin(), found.end(),
+                                 [](const FacePtr& f) { return ::quirewell::fonts::is_colour_emoji(*f); }));
+    }
 }
 
 TEST(InterfaceFallbackFaces, CaptionRanges) {

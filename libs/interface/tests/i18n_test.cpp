@@ -337,6 +337,49 @@ TEST(Languages, SystemLanguageDetectedFromTheEnvironmentAndKept) {
         ::unsetenv("QUIREWELL_LANGUAGE");
 }
 
+// Without QUIREWELL_LANGUAGE the system's preferred languages decide: the entries of LANGUAGE,
+// then LC_ALL, LC_MESSAGES and LANG, at most 16 in all; the first that names an interface
+// language wins, one that names none is passed over.
+TEST(Languages, SystemLanguageIsTheFirstPreferredLanguageWithARow) {
+    const char* const names[] = {"QUIREWELL_LANGUAGE", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* n : names)
+        saved.push_back(std::getenv(n) ? std::optional<std::string>(std::getenv(n)) : std::nullopt);
+    std::string fifteen, sixteen;
+    for (int i = 0; i < 15; ++i) fifteen += "pt_PT:";
+    sixteen = fifteen + "pt_PT";
+    struct Case {
+        const char *language, *lc_all, *lc_messages, *lang, *want;
+    };
+    const Case cases[] = {
+        {nullptr, "pt_PT.UTF-8", nullptr, "de_DE.UTF-8", "de"},  // LC_ALL names no row: LANG decides
+        {"pt_PT:fr_CA", "de_DE.UTF-8", nullptr, nullptr, "fr"},
+        {"", "", "it_IT.UTF-8", "de_DE.UTF-8", "it"},
+        {nullptr, nullptr, nullptr, "C.UTF-8", "en"},
+        {"pt_PT", "C", nullptr, "de_DE.UTF-8", "en"},  // C is English
+        {nullptr, nullptr, nullptr, nullptr, "en"},
+        {fifteen.c_str(), nullptr, nullptr, "de_DE.UTF-8", "de"},  // LANG is the 16th
+        {sixteen.c_str(), nullptr, nullptr, "de_DE.UTF-8", "en"},  // LANG would be the 17th
+    };
+    ::unsetenv("QUIREWELL_LANGUAGE");
+    for (const Case& c : cases) {
+        const char* values[] = {c.language, c.lc_all, c.lc_messages, c.lang};
+        for (int i = 0; i < 4; ++i)
+            if (values[i])
+                ::setenv(names[i + 1], values[i], 1);
+            else
+                ::unsetenv(names[i + 1]);
+        EXPECT_EQ(i18n::detect_system_lang().code, c.want)
+            << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
+            << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-");
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i)
+        if (saved[i])
+            ::setenv(names[i], saved[i]->c_str(), 1);
+        else
+            ::unsetenv(names[i]);
+}
+
 TEST(Messages, LookupFillsAndFallsBack) {
     i18n::CURRENT = *i18n::Lang::from_code("de");
     EXPECT_EQ(i18n::t("Save"), "Speichern");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -219,34 +220,47 @@ TEST(OptionsProofingPane, TheAddRowRemoveButtonsAndTheDictionariesFolder) {
     fs::remove_all(dir);
 }
 
-// A word wider than its row's 220-point area pushes the Remove button past its end: the button
-// is not over the word.
-TEST(OptionsProofingPane, ALongWordPushesItsRemoveButtonAlong) {
-    ProofingFrames f;
-    if (const auto words = proof::user_dictionary(); !words.empty()) {
-        ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"removeWords", words}}));
-    }
-    const std::string word = "zyx" + std::string(60, 'm');
-    ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"addWords", {word}}}));
-    f.rest();
-    // The word's row is the one above the new word field; its button is the only thing in it
-    // that can be hovered.
-    const std::vector<Field> found = fields_along(f, 300);
-    ASSERT_EQ(found.size(), 2u) << "the new word field and the folder field";
-    const Field add = found[0];
-    std::optional<float> row, button;
-    for (float y = add.y - 12; y > 0 && !row; y -= 2)
-        for (float x = add.left; x < kWidth; x += 4)
-            if (f.hovers_item(ImVec2(x, y))) {
-                row = y;
-                button = x;
-                break;
+// Each word sits in a cell 220 points wide, its Remove button just after the cell whatever the
+// word's length; a word wider than the cell is cut off at its end, never drawn under the button.
+TEST(OptionsProofingPane, EachWordSitsInItsCellBeforeItsRemoveButton) {
+    for (const std::string& word : {std::string("zyxshort"), "zyx" + std::string(60, 'm')}) {
+        ProofingFrames f;
+        if (const auto words = proof::user_dictionary(); !words.empty()) {
+            ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"removeWords", words}}));
+        }
+        ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"addWords", {word}}}));
+        f.rest();
+        // The word's row is the one above the new word field; its button is the only thing in it
+        // that can be hovered.
+        const std::vector<Field> found = fields_along(f, 300);
+        ASSERT_EQ(found.size(), 2u) << "the new word field and the folder field";
+        const Field add = found[0];
+        std::optional<float> row, button;
+        for (float y = add.y - 12; y > 0 && !row; y -= 2)
+            for (float x = add.left; x < kWidth; x += 2)
+                if (f.hovers_item(ImVec2(x, y))) {
+                    row = y;
+                    button = x;
+                    break;
+                }
+        ASSERT_TRUE(row) << word;
+        const float spacing = ImGui::GetStyle().ItemSpacing.x;
+        EXPECT_NEAR(*button, add.left + 220 + spacing, 3) << word;
+        // Between the cell's end and the button nothing of the word is drawn.
+        f.frame(ImVec2(-100, -100));
+        const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
+        bool beyond = false, inside = false;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+                if (v.col != ink || std::abs(v.pos.y - *row) > 10) continue;
+                if (v.pos.x > add.left + 1 && v.pos.x < add.left + 219) inside = true;
+                if (v.pos.x > add.left + 221 && v.pos.x < *button - 1) beyond = true;
             }
-    ASSERT_TRUE(row);
-    const float word_width = ImGui::CalcTextSize(word.c_str()).x;
-    ASSERT_GT(word_width, 300) << "the word is wider than its area";
-    EXPECT_GE(*button, add.left + 0.9f * word_width) << "the button starts after the word";
-    (void)f.app->session->run("file.options", nlohmann::json{{"removeWords", {word}}});
+        EXPECT_TRUE(inside) << word << ": the word is drawn in its cell";
+        EXPECT_FALSE(beyond) << word << ": nothing of it past the cell";
+        (void)f.app->session->run("file.options", nlohmann::json{{"removeWords", {word}}});
+    }
 }
 
 // The two drafts are the toolkit context's, kept under their ids: what is typed stands there, a

@@ -667,6 +667,41 @@ TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
     EXPECT_NE(app.session->view.clipboardPane, shown) << "once";
 }
 
+// The Home tab's Clipboard and Font groups: their controls in order, with the text of their
+// tooltips (the Paste button's names its chord as the Mac writes it).
+TEST_F(RibbonGroups, TheClipboardAndFontGroupsDrawTheirControls) {
+    frame("Home");
+    std::vector<std::string> controls;
+    for (const auto& c : frame("Home"))
+        if ((c.group == "Clipboard" || c.group == "Font") && c.kind != "launcher")
+            controls.push_back(c.group + " | " + c.kind + " | " + c.id + (c.kind == "combo" ? "" : " | " + c.label));
+    const std::vector<std::string> want = {
+        "Clipboard | largeMenu | edit.paste | Paste (\u2318V)",
+        "Clipboard | small | edit.cut | Cut",
+        "Clipboard | small | edit.copy | Copy",
+        "Clipboard | small | edit.formatPainter | Format Painter",
+        "Font | combo | font",
+        "Font | combo | size",
+        "Font | small | format.growFont | Increase Font Size",
+        "Font | small | format.shrinkFont | Decrease Font Size",
+        "Font | smallMenu | format.changeCase | Change Case",
+        "Font | small | format.clear | Clear All Formatting",
+        "Font | small | format.phonetic | Phonetic Guide",
+        "Font | small | format.bold | Bold",
+        "Font | small | format.italic | Italic",
+        "Font | split | format.underline | Underline",
+        "Font | small | format.strikethrough | Strikethrough",
+        "Font | small | format.subscript | Subscript",
+        "Font | small | format.superscript | Superscript",
+        "Font | small | format.border | Character Border",
+        "Font | small | format.enclose | Enclose Characters",
+        "Font | smallMenu |  | Text Effects and Typography",
+        "Font | split | format.highlight | Text Highlight Color",
+        "Font | split | format.color | Font Color",
+    };
+    EXPECT_EQ(controls, want);
+}
+
 // The References tab: its seven groups' controls in order (with the text of their tooltips),
 // Insert Citation enabled though it runs nothing, and the style button naming the session's
 // citation style.

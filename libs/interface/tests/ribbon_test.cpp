@@ -202,18 +202,45 @@ TEST(ReadingToolbar, MenuButtonsNameTheSettingInForce) {
     for (const auto& [m, text] : spacings) EXPECT_EQ(ribbon::detail::reading_spacing_text(m), text);
 }
 
-// A font name committed in a font box goes to `format.font`, blank text too: the command's
-// refusal shows in the status line, and the document keeps its font.
+// A font name committed in a font box goes to `format.font` as it was committed, blank text
+// too: the command's refusal shows in the status line, and the document keeps its font. Either
+// way the keyboard focus is asked back for the page.
 TEST(FontBoxes, ACommittedNameGoesToTheFontCommandEvenWhenBlank) {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
     ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
+    app.canvas.focus_request = false;
     widgets::font_boxes::commit_font(app, "   ");
     ASSERT_TRUE(app.status_message.has_value()) << "the refusal is reported";
     EXPECT_NE(app.status_message->find("font name"), std::string::npos) << *app.status_message;
+    EXPECT_TRUE(app.canvas.focus_request);
     app.status_message.reset();
-    widgets::font_boxes::commit_font(app, " Liberation Serif ");
+    app.canvas.focus_request = false;
+    widgets::font_boxes::commit_font(app, "Liberation Serif");
     EXPECT_FALSE(app.status_message.has_value()) << *app.status_message;
     EXPECT_EQ((*app.session->run("format.state", engine::Json(nullptr)))["font"], "Liberation Serif");
+    EXPECT_TRUE(app.canvas.focus_request);
+}
+
+// A committed size runs `format.size` only when it reads as a number, and only then asks the
+// keyboard focus back for the page; text that does not read changes nothing.
+TEST(FontBoxes, OnlyASizeThatReadsRunsAndAsksTheFocusBack) {
+    struct Case {
+        const char* typed;
+        bool runs;
+        double size;  // the size at the selection afterwards
+    };
+    for (const Case& c :
+         {Case{"abc", false, 11}, Case{"", false, 11}, Case{" 14 ", true, 14}, Case{"10.5", true, 10.5}}) {
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
+        ASSERT_TRUE(app.session->run("select.all", engine::Json::object()));
+        ASSERT_TRUE(app.session->run("format.size", engine::Json{{"size", 11}}));
+        const std::size_t undo = app.session->undo_stack.size();
+        app.canvas.focus_request = false;
+        widgets::font_boxes::commit_size(app, c.typed);
+        EXPECT_EQ(app.canvas.focus_request, c.runs) << c.typed;
+        EXPECT_EQ(app.session->undo_stack.size() > undo, c.runs) << c.typed;
+        EXPECT_EQ((*app.session->run("format.state", engine::Json(nullptr)))["size"].get<double>(), c.size) << c.typed;
+    }
 }
 
 // The font size boxes read what the user typed as a decimal number with a point, trimmed; the

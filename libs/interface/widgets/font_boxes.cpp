@@ -108,20 +108,18 @@ std::vector<std::string> offered_east_asian(std::vector<std::string> names,
 std::vector<std::string> font_names(WidgetContext& ctx) { return ctx.previews.families(); }
 
 void commit_font(WidgetContext& ctx, const std::string& committed) {
-    // The name is looked up without the spaces around it: a shown (localised) name typed with a
-    // space after it would otherwise be stored as typed instead of as its family. Blank text is
-    // sent too; the command refuses it and the status line says why.
+    // Blank text is sent too; the command refuses it and the status line says why.
     if (committed == kAddFontMarker)
         (void)ctx.run("font.add", Json::object());
     else
-        (void)ctx.run("format.font",
-                      Json{{"name", dialogs::font_stored(ctx.previews, base::trim_white_space(committed))}});
+        (void)ctx.run("format.font", Json{{"name", dialogs::font_stored(ctx.previews, committed)}});
     ctx.pages_focus_request = true;
 }
 
 void commit_size(WidgetContext& ctx, const std::string& committed) {
-    if (const auto points = read_size(committed))
-        (void)ctx.run("format.size", Json{{"size", std::isfinite(*points) ? Json(*points) : Json(nullptr)}});
+    const auto points = read_size(committed);
+    if (!points) return;
+    (void)ctx.run("format.size", Json{{"size", std::isfinite(*points) ? Json(*points) : Json(nullptr)}});
     ctx.pages_focus_request = true;
 }
 

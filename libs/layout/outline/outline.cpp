@@ -1,4 +1,5 @@
 #include "layout/outline/outline.hpp"
+#include "layout/outline/outline_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,6 @@
 
 namespace quirewell::layout::outline {
 
-// Headings 1 to 9 and body text (paragraphs without a heading level, tables).
-inline constexpr std::uint8_t kBody = 10;
-
 // The settings and the levels and hidden flags of the body blocks for one pass in the view.
 struct OutlinePass {
     std::vector<std::uint8_t> levels;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "layout/outline/outline.hpp"
+#include "layout/outline/outline_internal.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/pass_internal.hpp"

@@ -89,9 +89,6 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     if (fp != cache.fingerprint) {
         cache.paragraphs.clear();
         cache.sizes.clear();
-        // The remembered table rows were laid out with the former styles too: kept, a table
-        // edited in a few rows would show its other rows in their old formatting.
-        cache.table_rows.reset();
         cache.fingerprint = fp;
     }
     cache.used.clear();

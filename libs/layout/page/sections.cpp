@@ -9,6 +9,7 @@
 #include "base/siphash.hpp"
 #include "layout/fields_internal.hpp"
 #include "layout/outline/outline.hpp"
+#include "layout/outline/outline_internal.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/header_memo.hpp"

@@ -144,6 +144,12 @@ TEST(KeptRows, PagesOfRowsKeptAreThoseOfRowsNotKept) {
     t.rows.erase(t.rows.begin() + 3);
     (void)d.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::Block(flat10("A paragraph before")));
     EXPECT_EQ(exact(layout(d, kept, {})), once()) << "a row deleted and the table moved down the body";
+    // A new default text size lays every row out again: the rows kept were measured against the
+    // former fingerprint.
+    d.styles.defaultChr.size = 16.0f;
+    const std::string larger = once();
+    EXPECT_NE(larger, first);
+    EXPECT_EQ(exact(layout(d, kept, {})), larger) << "the style sheet changed";
 }
 
 }  // namespace kept_rows_test
