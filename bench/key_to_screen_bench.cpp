@@ -2,8 +2,9 @@
 // the real program on an X server of the benchmark's own (Xvfb), each key pressed through the
 // server's XTest extension as a keyboard would press it, and the window's pixels read back from
 // the server, a few tenths of a millisecond apart, until the character shows where it is typed.
-// Nothing the program says about its own times is used. The control channel only sets the scene
-// (opens the document, places the caret) and tells where the caret is before each key.
+// Nothing the program says about its own times is used for them. The control channel only sets
+// the scene (opens the document, places the caret) and tells where the caret is before each key;
+// the program's own times for the same keys (`perf.recentKeyToScreenMs`) are read beside them.
 //
 // Scenarios, one per argument:
 //   0  a short document (bug65649.docx), typed at its start;
@@ -15,9 +16,10 @@
 // Keys come at a person's pace: each some 40 to 240 ms after the one before showed (a fixed
 // sequence, the same in every run), once the watched area has stood still (a caret gliding to its
 // place, say). Counters: `p50_ms`, `p99_ms` and `max_ms` of the keys, `keys` measured, and `lost`
-// for keys whose character never showed within two seconds; in scenario 1 `laid_out_s`, the
-// median of the opens' time from the open to the last page laid out, keys typed all along (or to
-// the 400th key). The iteration time is the p50.
+// for keys whose character never showed within two seconds, `program_p50_ms` the p50 of the
+// program's own times for the `program_keys` keys it counted shown meanwhile; in scenario 1
+// `laid_out_s`, the median of the opens' time from the open to the last page laid out, keys typed
+// all along (or to the 400th key). The iteration time is the p50.
 //
 // Run as it is (no display needed: it starts its own); QW_BENCH_PROGRAM names another build's
 // program for paired runs.
@@ -297,6 +299,7 @@ private:
 
 struct Figures {
     std::vector<double> ms;
+    std::vector<double> program_ms;  // the program's own times of the keys typed
     int lost = 0;
     std::vector<double> laid_out_s;  // from the open to the last page laid out while typed into
 };
@@ -307,10 +310,23 @@ constexpr std::string_view kWords = "the quick brown fox jumps over the lazy dog
 // Types keys while `go` says so, at most `most`; each measured key's time goes to `into`.
 template <typename Go>
 void type_keys(Program& p, Typist& typist, Pace& pace, int most, Figures& into, Go go) {
+    // The program's times of the keys it has counted shown since the last look (it keeps its
+    // newest 64; a look comes between every two keys).
+    uint64_t shown = p.call("ui.inspect")["result"]["perf"].value("keysShown", uint64_t{0});
+    const auto program_times = [&](const Json& inspected) {
+        const Json& perf = inspected["perf"];
+        const uint64_t now = perf.value("keysShown", shown);
+        const Json& times = perf["recentKeyToScreenMs"];
+        const std::size_t count = times.is_array() ? times.size() : 0;
+        for (std::size_t k = count - std::min<std::size_t>(count, now - shown); k < count; ++k)
+            into.program_ms.push_back(times[k].get<double>());
+        shown = now;
+    };
     for (int i = 0; i < most; ++i) {
         const char c = kWords[static_cast<std::size_t>(i) % kWords.size()];
         const KeySym symbol = c == ' ' ? XK_space : XK_a + (c - 'a');
         Json inspected = p.call("ui.inspect")["result"];
+        program_times(inspected);
         if (!go(inspected)) break;
         // No caret before the window has drawn the document just opened: it is looked for again
         // (each inspection wakes a frame), for a second at most.
@@ -334,19 +350,27 @@ void type_keys(Program& p, Typist& typist, Pace& pace, int most, Figures& into, 
                          ms ? std::to_string(*ms).c_str() : "lost");
         std::this_thread::sleep_for(pace.next());
     }
+    program_times(p.inspect_after_frames(kSettleFrames));
+}
+
+// The value a share of the sorted times are at or below (0 for none).
+double rank(const std::vector<double>& sorted, double share) {
+    return sorted.empty()
+               ? 0.0
+               : sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(std::ceil(share * sorted.size())) - 1)];
 }
 
 void report(benchmark::State& state, const Figures& f) {
-    std::vector<double> v = f.ms;
+    std::vector<double> v = f.ms, own = f.program_ms;
     std::sort(v.begin(), v.end());
-    const auto rank = [&v](double share) {
-        return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(std::ceil(share * v.size())) - 1)];
-    };
-    state.counters["p50_ms"] = rank(0.5);
-    state.counters["p99_ms"] = rank(0.99);
+    std::sort(own.begin(), own.end());
+    state.counters["p50_ms"] = rank(v, 0.5);
+    state.counters["p99_ms"] = rank(v, 0.99);
     state.counters["max_ms"] = v.empty() ? 0.0 : v.back();
     state.counters["keys"] = static_cast<double>(v.size());
     state.counters["lost"] = f.lost;
+    state.counters["program_p50_ms"] = rank(own, 0.5);
+    state.counters["program_keys"] = static_cast<double>(own.size());
     if (!f.laid_out_s.empty()) {
         std::vector<double> l = f.laid_out_s;
         std::sort(l.begin(), l.end());

@@ -1469,13 +1469,28 @@ BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 // A document (QW_PDF_BENCH_FILE, bug65649 by default) as a user turns it into a PDF through the
 // program: started with the file on its command line, a script's file.exportPdf once the window
-// answers, then the quit. The whole (`whole_ms`, from the start to the program's end) and its
-// parts: `start_ms` until the first answer (the file is read before the first frame), `export_ms`
-// and `quit_ms` from the quit asked for until the process has ended; `peak_mib` the most the
-// program held resident. Each the median of the iterations. The office suite's conversion of the
+// shows the document, then the quit. The whole (`whole_ms`, from the start to the program's end)
+// and its parts: `start_ms` until the window has drawn the document's first page (what a person
+// waits for before asking for the export; the program answers requests in the frames before its
+// first drawing, and an export asked for then left that drawing to the frame after it, which the
+// quit asked for next waited for), `export_ms` and `quit_ms` from the quit asked for until the
+// process has ended; `peak_mib` the most the program held resident. Each the median of the iterations. The office suite's conversion of the
 // same file stands beside it in bench/program_compare.sh, on a profile warmed by a run it does
 // not count: the program's starts share one cache folder too, which a start that is not counted
 // fills first (the interface's glyphs a user's second start takes up).
+// Whether the window came to show the document's first page drawn as it is now, within twenty
+// seconds.
+bool first_page_drawn(Program& p) {
+    const auto until = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < until) {
+        const Json r = p.call("ui.inspect");
+        if (r["ok"] != true) return false;
+        const Json& current = r["result"]["pagesCurrent"];
+        if (current.is_array() && !current.empty() && current[0] == true) return true;
+    }
+    return false;
+}
+
 void BM_StartOpenExportQuit(benchmark::State& state) {
     if (!have_display(state)) return;
     const fs::path dir = fs::temp_directory_path() / ("qw-route-bench-" + std::to_string(::getpid()));
@@ -1495,6 +1510,10 @@ void BM_StartOpenExportQuit(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         Program p(env, {copy.string()});
         if (!answering(state, p)) return;
+        if (!first_page_drawn(p)) {
+            state.SkipWithError("the window did not show the document");
+            return;
+        }
         const auto t1 = std::chrono::steady_clock::now();
         const Json r = p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
         const auto t2 = std::chrono::steady_clock::now();

@@ -1353,6 +1353,24 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // would otherwise close with no answer, a quit that was done reported as failed.
     interface::control::wait_replies_written(std::chrono::milliseconds(1000));
 
+#if !defined(QW_ADDRESS_SANITIZER)
+    // Where the process ends straight after the interface (below), the document, its undo steps,
+    // its layout and the layout cache are still held when the interface goes, so that its end
+    // only stops its workers: freed block by block, they kept the quit 10 ms longer at 1,000
+    // pages and 170-300 ms at 5,000 (the system takes the memory back at once as the process ends).
+    const bool ends_with_interface = !dialogs->waiting();
+    if (ends_with_interface) {
+        struct KeptToTheEnd {
+            doc::Document doc;
+            std::vector<engine::SharedUndo> undo, redo;
+            std::shared_ptr<layout::LayoutCache> cache;
+            std::shared_ptr<const layout::DocLayout> laid;
+        };
+        const engine::Session& s = *app.session;
+        [[maybe_unused]] const auto* kept = new KeptToTheEnd{s.doc, s.undo_stack, s.redo_stack, s.layout_cache,
+                                                             s.cached_layout ? s.cached_layout->layout : nullptr};
+    }
+#endif
     // Every thread of the program ends before `main` returns: the interface's workers (page
     // pictures, word count, local recovery, Read Aloud) with it, then the control connections
     // (a request still waiting went with the interface), the desktop watchers and the
@@ -1367,7 +1385,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // threads, connections, the window and its graphics context and freeing memory, the system
     // does as the process ends, without the program's teardown. Built with the address
     // sanitizer, the program tears everything down, so that its leak check finds only leaks.
-    if (!dialogs->waiting()) {
+    if (ends_with_interface) {
         std::fflush(stdout);
         std::fflush(stderr);
         _exit(0);

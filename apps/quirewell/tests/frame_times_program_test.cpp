@@ -2,11 +2,15 @@
 // its wall time, and the frames that took long are kept with the parts they spent it in.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
+#include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace frame_times_program_test {
 
@@ -112,6 +116,41 @@ TEST(FrameTimesProgram, TypedKeysAreTimedToTheFrameThatShowsTheirPage) {
         const double screen = to_screen[to_screen.size() - i].get<double>();
         EXPECT_GE(screen, key_work[key_work.size() - i].get<double>() - 0.5) << i;
         EXPECT_LT(screen, 10'000.0) << i;
+    }
+    p.call("app.quit", {{"force", true}});
+}
+
+// Keys pressed on the X server, as a keyboard gives them: each key that changes the document is
+// timed once (a character's press and the text it types are one key), and the caret's keys,
+// which change nothing, are not timed.
+TEST(FrameTimesProgram, EachKeyThatChangesTheTextIsTimedOnce) {
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+    const Json before = inspect_after_frame(p)["perf"];
+    const uint64_t shown0 = before["keysShown"].get<uint64_t>();
+    const std::size_t timed0 = before["recentKeyToScreenMs"].size();
+    ASSERT_LE(timed0 + 11, 64u) << "the newest entries are all kept";
+    std::vector<std::string> keys;
+    for (char c = 'a'; c <= 'j'; ++c) keys.emplace_back(1, c);
+    for (const char* k : {"Left", "Left", "Right", "End", "BackSpace"}) keys.emplace_back(k);
+    for (const std::string& k : keys) x.window->key(k);
+    ASSERT_EQ(p.call("document.text")["result"]["text"].get<std::string>().substr(0, 14), "Alphaabcdefghi");
+    Json perf;
+    EXPECT_TRUE(until([&] {
+        perf = inspect_after_frame(p)["perf"];
+        return perf["keysShown"].get<uint64_t>() >= shown0 + 11;
+    })) << perf.dump();
+    frames(p, 3);
+    perf = inspect_after_frame(p)["perf"];
+    EXPECT_EQ(perf["keysShown"].get<uint64_t>(), shown0 + 11) << perf.dump();
+    const Json& timed = perf["recentKeyToScreenMs"];
+    ASSERT_EQ(timed.size(), timed0 + 11) << timed.dump();
+    for (std::size_t i = timed0; i < timed.size(); ++i) {
+        EXPECT_GT(timed[i].get<double>(), 0.0) << i;
+        EXPECT_LT(timed[i].get<double>(), 10'000.0) << i;
     }
     p.call("app.quit", {{"force", true}});
 }

@@ -1509,11 +1509,8 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area, bool
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
     if (ctx.canvas_keys && ctx.keyboard() == Keyboard::pages) {
-        for (const InputEvent& e : ctx.frame_events) {
-            const bool typed = e.kind == InputEvent::Kind::text || (e.kind == InputEvent::Kind::key && e.pressed);
-            c.took_keys = c.took_keys || typed || e.kind == InputEvent::Kind::key;
-            if (typed && e.arrived_ms > 0 && c.keys_unshown.size() < 256) c.keys_unshown.push_back(e.arrived_ms);
-        }
+        for (const InputEvent& e : ctx.frame_events)
+            c.took_keys = c.took_keys || e.kind == InputEvent::Kind::text || e.kind == InputEvent::Kind::key;
         (void)ctx.frame.take_layout_time();
         SpanClock took;
         keys::canvas_events(ctx, ctx.frame_events, held);

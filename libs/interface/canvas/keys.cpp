@@ -1,5 +1,8 @@
 #include "interface/canvas/keys.hpp"
 
+#include <cstdint>
+#include <utility>
+
 #include <SDL_keyboard.h>
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -329,6 +332,54 @@ bool copy_chord(const canvas::CanvasContext& ctx, const InputEvent& e) {
     return record && record->id == "edit.copy";
 }
 
+// One of the frame's events on the focused page area, outside read mode.
+void page_event(canvas::CanvasContext& ctx, const InputEvent& e, const Mods& held) {
+    using K = InputEvent::Kind;
+    canvas::CanvasState& c = ctx.canvas;
+    // Pre-steps.
+    if (e.kind == K::text && !e.commit && c.swallow_next_text) {
+        c.swallow_next_text = false;
+        return;
+    }
+    if (e.kind == K::key && e.pressed) c.swallow_next_text = false;
+    const bool equation = ctx.session.math.has_value();
+    // The keyboard's own Paste key pastes when it goes up; its press reaches no key map. This
+    // toolkit sends no paste requests of its own, so no request can have come first and there
+    // is nothing to remember of one.
+    if (e.kind == K::key && !e.pressed && e.key == SDL_SCANCODE_PASTE) {
+        if (!e.mods.alt && !e.mods.shift && !equation && ctx.frame.reads_pasteboard())
+            (void)ctx.run("edit.paste", Json::object());
+        return;
+    }
+    switch (e.kind) {
+    case K::text: {
+        // The input method's commit ends its composition and types what it composed, as it
+        // stands: it is not judged by the modifiers and does not enter a chosen text box.
+        if (e.commit) {
+            c.composition_text.clear();
+            if (!e.text.empty()) (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
+            break;
+        }
+        if (held.command || e.text.empty() || !typeable(e.text)) break;
+        // Typing over a text box chosen as an object goes on at the end of its text; the box
+        // is not replaced by what is typed.
+        if (!equation) (void)objects::enter_text_box(ctx);
+        (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
+        break;
+    }
+    case K::composition:
+        c.composition_text = e.text;
+        break;
+    case K::key:
+        if (!e.pressed) break;
+        if (equation && equation_key(ctx, e)) break;
+        key_press(ctx, e);
+        break;
+    default:
+        break;
+    }
+}
+
 }  // namespace
 
 void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const Mods& held) {
@@ -357,48 +408,28 @@ void canvas_events(canvas::CanvasContext& ctx, const InputQueue& events, const M
         }
         return;
     }
+    // The keys that changed the document, each once (a character's press and the text behind it
+    // are one key), by when the key arrived, for the times from key to screen.
+    struct Press {
+        double arrived = 0;
+        bool counted = false;
+    } press;
+    const auto changed = [&c](double arrived) {
+        if (arrived > 0 && c.keys_unshown.size() < 256) c.keys_unshown.push_back(arrived);
+    };
     for (const InputEvent& e : events) {
-        // Pre-steps.
-        if (e.kind == K::text && !e.commit && c.swallow_next_text) {
-            c.swallow_next_text = false;
-            continue;
-        }
-        if (e.kind == K::key && e.pressed) c.swallow_next_text = false;
-        const bool equation = ctx.session.math.has_value();
-        // The keyboard's own Paste key pastes when it goes up; its press reaches no key map. This
-        // toolkit sends no paste requests of its own, so no request can have come first and there
-        // is nothing to remember of one.
-        if (e.kind == K::key && !e.pressed && e.key == SDL_SCANCODE_PASTE) {
-            if (!e.mods.alt && !e.mods.shift && !equation && ctx.frame.reads_pasteboard())
-                (void)ctx.run("edit.paste", Json::object());
-            continue;
-        }
-        switch (e.kind) {
-        case K::text: {
-            // The input method's commit ends its composition and types what it composed, as it
-            // stands: it is not judged by the modifiers and does not enter a chosen text box.
-            if (e.commit) {
-                c.composition_text.clear();
-                if (!e.text.empty()) (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
-                break;
-            }
-            if (held.command || e.text.empty() || !typeable(e.text)) break;
-            // Typing over a text box chosen as an object goes on at the end of its text; the box
-            // is not replaced by what is typed.
-            if (!equation) (void)objects::enter_text_box(ctx);
-            (void)ctx.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
-            break;
-        }
-        case K::composition:
-            c.composition_text = e.text;
-            break;
-        case K::key:
-            if (!e.pressed) break;
-            if (equation && equation_key(ctx, e)) break;
-            key_press(ctx, e);
-            break;
-        default:
-            break;
+        const engine::Session& s = ctx.session;
+        const std::pair<uint64_t, uint64_t> before{s.document_generation, s.edit_generation};
+        page_event(ctx, e, held);
+        const bool changes = std::pair{s.document_generation, s.edit_generation} != before;
+        if (e.kind == K::key && e.pressed) {
+            press = {e.arrived_ms, changes};
+            if (changes) changed(e.arrived_ms);
+        } else if (e.kind == K::text) {
+            if (changes && !press.counted) changed(press.arrived > 0 ? press.arrived : e.arrived_ms);
+            press = {};
+        } else if (changes) {
+            changed(e.arrived_ms);  // the Paste key, which pastes as it goes up
         }
     }
 }

@@ -182,9 +182,10 @@ struct CanvasState {
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     // What the key-to-screen counts of `ui.inspect` (a program started for tests) are made from:
-    // the pages took keys or text in this frame (until the frame is presented), and when the keys
-    // pressed and the text typed that they took arrived (`input_clock_ms`), until a presented frame
-    // shows every page in view with its image of the layout they made.
+    // the pages took keys or text in this frame (until the frame is presented), and when each key
+    // they took that changed the document arrived (`input_clock_ms`; one a key, its text with it;
+    // not the caret's or the selection's keys), until a presented frame shows every page in view
+    // with its image of the layout they made.
     bool took_keys = false;
     std::vector<double> keys_unshown;
     double render_ms = 0;  // time the last page pass that rendered pages took, up to the end of its page loop
