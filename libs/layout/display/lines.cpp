@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "fonts/word.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
