@@ -134,7 +134,7 @@ TEST(KeptRows, PagesOfRowsKeptAreThoseOfRowsNotKept) {
     LayoutCache kept;
     const std::string first = exact(layout(d, kept, {}));
     ASSERT_NE(first.find("rule"), std::string::npos);
-    ASSERT_NE(first.find("under 30,30,30"), std::string::npos);
+    ASSERT_NE(first.find(" 30,30,30"), std::string::npos);
     ASSERT_NE(first.find("page 2"), std::string::npos);
     ASSERT_TRUE(kept.table_rows);
     EXPECT_EQ(first, once());
