@@ -119,11 +119,13 @@ struct ClipHistory {
 // A tracked cut waiting for its paste: what was cut, who cut it and its deletion revision. The
 // cut is kept as its fragment rather than as the clipboard text, which shows symbol-font
 // characters mapped and so would never equal the pasted text.
+namespace cmd::moves {
 struct PendingMove {
     doc::edit::Fragment content;
     std::string author;
     uint32_t revision = 0;
 };
+}  // namespace cmd::moves
 
 namespace cmd::mailings {
 
@@ -259,7 +261,7 @@ public:
         doc::Document doc;
     };
     std::optional<ClipSource> clip_source;
-    std::optional<PendingMove> pending_move;
+    std::optional<cmd::moves::PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
     std::optional<MacroStep> repeat;
     std::optional<std::pair<std::string, Steps>> recording;

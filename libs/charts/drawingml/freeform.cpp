@@ -149,7 +149,7 @@ std::optional<Freeform> cust_geom(const El& sp_pr, float w, float h) {
             ff.paths.push_back(std::move(fp));
         }
     }
-    ff.sanitize();
+    ff = ff.sanitized();
     if (ff.paths.empty()) return std::nullopt;
     return ff;
 }

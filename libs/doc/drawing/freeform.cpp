@@ -52,10 +52,12 @@ std::optional<InkTool> ink_tool_parse(std::string_view text) {
     return std::nullopt;
 }
 
-void Freeform::sanitize() {
-    w = effects::clamp_or(w, 0, kMaxSize, 0);
-    h = effects::clamp_or(h, 0, kMaxSize, 0);
-    alpha = effects::clamp_or(alpha, 0, 1, 1);
+Freeform Freeform::sanitized() const {
+    Freeform f = *this;
+    f.w = effects::clamp_or(w, 0, kMaxSize, 0);
+    f.h = effects::clamp_or(h, 0, kMaxSize, 0);
+    f.alpha = effects::clamp_or(alpha, 0, 1, 1);
+    auto& paths = f.paths;
     if (paths.size() > kMaxPaths) paths.resize(kMaxPaths);
     for (auto& path : paths) {
         std::erase_if(path.pts, [](const geom::Point& p) { return !std::isfinite(p.x) || !std::isfinite(p.y); });
@@ -66,6 +68,7 @@ void Freeform::sanitize() {
         }
     }
     std::erase_if(paths, [](const FreePath& p) { return p.pts.empty(); });
+    return f;
 }
 
 std::vector<FreePath> Freeform::placed(float x, float y, float bw, float bh) const {
@@ -118,7 +121,7 @@ Freeform ink(InkTool tool, std::span<const geom::Point> points, float w, float h
     f.paths.push_back({{points.begin(), points.end()}, false});
     f.alpha = ink_tool_alpha(tool);
     f.ink = tool;
-    return std::move(f).sanitized();
+    return f.sanitized();
 }
 
 }  // namespace quirewell::doc::freeform

@@ -39,16 +39,7 @@ struct Freeform {
     // Sizes in [0, 1,000,000] (0 when not finite), alpha in [0, 1] (1 when not finite), at most
     // 256 paths of at most 5,000 points, non-finite points removed, coordinates within
     // ±1,000,000, and paths left without points removed. `ink` and `order` are kept.
-    void sanitize();
-    [[nodiscard]] Freeform sanitized() const& {
-        Freeform f = *this;
-        f.sanitize();
-        return f;
-    }
-    [[nodiscard]] Freeform sanitized() && {
-        sanitize();
-        return std::move(*this);
-    }
+    [[nodiscard]] Freeform sanitized() const;
 
     // The paths mapped into the box at (x, y) of size w × h: each axis scaled by the box size
     // over the drawing's size (1 when the drawing has no size on that axis).

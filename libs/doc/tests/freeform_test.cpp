@@ -51,10 +51,10 @@ TEST(Freeform, SanitizeSizesAndOpacity) {
         f.w = c.in;
         f.h = c.in;
         f.alpha = c.in;
-        f.sanitize();
-        EXPECT_EQ(f.w, c.size) << c.in;
-        EXPECT_EQ(f.h, c.size) << c.in;
-        EXPECT_EQ(f.alpha, c.alpha) << c.in;
+        const Freeform s = f.sanitized();
+        EXPECT_EQ(s.w, c.size) << c.in;
+        EXPECT_EQ(s.h, c.size) << c.in;
+        EXPECT_EQ(s.alpha, c.alpha) << c.in;
     }
 }
 

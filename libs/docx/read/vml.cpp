@@ -808,7 +808,7 @@ std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::arra
     ff.w = w;
     ff.h = h;
     ff.paths = std::move(paths);
-    ff.sanitize();
+    ff = ff.sanitized();
     if (ff.paths.empty()) return std::nullopt;
     return ff;
 }
@@ -885,7 +885,7 @@ std::optional<ElementOutline> element_outline(const El& shape, float w, float h)
         for (const auto& p : pts) path.pts.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
         out.ff.w = w, out.ff.h = h;
         out.ff.paths.push_back(std::move(path));
-        out.ff.sanitize();
+        out.ff = out.ff.sanitized();
         if (out.ff.paths.empty()) return std::nullopt;
         return out;
     } else {
@@ -908,7 +908,7 @@ std::optional<ElementOutline> element_outline(const El& shape, float w, float h)
     for (const auto& p : pts) path.pts.push_back({static_cast<float>(p[0] - x0), static_cast<float>(p[1] - y0)});
     out.ff.w = out.w, out.ff.h = out.h;
     out.ff.paths.push_back(std::move(path));
-    out.ff.sanitize();
+    out.ff = out.ff.sanitized();
     if (out.ff.paths.empty()) return std::nullopt;
     return out;
 }

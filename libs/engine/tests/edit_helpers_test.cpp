@@ -110,7 +110,7 @@ TEST(Revisions, OneRecordPerAuthorKindAndSecond) {
         EXPECT_EQ(a, b);
     }
     EXPECT_NE(a, c);
-    s.pending_move = PendingMove{{}, "", b};
+    s.pending_move = cmd::moves::PendingMove{{}, "", b};
     uint32_t d = cmd::new_revision(s, doc::RevisionKind::insert);
     EXPECT_NE(d, b);  // the pending move's record is never reused
     s.author = "Someone Else";

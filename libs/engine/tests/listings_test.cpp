@@ -76,7 +76,7 @@ TEST(RecoveryListing, InventoryAndIds) {
 }
 
 TEST(TablePointer, NearestRowBorder) {
-    std::vector<table_resize::DrawnRow> rows{{0, 100, 120}, {1, 120, 150}, {2, 150, 170}};
+    std::vector<table_resize::DrawnRow> rows{{{}, 0, 100, 120}, {{}, 1, 120, 150}, {{}, 2, 150, 170}};
     EXPECT_EQ(table_mouse::nearest_row_border(rows, 96.5f), 0u);
     EXPECT_EQ(table_mouse::nearest_row_border(rows, 96.4f), std::nullopt);
     EXPECT_EQ(table_mouse::nearest_row_border(rows, 150.0f), 2u);  // bottom of row 1 comes first
@@ -108,14 +108,14 @@ TEST(TablePointer, NearestOverAnyCandidates) {
     };
     for (const auto& c : cases) EXPECT_EQ(table_mouse::nearest(c.candidates, c.at, c.reach), c.found) << c.at;
     // The column search is the same search over the borders that are drawn cell edges.
-    const std::vector<table_resize::DrawnRow> drawn{{0, 10, 20, {0, 2}}, {1, 20, 30, {2, 0, 7}}};
+    const std::vector<table_resize::DrawnRow> drawn{{{0, 2}, 0, 10, 20}, {{2, 0, 7}, 1, 20, 30}};
     EXPECT_EQ(table_mouse::detail::drawn_borders({0, 50, 100}, drawn), (std::vector<BorderAt>{{0, 0}, {2, 100}}));
 }
 
 TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
     // Borders at 0, 50 and 100 pt; only 0 and 100 are edges of drawn cells.
     const std::vector<float> borders{0, 50, 100};
-    const std::vector<table_resize::DrawnRow> rows{{0, 10, 20, {0, 2}}, {1, 20, 30, {2, 0, 7}}};
+    const std::vector<table_resize::DrawnRow> rows{{{0, 2}, 0, 10, 20}, {{2, 0, 7}, 1, 20, 30}};
     const float nan = std::nanf("");
     const struct {
         std::vector<float> borders;
@@ -129,8 +129,8 @@ TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
         {borders, rows, 50, 3.5f, std::nullopt},  // no cell edge there
         {borders, rows, 3.5f, 3.5f, 0u},          // exactly at reach
         {borders, rows, 3.6f, 3.5f, std::nullopt},
-        {{0, 4, 8}, {{0, 0, 1, {0, 1}}}, 2, 4, 0u},        // midway: the left one
-        {{0, 3, 5}, {{0, 0, 1, {0, 1, 2}}}, 4.2f, 5, 2u},  // the nearest, not the first
+        {{0, 4, 8}, {{{0, 1}, 0, 0, 1}}, 2, 4, 0u},        // midway: the left one
+        {{0, 3, 5}, {{{0, 1, 2}, 0, 0, 1}}, 4.2f, 5, 2u},  // the nearest, not the first
         {borders, rows, nan, 3.5f, std::nullopt},
         {borders, rows, 0, nan, std::nullopt},
     };
@@ -141,7 +141,7 @@ TEST(TablePointer, NearestColumnBorderCountsOnlyCellEdges) {
     }
     // The first border within reach, and the nearest after it, with their distances.
     const std::vector<float> near{0, 3, 5};
-    const std::vector<table_resize::DrawnRow> all{{0, 0, 1, {0, 1, 2}}};
+    const std::vector<table_resize::DrawnRow> all{{{0, 1, 2}, 0, 0, 1}};
     const auto first = table_mouse::first_within(near, all, 4.2f, 5);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->index, 0u);

@@ -3,6 +3,8 @@
 // and read back; and the small review switches (resolving a comment, markup, proofing).
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "docx/read/read.hpp"
@@ -89,6 +91,35 @@ TEST_F(Moves, ACutAndItsPasteBecomeOneMove) {
     run("review.accept");
     EXPECT_EQ(text(), "Keep this. End here.\nMove me now. Second paragraph.");
     EXPECT_TRUE(s.doc.revisions.empty() || settled("review.rejectAll") == text());
+}
+
+// A sentence in a symbol font: the clipboard text shows the characters the font draws, which are
+// not the stored ones the paste brings; the move is recognised all the same.
+TEST_F(Moves, ASymbolFontSentenceMovesToo) {
+    auto& p = *doc::unshare(s.doc.body[0]).para();
+    ASSERT_TRUE(p.format(11, 24, [](doc::props::CharProps& c) { c.font = "Symbol"; }));
+    move_sentence();
+    EXPECT_NE(s.clip_text, "Move me now. ") << "the clipboard text is not the stored text";
+    EXPECT_EQ(move_names(), (std::vector<std::string>{"move1 from", "move1 to"}));
+    EXPECT_EQ(settled("review.acceptAll"), "Keep this. End here.\nMove me now. Second paragraph.");
+}
+
+// The move names in a range: in a paragraph where the range is empty (a caret, or the end of the
+// first paragraph where a selection into the next one begins) the run at that point counts.
+TEST_F(Moves, AnEmptyRangeInAParagraphTakesTheRunItTouches) {
+    move_sentence();
+    const auto in_move = cmd::moves::names_in(s, doc::Pos::body(0, 24), doc::Pos::body(0, 24), std::nullopt);
+    EXPECT_EQ(in_move, (std::set<std::string>{"move1"}));
+    // From the end of the paragraph the moved text ends, into the next paragraph's start.
+    s.set_document(doc::Document::from_text("Keep this. Move me now.\nSecond paragraph."));
+    s.doc.settings.trackChanges = true;
+    select(0, 11, 0, 23);
+    run("edit.cut");
+    s.selection = Selection::caret(doc::Pos::body(1, 0));
+    run("edit.paste");
+    ASSERT_EQ(move_names(), (std::vector<std::string>{"move1 from", "move1 to"}));
+    const auto from_end = cmd::moves::names_in(s, doc::Pos::body(0, 23), doc::Pos::body(1, 0), std::nullopt);
+    EXPECT_EQ(from_end, (std::set<std::string>{"move1"}));
 }
 
 TEST_F(Moves, RejectingTheSourceDropsTheDestination) {

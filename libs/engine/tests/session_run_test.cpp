@@ -425,14 +425,14 @@ TEST_F(RunTest, GoBackPositions) {
 }
 
 TEST_F(RunTest, PendingMoveLastsUntilThePaste) {
-    s.pending_move = PendingMove{{}, "", 0};
+    s.pending_move = cmd::moves::PendingMove{{}, "", 0};
     ASSERT_TRUE(run("edit.cut"));
     ASSERT_TRUE(run("x.look"));
     ASSERT_TRUE(run("edit.paste"));
     EXPECT_TRUE(s.pending_move);
     ASSERT_TRUE(run("x.change"));
     EXPECT_FALSE(s.pending_move);
-    s.pending_move = PendingMove{{}, "", 0};
+    s.pending_move = cmd::moves::PendingMove{{}, "", 0};
     ASSERT_TRUE(run("edit.undo"));
     EXPECT_FALSE(s.pending_move);
 }

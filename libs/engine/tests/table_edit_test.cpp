@@ -796,6 +796,20 @@ TEST_F(TableEdit, QuickTablesInsertTheirSamples) {
     EXPECT_EQ(para(0).text, "");
 }
 
+// With changes tracked the quick table is an insertion the review shows and can undo: rejecting
+// every change leaves the text as it was.
+TEST_F(TableEdit, AQuickTableUnderTrackedChangesIsAnInsertion) {
+    load("one two");
+    s.doc.settings.trackChanges = true;
+    s.selection = Selection::caret(doc::Pos::body(0, 3));
+    run("table.quick");
+    ASSERT_TRUE(s.doc.body[1]->table());
+    EXPECT_TRUE(tbl().rows[0].props->ins);
+    run("review.rejectAll");
+    ASSERT_EQ(s.doc.body.size(), 1u);
+    EXPECT_EQ(para(0).text, "one two");
+}
+
 TEST_F(TableEdit, QuickTablesReplaceTheSelectionAndNestInCells) {
     load("keep this out");
     s.selection = Selection{doc::Pos::body(0, 5), doc::Pos::body(0, 9)};

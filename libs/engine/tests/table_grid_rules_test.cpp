@@ -28,8 +28,8 @@ tr::CellBox box(uint32_t row, uint32_t cell, float x, float w, float y = 100, fl
 
 TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     // Row 0: cells over columns 0, 1 and 2–3; the second piece ends left of where the first
-    // ended. Border 3 lies halfway between the drawn borders 2 (at 50) and 4; then border 2 is
-    // raised to border 1.
+    // ended. Border 2 (drawn at 50) is raised to border 1 (100), and border 3 lies halfway
+    // between the raised border 2 and border 4.
     doc::table::Table t(1, 4, 200);
     t.rows[0].cells[2].props.mut().span = 2;
     t.rows[0].cells.pop_back();
@@ -37,7 +37,7 @@ TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1},
                                 {box(0, 0, 0, 100), box(0, 1, 20, 30), box(0, 2, 60, 140)});
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 125, 200}));
+    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 150, 200}));
     EXPECT_EQ(g->kind, Kind::Corner);
 
     // Weighed by the grid when it has the table's column count; a column of width 0 weighs 1.
@@ -64,22 +64,25 @@ TEST(TableGridRules, TablesWithoutColumnsOrEdgesHaveNoGeometry) {
     EXPECT_TRUE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 0, 0, 100), box(0, 1, 100, 100)}));
 }
 
-// Files can hold tables wider than the editor lets a table grow; they are resized all the same.
-TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasGeometry) {
+// 63 columns is the widest table whose borders can be dragged; a wider one has no geometry.
+TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasNoGeometry) {
     doc::table::Table t(1, 63, 630);
-    for (int i = 0; i < 7; ++i) {
-        t.grid.push_back(10);
-        t.rows[0].cells.push_back(t.rows[0].cells.back());
-    }
-    const doc::Document d = with_table(t);
     std::vector<tr::CellBox> pieces;
-    for (uint32_t c = 0; c < 70; ++c) pieces.push_back(box(0, c, 10.0f * c, 10));
-    const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1}, pieces);
+    for (uint32_t c = 0; c < 63; ++c) pieces.push_back(box(0, c, 10.0f * c, 10));
+    const auto g = tr::geometry(with_table(t), doc::StoryRef::Body(), doc::Path{1}, pieces);
     ASSERT_TRUE(g);
-    ASSERT_EQ(g->borders.size(), 71u);
-    EXPECT_EQ(g->borders[64], 640);
-    EXPECT_EQ(g->borders.back(), 700);
+    ASSERT_EQ(g->borders.size(), 64u);
+    EXPECT_EQ(g->borders.back(), 630);
     EXPECT_TRUE(g->ends_here);
+
+    // 64 grid columns, or 64 columns of spans over a shorter grid.
+    doc::table::Table grid = t;
+    grid.grid.push_back(10);
+    pieces.push_back(box(0, 63, 630, 10));
+    EXPECT_FALSE(tr::geometry(with_table(grid), doc::StoryRef::Body(), doc::Path{1}, pieces));
+    doc::table::Table spans = t;
+    spans.rows[0].cells.push_back(spans.rows[0].cells.back());
+    EXPECT_FALSE(tr::geometry(with_table(spans), doc::StoryRef::Body(), doc::Path{1}, pieces));
 }
 
 // The resize handle stands 1 pt past a missing edge and at 0 for an edge that is not finite.
@@ -87,10 +90,10 @@ TEST(TableGridRules, TheResizeHandlePlacesMissingAndBrokenEdges) {
     tr::ResizeTarget g;
     EXPECT_EQ(g.handle(), (std::array<float, 4>{1, 1, 6, 6}));
     g.borders = {0, std::numeric_limits<float>::infinity()};
-    g.rows = {{0, 0, std::nanf(""), {0, 1}}};
+    g.rows = {{{0, 1}, 0, 0, std::nanf("")}};
     EXPECT_EQ(g.handle(), (std::array<float, 4>{0, 0, 6, 6}));
     g.borders = {0, 40};
-    g.rows = {{0, 0, 20, {0, 1}}};
+    g.rows = {{{0, 1}, 0, 0, 20}};
     EXPECT_EQ(g.handle(), (std::array<float, 4>{41, 21, 6, 6}));
 }
 
@@ -101,7 +104,7 @@ TEST(TableGridRules, WidthsBetweenBordersAreNeverNegative) {
 
     // A drag narrowed to one row whose limited borders go back: that cell's width counts 0.
     g.borders = {0, 100, 90, 200};
-    g.rows = {{0, 0, 20, {0, 1, 1, 2, 2, 3}}};
+    g.rows = {{{0, 1, 1, 2, 2, 3}, 0, 0, 20}};
     g.limit = {{0, {1, 2, 3}}};
     g.kind = Kind::Column;
     g.index = 2;
@@ -133,13 +136,15 @@ TEST(TableGridRules, RegridRebuildsTheGridFromEveryRowsBorders) {
     doc::table::Table apart(2, 2, 200);
     ASSERT_TRUE(tr::regrid(apart, {0, 100, 200}, {{1, {100.02f, 99.98f}}}));
     EXPECT_EQ(apart.grid.size(), 3u);
-    // Exactly 0.01 pt apart is within 0.01 pt: one line (rows 1 and 2 begin 0.02 and 0.03 pt wide).
+    // Only borders less than 0.01 pt apart merge: exactly 0.01 pt apart stays two lines (rows 1
+    // and 2 begin 0.02 and 0.03 pt wide).
     doc::table::Table edge(3, 2, 200);
     const float a = 0.02f, b = a + 0.01f;
     ASSERT_EQ(b - a, 0.01f);
     ASSERT_TRUE(tr::regrid(edge, {0, 100, 200}, {{1, {a, 200 - a}}, {2, {b, 200 - b}}}));
-    EXPECT_EQ(edge.grid.size(), 3u);
-    EXPECT_EQ(edge.rows[2].cells[0].props->span, 1u) << "0.03 pt lands on the line at 0.02 pt";
+    EXPECT_EQ(edge.grid.size(), 4u);
+    EXPECT_EQ(edge.rows[1].cells[0].props->span, 1u);
+    EXPECT_EQ(edge.rows[2].cells[0].props->span, 2u) << "0.03 pt is a line of its own";
 
     // An override with another width count is passed over.
     doc::table::Table other(1, 3, 300);

@@ -52,7 +52,7 @@ TEST(TableResizePlan, ShareOutMovesABorderByTheChosenRule) {
 TEST(TableResizePlan, PlansForEdgesRowsAndTheCorner) {
     tr::ResizeTarget t;
     t.borders = {72, 172, 272, 372};
-    t.rows = {{0, 100, 120, {0, 1, 1, 2, 2, 3}}, {1, 120, 150, {0, 1, 1, 2, 2, 3}}};
+    t.rows = {{{0, 1, 1, 2, 2, 3}, 0, 100, 120}, {{0, 1, 1, 2, 2, 3}, 1, 120, 150}};
     t.ends_here = true;
 
     t.kind = Kind::Column;
@@ -124,7 +124,7 @@ TEST(TableResizePlan, ALimitedMoveChangesOnlyTheListedRowsByTheMostConstrainedOn
     t.kind = Kind::Column;
     t.index = 1;
     t.borders = {72, 172, 222, 302};
-    t.rows = {{0, 100, 120, {0, 1, 1, 2, 2, 3}}, {1, 120, 150, {0, 1, 1, 3}}, {2, 150, 170, {0, 2, 2, 3}}};
+    t.rows = {{{0, 1, 1, 2, 2, 3}, 0, 100, 120}, {{0, 1, 1, 3}, 1, 120, 150}, {{0, 2, 2, 3}, 2, 150, 170}};
     // Row 1's second cell is 130 pt wide, row 0's 50 pt: 44 pt is all row 0 can give.
     t.limit = {{0, {0, 1, 2, 3}}, {1, {0, 1, 3}}, {2, {0, 2, 3}}};
     const tr::Plan p = t.plan(60, 0, tr::Share::Neighbour);

@@ -80,7 +80,9 @@ std::vector<FBlock> cell_blocks_flat(const FTable& t) {
 }
 
 // A cell's blocks, with the text of its paragraphs in bold where the table's style makes it so.
-std::vector<FBlock> cell_blocks_of(const Cell& c, bool bold) {
+// Not by the cell's header flag: that would save as bold a plain first row that only the table's
+// look marks as a heading (Word's default look for every table).
+std::vector<FBlock> header_cell_blocks(const Cell& c, bool bold) {
     std::vector<FBlock> out = c.blocks;
     if (bold)
         for (FBlock& b : out)
@@ -720,7 +722,7 @@ private:
                 if (c.covered)
                     out += "\\pard\\plain\\intbl \\cell\n";
                 else
-                    blocks(cell_blocks_of(c, r == 0 && t.first_row_bold), true, "\\cell", out, 0);
+                    blocks(header_cell_blocks(c, r == 0 && t.first_row_bold), true, "\\cell", out, 0);
             }
             out += "\\row\n";
         }

@@ -7,6 +7,7 @@
 #include "doc/model/form_field.hpp"
 #include "doc/model/form_field_internal.hpp"
 #include "doc/styles/numbering.hpp"
+#include "docx/read/read.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
@@ -309,6 +310,23 @@ TEST(RtfWrite, TheHeadingRowIsBoldWhereTheTableStyleMakesItSo) {
     // Table Grid has no look of its own for the heading row.
     const std::string lined = body_of(export_(grid));
     EXPECT_EQ(lined.find("{\\b x}"), std::string::npos) << lined;
+}
+
+// A Word table in the Table Grid style whose look shows a heading row draws that row plain; saved
+// as RTF it stays plain.
+TEST(RtfWrite, AWordTablesPlainHeadingRowStaysPlain) {
+    const auto path = std::filesystem::path(testing::testdata_dir()) / "docx" / "test_2006ml.docx";
+    auto d = docx::read::read(testing::file_bytes(path));
+    ASSERT_TRUE(d) << path;
+    const doc::table::Table* t = nullptr;
+    for (std::size_t i = 0; i < d->body.size() && !t; ++i) t = d->body[i]->table();
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->props->look.headerRow);
+    const std::string rtf = export_(*d);
+    const std::size_t at = rtf.find("R1c1");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_NE(rtf.substr(at - 3, 3), "\\b ") << rtf.substr(at - 80, 100);
+    EXPECT_EQ(rtf.find("{\\b R1c"), std::string::npos);
 }
 
 // Text runs as "text|bold|link" (the writer colours links, which the reader keeps as a colour).

@@ -1037,7 +1037,6 @@ void append(std::string& o, const layout::Placed& item) {
             .f("x", a->x)
             .f("y", a->y)
             .f("turn", a->turn)
-            .f("under", a->under)
             .f("objects_placed", a->objects_placed);
     } else if (const auto* f = item.get<p::Fill>()) {
         Record(o, "Fill").f("rect", f->rect).f("color", f->color);

@@ -712,7 +712,7 @@ TEST(TableBorderDrag, AColumnMoveChangesTheWholeGridOrTheSelectedRows) {
     t.kind = tr::ResizeTarget::Kind::Column;
     t.index = 1;
     t.borders = {72, 172, 272};
-    t.rows = {{0, 100, 120, {0, 1, 1, 2}}, {1, 120, 150, {0, 2}}, {2, 150, 170, {0, 1, 1, 2}}};
+    t.rows = {{{0, 1, 1, 2}, 0, 100, 120}, {{0, 2}, 1, 120, 150}, {{0, 1, 1, 2}, 2, 150, 170}};
     auto rows_of = [&](const tr::Plan& plan) {
         std::vector<uint32_t> out;
         for (const tr::DrawnRow& r : table_resize::guide_rows(t, plan)) out.push_back(r.row);

@@ -223,15 +223,9 @@ TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
     }
 
     // Table cells and object frames draw nothing; where an item came from draws nothing either.
-    // The page's number and the shading under a paragraph piece are not of the key (the shading
-    // is a fill item of its own).
+    // The page's number is not of the key.
     const Change kept[] = {
         {"page number", [](layout::Page& p) { p.number = 2; }, false},
-        {"lines: shading under them",
-         [](layout::Page& p) {
-             first<placed::Lines>(p).under = Rgb{0, 0, 0};
-         },
-         false},
         {"cell: rectangle", [](layout::Page& p) { first<placed::Cell>(p).rect.w = 10; }, false},
         {"cell: covered", [](layout::Page& p) { first<placed::Cell>(p).covered = true; }, false},
         {"object frame", [](layout::Page& p) { first<placed::Object>(p).rect.x = 0; }, false},

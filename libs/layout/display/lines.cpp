@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "fonts/word.hpp"
+#include "layout/display/draw_internal.hpp"
 #include "layout/display/face_ref.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
@@ -50,10 +51,9 @@ struct Ctx {
     const DisplayOptions& opt;
     float px, py, opacity;
     DrawList& out;
-    bool shown;                // tracked changes shown
-    std::optional<Rgb> under;  // the paragraph's or cell's shading under the lines
-    bool objects = true;       // the inline pictures, shapes and graphics are drawn here
-    std::vector<float> xs;     // the cluster edges of the line being drawn
+    bool shown;             // tracked changes shown
+    bool objects = true;    // the inline pictures, shapes and graphics are drawn here
+    std::vector<float> xs;  // the cluster edges of the line being drawn
     // The clusters of the line being drawn, read once: the passes over the line read each of
     // them again and again.
     std::vector<Cluster> cls;
@@ -97,15 +97,15 @@ const doc::resolve::ResolvedChar* rc_of(const ParaLayout& pl, std::uint32_t styl
 // Automatic colour on a background: white when it is dark, black when it is light or absent.
 Rgb automatic_on(std::optional<Rgb> back) { return back && luma(*back) < 100 ? Rgb{255, 255, 255} : kBlack; }
 
-// The colour of text in a style: its own, else the automatic colour on what lies under it (the
-// text's shading, else its highlight, else the paragraph's or cell's shading).
-Rgb text_colour(const Ctx& c, const doc::resolve::ResolvedChar& rc) {
+// The colour of text in a style: its own, else the automatic colour on the text's shading, else
+// on its highlight, else black.
+Rgb text_colour(const doc::resolve::ResolvedChar& rc) {
     if (rc.color.rgb) return *rc.color.rgb;
-    return automatic_on(rc.shading ? rc.shading : rc.highlight ? rc.highlight : c.under);
+    return automatic_on(rc.shading ? rc.shading : rc.highlight);
 }
 
-// An empty run in a style's face, size, synthetic styles and colour, for what is drawn beside
-// the text's own shading (list labels, hyphens): automatic colour looks at the paragraph's.
+// An empty run in a style's face, size, synthetic styles and colour (or black), for what is drawn
+// beside the text's own shading (list labels, hyphens).
 Glyphs styled_run(const Ctx& c, const StyleRun& s, std::string text) {
     Glyphs g;
     g.text = std::move(text);
@@ -114,7 +114,7 @@ Glyphs styled_run(const Ctx& c, const StyleRun& s, std::string text) {
     g.opacity = c.opacity;
     g.bold = s.synth_bold;
     g.italic = s.synth_italic;
-    g.color = s.rc->color.rgb ? *s.rc->color.rgb : automatic_on(c.under);
+    g.color = s.rc->color.rgb ? *s.rc->color.rgb : kBlack;
     return g;
 }
 std::optional<Rgb> background_of(const doc::resolve::ResolvedChar& rc) {
@@ -178,7 +178,7 @@ RunLook look_of(const Ctx& c, const StyleRun& s) {
             l.caret = mo.deleteMark == DeleteMark::caret;
         }
     } else {
-        l.colour = text_colour(c, rc);
+        l.colour = text_colour(rc);
     }
     // Underline.
     if (l.rev == Rev::insertion && !l.move && mo.insertMark == InsertMark::underline)
@@ -625,7 +625,7 @@ void leaders(const Ctx& c, const PLine& ln, float baseline) {
         g.face = font_ref(s.face);
         g.size = s.size;
         g.opacity = c.opacity;
-        g.color = text_colour(c, *s.rc);
+        g.color = text_colour(*s.rc);
         if (g.face) {
             std::uint32_t gid = g.face->glyph_for(ch);
             float p = std::max(float(g.face->advance(gid) * s.size / std::max(g.face->units_per_em, 1.0)), 1.0f);
@@ -674,7 +674,7 @@ void enclosures(const Ctx& c, const PLine& ln, float baseline) {
         c.out.push_back(Shape{{},
                               std::nullopt,
                               std::nullopt,
-                              text_colour(c, *s.rc),
+                              text_colour(*s.rc),
                               clean({c.px + pos->first + e.x, baseline - s.shift - e.top, e.w, e.h}),
                               e.stroke,
                               e.kind,
@@ -709,7 +709,7 @@ void rubies(const Ctx& c, const PLine& ln, float baseline) {
                 g.bold = s.synth_bold;
                 g.italic = s.synth_italic;
                 g.bg = background_of(*s.rc);
-                g.color = text_colour(c, *s.rc);
+                g.color = text_colour(*s.rc);
                 c.out.push_back(std::move(g));
             }
             i = j;
@@ -947,7 +947,7 @@ float mark_text_width(std::string_view text, float size) {
 
 void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& path, const para::ParaLayout& pl,
            std::size_t l0, float x, float y, float opacity, std::size_t l1, const DisplayOptions& options,
-           DrawList& out, std::optional<Rgb> under, bool with_objects) {
+           DrawList& out, bool with_objects) {
     if (l0 >= pl.lines.size()) return;
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
@@ -966,7 +966,6 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           opacity,
           out,
           options.markup && options.markup_options.insertionsDeletions,
-          under,
           with_objects,
           std::move(kept_xs),
           std::move(kept_cls),

@@ -21,13 +21,11 @@
 namespace quirewell::layout::display {
 
 // Draws lines l0 up to (not including) l1 of the paragraph at (x, y): x of the line origin,
-// y of the top of line l0. `under`: the paragraph's or its cell's shading under the lines,
-// against which automatic text colour is chosen where the text has no shading or highlight.
-// `with_objects`: the inline pictures, shapes and graphics are drawn with the lines (not where the
+// y of the top of line l0. `with_objects`: the inline pictures, shapes and graphics are drawn with the lines (not where the
 // page draws them as items of their own); equations always are.
 void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& path, const para::ParaLayout& para,
            std::size_t l0, float x, float y, float opacity, std::size_t l1, const DisplayOptions& options,
-           DrawList& out, std::optional<Rgb> under = std::nullopt, bool with_objects = true);
+           DrawList& out, bool with_objects = true);
 
 // The drawing commands of a laid-out equation's items with its origin at (x, baseline);
 // `screen`: the view is the screen, not print or export.

@@ -25,10 +25,6 @@ void object_draws(const doc::para::InlineObject& object, const Rect& rect, const
 void graphic_draws(DrawList& out, std::string_view default_font, const doc::graphic::Graphic& graphic, const Rect& rect,
                    float opacity);
 
-// A child's spin seen through its parent's.
-geom::Spin combined_spin(const geom::Spin& parent, const geom::Spin& child);
-// The shadow angle that keeps a non-rotating shadow's direction after the shape's spin.
-float shadow_angle(float angle, const geom::Spin& combined);
 // A gradient fill that does not turn with its shape, as it is drawn inside the shape's spin so
 // that it keeps its look on the page: a linear gradient's direction turned back, the focus of a
 // path gradient mirrored back for the flips (its rotation about the focus is not undone). Any
@@ -36,8 +32,5 @@ float shadow_angle(float angle, const geom::Spin& combined);
 // gradient that does not turn with its shape would show turned with it.
 std::optional<base::Shared<doc::fill::Gradient>> gradient_on_page(
     const std::optional<base::Shared<doc::fill::Gradient>>& gradient, const geom::Spin& combined);
-// The object's own spin from its placement: the turn `object_draws` wraps an object in, also
-// the one a graphic drawn in a line of text is wrapped in, so both turn alike.
-geom::Spin object_spin(const doc::para::Float& f);
 
 }  // namespace quirewell::layout::display

@@ -297,13 +297,12 @@ void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& o
         using T = std::decay_t<decltype(it)>;
         if constexpr (std::is_same_v<T, placed::Lines>) {
             if (it.turn == doc::props::TextDirection::horizontal) {
-                lines(d, it.story, it.path, *it.para, it.l0, it.x, it.y, opacity, it.l1, options, out, it.under,
+                lines(d, it.story, it.path, *it.para, it.l0, it.x, it.y, opacity, it.l1, options, out,
                       !it.objects_placed);
                 return;
             }
             DrawList local;
-            lines(d, it.story, it.path, *it.para, it.l0, 0, 0, opacity, it.l1, options, local, it.under,
-                  !it.objects_placed);
+            lines(d, it.story, it.path, *it.para, it.l0, 0, 0, opacity, it.l1, options, local, !it.objects_placed);
             for (auto& c : local)
                 if (auto* g = std::get_if<Glyphs>(&c)) g->link.reset();
             const bool down = it.turn == doc::props::TextDirection::down;

@@ -225,7 +225,7 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
         items.push_back(placed::Fill{r, *pl.rp->shading});
     }
     items.push_back(placed::Lines{story, path, para, std::uint32_t(l0), std::uint32_t(l1), x, y,
-                                  TextDirection::horizontal, pl.rp->shading, objects_placed});
+                                  TextDirection::horizontal, objects_placed});
     if (!any) return;
     auto space = [](const std::optional<doc::props::Border>& b) { return b ? b->space : 0.0f; };
     float L = left - space(bd->left), R = right + space(bd->right), T = y - space(bd->top),

@@ -57,9 +57,6 @@ struct Lines {
     float x = 0;
     float y = 0;
     TextDirection turn = TextDirection::horizontal;
-    // The shading under the lines, the paragraph's own or else its table cell's: automatic text
-    // colour turns white on a dark one.
-    std::optional<doc::props::Rgb> under{};
     // The page holds items of their own for the lines' inline pictures, shapes and graphics
     // (where they stack, what a screen reader and a hit test find): the lines leave those out.
     bool objects_placed = false;

@@ -318,7 +318,7 @@ bool same_kind(const T& a, const T& b) {
         return T::ptr_eq(a, b);
     } else if constexpr (std::is_same_v<T, placed::Lines>) {
         return a.story == b.story && a.path == b.path && SharedPara::ptr_eq(a.para, b.para) && a.l0 == b.l0 &&
-               a.l1 == b.l1 && same_bits(a.x, b.x) && same_bits(a.y, b.y) && a.turn == b.turn && a.under == b.under &&
+               a.l1 == b.l1 && same_bits(a.x, b.x) && same_bits(a.y, b.y) && a.turn == b.turn &&
                a.objects_placed == b.objects_placed;
     } else if constexpr (std::is_same_v<T, placed::Fill>) {
         return same_rect(a.rect, b.rect) && a.color == b.color;

@@ -37,6 +37,10 @@ float turned_top(const placed::Lines& l) { return l.turn == TextDirection::up ? 
 
 bool valid(const placed::Lines& l) { return l.l0 < l.l1 && l.l1 <= l.para->lines.size(); }
 
+// A piece naming lines its paragraph lacks cannot be measured without reading past them: it stays
+// whole in the first part.
+bool past_lines(const placed::Lines& l) { return l.l0 < l.l1 && l.l1 > l.para->lines.size(); }
+
 }  // namespace
 
 std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, float A) {
@@ -71,6 +75,7 @@ std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, f
             std::size_t f = 0;
             if (const auto* l = it.get<placed::Lines>(); l && l->turn == TextDirection::horizontal) {
                 if (!valid(*l)) {
+                    // A piece of no lines (l0 at or past l1) keeps f = l1: it goes to neither part.
                     stays[k].push_back(l->l1);
                     continue;
                 }
@@ -133,10 +138,11 @@ std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, f
             const Placed& it = row.items[i];
             if (const auto* l = it.get<placed::Lines>(); l && l->turn == TextDirection::horizontal) {
                 std::size_t f = stays[k][i - s];
-                if (!valid(*l)) {
+                if (past_lines(*l)) {
                     first.items.push_back(it);
                     continue;
                 }
+                if (!valid(*l)) continue;
                 if (l->l0 < f) {
                     placed::Lines a = *l;
                     a.l1 = f;

@@ -216,19 +216,6 @@ std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& s
     return p.fill;
 }
 
-// A cell's shading lies under the lines of its paragraphs, and of the tables nested in it, that
-// have no shading of their own; text boxes anchored in the cell are other stories and keep theirs.
-void shade_under(std::vector<Placed>& items, const doc::StoryRef& story, const std::vector<std::uint32_t>& cell,
-                 doc::props::Rgb fill) {
-    for (auto& it : items) {
-        auto* l = it.get<placed::Lines>();
-        if (!l || l->under || !(l->story == story) || l->path.ix.size() <= cell.size() ||
-            !std::equal(cell.begin(), cell.end(), l->path.ix.begin()))
-            continue;
-        l->under = fill;
-    }
-}
-
 // (min, max) content widths per grid column, margins included; none when no cell has content.
 // A cell over several columns: its first column, its span and its (minimum, maximum).
 struct Spanning {
@@ -882,7 +869,6 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     tu.thickness = std::max(box.height, box.float_bottom);
                     cb.items = std::move(box.items);
                 }
-                if (!cont && cb.fill) shade_under(cb.items, story, tu.path, *cb.fill);
                 float room = std::max(fin(cb.width - cb.start_margin - cb.end_margin), 0.0f);
                 float shift = cb.valign == doc::props::VAlign::center   ? (room - tu.thickness) * 0.5f
                               : cb.valign == doc::props::VAlign::bottom ? room - tu.thickness
@@ -896,12 +882,6 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     rl.items.push_back(std::move(it));
                 }
             } else {
-                if (!cont && cb.fill) {
-                    std::vector<std::uint32_t> cpath = path.ix;
-                    cpath.push_back(std::uint32_t(r));
-                    cpath.push_back(std::uint32_t(k));
-                    shade_under(cb.items, story, cpath, *cb.fill);
-                }
                 for (auto& it : cb.items) {
                     it.translate(0, off);
                     rl.items.push_back(std::move(it));

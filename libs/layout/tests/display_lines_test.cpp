@@ -29,12 +29,12 @@ struct DisplayLines : ::testing::Test {
     doc::Document d;
     DisplayOptions opt;
 
-    DrawList draw(const doc::para::Paragraph& p, float width = 300, std::optional<Rgb> under = std::nullopt) {
+    DrawList draw(const doc::para::Paragraph& p, float width = 300) {
         d.body.clear();
         d.body.push_back(doc::Block(p));
         auto pl = para::layout_para(p, env_of(d, width));
         DrawList out;
-        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out, under);
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
         return out;
     }
 };
@@ -143,28 +143,28 @@ TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
     EXPECT_EQ(all<Glyphs>(out)[0]->color, (Rgb{255, 255, 255})) << "the contrast colour looks at shading first";
 }
 
-// The paragraph's or cell's shading under the lines decides automatic text colour where the
-// text has neither shading nor a highlight of its own; a tab leader follows its text.
-TEST_F(DisplayLines, AutomaticColourOnTheShadingUnderTheLines) {
+// Automatic text colour contrasts with the text's own shading, else its highlight, and is black
+// without either, whatever the paragraph's shading; a tab leader follows its text.
+TEST_F(DisplayLines, AutomaticColourContrastsWithTheTextsOwnBackground) {
     const Rgb white{255, 255, 255}, black{0, 0, 0}, navy{0, 0, 128}, cream{255, 242, 204};
     struct Case {
-        std::optional<Rgb> under, own, shading;
+        std::optional<Rgb> para, own, shading;
         bool highlight;
         Rgb want;
     } cases[] = {
-        {navy, {}, {}, false, white},                    // dark under the lines
-        {Rgb{90, 90, 90}, {}, {}, false, white},         // luma 90
-        {Rgb{110, 110, 110}, {}, {}, false, black},      // luma 110
-        {cream, {}, {}, false, black},                   // light
-        {std::nullopt, {}, {}, false, black},            // none
-        {navy, Rgb{255, 0, 0}, {}, false, {255, 0, 0}},  // a colour of its own
-        {navy, {}, cream, false, black},                 // the text's own light shading
-        {cream, {}, navy, false, white},                 // the text's own dark shading
-        {navy, {}, {}, true, black},                     // a yellow highlight
+        {navy, {}, {}, false, black},                      // dark paragraph shading only
+        {std::nullopt, {}, {}, false, black},              // nothing under the text
+        {{}, {}, Rgb{90, 90, 90}, false, white},           // luma 90
+        {{}, {}, Rgb{110, 110, 110}, false, black},        // luma 110
+        {navy, Rgb{255, 0, 0}, navy, false, {255, 0, 0}},  // a colour of its own
+        {navy, {}, cream, false, black},                   // the text's own light shading
+        {cream, {}, navy, false, white},                   // the text's own dark shading
+        {{}, {}, navy, true, white},                       // dark shading wins over a yellow highlight
+        {navy, {}, {}, true, black},                       // a yellow highlight
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message()
-                     << int(c.under ? c.under->r : -1) << " " << c.shading.has_value() << " " << c.highlight);
+                     << int(c.para ? c.para->r : -1) << " " << c.shading.has_value() << " " << c.highlight);
         auto cp = props(10);
         if (c.own) cp.color = doc::props::TextColor{*c.own};
         cp.shading = c.shading;
@@ -172,7 +172,8 @@ TEST_F(DisplayLines, AutomaticColourOnTheShadingUnderTheLines) {
         auto p = doc::para::Paragraph::with_text("a\tb", cp);
         p.props.mut().tabs =
             std::vector<doc::props::TabStop>{{100, doc::props::TabAlign::left, doc::props::TabLeader::dot}};
-        auto out = draw(p, 300, c.under);
+        p.props.mut().shading = c.para;
+        auto out = draw(p);
         const auto glyphs = all<Glyphs>(out);
         ASSERT_GE(glyphs.size(), 2u);
         for (const auto* g : glyphs) EXPECT_EQ(g->color, c.want) << g->text;

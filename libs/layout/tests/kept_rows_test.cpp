@@ -48,8 +48,7 @@ std::string exact(const Placed& it, bool by_lines = false) {
     if (const auto* l = it.get<placed::Lines>()) {
         s += "lines " + story_of(l->story) + " " + l->path.text() + " " + para_of(*l->para, by_lines) + " " +
              std::to_string(l->l0) + "-" + std::to_string(l->l1) + " " + bits(l->x) + " " + bits(l->y) + " turn " +
-             std::to_string(int(l->turn)) + " under " + (l->under ? rgb_of(*l->under) : "none") +
-             (l->objects_placed ? " placed" : "");
+             std::to_string(int(l->turn)) + (l->objects_placed ? " placed" : "");
     } else if (const auto* c = it.get<placed::Cell>()) {
         s += "cell " + rect_of(c->rect) + " " + c->table.text() + "/" + std::to_string(c->row) + "/" +
              std::to_string(c->cell) + " " + story_of(c->story) + (c->covered ? " covered" : "") +
@@ -134,7 +133,7 @@ TEST(KeptRows, PagesOfRowsKeptAreThoseOfRowsNotKept) {
     LayoutCache kept;
     const std::string first = exact(layout(d, kept, {}));
     ASSERT_NE(first.find("rule"), std::string::npos);
-    ASSERT_NE(first.find("under 30,30,30"), std::string::npos);
+    ASSERT_NE(first.find(" 30,30,30"), std::string::npos);
     ASSERT_NE(first.find("page 2"), std::string::npos);
     ASSERT_TRUE(kept.table_rows);
     EXPECT_EQ(first, once());

@@ -133,56 +133,6 @@ TEST(PageTables, TheTablesOwnShadingFillsNoCell) {
     }
 }
 
-// The shading under a cell's lines, against which automatic text colour is chosen: the cell's
-// own or its table style's, also for tables nested in it and for text turned along the row; a
-// paragraph's own shading wins.
-TEST(PageTables, ACellsShadingLiesUnderItsLines) {
-    const doc::props::Rgb dark{0, 0, 128}, light{250, 240, 200}, red{200, 0, 0};
-    Document d;
-    doc::styles::Style st;
-    st.id = "Shaded";
-    st.name = "Shaded";
-    st.kind = doc::styles::StyleKind::table;
-    doc::styles::TableStyleParts parts;
-    parts.fill = red;
-    st.table = parts;
-    d.styles.upsert(std::move(st));
-    doc::table::Table t(1, 5, 500);
-    auto& cells = t.rows[0].cells;
-    cells[0].props.mut().shading = dark;
-    auto lit = flat10("own");
-    lit.props.mut().shading = light;
-    cells[0].blocks = {doc::para_block(flat10("plain")), doc::para_block(std::move(lit))};
-    cells[1].props.mut().shading = dark;
-    cells[1].blocks = {doc::SharedBlock(doc::Block(table_of(1, 60, "nested"))), doc::para_block(flat10("x"))};
-    cells[2].props.mut().shading = dark;
-    cells[2].props.mut().textDirection = TextDirection::down;
-    cells[2].blocks = {doc::para_block(flat10("turned"))};
-    cells[3].blocks = {doc::para_block(flat10("styled"))};
-    cells[4].blocks = {doc::para_block(flat10("styled too"))};
-    t.props.mut().style = "Shaded";
-    d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
-    DocLayout laid = lay(d);
-    ASSERT_FALSE(laid.pages.empty());
-    auto under_of = [&](std::string_view text) -> std::optional<std::optional<doc::props::Rgb>> {
-        for (const auto& it : laid.pages[0].items)
-            if (const auto* l = it.get<placed::Lines>();
-                l && l->story.is_body() && d.para(l->story, l->path)->text == text)
-                return l->under;
-        return std::nullopt;
-    };
-    const struct {
-        const char* text;
-        std::optional<doc::props::Rgb> under;
-    } want[] = {{"plain", dark}, {"own", light},      {"nested", dark},       {"turned", dark},
-                {"styled", red}, {"styled too", red}, {"after", std::nullopt}};
-    for (const auto& w : want) {
-        auto got = under_of(w.text);
-        ASSERT_TRUE(got) << w.text;
-        EXPECT_EQ(*got, w.under) << w.text;
-    }
-}
-
 TEST(PageTables, AFloatingTableStandsAtItsPositionAndTextWrapsAroundIt) {
     doc::props::TableFloat fl;
     fl.hRel = doc::para::Anchor::margin;

@@ -213,6 +213,21 @@ TEST(RowSplit, ANestedTableIsCutAtTheSpace) {
     EXPECT_FLOAT_EQ(nested_in(parts->second)->h, 90 - 53);
 }
 
+// A piece of no lines goes to neither part; one naming lines its paragraph lacks stays whole.
+TEST(RowSplit, PiecesWithoutLinesAreDroppedAndPiecesPastTheirLinesStay) {
+    const auto three = paragraph(3, false);
+    placed::Lines none = lines_at(three, 5, 40), reversed = none, past = lines_at(three, 5, 2);
+    none.l0 = none.l1 = 3;
+    reversed.l0 = 2;
+    reversed.l1 = 1;
+    past.l1 = 5;
+    RowLayout row = row_of(100, 8, {{{lines_at(paragraph(9, false), 5, 2), none, reversed, past}, 92}});
+    auto parts = table::split_row(row, 55);
+    ASSERT_TRUE(parts);
+    EXPECT_EQ(pieces_of(parts->first), (std::vector<Piece>{{0, 4, 2}, {0, 5, 2}}));
+    EXPECT_EQ(pieces_of(parts->second), (std::vector<Piece>{{4, 5, 2}}));
+}
+
 // Text turned down the cell stays whole when it ends above the space and moves whole otherwise.
 TEST(RowSplit, TurnedTextStaysOrMovesWhole) {
     for (float right : {30.0f, 70.0f}) {

@@ -12,6 +12,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/model/run_at.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/controls/controls_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The content-control guards of editing: refusals of edits and deletions that a control's
-// locks or kind forbid, the placeholder text of an emptied control, and the control a
+// locks or kind forbid, the placeholder of an emptied control, and the control a
 // content-control command acts on.
 #include <expected>
 #include <optional>
@@ -31,9 +31,6 @@ namespace quirewell::engine::cmd::controls {
 
 // The refusal of an edit inside a control locked against editing (also the status message).
 inline constexpr std::string_view kNoEdit = "The contents of this content control can't be edited.";
-
-// The control's own placeholder text, else the default of its kind.
-std::string placeholder_text(const doc::control::ContentControl& c);
 
 // Before a range of one story is reformatted or rewritten: a refusal when it reaches into the
 // contents of a control locked against editing.

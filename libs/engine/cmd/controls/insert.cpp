@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/run_at.hpp"
+#include "engine/cmd/controls/controls_internal.hpp"
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"

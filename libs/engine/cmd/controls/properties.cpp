@@ -9,6 +9,7 @@
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/controls/controls_internal.hpp"
 #include "engine/cmd/controls/dates.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/controls/insert.hpp"

@@ -42,7 +42,7 @@ base::Shared<Freeform> plain_drawing(const std::vector<geom::Point>& pts, const 
     for (const geom::Point& q : pts) path.pts.push_back({q.x - box.x, q.y - box.y});
     path.closed = closed;
     f.paths.push_back(std::move(path));
-    return base::Shared<Freeform>(std::move(f).sanitized());
+    return base::Shared<Freeform>(f.sanitized());
 }
 
 void rebuild(para::obj::Shape& sh, const ink_shape::InkShape& shape) {

@@ -46,11 +46,9 @@ std::optional<Range> target(const Session& s) {
     char32_t after_c = base::utf8::decode(t, off).cp;
     if (!word_char(before_c) || !word_char(after_c)) return std::nullopt;
     auto [ws, we] = p->zuva_at(off);
-    // A word range off the text or off character boundaries would fail every command that
-    // formats it: it counts as no word.
-    if (!(ws <= we && we <= t.size() && base::utf8::is_boundary(t, ws) && base::utf8::is_boundary(t, we)))
-        return std::nullopt;
-    while (we > ws) {
+    // Trailing white space is left out only of a word range on the text's character boundaries.
+    const bool whole = ws <= we && we <= t.size() && base::utf8::is_boundary(t, ws) && base::utf8::is_boundary(t, we);
+    while (whole && we > ws) {
         std::size_t prev = base::utf8::prev_boundary(t, we);
         if (!base::is_white_space(base::utf8::decode(t, prev).cp)) break;
         we = prev;

@@ -555,7 +555,6 @@ std::set<std::string> moves::names_in(const Session& s, const Pos& start, const 
         if (const auto* name = move_name(s.doc, rev)) out.insert(*name);
     };
     const auto paths = s.doc.paths_between(start, end);
-    const bool collapsed = start.path == end.path && start.off == end.off;
     for (std::size_t k = 0; k < paths.size(); ++k) {
         const Paragraph* p = s.doc.para(start.story, paths[k]);
         if (!p) continue;
@@ -564,7 +563,7 @@ std::set<std::string> moves::names_in(const Session& s, const Pos& start, const 
         std::size_t off = 0;
         for (const auto& run : p->runs) {
             const std::size_t run_end = off + run.len;
-            const bool takes = collapsed ? off <= from && from <= run_end && run.len > 0 : run_end > from && off < to;
+            const bool takes = from == to ? off <= from && from <= run_end : run_end > from && off < to;
             if (takes) add(run.props->ins), add(run.props->del);
             off = run_end;
         }

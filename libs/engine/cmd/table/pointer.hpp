@@ -13,11 +13,11 @@ namespace quirewell::engine::cmd {
 namespace table_resize {
 // One laid-out row of a table as drawn on a page (page points).
 struct DrawnRow {
+    // For each of the row's cell pieces on the page its first and its last grid border.
+    std::vector<uint32_t> borders = {};
     uint32_t row = 0;
     float top = 0;
     float bottom = 0;
-    // For each of the row's cell pieces on the page its first and its last grid border.
-    std::vector<uint32_t> borders = {};
 };
 }  // namespace table_resize
 

@@ -67,7 +67,8 @@ doc::table::Table sample_table(const Sample& sample, float width) {
     return t;
 }
 
-// With changes tracked, the sample's rows, text and paragraph marks are a tracked insertion.
+// With changes tracked, the sample's rows, text and paragraph marks are a tracked insertion (else
+// the table would be a change the review neither shows nor can reject).
 void mark_inserted(doc::table::Table& t, uint32_t revision) {
     for (auto& row : t.rows) {
         row.props.mut().ins = revision;

@@ -53,7 +53,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     g.path = pieces.front()->path;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
-    if (n == 0) return std::nullopt;
+    if (n == 0 || n > kMaxSpan) return std::nullopt;
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
@@ -68,12 +68,12 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
             row->borders.push_back(static_cast<uint32_t>(end));
         } else {
             g.rows.push_back(DrawnRow{
-                c->row, c->rect.y, c->rect.y + c->rect.h, {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}});
+                {static_cast<uint32_t>(start), static_cast<uint32_t>(end)}, c->row, c->rect.y, c->rect.y + c->rect.h});
         }
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
     // Borders no piece shows lie between the drawn borders on either side in proportion to the
-    // grid; then no border is left of the one before it.
+    // grid; no border is left of the one before it, and a drawn border raised so anchors the next.
     const bool grid_weights = t.grid.size() == n;
     auto weight = [&](std::size_t col) {
         if (!grid_weights) return 1.0f;
@@ -97,10 +97,10 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
             }
             v = whole > 0 ? anchor_x + (*slots[right] - anchor_x) * part / whole : anchor_x;
         }
+        if (i > 0 && !std::isnan(g.borders.back()) && v < g.borders.back()) v = g.borders.back();
         if (slots[i]) anchor = i, anchor_x = v;
         g.borders.push_back(v);
     }
-    for (std::size_t i = 1; i < g.borders.size(); ++i) g.borders[i] = std::max(g.borders[i], g.borders[i - 1]);
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
     // Rows never overlap: a row whose cells all reach into the next row ends where it begins.
     for (std::size_t i = 0; i + 1 < g.rows.size(); ++i)
@@ -455,7 +455,7 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
     std::sort(all.begin(), all.end(), [](float a, float b) { return std::strong_order(a, b) < 0; });
     std::vector<float> lines;
     for (float v : all)
-        if (lines.empty() || std::fabs(v - lines.back()) > kMerge) lines.push_back(v);
+        if (lines.empty() || !(std::fabs(v - lines.back()) < kMerge)) lines.push_back(v);
     if (lines.size() > kMaxSpan + 1)
         return std::unexpected(
             CmdError::plain("a table can't have more than " + std::to_string(kMaxSpan) + " columns"));
