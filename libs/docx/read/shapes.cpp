@@ -177,9 +177,6 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
             s.kind = ShapeKind::textBox;
         else if (s.kind == ShapeKind::rectangle && content)
             s.kind = ShapeKind::textBox;
-        // The inverted line runs from the bottom-left corner to the top-right: a line turned over
-        // vertically, on top of any flip of its own.
-        if (prst == "lineInv" && s.kind == ShapeKind::line) f.flipV = !f.flipV;
         style = wsp.child("wps:style");
     }
 

@@ -1175,7 +1175,8 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
 
     // Text along a path (the shape types of the older text effects, 136 to 175): the text in a
     // box of the shape's size, set about as large as the box allows; the path's own curve is
-    // not followed.
+    // not followed. Kept, though such paths could be left out: the text would be lost from the
+    // page (test2003's "MyTextHere" word art).
     if (const El* tp = shape->child("v:textpath"); tp && !is_off(tp->attr("on")) && depth < limits::kMaxBoxDepth) {
         auto spt = story::vml_spt(*shape, type, type_ref);
         std::string text = story::cut_chars(std::string(tp->attr("string").value_or("")), 200);

@@ -169,8 +169,9 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
 }
 
 // Where a line shape's two ends land on the page: a line runs from its box's top-left corner to the
-// bottom-right one, and the frame's flips and turn move both ends.
-TEST(ReadShapes, InvertedLinesRunFromBottomLeftToTopRight) {
+// bottom-right one, and only the frame's own flips and turn move its ends; the inverted line preset
+// reads as a plain line, with no flip of its own.
+TEST(ReadShapes, LineEndsFollowOnlyTheFramesOwnFlips) {
     struct Case {
         const char* prst;
         const char* xfrm;
@@ -178,10 +179,10 @@ TEST(ReadShapes, InvertedLinesRunFromBottomLeftToTopRight) {
     } cases[] = {
         {"line", "", {0, 0, 100, 50}},
         {"line", R"(flipV="1")", {0, 50, 100, 0}},
-        {"lineInv", "", {0, 50, 100, 0}},
-        {"lineInv", R"(flipV="1")", {0, 0, 100, 50}},
-        {"lineInv", R"(flipH="1")", {100, 50, 0, 0}},
-        {"lineInv", R"(flipH="1" flipV="1")", {100, 0, 0, 50}},
+        {"lineInv", "", {0, 0, 100, 50}},
+        {"lineInv", R"(flipV="1")", {0, 50, 100, 0}},
+        {"lineInv", R"(flipH="1")", {100, 0, 0, 50}},
+        {"lineInv", R"(flipH="1" flipV="1")", {100, 50, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.prst) + " " + c.xfrm);

@@ -366,7 +366,8 @@ TEST(ReadVml, TextPathsBecomeTextBoxesOfTheirText) {
         EXPECT_GT(*run.size, s->h / 3);
     }
 
-    // The 2003 XML document's text effect, read through its conversion.
+    // The 2003 XML document's text effect, read through its conversion: left out, its text would
+    // be lost from the page.
     auto d = read_xml(read_fixture("xml2003/test2003.xml"));
     ASSERT_TRUE(d);
     std::vector<const doc::para::InlineObject*> objs;

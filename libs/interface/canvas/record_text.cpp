@@ -962,8 +962,7 @@ void append(std::string& o, const doc::para::ShapeExtra& v) {
         .f("end", v.end)
         .f("arrow_start", v.arrowStart)
         .f("arrow_end", v.arrowEnd)
-        .f("corner", v.corner)
-        .f("rule_pct", v.rulePct);
+        .f("corner", v.corner);
 }
 
 void append(std::string& o, const doc::fill::Gradient& v) {
@@ -1009,10 +1008,7 @@ void append(std::string& o, const doc::Watermark& v) {
         .f("font", v.font)
         .f("color", v.color)
         .f("diagonal", v.diagonal)
-        .f("semitransparent", v.semitransparent)
-        .f("width", v.width)
-        .f("height", v.height)
-        .f("parts", v.parts);
+        .f("semitransparent", v.semitransparent);
 }
 
 void append(std::string& o, const std::optional<doc::props::Rgb>& v) { put(o, v); }

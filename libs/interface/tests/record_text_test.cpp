@@ -285,10 +285,12 @@ TEST(InspectionText, DrawingObjectsAndThePageBackgroundWriteEveryField) {
     doc::para::ShapeExtra extra;
     extra.start = doc::connector::ConnEnd{3, 1};
     const std::string ex = text_of(extra);
-    EXPECT_TRUE(
-        ex.starts_with("ShapeExtra { id: 0, warp: None, start: Some(ConnEnd { id: 3, site: 1 }), end: None, "
-                       "arrow_start: false, arrow_end: false, corner: None"))
-        << ex;
+    EXPECT_EQ(ex,
+              "ShapeExtra { id: 0, warp: None, start: Some(ConnEnd { id: 3, site: 1 }), end: None, "
+              "arrow_start: false, arrow_end: false, corner: None }");
+    // A rule's width share sizes the shape's own rectangle, which the page key already holds.
+    extra.rulePct = 50;
+    EXPECT_EQ(text_of(extra), ex);
 
     doc::graphic::Graphic g;
     const std::string empty = text_of(g);
@@ -329,10 +331,16 @@ TEST(InspectionText, DrawingObjectsAndThePageBackgroundWriteEveryField) {
     settings.watermark = doc::Watermark{"DRAFT", "Aptos", Rgb{192, 192, 192}, true, true};
     background.clear();
     append_page_background(background, settings);
-    EXPECT_TRUE(
-        background.starts_with("NoneNoneSome(Watermark { text: \"DRAFT\", font: \"Aptos\", color: Rgb(192, "
-                               "192, 192), diagonal: true, semitransparent: true"))
-        << background;
+    EXPECT_EQ(background,
+              "NoneNoneSome(Watermark { text: \"DRAFT\", font: \"Aptos\", color: Rgb(192, 192, 192), "
+              "diagonal: true, semitransparent: true })");
+    // The box a file gave and the header parts that carry the mark are not written.
+    settings.watermark->width = 300;
+    settings.watermark->height = 80;
+    settings.watermark->parts = {2, 3};
+    std::string sized;
+    append_page_background(sized, settings);
+    EXPECT_EQ(sized, background);
 }
 
 TEST(InspectionText, PlacedItemsWriteEveryFieldAndNestedGroupsInFull) {
