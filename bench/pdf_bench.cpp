@@ -17,6 +17,8 @@
 #include <tuple>
 #include <utility>
 
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docx/read/read.hpp"
 #include "layout/page/entry.hpp"
 #include "pdf/write.hpp"
@@ -241,6 +243,59 @@ void ExportBigPictures(benchmark::State& state) {
     state.counters["pdf_bytes"] = double(size);
 }
 BENCHMARK(ExportBigPictures)->ArgName("pictures")->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One paragraph that refers to range(0) footnotes, a word before each reference and a comment on
+// every twentieth, exported with markup and comments (range(1) = 1) and without: the time should
+// grow with the number of notes, not its square.
+quirewell::doc::Document notes_in_one_paragraph(int notes) {
+    using namespace quirewell;
+    doc::Document d;
+    d.body.clear();
+    d.core.created = "2024-05-06T07:08:09Z";  // the same bytes on every run
+    auto p = doc::para::Paragraph::with_text("", {});
+    for (int i = 0; i < notes; ++i) {
+        // Every twentieth word and its reference are commented on.
+        const auto id = std::uint32_t(i);
+        if (i % 20 == 0) {
+            doc::Comment c;
+            c.author = "Reviewer";
+            c.part = d.add_part(doc::PartKind::comment,
+                                {doc::para_block(doc::para::Paragraph::with_text("About " + std::to_string(i), {}))});
+            d.comments[id] = c;
+            (void)p.insert_object(p.text.size(), doc::para::obj::CommentStart{id}, {});
+        }
+        (void)p.insert_text(p.text.size(), "word" + std::to_string(i) + " ", {});
+        doc::para::obj::NoteRef ref;
+        ref.id = d.add_part(doc::PartKind::footnote,
+                            {doc::para_block(doc::para::Paragraph::with_text("Note " + std::to_string(i) + ".", {}))});
+        (void)p.insert_object(p.text.size(), ref, {});
+        if (i % 20 == 0) (void)p.insert_object(p.text.size(), doc::para::obj::CommentEnd{id}, {});
+    }
+    d.body.push_back(doc::para_block(std::move(p)));
+    return d;
+}
+
+void ExportNotesInOneParagraph(benchmark::State& state) {
+    const quirewell::doc::Document doc = notes_in_one_paragraph(int(state.range(0)));
+    quirewell::pdf::PdfOptions o;
+    o.markup = o.comments = state.range(1) != 0;
+    std::size_t size = 0;
+    for (auto _ : state) {
+        auto pdf = quirewell::pdf::export_(doc, o);
+        if (!pdf) {
+            state.SkipWithError(pdf.error().message().c_str());
+            return;
+        }
+        size = pdf->size();
+        benchmark::DoNotOptimize(pdf->data());
+    }
+    state.counters["pdf_bytes"] = double(size);
+}
+BENCHMARK(ExportNotesInOneParagraph)
+    ->ArgNames({"notes", "markup"})
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 

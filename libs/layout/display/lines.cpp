@@ -508,10 +508,13 @@ std::vector<std::pair<std::size_t, std::size_t>> comment_ranges(const Ctx& c) {
     // paragraph's start to such an end would mark text that no comment covers.
     std::vector<std::pair<std::uint32_t, std::size_t>> starts;
     const std::string& text = c.p->text;
+    // The marks are read in order, each the next of the paragraph's objects: looking each up
+    // from the paragraph's start made a paragraph of thousands of note references take seconds.
+    std::size_t k = 0;  // the objects before `at`
     for (std::size_t i = 0; i < text.size();) {
         std::size_t at = text.find("\xEF\xBF\xBC", i);
         if (at == std::string::npos) break;
-        const auto* o = c.p->object_at(at);
+        const auto* o = k < c.p->objects.size() ? &c.p->objects[k] : nullptr;
         if (const auto* s = o ? o->as<doc::para::obj::CommentStart>() : nullptr) {
             if (open == none) open = at;
             // At most 256 starts are kept: a paragraph of a million comment marks would
@@ -528,6 +531,7 @@ std::vector<std::pair<std::size_t, std::size_t>> comment_ranges(const Ctx& c) {
             open = none;
         }
         i = at + 3;
+        ++k;
     }
     if (open != none) ranges.emplace_back(open, text.size());
     return ranges;

@@ -2,6 +2,9 @@
 // their text, decorations at their positions, revision colours, borders, marks and objects.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "doc/drawing/shape_extra.hpp"
@@ -972,6 +975,51 @@ TEST_F(DisplayLines, CommentRangesShadeTheirText) {
     opt.markup_options.comments = true;
     opt.markup = false;
     EXPECT_TRUE(fills(nested).empty()) << "markup hidden";
+}
+
+// A paragraph of many note references with a comment on some of its words, over several lines:
+// each comment shades exactly the text between its marks, however many other objects come before
+// them, and nothing else is shaded.
+TEST_F(DisplayLines, CommentRangesAmongManyNoteReferencesShadeTheirText) {
+    using doc::para::InlineObject;
+    const Rgb shade = Rgb::from_u32(0xEFE3F7);
+    opt.markup = true;
+    auto p = test::para10("");
+    std::vector<std::pair<std::size_t, std::size_t>> marks;  // where each comment's marks stand
+    for (std::uint32_t i = 0; i < 120; ++i) {
+        const bool commented = i % 9 == 4 || i == 119;
+        if (commented) {
+            marks.emplace_back(p.text.size(), 0);
+            ASSERT_TRUE(p.insert_object(p.text.size(), InlineObject(doc::para::obj::CommentStart{i}), test::size10()));
+        }
+        ASSERT_TRUE(p.insert_text(p.text.size(), "w" + std::to_string(i) + " ", test::size10()));
+        doc::para::obj::NoteRef ref;
+        ref.id = d.add_part(doc::PartKind::footnote, {doc::para_block(test::para10("A note."))});
+        ASSERT_TRUE(p.insert_object(p.text.size(), InlineObject(ref), test::size10()));
+        if (commented) {
+            marks.back().second = p.text.size();
+            ASSERT_TRUE(p.insert_object(p.text.size(), InlineObject(doc::para::obj::CommentEnd{i}), test::size10()));
+        }
+    }
+    ASSERT_EQ(marks.size(), 14u);
+    d.body = {doc::Block(p)};
+    auto pl = para::layout_para(p, env_of(d, 300));
+    ASSERT_GT(pl.lines.size(), 3u);
+    DrawList out;
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    std::vector<std::tuple<float, float, float>> shaded, expected;  // top, left, right
+    for (const auto* f : all<Fill>(out))
+        if (f->color == shade) shaded.emplace_back(f->rect.y, f->rect.x, f->rect.x + f->rect.w);
+    for (std::size_t li = 0; li < pl.lines.size(); ++li) {
+        const auto& ln = pl.lines[li];
+        for (auto [a, b] : marks) {
+            if (!(b > ln.start && a < ln.stop)) continue;
+            for (auto [x0, x1] : pl.x_spans(li, std::max(a, ln.start), std::min(b, ln.stop)))
+                if (x1 > x0) expected.emplace_back(20 + ln.top - pl.lines[0].top, 10 + x0, 10 + x1);
+        }
+    }
+    ASSERT_GE(expected.size(), marks.size());
+    EXPECT_EQ(shaded, expected);
 }
 
 // A piece draws the lines it is given, its first line's top at the piece's y; an empty or
