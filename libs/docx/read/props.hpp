@@ -211,7 +211,7 @@ std::optional<doc::props::TabStop> tab_stop(const El& el);
 // An OOXML justification keyword.
 doc::props::Align align(std::string_view keyword);
 // A floating-position keyword.
-std::optional<doc::para::FloatAlign> float_align(std::string_view keyword);
+std::optional<doc::para::FloatAlign> float_align_from_ooxml(std::string_view keyword);
 // A cell spacing ("w:tblCellSpacing") in twips ("dxa" or no type), limited to 0 to 1,584 pt;
 // none for a percentage or automatic one.
 std::optional<float> cell_spacing(const El& el);
