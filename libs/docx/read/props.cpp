@@ -653,15 +653,10 @@ std::array<float, 4> margins(const El& el) {
     auto side = [&](std::string_view a, std::string_view b) -> float {
         const El* c = el.child(a);
         if (!c && !b.empty()) c = el.child(b);
-        if (!c) return std::numeric_limits<float>::quiet_NaN();
+        if (!c) return 0.0f;
         return std::clamp(units::tw(*c, "w:w").value_or(0), 0.0f, 1584.0f);
     };
     return {side("w:top", ""), side("w:left", "w:start"), side("w:bottom", ""), side("w:right", "w:end")};
-}
-
-void inherit_margins(std::array<float, 4>& m, const std::array<float, 4>& from) {
-    for (std::size_t k = 0; k < 4; ++k)
-        if (std::isnan(m[k])) m[k] = from[k];
 }
 
 std::optional<doc::para::FloatAlign> float_align_from_ooxml(std::string_view k) {

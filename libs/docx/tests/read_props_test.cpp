@@ -319,6 +319,8 @@ TEST(ReadProps, BordersAndTables) {
     auto m = read::props::margins(el(R"(<w:tblCellMar><w:start w:w="108"/><w:top w:w="40000"/></w:tblCellMar>)"));
     EXPECT_FLOAT_EQ(m[1], 5.4f);
     EXPECT_EQ(m[0], 1584.0f);
+    EXPECT_EQ(m[2], 0.0f);
+    EXPECT_EQ(m[3], 0.0f);
     auto t = [&](const std::string& x) { return c.tblpr(el("<w:tblPr>" + x + "</w:tblPr>")); };
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="5000"/>)").widthPct, 100.0f);
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="50%"/>)").widthPct, 50.0f);
