@@ -952,11 +952,9 @@ template <>
 struct Record<d::props::TableFloat> {
     static constexpr std::string_view name = "TableFloat";
     using T = d::props::TableFloat;
-    static constexpr auto fields =
-        table(field("hRel", &T::hRel), field("vRel", &T::vRel), field("x", &T::x), field("y", &T::y),
-              field("hAlign", &T::hAlign), field("vAlign", &T::vAlign), field("dist", &T::dist),
-              field("overlap", &T::overlap), named("hRelOmitted", &T::hRelOmitted, WhenTrue{}),
-              named("vRelOmitted", &T::vRelOmitted, WhenTrue{}));
+    static constexpr auto fields = table(field("hRel", &T::hRel), field("vRel", &T::vRel), field("x", &T::x),
+                                         field("y", &T::y), field("hAlign", &T::hAlign), field("vAlign", &T::vAlign),
+                                         field("dist", &T::dist), field("overlap", &T::overlap));
 };
 
 template <>

@@ -31,11 +31,6 @@ struct TableFloat {
     std::optional<para::FloatAlign> vAlign;
     std::array<float, 4> dist{0, 0, 0, 0};  // left, top, right, bottom
     bool overlap = false;
-    // The file left "w:horzAnchor" or "w:vertAnchor" out: the anchor then holds the value assumed
-    // for it, and saving leaves the attribute out again while that value stands (other programs
-    // read an absent anchor their own way, so writing it moves the table for them).
-    bool hRelOmitted = false;
-    bool vRelOmitted = false;
     bool operator==(const TableFloat&) const = default;
 };
 

@@ -145,12 +145,14 @@ TEST(RecordForms, SetMembersTakeTheirPlaces) {
     auto back = docjson::from_value<d::para::Float>(nlohmann::json::parse(compact(f)));
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == f);
-    // So do a floating table's anchors that its file left out.
+    // A floating table's placement ends with its overlap switch; names it does not hold are skipped.
     d::props::TableFloat tf;
-    tf.hRelOmitted = true;
-    tf.vRelOmitted = true;
-    EXPECT_NE(compact(tf).find(R"("overlap":false,"hRelOmitted":true,"vRelOmitted":true})"), std::string::npos)
-        << compact(tf);
+    tf.x = 36;
+    EXPECT_NE(compact(tf).find(R"("overlap":false})"), std::string::npos) << compact(tf);
+    auto tf_back = docjson::from_value<d::props::TableProps>(
+        nlohmann::json::parse(R"({"float":{"x":36,"hRelOmitted":true,"vRelOmitted":true}})"));
+    ASSERT_TRUE(tf_back) << tf_back.error().text();
+    EXPECT_EQ(tf_back->float_, tf);
     d::props::TableProps floating;
     floating.float_ = tf;
     auto table_back = docjson::from_value<d::props::TableProps>(nlohmann::json::parse(compact(floating)));

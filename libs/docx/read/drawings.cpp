@@ -150,7 +150,7 @@ void read_position(const El& pos, bool horizontal, Float& f) {
     }
     std::optional<doc::para::FloatAlign> align;
     if (const El* al = pos.child("wp:align"))
-        align = props::float_align(std::string(base::trim_white_space(al->text())));
+        align = props::float_align_from_ooxml(std::string(base::trim_white_space(al->text())));
     float off = 0;
     if (const El* o = pos.child("wp:posOffset")) off = units::measure(o->text(), units::emus).value_or(0);
     (horizontal ? f.hRel : f.vRel) = a;

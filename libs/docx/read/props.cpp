@@ -653,18 +653,13 @@ std::array<float, 4> margins(const El& el) {
     auto side = [&](std::string_view a, std::string_view b) -> float {
         const El* c = el.child(a);
         if (!c && !b.empty()) c = el.child(b);
-        if (!c) return std::numeric_limits<float>::quiet_NaN();
+        if (!c) return 0.0f;
         return std::clamp(units::tw(*c, "w:w").value_or(0), 0.0f, 1584.0f);
     };
     return {side("w:top", ""), side("w:left", "w:start"), side("w:bottom", ""), side("w:right", "w:end")};
 }
 
-void inherit_margins(std::array<float, 4>& m, const std::array<float, 4>& from) {
-    for (std::size_t k = 0; k < 4; ++k)
-        if (std::isnan(m[k])) m[k] = from[k];
-}
-
-std::optional<doc::para::FloatAlign> float_align(std::string_view k) {
+std::optional<doc::para::FloatAlign> float_align_from_ooxml(std::string_view k) {
     using doc::para::FloatAlign;
     if (k == "left" || k == "top") return FloatAlign::start;
     if (k == "center") return FloatAlign::center;
@@ -705,12 +700,10 @@ TableFloat read_tblp(const El& c) {
     f.hRel = h == "margin" ? Anchor::margin : h == "page" ? Anchor::page : Anchor::column;
     auto v = c.attr("w:vertAnchor").value_or("");
     f.vRel = v == "margin" ? Anchor::margin : v == "page" ? Anchor::page : Anchor::paragraph;
-    f.hRelOmitted = !c.attr("w:horzAnchor");
-    f.vRelOmitted = !c.attr("w:vertAnchor");
     f.x = std::clamp(units::tw(c, "w:tblpX").value_or(0), -31680.0f, 31680.0f);
     f.y = std::clamp(units::tw(c, "w:tblpY").value_or(0), -31680.0f, 31680.0f);
-    if (auto a = c.attr("w:tblpXSpec")) f.hAlign = float_align(*a);
-    if (auto a = c.attr("w:tblpYSpec")) f.vAlign = float_align(*a);
+    if (auto a = c.attr("w:tblpXSpec")) f.hAlign = float_align_from_ooxml(*a);
+    if (auto a = c.attr("w:tblpYSpec")) f.vAlign = float_align_from_ooxml(*a);
     const char* names[4] = {"w:leftFromText", "w:topFromText", "w:rightFromText", "w:bottomFromText"};
     for (int i = 0; i < 4; ++i) f.dist[i] = std::clamp(units::tw(c, names[i]).value_or(0), 0.0f, 1584.0f);
     f.overlap = true;

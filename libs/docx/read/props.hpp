@@ -211,19 +211,14 @@ std::optional<doc::props::TabStop> tab_stop(const El& el);
 // An OOXML justification keyword.
 doc::props::Align align(std::string_view keyword);
 // A floating-position keyword.
-std::optional<doc::para::FloatAlign> float_align(std::string_view keyword);
+std::optional<doc::para::FloatAlign> float_align_from_ooxml(std::string_view keyword);
 // A cell spacing ("w:tblCellSpacing") in twips ("dxa" or no type), limited to 0 to 1,584 pt;
 // none for a percentage or automatic one.
 std::optional<float> cell_spacing(const El& el);
-// Four margins ("w:tblCellMar", "w:tcMar"): top, left, bottom, right. A side the element does
-// not give is NaN until inherit_margins fills it from the level above.
+// Four margins ("w:tblCellMar", "w:tcMar"): top, left, bottom, right; a side the element does
+// not give is 0.
 std::array<float, 4> margins(const El& el);
 // A "w:trPr" element.
 doc::props::RowProps trpr(const El& el);
-// The sides of m still unset take those of from.
-void inherit_margins(std::array<float, 4>& m, const std::array<float, 4>& from);
-// The margins of a table cell where neither the table, its style nor the cell gives one:
-// 0.075 in to the left and right, none above and below.
-inline constexpr std::array<float, 4> kDefaultCellMargins{0, 5.4f, 0, 5.4f};
 
 }  // namespace quirewell::docx::read::props

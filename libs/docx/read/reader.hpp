@@ -371,8 +371,6 @@ public:
     // Gives the number of cells the row held in the file, those past the model's limit included.
     std::size_t table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth);
     std::optional<doc::table::Table> table_done(TableRead& read);
-    // Fills the cell-margin sides the table, its rows and its cells leave out.
-    void inherit_cell_margins(doc::table::Table& table);
     doc::section::SectionProps read_section(const El& el, const Rels& rels);
 
     // ---- drawings ----

@@ -655,10 +655,7 @@ struct TableStyleReader {
         if (const El* tp = kids[C::tbl_pr]) {
             if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
             if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
-            if (const El* m = tp->child("w:tblCellMar")) {
-                parts.cellMargins = props::margins(*m);
-                props::inherit_margins(*parts.cellMargins, props::kDefaultCellMargins);
-            }
+            if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
             if (const El* cs = tp->child("w:tblCellSpacing")) parts.cellSpacing = props::cell_spacing(*cs);
             if (const El* bs = tp->child("w:tblStyleRowBandSize"))
                 if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)

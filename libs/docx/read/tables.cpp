@@ -116,43 +116,6 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     return given;
 }
 
-// A margin side that a table's cell margins leave out is its style's, else the default; one a
-// cell's own margins leave out is the table's.
-void Reader::inherit_cell_margins(doc::table::Table& table) {
-    auto unset = [](const std::optional<std::array<float, 4>>& m) {
-        return m && std::any_of(m->begin(), m->end(), [](float v) { return std::isnan(v); });
-    };
-    bool any =
-        unset(table.props->cellMargins) || (table.props->fmtChange && unset(table.props->fmtChange->old.cellMargins));
-    for (const auto& row : table.rows) {
-        if (any) break;
-        for (const auto& cell : row.cells)
-            any = any || unset(cell.props->margins) ||
-                  (cell.props->fmtChange && unset(cell.props->fmtChange->old.margins));
-    }
-    if (!any) return;
-    std::array<float, 4> base = props::kDefaultCellMargins;
-    if (table.props->style)
-        if (const auto st = doc.styles.table_style(*table.props->style); st && st->parts.cellMargins)
-            base = *st->parts.cellMargins;
-    if (table.props->cellMargins) props::inherit_margins(*table.props.mut().cellMargins, base);
-    if (table.props->fmtChange && table.props->fmtChange->old.cellMargins)
-        props::inherit_margins(*table.props.mut().fmtChange->old.cellMargins, base);
-    const std::array<float, 4> table_margins = table.props->cellMargins ? *table.props->cellMargins : base;
-    for (auto& row : table.rows) {
-        for (auto& cell : row.cells) {
-            const bool own = cell.props->margins.has_value();
-            const bool old = cell.props->fmtChange && cell.props->fmtChange->old.margins;
-            if (!own && !old) continue;
-            // Cells of alike margins share their record again once it is mended.
-            auto& p = cell.props.mut();
-            if (own) props::inherit_margins(*p.margins, table_margins);
-            if (old) props::inherit_margins(*p.fmtChange->old.margins, table_margins);
-            cell_pool.share(cell.props);
-        }
-    }
-}
-
 std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
     using namespace doc::table;
     Table& table = read.table;
@@ -166,7 +129,6 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         }
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
-    inherit_cell_margins(table);
     table_pool.share(table.props);
     // The rows and grid columns came one by one: the room a vector grows by would stay unused for
     // as long as the table lives.

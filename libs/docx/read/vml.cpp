@@ -337,8 +337,8 @@ Float vml_float(const El& shape, std::string_view style) {
         };
         f.x = std::clamp(len("left") + len("margin-left"), -14400.0f, 14400.0f);
         f.y = std::clamp(len("top") + len("margin-top"), -14400.0f, 14400.0f);
-        if (auto a = get("mso-position-horizontal")) f.hAlign = props::float_align(*a);
-        if (auto a = get("mso-position-vertical")) f.vAlign = props::float_align(*a);
+        if (auto a = get("mso-position-horizontal")) f.hAlign = props::float_align_from_ooxml(*a);
+        if (auto a = get("mso-position-vertical")) f.vAlign = props::float_align_from_ooxml(*a);
         auto dist = [&](std::string_view name) { return std::clamp(len(name), 0.0f, 1584.0f); };
         f.dist = std::max(dist("mso-wrap-distance-left"), dist("mso-wrap-distance-right"));
         f.distTop = dist("mso-wrap-distance-top");

@@ -975,9 +975,9 @@ TEST(ReadParts, RealDocuments) {
     EXPECT_EQ(numbered, 14u);
 }
 
-// A cell-margin side that a cell leaves out is its table's; one the table leaves out is its
-// style's, else 0.075 in left and right and none above and below. Saving keeps what was read.
-TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
+// A cell-margin side that a cell, a table or a table style leaves out is 0, whatever the level
+// above gives. Saving keeps what was read.
+TEST(ReadTables, CellMarginSidesLeftOutAreZero) {
     using M = std::array<float, 4>;
     const std::string styles = part_xml(
         "w:styles",
@@ -990,18 +990,18 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
         M table, cell;
     };
     const std::vector<Case> cases = {
-        // Only the left side on the cell, none on the table: the rest are the defaults.
-        {"", R"(<w:tcMar><w:left w:w="60" w:type="dxa"/></w:tcMar>)", {}, {0, 3, 0, 5.4f}},
+        // Only the left side on the cell, none on the table.
+        {"", R"(<w:tcMar><w:left w:w="60" w:type="dxa"/></w:tcMar>)", {}, {0, 3, 0, 0}},
         // The table gives top and right; the cell only its left (as "start").
         {R"(<w:tblCellMar><w:top w:w="40" w:type="dxa"/><w:right w:w="200" w:type="dxa"/></w:tblCellMar>)",
          R"(<w:tcMar><w:start w:w="60" w:type="dxa"/></w:tcMar>)",
-         {2, 5.4f, 0, 10},
-         {2, 3, 0, 10}},
-        // The table's style gives top and right, the table its bottom, the cell nothing.
+         {2, 0, 0, 10},
+         {0, 3, 0, 0}},
+        // The table's style gives top and right, the table its bottom, the cell only its bottom.
         {R"(<w:tblStyle w:val="Wide"/><w:tblCellMar><w:bottom w:w="80" w:type="dxa"/></w:tblCellMar>)",
          R"(<w:tcMar><w:bottom w:w="0" w:type="dxa"/></w:tcMar>)",
-         {1, 5.4f, 4, 15},
-         {1, 5.4f, 0, 15}},
+         {0, 0, 4, 0},
+         {0, 0, 0, 0}},
     };
     for (std::size_t k = 0; k < cases.size(); ++k) {
         const auto& c = cases[k];
@@ -1030,7 +1030,7 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
         ASSERT_TRUE(bm) << k;
         for (int s = 0; s < 4; ++s) EXPECT_NEAR((*bm)[s], c.cell[s], 0.01f) << k << " " << s;
     }
-    // A real file: cells that give only their left margin keep the table's right one.
+    // A real file: cells that give only their left margin have none on the right.
     auto d = fixture("test_various.docx");
     std::size_t seen = 0;
     for (const auto& b : d.body)
@@ -1039,7 +1039,7 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
                 for (const auto& c : r.cells)
                     if (c.props->margins && std::fabs((*c.props->margins)[1] - 5.15f) < 0.01f) {
                         ++seen;
-                        EXPECT_NEAR((*c.props->margins)[3], 5.4f, 0.01f);
+                        EXPECT_EQ((*c.props->margins)[3], 0.0f);
                         EXPECT_NEAR((*c.props->margins)[0], 0.0f, 0.01f);
                     }
     EXPECT_EQ(seen, 6u);

@@ -319,6 +319,8 @@ TEST(ReadProps, BordersAndTables) {
     auto m = read::props::margins(el(R"(<w:tblCellMar><w:start w:w="108"/><w:top w:w="40000"/></w:tblCellMar>)"));
     EXPECT_FLOAT_EQ(m[1], 5.4f);
     EXPECT_EQ(m[0], 1584.0f);
+    EXPECT_EQ(m[2], 0.0f);
+    EXPECT_EQ(m[3], 0.0f);
     auto t = [&](const std::string& x) { return c.tblpr(el("<w:tblPr>" + x + "</w:tblPr>")); };
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="5000"/>)").widthPct, 100.0f);
     EXPECT_EQ(t(R"(<w:tblW w:type="pct" w:w="50%"/>)").widthPct, 50.0f);
@@ -335,6 +337,21 @@ TEST(ReadProps, BordersAndTables) {
     EXPECT_EQ(fl->dist[0], 0.0f);
     EXPECT_FALSE(fl->overlap);
     EXPECT_TRUE(t(R"(<w:tblOverlap w:val="never"/><w:tblpPr/>)").float_->overlap);
+    // The anchors a floating table's file leaves out are the text's; nothing else records them.
+    auto bare = t("<w:tblpPr/>").float_;
+    ASSERT_TRUE(bare);
+    doc::props::TableFloat as_text;
+    as_text.vRel = doc::para::Anchor::paragraph;
+    as_text.overlap = true;
+    EXPECT_EQ(*bare, as_text);
+    using doc::para::FloatAlign;
+    const std::pair<const char*, std::optional<FloatAlign>> keywords[] = {
+        {"left", FloatAlign::start},      {"top", FloatAlign::start},
+        {"center", FloatAlign::center},   {"right", FloatAlign::end},
+        {"bottom", FloatAlign::end},      {"inside", FloatAlign::inside},
+        {"outside", FloatAlign::outside}, {"Center", std::nullopt},
+        {"inline", std::nullopt},         {"", std::nullopt}};
+    for (const auto& [k, want] : keywords) EXPECT_EQ(read::props::float_align_from_ooxml(k), want) << k;
     EXPECT_EQ(t("<w:tblCaption w:val=\"" + std::string(12000, 'c') + "\"/>").caption->size(), 10000u);
     auto row = read::props::trpr(el(
         R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));

@@ -62,9 +62,8 @@ void float_pr(W& w, const TableFloat& f) {
             {"w:rightFromText", from_text(f.dist[2])},
             {"w:topFromText", from_text(f.dist[1])},
             {"w:bottomFromText", from_text(f.dist[3])}};
-    // An anchor the file left out stays out while it is the one assumed for it.
-    if (!f.vRelOmitted || f.vRel != doc::para::Anchor::paragraph) a.emplace_back("w:vertAnchor", anchor(f.vRel));
-    if (!f.hRelOmitted || f.hRel != doc::para::Anchor::column) a.emplace_back("w:horzAnchor", anchor(f.hRel));
+    a.emplace_back("w:vertAnchor", anchor(f.vRel));
+    a.emplace_back("w:horzAnchor", anchor(f.hRel));
     if (f.hAlign)
         a.emplace_back("w:tblpXSpec", x_spec(*f.hAlign));
     else
