@@ -154,11 +154,6 @@ bool field_row(dialogs::DialogContext& ctx, std::string& text, std::string_view 
 
 }  // namespace
 
-void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value) {
-    (void)field_row(ctx, text, default_label, default_value, theme_colors, std::nullopt, Blank::slash);
-}
-
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width) {
     std::vector<char> buffer(max_chars * 4 + 1, 0);
     std::copy_n(text.data(), std::min(text.size(), buffer.size() - 1), buffer.data());
@@ -191,8 +186,14 @@ bool color(dialogs::DialogContext& ctx, std::string& text, std::string_view defa
 
 namespace quirewell::interface::dialogs {
 
-void color_menu(dialogs::DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target) {
-    dialog_fields::color_field(ctx, target, "No Color", palette);
+void color_field(DialogContext& ctx, std::string& text, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value) {
+    (void)dialog_fields::field_row(ctx, text, default_label, default_value, theme_colors, std::nullopt,
+                                   dialog_fields::Blank::slash);
+}
+
+void color_menu(DialogContext& ctx, const std::vector<colors::Rgb>& palette, std::string& target) {
+    color_field(ctx, target, "No Color", palette);
 }
 
 }  // namespace quirewell::interface::dialogs

@@ -28,13 +28,6 @@ void strong_text(std::string_view text);
 // edge of the window's content.
 void align_buttons_right(std::span<const std::string> labels);
 
-// A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
-// swatch (crossed by a diagonal line when `text` names no colour) and a drop-down (a sub-menu when
-// the row is in an open menu). `text` holds six hex digits or anything else for no colour; the
-// menu's first entry, `default_label`, stores `default_value`.
-void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value = {});
-
 // A one-line field, `width` points wide, on a text of at most `max_chars` characters: a character
 // typed at the limit is refused, and what an edit (a paste) takes past it is cut off.
 bool limited_field(const char* id, std::string& text, std::size_t max_chars, float width);
@@ -43,6 +36,17 @@ bool limited_field(const char* id, std::string& text, std::size_t max_chars, flo
 bool labelled_field(std::string_view english, const char* id, std::string& text, float width);
 
 }  // namespace dialog_fields
+
+namespace dialogs {
+
+// A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
+// swatch (crossed by a diagonal line when `text` names no colour) and a drop-down (a sub-menu when
+// the row is in an open menu). `text` holds six hex digits or anything else for no colour; the
+// menu's first entry, `default_label`, stores `default_value`.
+void color_field(dialogs::DialogContext& ctx, std::string& text, std::string_view default_label,
+                 const std::vector<colors::Rgb>& theme_colors, std::string_view default_value = {});
+
+}  // namespace dialogs
 
 namespace dialogs_lists {
 

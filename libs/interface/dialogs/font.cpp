@@ -285,7 +285,7 @@ bool draw(dialogs::DialogContext& ctx, Dialog& dialog) {
         mark_item("size");
         fields::label("Font color:");
         fields::cell();
-        dialog_fields::color_field(ctx, f.color, "Automatic", ctx.session.doc.settings.themeColors, "auto");
+        dialogs::color_field(ctx, f.color, "Automatic", ctx.session.doc.settings.themeColors, "auto");
         mark_item("color");
         fields::label("Spacing (pt):");
         fields::cell();

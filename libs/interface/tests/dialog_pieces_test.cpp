@@ -64,7 +64,7 @@ FieldDrawn draw_field(ZuvaApp& app, std::string& text, const char* label, ImU32 
     for (int i = 0; i < 2; ++i)
         frame_with(false, [&] {
             ImGui::Begin("field");
-            dialog_fields::color_field(app, text, label, {});
+            dialogs::color_field(app, text, label, {});
             out.button = ImGui::GetItemRectSize().x;
             ImGui::End();
         });
@@ -126,7 +126,7 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
                 if (tracked)
                     (void)dialogs_lists::color(app, text, "By author", {}, fixed);
                 else
-                    dialog_fields::color_field(app, text, "No Color", {});
+                    dialogs::color_field(app, text, "No Color", {});
                 ImGui::End();
             });
         const ImDrawData* data = ImGui::GetDrawData();
@@ -218,7 +218,7 @@ TEST(ColorField, InsideAMenuItsDropDownIsASubMenu) {
             ImGui::Begin(in_menu ? "host menu" : "host dialog");
             if (in_menu && !ImGui::IsPopupOpen("row menu")) ImGui::OpenPopup("row menu");
             if (!in_menu || ImGui::BeginPopup("row menu")) {
-                dialog_fields::color_field(app, value, "No Color", {});
+                dialogs::color_field(app, value, "No Color", {});
                 caption = ImVec2((ImGui::GetItemRectMin().x + ImGui::GetItemRectMax().x) / 2,
                                  (ImGui::GetItemRectMin().y + ImGui::GetItemRectMax().y) / 2);
                 if (in_menu) ImGui::EndPopup();
