@@ -59,13 +59,6 @@ std::expected<void, Error> write_snapshot(Limited& out, std::uint32_t version, c
 // tell when the pictures of styles must be drawn again.
 std::expected<std::string, Error> style_key_text(const doc::Document& doc);
 
-// The compact text of what paragraph layout takes from the document besides the paragraphs,
-// [sheet, numbering, tab, format]: the style sheet and the list definitions as the compact form
-// writes them, the default tab stop (null when it is not finite) and the footnote number format,
-// no white space. Empty when the sheet or the lists cannot be written. What the layout's
-// fingerprint hashes to tell when laid-out paragraphs must be laid out again.
-std::string layout_style_text(const doc::Document& doc);
-
 // The compact text of a paragraph and a character property record, [para, chr], as the compact
 // form writes them, no white space. Equal records give equal texts. What layout hashes for the
 // id of the text properties a table style gives a cell.

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "docjson/docjson.hpp"
+#include "docjson/layout_style_internal.hpp"
 #include "docjson/records.hpp"
 
 namespace quirewell::docjson {

@@ -10,6 +10,7 @@
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/layout_style_internal.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "base/siphash.hpp"
-#include "docjson/docjson.hpp"
+#include "docjson/layout_style_internal.hpp"
 #include "layout/balloons/balloons.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/floats.hpp"
