@@ -180,13 +180,19 @@ std::string slurp(const std::string& path) {
     return ss.str();
 }
 
-TEST(PrintPdf, WritesThePlannedPagesOfTheLayout) {
-    char tmpl[] = "/tmp/qwprintXXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+// Services that lay pages out, plan a print and write its PDF.
+Services print_services() {
     Services svc;
     svc.layout = page_layout_service();
     svc.print.plan = print::plan;
     svc.print.write_pdf = pdf_page_writer();
+    return svc;
+}
+
+TEST(PrintPdf, WritesThePlannedPagesOfTheLayout) {
+    char tmpl[] = "/tmp/qwprintXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    Services svc = print_services();
     std::string text;
     for (int i = 0; i < 80; ++i) text += "Paragraph " + std::to_string(i) + "\n";
     Session s{doc::Document::from_text(text), std::move(svc)};
@@ -235,9 +241,7 @@ TEST(PrintPdf, APrintToAFileGoesToItAsItIsMade) {
     char tmpl[] = "/tmp/qwprintXXXXXX";
     const std::string dir = mkdtemp(tmpl);
     std::vector<std::vector<std::string>> seen;  // the temporaries each time the writer begins
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
+    Services svc = print_services();
     svc.print.write_pdf = [&seen, dir, inner = pdf_page_writer()](const doc::Document& d, const layout::DocLayout& laid,
                                                                   const PdfOptions& o) {
         seen.push_back(temporaries(dir));
@@ -285,10 +289,7 @@ TEST(PrintPdf, APrintToAFileGoesToItAsItIsMade) {
 // frames) is the very PDF the session's own print writes, for every range; it takes the layout for
 // print that something holds, and lays out itself when nothing does.
 TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
-    svc.print.write_pdf = pdf_page_writer();
+    Services svc = print_services();
     std::string text;
     for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + "\n";
     Session s{dated(doc::Document::from_text(text)), std::move(svc)};
@@ -350,10 +351,7 @@ TEST(PrintPdf, APrintTakenOutOfTheSessionIsTheSessionsPrint) {
 // kept by the session as its own only while the document is still the one it was made of, and
 // only for the markup it was made with; a print then takes it.
 TEST(PrintPdf, ALayoutMadeElsewhereIsKeptForTheDocumentItWasMadeOf) {
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
-    svc.print.write_pdf = pdf_page_writer();
+    Services svc = print_services();
     std::string text;
     for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + "\n";
     Session s{doc::Document::from_text(text), std::move(svc)};
@@ -387,10 +385,7 @@ TEST(PrintPdf, ALayoutMadeElsewhereIsKeptForTheDocumentItWasMadeOf) {
 
 // A plan check sees the plan before any page is written and its refusal is the print's.
 TEST(PrintPdf, APlanCheckRefusesBeforeAnyPageIsWritten) {
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
-    svc.print.write_pdf = pdf_page_writer();
+    Services svc = print_services();
     Session s{doc::Document::from_text("One\nTwo\nThree"), std::move(svc)};
     auto taken = print::take_print(s, json{{"copies", 3}}, false);
     ASSERT_TRUE(taken);
@@ -419,10 +414,7 @@ TEST(PrintPdf, AJobIsWhatExportGives) {
     const std::string dir = mkdtemp(tmpl);
     auto read = docx::read::read(slurp(std::string(::quirewell::testing::testdata_dir()) + "/docx/delins.docx"));
     ASSERT_TRUE(read);
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
-    svc.print.write_pdf = pdf_page_writer();
+    Services svc = print_services();
     Session s{std::move(*read), std::move(svc)};
     for (bool markup : {false, true}) {
         SCOPED_TRACE(markup);
@@ -445,9 +437,7 @@ TEST(PrintPdf, TheWriterGetsTheMarkupAndCommentsSwitches) {
     char tmpl[] = "/tmp/qwprintXXXXXX";
     const std::string dir = mkdtemp(tmpl);
     std::optional<PdfOptions> seen;
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
+    Services svc = print_services();
     svc.print.write_pdf = [&seen, inner = pdf_page_writer()](const doc::Document& d, const layout::DocLayout& laid,
                                                              const PdfOptions& o) {
         seen = o;
@@ -519,10 +509,7 @@ TEST(PrintPdf, ASaveWritesTheLayoutForPrintItIsGiven) {
 TEST(PrintPdf, WithoutMarkupThePagesAreThoseOfTheAcceptedDocument) {
     char tmpl[] = "/tmp/qwprintXXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    Services svc;
-    svc.layout = page_layout_service();
-    svc.print.plan = print::plan;
-    svc.print.write_pdf = pdf_page_writer();
+    Services svc = print_services();
     auto read = docx::read::read(slurp(std::string(::quirewell::testing::testdata_dir()) + "/docx/delins.docx"));
     ASSERT_TRUE(read);
     // The words of the printed pages with their places, as pdftotext reads them.
