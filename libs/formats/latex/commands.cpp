@@ -423,7 +423,7 @@ void Parser::command(std::string_view name) {
             flush();
             para = model::Para{};
             if (!list_stack.empty())
-                para.list = model::ListMark{list_stack.back(),
+                para.list = model::ListMark{list_stack.back() == ListKind::Numbered,
                                             static_cast<std::uint8_t>(std::min<std::size_t>(list_stack.size() - 1, 8))};
             if (auto label = opt_arg()) {
                 model::Fmt f = fmt;

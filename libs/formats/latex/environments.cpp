@@ -142,7 +142,8 @@ void Parser::environment(std::string_view name) {
             arg_tokens();
         }
         flush();
-        list_stack.push_back(one_of(name, {"enumerate", "inparaenum", "compactenum"}));
+        list_stack.push_back(one_of(name, {"enumerate", "inparaenum", "compactenum"}) ? ListKind::Numbered
+                                                                                      : ListKind::Bullet);
         run(stop);
         flush();
         if (!list_stack.empty()) list_stack.pop_back();

@@ -26,6 +26,9 @@ struct Tok {
 };
 using Toks = std::span<const Tok>;
 
+// The kind of an open list environment: the flow's list mark carries it as its `ordered` flag.
+enum class ListKind : std::uint8_t { Bullet, Numbered };
+
 // Turns source text into tokens in one pass.
 struct Lexer {
     std::vector<Tok> toks;
@@ -42,9 +45,7 @@ struct Lexer {
 struct Parser {
     std::vector<model::FBlock> blocks;
     model::Para para;
-    // True for a numbered list, innermost last: the flow tells a list's kind by its list mark's
-    // `ordered` flag, which every hub reader and writer shares, so the stack holds that flag.
-    std::vector<bool> list_stack;
+    std::vector<ListKind> list_stack;  // one per open list environment, innermost last
     model::Meta meta;
     model::Fmt fmt;
     std::optional<std::string> pending;  // text behind an optional argument or an accent's letter

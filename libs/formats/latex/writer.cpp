@@ -13,6 +13,7 @@
 #include "doc/text/link.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/latex/latex.hpp"
+#include "formats/latex/reader.hpp"
 
 namespace quirewell::formats::latex {
 namespace {
@@ -131,10 +132,11 @@ struct Writer {
         return o;
     }
 
-    void close_list(std::vector<bool>& stack) {
-        const bool ordered = stack.back();
+    void close_list(std::vector<ListKind>& stack) {
+        const ListKind kind = stack.back();
         stack.pop_back();
-        out += std::string(2 * stack.size(), ' ') + (ordered ? "\\end{enumerate}\n" : "\\end{itemize}\n");
+        out += std::string(2 * stack.size(), ' ') +
+               (kind == ListKind::Numbered ? "\\end{enumerate}\n" : "\\end{itemize}\n");
         if (stack.empty() && !in_cell) out += '\n';
     }
 
@@ -229,7 +231,7 @@ struct Writer {
     }
 
     void blocks(const std::vector<FBlock>& blocks) {
-        std::vector<bool> lists;  // ordered flags of the open list environments
+        std::vector<ListKind> lists;  // the open list environments, innermost last
         model::ListRun run;
         auto close_all = [&] {
             while (!lists.empty()) close_list(lists);
@@ -244,16 +246,17 @@ struct Writer {
             }
             if (p->list) {
                 const std::size_t want = std::min<std::size_t>(p->list->level, 3) + 1;
+                const ListKind kind = p->list->ordered ? ListKind::Numbered : ListKind::Bullet;
                 model::ListMark mark = *p->list;
                 mark.level = static_cast<std::uint8_t>(want - 1);
                 if (lists.empty()) run = model::ListRun{};
                 const bool restarts = run.breaks(mark);
                 while (lists.size() > want) close_list(lists);
-                if (lists.size() == want && (lists.back() != p->list->ordered || restarts)) close_list(lists);
+                if (lists.size() == want && (lists.back() != kind || restarts)) close_list(lists);
                 while (lists.size() < want) {
                     const std::string indent(2 * lists.size(), ' ');
-                    out += indent + (p->list->ordered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
-                    lists.push_back(p->list->ordered);
+                    out += indent + (kind == ListKind::Numbered ? "\\begin{enumerate}\n" : "\\begin{itemize}\n");
+                    lists.push_back(kind);
                     // The counter of the list's depth, set one below the first item's number: without
                     // it a list the document numbers from 5 (or one that starts again, which the
                     // list is closed and opened again for) would be written numbered from 1.
