@@ -223,18 +223,20 @@ void BM_RefusedManyParagraphsDoc(benchmark::State& state) {
     peak(state, "many.doc", std::string(file->begin(), file->end()), true);
 }
 
-// Plain text and LaTeX, counted as they are read: four million lines (8 MB), four million
-// paragraphs (12 MB). Counted only once read whole, they peaked at 3.8 GiB and 1.6 GiB; now at
-// 30 MiB and 0.7 GiB.
+// Plain text, counted as it is read: four million lines (8 MB). Counted only once read whole, it
+// peaked at 3.8 GiB; now at 30 MiB.
 void BM_RefusedManyLinesText(benchmark::State& state) {
     std::string txt;
     for (std::size_t i = 0; i < 4'000'000; ++i) txt += "a\n";
     peak(state, "many.txt", txt, true);
 }
-void BM_RefusedManyParagraphsLatex(benchmark::State& state) {
+// LaTeX at its input cut: 32 MiB of one-letter paragraphs, eleven million of them. The reader
+// stops at the budget's paragraphs and keeps those, which are opened and laid out: 1.7 GiB at
+// the peak, within the 2 GiB a document may take (read whole, the reading alone took 7.6 GiB).
+void BM_ManyParagraphsLatexKept(benchmark::State& state) {
     std::string tex;
-    for (std::size_t i = 0; i < 4'000'000; ++i) tex += "a\n\n";
-    peak(state, "many.tex", tex, true);
+    while (tex.size() + 3 <= (std::size_t{32} << 20)) tex += "a\n\n";
+    peak(state, "many.tex", tex);
 }
 
 BENCHMARK(BM_MostParagraphs)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -243,7 +245,7 @@ BENCHMARK(BM_RefusedManyParagraphsDocxHeader)->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_RefusedLongParagraphDocx)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsDoc)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyLinesText)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_RefusedManyParagraphsLatex)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ManyParagraphsLatexKept)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedLongParagraphPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsMarkdown)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -67,9 +67,7 @@ Imported import(std::string_view ext, std::string_view bytes, doc::Losses* losse
     } else if (e == "md" || e == "markdown") {
         r = markdown::read_on(txt::decode(bytes), markdown::default_page(), losses);
     } else if (e == "tex" || e == "ltx" || e == "latex") {
-        std::string over;
-        r = latex::import(bytes, losses, &over);
-        if (!over.empty()) r = std::unexpected(std::move(over));
+        r = latex::import(bytes, losses);
     } else {
         return std::nullopt;
     }

@@ -615,7 +615,7 @@ void Parser::command(std::string_view name) {
         flush();
         model::Para rule;
         rule.kind = model::ParaKind::Rule;
-        blocks.emplace_back(std::move(rule));
+        keep(std::move(rule));
         return;
     }
     if (name == "bibitem") {
@@ -630,13 +630,13 @@ void Parser::command(std::string_view name) {
             model::Para t;
             t.kind = model::ParaKind::Title;
             t.push_text(meta.title, model::Fmt{});
-            blocks.emplace_back(std::move(t));
+            keep(std::move(t));
         }
         if (!meta.author.empty()) {
             model::Para a;
             a.align = doc::props::Align::center;
             a.push_text(meta.author, model::Fmt{});
-            blocks.emplace_back(std::move(a));
+            keep(std::move(a));
         }
         return;
     }

@@ -155,7 +155,7 @@ void Parser::environment(std::string_view name) {
             model::Fmt bold;
             bold.bold = true;
             head.push_text("Abstract", bold);
-            blocks.emplace_back(std::move(head));
+            keep(std::move(head));
         }
         para_kind = model::ParaKind::Quote;
         run(stop);
@@ -204,7 +204,7 @@ void Parser::environment(std::string_view name) {
         head.kind = model::ParaKind::Heading;
         head.level = static_cast<std::uint8_t>(std::min(heading_shift + 1, 255u));
         head.push_text("References", model::Fmt{});
-        blocks.emplace_back(std::move(head));
+        keep(std::move(head));
         run(stop);
         flush();
     } else if (name == "document") {
@@ -267,10 +267,13 @@ void Parser::table(std::string_view name) {
 
     model::FTable tab;
     std::vector<std::uint32_t> spans;
+    const auto over = [&] { return budget && budget->over(); };
     for (const auto& cells : rows) {
+        if (over()) break;
         std::vector<model::Cell> out;
         std::size_t c = 0;
         for (Toks cell : cells) {
+            if (over()) break;
             // Rules at the edges belong to no cell.
             while (!cell.empty()) {
                 const Tok& f = cell.front();
@@ -354,6 +357,8 @@ void Parser::table(std::string_view name) {
                 p.run(std::nullopt);
                 mc.blocks = p.finish().blocks;
             }
+            // A cell without paragraphs is given an empty one in the document: it counts as one.
+            if (mc.blocks.empty() && budget && !budget->paragraph(0)) break;
             if (!mc.covered && mc.row_span >= 2) {
                 if (spans.size() < c + mc.col_span) spans.resize(c + mc.col_span, 0);
                 for (std::size_t k = c; k < c + mc.col_span; ++k) spans[k] = mc.row_span;

@@ -11,12 +11,10 @@
 namespace quirewell::formats::latex {
 
 // Reads LaTeX source bytes (at most 32 MiB) into a document. The tables cut to the column limit
-// are added to `losses` when one is given. With `over_budget`, a source of more paragraphs than
-// the reading budget allows gives an empty document and the budget's message there.
-doc::Document import(std::string_view bytes, doc::Losses* losses = nullptr, std::string* over_budget = nullptr);
-// Reads decoded source text into the interchange flow; with `over_budget`, the reading stops at
-// the reading budget's first limit and its message is put there.
-model::Flow parse(std::string_view text, std::string* over_budget = nullptr);
+// are added to `losses` when one is given.
+doc::Document import(std::string_view bytes, doc::Losses* losses = nullptr);
+// Reads decoded source text into the interchange flow, as far as the reading budget lets it.
+model::Flow parse(std::string_view text);
 // LaTeX math source as an equation's linear text.
 std::string latex_to_linear(std::string_view source);
 

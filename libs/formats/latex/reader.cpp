@@ -330,11 +330,15 @@ void Parser::flush() {
         p.page_break_before = true;
         page_break = false;
     }
+    keep(std::move(p));
+}
+
+void Parser::keep(model::Para p) {
     if (budget) {
         std::size_t bytes = 0;
         for (const model::Inline& i : p.inlines)
             if (const auto* t = std::get_if<model::Text>(&i)) bytes += t->text.size();
-        budget->paragraph(bytes);
+        if (!budget->paragraph(bytes)) return;
     }
     blocks.emplace_back(std::move(p));
 }
@@ -453,7 +457,7 @@ void Parser::run(std::optional<std::string_view> stop) {
                 p.kind = model::ParaKind::Code;
                 p.push_text(line, model::Fmt{});
                 if (base::trim_white_space(line).empty()) p.inlines.emplace_back(model::Text{});
-                blocks.emplace_back(std::move(p));
+                keep(std::move(p));
             }
             break;
         }
@@ -611,7 +615,7 @@ void Parser::drop_args(std::string_view name) {
 
 // ---- entry points ----
 
-model::Flow parse(std::string_view text, std::string* over_budget) {
+model::Flow parse(std::string_view text) {
     const std::vector<Tok> all = lex(text);
     const Toks toks(all);
     std::size_t begin = toks.size();
@@ -641,26 +645,21 @@ model::Flow parse(std::string_view text, std::string* over_budget) {
     };
     p.heading_shift = (uses("part", "part*") ? 1u : 0u) + (uses("chapter", "chapter*") ? 1u : 0u);
     p.toks = body;
-    // Read whole, a source of 3,000,000 one-letter paragraphs (9 MB) took 2,000 MiB at its peak;
-    // stopped at the budget's paragraphs, 861 MiB.
+    // Reading stops at the budget's first limit, keeping the paragraphs before it: read whole, a
+    // source of one-letter paragraphs at the input cut (32 MiB, 11 million paragraphs) took 7.6 GiB
+    // at its peak in reading alone, more than a desktop has; stopped at the limit, 1.6 GiB.
     doc::budget::Budget budget;
-    if (over_budget) p.budget = &budget;
+    // The empty paragraph the document is given behind a body that ends with a table counts from
+    // the start: what is kept then opens within the budget, wherever the limit fell.
+    budget.paragraph(0);
+    p.budget = &budget;
     p.run("document");
-    if (budget.over()) {
-        *over_budget = budget.message();
-        return {};
-    }
     return p.finish();
 }
 
-doc::Document import(std::string_view bytes, doc::Losses* losses, std::string* over_budget) {
+doc::Document import(std::string_view bytes, doc::Losses* losses) {
     const std::string text = txt::decode(bytes.substr(0, std::min(bytes.size(), kMaxInput)));
-    std::string over;
-    model::Flow flow = parse(text, over_budget ? &over : nullptr);
-    if (!over.empty()) {
-        *over_budget = std::move(over);
-        return {};
-    }
+    model::Flow flow = parse(text);
     // The default page setup: US Letter, one-inch margins, half-inch header and footer.
     doc::Document d = model::to_doc_in(doc::section::SectionProps{}, std::move(flow), losses);
     d.ensure_nonempty();

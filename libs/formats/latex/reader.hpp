@@ -56,13 +56,15 @@ struct Parser {
     model::ParaKind para_kind = model::ParaKind::Normal;
     std::optional<doc::props::Align> para_align;
     unsigned heading_shift = 0;
-    // The reading budget the body's paragraphs and its tables' are counted against as they end;
-    // the run stops once it is passed.
+    // The reading budget every paragraph is counted against as it ends, a table cell's too: the
+    // paragraph that passes a limit is not kept and the run stops there, keeping what came before.
     doc::budget::Budget* budget = nullptr;
 
     void run(std::optional<std::string_view> stop);
     void text(std::string_view s);
     void flush();
+    // Appends a finished paragraph to `blocks` unless it passes the reading budget.
+    void keep(model::Para p);
     void flush_pending();
     model::Flow finish();
     void anchor(std::string_view name);

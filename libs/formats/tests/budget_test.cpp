@@ -52,9 +52,6 @@ TEST(ReadingBudget, FilesPastALimitAreRefusedNamingIt) {
         {"html", repeated("<p>a</p>", doc::budget::kMaxParagraphs + 1), std::string(kParagraphs)},
         {"rtf", "{\\rtf1 " + repeated("a\\par ", doc::budget::kMaxParagraphs + 1) + "}", std::string(kParagraphs)},
         {"txt", repeated("\r\n", doc::budget::kMaxParagraphs), std::string(kParagraphs)},
-        {"tex", repeated("a\n\n", doc::budget::kMaxParagraphs + 1), std::string(kParagraphs)},
-        {"tex", "\\begin{tabular}{l}" + repeated("a\n\n", doc::budget::kMaxParagraphs + 1) + "\\end{tabular}",
-         std::string(kParagraphs)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
@@ -134,17 +131,13 @@ TEST(ReadingBudget, BlocksAreCountedFromAnIndex) {
     EXPECT_EQ(b.message(), kParagraphs);
 }
 
-// Plain text and LaTeX count their paragraphs as they read them, and stop at the limit: nothing
-// of a text past it is built.
-TEST(ReadingBudget, TextAndLatexStopAtTheLimitAsTheyRead) {
+// Plain text counts its paragraphs as it reads them, and stops at the limit: nothing of a text
+// past it is built.
+TEST(ReadingBudget, TextStopsAtTheLimitAsItReads) {
     std::string over;
     const doc::Document text = txt::import(repeated("a\n", doc::budget::kMaxParagraphs) + "last", &over);
     EXPECT_EQ(over, kParagraphs);
     EXPECT_LE(text.body.size(), 1u);
-    over.clear();
-    const doc::Document tex = latex::import(repeated("a\n\n", doc::budget::kMaxParagraphs + 1), nullptr, &over);
-    EXPECT_EQ(over, kParagraphs);
-    EXPECT_LE(tex.body.size(), 1u);
     // Without a place for the message, the readers read everything, as before.
     EXPECT_EQ(txt::import("a\nb\n").body.size(), 3u);
     // At the limit a text is read.
@@ -152,6 +145,55 @@ TEST(ReadingBudget, TextAndLatexStopAtTheLimitAsTheyRead) {
     EXPECT_EQ(txt::import(repeated("a\n", doc::budget::kMaxParagraphs - 1) + "last", &over).body.size(),
               doc::budget::kMaxParagraphs);
     EXPECT_EQ(over, "");
+}
+
+std::string numbered_paragraphs(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += "p" + std::to_string(i) + "\n\n";
+    return out;
+}
+
+// LaTeX never refuses a source: it stops at the limit as it reads and keeps what came before it,
+// in order, so that the document opens within the budget wherever the limit fell (the body's last
+// paragraph after a table included).
+TEST(ReadingBudget, LatexKeepsWhatItReadBeforeTheLimit) {
+    constexpr std::size_t kMax = doc::budget::kMaxParagraphs;
+    auto opened = [](const std::string& source) {
+        auto d = import("tex", source);
+        EXPECT_TRUE(d);
+        EXPECT_TRUE(d && *d) << (d && !*d ? d->error() : "");
+        return d && *d ? std::move(**d) : doc::Document::from_text("");
+    };
+    {
+        const doc::Document d = opened(numbered_paragraphs(kMax + 5));
+        ASSERT_EQ(d.body.size(), kMax - 1);
+        EXPECT_EQ(d.body[0]->para()->text, "p0");
+        EXPECT_EQ(d.body[kMax - 2]->para()->text, "p" + std::to_string(kMax - 2));
+        // The reader alone gives the same, without the hub.
+        EXPECT_EQ(latex::import(numbered_paragraphs(kMax + 5)).body.size(), kMax - 1);
+    }
+    {
+        // The limit falls inside a table's cell: the cell keeps its paragraphs before it.
+        const doc::Document d = opened("\\begin{tabular}{l}" + numbered_paragraphs(kMax + 1) + "\\end{tabular}");
+        ASSERT_EQ(d.body.size(), 2u);
+        const auto* t = d.body[0]->table();
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rows.size(), 1u);
+        ASSERT_EQ(t->rows[0].cells.size(), 1u);
+        EXPECT_EQ(t->rows[0].cells[0].blocks.size(), kMax - 1);
+    }
+    {
+        // Between two cells of a row: the row keeps its first cell, the rows after it go.
+        const doc::Document d =
+            opened(numbered_paragraphs(kMax - 2) + "\\begin{tabular}{ll} x & y \\\\ z & w \\end{tabular}");
+        ASSERT_EQ(d.body.size(), kMax);
+        EXPECT_EQ(d.body[kMax - 3]->para()->text, "p" + std::to_string(kMax - 3));
+        const auto* t = d.body[kMax - 2]->table();
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rows.size(), 1u);
+        ASSERT_EQ(t->rows[0].cells.size(), 1u);
+        EXPECT_EQ(t->rows[0].cells[0].blocks[0]->para()->text, "x");
+    }
 }
 
 }  // namespace
