@@ -77,6 +77,37 @@ TEST(KeyTipsKeyboardProgram, AKeyWithoutACodeEndsKeyTipsAndTypesNothing) {
     EXPECT_TRUE(until([&] { return document_text(p) == "Startk"; })) << document_text(p);
 }
 
+// A code typed with Shift held or Caps Lock on is the same code: the Shift or Caps Lock press
+// before the letter neither ends key tips nor lets the letter reach the document.
+TEST(KeyTipsKeyboardProgram, ACodeTypedInCapitalsIsTheCode) {
+    START_ON_OWN_DISPLAY(x, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = x.program;
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(5)}})["ok"], true);
+    XWindow& window = *x.window;
+    struct Case {
+        const char* before;  // pressed on its own before the letter, or nothing
+        const char* tab;     // the tab's code as pressed
+        const char* after;   // pressed on its own after the letter
+    };
+    for (const Case& c : {Case{"", "shift+h", ""}, Case{"Caps_Lock", "h", "Caps_Lock"}}) {
+        SCOPED_TRACE(c.tab);
+        window.key("F10");
+        ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
+        if (*c.before) window.key(c.before);
+        window.key(c.tab);
+        Json k = keytips_at(p, "controls");
+        EXPECT_EQ(k["phase"], "controls");
+        EXPECT_EQ(inspect_after_frame(p)["ui"]["tab"], "Home");
+        if (*c.after) window.key(c.after);
+        window.key("shift+z");  // no control of Home has the code Z
+        EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
+        EXPECT_EQ(document_text(p), "Start") << "a capital typed while key tips showed";
+    }
+    window.key("k");
+    EXPECT_TRUE(until([&] { return document_text(p) == "Startk"; })) << document_text(p);
+}
+
 // The left Alt key types no characters: a chord of it with a letter no command takes puts nothing
 // in the document, and neither that letter nor the next key opens key tips (it was no tap).
 TEST(KeyTipsKeyboardProgram, AnAltChordWithoutACommandTypesNothing) {

@@ -562,6 +562,9 @@ void logic(ribbon::RibbonContext& ctx) {
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (e.key == SDL_SCANCODE_LALT || e.key == SDL_SCANCODE_RALT) continue;
         if (e.key == SDL_SCANCODE_F10 && !e.mods.alt && !e.mods.command && !e.mods.ctrl && !e.mods.shift) continue;
+        // Shift and Caps Lock only change a letter's case, which codes do not have: ending key tips
+        // on them would leave the letter pressed with them to be typed into the document.
+        if (e.key == SDL_SCANCODE_LSHIFT || e.key == SDL_SCANCODE_RSHIFT || e.key == SDL_SCANCODE_CAPSLOCK) continue;
         if (handle_key(ctx, e.key)) consumed.push_back(e.key);
     }
     if (!consumed.empty()) {

@@ -273,10 +273,20 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
     }
 }
 
+// What cluster k shows in place of its text, if anything. The list is in cluster order, one entry
+// a cluster: looking it up from the start for every cluster made a paragraph of thousands of
+// note marks draw in time growing with their square.
+const para::Shown* shown_at(const Ctx& c, std::size_t k) {
+    const std::vector<para::Shown>& shown = c.pl.extras().shown;
+    auto it = std::lower_bound(shown.begin(), shown.end(), k,
+                               [](const para::Shown& e, std::size_t cl) { return e.cluster < cl; });
+    return it != shown.end() && it->cluster == k ? &*it : nullptr;
+}
+
 // The text a cluster shows, appended to `text`.
 void cluster_text(const Ctx& c, std::size_t k, const Cluster& cl, const StyleRun& s, std::string& text) {
-    for (const auto& sh : c.pl.extras().shown) {
-        if (sh.cluster != k) continue;
+    if (const para::Shown* found = shown_at(c, k)) {
+        const para::Shown& sh = *found;
         if (s.rc->caps || s.rc->smallCaps) {
             for (std::size_t i = 0; i < sh.text.size();) {
                 auto d = base::utf8::decode(sh.text, i);
@@ -405,9 +415,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
                 }
                 continue;
             }
-            const para::Shown* sh = nullptr;
-            for (const auto& e : c.pl.extras().shown)
-                if (e.cluster == j) sh = &e;
+            const para::Shown* sh = shown_at(c, j);
             if (sh && sh->styles.size() == n && sh->ranges.size() == n) {
                 mixed_faces(c, cl, *sh, st, cx, baseline, g, before, extra);
                 continue;

@@ -168,23 +168,21 @@ std::vector<bool> left_out_objects(const doc::Document& d, const doc::para::Para
     std::size_t run = 0, run_end = p.runs.empty() ? 0 : p.runs[0].len;
     std::size_t last_run = SIZE_MAX;
     bool last_answer = false;
-    for (std::size_t off = 0; off + 2 < p.text.size() + 1 && out.size() < p.objects.size();) {
-        if (off + 3 <= p.text.size() && p.text.compare(off, 3, "\xEF\xBF\xBC") == 0) {
-            while (run < p.runs.size() && off >= run_end) {
-                ++run;
-                if (run < p.runs.size()) run_end += p.runs[run].len;
-            }
-            if (run != last_run) {
-                const auto& props = run < p.runs.size() ? p.runs[run].props : p.mark;
-                auto rc = d.styles.resolve_char_in(style, cell_chars, props);
-                last_answer = (rc.hidden && !show_hidden) || (rc.del.has_value() && hide_deleted);
-                last_run = run;
-            }
-            out.push_back(last_answer);
-            off += 3;
-        } else {
-            ++off;
+    // The marks are found as the text's search finds them: this runs for every page a paragraph
+    // covers, and a paragraph of thousands of note marks covers hundreds.
+    for (std::size_t off = p.text.find("\xEF\xBF\xBC"); off != std::string::npos && out.size() < p.objects.size();
+         off = p.text.find("\xEF\xBF\xBC", off + 3)) {
+        while (run < p.runs.size() && off >= run_end) {
+            ++run;
+            if (run < p.runs.size()) run_end += p.runs[run].len;
         }
+        if (run != last_run) {
+            const auto& props = run < p.runs.size() ? p.runs[run].props : p.mark;
+            auto rc = d.styles.resolve_char_in(style, cell_chars, props);
+            last_answer = (rc.hidden && !show_hidden) || (rc.del.has_value() && hide_deleted);
+            last_run = run;
+        }
+        out.push_back(last_answer);
     }
     return out;
 }
