@@ -11,6 +11,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "fonts/fontdb/state.hpp"
+#include "fonts/fontdb/user_internal.hpp"
 #include "fonts/hb_face.hpp"
 #include "fonts/sfnt.hpp"
 
@@ -99,11 +100,15 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
         });
         {
             std::unique_lock flock(s_->faces_lock);
-            for (auto& f : built) {
-                if (!user::is_new_face(*f, s_->faces)) continue;
-                font.faces.push_back(user::face_pair(*f));
-                font.face_ids.push_back(f->id);
-                s_->faces.push_back(f);
+            // New against the faces loaded before this file: two faces of one collection that
+            // share a family and style are both the user's.
+            std::vector<bool> fresh;
+            for (const auto& f : built) fresh.push_back(user::is_new_face(*f, s_->faces));
+            for (std::size_t i = 0; i < built.size(); ++i) {
+                if (!fresh[i]) continue;
+                font.faces.push_back(user::face_pair(*built[i]));
+                font.face_ids.push_back(built[i]->id);
+                s_->faces.push_back(built[i]);
             }
         }
         if (font.faces.empty()) {

@@ -17,6 +17,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "fonts/face.hpp"
+#include "fonts/fontdb/user_internal.hpp"
 #include "fonts/name_table.hpp"
 #include "fonts/sfnt.hpp"
 #include "fonts/user.hpp"

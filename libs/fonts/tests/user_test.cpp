@@ -6,6 +6,7 @@
 
 #include "fixtures.hpp"
 #include "fonts/fontdb.hpp"
+#include "fonts/fontdb/user_internal.hpp"
 
 using namespace quirewell::fonts;
 using namespace qwtest;
@@ -301,6 +302,34 @@ TEST(UserFonts, OnlyLoadedFacesMakeACopyAlreadyAvailable) {
     EXPECT_EQ(copy.error().message(), "already available: Liberation Serif");
     EXPECT_EQ(db->face_count(), faces);
     EXPECT_TRUE(db->user_fonts().empty());
+}
+
+// A collection whose two faces share a family and a style adds both: each is new against the
+// faces loaded before the file, not against its own first face.
+TEST(UserFonts, TwoFacesOfOneCollectionWithOneNameAreBothAdded) {
+    const std::vector<uint8_t> font = liberation("LiberationSerif-Regular.ttf");
+    // "ttcf" 1.0 with two faces, both the table directory that follows the 20-byte header.
+    std::vector<uint8_t> ttc(20, 0);
+    put32(ttc, 0, 0x74746366);
+    put32(ttc, 4, 0x00010000);
+    put32(ttc, 8, 2);
+    put32(ttc, 12, 20);
+    put32(ttc, 16, 20);
+    ttc.insert(ttc.end(), font.begin(), font.end());
+    const uint16_t tables = uint16_t((font[4] << 8) | font[5]);
+    for (uint16_t i = 0; i < tables; ++i) {
+        const size_t at = 20 + 12 + 16 * size_t(i) + 8;
+        const uint32_t off =
+            (uint32_t(ttc[at]) << 24) | (uint32_t(ttc[at + 1]) << 16) | (uint32_t(ttc[at + 2]) << 8) | ttc[at + 3];
+        put32(ttc, at, off + 20);
+    }
+    TempDir none;
+    auto db = FontDb::with_font_dirs({none.path});
+    auto added = db->install_font("pair.ttc", ttc);
+    ASSERT_TRUE(added) << added.error().message();
+    EXPECT_EQ(added->first.faces, (std::vector<std::pair<std::string, std::string>>{{"Liberation Serif", "Regular"},
+                                                                                    {"Liberation Serif", "Regular"}}));
+    EXPECT_EQ(added->first.face_ids.size(), 2u);
 }
 
 TEST(UserFonts, RefusedFontsRegisterNothing) {

@@ -52,7 +52,6 @@ bool colors_body(std::string& text, std::string_view default_label, std::string_
         text = default_value;
         return true;
     }
-    ImGui::Separator();
     // A colour picked from the palette goes into the field; only a colour confirmed in the
     // colour dialog joins the recent colours.
     const bool close = colors::field_menu(theme_colors, field, text);

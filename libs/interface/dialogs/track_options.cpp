@@ -192,14 +192,15 @@ bool track_options(dialogs::DialogContext& ctx, TrackForm& form) {
             std::span<const Option> options;
             std::string& colour;
             const char* automatic;
+            std::optional<colors::Rgb> fixed;  // what a text naming no colour shows, else the stripes
         };
         const Row rows[] = {
             {"Insertions:", "##tco_ins", "insertMark", "insertColor", form.insertMark, kInsertMarks, form.insertColor,
-             "By author"},
+             "By author", std::nullopt},
             {"Deletions:", "##tco_del", "deleteMark", "deleteColor", form.deleteMark, kDeleteMarks, form.deleteColor,
-             "By author"},
+             "By author", std::nullopt},
             {"Changed lines:", "##tco_bar", "changedLines", "changedLinesColor", form.changedLines, kChangedLines,
-             form.changedLinesColor, "Automatic"},
+             form.changedLinesColor, "Automatic", colors::Rgb{0x50, 0x50, 0x50}},
         };
         for (const Row& r : rows) {
             ImGui::PushID(r.id);
@@ -210,7 +211,7 @@ bool track_options(dialogs::DialogContext& ctx, TrackForm& form) {
             ImGui::TableSetColumnIndex(1);
             choice(r.id, r.mark, r.options, std::string("track.") + r.mark_member);
             ImGui::TableSetColumnIndex(2);
-            (void)color(ctx, r.colour, r.automatic, theme_colors);
+            (void)color(ctx, r.colour, r.automatic, theme_colors, r.fixed);
             dialogs::mark_item(std::string("track.") + r.colour_member);
             ImGui::PopID();
         }

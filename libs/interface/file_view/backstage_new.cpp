@@ -77,7 +77,8 @@ bool template_tile(file_view::FileViewContext& ctx, const theme::Tokens& t, cons
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
     const ImVec2 at = ImGui::GetCursorScreenPos();
     bool clicked = ImGui::InvisibleButton("##tile", ImVec2(kTileWidth, kTileHeight));
-    // Named for screen readers by its caption: an unnamed button tells its user nothing.
+    // Named for screen readers by its caption: unnamed, the five tiles would be five buttons a
+    // screen reader cannot tell apart.
     if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = i18n::t(entry.first)});
     const bool hovered = ImGui::IsItemHovered();
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -124,7 +125,8 @@ void tile_row(file_view::FileViewContext& ctx, const std::vector<TemplateEntry>&
         ImGui::SetCursorScreenPos(ImVec2(x, y));
         if (template_tile(ctx, t, entry)) {
             (void)ctx.run("file.new", Json{{"template", entry.second}});
-            close(ctx);
+            ctx.ui.backstage = false;
+            ctx.widgets.pages_focus_request = true;
         }
         x += kTileWidth + 18;
     }

@@ -147,9 +147,10 @@ struct Frames {
     }
 };
 
-// Each colour field of the dialog whose text names no colour shows the three stripes of its
-// default, changed lines among them: no row shows a colour of its own in their place.
-TEST(MovedDialogs, TrackOptionsColourFieldsShowTheStripesOfTheirDefault) {
+// A colour field of the dialog whose text names no colour shows what the marks are drawn in then:
+// the insertion and deletion fields the three stripes of each author's colour, the changed-lines
+// field the grey the bars take.
+TEST(MovedDialogs, TrackOptionsColourFieldsShowTheColourOfTheirDefault) {
     Frames frame;
     Shell s;
     (void)s.opened("trackChangesOptions");
@@ -162,8 +163,8 @@ TEST(MovedDialogs, TrackOptionsColourFieldsShowTheStripesOfTheirDefault) {
             for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) n += v.col == colour;
         return n;
     };
-    EXPECT_EQ(vertices_of(IM_COL32(0xB0, 0x1E, 0x8F, 255)), 3 * 4) << "a field without its default's stripes";
-    EXPECT_EQ(vertices_of(IM_COL32(0x50, 0x50, 0x50, 255)), 0) << "a field filled with a colour of its own";
+    EXPECT_EQ(vertices_of(IM_COL32(0xB0, 0x1E, 0x8F, 255)), 2 * 4) << "the author fields show their stripes";
+    EXPECT_GT(vertices_of(IM_COL32(0x50, 0x50, 0x50, 255)), 0) << "the changed-lines field shows the bars' grey";
 }
 
 TEST(MovedDialogs, TrackOptionsOkSendsTheEditedFormAndEscapeDropsIt) {

@@ -170,11 +170,9 @@ void note_rect(widgets::WidgetContext& ctx, std::string_view kind, std::string_v
 
 void heading(widgets::WidgetContext& ctx, std::string_view label) {
     const std::string shown = i18n::t(label);
-    fonts::push(fonts::Family::semibold, 12.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());
     ImGui::TextUnformatted(shown.c_str());
     ImGui::PopStyleColor();
-    fonts::pop();
     note(ctx, "heading", shown, "");
 }
 
