@@ -415,10 +415,10 @@ TEST(OdtReader, ParagraphKindsFromStyleNames) {
     }
 }
 
-// A drawing object's title and description are its name and alternative text, never body
-// text: a picture takes the description as its alternative text (the title where it has none),
-// and a shape's, group's or frame's are left out of the paragraph it stands in.
-TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
+// A frame's title and description are its picture's alternative text, never body text: the
+// picture takes the description (the title where it has none); a shape is passed over with its
+// own. A title outside a frame, such as a group's, or "text:title", is text of the paragraph.
+TEST(OdtReader, TitlesAndDescriptionsOfFramesAreNotBodyText) {
     const std::string png(
         "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
         "\0\0\0\rIDATx\x9c\x63\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42\x60\x82",
@@ -445,7 +445,8 @@ TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
     parts.emplace_back("Pictures/a.png", png);
     auto d = import(*zip::zip_entries(parts));
     ASSERT_TRUE(d) << d.error();
-    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report", "P:"}));
+    EXPECT_EQ(paras(*d),
+              (std::vector<std::string>{"P:Before after", "P:Group Pairend", "P:Logo ", "P:Text Report", "P:"}));
     std::vector<std::string> alts;
     for (const auto& b : model::flow_of(*d, false).blocks)
         for (const auto& in : b.para()->inlines)
