@@ -857,6 +857,7 @@ void Body::start(Start& s) {
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
         tables.back().row_height.reset();
+        // Its height: compdocfileformat.odt's sector diagram would lose the boxes of its rows.
         if (auto st = get(a, "table:style-name"))
             for (const auto& [name, info] : styles.chain(*st))
                 if (info->row_height) {
@@ -865,28 +866,35 @@ void Body::start(Start& s) {
                 }
         tables.back().span_left = 0;
         tables.back().row_read = 0;
-    } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
-        end_para();
-        // A position that the cell before it spans is no cell of its own.
-        if (ln == "covered-table-cell" && tables.back().span_left > 0) {
-            --tables.back().span_left;
-            skip = 1;
+    } else if (ln == "covered-table-cell" && !tables.empty()) {
+        TableB& tb = tables.back();
+        // A position that the cell before it spans is no cell of its own; one a row span leaves
+        // is an empty placeholder of one column and one row.
+        if (tb.span_left > 0) {
+            --tb.span_left;
             return;
         }
-        model::Cell cell;
-        // A covered position left over by a row span is a placeholder of one column and one row;
-        // it keeps its shading, and what it holds goes to a block list of its own.
-        cell.covered = ln == "covered-table-cell";
-        if (!cell.covered) {
-            if (auto v = get(a, "table:number-columns-spanned"))
-                if (auto n = trimmed_number(*v); n && *n > 0)
-                    cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, kMaxCells));
-            if (auto v = get(a, "table:number-rows-spanned"))
-                if (auto n = trimmed_number(*v); n && *n > 0)
-                    cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
+        if (!tb.row) tb.row = std::vector<model::Cell>();
+        if (tb.row_read < UINT32_MAX) ++tb.row_read;
+        tb.widest_read = std::max(tb.widest_read, tb.row_read);
+        if (tb.row->size() < kMaxCells) {
+            model::Cell placeholder;
+            placeholder.covered = true;
+            tb.row->push_back(std::move(placeholder));
         }
+    } else if (ln == "table-cell" && !tables.empty()) {
+        end_para();
+        model::Cell cell;
+        if (auto v = get(a, "table:number-columns-spanned"))
+            if (auto n = trimmed_number(*v); n && *n > 0)
+                cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, kMaxCells));
+        if (auto v = get(a, "table:number-rows-spanned"))
+            if (auto n = trimmed_number(*v); n && *n > 0)
+                cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         const auto st = get(a, "table:style-name");
         if (st) cell.shading = styles.cell_background(*st);
+        // Its lines and padding: compdocfileformat.odt's tables would be ruled all over, with
+        // their text set off the place the office suite gives it.
         if (st) cell.borders = styles.cell_borders(*st);
         // A cell whose style sets no padding has none.
         cell.margins = st ? styles.cell_padding(*st) : std::array<float, 4>{};
@@ -1203,7 +1211,7 @@ void Body::end(End& e) {
         form.reset();
     } else if (ln == "title" || ln == "desc") {
         in_caption = Caption::None;
-    } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {
+    } else if (ln == "table-cell" && !tables.empty() && !cells.empty()) {
         end_para();
         model::Cell cell = std::move(cells.back());
         cells.pop_back();

@@ -45,10 +45,14 @@ struct TableB {
     // The cells the file gave the row being read, and the most any row gave: those past the
     // widest row kept are dropped, and the table tells how many there were.
     std::uint32_t row_read = 0, widest_read = 0;
-    // Per column its width in points and its share of the table's width, 0 where not given.
+    // Per column its width in points and its share of the table's width, 0 where not given:
+    // with columns all alike compdocfileformat.odt runs to 28 pages where the office suite has 25.
     std::vector<float> widths, shares;
-    std::optional<std::uint32_t> list_num;  // the list instance in force around the table
-    // Its place between the margins and its distance from the left one, as its style says.
+    // The list instance in force around the table, part of the list state that goes on after it.
+    std::optional<std::uint32_t> list_num;
+    // Its place between the margins and its distance from the left one, as its style says:
+    // compdocfileformat.odt's centred sector diagram would stand at the left margin, and
+    // CustomPropsOffice.odt's cells' text 5 pt right of the text above them.
     std::optional<doc::props::Align> align;
     std::optional<float> indent;
 };

@@ -770,15 +770,18 @@ TEST(OdtReader, ATableNestedPastEightIsPassedOverWhole) {
     EXPECT_EQ(d->body[0]->table()->rows[0].cells.size(), 2u);
 }
 
-// A covered position that a row span leaves is a placeholder of one column, whatever spans it
-// names, so the row keeps the width of the table.
+// A covered position that a row span leaves is an empty placeholder of one column, whatever
+// spans it names, so the row keeps the width of the table; it has no shading of its own, whatever
+// its style gives (the cell above it has its own).
 TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     const std::string content =
         std::string(kHead) +
+        R"(<office:automatic-styles><style:style style:name="Red" style:family="table-cell">)"
+        R"(<style:table-cell-properties fo:background-color="#ff0000"/></style:style></office:automatic-styles>)"
         R"(<office:body><office:text><table:table><table:table-row>)"
         R"(<table:table-cell table:number-rows-spanned="2"><text:p>tall</text:p></table:table-cell>)"
         R"(<table:table-cell><text:p>b</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>)"
-        R"(<table:table-row><table:covered-table-cell table:number-columns-spanned="2" table:number-rows-spanned="3"/>)"
+        R"(<table:table-row><table:covered-table-cell table:style-name="Red" table:number-columns-spanned="2" table:number-rows-spanned="3"/>)"
         R"(<table:table-cell><text:p>e</text:p></table:table-cell><table:table-cell><text:p>f</text:p></table:table-cell></table:table-row>)"
         R"(</table:table></office:text></office:body></office:document-content>)";
     auto d = import(package(content));
@@ -790,6 +793,7 @@ TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     ASSERT_EQ(t.rows[1].cells.size(), 3u);
     EXPECT_EQ(t.rows[1].cells[0].props->span, 1u);
     EXPECT_EQ(t.rows[1].cells[0].props->vmerge, doc::props::VMerge::continue_);
+    EXPECT_FALSE(t.rows[1].cells[0].props->shading);
     EXPECT_EQ(t.rows[1].cells[2].blocks[0]->para()->text, "f");
 }
 
