@@ -432,41 +432,6 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     } else if (p.kind == ParaKind::Normal && bottom) {
         p.kind = ParaKind::Rule;
     }
-    // The paragraphs of a table of contents: its title, then its entries by their styles' levels.
-    if (contents && !aside && containers.size() == contents->containers) {
-        if (contents->in_title) {
-            if (!contents->titled) p.toc = contents->instr;
-            contents->titled = true;
-        } else {
-            p.toc_level = 1;
-            if (style)
-                for (const auto& [name, info] : styles.chain(*style)) {
-                    const auto named = std::find_if(contents->levels.begin(), contents->levels.end(),
-                                                    [&](const auto& l) { return l.first == name; });
-                    if (named != contents->levels.end()) {
-                        p.toc_level = named->second;
-                        break;
-                    }
-                    const std::string n = lowered_name(info->display ? *info->display : name);
-                    if (!n.starts_with("contents ")) continue;
-                    if (auto level = trimmed_number(std::string_view(n).substr(9)); level && *level >= 1) {
-                        p.toc_level = static_cast<std::uint8_t>(std::min<std::uint64_t>(*level, 9));
-                        break;
-                    }
-                }
-        }
-        if (p.toc || p.toc_level) {
-            p.kind = ParaKind::Normal;
-            p.level = 0;
-            outline = 0;
-            // The file's indents and spacing, not those of the contents styles they go into.
-            const StyleInfo& base = styles.paragraph_default;
-            if (!p.indent_left) p.indent_left = base.indent_left.value_or(0);
-            if (!p.indent_first) p.indent_first = base.indent_first.value_or(0);
-            if (!p.space_before) p.space_before = base.space_before.value_or(0);
-            if (!p.space_after) p.space_after = base.space_after.value_or(0);
-        }
-    }
     // The first named style of each heading level gives that level's look.
     if (p.kind == ParaKind::Heading && style && p.level >= 1 && main_text && !aside) {
         const auto chain = styles.chain(*style);
@@ -610,7 +575,7 @@ void Body::push_check_box(const FormField& box) {
     f.field_num = model::FieldNum::none;
     f.field_locked = false;
     f.field_code = std::nullopt;
-    f.form = doc::form::check_box_markup(box.name, box.checked);
+    f.form = doc::form::check_box_markup("", box.checked);
     para->inlines.emplace_back(model::Text{std::string(shown), std::move(f)});
 }
 
@@ -721,14 +686,10 @@ void Body::start(Start& s) {
         }
     }
     if (aside && aside->annotation) {
-        // The annotation's author and date; its author's initials and a date given as text only
-        // are not kept.
+        // The annotation's author and date: without them testComment.odt's comment by "poi" is
+        // drawn as by "Author".
         if (s.name == "dc:creator" || s.name == "dc:date") {
             aside->field = s.name == "dc:date" ? InfoField::Date : InfoField::Creator;
-            return;
-        }
-        if (s.name == "meta:creator-initials" || s.name == "meta:date-string" || ln == "sender-initials") {
-            skip = 1;
             return;
         }
     }
@@ -737,7 +698,8 @@ void Body::start(Start& s) {
         std::uint64_t level = 1;
         if (auto l = get(a, "text:outline-level"))
             if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
-        // A heading marked as a list header has no number.
+        // A heading marked as a list header has no number: without it compdocfileformat.odt,
+        // saved and opened again, numbers its "Contents" 1 and every chapter after it one more.
         unnumbered = ln == "h" && get(a, "text:is-list-header") == std::optional<std::string>("true");
         // Inside another paragraph: the outer one ends here, and is no paragraph when it has
         // nothing yet.
@@ -759,47 +721,39 @@ void Body::start(Start& s) {
         if (auto st = get(a, "text:style-name")) f = styles.text_fmt(*st, f);
         formats.push_back(f);
     } else if ((ln == "page-number" || ln == "page-count") && s.name.starts_with("text:")) {
+        // Fields, not the text saved: PageFieldsOffice.odt's footer would read "Page 3 of 3" on
+        // every page, and PageFormsOffice.odt's roman numbers "iii" on each.
         Fmt f = cur_fmt();
         f.field = ln == "page-count" ? model::FieldKind::pages : model::FieldKind::page;
         if (auto v = get(a, "style:num-format")) f.field_num = field_num_of(*v);
         formats.push_back(f);
         ++fields_opened;
-    } else if ((ln == "date" || ln == "chapter") && s.name.starts_with("text:")) {
-        // A date in its style's picture, and the name of the nearest heading of a level.
+    } else if (ln == "chapter" && s.name.starts_with("text:")) {
+        // The name of the nearest heading of a level, page by page: the text the file holds is
+        // that of one page only, or nothing (ChapterDateOffice.odt's header would show "Chapter: ").
+        std::uint64_t level = 1;
+        if (auto l = get(a, "text:outline-level"))
+            if (auto n = trimmed_number(*l); n && *n >= 1 && *n <= 9) level = *n;
         Fmt f = cur_fmt();
-        if (ln == "date") {
-            f.field = model::FieldKind::date;
-            auto style = get(a, "style:data-style-name");
-            auto picture = style ? styles.date_pictures.find(*style) : styles.date_pictures.end();
-            f.field_code = picture != styles.date_pictures.end() && !picture->second.empty()
-                               ? "DATE \\@ \"" + picture->second + "\""
-                               : std::string("DATE");
-            f.field_locked = get(a, "text:fixed") == std::optional<std::string>("true");
-        } else {
-            std::uint64_t level = 1;
-            if (auto l = get(a, "text:outline-level"))
-                if (auto n = trimmed_number(*l); n && *n >= 1 && *n <= 9) level = *n;
-            f.field = model::FieldKind::chapter;
-            // The heading's number as its list shows it, or its text; a number with the name
-            // shows the name.
-            const auto display = get(a, "text:display");
-            const bool number = display == std::optional<std::string>("number") ||
-                                display == std::optional<std::string>("plain-number");
-            f.field_code = "STYLEREF " + std::to_string(level) + (number ? " \\w" : "");
-        }
+        f.field = model::FieldKind::chapter;
+        // The heading's number as its list shows it, or its text; a number with the name shows
+        // the name.
+        const auto display = get(a, "text:display");
+        const bool number =
+            display == std::optional<std::string>("number") || display == std::optional<std::string>("plain-number");
+        f.field_code = "STYLEREF " + std::to_string(level) + (number ? " \\w" : "");
         formats.push_back(f);
         ++fields_opened;
     } else if ((ln == "fieldmark" || ln == "fieldmark-start") && s.name.starts_with("field:")) {
+        // A check box holds no text of its own: foreignElementSplit.odt's eleven boxes would be
+        // lost.
         form = FormField{};
         form->type = get(a, "field:type").value_or("");
     } else if (ln == "param" && s.name.starts_with("field:") && form) {
-        const auto name = get(a, "field:name").value_or("");
-        const auto value = get(a, "field:value").value_or("");
-        if (name == "Checkbox_Checked") form->checked = value == "true" || value == "1";
-        if (name == "Checkbox_Name") form->name = value;
-        if (name == "Dropdown_ListEntry" && form->entries.size() < 256) form->entries.push_back(value);
-        if (name == "Dropdown_Selected")
-            if (auto n = trimmed_number(value)) form->selected = static_cast<std::size_t>(*n);
+        if (get(a, "field:name") == std::optional<std::string>("Checkbox_Checked")) {
+            const auto value = get(a, "field:value").value_or("");
+            form->checked = value == "true" || value == "1";
+        }
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -815,14 +769,8 @@ void Body::start(Start& s) {
     } else if (ln == "bookmark" || ln == "bookmark-start") {
         if (auto name = get(a, "text:name")) {
             if (!para) start_para(std::nullopt, false, 0);
-            // A start marks the text up to its end, in whichever paragraph that comes; the flow
-            // is settled once read (a start never ended is a place).
-            para->inlines.emplace_back(
-                model::Bookmark{*name, ln == "bookmark" ? model::Bookmark::Edge::point : model::Bookmark::Edge::start});
+            para->inlines.emplace_back(model::Bookmark{*name, model::Bookmark::Edge::point});
         }
-    } else if (ln == "bookmark-end") {
-        if (auto name = get(a, "text:name"); name && para)
-            para->inlines.emplace_back(model::Bookmark{*name, model::Bookmark::Edge::end});
     } else if (ln == "list") {
         end_para();
         if (lists.size() >= kMaxLists) {
@@ -841,22 +789,6 @@ void Body::start(Start& s) {
             lists.back().item_open = true;
             list_started.back() = false;
         }
-        // An item of a list's first level with a number of its own counts on from it: the list
-        // goes on as a new instance of its definition that starts there.
-        if (auto v = get(a, "text:start-value"); v && ln == "list-item" && lists.size() == 1 && list_num)
-            if (auto n = trimmed_number(*v); n && *n >= 1)
-                if (auto fresh = lists_defined.restart(*list_num)) {
-                    for (auto& num : lists_defined.nums.mut())
-                        if (num.id == *fresh) {
-                            const auto at = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 32767));
-                            bool set = false;
-                            for (auto& [level, start] : num.startOverrides)
-                                if (level == 0) start = at, set = true;
-                            if (!set) num.startOverrides.emplace_back(0, at);
-                        }
-                    list_num = *fresh;
-                    if (lists.back().style) list_nums[*lists.back().style] = *fresh;
-                }
     } else if (ln == "section" && s.name.starts_with("text:")) {
         end_para();
         if (section_depth || !cells.empty() || !tables.empty() || frame || aside) return;
@@ -889,9 +821,7 @@ void Body::start(Start& s) {
         }
         in_tracked = true;
         track_changes = get(a, "text:track-changes") != std::optional<std::string>("false");
-    } else if ((ln == "title" || ln == "desc") && s.name.starts_with("svg:")) {
-        // A drawing's name and description, frame or not: a group's would otherwise be body
-        // text; "text:title" is a field that shows the document's title in the text.
+    } else if ((ln == "title" || ln == "desc") && frame) {
         in_caption = ln == "title" ? Caption::Title : Caption::Desc;
     } else if (ln == "table" && s.name.starts_with("table:")) {
         end_para();
@@ -927,6 +857,7 @@ void Body::start(Start& s) {
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
         tables.back().row_height.reset();
+        // Its height: compdocfileformat.odt's sector diagram would lose the boxes of its rows.
         if (auto st = get(a, "table:style-name"))
             for (const auto& [name, info] : styles.chain(*st))
                 if (info->row_height) {
@@ -935,28 +866,35 @@ void Body::start(Start& s) {
                 }
         tables.back().span_left = 0;
         tables.back().row_read = 0;
-    } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
-        end_para();
-        // A position that the cell before it spans is no cell of its own.
-        if (ln == "covered-table-cell" && tables.back().span_left > 0) {
-            --tables.back().span_left;
-            skip = 1;
+    } else if (ln == "covered-table-cell" && !tables.empty()) {
+        TableB& tb = tables.back();
+        // A position that the cell before it spans is no cell of its own; one a row span leaves
+        // is an empty placeholder of one column and one row.
+        if (tb.span_left > 0) {
+            --tb.span_left;
             return;
         }
-        model::Cell cell;
-        // A covered position left over by a row span is a placeholder of one column and one row;
-        // it keeps its shading, and what it holds goes to a block list of its own.
-        cell.covered = ln == "covered-table-cell";
-        if (!cell.covered) {
-            if (auto v = get(a, "table:number-columns-spanned"))
-                if (auto n = trimmed_number(*v); n && *n > 0)
-                    cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, kMaxCells));
-            if (auto v = get(a, "table:number-rows-spanned"))
-                if (auto n = trimmed_number(*v); n && *n > 0)
-                    cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
+        if (!tb.row) tb.row = std::vector<model::Cell>();
+        if (tb.row_read < UINT32_MAX) ++tb.row_read;
+        tb.widest_read = std::max(tb.widest_read, tb.row_read);
+        if (tb.row->size() < kMaxCells) {
+            model::Cell placeholder;
+            placeholder.covered = true;
+            tb.row->push_back(std::move(placeholder));
         }
+    } else if (ln == "table-cell" && !tables.empty()) {
+        end_para();
+        model::Cell cell;
+        if (auto v = get(a, "table:number-columns-spanned"))
+            if (auto n = trimmed_number(*v); n && *n > 0)
+                cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, kMaxCells));
+        if (auto v = get(a, "table:number-rows-spanned"))
+            if (auto n = trimmed_number(*v); n && *n > 0)
+                cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         const auto st = get(a, "table:style-name");
         if (st) cell.shading = styles.cell_background(*st);
+        // Its lines and padding: compdocfileformat.odt's tables would be ruled all over, with
+        // their text set off the place the office suite gives it.
         if (st) cell.borders = styles.cell_borders(*st);
         // A cell whose style sets no padding has none.
         cell.margins = st ? styles.cell_padding(*st) : std::array<float, 4>{};
@@ -990,6 +928,8 @@ void Body::start(Start& s) {
                 if (auto bytes = load_picture(path)) frame->images.emplace_back(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation") {
+        // Read, not passed over: footnote.odt's footnotes and testComment.odt's comment would be
+        // lost with all their text.
         // A note or an annotation inside another, in deleted text, in a drawing's caption,
         // outside the main text or past the limit of parts is passed over whole, the note's
         // citation with it, and told to the caller by kind.
@@ -1006,10 +946,12 @@ void Body::start(Start& s) {
         ++asides_read;
         start_aside(ln == "annotation", a);
     } else if (ln == "note-citation" && aside && !aside->annotation) {
-        // The citation shows the note's number, or the mark its label gives.
+        // The citation shows the note's number, or the mark its label gives (NoteMarksOffice.odt's
+        // "*" would be drawn as a number).
         if (auto label = get(a, "text:label"); label && !base::is_blank(*label)) aside->note.mark = *label;
         skip = 1;
     } else if (ln == "annotation-end") {
+        // The text a comment is about: testComment.odt's comment would cover nothing.
         if (auto name = get(a, "office:name"))
             if (auto it = open_comments.find(*name); it != open_comments.end()) {
                 if (!para) start_para(std::nullopt, false, 0);
@@ -1029,24 +971,6 @@ void Body::start(Start& s) {
         // caller as a text box's.
         skip = 1;
         in_shape = true;
-    } else if (ln == "table-of-content" && s.name.starts_with("text:") && main_text && !aside && !del && !contents) {
-        end_para();
-        contents = Contents{"TOC \\o \"1-3\" \\h \\z \\u", depth, containers.size(), container().size()};
-    } else if (ln == "table-of-content-source" && contents) {
-        // The outline levels the table takes its entries from.
-        if (auto l = get(a, "text:outline-level"))
-            if (auto n = trimmed_number(*l); n && *n >= 1)
-                contents->instr = "TOC \\o \"1-" + std::to_string(std::min<std::uint64_t>(*n, 9)) + "\" \\h \\z \\u";
-    } else if (contents && (ln == "table-of-content-entry-template" || ln == "index-source-styles")) {
-        // The style each level's entries are in.
-        const auto level = get(a, "text:outline-level");
-        const auto n = level ? trimmed_number(*level) : std::nullopt;
-        if (auto st = get(a, "text:style-name"); st && n && *n >= 1 && contents->levels.size() < 10)
-            contents->levels.emplace_back(*st, static_cast<std::uint8_t>(std::min<std::uint64_t>(*n, 9)));
-        skip = 1;
-    } else if (ln == "index-title" && contents && contents->depth + 2 == depth) {
-        end_para();
-        contents->in_title = true;
     } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
@@ -1233,26 +1157,6 @@ void Body::end(End& e) {
         }
         if (!del) return;
     }
-    if (contents && (ln == "index-title" || ln == "table-of-content") && e.name.starts_with("text:")) {
-        if (ln == "index-title" && depth == contents->depth + 1) {
-            end_para();
-            contents->in_title = false;
-            return;
-        }
-        if (ln == "table-of-content" && depth + 1 == contents->depth) {
-            end_para();
-            // A table without a title still has the paragraph that holds its field.
-            if (!contents->titled && containers.size() == contents->containers) {
-                Para holder;
-                holder.toc = contents->instr;
-                auto& target = container();
-                target.emplace(target.begin() + static_cast<std::ptrdiff_t>(std::min(contents->at, target.size())),
-                               std::move(holder));
-            }
-            contents.reset();
-            return;
-        }
-    }
     if (ln == "p" || ln == "h") {
         if (in_caption == Caption::None) {
             drop_empty_para();
@@ -1266,13 +1170,12 @@ void Body::end(End& e) {
             }
         }
     } else if (ln == "span" || ln == "a" ||
-               ((ln == "page-number" || ln == "page-count" || ln == "date" || ln == "chapter") &&
-                e.name.starts_with("text:"))) {
+               ((ln == "page-number" || ln == "page-count" || ln == "chapter") && e.name.starts_with("text:"))) {
         // A field left empty is a field still: a page number shows one, the others nothing yet.
         if (ln != "span" && ln != "a" && para && field_text_of != fields_opened && !formats.empty() &&
             formats.back().field != model::FieldKind::none) {
             const auto kind = formats.back().field;
-            if (kind == model::FieldKind::date || kind == model::FieldKind::chapter) {
+            if (kind == model::FieldKind::chapter) {
                 Fmt f = formats.back();
                 const Marks& m = marks_in_force();
                 f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
@@ -1304,14 +1207,11 @@ void Body::end(End& e) {
         // A form field shows what it holds: a check box its box, a drop-down its chosen entry; a
         // text field's text follows it as the paragraph's own.
         const std::string_view type = form->type;
-        if (type.ends_with("FORMCHECKBOX"))
-            push_check_box(*form);
-        else if (type.ends_with("FORMDROPDOWN") && !form->entries.empty())
-            push_text(form->entries[form->selected < form->entries.size() ? form->selected : 0]);
+        if (type.ends_with("FORMCHECKBOX")) push_check_box(*form);
         form.reset();
-    } else if ((ln == "title" || ln == "desc") && e.name.starts_with("svg:")) {
+    } else if (ln == "title" || ln == "desc") {
         in_caption = Caption::None;
-    } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {
+    } else if (ln == "table-cell" && !tables.empty() && !cells.empty()) {
         end_para();
         model::Cell cell = std::move(cells.back());
         cells.pop_back();

@@ -45,10 +45,14 @@ struct TableB {
     // The cells the file gave the row being read, and the most any row gave: those past the
     // widest row kept are dropped, and the table tells how many there were.
     std::uint32_t row_read = 0, widest_read = 0;
-    // Per column its width in points and its share of the table's width, 0 where not given.
+    // Per column its width in points and its share of the table's width, 0 where not given:
+    // with columns all alike compdocfileformat.odt runs to 28 pages where the office suite has 25.
     std::vector<float> widths, shares;
-    std::optional<std::uint32_t> list_num;  // the list instance in force around the table
-    // Its place between the margins and its distance from the left one, as its style says.
+    // The list instance in force around the table, part of the list state that goes on after it.
+    std::optional<std::uint32_t> list_num;
+    // Its place between the margins and its distance from the left one, as its style says:
+    // compdocfileformat.odt's centred sector diagram would stand at the left margin, and
+    // CustomPropsOffice.odt's cells' text 5 pt right of the text above them.
     std::optional<doc::props::Align> align;
     std::optional<float> indent;
 };
@@ -163,19 +167,16 @@ struct Body {
         BodyResult::PictureBullet bullet;
     };
     std::vector<PictureBulletAt> picture_bullets;
-    bool unnumbered = false;
-    // Inside a drawn shape being passed over, and whether it held text.
-    // The form field being read (field:fieldmark, field:fieldmark-start): its type and what
-    // its parameters say.
+    bool unnumbered = false;  // the heading being opened is outside the outline's numbers
+    // The form field being read (field:fieldmark, field:fieldmark-start): its type and whether
+    // a check box is ticked.
     struct FormField {
         std::string type;
-        std::string name;  // a check box's own name
         bool checked = false;
-        std::vector<std::string> entries;
-        std::size_t selected = 0;
     };
     std::optional<FormField> form;
-    bool in_shape = false, shape_text = false;  // the heading being opened is outside the outline's numbers
+    // Inside a drawn shape being passed over, and whether it held text.
+    bool in_shape = false, shape_text = false;
 
     // The named style of the first heading of each level, 1 to 6.
     std::array<std::optional<std::string>, 6> heading_styles;
@@ -185,18 +186,6 @@ struct Body {
     std::vector<std::pair<std::string, bool>> user_styles;
     std::optional<std::string> user_style(std::string_view style, bool character);
     std::vector<model::FStyle> user_style_list() const;
-
-    // A table of contents being read: the instruction of the field that rebuilds it, the depth of
-    // its element, the block list its paragraphs go to and where they begin there, whether its
-    // title is being read and whether a title paragraph came.
-    struct Contents {
-        std::string instr;
-        std::size_t depth = 0, containers = 0, at = 0;
-        bool in_title = false, titled = false;
-        // The entry style of each level its source names.
-        std::vector<std::pair<std::string, std::uint8_t>> levels{};
-    };
-    std::optional<Contents> contents;
 
     // Sections.
     doc::section::SectionProps page, section;

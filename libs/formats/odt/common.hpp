@@ -156,8 +156,6 @@ struct Styles {
     std::map<std::string, std::string> font_faces;
     // The families of the faces declared of the roman kind ("style:font-family-generic").
     std::vector<std::string> roman_faces;
-    // The date styles, each as a date picture ("dd MMMM yyyy").
-    std::map<std::string, std::string> date_pictures;
     // How footnotes and endnotes are numbered ("text:notes-configuration"): the number's form
     // and, for footnotes, where the count starts again; none where the file says nothing of it.
     struct NoteNumbering {

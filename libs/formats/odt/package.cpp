@@ -556,8 +556,6 @@ void Styles::read(std::string_view xml, bool content) {
     bool in_auto = false;
     std::optional<std::pair<std::string, StyleInfo>> style;
     std::optional<std::pair<std::string, std::array<bool, 10>>> list;
-    std::optional<std::pair<std::string, std::string>> date;  // a date style: its name, its picture
-    bool date_text = false;
     bool in_default = false;                // inside the default paragraph style
     std::optional<std::size_t> outline_at;  // the outline level being read
     std::optional<ListLevel> list_def;      // the list level being read, and its index
@@ -566,21 +564,7 @@ void Styles::read(std::string_view xml, bool content) {
         if (auto* s = std::get_if<Start>(&ev)) {
             const std::string_view ln = local(s->name);
             const auto& a = s->attrs;
-            if (date && s->name.starts_with("number:")) {
-                const bool wide = get(a, "number:style") == std::optional<std::string>("long");
-                const bool textual = get(a, "number:textual") == std::optional<std::string>("true");
-                if (ln == "day") date->second += wide ? "dd" : "d";
-                if (ln == "day-of-week") date->second += wide ? "dddd" : "ddd";
-                if (ln == "month") date->second += textual ? (wide ? "MMMM" : "MMM") : (wide ? "MM" : "M");
-                if (ln == "year") date->second += wide ? "yyyy" : "yy";
-                if (ln == "hours") date->second += wide ? "HH" : "H";
-                if (ln == "minutes") date->second += wide ? "mm" : "m";
-                if (ln == "seconds") date->second += wide ? "ss" : "s";
-                if (ln == "am-pm") date->second += "AM/PM";
-                date_text = ln == "text";
-            } else if (ln == "date-style" && s->name.starts_with("number:")) {
-                if (auto name = get(a, "style:name")) date = std::pair{*name, std::string()};
-            } else if (ln == "style" && s->name.starts_with("style:") && !in_default) {
+            if (ln == "style" && s->name.starts_with("style:") && !in_default) {
                 if (auto name = get(a, "style:name")) {
                     StyleInfo info;
                     info.parent = get(a, "style:parent-style-name");
@@ -774,31 +758,8 @@ void Styles::read(std::string_view xml, bool content) {
                 }
                 if (auto lines = lines_of(a)) style->second.cell_borders = lines;
             }
-        } else if (auto* t = std::get_if<Text>(&ev)) {
-            if (date && date_text) {
-                // Text among the parts: letters quoted, so that they are not read as parts.
-                const bool letters = std::any_of(t->text.begin(), t->text.end(), [](char c) {
-                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '"';
-                });
-                std::string quoted;
-                for (char c : t->text)
-                    if (c != '\'' && c != '"') quoted += c;
-                date->second += letters ? "'" + quoted + "'" : quoted;
-            }
         } else if (auto* e = std::get_if<End>(&ev)) {
             const std::string_view ln = local(e->name);
-            if (ln == "text" && e->name.starts_with("number:")) date_text = false;
-            if (ln == "date-style" && e->name.starts_with("number:")) {
-                if (date && date_pictures.size() < kMaxStyles) {
-                    // With AM/PM the hours count to twelve.
-                    if (date->second.find("AM/PM") != std::string::npos)
-                        for (char& c : date->second)
-                            if (c == 'H') c = 'h';
-                    date_pictures[date->first] = std::move(date->second);
-                }
-                date.reset();
-                date_text = false;
-            }
             if (ln == "outline-level-style") outline_at.reset();
             if (ln == "default-style" && e->name.starts_with("style:")) {
                 if (style && in_default) paragraph_default = std::move(style->second);

@@ -97,6 +97,39 @@ TEST(OdtCells, ARealFilesCellsHaveTheirPaddingAndLines) {
     EXPECT_TRUE(any_lined);
 }
 
+// The text of a table's first cell.
+std::string first_text(const doc::table::Table& t) {
+    if (t.rows.empty() || t.rows[0].cells.empty() || t.rows[0].cells[0].blocks.empty()) return {};
+    const auto* p = t.rows[0].cells[0].blocks.front()->para();
+    return p ? p->plain_text() : std::string();
+}
+
+// Real files' tables stand where their styles put them and divide as their columns say: the
+// sector diagram centred, the table of the header's fields with narrow columns for offsets and
+// sizes, a table a little left of the margin so that its cells' text lines up with the text
+// above.
+TEST(OdtCells, ARealFilesTablesStandAndDivideAsTheirStylesSay) {
+    auto d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::table::Table* diagram = nullptr;
+    const doc::table::Table* fields = nullptr;
+    for (const auto* t : tables(*d)) {
+        if (!diagram && first_text(*t) == "HEADER") diagram = t;
+        if (!fields && first_text(*t) == "Offset") fields = t;
+    }
+    ASSERT_TRUE(diagram && fields);
+    EXPECT_EQ(diagram->props->align, std::optional(doc::props::Align::center));
+    ASSERT_EQ(fields->grid.size(), 3u);
+    EXPECT_LT(fields->grid[0] * 4, fields->grid[2]);
+    EXPECT_LT(fields->grid[1] * 4, fields->grid[2]);
+
+    d = import(real_file("CustomPropsOffice.odt"));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_EQ(tables(*d).size(), 1u);
+    const doc::table::Table& t = *tables(*d).front();
+    EXPECT_NEAR(t.props->indent.value_or(0), -0.075f * 72, 0.01);
+}
+
 // Padding all round or per side, through the parent style, none without; lines per side, a
 // style's "none", a parent's lines.
 // The tabs that elements give at a paragraph's ends are its content: each contents line of a real

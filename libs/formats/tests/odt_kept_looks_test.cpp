@@ -108,8 +108,8 @@ std::vector<Shown> shown(const doc::Document& d, std::size_t most, std::size_t f
 
 // Our contents table is an index of the format: the title in the index's title, the entries in
 // its body in the contents styles, the source naming the outline levels the field takes; read
-// back, the paragraphs have their styles and the title its field again, so the table can be
-// updated; the text after it is no entry.
+// back, the index's paragraphs are paragraphs of the contents styles with no field, and the text
+// after it is no entry.
 TEST(OdtKeptLooks, AContentsTableStaysAnIndex) {
     const auto bytes = export_(with_contents());
     ASSERT_TRUE(bytes) << bytes.error();
@@ -128,9 +128,9 @@ TEST(OdtKeptLooks, AContentsTableStaysAnIndex) {
 
     const auto back = import(*bytes);
     ASSERT_TRUE(back) << back.error();
-    EXPECT_EQ(shown(*back, 6), (std::vector<Shown>{{"TOCHeading", "Contents", R"(TOC \o "1-3" \h \z \u)"},
-                                                   {"TOC1", "Chapter\t1", std::nullopt},
-                                                   {"TOC2", "Section\t1", std::nullopt},
+    EXPECT_EQ(shown(*back, 6), (std::vector<Shown>{{"ContentsHeading", "Contents", std::nullopt},
+                                                   {"Contents1", "Chapter\t1", std::nullopt},
+                                                   {"Contents2", "Section\t1", std::nullopt},
                                                    {"Heading1", "Chapter", std::nullopt},
                                                    {"Heading2", "Section", std::nullopt},
                                                    {"Normal", "After", std::nullopt}}));
@@ -143,9 +143,9 @@ TEST(OdtKeptLooks, AContentsTableStaysAnIndex) {
 }
 
 // A word processor's contents field starts in its first entry, the contents heading before it:
-// written here, the heading is the index's title and the entries its body, and it comes back in
-// the form the References tab makes. Without a heading before it the index has no title, and
-// reads back with an empty title paragraph holding the field.
+// written here, the heading is the index's title and the entries its body, and they come back as
+// paragraphs of the contents styles. Without a heading before it the index has no title, and
+// reads back as its entries alone.
 TEST(OdtKeptLooks, AContentsFieldThatStartsInItsFirstEntry) {
     auto word = docx::read::read(read_file(fs::path(testing::testdata_dir()) / "docx" / "toc.docx"));
     ASSERT_TRUE(word);
@@ -162,9 +162,9 @@ TEST(OdtKeptLooks, AContentsFieldThatStartsInItsFirstEntry) {
     EXPECT_LT(content.find(">Contents<", title), content.find("Article 1<text:tab/>", title));
     const auto back = import(*bytes);
     ASSERT_TRUE(back) << back.error();
-    EXPECT_EQ(shown(*back, 3, at), (std::vector<Shown>{{"TOCHeading", "Contents", R"(TOC \o "1-3" \h \z \u)"},
-                                                       {"TOC1", "Article 1\t92", std::nullopt},
-                                                       {"TOC1", "Article 2\t27", std::nullopt}}));
+    EXPECT_EQ(shown(*back, 3, at), (std::vector<Shown>{{"ContentsHeading", "Contents", std::nullopt},
+                                                       {"Contents1", "Article 1\t92", std::nullopt},
+                                                       {"Contents1", "Article 2\t27", std::nullopt}}));
 
     doc::Document untitled;
     auto first = styled("One\t1", "TOC1");
@@ -181,30 +181,25 @@ TEST(OdtKeptLooks, AContentsFieldThatStartsInItsFirstEntry) {
     const auto again = import(*plain);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(shown(*again, 5), (std::vector<Shown>{{"Normal", "Before", std::nullopt},
-                                                    {"TOCHeading", "", R"(TOC \o "1-2" \h \z \u)"},
-                                                    {"TOC1", "One\t1", std::nullopt},
-                                                    {"TOC2", "Two\t2", std::nullopt},
+                                                    {"Contents1", "One\t1", std::nullopt},
+                                                    {"Contents2", "Two\t2", std::nullopt},
                                                     {"Normal", "After", std::nullopt}}));
 }
 
-// An office suite's contents table: its title with the levels its source names, and each entry at
-// the level whose template names the entry's style.
+// An office suite's contents table: its title and its entries are paragraphs of the file's own
+// styles (the title's a heading style), with no field; the source and the title's template give
+// nothing.
 TEST(OdtKeptLooks, AContentsTableOfARealFile) {
     const auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
     ASSERT_TRUE(d) << d.error();
     std::size_t at = 0;
-    while (at < d->body.size() && (!d->body[at]->para() || d->body[at]->para()->props->style != "TOCHeading")) ++at;
+    while (at < d->body.size() && (!d->body[at]->para() || d->body[at]->para()->plain_text() != "Contents")) ++at;
     ASSERT_LT(at + 3, d->body.size());
-    EXPECT_EQ(shown(*d, 3, at), (std::vector<Shown>{{"TOCHeading", "Contents", R"(TOC \o "1-2" \h \z \u)"},
-                                                    {"TOC1", "1\t Introduction  \t  3", std::nullopt},
-                                                    {"TOC2", "\t1.1\tLicense Notices\t3", std::nullopt}}));
-    // The text after the table is no entry.
-    std::size_t end = at + 1;
-    while (end < d->body.size() && d->body[end]->para() && d->body[end]->para()->props->style &&
-           d->body[end]->para()->props->style->starts_with("TOC"))
-        ++end;
-    ASSERT_LT(end, d->body.size());
-    EXPECT_EQ(end - at - 1, 28u) << "entries";
+    EXPECT_EQ(shown(*d, 3, at), (std::vector<Shown>{{"Heading1", "Contents", std::nullopt},
+                                                    {"xlcontentslevel1", "1\t Introduction  \t  3", std::nullopt},
+                                                    {"xlcontentslevel2", "\t1.1\tLicense Notices\t3", std::nullopt}}));
+    // No field anywhere in the body.
+    for (const auto& s : shown(*d, d->body.size())) EXPECT_FALSE(s.field) << s.text;
 }
 
 // Row heights: at least and exactly, in our own OpenDocument and RTF files and back, and as an
@@ -503,8 +498,8 @@ std::vector<std::pair<std::string, std::string>> bookmark_places(const doc::para
     return marks;
 }
 
-// A bookmark that marks text is written as its start and end around it, for the office suite,
-// and read back so, from our file and from the suite's; one that marks a place stays a place.
+// A bookmark that marks text is written as its start and end around it, for the office suite;
+// read back, from our file and from the suite's, each bookmark is the place where it starts.
 TEST(OdtKeptLooks, ABookmarkMarksItsText) {
     auto marked = doc::para::Paragraph::with_text("The target here", {});
     ASSERT_TRUE(marked.insert_object(10, obj::BookmarkEnd{"tgt"}, {}));
@@ -521,7 +516,7 @@ TEST(OdtKeptLooks, ABookmarkMarksItsText) {
               std::string::npos)
         << content;
     const std::vector<std::pair<std::string, std::string>> want = {
-        {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The target"}};
+        {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The "}};
     const auto back = import(*bytes);
     ASSERT_TRUE(back) << back.error();
     ASSERT_TRUE(back->body[0]->para());

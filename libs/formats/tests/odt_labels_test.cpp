@@ -104,7 +104,8 @@ TEST(OdtLabels, ARealFilesLabelsTakeTheirLevelsLook) {
 
 // A level's text style and its own properties over it; a size as a share of the text's (not
 // of the text style's); a
-// symbol font's private bullet without the font; an item's own number, counted on from.
+// symbol font's private bullet without the font; an item's own number is not read: the list
+// counts on as before.
 TEST(OdtLabels, LevelLooksAndAnItemsOwnNumber) {
     const std::string styles =
         R"(<style:default-style style:family="paragraph"><style:text-properties fo:font-size="10pt"/></style:default-style>)"
@@ -138,8 +139,8 @@ TEST(OdtLabels, LevelLooksAndAnItemsOwnNumber) {
     const Want want[] = {
         {"*", doc::props::Rgb{0xff, 0, 0}, 14, "Georgia"},    {"-", doc::props::Rgb{0, 0, 0xff}, 15, "Georgia"},
         {"\u2022", std::nullopt, std::nullopt, std::nullopt}, {"1.", std::nullopt, std::nullopt, std::nullopt},
-        {"5.", std::nullopt, std::nullopt, std::nullopt},     {"6.", std::nullopt, std::nullopt, std::nullopt},
-        {"7.", std::nullopt, std::nullopt, std::nullopt},     {"1.", std::nullopt, std::nullopt, std::nullopt},
+        {"2.", std::nullopt, std::nullopt, std::nullopt},     {"3.", std::nullopt, std::nullopt, std::nullopt},
+        {"4.", std::nullopt, std::nullopt, std::nullopt},     {"1.", std::nullopt, std::nullopt, std::nullopt},
     };
     for (std::size_t i = 0; i < all.size(); ++i) {
         SCOPED_TRACE(all[i].text);

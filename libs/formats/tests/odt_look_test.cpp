@@ -112,10 +112,12 @@ TEST(OdtLook, HeadingsKeepTheirStylesAndOutlineNumbers) {
         if (p.kind == model::ParaKind::Heading && headings.size() < 6) headings.emplace_back(p.label, p.text);
         if (p.text == "Contents" && !p.label.empty()) contents_numbered = true;
     }
-    // "Contents", in a heading style, is the title of the contents table, no heading of the outline.
+    // "Contents", the title of the contents table, is a heading by its style, outside the
+    // outline's numbers.
     const std::vector<std::pair<std::string, std::string>> want = {
-        {"1", "Introduction"},  {"1.1", "License Notices"}, {"1.1.1", "Public Documentation License Notice"},
-        {"1.1.2", "Wikipedia"}, {"1.2", "Abstract"},        {"1.3", "Used Terms, Symbols, and Formatting"}};
+        {"", "Contents"},           {"1", "Introduction"},
+        {"1.1", "License Notices"}, {"1.1.1", "Public Documentation License Notice"},
+        {"1.1.2", "Wikipedia"},     {"1.2", "Abstract"}};
     EXPECT_EQ(headings, want);
     EXPECT_FALSE(contents_numbered);
 }

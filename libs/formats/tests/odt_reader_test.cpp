@@ -415,10 +415,10 @@ TEST(OdtReader, ParagraphKindsFromStyleNames) {
     }
 }
 
-// A drawing object's title and description are its name and alternative text, never body
-// text: a picture takes the description as its alternative text (the title where it has none),
-// and a shape's, group's or frame's are left out of the paragraph it stands in.
-TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
+// A frame's title and description are its picture's alternative text, never body text: the
+// picture takes the description (the title where it has none); a shape is passed over with its
+// own. A title outside a frame, such as a group's, or "text:title", is text of the paragraph.
+TEST(OdtReader, TitlesAndDescriptionsOfFramesAreNotBodyText) {
     const std::string png(
         "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
         "\0\0\0\rIDATx\x9c\x63\xf8\xcf\xc0\xf0\x1f\0\x05\0\x01\xff\x89\x99=\x1d\0\0\0\0IEND\xae\x42\x60\x82",
@@ -445,7 +445,8 @@ TEST(OdtReader, TitlesAndDescriptionsOfDrawingsAreNotBodyText) {
     parts.emplace_back("Pictures/a.png", png);
     auto d = import(*zip::zip_entries(parts));
     ASSERT_TRUE(d) << d.error();
-    EXPECT_EQ(paras(*d), (std::vector<std::string>{"P:Before after", "P:Group end", "P:Logo ", "P:Text Report", "P:"}));
+    EXPECT_EQ(paras(*d),
+              (std::vector<std::string>{"P:Before after", "P:Group Pairend", "P:Logo ", "P:Text Report", "P:"}));
     std::vector<std::string> alts;
     for (const auto& b : model::flow_of(*d, false).blocks)
         for (const auto& in : b.para()->inlines)
@@ -769,15 +770,18 @@ TEST(OdtReader, ATableNestedPastEightIsPassedOverWhole) {
     EXPECT_EQ(d->body[0]->table()->rows[0].cells.size(), 2u);
 }
 
-// A covered position that a row span leaves is a placeholder of one column, whatever spans it
-// names, so the row keeps the width of the table.
+// A covered position that a row span leaves is an empty placeholder of one column, whatever
+// spans it names, so the row keeps the width of the table; it has no shading of its own, whatever
+// its style gives (the cell above it has its own).
 TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     const std::string content =
         std::string(kHead) +
+        R"(<office:automatic-styles><style:style style:name="Red" style:family="table-cell">)"
+        R"(<style:table-cell-properties fo:background-color="#ff0000"/></style:style></office:automatic-styles>)"
         R"(<office:body><office:text><table:table><table:table-row>)"
         R"(<table:table-cell table:number-rows-spanned="2"><text:p>tall</text:p></table:table-cell>)"
         R"(<table:table-cell><text:p>b</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>)"
-        R"(<table:table-row><table:covered-table-cell table:number-columns-spanned="2" table:number-rows-spanned="3"/>)"
+        R"(<table:table-row><table:covered-table-cell table:style-name="Red" table:number-columns-spanned="2" table:number-rows-spanned="3"/>)"
         R"(<table:table-cell><text:p>e</text:p></table:table-cell><table:table-cell><text:p>f</text:p></table:table-cell></table:table-row>)"
         R"(</table:table></office:text></office:body></office:document-content>)";
     auto d = import(package(content));
@@ -789,6 +793,7 @@ TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     ASSERT_EQ(t.rows[1].cells.size(), 3u);
     EXPECT_EQ(t.rows[1].cells[0].props->span, 1u);
     EXPECT_EQ(t.rows[1].cells[0].props->vmerge, doc::props::VMerge::continue_);
+    EXPECT_FALSE(t.rows[1].cells[0].props->shading);
     EXPECT_EQ(t.rows[1].cells[2].blocks[0]->para()->text, "f");
 }
 

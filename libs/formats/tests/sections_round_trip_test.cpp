@@ -501,8 +501,8 @@ std::vector<bool> fields_locked(const doc::Document& d, std::optional<std::uint3
 
 // Dates and the names of chapters in a header stay fields: a date with its picture (and, fixed,
 // the date it keeps), a chapter by its heading level. OpenDocument names a chapter by heading
-// level only: a reference to another style stays its text there, and so does a fixed date whose
-// text shows no date under its picture (a fixed date holds its value there, taken from its text).
+// level only: a reference to another style stays its text there; its dates come back as the
+// text they show.
 TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
     namespace obj = doc::para::obj;
     doc::para::Paragraph head;
@@ -531,9 +531,8 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
          "{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 PM on Tuesday}|{DATE \\@ \"dd MMMM yyyy\":someday}",
          {false, false, false, true, false, true, true}},
         {"odt",
-         "{STYLEREF 1:Beta}|{STYLEREF 2:Sub}|Said|{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|"
-         "{DATE \\@ \"h:mm AM/PM' on 'dddd\":9:05 AM on Tuesday}|9:05 PM on Tuesday|someday",
-         {false, false, true, false}},
+         "{STYLEREF 1:Beta}|{STYLEREF 2:Sub}|Said|05 March 2024|9:05 AM on Tuesday|9:05 PM on Tuesday|someday",
+         {false, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
@@ -544,15 +543,17 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
 }
 
 // The office suite's RTF and OpenDocument files of a header with a chapter's name and a fixed
-// date (its OpenDocument file leaves the chapter's text empty).
+// date (its OpenDocument file leaves the chapter's text empty; the date is the text it shows).
 TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
     const struct {
         const char* file;
         const char* header;
+        std::vector<bool> locked;
     } cases[] = {
         {"rtf/ChapterDateOffice.rtf",
-         "Chapter: {STYLEREF  1 \\* MERGEFORMAT:Beta} dated {DATE \\@\"dd\\ MMMM\\ yyyy\":05 March 2024}"},
-        {"odt/ChapterDateOffice.odt", "Chapter: {STYLEREF 1:} dated {DATE \\@ \"dd MMMM yyyy\":05 March 2024}"},
+         "Chapter: {STYLEREF  1 \\* MERGEFORMAT:Beta} dated {DATE \\@\"dd\\ MMMM\\ yyyy\":05 March 2024}",
+         {false, true}},
+        {"odt/ChapterDateOffice.odt", "Chapter: {STYLEREF 1:} dated 05 March 2024", {false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -561,7 +562,7 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
         ASSERT_TRUE(d && *d);
         const auto id = (*d)->lastSection.headers.default_;
         EXPECT_EQ(with_fields(**d, id), c.header);
-        EXPECT_EQ(fields_locked(**d, id), (std::vector<bool>{false, true}));
+        EXPECT_EQ(fields_locked(**d, id), c.locked);
     }
 }
 
