@@ -38,7 +38,6 @@ struct TableStyleParts {
     Box<props::Borders> borders;
     std::optional<props::Rgb> fill;
     std::optional<std::array<float, 4>> cellMargins;
-    std::optional<float> cellSpacing;  // pt between the cells of a table that gives none itself
     std::optional<props::Rgb> headerFill;
     Cow<props::CharProps> headerChr;
     Box<props::Borders> headerBorders;

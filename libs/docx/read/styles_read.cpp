@@ -656,7 +656,6 @@ struct TableStyleReader {
             if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
             if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
             if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
-            if (const El* cs = tp->child("w:tblCellSpacing")) parts.cellSpacing = props::cell_spacing(*cs);
             if (const El* bs = tp->child("w:tblStyleRowBandSize"))
                 if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
                     parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));

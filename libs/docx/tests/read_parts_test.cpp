@@ -425,22 +425,29 @@ TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     EXPECT_EQ(d.styles, doc::Document().styles);
 }
 
-// The Web table styles of a real file give 1 pt (20 twips) of spacing between cells, and the
-// grid style its table uses ("Сетка таблицы1") gives none.
-TEST(ReadStyles, ATableStylesCellSpacingIsRead) {
-    auto d = read::read(read_fixture("docx/bug65649.docx"));
-    ASSERT_TRUE(d);
-    std::map<std::string, std::optional<float>> spacing;
-    for (const auto& st : d->styles.styles)
-        if (st.kind == doc::styles::StyleKind::table)
-            if (auto t = d->styles.table_style(st.id)) spacing[st.name] = t->parts.cellSpacing;
-    for (const char* web : {"Table Web 1", "Table Web 2", "Table Web 3"}) {
-        ASSERT_TRUE(spacing.count(web)) << web;
-        EXPECT_EQ(spacing[web], std::optional<float>(1.0f)) << web;
+// The Web table styles of a real file give 1 pt (20 twips) of spacing between cells, which a
+// table style's parts have no place for: each reads as the same style without its spacing.
+TEST(ReadStyles, ATableStylesCellSpacingIsNotRead) {
+    auto package = zip::Package::open(read_fixture("docx/bug65649.docx"));
+    ASSERT_TRUE(package && package->get("word/styles.xml"));
+    auto with_styles = [](const std::string& styles) {
+        return open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", styles}}});
+    };
+    std::string styles = *package->get("word/styles.xml");
+    const auto d = with_styles(styles);
+    const std::string spacing = R"(<w:tblCellSpacing w:w="20" w:type="dxa"/>)";
+    ASSERT_NE(styles.find(spacing), std::string::npos);
+    for (std::size_t at; (at = styles.find(spacing)) != std::string::npos;) styles.erase(at, spacing.size());
+    const auto plain = with_styles(styles);
+    std::size_t webs = 0;
+    for (const auto& st : d.styles.styles) {
+        if (st.name.rfind("Table Web ", 0) != 0) continue;
+        ++webs;
+        auto spaced = d.styles.table_style(st.id), bare = plain.styles.table_style(st.id);
+        ASSERT_TRUE(spaced && bare) << st.name;
+        EXPECT_TRUE(spaced->parts == bare->parts) << st.name;
     }
-    const std::string grid = "\u0421\u0435\u0442\u043A\u0430 \u0442\u0430\u0431\u043B\u0438\u0446\u044B1";
-    ASSERT_TRUE(spacing.count(grid));
-    EXPECT_FALSE(spacing[grid]);
+    EXPECT_EQ(webs, 3u);
 }
 
 // Large sheets: a real one, one whose default paragraph style must be named "Normal" (known at

@@ -85,14 +85,10 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
         w.raw(kept->xml);
     } else if (s.table) {
         const styles::TableStyleParts& t = *s.table;
-        if (t.bandSize || t.borders || t.cellMargins || t.cellSpacing) {
+        if (t.bandSize || t.borders || t.cellMargins) {
             w.open("w:tblPr");
             if (t.bandSize)
                 w.val("w:tblStyleRowBandSize", std::to_string(std::clamp<std::uint32_t>(*t.bandSize, 1, 1000)));
-            if (t.cellSpacing && std::isfinite(*t.cellSpacing))
-                w.empty("w:tblCellSpacing",
-                        {{"w:w", std::to_string(std::lround(std::clamp(*t.cellSpacing, 0.0f, 1584.0f) * 20))},
-                         {"w:type", "dxa"}});
             if (t.borders) hooks::borders(w, "w:tblBorders", *t.borders, "w:insideH", {});
             if (t.cellMargins) hooks::margins(w, "w:tblCellMar", *t.cellMargins);
             w.close("w:tblPr");
