@@ -1084,10 +1084,7 @@ struct Record<d::styles::Style> {
         field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
         field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
         field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
-        field("default", &S::default_, WhenTrue{}), field("table", &S::table),
-        named("aliases", &S::aliases, WhenNotEmpty{}), named("autoRedefine", &S::autoRedefine, WhenTrue{}),
-        named("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}), named("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
-        named("source", &S::source, WhenSet{}), named("listLevelOnly", &S::listLevelOnly, WhenSet{}));
+        field("default", &S::default_, WhenTrue{}), field("table", &S::table), named("source", &S::source, WhenSet{}));
 };
 
 template <>

@@ -117,6 +117,30 @@ TEST(ReadStyles, GalleryFilledWhenNoStyleIsMarked) {
     EXPECT_TRUE(marked.find("Heading1")->quick);
 }
 
+// A style's other names, its automatic updating and the mark that shows a hidden style once used
+// are not part of a style: a style with them reads as one without. "w:hidden" hides the style
+// as "w:semiHidden" does.
+TEST(ReadStyles, AliasesAutomaticUpdatesAndUnhidingAreNotRead) {
+    auto style = [](const std::string& children) {
+        Pkg p{"<w:p/>",
+              {{"rS", "styles", "styles.xml"}},
+              {{"word/styles.xml",
+                part_xml("w:styles", R"(<w:style w:type="paragraph" w:styleId="Quote"><w:name w:val="Quote"/>)" +
+                                         children + "</w:style>")}}};
+        auto d = open_parts(p);
+        const auto* st = d.styles.find("Quote");
+        return st ? *st : doc::styles::Style{};
+    };
+    const doc::styles::Style plain = style(""), hidden = style("<w:semiHidden/>");
+    ASSERT_EQ(plain.id, "Quote");
+    EXPECT_TRUE(hidden.hidden);
+    const std::pair<const char*, const doc::styles::Style*> cases[] = {
+        {R"(<w:aliases w:val="Q,Cite"/>)", &plain},      {"<w:autoRedefine/>", &plain}, {"<w:unhideWhenUsed/>", &plain},
+        {"<w:semiHidden/><w:unhideWhenUsed/>", &hidden}, {"<w:hidden/>", &hidden},
+    };
+    for (const auto& [children, want] : cases) EXPECT_EQ(style(children), *want) << children;
+}
+
 TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     Pkg p{
         R"(<w:p><w:pPr><w:pStyle w:val="B"/><w:numPr><w:ilvl w:val="3"/></w:numPr></w:pPr></w:p>)"
@@ -131,9 +155,6 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
-    // A level that finds no list numbers nothing, but the style still carries it.
-    EXPECT_EQ(d.styles.styles[2].listLevelOnly, std::optional<std::uint8_t>(2));
-    EXPECT_EQ(d.styles.styles[1].listLevelOnly, std::nullopt);
     // The same for table styles, whose formatting may otherwise be read only when asked for.
     const std::string table_rest =
         R"(<w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr>)";
