@@ -938,14 +938,13 @@ template <>
 struct Record<d::props::TableProps> {
     static constexpr std::string_view name = "TableProps";
     using T = d::props::TableProps;
-    static constexpr auto fields = table(
-        field("style", &T::style), field("width", &T::width), field("widthPct", &T::widthPct),
-        field("align", &T::align), field("indent", &T::indent), field("borders", &T::borders),
-        field("cellMargins", &T::cellMargins), field("fixed", &T::fixed), field("look", &T::look),
-        field("shading", &T::shading), field("caption", &T::caption), field("description", &T::description, WhenSet{}),
-        field("float", &T::float_, WhenSet{}), field("fmtChange", &T::fmtChange, WhenSet{}),
-        field("bidiVisual", &T::bidiVisual, WhenTrue{}), named("cellSpacing", &T::cellSpacing, WhenSet{}),
-        named("shadingTheme", &T::shadingTheme, WhenSet{}), named("shadingPattern", &T::shadingPattern, WhenSet{}));
+    static constexpr auto fields =
+        table(field("style", &T::style), field("width", &T::width), field("widthPct", &T::widthPct),
+              field("align", &T::align), field("indent", &T::indent), field("borders", &T::borders),
+              field("cellMargins", &T::cellMargins), field("fixed", &T::fixed), field("look", &T::look),
+              field("shading", &T::shading), field("caption", &T::caption),
+              field("description", &T::description, WhenSet{}), field("float", &T::float_, WhenSet{}),
+              field("fmtChange", &T::fmtChange, WhenSet{}), field("bidiVisual", &T::bidiVisual, WhenTrue{}));
 };
 
 template <>
@@ -1085,10 +1084,7 @@ struct Record<d::styles::Style> {
         field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
         field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
         field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
-        field("default", &S::default_, WhenTrue{}), field("table", &S::table),
-        named("aliases", &S::aliases, WhenNotEmpty{}), named("autoRedefine", &S::autoRedefine, WhenTrue{}),
-        named("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}), named("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
-        named("source", &S::source, WhenSet{}), named("listLevelOnly", &S::listLevelOnly, WhenSet{}));
+        field("default", &S::default_, WhenTrue{}), field("table", &S::table), named("source", &S::source, WhenSet{}));
 };
 
 template <>
@@ -1104,18 +1100,17 @@ template <>
 struct Record<d::styles::TableStyleParts> {
     static constexpr std::string_view name = "TableStyleParts";
     using T = d::styles::TableStyleParts;
-    static constexpr auto fields =
-        table(field("borders", &T::borders), field("fill", &T::fill), field("cellMargins", &T::cellMargins),
-              field("headerFill", &T::headerFill), field("headerChr", &T::headerChr),
-              field("headerBorders", &T::headerBorders), field("bandFill", &T::bandFill), field("bandChr", &T::bandChr),
-              field("bandBorders", &T::bandBorders), field("bandSize", &T::bandSize),
-              field("firstColChr", &T::firstColChr), field("totalChr", &T::totalChr),
-              field("totalBorderTop", &T::totalBorderTop), field("firstColFill", &T::firstColFill),
-              field("firstColBorders", &T::firstColBorders), field("lastColFill", &T::lastColFill),
-              field("lastColChr", &T::lastColChr), field("lastColBorders", &T::lastColBorders),
-              field("totalFill", &T::totalFill), field("totalBorders", &T::totalBorders),
-              field("colBandFill", &T::colBandFill), field("colBandChr", &T::colBandChr),
-              field("colBandBorders", &T::colBandBorders), named("cellSpacing", &T::cellSpacing, WhenSet{}));
+    static constexpr auto fields = table(
+        field("borders", &T::borders), field("fill", &T::fill), field("cellMargins", &T::cellMargins),
+        field("headerFill", &T::headerFill), field("headerChr", &T::headerChr),
+        field("headerBorders", &T::headerBorders), field("bandFill", &T::bandFill), field("bandChr", &T::bandChr),
+        field("bandBorders", &T::bandBorders), field("bandSize", &T::bandSize), field("firstColChr", &T::firstColChr),
+        field("totalChr", &T::totalChr), field("totalBorderTop", &T::totalBorderTop),
+        field("firstColFill", &T::firstColFill), field("firstColBorders", &T::firstColBorders),
+        field("lastColFill", &T::lastColFill), field("lastColChr", &T::lastColChr),
+        field("lastColBorders", &T::lastColBorders), field("totalFill", &T::totalFill),
+        field("totalBorders", &T::totalBorders), field("colBandFill", &T::colBandFill),
+        field("colBandChr", &T::colBandChr), field("colBandBorders", &T::colBandBorders));
 };
 
 template <>

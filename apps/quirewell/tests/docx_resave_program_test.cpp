@@ -53,8 +53,8 @@ TEST(DocxResaveProgram, FramesWithoutAnchorsAreSavedWithoutThem) {
     shots.keep("docx-resave-", {"opened"});
 }
 
-// A style hidden through the program is saved hidden, and with no mark that would bring it back
-// into other programs' style lists once text uses it.
+// A style hidden through the program is saved hidden, with the mark that brings it back into the
+// style lists once text uses it.
 TEST(DocxResaveProgram, AStyleHiddenHereIsSavedHidden) {
     REQUIRE_DISPLAY();
     Shots shots("docx-resave-hidden-style");
@@ -67,8 +67,7 @@ TEST(DocxResaveProgram, AStyleHiddenHereIsSavedHidden) {
     const std::size_t at = xml.find("w:styleId=\"Quote\"");
     ASSERT_NE(at, std::string::npos) << xml;
     const std::string quote = xml.substr(at, xml.find("</w:style>", at) - at);
-    EXPECT_NE(quote.find("<w:semiHidden/>"), std::string::npos) << quote;
-    EXPECT_EQ(quote.find("w:unhideWhenUsed"), std::string::npos) << quote;
+    EXPECT_NE(quote.find("<w:semiHidden/><w:unhideWhenUsed/>"), std::string::npos) << quote;
 }
 
 }  // namespace docx_resave_program_test

@@ -45,14 +45,11 @@ struct TableProps {
     bool fixed = false;
     TableLook look;
     std::optional<Rgb> shading;
-    std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
-    Box<ShadingPattern> shadingPattern{};      // the pattern `shading` shows, kept while it is the same
     std::optional<std::string> caption;
     std::optional<std::string> description;
     std::optional<TableFloat> float_;
     Box<PropChange<TableProps>> fmtChange;
     bool bidiVisual = false;
-    std::optional<float> cellSpacing{};  // pt between neighbouring cells and around them
 
     bool operator==(const TableProps&) const = default;
 };

@@ -193,7 +193,6 @@ void TableStyleParts::overlay(const TableStyleParts& u) {
     overlay_borders(borders, u.borders);
     replace_if_set(fill, u.fill);
     replace_if_set(cellMargins, u.cellMargins);
-    replace_if_set(cellSpacing, u.cellSpacing);
     replace_if_set(headerFill, u.headerFill);
     overlay_chr(headerChr, u.headerChr);
     overlay_borders(headerBorders, u.headerBorders);

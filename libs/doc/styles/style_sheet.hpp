@@ -38,7 +38,6 @@ struct TableStyleParts {
     Box<props::Borders> borders;
     std::optional<props::Rgb> fill;
     std::optional<std::array<float, 4>> cellMargins;
-    std::optional<float> cellSpacing;  // pt between the cells of a table that gives none itself
     std::optional<props::Rgb> headerFill;
     Cow<props::CharProps> headerChr;
     Box<props::Borders> headerBorders;
@@ -147,15 +146,6 @@ struct Style {
     bool locked = false;
     bool default_ = false;
     Box<TableStyleParts> table{};  // table styles only; most styles do without
-    // What files say of a style beyond the members above, kept so that a save writes it back
-    // (dropped, a round trip through this program would lose it).
-    std::string aliases{};        // other names of the style, comma-separated as written
-    bool autoRedefine = false;    // direct formatting of a paragraph in the style updates the style
-    bool unhideWhenUsed = false;  // a hidden style is shown once text uses it
-    bool hiddenAlways = false;    // hidden from every list, not only the main ones
-    // A list level the style names without a list (none of its bases has one either): it numbers
-    // nothing, and is kept so that saving writes it back.
-    std::optional<std::uint8_t> listLevelOnly{};
     // Table styles read from a file: the markup they were read with; shared between copies.
     std::optional<base::Shared<TableStyleSource>> source{};
     // Set by a reader that left the formatting for later; a style given out by its list has it.

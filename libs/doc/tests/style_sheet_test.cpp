@@ -516,10 +516,8 @@ TEST(BuiltinStyles, FiftyFourStylesInOrder) {
         EXPECT_EQ(s.hidden, s.id == "DefaultParagraphFont" || s.id == "TableNormal") << s.id;
         EXPECT_EQ(s.linked.has_value(), s.id.starts_with("Heading")) << s.id;
         EXPECT_EQ(s.table.has_value(), s.kind == StyleKind::table && s.id != "TableNormal") << s.id;
-        // Nothing beyond the members the set gives: the flags a file may carry stay off.
-        EXPECT_FALSE(s.unhideWhenUsed || s.autoRedefine || s.hiddenAlways) << s.id;
-        EXPECT_TRUE(s.aliases.empty()) << s.id;
-        EXPECT_FALSE(s.listLevelOnly || s.source) << s.id;
+        // Nothing beyond the members the set gives: no markup read from a file.
+        EXPECT_FALSE(s.source) << s.id;
     }
 }
 

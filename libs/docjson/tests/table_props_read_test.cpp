@@ -70,6 +70,8 @@ TEST(TablePropsRead, BothFormsDefaultsAndRefusals) {
         {"null float offset", R"({"float": {"x": null}})", "invalid type: null, expected f32"},
         {"null float distances", R"({"float": {"dist": null}})", "invalid type: null, expected an array of length 4"},
         {"members of other names skipped", R"({"Width": "wide", "widths": [1, {"a": 2}]})", none},
+        {"spacing, theme fill and pattern are no members",
+         R"({"cellSpacing": 2, "shadingTheme": {"name": "accent1"}, "shadingPattern": {"pattern": "pct25"}})", none},
         {"sixteen elements", "[null,null,null,null,null,null,null,false,[],null,null,null,null,null,false,1]",
          "invalid length 16, expected 15 elements in sequence"},
         {"seven look elements", R"({"look": [true, true, true, true, true, true, true]})",

@@ -58,6 +58,7 @@ TEST(TableStyleParts, EmptyFormsGiveTheDefaultRecord) {
     EXPECT_EQ(parts_read("[]"), blank);
     EXPECT_EQ(parts_read(R"({"Fill": [1, 2, 3]})"), blank) << "names are matched with their case";
     EXPECT_EQ(parts_read(R"({"extra": 1, "extra": {"a": [1]}})"), blank) << "unknown members are skipped, twice too";
+    EXPECT_EQ(parts_read(R"({"cellSpacing": 1.5})"), blank) << "spacing between cells is no member";
 }
 
 TEST(TableStyleParts, MembersReadAndWrongValuesFail) {

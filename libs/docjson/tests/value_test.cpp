@@ -112,6 +112,17 @@ TEST(ValueForm, RecordsReadBackEqual) {
     ASSERT_TRUE(tback) << tback.error().text();
     EXPECT_EQ(*tback, table);
 
+    // Other names, automatic updating, unhiding marks and a lone list level are no members of a
+    // style: read, they are skipped.
+    doc::styles::Style quote;
+    quote.id = quote.name = "Quote";
+    json qv = docjson::to_value(quote);
+    qv.update(json::parse(
+        R"({"aliases": "Q", "autoRedefine": true, "unhideWhenUsed": true, "hiddenAlways": true, "listLevelOnly": 2})"));
+    auto qback = docjson::from_value<doc::styles::Style>(qv);
+    ASSERT_TRUE(qback) << qback.error().text();
+    EXPECT_EQ(*qback, quote);
+
     doc::section::SectionProps s;
     s.columns.widths = {{200, 36}, {150, 0}};
     json sv = docjson::to_value(s);

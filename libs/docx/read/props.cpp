@@ -712,14 +712,6 @@ TableFloat read_tblp(const El& c) {
 
 }  // namespace
 
-std::optional<float> cell_spacing(const El& el) {
-    auto t = el.attr("w:type");
-    if (t && *t != "dxa") return std::nullopt;
-    auto v = units::tw(el, "w:w");
-    if (!v) return std::nullopt;
-    return std::clamp(*v, 0.0f, 1584.0f);
-}
-
 TableProps PropCtx::tblpr(const El& el) const {
     TableProps p;
     bool overlap_open = false;
@@ -751,14 +743,10 @@ TableProps PropCtx::tblpr(const El& el) const {
             p.indent = units::tw(*c, "w:w");
         else if (is(n, "w:tblBorders"))
             p.borders = borders(*c);
-        else if (is(n, "w:shd")) {
+        else if (is(n, "w:shd"))
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*this, *c);
-            p.shadingPattern = shd_pattern(*this, *c);
-        } else if (is(n, "w:tblCellMar"))
+        else if (is(n, "w:tblCellMar"))
             p.cellMargins = margins(*c);
-        else if (is(n, "w:tblCellSpacing"))
-            p.cellSpacing = cell_spacing(*c);
         else if (is(n, "w:tblLayout"))
             p.fixed = c->attr("w:type") == std::optional<std::string_view>("fixed");
         else if (is(n, "w:bidiVisual"))

@@ -212,9 +212,6 @@ std::optional<doc::props::TabStop> tab_stop(const El& el);
 doc::props::Align align(std::string_view keyword);
 // A floating-position keyword.
 std::optional<doc::para::FloatAlign> float_align_from_ooxml(std::string_view keyword);
-// A cell spacing ("w:tblCellSpacing") in twips ("dxa" or no type), limited to 0 to 1,584 pt;
-// none for a percentage or automatic one.
-std::optional<float> cell_spacing(const El& el);
 // Four margins ("w:tblCellMar", "w:tcMar"): top, left, bottom, right; a side the element does
 // not give is 0.
 std::array<float, 4> margins(const El& el);

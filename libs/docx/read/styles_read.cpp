@@ -146,9 +146,6 @@ struct StyleChildren {
         semi_hidden,
         hidden,
         locked,
-        unhide_when_used,
-        auto_redefine,
-        aliases,
         ppr,
         rpr,
         tbl_pr,
@@ -173,13 +170,9 @@ struct StyleChildren {
         case 8:
             return is(n, "w:hidden") ? hidden : is(n, "w:locked") ? locked : -1;
         case 9:
-            return is(n, "w:basedOn") ? based_on : is(n, "w:qFormat") ? q_format : is(n, "w:aliases") ? aliases : -1;
+            return is(n, "w:basedOn") ? based_on : is(n, "w:qFormat") ? q_format : -1;
         case 12:
             return is(n, "w:uiPriority") ? ui_priority : is(n, "w:semiHidden") ? semi_hidden : -1;
-        case 14:
-            return is(n, "w:autoRedefine") ? auto_redefine : -1;
-        case 16:
-            return is(n, "w:unhideWhenUsed") ? unhide_when_used : -1;
         default:
             return -1;
         }
@@ -656,7 +649,6 @@ struct TableStyleReader {
             if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
             if (const El* shd = tp->child("w:shd")) parts.fill = pc.shd_fill(*shd);
             if (const El* m = tp->child("w:tblCellMar")) parts.cellMargins = props::margins(*m);
-            if (const El* cs = tp->child("w:tblCellSpacing")) parts.cellSpacing = props::cell_spacing(*cs);
             if (const El* bs = tp->child("w:tblStyleRowBandSize"))
                 if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
                     parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));
@@ -920,10 +912,6 @@ DocxResult<void> Reader::read_styles(std::string_view part_name) {
         st.hidden = kids.flag(C::semi_hidden).value_or(false) || kids.flag(C::hidden).value_or(false);
         st.builtin = !one_or_true(attrs[A::custom]);
         st.locked = kids.flag(C::locked).value_or(false);
-        st.unhideWhenUsed = kids.flag(C::unhide_when_used).value_or(false);
-        st.autoRedefine = kids.flag(C::auto_redefine).value_or(false);
-        st.hiddenAlways = kids.flag(C::hidden).value_or(false);
-        if (const El* a = kids[C::aliases]) st.aliases = std::string(a->attr("w:val").value_or(""));
         static constexpr std::string_view standard[] = {"Normal", "DefaultParagraphFont", "TableNormal", "NoList"};
         st.default_ = one_or_true(attrs[A::default_]) && st.id != standard[static_cast<int>(st.kind)];
         if (st.kind != StyleKind::table) {
@@ -990,12 +978,7 @@ DocxResult<void> Reader::read_styles(std::string_view part_name) {
             }
     }
     for (std::size_t i = 0; i < sheet.styles.size(); ++i)
-        if (fix[i]) {
-            Style& st = sheet.styles.mut()[i];
-            // A level that finds no list numbers nothing, but the style still carries it.
-            if (!fixes[i]) st.listLevelOnly = st.para.numbering->level;
-            st.para.numbering = fixes[i];
-        }
+        if (fix[i]) sheet.styles.mut()[i].para.numbering = fixes[i];
     if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly)
         sheet.defaultPara.numbering.reset();
 

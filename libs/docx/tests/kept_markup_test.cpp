@@ -418,14 +418,14 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
-// A patterned shading of a paragraph or table keeps its pattern, the pattern's colour and its
-// fill (the model shows the colour the pattern gives), and a cell's or a run's is saved as a plain
-// fill of the colour it shows; once the colour is changed, a plain fill of it is written.
+// A patterned shading of a paragraph keeps its pattern, the pattern's colour and its fill (the
+// model shows the colour the pattern gives), and a table's, a cell's or a run's is saved as a
+// plain fill of the colour it shows; once the colour is changed, a plain fill of it is written.
 TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     struct Case {
         const char* shd;
-        const char* want;  // in the saved paragraph and table properties
-        const char* run;   // in the saved cell and run properties
+        const char* want;  // in the saved paragraph properties
+        const char* run;   // in the saved table, cell and run properties
     };
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
@@ -456,8 +456,11 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
         doc::Document d = std::move(*read);
         std::string main = saved_main(d);
         const bool clear = std::string_view(c.want) == c.run;
-        EXPECT_EQ(count(main, c.want), clear ? 4u : 2u) << c.shd << "\n" << main;
+        EXPECT_EQ(count(main, c.want), clear ? 4u : 1u) << c.shd << "\n" << main;
         EXPECT_NE(main.find(std::string("<w:rPr>") + c.run), std::string::npos) << c.shd << "\n" << main;
+        EXPECT_NE(main.find(std::string(R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/>)") + c.run), std::string::npos)
+            << c.shd << "\n"
+            << main;
         EXPECT_NE(main.find(std::string(R"(<w:tcPr><w:tcW w:w="0" w:type="auto"/>)") + c.run), std::string::npos)
             << c.shd << "\n"
             << main;
@@ -879,8 +882,8 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
-// Paragraph and table shading that follows the theme keeps its theme fill while its colour is the
-// one it gave; a cell's is a plain fill. What a list part says beyond the levels the lists are
+// Paragraph shading that follows the theme keeps its theme fill while its colour is the one it
+// gave; a table's and a cell's are plain fills. What a list part says beyond the levels the lists are
 // drawn with is neither read nor written back: restarting after a break, the list style a
 // definition defines, template codes, unused-level marks and the id noted at another program's
 // last clean-up.
@@ -915,7 +918,7 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
     EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 2u) << main;  // not the cell's or the run's
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 1u) << main;  // not the table's, cell's or run's
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
         EXPECT_EQ(count(numbering, gone), 0u) << gone << "\n" << numbering;
@@ -927,12 +930,12 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     // Shading set to another colour no longer follows the theme.
     d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 1u) << main;
+    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 0u) << main;
     EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
 }
 
 // A shading pattern whose colour follows the theme keeps its theme reference (with its tint or
-// shade) beside the fill's in paragraph and table shading; a cell's and a run's are plain fills of
+// shade) beside the fill's in paragraph shading; a table's, a cell's and a run's are plain fills of
 // the colour they show. A pattern that no longer shows the shading's colour is not written, and
 // neither is its reference.
 TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
@@ -955,9 +958,14 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     EXPECT_EQ(pp.shadingPattern->colorTheme->resolved, pp.shadingPattern->color);
 
     std::string main = saved_main(d);
-    EXPECT_EQ(count(main, pct), 2u) << main;
-    EXPECT_EQ(count(main, "accent1"), 4u) << main;  // the paragraph's and the table's, colour and fill
+    EXPECT_EQ(count(main, pct), 1u) << main;
+    EXPECT_EQ(count(main, "accent1"), 2u) << main;  // the paragraph's, colour and fill
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 2u) << main;
+    // A quarter of the pattern's colour over the fill.
+    EXPECT_EQ(
+        count(main, R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="AEBEDB"/>)"),
+        1u)
+        << main;
     auto back = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->body.at(0)->para()->props->shadingPattern, pp.shadingPattern);
@@ -965,7 +973,7 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     // Shading set to another colour is a plain fill.
     d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
-    EXPECT_EQ(count(main, pct), 1u) << main;
+    EXPECT_EQ(count(main, pct), 0u) << main;
     EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), std::string::npos) << main;
 }
 
@@ -991,9 +999,9 @@ TEST(KeptFrameMarkup, ChartFrameIsWrittenWithItsOwnAttributesOnly) {
 }
 
 // A table style keeps on saving what the model does not hold of it (corner cells, second bands,
-// conditional paragraph and row properties, diagonal borders, column band size, theme fills)
-// while it is unchanged, and layout still sees the resolved colours and the cell spacing. Once it
-// is changed, the model's own form is written, cell spacing included; markup naming a namespace
+// conditional paragraph and row properties, diagonal borders, column band size, cell spacing,
+// theme fills) while it is unchanged, and layout still sees the resolved colours. Once it is
+// changed, the model's own form is written, which has no cell spacing; markup naming a namespace
 // the part does not declare is not kept.
 TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     const std::string table_markup =
@@ -1030,11 +1038,9 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     EXPECT_EQ(grid->table->bandSize, std::optional<std::uint32_t>(1));
     EXPECT_EQ(grid->chr.italic, std::optional<bool>(true));
     EXPECT_EQ(grid->chr.size, std::optional<float>(9.0f));
-    EXPECT_EQ(grid->table->cellSpacing, std::optional<float>(0.75f));
     const auto* foreign = d.styles.find("Foreign");
     ASSERT_TRUE(foreign && foreign->table);
     EXPECT_FALSE(foreign->source);
-    EXPECT_EQ(foreign->table->cellSpacing, std::optional<float>(0.75f));
 
     // The definition of one style in a styles part.
     auto style_of = [](const std::string& part, const std::string& id) {
@@ -1045,9 +1051,8 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     const std::string spacing = R"(<w:tblCellSpacing w:w="15" w:type="dxa"/>)";
-    EXPECT_NE(style_of(part_of_package(*saved, "word/styles.xml"), "Foreign").find("<w:tblPr>" + spacing),
-              std::string::npos)
-        << "the style written from the model keeps its spacing";
+    EXPECT_EQ(style_of(part_of_package(*saved, "word/styles.xml"), "Foreign").find(spacing), std::string::npos)
+        << "the style written from the model has no spacing";
     std::string out = style_of(part_of_package(*saved, "word/styles.xml"), "Grid");
     EXPECT_NE(out.find(table_markup), std::string::npos) << out;
     // The style's own properties are written apart from the whole-table region again.
@@ -1069,7 +1074,7 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     EXPECT_EQ(out.find("nwCell"), std::string::npos) << out;
     EXPECT_NE(out.find(R"(w:fill="010203")"), std::string::npos) << out;
     EXPECT_EQ(count(out, "<w:i/>"), 1u) << out;
-    EXPECT_NE(out.find(R"(<w:tblStyleRowBandSize w:val="1"/>)" + spacing + "<w:tblBorders>"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(<w:tblStyleRowBandSize w:val="1"/><w:tblBorders>)"), std::string::npos) << out;
 }
 
 }  // namespace

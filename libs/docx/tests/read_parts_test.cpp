@@ -117,6 +117,30 @@ TEST(ReadStyles, GalleryFilledWhenNoStyleIsMarked) {
     EXPECT_TRUE(marked.find("Heading1")->quick);
 }
 
+// A style's other names, its automatic updating and the mark that shows a hidden style once used
+// are not part of a style: a style with them reads as one without. "w:hidden" hides the style
+// as "w:semiHidden" does.
+TEST(ReadStyles, AliasesAutomaticUpdatesAndUnhidingAreNotRead) {
+    auto style = [](const std::string& children) {
+        Pkg p{"<w:p/>",
+              {{"rS", "styles", "styles.xml"}},
+              {{"word/styles.xml",
+                part_xml("w:styles", R"(<w:style w:type="paragraph" w:styleId="Quote"><w:name w:val="Quote"/>)" +
+                                         children + "</w:style>")}}};
+        auto d = open_parts(p);
+        const auto* st = d.styles.find("Quote");
+        return st ? *st : doc::styles::Style{};
+    };
+    const doc::styles::Style plain = style(""), hidden = style("<w:semiHidden/>");
+    ASSERT_EQ(plain.id, "Quote");
+    EXPECT_TRUE(hidden.hidden);
+    const std::pair<const char*, const doc::styles::Style*> cases[] = {
+        {R"(<w:aliases w:val="Q,Cite"/>)", &plain},      {"<w:autoRedefine/>", &plain}, {"<w:unhideWhenUsed/>", &plain},
+        {"<w:semiHidden/><w:unhideWhenUsed/>", &hidden}, {"<w:hidden/>", &hidden},
+    };
+    for (const auto& [children, want] : cases) EXPECT_EQ(style(children), *want) << children;
+}
+
 TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     Pkg p{
         R"(<w:p><w:pPr><w:pStyle w:val="B"/><w:numPr><w:ilvl w:val="3"/></w:numPr></w:pPr></w:p>)"
@@ -131,9 +155,6 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
-    // A level that finds no list numbers nothing, but the style still carries it.
-    EXPECT_EQ(d.styles.styles[2].listLevelOnly, std::optional<std::uint8_t>(2));
-    EXPECT_EQ(d.styles.styles[1].listLevelOnly, std::nullopt);
     // The same for table styles, whose formatting may otherwise be read only when asked for.
     const std::string table_rest =
         R"(<w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr>)";
@@ -425,22 +446,29 @@ TEST(ReadStyles, UnreadableStylesWarnAndKeepBuiltinSheet) {
     EXPECT_EQ(d.styles, doc::Document().styles);
 }
 
-// The Web table styles of a real file give 1 pt (20 twips) of spacing between cells, and the
-// grid style its table uses ("Сетка таблицы1") gives none.
-TEST(ReadStyles, ATableStylesCellSpacingIsRead) {
-    auto d = read::read(read_fixture("docx/bug65649.docx"));
-    ASSERT_TRUE(d);
-    std::map<std::string, std::optional<float>> spacing;
-    for (const auto& st : d->styles.styles)
-        if (st.kind == doc::styles::StyleKind::table)
-            if (auto t = d->styles.table_style(st.id)) spacing[st.name] = t->parts.cellSpacing;
-    for (const char* web : {"Table Web 1", "Table Web 2", "Table Web 3"}) {
-        ASSERT_TRUE(spacing.count(web)) << web;
-        EXPECT_EQ(spacing[web], std::optional<float>(1.0f)) << web;
+// The Web table styles of a real file give 1 pt (20 twips) of spacing between cells, which a
+// table style's parts have no place for: each reads as the same style without its spacing.
+TEST(ReadStyles, ATableStylesCellSpacingIsNotRead) {
+    auto package = zip::Package::open(read_fixture("docx/bug65649.docx"));
+    ASSERT_TRUE(package && package->get("word/styles.xml"));
+    auto with_styles = [](const std::string& styles) {
+        return open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", styles}}});
+    };
+    std::string styles = *package->get("word/styles.xml");
+    const auto d = with_styles(styles);
+    const std::string spacing = R"(<w:tblCellSpacing w:w="20" w:type="dxa"/>)";
+    ASSERT_NE(styles.find(spacing), std::string::npos);
+    for (std::size_t at; (at = styles.find(spacing)) != std::string::npos;) styles.erase(at, spacing.size());
+    const auto plain = with_styles(styles);
+    std::size_t webs = 0;
+    for (const auto& st : d.styles.styles) {
+        if (st.name.rfind("Table Web ", 0) != 0) continue;
+        ++webs;
+        auto spaced = d.styles.table_style(st.id), bare = plain.styles.table_style(st.id);
+        ASSERT_TRUE(spaced && bare) << st.name;
+        EXPECT_TRUE(spaced->parts == bare->parts) << st.name;
     }
-    const std::string grid = "\u0421\u0435\u0442\u043A\u0430 \u0442\u0430\u0431\u043B\u0438\u0446\u044B1";
-    ASSERT_TRUE(spacing.count(grid));
-    EXPECT_FALSE(spacing[grid]);
+    EXPECT_EQ(webs, 3u);
 }
 
 // Large sheets: a real one, one whose default paragraph style must be named "Normal" (known at

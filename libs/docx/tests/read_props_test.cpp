@@ -241,7 +241,10 @@ TEST(ReadProps, ShadingShowsItsPatternOverItsFill) {
         EXPECT_EQ(run.shading, k.shown) << k.attrs;
         EXPECT_EQ(c.ppr(el("<w:pPr>" + shd + "</w:pPr>")).first.shading, k.shown) << k.attrs;
         EXPECT_EQ(c.tcpr(el("<w:tcPr>" + shd + "</w:tcPr>")).first.shading, k.shown) << k.attrs;
-        EXPECT_EQ(c.tblpr(el("<w:tblPr>" + shd + "</w:tblPr>")).shading, k.shown) << k.attrs;
+        // A table holds the colour it shows and nothing of the pattern or theme colour behind it.
+        doc::props::TableProps shown;
+        shown.shading = k.shown;
+        EXPECT_EQ(c.tblpr(el("<w:tblPr>" + shd + "</w:tblPr>")), shown) << k.attrs;
     }
 }
 
@@ -353,6 +356,8 @@ TEST(ReadProps, BordersAndTables) {
         {"inline", std::nullopt},         {"", std::nullopt}};
     for (const auto& [k, want] : keywords) EXPECT_EQ(read::props::float_align_from_ooxml(k), want) << k;
     EXPECT_EQ(t("<w:tblCaption w:val=\"" + std::string(12000, 'c') + "\"/>").caption->size(), 10000u);
+    // Spacing between cells has no place in a table's record: the table reads as one without.
+    EXPECT_EQ(t(R"(<w:tblCellSpacing w:w="15" w:type="dxa"/><w:tblInd w:w="108"/>)"), t(R"(<w:tblInd w:w="108"/>)"));
     auto row = read::props::trpr(el(
         R"(<w:trPr><w:trHeight w:val="-400" w:hRule="EXACT"/><w:gridBefore w:val="100"/><w:wBefore w:type="pct" w:w="5"/></w:trPr>)"));
     EXPECT_EQ(row.height, 20.0f);

@@ -69,7 +69,6 @@ TableProps full_table() {
     p.look = TableLook{true, true, false, false, true, true};
     p.caption = "Sales";
     p.description = "Sales by quarter";
-    p.cellSpacing = 0.75f;
     return p;
 }
 
@@ -80,7 +79,7 @@ TEST(WritePropsTable, EveryTableMemberInSchemaOrder) {
               R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:topFromText="0" w:bottomFromText="90")"
               R"( w:vertAnchor="margin" w:horzAnchor="page" w:tblpX="720" w:tblpY="1440"/>)"
               R"(<w:tblOverlap w:val="never"/><w:bidiVisual/><w:tblW w:w="5000" w:type="pct"/>)"
-              R"(<w:jc w:val="center"/><w:tblCellSpacing w:w="15" w:type="dxa"/><w:tblInd w:w="-108" w:type="dxa"/>)"
+              R"(<w:jc w:val="center"/><w:tblInd w:w="-108" w:type="dxa"/>)"
               "<w:tblBorders><w:top" +
                   side + "<w:left" + side + "<w:bottom" + side + "<w:right" + side + "<w:insideH" + side +
                   "<w:insideV" + side + "</w:tblBorders>" +

@@ -1620,14 +1620,8 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
                   "<w:docDefaults><w:rPrDefault><w:rPr></w:rPr></w:rPrDefault></w:docDefaults></w:styles>"),
               std::string::npos);
     sheet.styles.push_back({.id = "Normal", .name = "Normal", .builtin = true});
-    sheet.styles.push_back(
-        {.id = "Caption", .basedOn = "Normal", .hidden = true, .builtin = true, .unhideWhenUsed = true});
-    sheet.styles.push_back({.id = "Quote",
-                            .name = "Quote",
-                            .builtin = true,
-                            .aliases = "Q,Cite",
-                            .autoRedefine = true,
-                            .hiddenAlways = true});
+    sheet.styles.push_back({.id = "Caption", .basedOn = "Normal", .hidden = true, .builtin = true});
+    sheet.styles.push_back({.id = "Quote", .name = "Quote", .builtin = true});
     doc::styles::Style table{.id = "Grid", .name = "Grid", .kind = doc::styles::StyleKind::table};
     table.table = doc::styles::TableStyleParts{};
     table.table->bandSize = 0;
@@ -1644,8 +1638,8 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
             "<w:style w:type=\"paragraph\" w:styleId=\"Caption\"><w:name w:val=\"caption\"/><w:basedOn w:val=\"Normal\"/>"
             "<w:semiHidden/><w:unhideWhenUsed/></w:style>"),
         std::string::npos);
-    EXPECT_NE(xml.find("<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/>"
-                       "<w:aliases w:val=\"Q,Cite\"/><w:autoRedefine/><w:hidden/></w:style>"),
+    // A style that is not hidden is written without either mark.
+    EXPECT_NE(xml.find("<w:style w:type=\"paragraph\" w:styleId=\"Quote\"><w:name w:val=\"Quote\"/></w:style>"),
               std::string::npos)
         << xml;
     EXPECT_NE(
@@ -1662,19 +1656,17 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
 }
 
 // A style may name a list level without any list (the Subtitle style of the template python-docx
-// writes with does): it numbers nothing, and goes back as the lone level it was. A level whose
-// base has a list (this real file's "НС1") takes that list, and goes back with both.
-TEST(WriteStyles, ALoneListLevelGoesBackAsItCame) {
+// writes with does): it numbers nothing, so it is a style without numbering and goes back as one.
+// A level whose base has a list (this real file's "НС1") takes that list, and goes back with both.
+TEST(WriteStyles, ALoneListLevelIsNoNumbering) {
     struct Case {
         const char* file;
         const char* style;
         std::optional<doc::props::NumRef> numbering;
-        std::optional<std::uint8_t> lone;
-        const char* written;
+        const char* written;  // in the saved style; none: no list reference at all
     } cases[] = {
-        {"layout/continuous-break-then-table-50-lines.docx", "Subtitle", std::nullopt, 1,
-         "<w:numPr><w:ilvl w:val=\"1\"/></w:numPr>"},
-        {"docx/bug65649.docx", "1", doc::props::NumRef{20, 1}, std::nullopt,
+        {"layout/continuous-break-then-table-50-lines.docx", "Subtitle", std::nullopt, nullptr},
+        {"docx/bug65649.docx", "1", doc::props::NumRef{20, 1},
          "<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"20\"/></w:numPr>"},
     };
     for (const Case& c : cases) {
@@ -1687,26 +1679,23 @@ TEST(WriteStyles, ALoneListLevelGoesBackAsItCame) {
             const doc::styles::Style* st = d->styles.get(c.style);
             ASSERT_TRUE(st);
             EXPECT_EQ(st->para.numbering, c.numbering);
-            EXPECT_EQ(st->listLevelOnly, c.lone);
         }
         const std::string xml = write::styles_xml(read->styles);
         const std::size_t at = xml.find("w:styleId=\"" + std::string(c.style) + "\"");
         ASSERT_NE(at, std::string::npos);
         const std::string style = xml.substr(at, xml.find("</w:style>", at) - at);
-        EXPECT_NE(style.find(c.written), std::string::npos) << style;
+        if (c.written)
+            EXPECT_NE(style.find(c.written), std::string::npos) << style;
+        else
+            EXPECT_EQ(style.find("w:numPr"), std::string::npos) << style;
     }
-    // Made in the program: a lone level, a list with its level, and neither.
+    // Made in the program: a list with its level, and none.
     doc::styles::StyleSheet sheet = doc::styles::StyleSheet::empty();
-    sheet.styles.push_back({.id = "Lone", .name = "Lone", .builtin = true, .listLevelOnly = 2});
     doc::styles::Style listed{.id = "Listed", .name = "Listed", .builtin = true};
     listed.para.numbering = doc::props::NumRef{7, 3};
     sheet.styles.push_back(listed);
     sheet.styles.push_back({.id = "Plain", .name = "Plain", .builtin = true});
     const std::string out = write::styles_xml(sheet);
-    EXPECT_NE(out.find("w:styleId=\"Lone\"><w:name w:val=\"Lone\"/><w:pPr><w:numPr><w:ilvl w:val=\"2\"/></w:numPr>"
-                       "</w:pPr></w:style>"),
-              std::string::npos)
-        << out;
     EXPECT_NE(out.find("w:styleId=\"Listed\"><w:name w:val=\"Listed\"/><w:pPr><w:numPr><w:ilvl w:val=\"3\"/>"
                        "<w:numId w:val=\"7\"/></w:numPr></w:pPr></w:style>"),
               std::string::npos)
@@ -1716,13 +1705,7 @@ TEST(WriteStyles, ALoneListLevelGoesBackAsItCame) {
 
 TEST(WriteStyles, RoundTripKeepsTheSheet) {
     Document d;
-    d.styles.styles.push_back({.id = "Flags",
-                               .name = "Flags",
-                               .hidden = true,
-                               .aliases = "F",
-                               .autoRedefine = true,
-                               .unhideWhenUsed = false,
-                               .hiddenAlways = true});
+    d.styles.styles.push_back({.id = "Flags", .name = "Flags", .quick = true, .hidden = true, .locked = true});
     Document back = saved_and_reopened(d);
     ASSERT_EQ(back.styles.styles.size(), d.styles.styles.size());
     for (std::size_t i = 0; i < d.styles.styles.size(); ++i) {
@@ -1734,10 +1717,7 @@ TEST(WriteStyles, RoundTripKeepsTheSheet) {
         EXPECT_EQ(b.next, a.next) << a.id;
         EXPECT_EQ(b.hidden, a.hidden) << a.id;
         EXPECT_EQ(b.quick, a.quick) << a.id;
-        EXPECT_EQ(b.aliases, a.aliases) << a.id;
-        EXPECT_EQ(b.autoRedefine, a.autoRedefine) << a.id;
-        EXPECT_EQ(b.unhideWhenUsed, a.unhideWhenUsed) << a.id;
-        EXPECT_EQ(b.hiddenAlways, a.hiddenAlways) << a.id;
+        EXPECT_EQ(b.locked, a.locked) << a.id;
     }
 }
 

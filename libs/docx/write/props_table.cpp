@@ -123,10 +123,9 @@ void shared_members(W& w, const TableProps& p, bool auto_width) {
     else if (auto_width)
         width(w, "w:tblW", "0", "auto");
     if (p.align) w.val("w:jc", table_align(*p.align));
-    if (p.cellSpacing) width(w, "w:tblCellSpacing", num(scaled(*p.cellSpacing, 0, 1584, 20)), "dxa");
     if (p.indent) width(w, "w:tblInd", num(twips(*p.indent)), "dxa");
     if (p.borders) borders(w, "w:tblBorders", *p.borders, "w:insideH");
-    shd(w, p.shading, p.shadingTheme, p.shadingPattern.get());
+    if (p.shading) shd(w, *p.shading);
     if (p.fixed) w.empty("w:tblLayout", {{"w:type", "fixed"}});
     if (p.cellMargins) margins(w, "w:tblCellMar", *p.cellMargins);
 }

@@ -41,9 +41,6 @@ void table_style_part(W& w, std::string_view type, const CharProps& chr, const s
     w.close("w:tblStylePr");
 }
 
-// The list id of a list reference that names a level but no list.
-constexpr std::uint32_t kLevelOnly = 4294967295u;
-
 void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind>& flagged) {
     auto kind = static_cast<std::size_t>(s.kind);
     Attrs a{{"w:type", std::string(kKindText[kind % 4])}, {"w:styleId", s.id}};
@@ -52,25 +49,22 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
     if (!s.builtin) a.emplace_back("w:customStyle", "1");
     w.open("w:style", a);
     w.val("w:name", ooxml_style_name(s.name.empty() ? s.id : s.name));
-    if (!s.aliases.empty()) w.val("w:aliases", s.aliases);
     if (s.basedOn) w.val("w:basedOn", *s.basedOn);
     if (s.next) w.val("w:next", *s.next);
     if (s.linked) w.val("w:link", *s.linked);
-    if (s.autoRedefine) w.empty("w:autoRedefine");
-    if (s.hiddenAlways) w.empty("w:hidden");
     if (s.priority) w.val("w:uiPriority", std::to_string(*s.priority));
-    if (s.hidden) w.empty("w:semiHidden");
-    if (s.unhideWhenUsed) w.empty("w:unhideWhenUsed");
+    if (s.hidden) {
+        w.empty("w:semiHidden");
+        w.empty("w:unhideWhenUsed");
+    }
     if (s.quick) w.empty("w:qFormat");
     if (s.locked) w.empty("w:locked");
     // A table style still as it was read goes back with the markup it was read with; its own
     // paragraph and character properties are written apart from its whole-table region again.
     const styles::TableStyleSource* kept =
         s.kind == styles::StyleKind::table && s.source && (*s.source)->matches(s) ? &**s.source : nullptr;
-    doc::props::ParaProps para = kept ? *kept->ownPara : s.para;
+    const doc::props::ParaProps& para = kept ? *kept->ownPara : s.para;
     const CharProps& chr = kept ? *kept->ownChr : s.chr;
-    // A list level named without a list goes back as a lone level.
-    if (s.listLevelOnly && !para.numbering) para.numbering = doc::props::NumRef{kLevelOnly, *s.listLevelOnly};
     if (s.kind != styles::StyleKind::character && !(para == doc::props::ParaProps{})) {
         w.open("w:pPr");
         hooks::ppr_inner(w, para, false, std::nullopt);
@@ -85,14 +79,10 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
         w.raw(kept->xml);
     } else if (s.table) {
         const styles::TableStyleParts& t = *s.table;
-        if (t.bandSize || t.borders || t.cellMargins || t.cellSpacing) {
+        if (t.bandSize || t.borders || t.cellMargins) {
             w.open("w:tblPr");
             if (t.bandSize)
                 w.val("w:tblStyleRowBandSize", std::to_string(std::clamp<std::uint32_t>(*t.bandSize, 1, 1000)));
-            if (t.cellSpacing && std::isfinite(*t.cellSpacing))
-                w.empty("w:tblCellSpacing",
-                        {{"w:w", std::to_string(std::lround(std::clamp(*t.cellSpacing, 0.0f, 1584.0f) * 20))},
-                         {"w:type", "dxa"}});
             if (t.borders) hooks::borders(w, "w:tblBorders", *t.borders, "w:insideH", {});
             if (t.cellMargins) hooks::margins(w, "w:tblCellMar", *t.cellMargins);
             w.close("w:tblPr");

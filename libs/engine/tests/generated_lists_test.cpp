@@ -94,7 +94,6 @@ TEST_F(GeneratedLists, ABibliographySplitsTheParagraphAtTheCaret) {
     EXPECT_EQ(st->basedOn, std::optional<std::string>("Normal"));
     EXPECT_FALSE(st->quick);
     EXPECT_TRUE(st->hidden);
-    EXPECT_FALSE(st->unhideWhenUsed);
     EXPECT_FALSE(st->builtin);
     EXPECT_FALSE(st->locked);
 }

@@ -340,32 +340,22 @@ std::string saved_style(const Session& s, const std::string& id) {
     return styles->substr(from, styles->find("</w:style>", at) - from);
 }
 
-// The command stores the two flags it is given and nothing else: a style hidden here is saved
-// hidden, without the mark that would bring it back into other programs' lists once used, and
-// a style read with that mark keeps it whether it is hidden or shown.
+// The command stores the two flags it is given: a style hidden here is saved hidden, with the
+// mark that brings it back into the lists once used, and a style shown again is saved with
+// neither mark.
 TEST_F(StyleCommands, HidingAStyleStoresOnlyItsFlags) {
     load("x");
     add({.id = "Memo", .name = "Memo", .kind = StyleKind::paragraph});
-    add({.id = "Used", .name = "Used", .kind = StyleKind::paragraph, .unhideWhenUsed = true});
     EXPECT_EQ(run("styles.setVisibility", json{{"style", "Memo"}, {"hidden", true}}),
               (json{{"hidden", true}, {"inGallery", false}, {"style", "Memo"}}));
-    EXPECT_FALSE(s.doc.styles.get("Memo")->unhideWhenUsed);
     std::string memo = saved_style(s, "Memo");
-    EXPECT_NE(memo.find("<w:semiHidden/>"), std::string::npos) << memo;
-    EXPECT_EQ(memo.find("w:unhideWhenUsed"), std::string::npos) << memo;
+    EXPECT_NE(memo.find("<w:semiHidden/><w:unhideWhenUsed/>"), std::string::npos) << memo;
 
     run("styles.setVisibility", json{{"style", "Memo"}, {"gallery", true}});
     memo = saved_style(s, "Memo");
     EXPECT_EQ(memo.find("w:semiHidden"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("w:unhideWhenUsed"), std::string::npos) << memo;
     EXPECT_NE(memo.find("<w:qFormat/>"), std::string::npos) << memo;
-
-    run("styles.setVisibility", json{{"style", "Used"}, {"hidden", true}});
-    EXPECT_TRUE(s.doc.styles.get("Used")->unhideWhenUsed);
-    run("styles.setVisibility", json{{"style", "Used"}, {"hidden", false}});
-    EXPECT_TRUE(s.doc.styles.get("Used")->unhideWhenUsed);
-    const std::string used = saved_style(s, "Used");
-    EXPECT_EQ(used.find("w:semiHidden"), std::string::npos) << used;
-    EXPECT_NE(used.find("<w:unhideWhenUsed/>"), std::string::npos) << used;
 }
 
 // Names are ordered by their full lower case: a capital accented or Cyrillic letter sorts with its

@@ -148,8 +148,6 @@ std::optional<Border> table_edge(const Table& t, const std::optional<TableStyleP
     return std::nullopt;
 }
 
-float drawn_width(const std::optional<Border>& b) { return draws(b) ? fin(b->width) : 0.0f; }
-
 Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                  const Flags& f, std::size_t r, std::size_t R, std::size_t c, std::size_t s, std::size_t C) {
     auto level = [&](std::optional<Border> Borders::*member) { return table_edge(t, style, member); };
@@ -591,32 +589,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         doc::props::VAlign valign = doc::props::VAlign::top;
         float left = 0, width = 0, need = 0, content_bottom = 0, top_inset = 0, bottom_inset = 0;
         float start_margin = 0, end_margin = 0, allowance = 0;
-        // With spacing between cells: the box's top below the row's top, and the half of its
-        // bottom edge that lies inside it.
-        float gap_top = 0, bottom_half = 0;
         std::optional<Turned> turned;
-    };
-    // Spacing between cells: the table's, else its style's. With spacing each cell is a box of its own, kept that far from its neighbours and
-    // from the table's border, which is drawn around the whole table; without it the cells abut
-    // on the grid lines.
-    const std::optional<float> table_spacing = t.props->cellSpacing ? t.props->cellSpacing
-                                               : style              ? style->parts.cellSpacing
-                                                                    : std::nullopt;
-    auto spacing = [&](std::size_t) {
-        float v = table_spacing.value_or(0.0f);
-        return std::isfinite(v) ? std::clamp(v, 0.0f, 72.0f) : 0.0f;
-    };
-    const auto frame_top = table_edge(t, style, &Borders::top), frame_bottom = table_edge(t, style, &Borders::bottom);
-    auto frame_left = table_edge(t, style, &Borders::left), frame_right = table_edge(t, style, &Borders::right);
-    if (t.props->bidiVisual) std::swap(frame_left, frame_right);
-    // The free space above and below the cell boxes of a row with spacing.
-    auto gap_above = [&](std::size_t r) {
-        float sp = spacing(r);
-        return sp <= 0 ? 0.0f : r == 0 ? drawn_width(frame_top) / 2 + sp : sp / 2;
-    };
-    auto gap_below = [&](std::size_t r) {
-        float sp = spacing(r);
-        return sp <= 0 ? 0.0f : r + 1 == R ? drawn_width(frame_bottom) / 2 + sp : sp / 2;
     };
     std::vector<std::vector<CellBox>> boxes(R);
     std::vector<float> heights(R, 0), bottoms(R, 0);
@@ -686,27 +659,12 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             if (style) layer = cell_text(*style, f);
             cb.edges = cell_edges(t, style, cell, f, r, R, c, cb.span, C);
             cb.fill = cell_fill(style, cell, f);
-            const float sp = spacing(r);
-            if (sp > 0) {
-                // The box's edges lie so that `sp` stays free between the drawn lines.
-                float gl = (lx <= 0.01f ? drawn_width(frame_left) / 2 + sp : sp / 2) + drawn_width(cb.edges.left) / 2;
-                float gr =
-                    (rx >= T - 0.01f ? drawn_width(frame_right) / 2 + sp : sp / 2) + drawn_width(cb.edges.right) / 2;
-                float right = std::max(rx - gr, lx + gl);
-                lx += gl;
-                rx = right;
-                cb.gap_top = gap_above(r) + drawn_width(cb.edges.top) / 2;
-                cb.bottom_half = drawn_width(cb.edges.bottom) / 2;
-            }
             cb.left = lx;
             cb.width = rx - lx;
             float tw = std::max(cb.width - ms - me, 4.0f);
             cb.top_inset = draws(cb.edges.top) ? std::min(cb.edges.top->width, 12.0f) : 0.0f;
-            // With spacing every cell draws its bottom edge at its own box's bottom.
-            cb.bottom_inset =
-                draws(cb.edges.bottom) && (r + 1 == R || sp > 0) ? std::min(cb.edges.bottom->width, 12.0f) : 0.0f;
-            const float below = gap_below(r) + cb.bottom_half;
-            float allowance = mt + mb + cb.top_inset + cb.bottom_inset + cb.gap_top + below;
+            cb.bottom_inset = draws(cb.edges.bottom) && r + 1 == R ? std::min(cb.edges.bottom->width, 12.0f) : 0.0f;
+            float allowance = mt + mb + cb.top_inset + cb.bottom_inset;
             allowance_max = std::max(allowance_max, allowance);
             float content = 0;
             cb.start_margin = ms;
@@ -719,7 +677,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 const para::CellText* lay = layer ? &*layer : nullptr;
                 if (cell.props->textDirection == TextDirection::horizontal) {
                     Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
-                    for (auto& it : box.items) it.translate(lx + ms, cb.gap_top + mt + cb.top_inset);
+                    for (auto& it : box.items) it.translate(lx + ms, mt + cb.top_inset);
                     // A hidden mark after the cell's text takes no room when its paragraph is empty.
                     const auto* last = cell.blocks.empty() ? nullptr : cell.blocks.back()->para();
                     const bool mark_hidden = cell.props->hideMark && last && last->text.empty();
@@ -730,7 +688,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     tu.dir = cell.props->textDirection;
                     tu.counters = ctx.counters;
                     tu.eq = ctx.eq;
-                    tu.top = cb.gap_top + mt + cb.top_inset;
+                    tu.top = mt + cb.top_inset;
                     tu.path = std::move(cpath);
                     tu.blocks = &cell.blocks;
                     tu.layer = layer;
@@ -751,8 +709,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 }
             }
             cb.need = content + allowance;
-            cb.content_bottom = cb.need - mb - cb.bottom_inset - below;
-            bottoms[r] = std::max(bottoms[r], mb + cb.bottom_inset + below);
+            cb.content_bottom = cb.need - mb - cb.bottom_inset;
+            bottoms[r] = std::max(bottoms[r], mb + cb.bottom_inset);
             boxes[r].push_back(std::move(cb));
             c += span_of(cell);
         }
@@ -812,42 +770,23 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         rl.table = path;
         const auto& rp = t.rows[r].props;
         bool exact = rp->height && *rp->height > 0 && rp->heightRule == doc::props::HeightRule::exact;
-        // The table's border around cells kept apart: its sides along every row, its top over
-        // the first row and its bottom under the last; drawn with the first cell, so that a row
-        // split across pages takes them along.
-        std::vector<Placed> frame;
-        if (spacing(r) > 0) {
-            const float h = heights[r], hl = drawn_width(frame_left) / 2, hr = drawn_width(frame_right) / 2;
-            if (draws(frame_top) && r == 0) frame.push_back(placed::Rule{-hl, 0, T + hr, 0, *frame_top});
-            if (draws(frame_bottom) && r + 1 == R) frame.push_back(placed::Rule{-hl, h, T + hr, h, *frame_bottom});
-            if (draws(frame_left)) frame.push_back(placed::Rule{0, 0, 0, h, *frame_left});
-            if (draws(frame_right)) frame.push_back(placed::Rule{T, 0, T, h, *frame_right});
-        }
         for (std::size_t k = 0; k < boxes[r].size(); ++k) {
             CellBox& cb = boxes[r][k];
             bool cont = cb.vmerge == doc::props::VMerge::continue_;
             float H = heights[r];
             bool merged_below = false;
-            std::size_t last = r;  // the last row the cell covers
             if (cb.vmerge == doc::props::VMerge::restart || cont) {
                 std::size_t end = covered(r, cb.col);
                 merged_below = end > r + 1;
-                if (cb.vmerge == doc::props::VMerge::restart) {
+                if (cb.vmerge == doc::props::VMerge::restart)
                     for (std::size_t q = r + 1; q < end; ++q) H += heights[q];
-                    last = end - 1;
-                }
             }
             CellPart part;
             part.movable = !cont && !cb.turned;
             part.start = std::uint32_t(rl.items.size());
-            if (k == 0)
-                for (auto& it : frame) rl.items.push_back(std::move(it));
-            if (!cont && cb.fill) {
-                const float top = cb.gap_top, bottom = H - gap_below(last) - cb.bottom_half;
-                rl.items.push_back(placed::Fill{
-                    {fin(cb.left), fin(top), std::max(fin(cb.width), 0.0f), std::max(fin(bottom - top), 0.0f)},
-                    *cb.fill});
-            }
+            if (!cont && cb.fill)
+                rl.items.push_back(
+                    placed::Fill{{fin(cb.left), 0, std::max(fin(cb.width), 0.0f), std::max(fin(H), 0.0f)}, *cb.fill});
             float off = 0;
             if (cb.valign == doc::props::VAlign::center)
                 off = (H - cb.need) * 0.5f;
@@ -890,15 +829,13 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             float hl = draws(cb.edges.left) ? cb.edges.left->width / 2 : 0.0f;
             float hr = draws(cb.edges.right) ? cb.edges.right->width / 2 : 0.0f;
             float h = heights[r];
-            // The box's top and bottom within this row (the whole row without spacing).
-            const float y0 = cont ? 0.0f : cb.gap_top, y1 = merged_below ? h : h - gap_below(r) - cb.bottom_half;
             if (draws(cb.edges.top) && !cont)
-                rl.items.push_back(placed::Rule{cb.left - hl, y0, cb.left + cb.width + hr, y0, *cb.edges.top});
+                rl.items.push_back(placed::Rule{cb.left - hl, 0, cb.left + cb.width + hr, 0, *cb.edges.top});
             if (draws(cb.edges.bottom) && !merged_below)
-                rl.items.push_back(placed::Rule{cb.left - hl, y1, cb.left + cb.width + hr, y1, *cb.edges.bottom});
-            if (draws(cb.edges.left)) rl.items.push_back(placed::Rule{cb.left, y0, cb.left, y1, *cb.edges.left});
+                rl.items.push_back(placed::Rule{cb.left - hl, h, cb.left + cb.width + hr, h, *cb.edges.bottom});
+            if (draws(cb.edges.left)) rl.items.push_back(placed::Rule{cb.left, 0, cb.left, h, *cb.edges.left});
             if (draws(cb.edges.right))
-                rl.items.push_back(placed::Rule{cb.left + cb.width, y0, cb.left + cb.width, y1, *cb.edges.right});
+                rl.items.push_back(placed::Rule{cb.left + cb.width, 0, cb.left + cb.width, h, *cb.edges.right});
             placed::Cell ci;
             ci.rect = {fin(cb.left), 0, std::max(fin(cb.width), 0.0f), std::max(fin(cont ? h : H), 0.0f)};
             ci.covered = cont;

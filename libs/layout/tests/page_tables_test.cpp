@@ -1114,93 +1114,31 @@ TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
     EXPECT_TRUE(plain) << "the second column has no left edge";
 }
 
-// With spacing between cells every cell is a box of its own: the spacing stays free between the
-// drawn edges of neighbouring cells and between the cells and the table's border, which is drawn
-// around the whole table; a cell's shading fills its box only. Without spacing the cells abut.
-TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
-    struct Case {
-        std::optional<float> spacing;
-        std::size_t rules;  // 4 per cell, and the table's border when cells are apart
-        float gap;          // free between the edges of neighbouring cells
-    } cases[] = {{{}, 16, -1}, {3.0f, 22, 3}, {0.75f, 22, 0.75f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.spacing.value_or(0));
-        Document d;
-        doc::table::Table t = two_by_two();
-        doc::props::Borders all;
-        all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
-        t.props.mut().borders = all;
-        t.props.mut().cellSpacing = c.spacing;
-        t.rows[1].cells[1].props.mut().shading = doc::props::Rgb{0, 0, 200};
-        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
-        DocLayout laid = lay(d);
-        const Page& pg = laid.pages[0];
-        auto cells = cells_of(pg, 0);
-        ASSERT_EQ(cells.size(), 4u);
-        auto rules = rules_of(pg);
-        EXPECT_EQ(rules.size(), c.rules);
-        // Across: the right edge of the first cell and the left edge of the second (1 pt lines
-        // centred on the boxes' sides).
-        EXPECT_NEAR(cells[1].x - cells[0].x - cells[0].w - 1, c.gap, 0.01);
-        // Down: the bottom rule of the first row's cell and the top rule of the second row's.
-        float bottom0 = -1, top1 = -1;
-        for (const auto& r : rules) {
-            if (r.y0 != r.y1 || r.x0 > cells[0].x + 1 || r.x1 < cells[0].x + cells[0].w - 1) continue;
-            if (r.y0 < cells[2].y && r.y0 > cells[0].y) bottom0 = std::max(bottom0, r.y0);
-            if (r.y0 >= cells[2].y - 0.01f && r.y0 < cells[2].y + cells[2].h / 2) top1 = r.y0;
-        }
-        if (c.spacing) {
-            EXPECT_NEAR(top1 - bottom0 - 1, c.gap, 0.01);
-            // The table's border: its left side at the table's edge, the first cell's box the
-            // spacing inside it.
-            float frame = std::numeric_limits<float>::infinity();
-            for (const auto& r : rules)
-                if (r.x0 == r.x1) frame = std::min(frame, r.x0);
-            EXPECT_NEAR(cells[0].x - 0.5f - (frame + 0.5f), *c.spacing, 0.01);
-        } else {
-            EXPECT_NEAR(cells[1].x, cells[0].x + cells[0].w, 0.01);
-        }
-        // The shading covers its cell's box and nothing of the space around it.
-        std::optional<Rect> fill;
-        for (const auto& it : pg.items)
-            if (const auto* f = it.get<placed::Fill>()) fill = f->rect;
-        ASSERT_TRUE(fill);
-        EXPECT_NEAR(fill->x, cells[3].x, 0.01);
-        EXPECT_NEAR(fill->w, cells[3].w, 0.01);
-        const auto* after = lines_of(pg, 1);
-        ASSERT_TRUE(after);
-        EXPECT_LE(fill->y + fill->h, after->y - (c.spacing ? *c.spacing : 0) + 0.01);
-    }
-}
-
-// The spacing between cells is the table's own, else that of the table's style.
-TEST(PageTables, SpacingBetweenCellsComesFromTheTableOrItsStyle) {
-    struct Case {
-        std::optional<float> style, table;
-        float gap;  // free between the edges of the first row's two cells
-    } cases[] = {{{}, {}, -1}, {3.0f, {}, 3}, {3.0f, 1.0f, 1}, {{}, 2.0f, 2}, {3.0f, 0.0f, -1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.style.value_or(-1) << " " << c.table.value_or(-1));
-        Document d;
-        doc::styles::Style st;
-        st.id = st.name = "Spaced";
-        st.kind = doc::styles::StyleKind::table;
-        doc::styles::TableStyleParts parts;
-        parts.cellSpacing = c.style;
-        st.table = parts;
-        d.styles.upsert(std::move(st));
-        doc::table::Table t = two_by_two();
-        doc::props::Borders all;
-        all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
-        t.props.mut().borders = all;
-        t.props.mut().style = "Spaced";
-        t.props.mut().cellSpacing = c.table;
-        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
-        DocLayout laid = lay(d);
-        auto cells = cells_of(laid.pages[0], 0);
-        ASSERT_EQ(cells.size(), 4u);
-        EXPECT_NEAR(cells[1].x - cells[0].x - cells[0].w - 1, c.gap, 0.01);
-    }
+// The cells of a bordered table abut on the grid lines: each draws its four edges, neighbours
+// share the line between them, and a cell's shading fills its own box and no more.
+TEST(PageTables, TheCellsOfABorderedTableAbutOnTheGridLines) {
+    Document d;
+    doc::table::Table t = two_by_two();
+    doc::props::Borders all;
+    all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
+    t.props.mut().borders = all;
+    t.rows[1].cells[1].props.mut().shading = doc::props::Rgb{0, 0, 200};
+    d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+    DocLayout laid = lay(d);
+    const Page& pg = laid.pages[0];
+    auto cells = cells_of(pg, 0);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(rules_of(pg).size(), 16u);
+    EXPECT_NEAR(cells[1].x, cells[0].x + cells[0].w, 0.01);
+    EXPECT_NEAR(cells[2].y, cells[0].y + cells[0].h, 0.01);
+    std::optional<Rect> fill;
+    for (const auto& it : pg.items)
+        if (const auto* f = it.get<placed::Fill>()) fill = f->rect;
+    ASSERT_TRUE(fill);
+    EXPECT_NEAR(fill->x, cells[3].x, 0.01);
+    EXPECT_NEAR(fill->w, cells[3].w, 0.01);
+    EXPECT_NEAR(fill->y, cells[3].y, 0.01);
+    EXPECT_NEAR(fill->h, cells[3].h, 0.01);
 }
 
 TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
