@@ -117,11 +117,6 @@ struct Paragraph {
     std::vector<ByteRange> run_ranges() const;
     // The ranges of runs that carry a tracked deletion, one per run.
     std::vector<ByteRange> deleted_ranges() const;
-    // The number of U+FFFC characters before `pos`.
-    std::size_t objects_before(std::size_t pos) const;
-    // Whether every character of [from, to) (within the text) is a U+FFFC whose object `holds`
-    // accepts: it is given none for a U+FFFC past the object list. True for an empty range.
-    bool only_objects(std::size_t from, std::size_t to, bool (*holds)(const InlineObject*)) const;
     // Whether `pos` is a valid offset: within the text and on a character boundary.
     bool is_boundary(std::size_t pos) const;
 
