@@ -15,7 +15,11 @@ namespace quirewell::doc::para {
 
 std::atomic<std::uint64_t> REV{1};
 
+namespace {
 std::uint64_t draw_stamp() { return REV.fetch_add(1, std::memory_order_seq_cst); }
+}  // namespace
+
+void Paragraph::touch() { rev = draw_stamp(); }
 
 namespace {
 

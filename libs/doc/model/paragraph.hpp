@@ -32,8 +32,6 @@ namespace quirewell::doc::para {
 
 // The process-wide change-stamp counter; the first stamp drawn is 1.
 extern std::atomic<std::uint64_t> REV;
-// Draws a fresh stamp: unique in the process and larger than every stamp drawn before.
-std::uint64_t draw_stamp();
 
 struct Run {
     std::size_t len = 0;
@@ -73,8 +71,8 @@ struct Paragraph {
     // The text without U+FFFC in one run with a copy of `props`, which also formats the mark.
     static Paragraph with_text(std::string_view text, const props::CharProps& props);
 
-    // Draws a new stamp into `rev`.
-    void touch() { rev = draw_stamp(); }
+    // Draws a new stamp into `rev`: unique in the process and larger than every stamp drawn before.
+    void touch();
 
     // --- text and runs; each change normalizes the runs and draws a new stamp ---
 
