@@ -255,7 +255,8 @@ public:
     uint64_t clip_document = 0;
     // A copy taken from a document that has since been replaced keeps what its references need:
     // `doc` has the copied blocks as its body and the lists, styles, revisions, pictures, notes,
-    // comments and text boxes they refer to, so that a paste into another document brings them.
+    // comments and text boxes they refer to, so that a paste into another document brings them
+    // (pasted without them, its pictures, notes and comments were lost there).
     struct ClipSource {
         uint64_t document = 0;
         doc::Document doc;

@@ -52,9 +52,6 @@ public:
     double descent = 0;          // positive distance below the baseline
     double cap_height = 0;
     double x_height = 0;
-    // A font embedded in an opened document: it never stands in for a system or user face of the
-    // same family (see FontDb::add_document_fonts).
-    bool embedded = false;
 
     FontFace();
     ~FontFace();

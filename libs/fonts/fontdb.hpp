@@ -82,10 +82,6 @@ public:
     // Registers every face of the files, skipping faces whose family and style are loaded;
     // returns how many were added. Callers decide whether to call fonts_changed().
     size_t add_fonts(std::vector<FontBytes> files);
-    // Registers the fonts embedded in an opened document (for the rest of the run). Their faces
-    // only serve a family that no system or user face provides: a subset "Arial" embedded in one
-    // document does not replace the system's Arial. Callers call fonts_changed() when it adds faces.
-    size_t add_document_fonts(std::vector<FontBytes> files);
     const std::vector<std::filesystem::path>& dirs() const;
 
     // --- family lists ---------------------------------------------------------------------
@@ -133,7 +129,6 @@ public:
     struct State;
 
 private:
-    size_t add_faces_of(std::vector<FontBytes> files, bool embedded);
     // Brings system fallback's file index up to the current catalogue generation, keeping what
     // it knew of each file still catalogued; the caller holds the index's lock.
     void indexed_fallback();

@@ -40,6 +40,7 @@ inline constexpr std::string_view kLogTarget = "quirewell_pdf";
 struct Vector {
     metafile::Picture picture;
     std::vector<std::shared_ptr<writer::Image>> bitmaps;
+    // The texts are drawn too: without them an embedded object's picture lost its file-name label.
     std::vector<std::shared_ptr<const layout::display::PictureText>> texts;
 };
 

@@ -1,8 +1,7 @@
 // Pictures of the document's media: metafiles as vector content (paths, images and text, each
-// inside its clip area), JPEG files that decode cleanly as stored, other raster pictures (and
-// damaged JPEGs as the decoder repairs them) as RGBA images compressed as they are decoded; a
-// picture that cannot be read becomes a light grey box. Each media name is read at most once a
-// pass.
+// inside its clip area), grey and RGB JPEG files as stored, other raster pictures as RGBA images
+// compressed as they are decoded; a picture that cannot be read becomes a light grey box. Each
+// media name is read at most once a pass.
 #include <algorithm>
 #include <cmath>
 
@@ -154,7 +153,8 @@ void Exporter::vector_picture(writer::Surface& s, const Vector& v, const Rect& r
     s.push_clip(clip, writer::FillRule::nonZero);
     const std::array<double, 4> target{double(r.x), double(r.y), double(r.x) + r.w, double(r.y) + r.h};
     auto placed = v.picture.place(target, crop);
-    // Clip areas of the picture as paths, made when an item first needs one.
+    // Clip areas of the picture as paths, made when an item first needs one (unclipped, a bitmap
+    // cut to a star by its clip area was drawn as its whole square).
     std::vector<std::vector<std::pair<std::optional<writer::Path>, writer::FillRule>>> clips;
     bool clips_made = false;
     auto enter_clip = [&](std::uint32_t index) -> std::size_t {
@@ -281,10 +281,7 @@ void Exporter::picture(writer::Surface& s, const Rect& rect, const std::string& 
             limits.max_side = 30000;
             limits.max_bytes = 0x20000000;
             auto in_range = [](uint32_t w, uint32_t h) { return w >= 1 && w <= 30000 && h >= 1 && h <= 30000; };
-            // A grey or RGB JPEG goes in as stored once it decodes to its end without an error or
-            // corrupt data (a viewer would otherwise show the damage its own way, or nothing).
-            // Any other picture goes in as pixels: a damaged JPEG as the decoder repairs it (a
-            // cut-off file, a missing end marker), which is what the screen shows.
+            // A JPEG that decodes to 8-bit grey or RGB goes in as stored; any other picture as pixels.
             if (picture::format(b) == picture::Format::jpeg)
                 if (const auto check = picture::check_jpeg(b, limits);
                     check && in_range(check->width, check->height) && check->precision == 8 &&

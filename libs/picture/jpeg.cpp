@@ -20,11 +20,6 @@ struct Err {
 
 [[noreturn]] void on_error(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<Err*>(cinfo->err)->jump, 1); }
 void on_message(j_common_ptr, int) {}
-// Level -1 is a warning about corrupt data, which the decoder papers over: here it ends the
-// decoding as an error does. Higher levels only trace.
-void on_message_strict(j_common_ptr cinfo, int level) {
-    if (level < 0) std::longjmp(reinterpret_cast<Err*>(cinfo->err)->jump, 1);
-}
 
 void use_errors(jpeg_decompress_struct& cinfo, Err& err, void (*message)(j_common_ptr, int)) {
     cinfo.err = jpeg_std_error(&err.mgr);
@@ -146,7 +141,7 @@ std::optional<Image> jpeg_decode_reduced(Bytes data, std::uint32_t divisor, cons
 std::optional<JpegCheck> jpeg_check(Bytes data, const Limits& lim) {
     jpeg_decompress_struct cinfo{};
     Err err{};
-    use_errors(cinfo, err, on_message_strict);
+    use_errors(cinfo, err, on_message);
     JpegCheck out;
     std::vector<std::uint8_t> row;
     volatile bool ok = false;
@@ -170,7 +165,6 @@ std::optional<JpegCheck> jpeg_check(Bytes data, const Limits& lim) {
                 if (jpeg_read_scanlines(&cinfo, &dst, 1) != 1) break;
             }
             if (cinfo.output_scanline == cinfo.output_height) {
-                // Reads on to the end-of-image marker, so a damaged tail is seen too.
                 jpeg_finish_decompress(&cinfo);
                 ok = true;
             }

@@ -101,10 +101,10 @@ bool decode_rows(std::span<const std::uint8_t> bytes, const Limits& limits,
                  const std::function<bool(std::uint32_t width, std::uint32_t height)>& size,
                  const std::function<bool(const std::uint8_t* rgba)>& row);
 
-// A JPEG file decoded through to its last scanline without keeping pixels: what is needed to
-// pass the stored file on (to a PDF, say) knowing that it decodes. Nothing when the header is
-// unreadable, the size exceeds the limits, or the decoder meets an error or corrupt data
-// (which `decode` repairs silently: a cut-off file, bad entropy codes, stray bytes).
+// A JPEG file decoded through to its last scanline as `decode` reads it, without keeping
+// pixels: what is needed to pass the stored file on (to a PDF, say) knowing that it decodes.
+// Nothing when the header is unreadable, the size exceeds the limits or the decoder meets an
+// error; damage `decode` repairs (a cut-off file, bad entropy codes) passes.
 struct JpegCheck {
     std::uint32_t width = 0;
     std::uint32_t height = 0;

@@ -8,6 +8,7 @@
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"
+#include "doc/text/chars_internal.hpp"
 
 namespace quirewell::doc {
 
@@ -148,7 +149,7 @@ std::string Document::control_text(const ControlRange& range) const {
         std::size_t b = path == to.path ? static_cast<std::size_t>(to.off) : p->text.size();
         if (!out.empty()) out += '\n';
         if (a >= b || b > p->text.size() || !p->is_boundary(a) || !p->is_boundary(b)) continue;
-        std::size_t k = p->objects_before(a);
+        std::size_t k = chars::count_objects(std::string_view(p->text).substr(0, a));
         for (std::size_t i = a; i < b;) {
             if (chars::object_at(p->text, i)) {
                 if (k < p->objects.size()) out += p->objects[k].plain_text();

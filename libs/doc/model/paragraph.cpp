@@ -15,7 +15,11 @@ namespace quirewell::doc::para {
 
 std::atomic<std::uint64_t> REV{1};
 
+namespace {
 std::uint64_t draw_stamp() { return REV.fetch_add(1, std::memory_order_seq_cst); }
+}  // namespace
+
+void Paragraph::touch() { rev = draw_stamp(); }
 
 namespace {
 
@@ -72,6 +76,11 @@ namespace {
 // a character typed into the middle of a shared paragraph of 4,000,000 characters took 2.6 ms
 // without it, 2.1-2.2 ms with it (bench_long_paragraph, BM_UndoStepPerCharacter).
 std::size_t room_to_grow(std::size_t size) { return size / 16 + 16; }
+
+// The number of U+FFFC characters before `pos`.
+std::size_t objects_before(const Paragraph& p, std::size_t pos) {
+    return chars::count_objects(std::string_view(p.text).substr(0, std::min(pos, p.text.size())));
+}
 }  // namespace
 
 Paragraph::Paragraph(const Paragraph& o)
@@ -102,22 +111,6 @@ bool Paragraph::operator==(const Paragraph& o) const {
 bool Paragraph::is_boundary(std::size_t pos) const {
     if (pos > text.size()) return false;
     return pos == text.size() || !is_continuation(text[pos]);
-}
-
-std::size_t Paragraph::objects_before(std::size_t pos) const {
-    std::string_view head = std::string_view(text).substr(0, std::min(pos, text.size()));
-    return chars::count_objects(head);
-}
-
-bool Paragraph::only_objects(std::size_t from, std::size_t to, bool (*holds)(const InlineObject*)) const {
-    to = std::min(to, text.size());
-    constexpr std::string_view kPlaceholder = "\xEF\xBF\xBC";
-    std::size_t k = from < to ? objects_before(from) : 0;
-    for (std::size_t at = from; at < to; at += kPlaceholder.size(), ++k) {
-        if (std::string_view(text).substr(at, kPlaceholder.size()) != kPlaceholder) return false;
-        if (!holds(k < objects.size() ? &objects[k] : nullptr)) return false;
-    }
-    return true;
 }
 
 void Paragraph::normalize() {
@@ -198,7 +191,7 @@ std::expected<std::size_t, DocError> Paragraph::insert_text(std::size_t pos, std
 
 std::expected<void, DocError> Paragraph::insert_object(std::size_t pos, InlineObject object, const CharProps& p) {
     if (!is_boundary(pos)) return std::unexpected(DocError::bad_offset(pos));
-    std::size_t k = std::min(objects_before(pos), objects.size());
+    std::size_t k = std::min(objects_before(*this, pos), objects.size());
     text.insert(pos, chars::kObject);
     objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(k), std::move(object));
     insert_run(pos, chars::kObjectLen, p);
@@ -225,7 +218,7 @@ std::expected<void, DocError> Paragraph::delete_(std::size_t a, std::size_t b) {
             s += r.len;
         }
     }
-    const std::size_t c1 = objects_before(lo), c2 = objects_before(hi);
+    const std::size_t c1 = objects_before(*this, lo), c2 = objects_before(*this, hi);
     if (c1 < c2 && objects.size() >= c2)
         objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(c1),
                       objects.begin() + static_cast<std::ptrdiff_t>(c2));
@@ -338,7 +331,7 @@ std::expected<Paragraph, DocError> Paragraph::split_off(std::size_t at) {
     const bool was_empty = text.empty();
     Paragraph tail;
     tail.text = text.substr(at);
-    const std::size_t k = at == 0 ? 0 : objects_before(at);
+    const std::size_t k = at == 0 ? 0 : objects_before(*this, at);
     text.resize(at);
     if (objects.size() >= k) {
         tail.objects.assign(std::make_move_iterator(objects.begin() + static_cast<std::ptrdiff_t>(k)),
@@ -391,7 +384,7 @@ const CharProps& Paragraph::props_at(std::size_t pos) const {
 
 const InlineObject* Paragraph::object_at(std::size_t pos) const {
     if (!is_boundary(pos) || !chars::object_at(text, pos)) return nullptr;
-    std::size_t k = objects_before(pos);
+    std::size_t k = objects_before(*this, pos);
     return k < objects.size() ? &objects[k] : nullptr;
 }
 

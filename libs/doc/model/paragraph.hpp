@@ -32,8 +32,6 @@ namespace quirewell::doc::para {
 
 // The process-wide change-stamp counter; the first stamp drawn is 1.
 extern std::atomic<std::uint64_t> REV;
-// Draws a fresh stamp: unique in the process and larger than every stamp drawn before.
-std::uint64_t draw_stamp();
 
 struct Run {
     std::size_t len = 0;
@@ -73,8 +71,8 @@ struct Paragraph {
     // The text without U+FFFC in one run with a copy of `props`, which also formats the mark.
     static Paragraph with_text(std::string_view text, const props::CharProps& props);
 
-    // Draws a new stamp into `rev`.
-    void touch() { rev = draw_stamp(); }
+    // Draws a new stamp into `rev`: unique in the process and larger than every stamp drawn before.
+    void touch();
 
     // --- text and runs; each change normalizes the runs and draws a new stamp ---
 
@@ -117,11 +115,6 @@ struct Paragraph {
     std::vector<ByteRange> run_ranges() const;
     // The ranges of runs that carry a tracked deletion, one per run.
     std::vector<ByteRange> deleted_ranges() const;
-    // The number of U+FFFC characters before `pos`.
-    std::size_t objects_before(std::size_t pos) const;
-    // Whether every character of [from, to) (within the text) is a U+FFFC whose object `holds`
-    // accepts: it is given none for a U+FFFC past the object list. True for an empty range.
-    bool only_objects(std::size_t from, std::size_t to, bool (*holds)(const InlineObject*)) const;
     // Whether `pos` is a valid offset: within the text and on a character boundary.
     bool is_boundary(std::size_t pos) const;
 

@@ -707,8 +707,7 @@ TEST(DocbinCorpus, FormFieldsKeepTheirData) {
     std::vector<std::string> shown;
     for (const auto& f : fields) {
         const auto* p = d.para(f.at.story, f.at.path);
-        const auto* field =
-            p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<quirewell::doc::para::obj::Field>();
+        const auto* field = p->object_at(static_cast<std::size_t>(f.at.off))->as<quirewell::doc::para::obj::Field>();
         shown.push_back(field->instr + " " + quirewell::doc::form::shown(*field, f.data));
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"FORMCHECKBOX \u2612", "FORMCHECKBOX \u2610", "FORMDROPDOWN Green",

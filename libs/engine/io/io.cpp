@@ -144,11 +144,7 @@ Result plain_package(std::string_view bytes, std::optional<std::string_view> nam
     return with_chunks(Opened{std::move(*d), false, std::move(losses)});
 }
 
-// The font files kept inside a document join the process's fonts for the rest of the run. They
-// go in as document fonts, which serve only a family no system or user face provides: files
-// mostly embed a subset of a face (the characters the document used), and that subset taking
-// the place of the installed face would draw every other character of the family as a missing
-// glyph, in this document and in every other one open.
+// The font files kept inside a document join the process's fonts for the rest of the run.
 void load_embedded_fonts(const doc::Document& d) {
     std::vector<fonts::FontBytes> files;
     for (const std::string& file : docx::fonts::embedded_fonts(d)) {
@@ -158,7 +154,7 @@ void load_embedded_fonts(const doc::Document& d) {
     }
     if (files.empty()) return;
     fonts::FontDb& db = fonts::FontDb::global();
-    if (db.add_document_fonts(std::move(files)) > 0) db.fonts_changed();
+    if (db.add_fonts(std::move(files)) > 0) db.fonts_changed();
 }
 
 Result finish(Result r) {

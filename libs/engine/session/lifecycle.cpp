@@ -14,6 +14,7 @@
 #include "engine/cmd/citations/styles.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/edit/clipboard_internal.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/services.hpp"

@@ -6,6 +6,7 @@
 #include "doc/eq/math_edit.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/equation/editing.hpp"
+#include "engine/cmd/objects_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
@@ -134,9 +135,9 @@ doc::props::CharProps Session::typing_props_at() const {
     // ranges, editing permissions): marks of no look of their own, which files give no formatting
     // (a heading's bookmark, the suite's last-edit mark before a title's first letter).
     const auto only_markers = [&](std::size_t i, std::size_t start) {
-        return runs[i].len > 0 && p->only_objects(start, start + runs[i].len, [](const doc::para::InlineObject* o) {
-            return o && o->is_range_marker();
-        });
+        return runs[i].len > 0 &&
+               cmd::only_objects(*p, start, start + runs[i].len,
+                                 [](const doc::para::InlineObject* o) { return o && o->is_range_marker(); });
     };
     const auto has_look = [&](std::size_t i, std::size_t start) { return runs[i].len > 0 && !only_markers(i, start); };
     std::optional<std::size_t> chosen;

@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/edit/clipboard_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "formats/html/html.hpp"
@@ -96,8 +97,9 @@ TEST_F(Clipboard, PasteboardTextAndHtml) {
     EXPECT_EQ(r.error().message(), "the clipboard is empty");
 }
 
-// A pasteboard past the reading budget is refused naming the limit, whichever form it comes
-// in; the document keeps what it had rather than taking the first million paragraphs.
+// A pasteboard past the reading budget changes nothing. HTML or RTF the readers refuse is passed
+// over for the next source, so that alone they leave nothing to paste; the same content as plain
+// text is refused by the document's own limit.
 TEST_F(Clipboard, PastesPastTheReadingBudgetAreRefused) {
     auto repeated = [](std::string_view piece, std::size_t n) {
         std::string out;
@@ -106,17 +108,22 @@ TEST_F(Clipboard, PastesPastTheReadingBudgetAreRefused) {
         return out;
     };
     const std::size_t n = doc::budget::kMaxParagraphs + 1;
-    const json cases[] = {
-        {{"html", repeated("<p>a</p>", n)}},
-        {{"rtf", "{\\rtf1 " + repeated("a\\par ", n) + "}"}},
-        {{"text", repeated("a\n", n)}},
+    const std::string html = repeated("<p>a</p>", n), rtf = "{\\rtf1 " + repeated("a\\par ", n) + "}",
+                      plain = repeated("a\n", n);
+    const std::string empty = "the clipboard is empty",
+                      too_many = "the document would be too large to open: more than 1,000,000 paragraphs";
+    const std::pair<json, std::string> cases[] = {
+        {{{"html", html}}, empty},
+        {{{"rtf", rtf}}, empty},
+        {{{"text", plain}}, too_many},
+        {{{"html", html}, {"rtf", rtf}, {"text", plain}}, too_many},
     };
-    for (const json& args : cases) {
-        SCOPED_TRACE(args.begin().key());
+    for (const auto& [args, message] : cases) {
+        SCOPED_TRACE(args.dump().size());
         load("kept");
         auto r = s.run("edit.paste", args);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message(), "too large to paste: more than 1,000,000 paragraphs");
+        EXPECT_EQ(r.error().message(), message);
         EXPECT_EQ(s.doc.body.size(), 1u);
         EXPECT_EQ(text(0), "kept");
     }

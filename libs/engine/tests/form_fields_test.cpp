@@ -37,8 +37,7 @@ std::vector<std::string> shown(const doc::Document& d) {
     std::vector<std::string> out;
     for (const auto& f : doc::form::enabled_fields(d)) {
         const auto* p = d.para(f.at.story, f.at.path);
-        const auto* field =
-            p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<doc::para::obj::Field>();
+        const auto* field = p->object_at(static_cast<std::size_t>(f.at.off))->as<doc::para::obj::Field>();
         out.push_back(doc::form::shown(*field, f.data));
     }
     return out;
@@ -175,7 +174,7 @@ TEST(FormFields, AnOpenDocumentFormsCheckBoxesSurviveTheFormats) {
     const doc::Pos second = doc::form::enabled_fields(*d)[1].at;
     auto p = d->para_mut(second.story, second.path);
     ASSERT_TRUE(p);
-    auto* box = (**p).objects[(**p).objects_before(static_cast<std::size_t>(second.off))].as<doc::para::obj::Field>();
+    auto* box = (**p).object_at_mut(static_cast<std::size_t>(second.off))->as<doc::para::obj::Field>();
     ASSERT_TRUE(box);
     box->form = doc::form::check_box_markup(want[1].first, true);
     want[1].second = true;

@@ -85,7 +85,7 @@ std::optional<std::vector<uint8_t>> name_only_font(std::ifstream& in, uint64_t o
     return out;
 }
 
-void catalog_file(const fs::path& path, std::vector<CatalogEntry>& entries) {
+void file_face_names(const fs::path& path, std::vector<CatalogEntry>& entries) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::vector<uint8_t> head;
@@ -142,7 +142,7 @@ size_t FontDb::scan_font_dirs() {
             if (fs::is_directory(st))
                 stack.push_back(p);
             else if (catalogued_extension(p))
-                catalog_file(p, entries);
+                file_face_names(p, entries);
         }
     }
     size_t n = entries.size();
@@ -170,7 +170,7 @@ bool FontDb::load_cataloged(std::string_view family) {
     {
         std::shared_lock lock(s_->faces_lock);
         for (const auto& f : s_->faces)
-            if (f->named(family) && !f->embedded) return true;  // never stop at a document's face
+            if (f->named(family)) return true;
     }
     ensure_catalog();
     std::vector<fs::path> paths;
@@ -178,10 +178,10 @@ bool FontDb::load_cataloged(std::string_view family) {
         std::shared_lock lock(s_->catalog_lock);
         std::vector<std::string> names;
         for (const auto& e : s_->catalog)
-            if (ascii_iequal(e.family, family) || ascii_iequal(e.legacy, family)) names.push_back(e.family);
+            if (e.family == family || e.legacy == family) names.push_back(e.family);
         for (const auto& e : s_->catalog)
             for (const auto& n : names)
-                if (ascii_iequal(e.family, n)) {
+                if (e.family == n) {
                     paths.push_back(e.path);
                     break;
                 }

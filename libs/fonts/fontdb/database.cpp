@@ -121,11 +121,6 @@ FacePtr find_plain(const std::vector<FacePtr>& faces, std::string_view family, s
         for (const auto& f : faces)
             if (ascii_iequal(f->legacy, family)) cands.push_back(&f);
     if (cands.empty()) return nullptr;
-    // Faces embedded in documents only serve a family no other face provides: a document's font
-    // may be a subset of the characters it held when saved, and taken over the system's face it
-    // would draw every character typed since as a missing-glyph box.
-    if (std::any_of(cands.begin(), cands.end(), [](const FacePtr* f) { return !(*f)->embedded; }))
-        std::erase_if(cands, [](const FacePtr* f) { return (*f)->embedded; });
     std::string s = norm(style);
     for (const FacePtr* f : cands)
         if (norm((*f)->style) == s) return *f;
@@ -202,14 +197,7 @@ FacePtr FontDb::find(std::string_view family, std::string_view style) {
 }
 
 FacePtr FontDb::face(std::string_view family, std::string_view style) {
-    FacePtr embedded;
-    if (auto f = find(family, style)) {
-        if (!f->embedded) return f;
-        embedded = f;  // a system face of the family, when catalogued, wins over the document's subset
-        if (load_cataloged(family))
-            if (auto g = find(family, style); g && !g->embedded) return g;
-        return embedded;
-    }
+    if (auto f = find(family, style)) return f;
     if (load_cataloged(family))
         if (auto f = find(family, style)) return f;
     if (auto english = english_family(family); english && !ascii_iequal(*english, family)) {
@@ -307,26 +295,20 @@ FacePtr FontDb::unshared_face(std::string_view family) {
     return nullptr;
 }
 
-size_t FontDb::add_fonts(std::vector<FontBytes> files) { return add_faces_of(std::move(files), false); }
-
-size_t FontDb::add_document_fonts(std::vector<FontBytes> files) { return add_faces_of(std::move(files), true); }
-
-size_t FontDb::add_faces_of(std::vector<FontBytes> files, bool embedded) {
+size_t FontDb::add_fonts(std::vector<FontBytes> files) {
     std::vector<std::shared_ptr<FontFace>> built;
     for (auto& file : files)
         for (auto& r : enumerate_faces(file, fonts::face_count(file))) {
             auto f = make_face(file, r.index, r.family, r.style, r.legacy, r.variations);
             if (!f) continue;
             f->local_names = std::move(r.local_names);
-            f->embedded = embedded;
             built.push_back(std::move(f));
         }
     std::unique_lock lock(s_->faces_lock);
     size_t added = 0;
     for (auto& f : built) {
-        // A system or user face is not kept out by an embedded face of the same name.
         bool dup = std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
-            return (embedded || !g->embedded) && ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
+            return ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
         });
         if (dup) continue;
         s_->faces.push_back(std::move(f));

@@ -332,9 +332,7 @@ bool is_stored_font_path(const std::filesystem::path& path) {
 
 bool is_new_face(const FontFace& face, std::span<const std::shared_ptr<const FontFace>> loaded) {
     return std::none_of(loaded.begin(), loaded.end(), [&](const FacePtr& g) {
-        // A font embedded in an opened document is a subset for that document: counting it would
-        // keep the user from adding the whole family it was cut from.
-        return !g->embedded && ascii_iequal(g->family, face.family) && ascii_iequal(g->style, face.style);
+        return ascii_iequal(g->family, face.family) && ascii_iequal(g->style, face.style);
     });
 }
 

@@ -505,35 +505,26 @@ TEST(FontDb, FamilyLists) {
     EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](auto& p) { return p.first == "BIZ UDMincho"; }));
 }
 
-// A subset font embedded in a document does not replace the system's face of that family, and
-// serves its family only where no other face does.
-TEST(FontDb, DocumentFontsDoNotReplaceSystemFaces) {
+// The catalogue gives a family's files only for its name as the files spell it, the family's or
+// a legacy one; once loaded, the family answers to its name in any ASCII case.
+TEST(FontDb, CatalogueFamiliesAreLoadedByTheirExactNames) {
     TempDir dir;
     dir.link({kLiberation / "LiberationSerif-Regular.ttf", kLiberation / "LiberationSerif-Bold.ttf"});
-    auto db = FontDb::with_font_dirs({dir.path});
-    auto run = [](const char* cmd) { return std::system(cmd); };
-    TempDir sub;
-    std::string serif = (sub.path / "serif.ttf").string(), caladea = (sub.path / "caladea.ttf").string();
-    ASSERT_EQ(
-        run(("hb-subset " + (kLiberation / "LiberationSerif-Regular.ttf").string() + " --unicodes=41-43 -o " + serif)
-                .c_str()),
-        0);
-    ASSERT_EQ(
-        run(("hb-subset " + (kCrosextra / "Caladea-Regular.ttf").string() + " --unicodes=41-43 -o " + caladea).c_str()),
-        0);
-    auto bytes = [](const std::string& p) { return FontBytes::from_vector(read_bytes(p)); };
-    EXPECT_EQ(db->add_document_fonts({bytes(serif), bytes(caladea)}), 2u);
-    auto f = db->face("Liberation Serif", "Regular");
-    EXPECT_FALSE(f->embedded);
-    EXPECT_TRUE(f->covers(U'z'));
-    EXPECT_EQ(db->face("Liberation Serif", "Bold")->style, "Bold");
-    // Caladea exists only as the document's subset here: it serves its family.
-    auto c = db->face("Caladea", "Regular");
-    EXPECT_TRUE(c->embedded);
-    EXPECT_EQ(c->family, "Caladea");
-    // Adding the system file later still adds its face next to the embedded one.
-    EXPECT_EQ(db->add_fonts({FontBytes::from_vector(read_bytes(kCrosextra / "Caladea-Regular.ttf"))}), 1u);
-    EXPECT_FALSE(db->face("Caladea", "Regular")->embedded);
+    struct Case {
+        const char* name;
+        bool loads;
+    };
+    for (const Case c : {Case{"Liberation Serif", true}, Case{"LIBERATION SERIF", false},
+                         Case{"liberation serif", false}, Case{"Liberation", false}}) {
+        SCOPED_TRACE(c.name);
+        auto db = FontDb::with_font_dirs({dir.path});
+        const size_t before = db->face_count();
+        EXPECT_EQ(db->load_cataloged(c.name), c.loads);
+        EXPECT_EQ(db->face_count(), before + (c.loads ? 2 : 0));
+        if (!c.loads) continue;
+        EXPECT_TRUE(db->load_cataloged("LIBERATION SERIF"));
+        EXPECT_EQ(db->face_count(), before + 2);
+    }
 }
 
 namespace {

@@ -172,12 +172,10 @@ TEST(UserFiles, WriteUniqueAndErrors) {
 
 TEST(UserFiles, NewFaceRecordPairAndRemovalRules) {
     FontBytes bytes = FontBytes::from_vector(liberation("LiberationSans-Regular.ttf"));
-    auto make = [&](const std::string& family, const std::string& style, bool embedded = false) {
-        auto f = make_face(bytes, 0, family, style, family, {});
-        f->embedded = embedded;
-        return FacePtr(std::move(f));
+    auto make = [&](const std::string& family, const std::string& style) {
+        return FacePtr(make_face(bytes, 0, family, style, family, {}));
     };
-    const std::vector<FacePtr> loaded = {make("Serif", "Regular"), make("Sans", "Bold"), make("Mono", "Italic", true)};
+    const std::vector<FacePtr> loaded = {make("Serif", "Regular"), make("Sans", "Bold")};
     struct {
         const char* family;
         const char* style;
@@ -188,7 +186,6 @@ TEST(UserFiles, NewFaceRecordPairAndRemovalRules) {
         {"Serif", "Bold", true},         // another style of a loaded family
         {"Serif Pro", "Regular", true},  // a longer family
         {"Serif ", "Regular", true},     // no trimming
-        {"Mono", "Italic", true},        // only a document's embedded face has it
     };
     for (const auto& c : faces)
         EXPECT_EQ(user::is_new_face(*make(c.family, c.style), loaded), c.is_new) << c.family << "/" << c.style;

@@ -213,6 +213,8 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
     const std::string lang(i18n::CURRENT->code);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (const char* set : kStyleSets) {
+        // Side by side, one point apart, as the Design tab's box lays them out.
+        if (set != kStyleSets[0]) ImGui::SameLine(0, 1);
         ImGui::PushID(set);
         const ImVec2 a = ImGui::GetCursorScreenPos();
         const bool clicked = ImGui::InvisibleButton("##set", ImVec2(56, 66));
@@ -241,9 +243,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
         }
         if (hovered) widgets::tooltip("Style set: %s", set);
         if (clicked) (void)ctx.run("design.styleSet", Json{{"name", set}});
-        ImGui::SameLine(0, 1);
     }
-    ImGui::NewLine();
 }
 
 bool table_style_tile(ribbon::RibbonContext& ctx, const std::string& style_id) {

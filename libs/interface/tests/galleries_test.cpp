@@ -191,6 +191,14 @@ TEST_F(Galleries, StyleSetTilesAreRenderedInAScratchSessionAndAClickAppliesTheSe
     const auto drawn = frame(draw);
     EXPECT_EQ(labels(drawn, "design.styleSet"),
               (std::vector<std::string>{"default", "basic", "lines", "shaded", "casual", "centered", "minimalist"}));
+    // Seven tiles of 56 × 66 side by side, one point apart: the 398 points of the Design tab's box.
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(drawn[i].label);
+        EXPECT_FLOAT_EQ(drawn[i].rect.x, drawn[0].rect.x + 57.0f * float(i));
+        EXPECT_FLOAT_EQ(drawn[i].rect.y, drawn[0].rect.y);
+        EXPECT_FLOAT_EQ(drawn[i].rect.w, 56);
+        EXPECT_FLOAT_EQ(drawn[i].rect.h, 66);
+    }
     ASSERT_EQ(host.textures.size(), 7u);
     std::vector<std::vector<uint8_t>> pictures;
     for (const auto& [id, t] : host.textures) pictures.push_back(t.rgba);

@@ -61,13 +61,6 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
     p.doc.media["photo.jpg"] = read_bytes("pictures/jfif-iguana.jpg");
     p.doc.media["chart.emf"] = read_bytes("metafile/SimpleEMF_windows.emf");
     p.doc.media["broken.png"] = doc::Bytes(std::vector<uint8_t>{0x89, 'P', 'N', 'G', 1, 2, 3});
-    // A JPEG cut off after a sound header: stored as it is, a viewer would show the damage its
-    // own way and complain, so it goes in as the pixels the decoder (and the screen) makes of it.
-    const doc::Bytes& photo = p.doc.media["photo.jpg"];
-    p.doc.media["cut.jpg"] = doc::Bytes(std::vector<uint8_t>(photo->begin(), photo->begin() + 6500));
-    ASSERT_TRUE(picture::info(*p.doc.media["cut.jpg"])) << "the header is intact";
-    const auto repaired = picture::decode(*p.doc.media["cut.jpg"]);
-    ASSERT_TRUE(repaired);
     std::string pdf = page_with(
         [](Exporter& ex, writer::Surface& s) {
             for (int i = 0; i < 10; ++i) ex.picture(s, {10.0f + i, 10, 50, 50}, "logo.png", {0, 0, 0, 0}, 1);
@@ -76,21 +69,17 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
             ex.picture(s, {100, 400, 50, 50}, "broken.png", {0, 0, 0, 0}, 1);
             ex.picture(s, {100, 500, 50, 50}, "missing.png", {0, 0, 0, 0}, 1);
             ex.picture(s, {100, 600, 0, 50}, "logo.png", {0, 0, 0, 0}, 1);  // no rectangle: nothing
-            ex.picture(s, {100, 700, 50, 50}, "cut.jpg", {0, 0, 0, 0}, 1);
         },
         p.ex);
-    EXPECT_EQ(p.ex.images.size(), 5u);  // logo, photo, broken, missing, cut
+    EXPECT_EQ(p.ex.images.size(), 4u);  // logo, photo, broken, missing
     EXPECT_FALSE(p.ex.images.at("broken.png"));
-    ASSERT_TRUE(p.ex.images.at("cut.jpg"));
-    EXPECT_EQ(p.ex.images.at("cut.jpg")->width(), repaired->w);
     EXPECT_EQ(p.ex.vectors.size(), 1u);
     EXPECT_TRUE(p.ex.vectors.at("chart.emf"));
-    EXPECT_EQ(count(pdf, "/DCTDecode"), 1u);  // the sound JPEG as stored
+    EXPECT_EQ(count(pdf, "/DCTDecode"), 1u);  // the JPEG as stored
     // Two grey placeholders one after the other: the colour is set once.
     EXPECT_EQ(count(pdf, "0.8157 0.8157 0.8157 rg"), 1u);
     EXPECT_NE(pdf.find("100 400 50 50 re\nf\n"), std::string::npos);
     EXPECT_NE(pdf.find("100 500 50 50 re\nf\n"), std::string::npos);
-    EXPECT_EQ(pdf.find("100 700 50 50 re\nf\n"), std::string::npos);
     // The cropped JPEG: 125 × 62.5 points moved 12.5 left and 6.25 up.
     EXPECT_NE(pdf.find("1 0 0 1 87.5 93.75 cm"), std::string::npos);
     EXPECT_NE(pdf.find("125 0 0 -62.5 0 62.5 cm"), std::string::npos);
@@ -99,6 +88,27 @@ TEST(PdfPictures, EachMediaIsReadOnceAndDrawnByItsKind) {
     EXPECT_EQ(check.code, 0) << check.out;
     auto draw = peers::run("pdftoppm -r 30 -png " + f.path() + " " + f.dir() + "/p");
     EXPECT_EQ(draw.out, "") << draw.out;
+}
+
+// A JPEG cut off after a sound header still decodes (the decoder fills in what is missing), so it
+// goes in as stored, at the size its header gives, not as the grey box.
+TEST(PdfPictures, AJpegThatDecodesGoesInAsStored) {
+    Pass p;
+    const doc::Bytes photo = read_bytes("pictures/jfif-iguana.jpg");
+    p.doc.media["cut.jpg"] = doc::Bytes(std::vector<uint8_t>(photo->begin(), photo->begin() + 6500));
+    ASSERT_TRUE(picture::info(*p.doc.media["cut.jpg"])) << "the header is intact";
+    const auto repaired = picture::decode(*p.doc.media["cut.jpg"]);
+    ASSERT_TRUE(repaired);
+    std::string pdf = page_with(
+        [](Exporter& ex, writer::Surface& s) {
+            ex.picture(s, {100, 700, 50, 50}, "cut.jpg", {0, 0, 0, 0}, 1);
+        },
+        p.ex);
+    ASSERT_TRUE(p.ex.images.at("cut.jpg"));
+    EXPECT_EQ(p.ex.images.at("cut.jpg")->width(), repaired->w);
+    EXPECT_EQ(p.ex.images.at("cut.jpg")->height(), repaired->h);
+    EXPECT_EQ(count(pdf, "/DCTDecode"), 1u);
+    EXPECT_EQ(pdf.find("100 700 50 50 re\nf\n"), std::string::npos);
 }
 
 // Metafile pictures keep their text and their clipping in the PDF as in the raster renderer:

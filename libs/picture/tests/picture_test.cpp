@@ -288,10 +288,10 @@ TEST(DecodeRows, GiveThePictureDecodeGives) {
         [](const std::uint8_t*) { return true; }));
 }
 
-// The strict check reads a JPEG to its end: files other programs wrote pass with their frame
-// header's numbers; damage that `decode` repairs quietly (a cut-off file, scrambled entropy
-// data, a lost end marker) fails it, as do the size limits and other formats.
-TEST(CheckJpeg, PassesWholeFilesOnly) {
+// The check reads a JPEG to its end as `decode` does: files other programs wrote pass with their
+// frame header's numbers, and so does damage `decode` repairs (a cut-off file, scrambled entropy
+// data, a lost end marker); the size limits, other formats and a file with no frame fail it.
+TEST(CheckJpeg, PassesWhatDecodes) {
     for (const char* name : {"jfif-iguana.jpg", "testJPEG_EXIF.jpg"}) {
         auto bytes = read(name);
         auto head = info(bytes);
@@ -330,7 +330,10 @@ TEST(CheckJpeg, PassesWholeFilesOnly) {
     for (const Case& c : damaged) {
         EXPECT_TRUE(info(c.bytes)) << c.what << ": the header is intact";
         EXPECT_TRUE(decode(c.bytes)) << c.what << ": decoding repairs it";
-        EXPECT_FALSE(check_jpeg(c.bytes)) << c.what;
+        auto check = check_jpeg(c.bytes);
+        ASSERT_TRUE(check) << c.what;
+        EXPECT_EQ(check->width, info(whole)->width) << c.what;
+        EXPECT_EQ(check->components, 3) << c.what;
     }
     EXPECT_FALSE(check_jpeg(read("testPNG.png")));
     EXPECT_FALSE(check_jpeg(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF}));

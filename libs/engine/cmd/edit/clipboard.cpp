@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/adopt.hpp"
+#include "engine/cmd/edit/clipboard_internal.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
 #include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/target.hpp"
@@ -352,16 +353,13 @@ bool paste::has_content(const doc::Document& d) {
     return false;
 }
 
-std::expected<std::optional<doc::edit::Fragment>, CmdError> paste::rich_fragment(Session& s, const Json& args) {
+std::optional<doc::edit::Fragment> paste::rich_fragment(Session& s, const Json& args) {
     if (const std::string* html = string_arg(args, "html"); html && html->size() <= kMaxRich && !base::is_blank(*html))
-        if (auto f = adopted(s, QW_TRY(import_html(html_fragment(*html))))) return f;
+        if (auto d = import_html(html_fragment(*html)))
+            if (auto f = adopted(s, std::move(*d))) return f;
     if (const std::string* rtf = string_arg(args, "rtf");
-        rtf && rtf->size() <= kMaxRich && base::trim_white_space_start(*rtf).starts_with("{\\rtf")) {
-        auto d = import_rtf(*rtf);
-        if (d) return adopted(s, std::move(*d));
-        // Damaged RTF gives way to the plain text; RTF past the budget refuses the paste.
-        if (too_large(d.error())) return std::unexpected(std::move(d.error()));
-    }
+        rtf && rtf->size() <= kMaxRich && base::trim_white_space_start(*rtf).starts_with("{\\rtf"))
+        if (auto d = import_rtf(*rtf)) return adopted(s, std::move(*d));
     return std::nullopt;
 }
 
@@ -372,11 +370,8 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
         const bool rich = string_arg(args, "html") || string_arg(args, "rtf");
         if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return clip_for_pasting(s);
     }
-    if (auto rich = QW_TRY(rich_fragment(s, args))) return std::move(*rich);
-    if (text && !text->empty()) {
-        QW_TRY(text_within_budget(*text));
-        return doc::edit::Fragment::from_text(*text);
-    }
+    if (auto rich = rich_fragment(s, args)) return std::move(*rich);
+    if (text && !text->empty()) return doc::edit::Fragment::from_text(*text);
     return std::unexpected(CmdError::plain("the clipboard is empty"));
 }
 
@@ -434,6 +429,8 @@ CmdResult edit::copy(Session& s, const Json&) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return Json{{"text", ""}};
     doc::edit::Fragment f = s.doc.copy_range(start, end);
+    // Text copied from a note comes without the note's own mark: pasted, the mark was a note
+    // reference where only the note's text was wanted.
     drop_own_note_mark(s.doc, start.story, f);
     s.clip_text = paste::fragment_text(f, true);
     s.clip_history.offer(f, s.clip_text);

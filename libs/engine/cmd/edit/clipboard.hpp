@@ -35,22 +35,12 @@ CmdResult paste_clip(Session& s, doc::edit::Fragment fragment);
 
 namespace quirewell::engine::cmd::paste {
 
-// The text of a fragment as a document's body text: with symbol-font characters shown as the
-// characters they display (`display`), or as stored.
-std::string fragment_text(const doc::edit::Fragment& f, bool display);
-// The document a copy needs once the document it was taken from is replaced: that document with
-// the copied blocks as its body, and of its parts, comments and pictures only those the blocks
-// (and the notes, comments and text boxes they bring) refer to.
-doc::Document clip_source_of(doc::Document from, const doc::edit::Fragment& fragment);
-// The session's own copy as a paste inserts it: taken from another document, it is adopted into
-// this one (its lists, styles, revisions, pictures, notes and comments come along); else as is.
-doc::edit::Fragment clip_for_pasting(Session& s);
 // What an ordinary paste inserts: the session's own copy while the pasteboard text is still its
 // text, else the pasteboard's HTML or RTF, else its plain text.
 std::expected<doc::edit::Fragment, CmdError> paste_fragment(Session& s, const Json& args);
 // The pasteboard's HTML, else its RTF, imported and adopted into the session's document, when
-// it has content; fails when the one taken is past the reading budget.
-std::expected<std::optional<doc::edit::Fragment>, CmdError> rich_fragment(Session& s, const Json& args);
+// it has content.
+std::optional<doc::edit::Fragment> rich_fragment(Session& s, const Json& args);
 // The part of clipboard HTML (with or without its "Version:" header) that holds the fragment.
 std::string_view html_fragment(std::string_view text);
 // Whether an imported document holds anything to paste: a table, a paragraph with text, or

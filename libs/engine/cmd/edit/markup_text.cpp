@@ -12,7 +12,6 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "doc/model/budget.hpp"
 #include "engine/limits.hpp"
 
 namespace quirewell::engine::cmd::paste {
@@ -250,8 +249,6 @@ std::unexpected<CmdError> read_failure(std::string_view error) {
 
 }  // namespace
 
-bool too_large(const CmdError& e) { return e.text().starts_with(kTooLargeToPaste); }
-
 std::expected<doc::Document, CmdError> import_html(std::string_view html) {
     auto d = formats::html::read(html);
     if (!d) return read_failure(d.error());
@@ -263,17 +260,6 @@ std::expected<doc::Document, CmdError> import_rtf(std::string_view rtf) {
     auto d = formats::rtf::import(rtf);
     if (!d) return read_failure(d.error());
     return std::move(*d);
-}
-
-std::expected<void, CmdError> text_within_budget(std::string_view text) {
-    doc::budget::Budget budget;
-    for (std::size_t from = 0;;) {
-        const std::size_t nl = text.find('\n', from);
-        if (!budget.paragraph((nl == std::string_view::npos ? text.size() : nl) - from))
-            return read_failure(budget.message());
-        if (nl == std::string_view::npos) return {};
-        from = nl + 1;
-    }
 }
 
 }  // namespace quirewell::engine::cmd::paste

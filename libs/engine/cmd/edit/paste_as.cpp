@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/edit/clipboard_internal.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
 #include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/target.hpp"

@@ -54,7 +54,7 @@ std::expected<void, CmdError> write_results(Session& s, const doc::Path& path, c
     for (const auto& [k, result] : results)
         if (k < p->objects.size())
             if (auto* f = p->objects[k].as<obj::Field>()) f->result = result;
-    p->rev = doc::para::draw_stamp();
+    p->touch();
     return {};
 }
 

@@ -81,7 +81,8 @@ std::string span_key(const doc::para::Paragraph& p, Span span, const CompareOpti
     if (span.end - span.start != doc::chars::kObjectLen || !doc::chars::object_at(p.text, span.start))
         return options.key(text);
     std::string key("\0object ", 8);
-    const std::size_t k = p.objects_before(span.start);
+    const std::vector<std::size_t> at = p.object_offsets();
+    const auto k = static_cast<std::size_t>(std::lower_bound(at.begin(), at.end(), span.start) - at.begin());
     if (k < p.objects.size()) {
         key += std::to_string(p.objects[k].v.index());
         key += '\0';
