@@ -15,7 +15,6 @@
 #include "engine/cmd/file/open_read.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/insert/headers.hpp"
-#include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
@@ -436,19 +435,8 @@ CmdResult save(Session& s, const Json& args) {
     // Headers and footers made while editing and still empty stay out of the file.
     const std::optional<doc::Document> copy = insert::saved_copy(s);
     const doc::Document& saved = copy ? *copy : s.doc;
-    // So do comments whose text was deleted, with their replies.
-    std::optional<doc::Document> without;
-    if (const auto gone = review::unanchored_comments(saved); !gone.empty()) {
-        without = saved;
-        for (const uint32_t id : gone)
-            if (const auto it = without->comments.find(id); it != without->comments.end()) {
-                without->parts.erase(it->second.part);
-                without->comments.erase(it);
-            }
-    }
     QW_TRY(file_access::checked(T, true));
-    const std::string bytes =
-        QW_TRY(io::save_bytes_with(file_access::path_text(T), without ? *without : saved, password, options));
+    const std::string bytes = QW_TRY(io::save_bytes_with(file_access::path_text(T), saved, password, options));
     // Another window or program saving this file at the same moment waits here until this save
     // has renamed its file and looked at it again (below), or this one waits for it and then sees
     // that the file changed. Unlocked, both saves would answer "saved" while the later one's
