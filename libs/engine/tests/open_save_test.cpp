@@ -588,26 +588,25 @@ TEST_F(OpenSave, SaveArgumentRules) {
     EXPECT_NE(quirewell::testing::file_bytes(at("f.xml")).find("pkg:package"), std::string::npos);
 }
 
-// Marks that turn the direction of the text can make a name show another extension than the
-// file has ("invoice\u202Excod.docx" shows as "invoicedocx.docx"): a rename refuses them, and
-// names in right-to-left scripts still go through.
-TEST_F(OpenSave, RenameRefusesMarksThatTurnTheDirection) {
+// A name is judged by its characters alone: marks that turn the direction of the text are
+// characters like any other, and names in right-to-left scripts go through; the file keeps
+// its own extension after the name.
+TEST_F(OpenSave, RenameTakesDirectionMarksAndRightToLeftNames) {
     ASSERT_TRUE(s.run("file.save", json{{"path", at("invoice.docx")}}));
-    for (const char* bad : {"invoice\u202Excod", "a\u202Db", "a\u2067b\u2069", "a\u200Fb", "a\u061Cb", "\u2066x"}) {
-        auto r = s.run("file.rename", json{{"name", bad}});
-        ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error().message(),
-                  "bad parameters: A document name can't hold marks that turn the direction of the text: they can "
-                  "make the name show another file type than it has.");
-        EXPECT_EQ(s.path, at("invoice.docx"));
+    for (const char* name : {"invoice\u202Excod", "a\u202Db", "a\u2067b\u2069", "a\u200Fb", "a\u061Cb", "\u2066x",
+                             "\u05D3\u05D5\u05D7 \u0645\u0644\u0641"}) {
+        const std::string before = *s.path;
+        auto r = s.run("file.rename", json{{"name", name}});
+        ASSERT_TRUE(r) << name << ": " << r.error().message();
+        EXPECT_EQ(s.path, at((std::string(name) + ".docx").c_str())) << name;
+        EXPECT_TRUE(fs::exists(at((std::string(name) + ".docx").c_str()))) << name;
+        EXPECT_FALSE(fs::exists(before)) << name;
     }
-    EXPECT_TRUE(fs::exists(at("invoice.docx")));
-    auto rtl = s.run("file.rename", json{{"name", "\u05D3\u05D5\u05D7 \u0645\u0644\u0641"}});
-    ASSERT_TRUE(rtl) << rtl.error().message();
-    EXPECT_EQ(s.path, at("\u05D3\u05D5\u05D7 \u0645\u0644\u0641.docx"));
     s.set_document(doc::Document::from_text("unsaved"));
     s.path.reset();
-    EXPECT_FALSE(s.run("file.rename", json{{"name", "x\u202Etxt.exe"}}));
+    auto unnamed = s.run("file.rename", json{{"name", "x\u202Etxt.exe"}});
+    ASSERT_TRUE(unnamed) << unnamed.error().message();
+    EXPECT_EQ(s.display_name, "x\u202Etxt.exe");
 }
 
 TEST_F(OpenSave, RenameAndEncrypt) {

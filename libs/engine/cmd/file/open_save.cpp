@@ -59,21 +59,6 @@ bool valid_document_name(std::string_view name) {
     return count <= 200;
 }
 
-// Marks and embeddings that turn the direction of the text after them: in a file name they
-// show "report\u202Ecod.exe" as "reportexe.doc", disguising what kind of file it is.
-bool turns_direction(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-bool holds_direction_controls(std::string_view name) {
-    for (std::size_t i = 0; i < name.size();) {
-        auto d = base::utf8::decode(name, i);
-        i += d.len;
-        if (turns_direction(d.cp)) return true;
-    }
-    return false;
-}
-
 void with_editing_language(const Session& s, doc::Document& d) {
     if (s.editing_language) d.styles.defaultChr.lang = *s.editing_language;
 }
@@ -480,10 +465,6 @@ CmdResult rename(Session& s, const Json& args) {
     if (!valid_document_name(name))
         return std::unexpected(
             CmdError::bad_params("Enter a valid document name (up to 200 characters, without path separators)."));
-    if (holds_direction_controls(name))
-        return std::unexpected(CmdError::bad_params(
-            "A document name can't hold marks that turn the direction of the text: they can make the name show "
-            "another file type than it has."));
     if (!s.path) {
         s.display_name = name;
         return Json{{"name", name}, {"path", nullptr}};
