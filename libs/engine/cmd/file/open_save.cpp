@@ -165,7 +165,8 @@ SaveOptions save_options(const Session& s, const Json& args) {
 
 // A save to another format (RTF and OpenDocument keep the main story, its headers and notes,
 // not its comments, text boxes or everything of its formatting) is an export: the document
-// keeps its own file and stays unsaved.
+// keeps its own file and stays unsaved. Taken for the document's file, an RTF save would mark
+// the document saved, and closing it would lose its comments and text boxes without a question.
 bool keeps_whole_document(std::string_view ext) {
     static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
     return std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds);
@@ -359,17 +360,10 @@ CmdResult open(Session& s, const Json& args) {
     s.word_total = Session::WordTotal{s.edit_generation, s.prefs.countNotes, r.words, r.counting};
     // The reply counts the body's words; the status line's total counts the notes too when asked.
     Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", r.body_words}};
-    if (!opened.losses.empty()) {
-        out["warnings"] = loss_texts(opened.losses);
-        // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
-        Json left = Json::array();
-        for (std::size_t k = 0; k < opened.losses.left_out.size(); ++k)
-            if (const std::size_t n = opened.losses.left_out[k])
-                left.push_back(Json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
-        if (!left.empty()) out["notBroughtIn"] = std::move(left);
-        // Bytes given with the request stand for no file on disk: nothing there to lose.
-        if (!p::str(args, "data")) s.open_losses = Session::OpenLosses{path, std::move(opened.losses)};
-    }
+    // What the reading left out guards the file against a save over it. Bytes given with the
+    // request stand for no file on disk: nothing there to lose.
+    if (!opened.losses.empty() && !p::str(args, "data"))
+        s.open_losses = Session::OpenLosses{path, std::move(opened.losses)};
     return out;
 }
 
@@ -395,10 +389,12 @@ CmdResult save(Session& s, const Json& args) {
         QW_TRY(s.clear_recovery_before_password());
         s.password = Password(text);
     }
-    // Writing over the file the document came from loses what its reading left out.
+    // Unasked, writing over the file the document came from would lose for good what its reading
+    // left out and the user never saw (the text of a text box of an RTF file, a comment of a .doc).
     const bool over_losses = save_loses(s, args);
     if (over_losses && !force_given(args)) return fail(loss_refusal(s));
-    // Another window or program wrote the file since this document last read or wrote it.
+    // Another window or program wrote the file since this document last read or wrote it: saved
+    // over unasked, its changes would be lost while its own save had answered "saved".
     if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
     const auto ext = path_extension(T);
     SaveOptions options = save_options(s, args);
