@@ -512,10 +512,7 @@ CmdResult export_pdf(Session& s, const Json& args) {
     // would: a long document is then not held laid out twice while it is written.
     options.laid = io::export_layout_at_hand(s, options);
     QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
-    Json out{{"markup", options.markup}, {"path", path}};
-    // A PDF is never encrypted: anyone can read the copy of a document that has a password.
-    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
-    return out;
+    return Json{{"markup", options.markup}, {"path", path}};
 }
 
 CmdResult export_png(Session& s, const Json& args) {
