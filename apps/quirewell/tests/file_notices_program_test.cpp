@@ -190,10 +190,16 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
     const std::string wide = (folder / "wide.md").string();
     const Json opened = p.call("file.open", {{"path", wide}});
     ASSERT_EQ(opened["ok"], true) << opened.dump();
-    EXPECT_EQ(opened["result"]["warnings"],
-              Json::array({"table 1 (\u201cc1\u201d) had 70 columns; only the first 63 were read"}));
+    // The reply is the open's own: the loss is told by the save it guards against.
+    std::vector<std::string> members;
+    for (const auto& [key, value] : opened["result"].items()) members.push_back(key);
+    EXPECT_EQ(members, (std::vector<std::string>{"encrypted", "paragraphs", "path", "words"})) << opened.dump();
     const Json refused = p.call("file.save");
-    EXPECT_EQ(refused["ok"], false) << refused.dump();
+    ASSERT_EQ(refused["ok"], false) << refused.dump();
+    EXPECT_NE(refused["error"].get<std::string>().find("table 1 (\u201cc1\u201d) had 70 columns; only the first 63 "
+                                                       "were read"),
+              std::string::npos)
+        << refused.dump();
 }
 
 // An OpenDocument file whose reading leaves out the comment in its header and a picture's place: the notice names each kind with how many, and Ctrl+S asks

@@ -111,21 +111,23 @@ TEST(SavingProgram, AnUnreadableOpenDocumentFileIsRefusedAndNeverSavedOver) {
     }
 }
 
-// A rename refuses a name with marks that turn the text's direction, which would show the file
-// as another type ("invoice\u202Excod" shows as "invoicedocx"); the file keeps its name.
-TEST(SavingProgram, ARenameRefusesMarksThatTurnTheDirection) {
+// A rename judges a name by its characters alone: marks that turn the text's direction are taken
+// like any other, the file keeps its own extension after the name, and the title follows.
+TEST(SavingProgram, ARenameTakesANameWithMarksThatTurnTheDirection) {
     REQUIRE_DISPLAY();
     TempFolder dir("qw_rename_");
     const fs::path file = dir / "invoice.docx";
+    const std::string name = "invoice\u202Excod";
     Program p;
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["ok"], true);
-    const Json refused = p.call("file.rename", {{"name", "invoice\u202Excod"}});
-    EXPECT_EQ(refused["ok"], false);
-    EXPECT_NE(refused.dump().find("marks that turn the direction of the text"), std::string::npos) << refused.dump();
-    EXPECT_TRUE(fs::exists(file));
+    const Json renamed = p.call("file.rename", {{"name", name}});
+    ASSERT_EQ(renamed["ok"], true) << renamed.dump();
+    EXPECT_EQ(renamed["result"]["path"], (dir / (name + ".docx")).string()) << renamed.dump();
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_TRUE(fs::exists(dir / (name + ".docx")));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
-    EXPECT_EQ(inspect_after_frame(p)["title"], "invoice");
+    EXPECT_NE(inspect_after_frame(p)["title"].get<std::string>().find("xcod"), std::string::npos);
 }
 
 // A small file system of the test's own, mounted over a folder, to meet the failures of a real

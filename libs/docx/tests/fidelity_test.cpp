@@ -866,6 +866,25 @@ TEST(FidelityStrict, PropertyPartsAreKnown) {
     for (const auto& [name, data] : p->parts) EXPECT_FALSE(name.starts_with("word/embeddings/part")) << name;
 }
 
+// The shapes of test_2006ml.docx take their gradient fills from the fill styles of the file's
+// theme, which the model does not hold: the saved theme keeps them, and the office suite draws
+// the title page's gradient as the original has it (written fresh, the theme's fills are plain
+// and the gradient turns).
+TEST(FidelityTheme, TheFillStylesShapesReferToAreKept) {
+    const std::string bytes = read_fixture("docx/test_2006ml.docx");
+    const std::string original = part_of(bytes, "word/theme/theme1.xml");
+    const std::size_t from = original.find("<a:fillStyleLst>"), to = original.find("</a:fillStyleLst>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string fills = original.substr(from, to - from);
+    ASSERT_NE(fills.find("<a:gradFill"), std::string::npos);
+    auto d = read::read(bytes);
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_NE(part_of(*saved, "word/theme/theme1.xml").find(fills), std::string::npos);
+}
+
 // A Strict theme comes back in the Transitional vocabulary of the package we write, with what the
 // model does not read of it (fonts per script, fill and effect styles, the theme family), its
 // percentages in thousandths; written fresh once the theme changes.

@@ -544,6 +544,16 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
     EXPECT_EQ(parts["_rels/.rels"].find("customXml"), std::string::npos);
     EXPECT_NE(parts["customXml/_rels/item1.xml.rels"].find(R"(Target="itemProps1.xml")"), std::string::npos);
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
+    // Typed as the package standard types custom XML data, and as real packages type it.
+    const std::string& types = parts["[Content_Types].xml"];
+    EXPECT_NE(types.find(R"(<Override PartName="/customXml/item1.xml" ContentType="application/xml"/>)"),
+              std::string::npos)
+        << types;
+    EXPECT_NE(
+        types.find(
+            R"(<Override PartName="/customXml/itemProps1.xml" ContentType="application/vnd.openxmlformats-officedocument.customXmlProperties+xml"/>)"),
+        std::string::npos)
+        << types;
 }
 
 // The office suite keeps the bibliography sources of a package saved here when it saves it again:

@@ -121,6 +121,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         std::vector<std::string> files;
         for (const auto& [name, file] : writer.media_files) {
             files.push_back(file);
+            // Shared, a carried preview that is also a picture is stored once under its own name;
+            // copied, it is stored twice and renamed on every save (image1_2, image1_2_2, ...).
             if (auto bytes = d.media.find(name); bytes != d.media.end()) writer.embed.share_media(file, bytes->second);
         }
         writer.embed.reserve_media(files);
@@ -132,6 +134,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     PartRels doc_rels;
     PartRels pkg_rels;
     auto comment_para_ids = assign_comment_para_ids(d, writer);
+    // Replies made here have no marks of their own; without marks beside their thread's, other
+    // programs drop them (the office suite shows the comment and not the reply).
     assign_reply_marks(d, writer);
 
     // The main document part, filed at the end.
@@ -244,6 +248,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         push_part(entries, overrides, "word/settings.xml", std::move(xml), wml("settings"), std::move(rels));
     }
     doc_rels.add(names::rel_theme, "theme/theme1.xml");
+    // The theme as it was read, while unchanged: written fresh, the fill, line and effect styles
+    // its shapes refer to would be plain ones, and the office suite would draw them otherwise.
     std::string theme = kept_theme::part_for(d).value_or(std::string());
     if (theme.empty()) theme = theme_xml(d.settings);
     push_part(entries, overrides, std::string(names::part_theme), std::move(theme), names::ct_theme, {});
@@ -276,8 +282,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
 
     embed::macro_project(d, flavor, entries, overrides, doc_rels);
 
-    // The bibliography item belongs to the main document, which is where readers look for the
-    // custom XML data of a document.
+    // The bibliography item belongs to the main document: the package standard makes a custom XML
+    // data part the target of the main document's relationship, and readers look for it there.
     if (!d.sources.empty()) doc_rels.add(names::rel_custom_xml, "../customXml/item1.xml");
 
     // Finishing: the main part and its relationships in front.
@@ -301,7 +307,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     if (!d.sources.empty()) {
         PartRels item_rels;
         item_rels.add(names::rel_custom_xml_props, "itemProps1.xml");
-        // Real packages type their custom XML items as plain XML.
+        // The package standard types a custom XML data part as plain XML, as real packages do.
         std::string sources =
             kept_part::part_for(d, kept_part::kSourcesKey, kept_part::sources_summary(d)).value_or(std::string());
         if (sources.empty()) sources = sources_xml(d);
@@ -317,7 +323,8 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
 DocxResult<std::string> write_as(const doc::Document& document, Flavor flavor) {
     auto entries = QW_TRY(write_parts(document, flavor));
     // What is saved opens again: parts past the limits opening keeps are refused, as opening
-    // the file would refuse them.
+    // the file would refuse them; written, the save would answer "saved" with a file that
+    // cannot be opened.
     if (auto openable = zip::openable(entries); !openable) return std::unexpected(DocxError(openable.error()));
     return zip_entries(entries);
 }

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "doc/model/losses.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -87,6 +89,20 @@ protected:
 };
 
 json kind(const char* k, int n) { return json{{"count", n}, {"kind", k}}; }
+
+// What the reading of the session's file left out, sentence by sentence as a save over the
+// file names it, and by kind with how many.
+std::vector<std::string> left_out_of(const Session& s) {
+    return s.open_losses ? cmd::file::loss_texts(s.open_losses->losses) : std::vector<std::string>{};
+}
+json left_out_kinds(const Session& s) {
+    json out = json::array();
+    if (!s.open_losses) return out;
+    for (std::size_t k = 0; k < s.open_losses->losses.left_out.size(); ++k)
+        if (const std::size_t n = s.open_losses->losses.left_out[k])
+            out.push_back(json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
+    return out;
+}
 
 const char* const kDamage = "the file is damaged: what follows the damage was not read";
 const char* const kPicture = "1 picture could not be read";
@@ -182,8 +198,8 @@ TEST_F(DamagedFiles, AreRefusedOrOpenWithAWarningAndAreNotSavedOverUnasked) {
             continue;
         }
         ASSERT_TRUE(opened) << opened.error().message();
-        EXPECT_EQ((*opened)["notBroughtIn"], c.not_brought_in) << opened->dump();
-        EXPECT_EQ((*opened)["warnings"], json(c.warnings)) << opened->dump();
+        EXPECT_EQ(left_out_kinds(s), c.not_brought_in) << opened->dump();
+        EXPECT_EQ(json(left_out_of(s)), json(c.warnings)) << opened->dump();
         EXPECT_EQ((*opened)["paragraphs"], c.paragraphs) << opened->dump();
         // The text before the damage is there.
         EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false).substr(0, 24), "Paragraph 1\nParagraph 2\n");
@@ -210,7 +226,7 @@ TEST_F(DamagedFiles, AreRefusedOrOpenWithAWarningAndAreNotSavedOverUnasked) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << package(doc);
     auto opened = s.run("file.open", json{{"path", path}});
     ASSERT_TRUE(opened) << opened.error().message();
-    EXPECT_FALSE(opened->contains("warnings")) << opened->dump();
+    EXPECT_FALSE(s.open_losses) << opened->dump();
     EXPECT_EQ((*opened)["paragraphs"], kParagraphs + 1);
     EXPECT_EQ(s.doc.media.size(), 1u);
     EXPECT_TRUE(s.run("file.save", json::object()));
@@ -248,11 +264,11 @@ TEST_F(DamagedFiles, AnOpenDocumentTextCutShortIsNamedToo) {
         auto opened = s.run("file.open", json{{"path", path}});
         ASSERT_TRUE(opened) << opened.error().message();
         if (!c.damaged) {
-            EXPECT_FALSE(opened->contains("warnings")) << opened->dump();
+            EXPECT_FALSE(s.open_losses) << opened->dump();
             continue;
         }
-        EXPECT_EQ((*opened)["notBroughtIn"], json::array({kind("damagedText", 1)})) << opened->dump();
-        EXPECT_EQ((*opened)["warnings"], json::array({kDamage}));
+        EXPECT_EQ(left_out_kinds(s), json::array({kind("damagedText", 1)})) << opened->dump();
+        EXPECT_EQ(json(left_out_of(s)), json::array({kDamage}));
         EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false).substr(0, 24), "Paragraph 1\nParagraph 2\n");
         EXPECT_FALSE(s.run("file.save", json::object()));
         EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
@@ -288,10 +304,10 @@ TEST_F(DamagedFiles, ASingleFileDocumentCutShortIsNamedToo) {
             auto opened = s.run("file.open", json{{"path", path}});
             ASSERT_TRUE(opened) << opened.error().message();
             if (bytes == whole) {
-                EXPECT_FALSE(opened->contains("warnings")) << opened->dump();
+                EXPECT_FALSE(s.open_losses) << opened->dump();
                 continue;
             }
-            EXPECT_EQ((*opened)["warnings"], json::array({kDamage})) << opened->dump();
+            EXPECT_EQ(json(left_out_of(s)), json::array({kDamage})) << opened->dump();
             EXPECT_FALSE(s.run("file.save", json::object()));
             EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
         }
@@ -311,7 +327,7 @@ TEST_F(DamagedFiles, FilesOfOtherProgramsAreNotTakenForDamaged) {
         if (!opened) continue;
         ++opened_count;
         bool damaged = false;
-        for (const json& k : opened->value("notBroughtIn", json::array())) damaged |= k["kind"] == "damagedText";
+        for (const json& k : left_out_kinds(s)) damaged |= k["kind"] == "damagedText";
         EXPECT_FALSE(damaged) << file.filename() << ": " << opened->dump();
     }
     EXPECT_GT(opened_count, 100u);

@@ -15,6 +15,7 @@
 #include "crypto/crypt.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/losses.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/io/file_access.hpp"
@@ -33,6 +34,20 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the reading of the session's file left out, sentence by sentence as a save over the
+// file names it, and by kind with how many.
+std::vector<std::string> left_out_of(const Session& s) {
+    return s.open_losses ? cmd::file::loss_texts(s.open_losses->losses) : std::vector<std::string>{};
+}
+json left_out_kinds(const Session& s) {
+    json out = json::array();
+    if (!s.open_losses) return out;
+    for (std::size_t k = 0; k < s.open_losses->losses.left_out.size(); ++k)
+        if (const std::size_t n = s.open_losses->losses.left_out[k])
+            out.push_back(json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
+    return out;
+}
 
 class OpenSave : public ::testing::Test {
 protected:
@@ -114,6 +129,29 @@ TEST_F(OpenSave, OpensARealPackageAndSavesItBack) {
     EXPECT_FALSE(s.path);
     ASSERT_TRUE(s.run("file.open", json{{"path", at("copy.docx")}}));
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), text);
+}
+
+// RTF keeps no comments: a save to an .rtf name is a copy, so the document stays unsaved in its
+// own file and closing it still asks, and the comment is still there to be saved as .docx.
+TEST_F(OpenSave, AnRtfSaveIsACopyThatLeavesTheDocumentUnsaved) {
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "alpha beta"}}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 5)};
+    ASSERT_TRUE(s.run("review.newComment", json{{"text", "about alpha"}}));
+    ASSERT_TRUE(s.run("file.saveAs", json{{"path", at("own.docx")}}));
+    s.selection = Selection::caret(doc::Pos::body(0, s.doc.body[0]->para()->text.size()));
+    auto typed = s.run("text.insert", json{{"text", " gamma"}});
+    ASSERT_TRUE(typed) << typed.error().message();
+    ASSERT_TRUE(s.dirty);
+    auto r = s.run("file.save", json{{"path", at("copy.rtf")}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(s.path, at("own.docx"));
+    EXPECT_TRUE(s.dirty);
+    // The copy holds the text, not the comment.
+    Session other{doc::Document::from_text("")};
+    ASSERT_TRUE(other.run("file.open", json{{"path", at("copy.rtf")}}));
+    EXPECT_EQ(other.doc.story_text(doc::StoryRef::Body(), false), s.doc.story_text(doc::StoryRef::Body(), false));
+    EXPECT_TRUE(other.doc.comments.empty());
+    EXPECT_EQ(s.doc.comments.size(), 1u);
 }
 
 // A paragraph of `n` letters where every other one carries seven kinds of formatting: each of
@@ -355,7 +393,7 @@ TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
 
     auto opened = s.run("file.open", json{{"path", original}});
     ASSERT_TRUE(opened) << opened.error().message();
-    EXPECT_EQ((*opened)["warnings"],
+    EXPECT_EQ(json(left_out_of(s)),
               json::array({"table 1 (\u201cc1\u201d) had 70 columns; only the first 63 were read"}));
 
     // Over the original, by its own path or through a link to it: refused, the file untouched.
@@ -401,7 +439,7 @@ TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     std::ofstream(original, std::ios::binary) << quirewell::testing::wide_table_package(63);
     auto fits = s.run("file.open", json{{"path", original}});
     ASSERT_TRUE(fits);
-    EXPECT_FALSE(fits->contains("warnings"));
+    EXPECT_FALSE(s.open_losses);
     EXPECT_TRUE(s.run("file.save", json::object()));
 }
 
@@ -443,7 +481,7 @@ TEST_F(OpenSave, ATableCutByALightweightReaderIsGuardedAlike) {
         std::ofstream(path, std::ios::binary) << bytes;
         auto opened = s.run("file.open", json{{"path", path}});
         ASSERT_TRUE(opened) << opened.error().message();
-        EXPECT_EQ((*opened)["warnings"],
+        EXPECT_EQ(json(left_out_of(s)),
                   json::array({"table 1 (\u201cc1\u201d) had 70 columns; only the first 63 were read"}));
         ASSERT_TRUE(s.run("document.setText", json{{"text", "edited"}}));
         auto refused = s.run("file.save", json::object());
@@ -588,26 +626,25 @@ TEST_F(OpenSave, SaveArgumentRules) {
     EXPECT_NE(quirewell::testing::file_bytes(at("f.xml")).find("pkg:package"), std::string::npos);
 }
 
-// Marks that turn the direction of the text can make a name show another extension than the
-// file has ("invoice\u202Excod.docx" shows as "invoicedocx.docx"): a rename refuses them, and
-// names in right-to-left scripts still go through.
-TEST_F(OpenSave, RenameRefusesMarksThatTurnTheDirection) {
+// A name is judged by its characters alone: marks that turn the direction of the text are
+// characters like any other, and names in right-to-left scripts go through; the file keeps
+// its own extension after the name.
+TEST_F(OpenSave, RenameTakesDirectionMarksAndRightToLeftNames) {
     ASSERT_TRUE(s.run("file.save", json{{"path", at("invoice.docx")}}));
-    for (const char* bad : {"invoice\u202Excod", "a\u202Db", "a\u2067b\u2069", "a\u200Fb", "a\u061Cb", "\u2066x"}) {
-        auto r = s.run("file.rename", json{{"name", bad}});
-        ASSERT_FALSE(r) << bad;
-        EXPECT_EQ(r.error().message(),
-                  "bad parameters: A document name can't hold marks that turn the direction of the text: they can "
-                  "make the name show another file type than it has.");
-        EXPECT_EQ(s.path, at("invoice.docx"));
+    for (const char* name : {"invoice\u202Excod", "a\u202Db", "a\u2067b\u2069", "a\u200Fb", "a\u061Cb", "\u2066x",
+                             "\u05D3\u05D5\u05D7 \u0645\u0644\u0641"}) {
+        const std::string before = *s.path;
+        auto r = s.run("file.rename", json{{"name", name}});
+        ASSERT_TRUE(r) << name << ": " << r.error().message();
+        EXPECT_EQ(s.path, at((std::string(name) + ".docx").c_str())) << name;
+        EXPECT_TRUE(fs::exists(at((std::string(name) + ".docx").c_str()))) << name;
+        EXPECT_FALSE(fs::exists(before)) << name;
     }
-    EXPECT_TRUE(fs::exists(at("invoice.docx")));
-    auto rtl = s.run("file.rename", json{{"name", "\u05D3\u05D5\u05D7 \u0645\u0644\u0641"}});
-    ASSERT_TRUE(rtl) << rtl.error().message();
-    EXPECT_EQ(s.path, at("\u05D3\u05D5\u05D7 \u0645\u0644\u0641.docx"));
     s.set_document(doc::Document::from_text("unsaved"));
     s.path.reset();
-    EXPECT_FALSE(s.run("file.rename", json{{"name", "x\u202Etxt.exe"}}));
+    auto unnamed = s.run("file.rename", json{{"name", "x\u202Etxt.exe"}});
+    ASSERT_TRUE(unnamed) << unnamed.error().message();
+    EXPECT_EQ(s.display_name, "x\u202Etxt.exe");
 }
 
 TEST_F(OpenSave, RenameAndEncrypt) {
@@ -789,8 +826,8 @@ TEST_F(OpenSave, SavingInAnotherFormatSaysWhatTheFileDoesNotKeep) {
 
 namespace {
 
-// What a reader left out whole is listed by kind in the reply, named in the warnings, and keeps a
-// save over the file from going through unasked, as a cut table does.
+// What a reader left out whole is kept with the session by kind, and keeps a save over the file
+// from going through unasked, naming each kind, as a cut table does.
 TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
     struct Case {
         const char* fixture;
@@ -816,8 +853,12 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
         std::ofstream(path, std::ios::binary) << bytes;
         auto opened = s.run("file.open", json{{"path", path}});
         ASSERT_TRUE(opened) << opened.error().message();
-        EXPECT_EQ((*opened)["notBroughtIn"], c.not_brought_in);
-        EXPECT_EQ((*opened)["warnings"], json(c.warnings));
+        // The reply is the open's own four members; the loss is told by the save it guards against.
+        std::vector<std::string> members;
+        for (const auto& [key, value] : opened->items()) members.push_back(key);
+        EXPECT_EQ(members, (std::vector<std::string>{"encrypted", "paragraphs", "path", "words"})) << *opened;
+        EXPECT_EQ(left_out_kinds(s), c.not_brought_in);
+        EXPECT_EQ(json(left_out_of(s)), json(c.warnings));
         ASSERT_TRUE(s.run("document.setText", json{{"text", "edited"}}));
         auto refused = s.run("file.save", json::object());
         ASSERT_FALSE(refused);
@@ -834,14 +875,14 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
         EXPECT_TRUE(s.run("file.save", json{{"path", path}, {"force", true}}));
         EXPECT_TRUE(quirewell::testing::file_bytes(path) != bytes);
     }
-    // A file whose reading left nothing out has neither member and saves over itself unasked.
+    // A file whose reading left nothing out saves over itself unasked.
     const std::string merged = at("mergedCells.odt");
     std::ofstream(merged, std::ios::binary)
         << quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / "odt/mergedCells.odt");
     auto opened = s.run("file.open", json{{"path", merged}});
     ASSERT_TRUE(opened) << opened.error().message();
-    EXPECT_FALSE(opened->contains("notBroughtIn")) << *opened;
-    EXPECT_FALSE(opened->contains("warnings")) << *opened;
+    EXPECT_FALSE(s.open_losses) << *opened;
+    EXPECT_FALSE(s.open_losses) << *opened;
     EXPECT_TRUE(s.run("file.save", json::object()));
 }
 

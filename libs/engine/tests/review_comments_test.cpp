@@ -159,10 +159,11 @@ TEST_F(Comments, DeletingTakesTheWholeThread) {
     EXPECT_EQ(run("review.deleteComment", {{"all", true}}), json({{"deleted", json::array()}}));
 }
 
-// A comment whose text was all deleted (without tracking) is unanchored, with its replies, and
-// stays out of a saved file; cut and pasted back, the text brings it back. A comment whose text
-// is only partly deleted, or deleted as a tracked change, stays anchored.
-TEST_F(Comments, ACommentWhoseTextWasDeletedIsNotSaved) {
+// A comment whose text was all deleted (without tracking) is unanchored, with its replies; a
+// save writes the document's comments as they are, and the file read back holds the loose ones
+// unanchored again. Cut and pasted back, the text brings it back. A comment whose text is only
+// partly deleted, or deleted as a tracked change, stays anchored.
+TEST_F(Comments, ACommentWhoseTextWasDeletedIsUnanchored) {
     using Ids = std::set<uint32_t>;
     const auto loose = [&] { return cmd::review::unanchored_comments(s.doc); };
     struct Case {
@@ -191,7 +192,8 @@ TEST_F(Comments, ACommentWhoseTextWasDeletedIsNotSaved) {
         ASSERT_TRUE(s.run("file.saveAs", {{"path", (dir / "saved.docx").string()}}));
         auto back = docx::read::read(quirewell::testing::file_bytes(dir / "saved.docx"));
         ASSERT_TRUE(back) << back.error().message();
-        EXPECT_EQ(back->comments.size(), c.listed ? 3u : 1u) << c.what;
+        EXPECT_EQ(back->comments.size(), 3u) << c.what;
+        EXPECT_EQ(cmd::review::unanchored_comments(*back), c.listed ? Ids{} : (Ids{0, 1})) << c.what;
         EXPECT_EQ(s.doc.comments.size(), 3u) << c.what << ": the document itself keeps the records";
     }
     // Cut and pasted elsewhere, the text takes its comment along.

@@ -68,8 +68,10 @@ TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNo
     EXPECT_TRUE(back->encrypted);
     EXPECT_EQ(back->document.story_text(doc::StoryRef::Body(), false), "Secret terms");
 
+    // The PDF is never encrypted, and its reply is the export's own.
     const json pdf = run("file.exportPdf", {{"path", (dir / "sealed").string()}});
-    EXPECT_EQ(pdf["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << pdf;
+    EXPECT_EQ(pdf, (json{{"markup", false}, {"path", (dir / "sealed.pdf").string()}})) << pdf;
+    EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "sealed.pdf")));
     const json png = run("file.exportPng", {{"path", (dir / "page.png").string()}, {"scale", 0.5}});
     EXPECT_EQ(png["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << png;
 

@@ -77,5 +77,26 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
     }
 }
 
+// A PDF is never encrypted: exported from a document with a password, it is followed by the
+// notice that anyone can open it; from one without, by none.
+TEST(CopyNotice, APdfOfADocumentWithAPasswordSaysItIsNotEncrypted) {
+    for (const bool password : {true, false}) {
+        SCOPED_TRACE(password ? "with a password" : "without one");
+        quirewell::testing::TempFolder folder("qw_copy_notice_");
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
+        if (password) {
+            ASSERT_TRUE(app.run("file.encrypt", Json{{"password", "pw"}}));
+        }
+        auto written = app.run("file.exportPdf", Json{{"path", (folder / "copy").string()}});
+        ASSERT_TRUE(written) << written.error().message();
+        ASSERT_EQ(app.notice != nullptr, password);
+        if (password) {
+            EXPECT_EQ(app.notice->title, "copy.pdf doesn't keep everything");
+            EXPECT_NE(app.notice->message.find("The password: anyone can open this file"), std::string::npos)
+                << app.notice->message;
+        }
+    }
+}
+
 }  // namespace copy_notice_test
 }  // namespace quirewell::interface

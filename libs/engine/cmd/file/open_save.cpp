@@ -15,7 +15,6 @@
 #include "engine/cmd/file/open_read.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/insert/headers.hpp"
-#include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
@@ -58,21 +57,6 @@ bool valid_document_name(std::string_view name) {
         if (std::u32string_view(U"\"*/:<>?\\|").find(c) != std::u32string_view::npos) return false;
     }
     return count <= 200;
-}
-
-// Marks and embeddings that turn the direction of the text after them: in a file name they
-// show "report\u202Ecod.exe" as "reportexe.doc", disguising what kind of file it is.
-bool turns_direction(char32_t c) {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-bool holds_direction_controls(std::string_view name) {
-    for (std::size_t i = 0; i < name.size();) {
-        auto d = base::utf8::decode(name, i);
-        i += d.len;
-        if (turns_direction(d.cp)) return true;
-    }
-    return false;
 }
 
 void with_editing_language(const Session& s, doc::Document& d) {
@@ -181,7 +165,8 @@ SaveOptions save_options(const Session& s, const Json& args) {
 
 // A save to another format (RTF and OpenDocument keep the main story, its headers and notes,
 // not its comments, text boxes or everything of its formatting) is an export: the document
-// keeps its own file and stays unsaved.
+// keeps its own file and stays unsaved. Taken for the document's file, an RTF save would mark
+// the document saved, and closing it would lose its comments and text boxes without a question.
 bool keeps_whole_document(std::string_view ext) {
     static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
     return std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds);
@@ -375,17 +360,10 @@ CmdResult open(Session& s, const Json& args) {
     s.word_total = Session::WordTotal{s.edit_generation, s.prefs.countNotes, r.words, r.counting};
     // The reply counts the body's words; the status line's total counts the notes too when asked.
     Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", r.body_words}};
-    if (!opened.losses.empty()) {
-        out["warnings"] = loss_texts(opened.losses);
-        // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
-        Json left = Json::array();
-        for (std::size_t k = 0; k < opened.losses.left_out.size(); ++k)
-            if (const std::size_t n = opened.losses.left_out[k])
-                left.push_back(Json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
-        if (!left.empty()) out["notBroughtIn"] = std::move(left);
-        // Bytes given with the request stand for no file on disk: nothing there to lose.
-        if (!p::str(args, "data")) s.open_losses = Session::OpenLosses{path, std::move(opened.losses)};
-    }
+    // What the reading left out guards the file against a save over it. Bytes given with the
+    // request stand for no file on disk: nothing there to lose.
+    if (!opened.losses.empty() && !p::str(args, "data"))
+        s.open_losses = Session::OpenLosses{path, std::move(opened.losses)};
     return out;
 }
 
@@ -411,10 +389,12 @@ CmdResult save(Session& s, const Json& args) {
         QW_TRY(s.clear_recovery_before_password());
         s.password = Password(text);
     }
-    // Writing over the file the document came from loses what its reading left out.
+    // Unasked, writing over the file the document came from would lose for good what its reading
+    // left out and the user never saw (the text of a text box of an RTF file, a comment of a .doc).
     const bool over_losses = save_loses(s, args);
     if (over_losses && !force_given(args)) return fail(loss_refusal(s));
-    // Another window or program wrote the file since this document last read or wrote it.
+    // Another window or program wrote the file since this document last read or wrote it: saved
+    // over unasked, its changes would be lost while its own save had answered "saved".
     if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
     const auto ext = path_extension(T);
     SaveOptions options = save_options(s, args);
@@ -436,19 +416,8 @@ CmdResult save(Session& s, const Json& args) {
     // Headers and footers made while editing and still empty stay out of the file.
     const std::optional<doc::Document> copy = insert::saved_copy(s);
     const doc::Document& saved = copy ? *copy : s.doc;
-    // So do comments whose text was deleted, with their replies.
-    std::optional<doc::Document> without;
-    if (const auto gone = review::unanchored_comments(saved); !gone.empty()) {
-        without = saved;
-        for (const uint32_t id : gone)
-            if (const auto it = without->comments.find(id); it != without->comments.end()) {
-                without->parts.erase(it->second.part);
-                without->comments.erase(it);
-            }
-    }
     QW_TRY(file_access::checked(T, true));
-    const std::string bytes =
-        QW_TRY(io::save_bytes_with(file_access::path_text(T), without ? *without : saved, password, options));
+    const std::string bytes = QW_TRY(io::save_bytes_with(file_access::path_text(T), saved, password, options));
     // Another window or program saving this file at the same moment waits here until this save
     // has renamed its file and looked at it again (below), or this one waits for it and then sees
     // that the file changed. Unlocked, both saves would answer "saved" while the later one's
@@ -492,10 +461,6 @@ CmdResult rename(Session& s, const Json& args) {
     if (!valid_document_name(name))
         return std::unexpected(
             CmdError::bad_params("Enter a valid document name (up to 200 characters, without path separators)."));
-    if (holds_direction_controls(name))
-        return std::unexpected(CmdError::bad_params(
-            "A document name can't hold marks that turn the direction of the text: they can make the name show "
-            "another file type than it has."));
     if (!s.path) {
         s.display_name = name;
         return Json{{"name", name}, {"path", nullptr}};
@@ -547,10 +512,7 @@ CmdResult export_pdf(Session& s, const Json& args) {
     // would: a long document is then not held laid out twice while it is written.
     options.laid = io::export_layout_at_hand(s, options);
     QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
-    Json out{{"markup", options.markup}, {"path", path}};
-    // A PDF is never encrypted: anyone can read the copy of a document that has a password.
-    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
-    return out;
+    return Json{{"markup", options.markup}, {"path", path}};
 }
 
 CmdResult export_png(Session& s, const Json& args) {
