@@ -6,6 +6,7 @@
 
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
+#include "doc/model/paragraph_internal.hpp"
 #include "doc/text/chars.hpp"
 #include "doc/text/chars_internal.hpp"
 #include "doc/text/symbol_fonts.hpp"
@@ -494,6 +495,19 @@ std::vector<ByteRange> Paragraph::deleted_ranges() const {
         s += r.len;
     }
     return v;
+}
+
+bool only_objects(const Paragraph& p, std::size_t from, std::size_t to, bool (*holds)(const InlineObject*)) {
+    const std::string_view text = p.text;
+    to = std::min(to, text.size());
+    if (from >= to) return true;
+    std::size_t k = 0;
+    for (std::size_t at = text.find(chars::kObject); at < from; at = text.find(chars::kObject, at + 1)) ++k;
+    for (std::size_t at = from; at < to; at += chars::kObjectLen, ++k) {
+        if (!chars::object_at(text, at)) return false;
+        if (!holds(k < p.objects.size() ? &p.objects[k] : nullptr)) return false;
+    }
+    return true;
 }
 
 }  // namespace quirewell::doc::para

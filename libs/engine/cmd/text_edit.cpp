@@ -10,7 +10,6 @@
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/controls/guard.hpp"
-#include "engine/cmd/objects_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd {
@@ -328,20 +327,6 @@ std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, co
     (*joined)->mark.mut().ins = ins;
     (*joined)->mark.mut().del = del;
     (*joined)->touch();
-    return true;
-}
-
-bool only_objects(const doc::para::Paragraph& p, std::size_t from, std::size_t to,
-                  bool (*holds)(const doc::para::InlineObject*)) {
-    const std::string_view text = p.text;
-    to = std::min(to, text.size());
-    if (from >= to) return true;
-    std::size_t k = 0;
-    for (std::size_t at = text.find(doc::chars::kObject); at < from; at = text.find(doc::chars::kObject, at + 1)) ++k;
-    for (std::size_t at = from; at < to; at += doc::chars::kObjectLen, ++k) {
-        if (!doc::chars::object_at(text, at)) return false;
-        if (!holds(k < p.objects.size() ? &p.objects[k] : nullptr)) return false;
-    }
     return true;
 }
 

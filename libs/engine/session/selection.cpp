@@ -5,8 +5,8 @@
 #include "doc/edit/edit.hpp"
 #include "doc/eq/math_edit.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/paragraph_internal.hpp"
 #include "engine/cmd/equation/editing.hpp"
-#include "engine/cmd/objects_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
@@ -136,8 +136,8 @@ doc::props::CharProps Session::typing_props_at() const {
     // (a heading's bookmark, the suite's last-edit mark before a title's first letter).
     const auto only_markers = [&](std::size_t i, std::size_t start) {
         return runs[i].len > 0 &&
-               cmd::only_objects(*p, start, start + runs[i].len,
-                                 [](const doc::para::InlineObject* o) { return o && o->is_range_marker(); });
+               doc::para::only_objects(*p, start, start + runs[i].len,
+                                       [](const doc::para::InlineObject* o) { return o && o->is_range_marker(); });
     };
     const auto has_look = [&](std::size_t i, std::size_t start) { return runs[i].len > 0 && !only_markers(i, start); };
     std::optional<std::size_t> chosen;

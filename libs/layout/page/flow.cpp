@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/numeric.hpp"
-#include "doc/text/chars.hpp"
+#include "doc/model/paragraph_internal.hpp"
 #include "layout/contour/contour.hpp"
 #include "layout/limits.hpp"
 #include "layout/page/floats.hpp"
@@ -73,17 +73,8 @@ bool only_breaks(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == 0x0C || c == 0x0E; });
 }
 
-// Whether every character of [a, b) (cut at the end of the text) is a U+FFFC whose object is a
-// marker.
 bool only_markers(const Paragraph& p, std::size_t a, std::size_t b) {
-    b = std::min(b, p.text.size());
-    if (a >= b) return true;
-    const std::string_view text = p.text;
-    std::size_t k = 0;
-    for (std::size_t at = text.find(doc::chars::kObject); at < a; at = text.find(doc::chars::kObject, at + 1)) ++k;
-    for (std::size_t off = a; off < b; off += doc::chars::kObjectLen, ++k)
-        if (!doc::chars::object_at(p.text, off) || k >= p.objects.size() || !p.objects[k].is_marker()) return false;
-    return true;
+    return doc::para::only_objects(p, a, b, [](const doc::para::InlineObject* o) { return o && o->is_marker(); });
 }
 
 // Whether the next body block is a paragraph whose list level shows a number.

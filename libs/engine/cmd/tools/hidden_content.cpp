@@ -11,9 +11,9 @@
 #include "doc/keywords.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph_internal.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/resolve.hpp"
-#include "engine/cmd/objects_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -57,7 +57,7 @@ bool is_control_marker(const doc::para::InlineObject* o) {
 
 // Whether the bytes [start, end) are all marker placeholders.
 bool only_markers(const Paragraph& p, std::size_t start, std::size_t end) {
-    return only_objects(p, start, end, is_marker);
+    return doc::para::only_objects(p, start, end, is_marker);
 }
 
 bool hidden_props(const doc::Document& d, const Paragraph& p, const doc::props::CharProps& props) {
