@@ -253,7 +253,12 @@ bool draw(dialogs::DialogContext& ctx, Dialog& dialog) {
     const std::vector<std::string> east_asian = f.asian ? cache.east_asian_families() : std::vector<std::string>{};
     const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
     auto font_box = [&](const char* id, std::string& value, const std::vector<std::string>& names) {
-        if (auto v = widgets::combo_impl(id, value, 220, names, &rows, false)) value = *v;
+        if (auto v = widgets::combo_impl(id, value, 220, names, &rows, true)) {
+            if (*v == widgets::kAddFontMarker)
+                (void)ctx.run("font.add", Json::object());
+            else
+                value = *v;
+        }
     };
     if (begin_grid("fontdlg")) {
         if (f.asian) {

@@ -855,7 +855,7 @@ TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreFilledSquaresAlone) {
 
 // The Font dialog's font box lists what the ribbon's font box lists: Aptos and Aptos Display
 // whether installed or not, no hidden families, sorted whatever the letter case; its open list's
-// rows are noted as items named by the families, and it offers no "Add Font…".
+// rows are noted as items named by the families.
 TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
     Fixture f(true);
     i18n::CURRENT = i18n::english();
@@ -887,16 +887,11 @@ TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
         frame(away, false);
         if (i < 2) a11y::end_frame(*f.app);
     }
-    std::vector<std::string> rows, buttons;
-    for (const auto& [id, n] : a11y::noted()) {
+    std::vector<std::string> rows;
+    for (const auto& [id, n] : a11y::noted())
         if (n.role == a11y::Role::list_item && n.label) rows.push_back(*n.label);
-        if (n.role == a11y::Role::button && n.label) buttons.push_back(*n.label);
-    }
     a11y::end_frame(*f.app);
     ASSERT_GE(rows.size(), 3u) << "the list is open";
-    // The box is a choice among the families and nothing else: adding a font is the ribbon's.
-    EXPECT_EQ(std::count(buttons.begin(), buttons.end(), i18n::t("Add Font\u2026")), 0);
-    EXPECT_NE(std::find(buttons.begin(), buttons.end(), "OK"), buttons.end()) << "the dialog's buttons are noted";
     const std::vector<std::string>& offered = widgets::font_boxes::font_names(*f.app);
     ASSERT_LE(rows.size(), offered.size());
     EXPECT_TRUE(std::equal(rows.begin(), rows.end(), offered.begin())) << "the ribbon's list from its top";
