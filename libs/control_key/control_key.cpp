@@ -24,6 +24,8 @@ std::optional<std::filesystem::path> settings_dir() {
     // The XDG rules ignore a relative XDG_CONFIG_HOME.
     if (const char* xdg = non_empty_env("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
         return std::filesystem::path(xdg) / kFolderName;
+    // An empty HOME names no folder: joined, it would put the settings, the recovery folder and
+    // the control key below whatever folder the program was started in.
     if (const char* home = non_empty_env("HOME")) return std::filesystem::path(home) / ".config" / kFolderName;
     return std::nullopt;
 }

@@ -195,18 +195,23 @@ TEST(FindDialogsProgram, GoToPageReadsThePageRule) {
     type(p, "\u22122");
     key(p, "Enter");
     EXPECT_EQ(page_of_caret(), 0);
-    // The number after "+" may carry its own sign: "++2" moves two pages on, "+-1" is no
-    // forward move, so the page stays and the hint shows.
+    // A sign is followed by digits alone: "++2" and "+-1" show the hint and move nothing; "+2"
+    // moves two pages on.
     for (int i = 0; i < 2; ++i) key(p, "Backspace");
     type(p, "++2");
     EXPECT_EQ(dialog(p)["goto_target"], "++2");
     key(p, "Enter");
-    EXPECT_EQ(dialog(p)["message"], "");
-    EXPECT_EQ(page_of_caret(), 2);
+    EXPECT_EQ(dialog(p)["message"], "Type a page number, or +2 / -1.");
+    EXPECT_EQ(page_of_caret(), 0);
     for (int i = 0; i < 3; ++i) key(p, "Backspace");
     type(p, "+-1");
     key(p, "Enter");
     EXPECT_EQ(dialog(p)["message"], "Type a page number, or +2 / -1.");
+    EXPECT_EQ(page_of_caret(), 0);
+    for (int i = 0; i < 3; ++i) key(p, "Backspace");
+    type(p, "+2");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "");
     EXPECT_EQ(page_of_caret(), 2);
     // Bookmark: the switch empties the target; with no bookmark to pick, Enter does nothing.
     click(p, 569, 439);

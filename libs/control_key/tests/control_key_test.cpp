@@ -55,6 +55,15 @@ TEST(SettingsDir, ProfileVariableThenXdgThenHome) {
     EXPECT_EQ(settings_dir(), std::nullopt);
 }
 
+TEST(SettingsDir, AnEmptyHomeGivesNoFolderRatherThanTheWorkingFolder) {
+    Env env;
+    env.set("QUIREWELL_PROFILE_DIR", nullptr);
+    env.set("XDG_CONFIG_HOME", nullptr);
+    env.set("HOME", "");
+    const auto dir = settings_dir();
+    EXPECT_EQ(dir, std::nullopt) << dir->string() << " would lie below the working folder";
+}
+
 TEST(InstanceId, ParsesTheFirstInstanceLine) {
     struct Case {
         const char* text;

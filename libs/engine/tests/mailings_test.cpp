@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/mailings/merge_tables.hpp"
+#include "engine/cmd/mailings/merge_tables_internal.hpp"
 
 using namespace quirewell::engine;
 using namespace quirewell::engine::cmd::mailings;

@@ -18,6 +18,7 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
+#include "interface/canvas/frame_internal.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"

@@ -9,6 +9,7 @@
 
 #include "base/numeric.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/frame_internal.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 

@@ -28,15 +28,6 @@ struct Point {
     float x = 0, y = 0;
 };
 
-// Degrees in 0 <= a < 360; anything not finite is 0.
-float normalized(float degrees);
-// A point turned about a centre by degrees (clockwise on screen).
-Point turned(Point p, Point c, float degrees);
-// The turning knob's point: 22 px above the top side's middle, turned.
-Point knob_point(const ScreenRect& r, float degrees);
-// Whether the handle is offered on a frame of that size (middle handles need 40 px).
-bool shown(Handle h, const ScreenRect& r);
-
 std::optional<Handle> handle_at(const ScreenRect& r, float degrees, float px, float py);
 
 void paint(ImDrawList* dl, const theme::Tokens& t, const ScreenRect& r, bool dashed, bool handles, bool knob,

@@ -18,6 +18,7 @@
 #include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/crop.hpp"
+#include "interface/canvas/frame_internal.hpp"
 #include "interface/canvas/guides.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/state.hpp"

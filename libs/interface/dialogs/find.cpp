@@ -75,16 +75,6 @@ bool all_digits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A signed decimal number: an optional "-" and at least one digit, nothing else.
-std::optional<int64_t> signed_number(std::string_view s) {
-    const std::string_view digits = !s.empty() && s.front() == '-' ? s.substr(1) : s;
-    if (!all_digits(digits)) return std::nullopt;
-    int64_t n = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return n;
-}
-
 constexpr SpecialEntry kFindPlain[] = {
     {"Paragraph Mark", "^p"},
     {"Tab Character", "^t"},
@@ -446,17 +436,14 @@ std::optional<Json> detail::page_target(std::string_view typed) {
     std::string t(base::trim_white_space(typed));
     for (std::size_t at; (at = t.find("\u2212")) != std::string::npos;) t.replace(at, 3, "-");
     if (t.empty()) return Json{{"pageBy", 1}};
-    if (t.front() == '-') {
-        const auto n = signed_number(t);
-        return n ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
-    }
-    if (t.front() == '+') {
-        // The number after the sign may carry a sign of its own: "++3" moves 3 pages on, while
-        // "+-3" names no forward move.
-        std::string_view rest = std::string_view(t).substr(1);
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
-        const auto n = signed_number(rest);
-        return n && *n >= 0 ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
+    if (t.front() == '-' || t.front() == '+') {
+        // A sign and digits alone, the digits' value within a 64-bit integer.
+        const std::string_view digits = std::string_view(t).substr(1);
+        int64_t n = 0;
+        if (!all_digits(digits)) return std::nullopt;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+        return Json{{"pageBy", t.front() == '-' ? -n : n}};
     }
     if (!all_digits(t)) return std::nullopt;
     uint64_t n = 0;

@@ -133,13 +133,6 @@ std::string detail::shortest_number(double v) {
     return std::string(buf, r.ptr);
 }
 
-std::string font_shown(previews::Previews& previews, std::string_view stored) {
-    if (stored.empty()) return {};
-    return previews.font_shown(stored);
-}
-
-std::string font_stored(previews::Previews& previews, std::string_view shown) { return previews.font_stored(shown); }
-
 Json json(const FontForm& f) {
     return Json{{"font", f.font},
                 {"font_was", f.font_was},
@@ -201,12 +194,12 @@ std::optional<Json> detail::font_changes(previews::Previews& previews, const Fon
         if (!was || !engine::same_value(*was, value)) changed[key] = value;
     }
     if (const Json* font = member(changed, "font"); font && font->is_string()) {
-        const std::string stored = font_stored(previews, font->get<std::string>());
+        const std::string stored = previews.font_stored(font->get<std::string>());
         changed["font"] = stored;
         changed["fontCs"] = stored;
     }
     if (const Json* ea = member(changed, "fontEa"); ea && ea->is_string())
-        changed["fontEa"] = font_stored(previews, ea->get<std::string>());
+        changed["fontEa"] = previews.font_stored(ea->get<std::string>());
     if (changed.empty()) return std::nullopt;
     return changed;
 }
@@ -228,9 +221,9 @@ FontPreview detail::font_preview(const FontForm& f) {
 std::optional<Dialog> open_font(dialogs::DialogContext& ctx, const OpenContext& c) {
     const Json& st = c.state;
     FontForm f;
-    f.font = font_shown(ctx.widgets.previews, text_member(st, "font"));
+    f.font = ctx.widgets.previews.font_shown(text_member(st, "font"));
     f.font_was = f.font;
-    f.font_ea = font_shown(ctx.widgets.previews, text_member(st, "fontEastAsia"));
+    f.font_ea = ctx.widgets.previews.font_shown(text_member(st, "fontEastAsia"));
     f.font_ea_was = f.font_ea;
     if (const Json* size = member(st, "size"); size && size->is_number()) f.size = shortest_number(size->get<double>());
     f.bold = flag_member(st, "bold");

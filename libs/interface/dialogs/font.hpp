@@ -37,8 +37,4 @@ std::optional<Json> font_props(const Dialog& dialog);
 // also standing for complex scripts), when there are any. The result is not looked at.
 void apply_font(dialogs::DialogContext& ctx, const Dialog& dialog);
 
-// A family name as the font pickers show it in the interface language, and back.
-std::string font_shown(previews::Previews& previews, std::string_view stored);
-std::string font_stored(previews::Previews& previews, std::string_view shown);
-
 }  // namespace quirewell::interface::dialogs

@@ -160,7 +160,6 @@ IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
         dialogs::mark_item("index.headings");
         dialogs::end_grid();
     }
-    widgets::space(4);
     if (widgets::button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
     return confirm_row(ctx, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;

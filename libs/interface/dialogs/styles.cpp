@@ -288,13 +288,13 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
         grid_label("Font:");
         a11y::label_next(i18n::t("Font:"));  // screen readers call the box beside it by it
         const widgets::RowPainter rows = previews::Previews::font_preview_fn(ctx.host);
-        if (auto picked = widgets::combo_impl("ms_font", font_shown(ctx.widgets.previews, f.font), kStyleFieldWidth,
+        if (auto picked = widgets::combo_impl("ms_font", ctx.widgets.previews.font_shown(f.font), kStyleFieldWidth,
                                               widgets::font_boxes::font_names(ctx), &rows, true)) {
             if (*picked == widgets::kAddFontMarker) (void)ctx.run("font.add", Json::object());
             // A cleared or space-padded typed name would be stored as a family no font has, and the
             // style would lose its face: the name is trimmed and an empty one keeps the old family.
             else if (const auto name = base::trim_white_space(*picked); !name.empty())
-                f.font = font_stored(ctx.widgets.previews, name);
+                f.font = ctx.widgets.previews.font_stored(name);
         }
         mark_item("font");
         grid_label("Size:");

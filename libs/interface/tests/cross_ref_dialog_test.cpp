@@ -303,7 +303,7 @@ TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
     EXPECT_FALSE(f.headings);
 }
 
-TEST(IndexDialog, MarkEntryStandsFourPointsBelowTheLastOption) {
+TEST(IndexDialog, MarkEntryFollowsTheLastOptionWithoutExtraSpace) {
     DialogFrames frames;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), Services{}, nullptr};
     ASSERT_TRUE(dialogs::open_named(app, "index"));
@@ -312,11 +312,12 @@ TEST(IndexDialog, MarkEntryStandsFourPointsBelowTheLastOption) {
     const json last = DialogFrames::item("index.headings")["rect"],
                button = DialogFrames::item("index.markEntry")["rect"];
     ASSERT_TRUE(last.is_array() && button.is_array()) << dialogs::drawn_items().dump();
-    // The check box sits in the grid's last cell; after the grid come 4 points of space on top of
-    // the toolkit's spacing between two items, then the button.
-    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    // The check box sits in the grid's last cell; the button follows the grid at the toolkit's
+    // spacing between two items (and the cell's own padding), with no space of its own.
+    const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
-    EXPECT_GE(gap, 4 + spacing);
+    EXPECT_GE(gap, style.ItemSpacing.y);
+    EXPECT_LE(gap, style.ItemSpacing.y + 2 * style.CellPadding.y);
 }
 
 TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {

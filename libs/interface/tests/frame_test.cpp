@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "interface/canvas/frame.hpp"
+#include "interface/canvas/frame_internal.hpp"
 
 namespace quirewell::interface::frame {
 namespace {

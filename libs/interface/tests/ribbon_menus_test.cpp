@@ -72,6 +72,8 @@ struct SymbolEntry {
     bool operator==(const SymbolEntry&) const = default;
 };
 std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
+// The labels of the Line and Paragraph Spacing items.
+std::vector<std::string> line_spacing_labels();
 }  // namespace quirewell::interface::ribbon::detail
 
 namespace quirewell::interface {
@@ -1180,7 +1182,7 @@ TEST_F(RibbonMenus, ReadingMenusMarkThePresetInForceAndSendItsValue) {
 }
 
 TEST(RibbonMenuContents, LineSpacingLabelsAreTheShortestDecimals) {
-    EXPECT_EQ(ribbon::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
+    EXPECT_EQ(ribbon::detail::line_spacing_labels(), (std::vector<std::string>{"1", "1.15", "1.5", "2", "2.5", "3"}));
 }
 
 TEST(RibbonMenuContents, SymbolListKeepsRecentSymbolsFirstAndFillsUpWithCommonOnes) {

@@ -13,7 +13,6 @@
 #include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/dialogs/font.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/context.hpp"
@@ -42,7 +41,7 @@ std::string size_text(const Json& state) {
 
 std::string font_text(previews::Previews& previews, const Json& state) {
     if (!state.is_object() || !state.contains("font") || !state["font"].is_string()) return {};
-    return dialogs::font_shown(previews, state["font"].get<std::string>());
+    return previews.font_shown(state["font"].get<std::string>());
 }
 
 namespace detail {
@@ -112,7 +111,7 @@ void commit_font(WidgetContext& ctx, const std::string& committed) {
     if (committed == kAddFontMarker)
         (void)ctx.run("font.add", Json::object());
     else
-        (void)ctx.run("format.font", Json{{"name", dialogs::font_stored(ctx.previews, committed)}});
+        (void)ctx.run("format.font", Json{{"name", ctx.previews.font_stored(committed)}});
     ctx.pages_focus_request = true;
 }
 

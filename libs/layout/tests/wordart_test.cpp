@@ -2,11 +2,14 @@
 #include "layout/wordart/wordart.hpp"
 
 #include <cmath>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
+#include "fonts/face.hpp"
+#include "fonts/fontdb.hpp"
 #include "fonts/word.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
@@ -107,6 +110,24 @@ TEST(WordArt, GlyphOutlinesAreScaledAndPlacedOnTheBaseline) {
     ASSERT_EQ(placed.size(), raw.size()) << "a glyph without a position is left out";
     EXPECT_NEAR(placed[0].p[0].x, raw[0].p[0].x + 100, 1e-6);
     EXPECT_NEAR(placed[0].p[0].y, raw[0].p[0].y + 200, 1e-6);
+}
+
+// Outlines come from the font database's shared cache, keyed by face and glyph: a second face
+// under the same key gets the outline cached for the first, not one read from its own font.
+TEST(WordArt, GlyphOutlinesComeFromTheSharedCache) {
+    auto face = fonts::word::resolve("Source Sans 3", false, false).face;
+    ASSERT_TRUE(face);
+    const auto cached = fonts::FontDb::global().outline(*face, 36);
+    ASSERT_TRUE(cached && !cached->empty());
+    const auto bytes = fonts::FontBytes::map_file(
+        std::string(quirewell::testing::testdata_dir()) + "/fonts/InterVariable-subset.ttf", 1 << 24);
+    ASSERT_TRUE(bytes);
+    auto other = fonts::make_face(*bytes, 0, "Inter", "Regular", "Inter", {});
+    ASSERT_TRUE(other);
+    ASSERT_NE(other->glyph_outline(36), *cached) << "the two fonts draw glyph 36 differently";
+    other->id = face->id;
+    other->units_per_em = face->units_per_em;
+    EXPECT_EQ(glyph_path(*other, {{36, 0, 0}}, false, float(face->units_per_em)), *cached);
 }
 
 GlyphPath square() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "doc/drawing/effects.hpp"
+#include "fonts/fontdb.hpp"
 
 namespace quirewell::layout::wordart {
 namespace {
@@ -198,7 +199,9 @@ GlyphPath glyph_path(const fonts::FontFace& face, const std::vector<PlacedGlyph>
     const double k = synth_italic ? -0.21 : 0.0;
     for (const auto& g : glyphs) {
         if (!std::isfinite(g.x) || !std::isfinite(g.y)) continue;
-        for (auto e : face.glyph_outline(g.id)) {
+        const auto outline = fonts::FontDb::global().outline(face, g.id);
+        if (!outline) continue;
+        for (auto e : *outline) {
             for (auto& p : e.p) p = {g.x + s * (p.x + k * p.y), g.y + s * p.y};
             out.push_back(e);
         }

@@ -10,6 +10,7 @@
 #include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "base/white_space.hpp"
+#include "engine/cmd/mailings/merge_tables_internal.hpp"
 #include "engine/text/unicode.hpp"
 
 namespace quirewell::engine::cmd::mailings {

@@ -11,6 +11,7 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/mailings/fields.hpp"
+#include "engine/cmd/mailings/merge_tables_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"

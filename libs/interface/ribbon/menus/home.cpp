@@ -24,6 +24,13 @@ namespace quirewell::interface::ribbon {
 
 using engine::Json;
 
+// The labels of the line-spacing items, which their tests reach as well (declared again in them).
+namespace detail {
+// Each value in its shortest decimal form.
+std::vector<std::string> line_spacing_labels();
+}  // namespace detail
+using detail::line_spacing_labels;
+
 namespace {
 
 struct HomeChoice {
@@ -62,7 +69,7 @@ bool painted_bullet(std::string_view ch) {
 
 }  // namespace
 
-std::vector<std::string> line_spacing_labels() {
+std::vector<std::string> detail::line_spacing_labels() {
     std::vector<std::string> out;
     for (double v : kLineSpacings) {
         char text[32];

@@ -149,8 +149,6 @@ void shading_items(ribbon::RibbonContext& ctx);
 void borders_items(ribbon::RibbonContext& ctx);
 void find_items(ribbon::RibbonContext& ctx);
 void select_items(ribbon::RibbonContext& ctx);
-// The labels of the line-spacing items: each value in its shortest decimal form.
-std::vector<std::string> line_spacing_labels();
 
 // ---- Design ----
 void themes_items(ribbon::RibbonContext& ctx);
