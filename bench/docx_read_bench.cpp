@@ -145,7 +145,7 @@ void ParseBody(benchmark::State& state) {
     }
     std::size_t blocks = 0;
     for (auto _ : state) {
-        quirewell::xml::ElemStream s(*main, {}, "a:ext");
+        quirewell::xml::ElemStream s(*main);
         if (!s.start()) return state.SkipWithError("parse failed");
         s.enter();
         const auto mark = s.mark();

@@ -219,7 +219,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     d.body = doc::Blocks();
     d.styles = fmt::stylesheet(r.raw_styles, r.fonts);
     // The style sheet names the document's default font; the first of the font table is only
-    // the fallback.
+    // the fallback. Taken from the font table, Lists.doc's text (Calibri, as the office suite
+    // draws it) would show in Times New Roman.
     if (const auto ftc = stsh::default_font(r.table, fib.pair(1).first, fib.pair(1).second);
         ftc && *ftc < r.fonts.size() && !r.fonts[*ftc].empty())
         d.styles.defaultChr.font = r.fonts[*ftc];

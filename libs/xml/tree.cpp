@@ -125,74 +125,12 @@ private:
     std::vector<std::pair<std::string, std::string_view>> entries_;
 };
 
-// Prefixes of namespaces no table knows, kept below extension elements: the document's own
-// prefix unless a table or another such namespace has it, else "ns1", "ns2", ...
-class ForeignPrefixes {
-public:
-    ForeignPrefixes() { given_.reserve(kMax); }
-
-    std::string_view prefix(std::string_view uri, std::string_view wanted, const Bindings& extra) {
-        for (const auto& [u, p] : given_)
-            if (u == uri) return p;
-        if (given_.size() >= kMax) return "?";
-        // Namespaces that markup-compatibility requirements name have their own prefixes.
-        if (auto known = search(names::requirement_namespaces, uri)) wanted = *known;
-        std::string p = taken(wanted, extra, uri) ? std::string() : std::string(wanted);
-        for (std::size_t n = 1; p.empty(); ++n)
-            if (std::string c = "ns" + std::to_string(n); !taken(c, extra, uri)) p = std::move(c);
-        given_.emplace_back(std::string(uri), std::move(p));
-        return given_.back().second;
-    }
-
-private:
-    static constexpr std::size_t kMax = 64;
-
-    static bool valid_name(std::string_view p) {
-        auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-        if (p.empty() || p.size() > 32 || !letter(p[0])) return false;
-        return std::all_of(p.begin(), p.end(),
-                           [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; });
-    }
-    // Whether `p` cannot name `uri`: not a plain name, or a table's or another namespace's prefix.
-    bool taken(std::string_view p, const Bindings& extra, std::string_view uri) const {
-        if (!valid_name(p) || p == "xml" || p == "xmlns") return true;
-        auto in = [&](const auto& table) {
-            return std::any_of(table.begin(), table.end(),
-                               [&](const auto& b) { return b.first == p && b.second != uri; });
-        };
-        if (in(extra) || in(names::body_namespaces) || in(names::package_namespaces) || in(names::strict_namespaces) ||
-            in(names::alias_namespaces) || in(names::requirement_namespaces))
-            return true;
-        return std::any_of(given_.begin(), given_.end(), [&](const auto& g) { return g.second == p; });
-    }
-
-    // (uri, prefix); reserved once, so that the prefixes handed out stay where they are.
-    std::vector<std::pair<std::string, std::string>> given_;
-};
-
-// How names of unknown namespaces are given: dropped ("?"), or kept with their declarations.
-struct Foreign {
-    ForeignPrefixes* prefixes = nullptr;                                         // null: dropped
-    std::vector<std::pair<std::string_view, std::string_view>>* used = nullptr;  // (prefix, uri) to declare
-};
-
-std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra, PrefixCache& cache,
-                           const Foreign& foreign = {}) {
+std::string canonical_name(std::string_view raw, const Resolved& ns, const Bindings& extra, PrefixCache& cache) {
     std::size_t colon = raw.find(':');
     std::string_view local_raw = colon == std::string_view::npos ? raw : raw.substr(colon + 1);
     std::string local = utf8_lossy(local_raw);
     if (ns.state != NsState::Bound) return local;
-    std::string_view p = cache.prefix(ns.uri, extra);
-    if (p == "?" && foreign.prefixes) {
-        std::string_view wanted = colon == std::string_view::npos ? std::string_view() : raw.substr(0, colon);
-        p = foreign.prefixes->prefix(ns.uri, wanted, extra);
-        if (p != "?") {
-            auto& used = *foreign.used;
-            if (std::none_of(used.begin(), used.end(), [&](const auto& u) { return u.first == p; }))
-                used.emplace_back(p, ns.uri);
-        }
-    }
-    return qualify(p, local);
+    return qualify(cache.prefix(ns.uri, extra), local);
 }
 
 // Splits at Unicode white space into non-empty tokens.
@@ -577,7 +515,7 @@ struct TextRules {
 };
 
 // What a tag's element is to a read as text alone: its names not as written (or a declaration,
-// a value not as written, the extension point); named as written, but in no list; named in
+// a value not as written); named as written, but in no list; named in
 // `names`; in `any_below`; in `refused`.
 enum TextClass : std::uint8_t { kNotAsWritten = 0, kUnlisted, kListed, kAnyBelow, kRefused, kUnclassed };
 
@@ -586,10 +524,8 @@ enum TextClass : std::uint8_t { kNotAsWritten = 0, kUnlisted, kListed, kAnyBelow
 // to `names`, everything else to `nodes`.
 class TreeBuilder {
 public:
-    TreeBuilder(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below, Arena& names,
-                Arena& nodes, std::string& transcoded)
+    TreeBuilder(std::string_view bytes, const Bindings& extra, Arena& names, Arena& nodes, std::string& transcoded)
         : extra_(extra),
-          keep_foreign_below_(keep_foreign_below),
           names_arena_(names),
           arena_(nodes),
           reader_(decoded(bytes, transcoded)),
@@ -597,10 +533,9 @@ public:
           attr_names_(cache_bits(bytes.size())),
           state_(next_state()) {}
 
-    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below,
-                                 std::size_t limit = kMaxElements) {
+    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::size_t limit = kMaxElements) {
         Tree t;
-        TreeBuilder builder(bytes, extra, keep_foreign_below, *t.arena_, *t.arena_, t.arena_->text);
+        TreeBuilder builder(bytes, extra, *t.arena_, *t.arena_, t.arena_->text);
         builder.limit_ = limit;
         const Elem* root = QW_TRY(builder.start());
         if (!root) return std::unexpected(XmlError::malformed("no root element"));
@@ -775,7 +710,7 @@ public:
     // without children. Null otherwise, with nothing read: `finish` reads it as a tree, meeting
     // whatever fault or limit there is where it would have.
     const Elem* finish_as_text() {
-        if (!rules_ || empty_pending_ || at_eof_ || keep_from_ != kNone) return nullptr;
+        if (!rules_ || empty_pending_ || at_eof_) return nullptr;
         if (!declaring_.empty() && declaring_.back() == open_count()) return nullptr;
         const Reader::Mark mark = reader_.mark();
         const std::size_t counted = count_;
@@ -867,8 +802,7 @@ public:
     // tags and texts met before: what `start` and then `finish_as_text` would give. Null
     // otherwise, with nothing read and nothing noted, for those to read it.
     const Elem* start_as_text(std::uint64_t id, std::string_view name) {
-        if (!rules_ || empty_pending_ || ended_ || at_eof_ || keep_from_ != kNone || seen_state_ != state_)
-            return nullptr;
+        if (!rules_ || empty_pending_ || ended_ || at_eof_ || seen_state_ != state_) return nullptr;
         if (per_child_) count_ = 0;
         const Reader::Mark mark = reader_.mark();
         const std::size_t counted = count_;
@@ -983,7 +917,6 @@ private:
         e.source = source(ev.begin, ev.kind == EventKind::Start ? ev.begin : ev.end);
         if (ev.kind == EventKind::Start) {
             if (open_count() >= kMaxOpenElements) return std::unexpected(XmlError::limit("XML nesting too deep"));
-            if (keeps_) keep_from_ = open_count();
         } else {
             empty_pending_ = true;
         }
@@ -1034,7 +967,6 @@ private:
         }
         stack_.pop_back();
         starts_.pop_back();
-        if (keep_from_ != kNone && open_count() == keep_from_) keep_from_ = kNone;
         if (stack_.empty()) [[unlikely]]
             root_closed();
         return out;
@@ -1112,7 +1044,6 @@ private:
         bool as_written = false;  // every value stands as written
         // The id when the element is made from this alone (see built_as_written), else 0.
         std::uint64_t fast_id = 0;
-        bool keeps = false;                    // it is named `keep_foreign_below` (no such element is open)
         std::uint8_t text_class = kUnclassed;  // found when first asked for
     };
     using BuiltTags = std::array<BuiltTag, Reader::kTagIds>;
@@ -1148,11 +1079,11 @@ private:
     }
 
     // What the last tag was made into before, when it is a known tag (Reader::tag_id) met in
-    // this scope whose values all stood as written and that is not the extension point, while no
-    // extension point is open: its element is made from that alone (see `built_element`).
+    // this scope whose values all stood as written: its element is made from that alone (see
+    // `built_element`).
     [[gnu::always_inline]] const BuiltTag* built_as_written() const {
         const std::uint64_t id = reader_.tag_id();
-        if (!id || keep_from_ != kNone) return nullptr;
+        if (!id) return nullptr;
         const BuiltTag& b = (*built_tags_)[id & 0xFFFFu];
         return b.fast_id == id && b.scope == names_.scope() ? &b : nullptr;
     }
@@ -1165,7 +1096,6 @@ private:
     // Its attributes.
     [[gnu::always_inline]] std::span<const AttrView> built_attrs(const BuiltTag& b, std::string_view raw,
                                                                  void* attr_room) {
-        keeps_ = false;
         const std::size_t n = b.attr_count;
         if (n == 0) return {};
         auto* out =
@@ -1199,12 +1129,9 @@ private:
         const std::uint64_t begun_in = state_;
         const bool declaring = reader_.declares();
         if (declaring) open_scope(open_count() + 1);
-        declare_.clear();
-        Foreign foreign;
-        if (keep_from_ != kNone) foreign = {&foreign_prefixes_, &declare_};
         auto element_ns = [&] { return reader_.element_ns(); };
         // A tag the same as one met lately takes the names it had when the scope is the same.
-        const std::uint64_t id = foreign.prefixes ? 0 : reader_.tag_id();
+        const std::uint64_t id = reader_.tag_id();
         BuiltTag* built = nullptr;
         if (id) {
             if (!own_built_tags_) {
@@ -1215,65 +1142,48 @@ private:
         }
         const bool known = built && built->id == id && built->scope == names_.scope();
         Elem e;
-        e.name = foreign.prefixes ? foreign_name(raw, element_ns(), foreign)
-                 : known          ? built->name
-                                  : keyed(keyed_names_, names_, reader_.name_key(), raw, element_ns);
-        keeps_ = known ? built->keeps
-                       : keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() &&
-                             !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_);
-        if (keeps_) {
-            foreign = {&foreign_prefixes_, &declare_};
-            // The open elements hold it: their names no longer follow from their text alone.
-            for (Elem& open : stack_) open.source_state = 0;
-        }
-        e.source_state = foreign.prefixes ? 0 : begun_in;
+        e.name = known ? built->name : keyed(keyed_names_, names_, reader_.name_key(), raw, element_ns);
+        e.source_state = begun_in;
         const std::size_t count = reader_.attr_count();
-        if (count == 0 && declare_.empty()) {
+        if (count == 0) {
             if (built && !known) remember(*built, id, e.name, {}, raw, true);
             return e;
         }
         const bool plain = reader_.plain_values();
-        if (!foreign.prefixes) {
-            // The attributes go straight to the arena: no name there needs a declaration.
-            AttrView* out = attr_room
-                                ? attr_room
-                                : static_cast<AttrView*>(arena_.alloc(count * sizeof(AttrView), alignof(AttrView)));
-            std::size_t n = 0;
-            if (known) {
-                // A known tag declares nothing: its attributes are those of the tag it is the same as.
-                if (built->as_written) {
-                    // Its values stand where they stood in that tag, from the "<".
-                    const char* lt = raw.data() - 1;
-                    for (; n < count; ++n)
-                        new (out + n) AttrView(built->attrs[n], {lt + built->value_at[n], built->value_size[n]});
-                } else {
-                    for (const auto& a : reader_.attrs()) {
-                        const std::string_view name = built->attrs[n];
-                        const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
-                        new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
-                    }
+        AttrView* out =
+            attr_room ? attr_room : static_cast<AttrView*>(arena_.alloc(count * sizeof(AttrView), alignof(AttrView)));
+        std::size_t n = 0;
+        if (known) {
+            // A known tag declares nothing: its attributes are those of the tag it is the same as.
+            if (built->as_written) {
+                // Its values stand where they stood in that tag, from the "<".
+                const char* lt = raw.data() - 1;
+                for (; n < count; ++n)
+                    new (out + n) AttrView(built->attrs[n], {lt + built->value_at[n], built->value_size[n]});
+            } else {
+                for (const auto& a : reader_.attrs()) {
+                    const std::string_view name = built->attrs[n];
+                    const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+                    new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
                 }
-                e.attrs = std::span<const AttrView>(out, n);
-                return e;
             }
-            bool all_as_written = true;
-            for (const auto& a : reader_.attrs()) {
-                if (declaring && declares_namespace(a.name)) continue;
-                auto resolve = [&] {
-                    std::size_t colon = a.name.find(':');
-                    return colon == std::string_view::npos ? Resolved{}
-                                                           : reader_.resolve_prefix(a.name.substr(0, colon));
-                };
-                const std::string_view name = keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve);
-                const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
-                all_as_written &= as_written;
-                new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
-            }
-            if (n) e.attrs = std::span<const AttrView>(out, n);
-            if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n), raw, all_as_written);
+            e.attrs = std::span<const AttrView>(out, n);
             return e;
         }
-        foreign_attrs(e, declaring, plain, foreign);
+        bool all_as_written = true;
+        for (const auto& a : reader_.attrs()) {
+            if (declaring && declares_namespace(a.name)) continue;
+            auto resolve = [&] {
+                std::size_t colon = a.name.find(':');
+                return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
+            };
+            const std::string_view name = keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve);
+            const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
+            all_as_written &= as_written;
+            new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
+        }
+        if (n) e.attrs = std::span<const AttrView>(out, n);
+        if (built) remember(*built, id, e.name, std::span<const AttrView>(out, n), raw, all_as_written);
         return e;
     }
 
@@ -1283,8 +1193,7 @@ private:
                                     std::span<const AttrView> attrs, std::string_view raw, bool as_written) {
         built.id = id;
         built.as_written = as_written;
-        built.keeps = keeps_;
-        built.fast_id = as_written && !keeps_ ? id : 0;
+        built.fast_id = as_written ? id : 0;
         built.scope = names_.scope();
         built.name = name;
         built.attr_count = static_cast<std::uint8_t>(attrs.size());
@@ -1703,7 +1612,6 @@ private:
         auto element_ns = [&] { return reader_.element_ns(); };
         const std::string_view name = keyed(keyed_names_, names_, reader_.name_key(), raw, element_ns);
         if (!same_name(name, raw) || !declarable(name)) return kNotAsWritten;
-        if (!keep_foreign_below_.empty() && same_name(name, keep_foreign_below_)) return kNotAsWritten;
         const bool plain = reader_.plain_values();
         for (const auto& a : reader_.attrs()) {
             if (!plain && !plain_value(a.value)) return kNotAsWritten;
@@ -1716,7 +1624,7 @@ private:
         }
         // Kept as `make_element` keeps what it makes of a known tag, so that the tag is known the
         // next time.
-        if (const std::uint64_t id = reader_.tag_id(); id && keep_from_ == kNone) {
+        if (const std::uint64_t id = reader_.tag_id()) {
             if (!own_built_tags_) {
                 own_built_tags_ = std::make_unique<BuiltTags>();
                 built_tags_ = own_built_tags_.get();
@@ -1730,7 +1638,6 @@ private:
                 };
                 attrs_.emplace_back(keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve), a.value);
             }
-            keeps_ = false;
             remember((*own_built_tags_)[id & 0xFFFFu], id, name, attrs_, raw, true);
         }
         return text_class_of(name);
@@ -1757,31 +1664,7 @@ private:
         state_ = next_state();
     }
 
-    [[gnu::noinline]] std::string_view foreign_name(std::string_view raw, const Resolved& ns, const Foreign& foreign) {
-        return names_arena_.copy(canonical_name(raw, ns, extra_, prefixes_, foreign));
-    }
-
-    // The attributes of an element where unknown namespaces keep their prefixes, with the
-    // declarations they need.
-    [[gnu::noinline]] void foreign_attrs(Elem& e, bool declaring, bool plain, const Foreign& foreign) {
-        attrs_.clear();
-        for (const auto& a : reader_.attrs()) {
-            if (declaring && declares_namespace(a.name)) continue;
-            auto resolve = [&] {
-                std::size_t colon = a.name.find(':');
-                return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
-            };
-            std::string_view name = foreign_name(a.name, resolve(), foreign);
-            const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
-            attrs_.emplace_back(name, as_written ? a.value : value_of(e, name, a.value));
-        }
-        for (const auto& [p, uri] : declare_)
-            attrs_.emplace_back(names_arena_.copy(qualify("xmlns", p)), arena_.copy(uri));
-        e.attrs = arena_.copy(std::span<const AttrView>(attrs_));
-    }
-
     const Bindings& extra_;
-    std::string_view keep_foreign_below_;
     Arena& names_arena_;
     Arena& arena_;
     Reader reader_;
@@ -1808,13 +1691,7 @@ private:
     static const BuiltTags* no_built_tags();
     std::unique_ptr<BuiltTags> own_built_tags_;
     const BuiltTags* built_tags_ = no_built_tags();
-    // Below the first open element named `keep_foreign_below` (its index in the stack), unknown
-    // namespaces keep their prefixes.
-    std::size_t keep_from_ = kNone;
-    bool keeps_ = false;  // the element made last is the first named `keep_foreign_below`
-    ForeignPrefixes foreign_prefixes_;
     std::uint64_t state_;  // changes whenever the namespace bindings do
-    std::vector<std::pair<std::string_view, std::string_view>> declare_;
     const TextRules* rules_ = nullptr;
     struct SeenHash {
         using is_transparent = void;
@@ -1845,9 +1722,7 @@ Tree::Tree(Tree&&) noexcept = default;
 Tree& Tree::operator=(Tree&&) noexcept = default;
 Tree::~Tree() = default;
 
-XmlResult<Tree> Tree::parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
-    return TreeBuilder::parse(bytes, extra, keep_foreign_below);
-}
+XmlResult<Tree> Tree::parse(std::string_view bytes, const Bindings& extra) { return TreeBuilder::parse(bytes, extra); }
 
 namespace {
 
@@ -1911,12 +1786,11 @@ struct ElemStream::State {
     std::string transcoded;
     Arena names, nodes;
     TreeBuilder builder;
-    State(std::string_view bytes, Bindings e, std::string_view keep)
-        : extra(std::move(e)), builder(bytes, extra, keep, names, nodes, transcoded) {}
+    State(std::string_view bytes, Bindings e) : extra(std::move(e)), builder(bytes, extra, names, nodes, transcoded) {}
 };
 
-ElemStream::ElemStream(std::string_view bytes, Bindings extra, std::string_view keep_foreign_below)
-    : state_(std::make_unique<State>(bytes, std::move(extra), keep_foreign_below)) {}
+ElemStream::ElemStream(std::string_view bytes, Bindings extra)
+    : state_(std::make_unique<State>(bytes, std::move(extra))) {}
 ElemStream::~ElemStream() = default;
 ElemStream::ElemStream(ElemStream&&) noexcept = default;
 
@@ -2120,7 +1994,7 @@ struct BlockStream::State {
     // first item.
     XmlResult<void> open() {
         const std::string_view bytes = QW_TRY(std::exchange(source, nullptr)());
-        builder.emplace(bytes, options.extra, options.keep_foreign_below, names, nodes, transcoded);
+        builder.emplace(bytes, options.extra, names, nodes, transcoded);
         if (!options.as_text.empty()) {
             rules.names = options.text_names;
             rules.any_below = options.text_any_below;
@@ -2362,7 +2236,7 @@ XmlResult<Tree> BlockStream::tree_of(std::string_view text) const {
     for (const auto& [prefix, uri] : names::body_namespaces) declare(prefix, uri);
     for (const auto& [prefix, uri] : state_->options.extra) declare(prefix, uri);
     wrapped.append(">").append(text).append("</t>");
-    const Tree whole = QW_TRY(TreeBuilder::parse(wrapped, state_->options.extra, {}, kMaxChildElements + 1));
+    const Tree whole = QW_TRY(TreeBuilder::parse(wrapped, state_->options.extra, kMaxChildElements + 1));
     const Elem* element = nullptr;
     for (const Elem* c : whole.elements()) element = element ? element : c;
     if (!element) return std::unexpected(XmlError::malformed("no element"));
@@ -2372,8 +2246,8 @@ bool BlockStream::threaded() const { return state_->worker.joinable(); }
 
 void* BlockStreamRoom::alloc(std::size_t n, std::size_t align) { return arena_.alloc(n, align); }
 
-XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
-    Tree t = QW_TRY(Tree::parse(bytes, extra, keep_foreign_below));
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra) {
+    Tree t = QW_TRY(Tree::parse(bytes, extra));
     return t.to_el();
 }
 

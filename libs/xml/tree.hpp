@@ -84,13 +84,7 @@ void push_text(El& el, std::string_view text);
 using Bindings = std::vector<names::Binding>;
 
 // Parses one XML document into its root element. `extra` is searched before the fixed tables.
-// Below an element named `keep_foreign_below` (an extension point such as "a:ext", where any
-// namespace may appear), elements and attributes of namespaces no table knows keep the prefix
-// the document gave them (numbered when it is taken) instead of "?", and every element using one
-// declares it with an "xmlns:" attribute, so that any subtree can be written on its own. Named
-// "?" there, a drawing's extensions in other vocabularies (a picture's resolution settings and the
-// like) would be left out of every save.
-XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {}, std::string_view keep_foreign_below = {});
+XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra = {});
 
 // For input of at least two bytes beginning with a UTF-16 byte-order mark: the rest transcoded to
 // UTF-8 (a last odd byte ignored, unpaired surrogates as U+FFFD); otherwise nothing.

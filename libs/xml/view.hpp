@@ -115,8 +115,7 @@ class Arena;
 class Tree : public Elem {
 public:
     // Parses like `parse_ns`. Views into `bytes` (unless it is UTF-16) stay valid while it does.
-    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra = {},
-                                 std::string_view keep_foreign_below = {});
+    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra = {});
     // A copy that depends on nothing else.
     static Tree of(const El& e);
     static Tree of(const Elem& e);
@@ -140,7 +139,7 @@ private:
 // next call; those `finish` gives until `release` frees everything given after the mark it names.
 class ElemStream {
 public:
-    explicit ElemStream(std::string_view bytes, Bindings extra = {}, std::string_view keep_foreign_below = {});
+    explicit ElemStream(std::string_view bytes, Bindings extra = {});
     ~ElemStream();
     ElemStream(ElemStream&&) noexcept;
     ElemStream& operator=(ElemStream&&) = delete;
@@ -179,7 +178,6 @@ private:
 // How a BlockStream (below) reads.
 struct BlockStreamOptions {
     Bindings extra;
-    std::string_view keep_foreign_below;
     std::vector<std::vector<std::string>> enter;
     // Whether the parse runs on a thread of its own: only for a text of `threaded_from`
     // bytes or more, when the process may run on more than one processor (or always / never).

@@ -273,10 +273,10 @@ ZipResult<std::optional<xml::El>> Package::xml(std::string_view name) const {
     return std::optional<xml::El>(std::move(el));
 }
 
-ZipResult<std::optional<xml::Tree>> Package::tree(std::string_view name, std::string_view keep_foreign_below) const {
+ZipResult<std::optional<xml::Tree>> Package::tree(std::string_view name) const {
     const std::string* bytes = get(name);
     if (!bytes) return std::optional<xml::Tree>();
-    auto t = QW_TRY(xml::Tree::parse(*bytes, {}, keep_foreign_below));
+    auto t = QW_TRY(xml::Tree::parse(*bytes));
     return std::optional<xml::Tree>(std::move(t));
 }
 

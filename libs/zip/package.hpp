@@ -108,10 +108,9 @@ struct Package {
     std::size_t forget(std::string_view name, std::size_t begin, std::size_t end);
     // The part parsed as XML; nothing when the part is absent.
     ZipResult<std::optional<xml::El>> xml(std::string_view name) const;
-    // The same as a read-only tree, whose views point into the package, `keep_foreign_below` as
-    // for `xml::parse_ns`. bug65649.docx's styles
+    // The same as a read-only tree, whose views point into the package. bug65649.docx's styles
     // part (2.5 MB) parses so in 6 ms at 11 MiB, as owned elements in 17 ms at 23 MiB.
-    ZipResult<std::optional<xml::Tree>> tree(std::string_view name, std::string_view keep_foreign_below = {}) const;
+    ZipResult<std::optional<xml::Tree>> tree(std::string_view name) const;
     // The relationships of a part ("" for the package itself); never fails.
     Rels rels(std::string_view part) const;
 

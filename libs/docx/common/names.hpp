@@ -19,10 +19,6 @@ inline constexpr std::string_view ns_w2003 = "http://schemas.microsoft.com/offic
 inline constexpr std::string_view ns_wx2003 = "http://schemas.microsoft.com/office/word/2003/auxHint";
 inline constexpr std::string_view ns_aml = "http://schemas.microsoft.com/aml/2001/core";
 
-// DrawingML's extension element: story parts keep the markup of any namespace below it (see
-// `xml::parse_ns`), so that drawings saved from their markup keep their extensions.
-inline constexpr std::string_view extension_element = "a:ext";
-
 // The "w:uri" of the compatibility settings of word-processing documents.
 inline constexpr std::string_view compat_setting_uri = "http://schemas.microsoft.com/office/word";
 

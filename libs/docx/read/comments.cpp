@@ -46,7 +46,7 @@ void Reader::read_comments() {
             break;
         }
     if (!rel || rel->external) return;
-    auto parsed = pkg.tree(rel->target, names::extension_element);
+    auto parsed = pkg.tree(rel->target);
     if (!parsed) return warn_unreadable("comments", parsed.error());
     if (!*parsed) return;
     Rels rels = pkg.rels(rel->target);

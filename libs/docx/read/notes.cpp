@@ -19,7 +19,6 @@ DocxResult<void> Reader::read_notes(std::string_view part_name, bool footnotes) 
     // takes about four times its bytes beside the document (a part of 43.5 MB: 183 MiB more at
     // the peak), where reading it a note at a time holds one note's elements.
     xml::BlockStream::Options options;
-    options.keep_foreign_below = names::extension_element;
     options.threading = xml::BlockStream::Options::Threading::never;
     xml::BlockStream stream(*bytes, std::move(options));
     Rels rels = pkg.rels(part_name);

@@ -233,7 +233,6 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
     // The body is read a block (a table a row) at a time as it is parsed: its tree is never held
     // whole.
     xml::BlockStream::Options options;
-    options.keep_foreign_below = names::extension_element;
     options.threading = xml::BlockStreamOptions::Threading::never;
     options.enter = {{"w:body"}, {"w:tbl"}};
     // Paragraphs of the plain form are read from their text, without a tree made and walked.

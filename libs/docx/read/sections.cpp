@@ -169,7 +169,8 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
         }
     }
     // The pages draw a side's space from the page edge: a space measured from the text becomes
-    // the margin less that space.
+    // the margin less that space. Taken as it stands, the office suite's borders (14 pt from the
+    // text) would be drawn 14 pt from the page edge, some 45 pt from where the file puts them.
     if (from_text && s.pageBorders) {
         const auto from_edge = [](std::optional<doc::props::Border>& side, float margin) {
             if (side) side->space = std::max(0.0f, (std::isfinite(margin) ? margin : 0.0f) - side->space);
@@ -204,7 +205,7 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
             if (!added) continue;
             id = *added;
             hf_parts[rel->target] = id;
-            auto parsed = pkg.tree(rel->target, names::extension_element);
+            auto parsed = pkg.tree(rel->target);
             if (parsed && *parsed) {
                 Rels part_rels = pkg.rels(rel->target);
                 ++story_depth;
@@ -218,7 +219,9 @@ SectionProps Reader::read_section(const El& el, const Rels& rels) {
                 flush_pending(ctx, blocks);
                 if (!blocks.empty()) doc.parts[id].blocks = std::move(blocks);
             } else if (!parsed) {
-                warn_unreadable(ref.footer ? "footer" : "header", parsed.error());
+                // Left empty, with no warning; the text it held still counts as unread, so that
+                // the file opens as a damaged one.
+                xml::note_text_left_unread();
             }
         }
         HeaderSet& set = ref.footer ? s.footers : s.headers;

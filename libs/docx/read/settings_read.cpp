@@ -62,6 +62,7 @@ bool to_transitional(xml::El& el, int depth, std::set<std::string, std::less<>>&
         auto colon = name.find(':');
         if (colon == std::string_view::npos) return;
         std::string_view prefix = name.substr(0, colon);
+        if (prefix == "?") return;  // left out when written
         if (prefix == "xmlns")
             declared.insert(std::string(name.substr(colon + 1)));
         else if (prefix != "xml")
@@ -81,10 +82,10 @@ bool to_transitional(xml::El& el, int depth, std::set<std::string, std::less<>>&
 }
 
 // A Strict theme part in the Transitional vocabulary we write, with what the model does not read
-// of it (fonts per script, effect and background styles, extensions); nothing when it names a
-// namespace that cannot be declared again.
+// of it (fonts per script, effect and background styles); nothing when it names a namespace that
+// cannot be declared again.
 std::optional<std::string> transitional_theme(std::string_view bytes) {
-    auto parsed = parse_ns(bytes, {}, "a:ext");
+    auto parsed = parse_ns(bytes);
     if (!parsed || parsed->name != "a:theme") return std::nullopt;
     xml::El root = std::move(*parsed);
     std::set<std::string, std::less<>> used, declared;

@@ -886,8 +886,8 @@ TEST(FidelityTheme, TheFillStylesShapesReferToAreKept) {
 }
 
 // A Strict theme comes back in the Transitional vocabulary of the package we write, with what the
-// model does not read of it (fonts per script, fill and effect styles, the theme family), its
-// percentages in thousandths; written fresh once the theme changes.
+// model does not read of it (fonts per script, fill and effect styles), its percentages in
+// thousandths; written fresh once the theme changes.
 TEST(FidelityStrict, ThemeIsKeptInTheTransitionalVocabulary) {
     std::string bytes = read_fixture("docx/Strict01.docx");
     auto d = read::read(bytes);
@@ -899,8 +899,10 @@ TEST(FidelityStrict, ThemeIsKeptInTheTransitionalVocabulary) {
     EXPECT_NE(theme.find(R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"), std::string::npos);
     EXPECT_NE(theme.find(R"(<a:lumMod val="110000"/>)"), std::string::npos);
     EXPECT_EQ(theme.find(R"(%")"), std::string::npos);
-    EXPECT_NE(theme.find("<thm15:themeFamily "), std::string::npos);
-    EXPECT_NE(theme.find(R"(xmlns:thm15="http://schemas.microsoft.com/office/thememl/2012/main")"), std::string::npos);
+    // The theme family's extension is of a vocabulary the reader does not know: left out, and
+    // no declaration of it is needed.
+    EXPECT_EQ(theme.find("themeFamily"), std::string::npos);
+    EXPECT_EQ(theme.find("?:"), std::string::npos);
     EXPECT_NE(theme.find(R"(<a:font script="Jpan")"), std::string::npos);
     auto parsed = xml::parse_ns(theme);
     ASSERT_TRUE(parsed.has_value());

@@ -721,6 +721,25 @@ TEST(ReadSections, PageSetupAndSharedHeaders) {
     EXPECT_EQ(d.parts.at(*s1.footers.first).blocks[0]->para()->text, "");
 }
 
+// A header or footer part that is not well-formed leaves its part with one empty paragraph, and
+// the open logs nothing about it.
+TEST(ReadSections, UnreadableHeaderPartIsLeftEmptyQuietly) {
+    Pkg p{R"(<w:p/><w:sectPr><w:headerReference w:type="default" r:id="rH"/>)"
+          R"(<w:footerReference w:type="default" r:id="rF"/></w:sectPr>)",
+          {{"rH", "header", "header1.xml"}, {"rF", "footer", "footer1.xml"}},
+          {{"word/header1.xml", part_xml("w:hdr", "<w:p><w:r><w:t>head</w:t></w:r></w:p><w:p a=\"")},
+           {"word/footer1.xml", "<w:ftr>&amp</w:ftr>"}}};
+    watch_warnings();
+    auto d = open_parts(p);
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+    for (auto slot : {d.lastSection.headers.default_, d.lastSection.footers.default_}) {
+        ASSERT_TRUE(slot);
+        const auto& blocks = d.parts.at(*slot).blocks;
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0]->para()->text, "");
+    }
+}
+
 // The printer's paper code and the passing on of endnotes are not part of a section's setup:
 // a section that has them reads as one without.
 TEST(ReadSections, PaperCodeAndPassedOnEndnotesAreNotRead) {

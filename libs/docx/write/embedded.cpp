@@ -43,7 +43,7 @@ std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, 
     e.markup_budget -= embedded.xml.size();
 
     // 2. Markup that does not parse is left out quietly.
-    auto parsed = parse_ns(embedded.xml, {}, names::extension_element);
+    auto parsed = parse_ns(embedded.xml);
     if (!parsed) return std::nullopt;
     El tree = std::move(*parsed);
 

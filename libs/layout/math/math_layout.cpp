@@ -73,7 +73,9 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
     if (rc.vertAlign != doc::props::VertAlign::baseline) size *= 0.65f;
     // The size set on the equation's text stands for the whole equation unless the run holding
     // it is raised or lowered: the files set it on the math runs, and taking the paragraph's
-    // size instead would draw a 20-point equation's fences, rules and operators at 11 points.
+    // size instead would draw a 20-point equation's fences, rules and operators at 11 points
+    // (equation.docx's 18-point equations, whose paragraphs set no size, would show their
+    // summation signs at 10.5 points beside 18-point letters).
     if (rc.vertAlign == doc::props::VertAlign::baseline)
         if (auto first = first_size(tree.nodes, 0)) size = *first;
     c.size = std::clamp(size, 1.0f, 1638.0f);
@@ -101,9 +103,10 @@ MathLayout layout_equation(const doc::math::Math& tree, std::string_view linear,
         if (display && list.size() >= 2)
             wrap = total > W + 0.01f || std::any_of(list.begin() + 1, list.end(), [](const Bx& a) { return a.brk; });
         if (!display && list.size() >= 2 && total > W + 0.01f) {
-            // An inline equation wider than a whole line would run past the margin: it is set
-            // as lines, broken at its operators and, where a stretch alone is too wide, between
-            // its atoms, each line starting at the left.
+            // An inline equation wider than a whole line would run past the margin (equation.docx's
+            // run on to 950 pt, past the page's edge, their ends never drawn): it is set as lines,
+            // broken at its operators and, where a stretch alone is too wide, between its atoms,
+            // each line starting at the left.
             dm::MathProps inline_props = props;
             inline_props.wrapIndent = 0;
             inline_props.wrapRight = false;

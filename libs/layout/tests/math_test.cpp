@@ -1324,11 +1324,16 @@ TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
     const Page& page = laid.pages[0];
     std::string drawn;
     std::size_t equations = 0;
+    // Its equations set 18 pt on their math runs only (the paragraphs set no size: 10.5 pt): their
+    // summation signs are drawn at that size or larger, as the letters are.
+    float sum_size = 0;
     for (const auto& c : display::page_display(*d, page, {}))
         if (const auto* g = std::get_if<display::Glyphs>(&c)) {
             drawn += g->text;
             EXPECT_TRUE(g->face) << g->text;
+            if (g->text.find("\u2211") != std::string::npos && sum_size == 0) sum_size = g->size;
         }
+    EXPECT_GE(sum_size, 18);
     for (const std::string& piece :
          {std::string("\u2211"), std::string("\u221E"), italic("n") + "\U0001D70B" + italic("x"), std::string("\u27E8"),
           std::string("\u2203"), std::string("\u03B1\u03BA\u03B3")})

@@ -89,10 +89,9 @@ TEST(ParseNs, ExtraBindingsAreSearchedFirst) {
               "?:wordDocument");
 }
 
-// Below extension elements, unknown namespaces keep the document's prefixes and declare them on
-// every element that uses one, so that the subtree is written out whole; elsewhere they are left
-// out as before.
-TEST(ParseNs, ForeignNamespacesKeptBelowExtensions) {
+// Below an extension element as anywhere else, names of namespaces no table knows get the "?"
+// prefix (a prefix a table gives another namespace included) and are left out when written.
+TEST(ParseNs, UnknownNamespacesBelowExtensionsAreMarked) {
     const std::string a = "http://schemas.openxmlformats.org/drawingml/2006/main";
     const std::string xml =
         "<a:blip xmlns:a=\"" + a +
@@ -100,34 +99,19 @@ TEST(ParseNs, ForeignNamespacesKeptBelowExtensions) {
         "<a:ext uri=\"{28A0092B}\" z:flag=\"1\"><a14:useLocalDpi xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" val=\"0\"/>"
         "<x:b xmlns:x=\"urn:x\" x:c=\"2\"><x:d/></x:b><w:e xmlns:w=\"urn:not-w\"/><y:f xmlns:y=\"urn:x\"/></a:ext>"
         "</a:extLst><z:after/></a:blip>";
-    auto kept = parse_ns(xml, {}, "a:ext");
-    ASSERT_TRUE(kept);
-    const El* ext = kept->find("a:ext");
+    auto parsed = parse_ns(xml);
+    ASSERT_TRUE(parsed);
+    const El* ext = parsed->find("a:ext");
     ASSERT_NE(ext, nullptr);
-    EXPECT_EQ(kept->els()[0]->name, "?:top");
-    EXPECT_EQ(kept->els()[2]->name, "?:after");
-    EXPECT_EQ(ext->attrs, (Attrs{{"uri", "{28A0092B}"}, {"z:flag", "1"}, {"xmlns:z", "urn:z"}}));
-    auto kids = ext->els();
-    ASSERT_EQ(kids.size(), 4u);
-    // A namespace that markup-compatibility requirements name keeps its own prefix.
-    EXPECT_EQ(kids[0]->name, "a14:useLocalDpi");
-    EXPECT_EQ(kids[0]->attrs,
-              (Attrs{{"val", "0"}, {"xmlns:a14", "http://schemas.microsoft.com/office/drawing/2010/main"}}));
-    EXPECT_EQ(kids[1]->name, "x:b");
-    EXPECT_EQ(kids[1]->attrs, (Attrs{{"x:c", "2"}, {"xmlns:x", "urn:x"}}));
-    EXPECT_EQ(kids[1]->els()[0]->attrs, (Attrs{{"xmlns:x", "urn:x"}}));
-    // A prefix the tables give another namespace is numbered; one namespace keeps one prefix.
-    EXPECT_EQ(kids[2]->name, "ns1:e");
-    EXPECT_EQ(kids[3]->name, "x:f");
-    // The extension written alone parses back to the same names.
-    auto again = parse_ns("<r xmlns:a=\"" + a + "\">" + ext->to_xml() + "</r>", {}, "a:ext");
-    ASSERT_TRUE(again);
-    EXPECT_EQ(*again->els()[0], *ext);
-    // Without the option nothing changes.
-    auto plain = parse_ns(xml);
-    ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->find("a:ext")->els()[0]->name, "?:useLocalDpi");
-    EXPECT_EQ(plain->find("a:ext")->to_xml(), R"(<a:ext uri="{28A0092B}"></a:ext>)");
+    EXPECT_EQ(parsed->els()[0]->name, "?:top");
+    EXPECT_EQ(parsed->els()[2]->name, "?:after");
+    EXPECT_EQ(ext->attrs, (Attrs{{"uri", "{28A0092B}"}, {"?:flag", "1"}}));
+    std::vector<std::string> names;
+    for (const El* k : ext->els()) names.push_back(k->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"?:useLocalDpi", "?:b", "?:e", "?:f"}));
+    EXPECT_EQ(ext->els()[0]->attrs, (Attrs{{"val", "0"}}));
+    EXPECT_EQ(ext->els()[1]->els()[0]->name, "?:d");
+    EXPECT_EQ(ext->to_xml(), R"(<a:ext uri="{28A0092B}"></a:ext>)");
 }
 
 TEST(ParseNs, AttributesKeepOrderDuplicatesAndXmlPrefix) {

@@ -26,15 +26,15 @@ namespace {
 
 const std::string kWordMain = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
 
-Tree view_of(std::string_view xml, std::string_view keep_foreign_below = {}) {
-    auto r = Tree::parse(xml, {}, keep_foreign_below);
+Tree view_of(std::string_view xml) {
+    auto r = Tree::parse(xml);
     EXPECT_TRUE(r) << (r ? "" : r.error().message()) << " for " << xml;
     return r ? std::move(*r) : Tree::of(El());
 }
 
 // The views say what the owned tree says, whatever had to be resolved on the way: references
 // joined to the text around them, CDATA, normalised and repaired attribute values, requirements,
-// foreign namespaces kept below extensions, byte-order marks and UTF-16.
+// unknown namespaces (below extensions too), byte-order marks and UTF-16.
 TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
     const std::string ns = " xmlns:w=\"" + kWordMain + "\"";
     const std::vector<std::string> cases = {
@@ -51,9 +51,9 @@ TEST(Tree, ViewsHoldWhatTheOwnedTreeHolds) {
         "<x:b xmlns:x=\"urn:x\" x:c=\"2\"><x:d/></x:b></a:ext>",
     };
     for (const std::string& xml : cases) {
-        auto owned = parse_ns(xml, {}, "a:ext");
+        auto owned = parse_ns(xml);
         ASSERT_TRUE(owned) << xml;
-        EXPECT_EQ(view_of(xml, "a:ext").to_el(), *owned) << xml;
+        EXPECT_EQ(view_of(xml).to_el(), *owned) << xml;
     }
     // Text pieces joined across references come out as one text node.
     Tree t = view_of(cases[1]);
@@ -180,17 +180,6 @@ TEST(Tree, TagsMetBeforeReadAsTheyStand) {
         ASSERT_FALSE(got) << body;
         EXPECT_EQ(got.error(), moved(want.error())) << body;
     }
-    // Below extension points, the same tags keep the prefixes of unknown namespaces.
-    const std::string ext = "<a:ext uri=\"u\"><x:b xmlns:x=\"urn:x\" x:c=\"1\"/></a:ext>";
-    const std::string a_ns = " xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"";
-    for (const std::string& body : {ext + ext + "<a:ext/><a:ext/>" + ext, "<a:ext/><a:ext/>" + ext + ext}) {
-        const std::string short_text = "<r" + a_ns + ">" + body + "</r>";
-        const std::string long_text = "<r" + a_ns + ">" + filler + body + "</r>";
-        Tree t = view_of(long_text, "a:ext"), want = view_of(short_text, "a:ext");
-        EXPECT_EQ(t.to_el(), want.to_el()) << body;
-        for (std::size_t i = 0; i < t.els().size() && i < want.els().size(); ++i)
-            expect_same_sources(*t.els()[i], *want.els()[i]);
-    }
 }
 
 // Elements alike in their text and in whether a parse state stands for them.
@@ -286,13 +275,13 @@ TEST(Tree, CopiesStandAlone) {
 // Each element read to its end carries its text as written and the state the parse began it in:
 // equal texts met while no namespace declaration began or ended between them share a state, and
 // one that other bindings are in scope for (a redeclared prefix, another document) does not;
-// elements at or below an extension point (and those holding one) and copies carry none.
+// copies carry none.
 TEST(Tree, ElementsCarryTheirTextAndTheStateTheyBeganIn) {
     const std::string a = "<w:b w:val=\"1\"/>", r = "<w:r><w:t>x &amp; y</w:t></w:r>";
     const std::string xml = "<w:p xmlns:w=\"" + kWordMain + "\">" + a + r + a + r + "<w:s xmlns:w=\"urn:other\">" + a +
                             "</w:s><w:e><a:ext xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">" + r +
                             "</a:ext></w:e>" + a + "</w:p>";
-    Tree t = view_of(xml, "a:ext");
+    Tree t = view_of(xml);
     const auto els = t.els();
     ASSERT_EQ(els.size(), 7u);
     EXPECT_EQ(t.source, xml);
@@ -308,19 +297,18 @@ TEST(Tree, ElementsCarryTheirTextAndTheStateTheyBeganIn) {
     EXPECT_NE(redeclared->source_state, 0u);
     EXPECT_NE(redeclared->source_state, els[0]->source_state);
     EXPECT_NE(redeclared->name, els[0]->name);
-    // The extension, what is below it and what holds it.
-    EXPECT_EQ(els[5]->source_state, 0u);
-    EXPECT_EQ(els[5]->els()[0]->source_state, 0u);
-    EXPECT_EQ(els[5]->els()[0]->els()[0]->source_state, 0u);
-    EXPECT_EQ(t.source_state, 0u);
+    // An extension and what is below it are elements like any other.
+    EXPECT_NE(els[5]->source_state, 0u);
+    EXPECT_NE(els[5]->els()[0]->source_state, 0u);
+    EXPECT_EQ(els[5]->els()[0]->els()[0]->source, r);
     // Another parse of the same text begins in states of its own.
-    Tree again = view_of(xml, "a:ext");
+    Tree again = view_of(xml);
     EXPECT_EQ(again.els()[0]->source, a);
     EXPECT_NE(again.els()[0]->source_state, els[0]->source_state);
     EXPECT_TRUE(Tree::of(*els[1]).source.empty());
     EXPECT_TRUE(Tree::of(*els[1]).child("w:t")->source.empty());
     // A stream's element has its text once it is finished.
-    ElemStream st(xml, {}, "a:ext");
+    ElemStream st(xml);
     ASSERT_TRUE(st.start());
     st.enter();
     ASSERT_TRUE(st.start());
@@ -389,9 +377,9 @@ std::string described(const Elem& e, bool whole) {
 }
 
 // What a synchronous stream gives when walked with the same rule.
-std::vector<std::string> walked(std::string_view xml, const Levels& enter, std::string_view keep) {
+std::vector<std::string> walked(std::string_view xml, const Levels& enter) {
     std::vector<std::string> out;
-    ElemStream s(xml, {}, keep);
+    ElemStream s(xml);
     std::size_t depth = 0;
     while (true) {
         auto c = s.start();
@@ -456,10 +444,8 @@ std::vector<std::string> streamed(BlockStream& s) {
     }
 }
 
-BlockStream::Options options(Threading threading, std::size_t batch_bytes = 0, std::size_t ahead = 0,
-                             std::string_view keep = {}) {
+BlockStream::Options options(Threading threading, std::size_t batch_bytes = 0, std::size_t ahead = 0) {
     BlockStream::Options o;
-    o.keep_foreign_below = keep;
     o.enter = kDocxLevels;
     o.threading = threading;
     // A threaded parse stays on its thread even where this machine puts both on one processor,
@@ -519,7 +505,7 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
         doc +
             "<w:background/><w:body><w:p/><w:tbl><w:tblPr/><w:tr><w:tc><w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr>"
             "</w:tbl></w:tc></w:tr><w:tr/></w:tbl><w:tbl/><w:sectPr/></w:body><w:tail>t</w:tail></w:document>",
-        // Namespaces declared on inner elements, a prefix redeclared, foreign names kept below an
+        // Namespaces declared on inner elements, a prefix redeclared, unknown names below an
         // extension.
         doc +
             "<w:body xmlns:x=\"urn:x\"><w:tbl xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\">"
@@ -563,10 +549,10 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
                                    {Threading::always, 1, 1, 1}, {Threading::always, 1, 8, 2},
                                    {Threading::always, 1, 5, 3}, {Threading::always, 200, 2, 1}};
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        const std::vector<std::string> want = walked(cases[i], kDocxLevels, "a:ext");
+        const std::vector<std::string> want = walked(cases[i], kDocxLevels);
         for (const Way& way : ways) {
             auto check = [&] {
-                BlockStream::Options o = options(way.threading, way.batch_bytes, way.ahead, "a:ext");
+                BlockStream::Options o = options(way.threading, way.batch_bytes, way.ahead);
                 o.together_limit = way.together_limit;
                 BlockStream s(cases[i], o);
                 EXPECT_EQ(s.threaded(), way.threading == Threading::always);
@@ -580,10 +566,9 @@ TEST(BlockStream, GivesWhatTheSynchronousStreamGives) {
         }
     }
     // The cases cover what they say.
-    for (std::size_t i : {3, 4, 5, 6, 8})
-        EXPECT_EQ(walked(cases[i], kDocxLevels, {}).back().substr(0, 5), "fault") << i;
-    EXPECT_EQ(walked(cases[3], kDocxLevels, {}).size(), 2u);
-    EXPECT_EQ(walked(cases[15], kDocxLevels, {})[1].substr(0, 5), "start");
+    for (std::size_t i : {3, 4, 5, 6, 8}) EXPECT_EQ(walked(cases[i], kDocxLevels).back().substr(0, 5), "fault") << i;
+    EXPECT_EQ(walked(cases[3], kDocxLevels).size(), 2u);
+    EXPECT_EQ(walked(cases[15], kDocxLevels)[1].substr(0, 5), "start");
 }
 
 // A large text goes to a thread of its own unless told otherwise; a small one does not.
@@ -699,7 +684,7 @@ TEST(BlockStream, TextFromASourceAndGivenBack) {
 TEST(BlockStream, ComesBackToTheReadersThreadFromASharedProcessor) {
     const std::string xml = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + numbered_body(3000) + "<w:tbl>" +
                             numbered_body(200) + "</w:tbl></w:body></w:document>";
-    const std::vector<std::string> want = walked(xml, kDocxLevels, {});
+    const std::vector<std::string> want = walked(xml, kDocxLevels);
     struct Case {
         std::size_t ahead, limit;
         bool comes_back;

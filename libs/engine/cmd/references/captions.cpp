@@ -97,6 +97,8 @@ CmdResult caption(Session& s, const Json& args) {
     const doc::StoryRef story = s.selection.focus.story;
     const std::uint32_t top = s.selection.focus.path.ix.empty() ? 0 : s.selection.focus.path.ix[0];
     const doc::Path at = doc::Path::top(above ? top : top + 1);
+    // With changes tracked the caption is an insertion: else it would be a change the review
+    // neither shows nor can reject.
     track_insertion(s, p);
     const doc::Blocks* blocks = s.doc.story_blocks(story);
     if (s.doc.settings.trackChanges && !above && blocks && at.last() == blocks->size())

@@ -348,9 +348,10 @@ std::expected<void, CmdError> update_fields(Session& s) {
             } else if (name == "NUMWORDS") {
                 if (!words) words = s.doc.story_zuva_count(doc::StoryRef::Body());
                 result = std::to_string(*words);
-            } else if (const auto cell = path.cell(); cell && base::trim_white_space(f->instr).starts_with('=')) {
+            } else if (const auto cell = path.cell(); cell && table::plain_formula(base::ascii_upper(f->instr))) {
                 // A formula of a table cell sums (or averages, …) its neighbours as they read now;
-                // one this program cannot read keeps the result it has.
+                // any other (a file's "=A1*2", "=SUM(BELOW)") keeps the result it has, which
+                // working it out as a sum of the cells above would make wrong.
                 if (auto shown = table::formula_result(s, doc::StoryRef::Body(), *cell, path, f->instr))
                     result = std::move(*shown);
             }

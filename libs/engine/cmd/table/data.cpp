@@ -51,12 +51,6 @@ std::string formula_upper(std::string_view text) {
     return out;
 }
 
-CmdError formula_shape_error(std::string_view text) {
-    return CmdError::bad_params(
-        "`" + std::string(text) +
-        "` isn't a formula: write a function of ABOVE, BELOW, LEFT or RIGHT, such as =SUM(ABOVE)");
-}
-
 }  // namespace
 
 CmdResult sort_table(Session& s, const Json& args) {
@@ -104,60 +98,36 @@ CmdResult sort_table(Session& s, const Json& args) {
     return sel_result(s);
 }
 
-namespace {
-
-// Reads an upper-cased formula: "=" then a function name (SUM, AVERAGE, COUNT, MAX, MIN,
-// PRODUCT), then one or more of ABOVE, BELOW, LEFT and RIGHT in parentheses, separated by
-// commas or semicolons. Fails with the bad-parameters kind for another function or direction.
-std::expected<Formula, CmdError> read_formula(std::string_view text) {
-    const std::string_view whole = base::trim_white_space(text);
-    if (whole.empty() || whole.front() != '=') return std::unexpected(formula_shape_error(text));
-    const std::string_view rest = base::trim_white_space(whole.substr(1));
-    const auto open = rest.find('(');
-    const auto close = rest.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open ||
-        !base::is_blank(rest.substr(close + 1)))
-        return std::unexpected(formula_shape_error(text));
-
-    static constexpr std::array<std::pair<std::string_view, Formula::Fn>, 6> kFunctions{{
-        {"SUM", Formula::Fn::sum},
-        {"AVERAGE", Formula::Fn::average},
-        {"COUNT", Formula::Fn::count},
-        {"MAX", Formula::Fn::max},
-        {"MIN", Formula::Fn::min},
-        {"PRODUCT", Formula::Fn::product},
+Formula read_formula(std::string_view upper) {
+    using Fn = Formula::Fn;
+    static constexpr std::array<std::pair<std::string_view, Fn>, 5> kFunctions{{
+        {"=AVERAGE", Fn::average},
+        {"=COUNT", Fn::count},
+        {"=MAX", Fn::max},
+        {"=MIN", Fn::min},
+        {"=PRODUCT", Fn::product},
     }};
-    static constexpr std::array<std::pair<std::string_view, Formula::Dir>, 4> kDirections{{
-        {"ABOVE", Formula::Dir::above},
-        {"BELOW", Formula::Dir::below},
-        {"LEFT", Formula::Dir::left},
-        {"RIGHT", Formula::Dir::right},
-    }};
-
     Formula f;
-    const std::string_view name = base::trim_white_space(rest.substr(0, open));
-    const auto fn = std::find_if(kFunctions.begin(), kFunctions.end(), [&](const auto& e) { return e.first == name; });
-    if (fn == kFunctions.end())
-        return std::unexpected(CmdError::bad_params("unknown function `" + std::string(name) + "`"));
-    f.fn = fn->second;
-
-    std::string_view inside = rest.substr(open + 1, close - open - 1);
-    while (true) {
-        const auto sep = inside.find_first_of(",;");
-        const std::string_view word = base::trim_white_space(inside.substr(0, sep));
-        if (word.empty()) return std::unexpected(formula_shape_error(text));
-        const auto dir =
-            std::find_if(kDirections.begin(), kDirections.end(), [&](const auto& e) { return e.first == word; });
-        if (dir == kDirections.end())
-            return std::unexpected(CmdError::bad_params("unknown direction `" + std::string(word) + "`"));
-        if (std::find(f.dirs.begin(), f.dirs.end(), dir->second) == f.dirs.end()) f.dirs.push_back(dir->second);
-        if (sep == std::string_view::npos) break;
-        inside.remove_prefix(sep + 1);
-    }
+    for (const auto& [start, fn] : kFunctions)
+        if (upper.starts_with(start)) {
+            f.fn = fn;
+            break;
+        }
+    f.left = upper.find("LEFT") != std::string_view::npos;
     return f;
 }
 
-}  // namespace
+bool plain_formula(std::string_view upper) {
+    static constexpr std::array<std::string_view, 6> kNames{"SUM", "AVERAGE", "COUNT", "MAX", "MIN", "PRODUCT"};
+    std::string_view rest = base::trim_white_space(upper);
+    if (!rest.starts_with('=')) return false;
+    rest = base::trim_white_space(rest.substr(1));
+    const auto open = rest.find('(');
+    if (open == std::string_view::npos || !rest.ends_with(')')) return false;
+    const std::string_view name = base::trim_white_space(rest.substr(0, open));
+    const std::string_view dir = base::trim_white_space(rest.substr(open + 1, rest.size() - open - 2));
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end() && (dir == "ABOVE" || dir == "LEFT");
+}
 
 double compute(Formula::Fn fn, const std::vector<double>& values) {
     using Fn = Formula::Fn;
@@ -184,33 +154,19 @@ double compute(Formula::Fn fn, const std::vector<double>& values) {
 
 std::expected<std::string, CmdError> formula_result(const Session& s, doc::StoryRef story, const doc::PathCell& at,
                                                     const doc::Path& para, std::string_view text) {
-    const Formula f = QW_TRY(read_formula(formula_upper(text)));
+    const Formula f = read_formula(formula_upper(text));
     const auto* t = s.doc.table(story, at.table);
     if (!t) return fail("no table");
 
-    // The source cells in the order the directions name them.
+    // The cells to the left in the caret's row, or those above it in its cell position.
     std::vector<const Cell*> sources;
     const std::size_t r = at.row, c = at.cell;
-    for (Formula::Dir dir : f.dirs) {
-        switch (dir) {
-        case Formula::Dir::above:
-            for (std::size_t i = 0; i < r && i < t->rows.size(); ++i)
-                if (c < t->rows[i].cells.size()) sources.push_back(&t->rows[i].cells[c]);
-            break;
-        case Formula::Dir::below:
-            for (std::size_t i = r + 1; i < t->rows.size(); ++i)
-                if (c < t->rows[i].cells.size()) sources.push_back(&t->rows[i].cells[c]);
-            break;
-        case Formula::Dir::left:
-            if (r < t->rows.size())
-                for (std::size_t i = 0; i < c && i < t->rows[r].cells.size(); ++i)
-                    sources.push_back(&t->rows[r].cells[i]);
-            break;
-        case Formula::Dir::right:
-            if (r < t->rows.size())
-                for (std::size_t i = c + 1; i < t->rows[r].cells.size(); ++i) sources.push_back(&t->rows[r].cells[i]);
-            break;
-        }
+    if (f.left) {
+        if (r < t->rows.size())
+            for (std::size_t i = 0; i < c && i < t->rows[r].cells.size(); ++i) sources.push_back(&t->rows[r].cells[i]);
+    } else {
+        for (std::size_t i = 0; i < r && i < t->rows.size(); ++i)
+            if (c < t->rows[i].cells.size()) sources.push_back(&t->rows[i].cells[c]);
     }
 
     const auto fallback = default_lang(s);
@@ -235,10 +191,7 @@ std::expected<std::string, CmdError> formula_result(const Session& s, doc::Story
 
 CmdResult formula(Session& s, const Json& args) {
     const auto at = QW_TRY(data_caret_cell(s));
-    std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
-    // An empty formula is the one the dialog proposes: a field with an empty instruction would
-    // show a sum that updating the field can't compute again (it reads no formula there).
-    if (base::is_blank(text)) text = "=SUM(ABOVE)";
+    const std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
     const std::string upper = formula_upper(text);
     std::string shown = QW_TRY(formula_result(s, s.selection.focus.story, at, s.selection.focus.path, upper));
 

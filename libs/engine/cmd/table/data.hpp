@@ -15,17 +15,21 @@ namespace quirewell::engine::cmd::table {
 // one cell of each, numbers before texts, texts by the collation of their language.
 CmdResult sort_table(Session& s, const Json& args);
 
-// What a formula computes, over the numbers of which cells.
+// What an upper-cased formula computes: the function its start names (a sum for any other start),
+// over the cells to the left when it mentions LEFT anywhere, else over those above.
 struct Formula {
     enum class Fn { sum, average, count, max, min, product } fn = Fn::sum;
-    enum class Dir { above, below, left, right };
-    std::vector<Dir> dirs;  // each once, in the order written
+    bool left = false;
 };
+Formula read_formula(std::string_view upper);
+// Whether an upper-cased formula is one function of the cells above or to the left, written
+// "=NAME(ABOVE)" or "=NAME(LEFT)" with one of the six names: one that computes what it says.
+bool plain_formula(std::string_view upper);
 // The function over the numbers (0 without numbers, 1 for a product).
 double compute(Formula::Fn fn, const std::vector<double>& values);
 // What a formula in the paragraph `para` of the cell `at` of a table of `story` shows: the function
-// over the numbers of the cells it names, written for the language of the place. Fails as
-// `read_formula` does, or when there is no such table.
+// over the numbers of its cells, written for the language of the place. Fails when there is no
+// such table.
 std::expected<std::string, CmdError> formula_result(const Session& s, doc::StoryRef story, const doc::PathCell& at,
                                                     const doc::Path& para, std::string_view text);
 // {"formula"?: "=SUM(ABOVE)"}: inserts the result at the caret as a field: {"result"}.
