@@ -87,26 +87,31 @@ ImVec2 grid_point(const Pen& pen, float gx, float gy) {
 float stroke_width(const Pen& pen) { return pen.width * unit(pen); }
 bool strokes(const Pen& pen, ImU32 c) { return stroke_width(pen) > 0 && visible(c); }
 
-// The mapped points as the painter's path.
-void path(const Pen& pen, std::span<const G> pts) {
+// The mapped points as the painter's path. Outlines run through pixel centres, as the toolkit's
+// own lines and rectangles do, so that a line on a whole grid point stays one pixel sharp
+// instead of greying two.
+void path(const Pen& pen, std::span<const G> pts, float offset) {
     pen.painter->PathClear();
-    for (const G& g : pts) pen.painter->PathLineTo(grid_point(pen, g.x, g.y));
+    for (const G& g : pts) {
+        const ImVec2 at = grid_point(pen, g.x, g.y);
+        pen.painter->PathLineTo(ImVec2(at.x + offset, at.y + offset));
+    }
 }
 
 void Pen::line_c(std::span<const G> pts, ImU32 c) const {
     if (!strokes(*this, c)) return;
-    path(*this, pts);
+    path(*this, pts, 0.5f);
     painter->PathStroke(c, 0, stroke_width(*this));
 }
 
 void Pen::closed(std::initializer_list<G> pts, ImU32 c) const {
     if (!strokes(*this, c)) return;
-    path(*this, std::span<const G>(pts.begin(), pts.size()));
+    path(*this, std::span<const G>(pts.begin(), pts.size()), 0.5f);
     painter->PathStroke(c, ImDrawFlags_Closed, stroke_width(*this));
 }
 
 void Pen::fill(std::span<const G> pts, ImU32 c) const {
-    path(*this, pts);
+    path(*this, pts, 0.0f);
     painter->PathFillConvex(c);
 }
 

@@ -157,15 +157,16 @@ TEST(BuiltInIcons, NamesShareDrawingsAndDetailsFollowTheName) {
 TEST(BuiltInIcons, DrawingsFillTheLargestCentredSquare) {
     ToolkitContext toolkit;
     const ImU32 ink = packed(kInk);
-    // The minus sign is a line from (4, 10) to (16, 10) of the grid.
+    // The minus sign is a line from (4, 10) to (16, 10) of the grid (outlines run half a point
+    // down and right, through pixel centres).
     const Box wide = box_of(vertices("minus", {0, 0, 40, 20}), ink);
     EXPECT_NEAR(wide.x0, 14, 1.5);
     EXPECT_NEAR(wide.x1, 26, 1.5);
-    EXPECT_NEAR(wide.cy(), 10, 0.2);
+    EXPECT_NEAR(wide.cy(), 10.5, 0.2);
     const Box tall = box_of(vertices("minus", {100, 0, 120, 40}), ink);
     EXPECT_NEAR(tall.x0, 104, 1.5);
     EXPECT_NEAR(tall.x1, 116, 1.5);
-    EXPECT_NEAR(tall.cy(), 20, 0.2);
+    EXPECT_NEAR(tall.cy(), 20.5, 0.2);
     // 1.25 grid units: 2 points on a 32-point icon, 1 point on a 16-point one.
     const Box big = box_of(square("minus", 32), ink), small = box_of(square("minus", 16), ink);
     EXPECT_NEAR((big.y1 - big.y0) - (small.y1 - small.y0), 1.0, 0.3);
@@ -199,10 +200,11 @@ TEST(BuiltInIcons, OutlinesVanishWithoutWidthOrInk) {
     ASSERT_FALSE(nan_high.empty());
     for (const Vertex& v : nan_high) EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
     const Box b = box_of(nan_high, packed(kInk));
-    // Two points a unit: the line from grid (4, 10) to (16, 10) runs from x 8 to 32 at y 20.
+    // Two points a unit: the line from grid (4, 10) to (16, 10) runs from x 8 to 32 at y 20 (and
+    // half a point down, through pixel centres).
     EXPECT_NEAR(b.x0, 8, 2.5);
     EXPECT_NEAR(b.x1, 32, 2.5);
-    EXPECT_NEAR(b.cy(), 20, 0.2);
+    EXPECT_NEAR(b.cy(), 20.5, 0.2);
 }
 
 // The accent dot of the indent family sits at the right only when the name says "Right".
