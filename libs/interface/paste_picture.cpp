@@ -61,22 +61,13 @@ std::string failure(ZuvaApp& app, std::string text) {
     return text;
 }
 
-}  // namespace
-
+// What the host's picture reader finds on the pasteboard; none without the reader.
 std::optional<ClipboardPicture> clipboard_picture(const Services& board) {
-    if (board.clipboard_picture) {
-        if (auto picture = board.clipboard_picture()) return picture;
-    } else if (board.clipboard_png) {
-        if (auto png = board.clipboard_png(); png && !png->empty()) return Png{std::move(*png)};
-    }
-    if (board.clipboard_text)
-        if (auto text = board.clipboard_text(); text && names_picture_files(*text)) {
-            Files files;
-            for (const auto& line : lines_of(*text)) files.paths.push_back(path_of_line(line));
-            return files;
-        }
-    return std::nullopt;
+    if (!board.clipboard_picture) return std::nullopt;
+    return board.clipboard_picture();
 }
+
+}  // namespace
 
 std::expected<std::string, UiError> png_from_rgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels) {
     if (width == 0 || height == 0) return std::unexpected(std::string("the clipboard picture is empty"));

@@ -43,10 +43,6 @@ struct Failed {
 };
 using ClipboardPicture = std::variant<Rgba, Png, Files, Failed>;
 
-// The pasteboard's picture (the host's picture reader, else its PNG), else the picture files
-// its text names; none otherwise.
-std::optional<ClipboardPicture> clipboard_picture(const Services& board);
-
 std::expected<std::string, UiError> png_from_rgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& pixels);
 bool is_picture_file(std::string_view path);
 // Whether the text is a list of picture files (full paths or file:// names, one a line).

@@ -35,6 +35,8 @@
 // The file name of a generation's snapshot, which the test writes beside the store's own.
 namespace quirewell::engine::recovery::desktop::detail {
 std::string snapshot_name(uint64_t generation);
+// Whether a name is a record id: 32 hexadecimal digits.
+bool valid_id(std::string_view id);
 }  // namespace quirewell::engine::recovery::desktop::detail
 
 namespace program_test {
@@ -920,7 +922,7 @@ TEST(Program, TheRecoverPageLeavesOutTheOpenDocumentsOwnCopy) {
         std::size_t n = 0;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(root, ec))
-            n += quirewell::engine::recovery::desktop::valid_id(e.path().filename().native());
+            n += quirewell::engine::recovery::desktop::detail::valid_id(e.path().filename().native());
         return n;
     };
     ASSERT_TRUE(until([&] { return records() == 1 && state()["busy"] == false; }, 600)) << state().dump();

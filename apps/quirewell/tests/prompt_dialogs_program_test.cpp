@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -17,6 +18,11 @@
 #include "testing/files.hpp"
 #include "testing/tools.hpp"
 #include "window_shots.hpp"
+
+// Whether a name is a record id of the recovery store: 32 hexadecimal digits.
+namespace quirewell::engine::recovery::desktop::detail {
+bool valid_id(std::string_view id);
+}  // namespace quirewell::engine::recovery::desktop::detail
 
 namespace prompt_dialogs_program_test {
 
@@ -229,7 +235,7 @@ TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingKeepsItsRecoveryCopy) {
             std::size_t n = 0;
             std::error_code ec;
             for (const auto& e : fs::directory_iterator(root, ec))
-                n += quirewell::engine::recovery::desktop::valid_id(e.path().filename().native());
+                n += quirewell::engine::recovery::desktop::detail::valid_id(e.path().filename().native());
             return n;
         };
         auto idle = [&] {

@@ -1,4 +1,5 @@
 #include "doc/drawing/connector.hpp"
+#include "doc/drawing/connector_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

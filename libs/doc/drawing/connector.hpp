@@ -42,9 +42,6 @@ std::optional<NearestSite> nearest_site(para::ShapeKind kind, const geom::Rect& 
 // bottom-right (w, h); nothing for kinds that are not connectors.
 std::optional<std::vector<graphic::PathSeg>> connector_segs(para::ShapeKind kind, float w, float h);
 
-// Whether the kind is one of the three connector kinds.
-bool is_connector(para::ShapeKind kind);
-
 // Moves the glued ends of every connector among the children of one group or canvas onto the
 // current positions of the sites they are glued to (positions taken before any child moves);
 // a connector is left unturned with its box and flips spanning its two ends. An end glued to a

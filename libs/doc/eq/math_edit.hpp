@@ -27,8 +27,6 @@ const math::Row* child(const math::MNode& node, std::size_t index);
 math::Row* child_mut(math::MNode& node, std::size_t index);
 // The arguments the caret enters, in the order it meets them from left to right.
 std::vector<std::size_t> nav_children(const math::MNode& node);
-// The list a path leads to, or none when a step does not resolve.
-const math::Row* list_at(const math::Row& nodes, const Path& path);
 
 // The nearest caret that exists in the tree (at most 64 path steps).
 MathPos clamp(const math::Row& nodes, const MathPos& pos);

@@ -10,6 +10,7 @@
 #include "charts/drawingml/color.hpp"
 #include "charts/drawingml/freeform.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "doc/drawing/connector_internal.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"

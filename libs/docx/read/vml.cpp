@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "doc/drawing/connector_internal.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/limits.hpp"

@@ -20,8 +20,6 @@ std::string whole(double v) {
     return std::to_string(static_cast<long long>(std::llround(v)));
 }
 
-float finite_or(float v, float d) { return std::isfinite(v) ? v : d; }
-
 }  // namespace
 
 ChainNumbers text_box_chain_numbers(const std::vector<std::vector<std::uint32_t>>& chains) {
@@ -148,7 +146,7 @@ std::string shape_name(doc::para::ShapeKind kind, const doc::freeform::Freeform*
 namespace {
 
 void effect_color(W& w, const doc::props::Rgb& color, float transparency) {
-    float t = std::clamp(finite_or(transparency, 60), 0.0f, 100.0f);
+    float t = std::clamp(transparency, 0.0f, 100.0f);
     float alpha = (100.0f - t) * 1000.0f;
     w.open("a:srgbClr", {{"val", hex(color)}}).empty("a:alpha", {{"val", whole(alpha)}}).close("a:srgbClr");
 }

@@ -12,6 +12,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"

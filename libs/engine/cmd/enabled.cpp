@@ -1,6 +1,7 @@
 // Enabled tests of the command records: each gives the reason its commands cannot run now, or
 // none when they can.
 #include "doc/drawing/connector.hpp"
+#include "doc/drawing/connector_internal.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/equation/editing.hpp"

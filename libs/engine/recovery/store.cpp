@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -23,6 +22,11 @@
 
 namespace quirewell::engine::recovery::desktop {
 namespace fs = std::filesystem;
+
+namespace detail {
+bool valid_id(std::string_view id);
+}  // namespace detail
+using detail::valid_id;
 
 namespace {
 
@@ -73,9 +77,10 @@ std::expected<std::vector<std::pair<fs::path, fs::file_type>>, CmdError> entries
 
 }  // namespace
 
-bool valid_id(std::string_view id) { return id.size() == 32 && std::all_of(id.begin(), id.end(), hex); }
-
 namespace detail {
+
+// 32 hexadecimal digits, either case.
+bool valid_id(std::string_view id) { return id.size() == 32 && std::all_of(id.begin(), id.end(), hex); }
 
 // The snapshot file name of a generation: "snapshot-" and 20 digits and ".json".
 std::string snapshot_name(uint64_t generation) {
@@ -240,39 +245,6 @@ std::expected<LockFile, CmdError> lock_path(const fs::path& path, bool create) {
     return file;
 }
 
-// Folders that are no record yet or no more: one being made gets its record's name once its
-// lock is held; one being removed is moved aside under its lock before it is emptied. Each is
-// named by its kind and a fresh token.
-constexpr std::string_view kMaking = "new-";
-constexpr std::string_view kLeaving = "gone-";
-
-bool is_partial_name(std::string_view name, std::string_view kind) {
-    return name.size() == kind.size() + 32 && name.starts_with(kind) && valid_id(name.substr(kind.size()));
-}
-
-std::expected<fs::path, CmdError> partial_path(const fs::path& root, std::string_view kind) {
-    auto token = QW_TRY(new_id());
-    return root / (std::string(kind) + token);
-}
-
-// A folder being made has its lock file a moment before it is locked; one older than this whose
-// lock can be taken was left by a program that ended meanwhile.
-constexpr int64_t kAbandonedAfterSeconds = 3600;
-
-// Empties and removes a partial folder whose lock is held: its lock file goes last.
-void remove_partial(const fs::path& folder, LockFile lock) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const std::string name = it->path().filename().native();
-        if (name != "owner.lock" && it->symlink_status(ec).type() == fs::file_type::regular &&
-            (generation(it->path()) || is_pending_name(name)))
-            ::unlink(it->path().c_str());
-    }
-    if (::unlink((folder / "owner.lock").c_str()) != 0 || ::rmdir(folder.c_str()) != 0)
-        QW_LOG_DEBUG(kLogTarget, "recovery: cannot remove {}: {}", folder.string(), io::os_error(errno));
-    lock = LockFile();
-}
-
 }  // namespace
 
 std::expected<LockFile, CmdError> Store::lock(const fs::path& root, std::string_view id) {
@@ -310,111 +282,94 @@ std::expected<std::vector<fs::path>, CmdError> Store::files(const fs::path& fold
     return out;
 }
 
-std::expected<void, CmdError> Store::create(const std::string& id) {
-    if (auto made = base::create_dirs(root_, 0700); !made) return std::unexpected(sys(made.error().value()));
-    const fs::path made = QW_TRY(partial_path(root_, kMaking));
-    if (::mkdir(made.c_str(), 0700) != 0) return std::unexpected(sys(errno));
-    auto file = lock_path(made / "owner.lock", true);
-    if (!file) {
-        ::unlink((made / "owner.lock").c_str());
-        ::rmdir(made.c_str());
-        return std::unexpected(file.error());
-    }
-    const fs::path folder = root_ / id;
-    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, folder.c_str(), RENAME_NOREPLACE) != 0) {
-        const int err = errno;
-        remove_partial(made, std::move(*file));
-        if (err == EEXIST) return {};  // made meanwhile: it is locked as any other record
-        if (err != EINVAL && err != ENOSYS) return std::unexpected(sys(err));
-        // A file system that cannot rename without replacing: the folder is made in place, to
-        // be locked after.
-        if (auto in_place = base::create_dirs(folder, 0700); !in_place)
-            return std::unexpected(sys(in_place.error().value()));
-        return {};
-    }
-    held_.emplace(id, std::move(*file));
-    if (int err = sync_dir(root_)) return std::unexpected(sys(err));
-    return {};
-}
-
 std::expected<void, CmdError> Store::write_snapshot(docjson::Snapshot& snapshot) {
-    const std::string& id = snapshot.info.id;
-    const fs::path folder = root_ / id;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) {
+    auto written = [&]() -> std::expected<void, CmdError> {
+        const std::string& id = snapshot.info.id;
+        const fs::path folder = root_ / id;
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) {
+            auto dirs = QW_TRY(directories(root_));
+            if (dirs.size() >= kMaxRecords) return fail(messages::kFolderFull);
+            if (auto made = base::create_dirs(folder, 0700); !made) return std::unexpected(sys(made.error().value()));
+        }
+        if (auto held = acquire(id); !held) return held;
+        auto existing = QW_TRY(files(folder));
+        if (existing.size() >= kMaxGenerations) return fail(messages::kNotPruned);
+        uint64_t next = 1;
+        if (!existing.empty()) {
+            uint64_t top = *generation(existing.front());
+            if (top == UINT64_MAX) return fail(messages::kGenerationOverflow);
+            next = top + 1;
+        }
+        snapshot.generation = next;
+        std::optional<fs::path> previous;
+        if (auto it = listing_.find(id); it != listing_.end()) previous = it->second.path;
+
+        uint64_t total = 0;
         auto dirs = QW_TRY(directories(root_));
-        if (dirs.size() >= kMaxRecords) return fail(messages::kFolderFull);
-        QW_TRY(create(id));
-    }
-    if (auto held = acquire(id); !held) return held;
-    auto existing = QW_TRY(files(folder));
-    if (existing.size() >= kMaxGenerations) return fail(messages::kNotPruned);
-    uint64_t next = 1;
-    if (!existing.empty()) {
-        uint64_t top = *generation(existing.front());
-        if (top == UINT64_MAX) return fail(messages::kGenerationOverflow);
-        next = top + 1;
-    }
-    snapshot.generation = next;
-    std::optional<fs::path> previous;
-    if (auto it = listing_.find(id); it != listing_.end()) previous = it->second.path;
-
-    uint64_t total = 0;
-    auto dirs = QW_TRY(directories(root_));
-    for (const auto& dir : dirs) {
-        auto list = QW_TRY(files(dir));
-        for (const auto& f : list) {
-            struct stat fst {};
-            if (::lstat(f.c_str(), &fst) != 0) return std::unexpected(sys(errno));
-            uint64_t size = static_cast<uint64_t>(fst.st_size);
-            total = total > UINT64_MAX - size ? UINT64_MAX : total + size;
+        for (const auto& dir : dirs) {
+            auto list = QW_TRY(files(dir));
+            for (const auto& f : list) {
+                struct stat fst {};
+                if (::lstat(f.c_str(), &fst) != 0) return std::unexpected(sys(errno));
+                uint64_t size = static_cast<uint64_t>(fst.st_size);
+                total = total > UINT64_MAX - size ? UINT64_MAX : total + size;
+            }
         }
-    }
-    const uint64_t allowance = std::min(kMaxSnapshotFile, total >= kMaxAllSnapshots ? 0 : kMaxAllSnapshots - total);
+        const uint64_t allowance = std::min(kMaxSnapshotFile, total >= kMaxAllSnapshots ? 0 : kMaxAllSnapshots - total);
 
-    auto token = QW_TRY(new_id());
-    const fs::path pending = folder / ("pending-" + token + ".tmp");
-    const fs::path final_path = folder / detail::snapshot_name(next);
-    const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return std::unexpected(sys(errno));
-    struct RemovePending {
-        const fs::path& path;
-        bool keep = false;
-        ~RemovePending() {
-            if (!keep) ::unlink(path.c_str());
+        auto token = QW_TRY(new_id());
+        const fs::path pending = folder / ("pending-" + token + ".tmp");
+        const fs::path final_path = folder / detail::snapshot_name(next);
+        const int fd = ::open(pending.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) return std::unexpected(sys(errno));
+        struct RemovePending {
+            const fs::path& path;
+            bool keep = false;
+            ~RemovePending() {
+                if (!keep) ::unlink(path.c_str());
+            }
+        } remove_pending{pending};
+
+        // The read-back below takes the written document's blocks where they read equal, so that
+        // checking the copy holds apart only what differs: read apart, a copy of bug65649.docx peaks
+        // 165 % higher resident and takes 34 % longer (5,000 pages: 186 %, 96 %).
+        docjson::StoryLists stories;
+        {
+            // Released (its buffered bytes handed to the file, the file closed) before the file is
+            // read back or removed; its bytes are on the disk once synced, before it is closed.
+            docjson::Limited out(fd, allowance);
+            if (auto w =
+                    docjson::write_snapshot(out, snapshot.version, snapshot.info, next, snapshot.document, &stories);
+                !w)
+                return std::unexpected(CmdError::plain(std::move(w.error().message)));
+            if (auto flushed = out.flush(); !flushed) return std::unexpected(CmdError::plain(flushed.error().message));
+            while (::fsync(out.fd()) != 0)
+                if (errno != EINTR) return std::unexpected(sys(errno));
         }
-    } remove_pending{pending};
 
-    // The read-back below takes the written document's blocks where they read equal, so that
-    // checking the copy holds apart only what differs: read apart, a copy of bug65649.docx peaks
-    // 165 % higher resident and takes 34 % longer (5,000 pages: 186 %, 96 %).
-    docjson::StoryLists stories;
-    {
-        // Released (its buffered bytes handed to the file, the file closed) before the file is
-        // read back or removed; its bytes are on the disk once synced, before it is closed.
-        docjson::Limited out(fd, allowance);
-        if (auto w = docjson::write_snapshot(out, snapshot.version, snapshot.info, next, snapshot.document, &stories);
-            !w)
-            return std::unexpected(CmdError::plain(std::move(w.error().message)));
-        if (auto flushed = out.flush(); !flushed) return std::unexpected(CmdError::plain(flushed.error().message));
-        while (::fsync(out.fd()) != 0)
-            if (errno != EINTR) return std::unexpected(sys(errno));
+        auto back = QW_TRY(read_snapshot(pending, &stories));
+        if (!(back.document == snapshot.document)) return fail(messages::kNotPreserved);
+        if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
+        remove_pending.keep = true;
+        if (int err = sync_dir(folder)) return std::unexpected(sys(err));
+        listing_[id] = Entry{snapshot.info, final_path};
+
+        auto now = QW_TRY(files(folder));
+        for (const auto& old : now) {
+            if (old == final_path || (previous && old == *previous)) continue;
+            if (::unlink(old.c_str()) != 0)
+                QW_LOG_WARN(kLogTarget, "recovery: cannot prune old generation: {}", io::os_error(errno));
+        }
+        return {};
+    }();
+    if (!written) {
+        // A record left without any snapshot file (its first write failed) is of no use.
+        if (auto left = files(root_ / snapshot.info.id); left && left->empty())
+            if (auto d = discard(snapshot.info.id); !d)
+                QW_LOG_WARN(kLogTarget, "recovery: cannot remove failed empty record: {}", d.error().message());
     }
-
-    auto back = QW_TRY(read_snapshot(pending, &stories));
-    if (!(back.document == snapshot.document)) return fail(messages::kNotPreserved);
-    if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
-    remove_pending.keep = true;
-    if (int err = sync_dir(folder)) return std::unexpected(sys(err));
-    listing_[id] = Entry{snapshot.info, final_path};
-
-    auto now = QW_TRY(files(folder));
-    for (const auto& old : now) {
-        if (old == final_path || (previous && old == *previous)) continue;
-        if (::unlink(old.c_str()) != 0)
-            QW_LOG_WARN(kLogTarget, "recovery: cannot prune old generation: {}", io::os_error(errno));
-    }
-    return {};
+    return written;
 }
 
 std::expected<void, CmdError> Store::discard(const std::string& id) {
@@ -432,24 +387,18 @@ std::expected<void, CmdError> Store::discard(const std::string& id) {
         bool known = name == "owner.lock" || generation(path) || is_pending_name(name);
         if (type != fs::file_type::regular || !known) return fail(messages::kUnexpectedEntry);
     }
-    // The record leaves its name while its lock is held and is emptied aside, so that another
-    // program's scan never finds it half removed, nor takes a lock file on its way out for the
-    // record's. Should this program end before the folder is gone, a later scan removes it.
-    const fs::path aside = QW_TRY(partial_path(root_, kLeaving));
-    if (::rename(folder.c_str(), aside.c_str()) != 0) return std::unexpected(sys(errno));
-    listing_.erase(id);
-    LockFile held = std::move(held_.at(id));
-    held_.erase(id);
-    auto snaps = QW_TRY(files(aside));
+    auto snaps = QW_TRY(files(folder));
     for (const auto& f : snaps)
         if (::unlink(f.c_str()) != 0) return std::unexpected(sys(errno));
-    auto again = QW_TRY(entries(aside));
+    auto again = QW_TRY(entries(folder));
     for (const auto& [path, type] : again)
         if (is_pending_name(path.filename().native()) && ::unlink(path.c_str()) != 0)
             return std::unexpected(sys(errno));
-    if (::unlink((aside / "owner.lock").c_str()) != 0) return std::unexpected(sys(errno));
-    if (::rmdir(aside.c_str()) != 0) return std::unexpected(sys(errno));
-    held = LockFile();
+    if (int err = sync_dir(folder)) return std::unexpected(sys(err));
+    listing_.erase(id);
+    held_.erase(id);
+    if (::unlink((folder / "owner.lock").c_str()) != 0) return std::unexpected(sys(errno));
+    if (::rmdir(folder.c_str()) != 0) return std::unexpected(sys(errno));
     if (int err = sync_dir(root_)) return std::unexpected(sys(err));
     return {};
 }
@@ -499,34 +448,9 @@ std::expected<void, CmdError> Store::scan() {
                 QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error().message());
         }
     }
-    remove_abandoned_partials();
     listing_ = std::move(fresh);
     if (unreadable) return fail(messages::kUnreadable);
     return {};
-}
-
-void Store::remove_abandoned_partials() {
-    auto all = entries(root_);
-    if (!all) return;
-    const auto now = std::chrono::system_clock::now();
-    for (const auto& [path, type] : *all) {
-        if (type != fs::file_type::directory) continue;
-        const std::string name = path.filename().native();
-        if (is_partial_name(name, kMaking)) {
-            struct stat st {};
-            if (::lstat(path.c_str(), &st) != 0 || now - std::chrono::system_clock::from_time_t(st.st_ctime) <
-                                                       std::chrono::seconds(kAbandonedAfterSeconds))
-                continue;
-        } else if (!is_partial_name(name, kLeaving)) {
-            continue;
-        }
-        auto file = lock_path(path / "owner.lock", false);
-        if (!file) {
-            QW_LOG_DEBUG(kLogTarget, "recovery: {}: {}", path.string(), file.error().message());
-            continue;
-        }
-        remove_partial(path, std::move(*file));
-    }
 }
 
 std::vector<RecoveryInfo> Store::inventory() const {

@@ -4,9 +4,7 @@
 // or more generations of snapshot files ("snapshot-<20 digits>.json", the document's compact
 // JSON form). A snapshot goes to a pending file that is flushed, read back and compared before
 // it takes its name, so a crash at any moment leaves the last good generation readable. Records
-// another running program holds (its lock) are left alone; a record takes its name only with its
-// lock held and gives it up before it is emptied, so that a scan by another program never meets
-// one being made or removed. Used by the recovery worker only.
+// another running program holds (its lock) are left alone. Used by the recovery worker only.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -28,8 +26,6 @@ inline constexpr uint64_t kMaxSnapshotFile = uint64_t{256} << 20;
 inline constexpr uint64_t kMaxAllSnapshots = uint64_t{2} << 30;
 inline constexpr std::string_view kLogTarget = "quirewell_engine::recovery::desktop";
 
-// 32 hexadecimal digits, either case.
-bool valid_id(std::string_view id);
 // The snapshot of a file: a regular file (links refused) of at most 256 MiB, version 1, a valid id.
 // With `written`, the story lists gathered as the file was written: the copy read back shares the
 // written document's blocks wherever they read equal (docjson/snapshot.hpp).
@@ -54,7 +50,6 @@ class Store {
 public:
     explicit Store(std::filesystem::path root) : root_(std::move(root)) {}
 
-    const std::filesystem::path& root() const { return root_; }
     const std::map<std::string, Entry>& listing() const { return listing_; }
 
     // Rebuilds the listing from disk: for every record no other process holds, pending files are
@@ -77,14 +72,6 @@ public:
     static std::expected<LockFile, CmdError> lock(const std::filesystem::path& root, std::string_view id);
 
 private:
-    // Makes the record folder (and the root folder when missing) with its lock already held: the
-    // folder and its lock file are made under a passing name and take the record's name only
-    // then, so no other program ever sees the record unlocked. A folder of that name made
-    // meanwhile is left for the caller to lock.
-    std::expected<void, CmdError> create(const std::string& id);
-    // Removes the folders left partly made or partly removed by programs that have ended.
-    void remove_abandoned_partials();
-
     std::filesystem::path root_;
     std::map<std::string, Entry> listing_;
     std::map<std::string, LockFile> held_;

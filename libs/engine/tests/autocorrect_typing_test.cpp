@@ -204,19 +204,22 @@ TEST_F(AutoCorrectTyping, OptionsListEntriesAsObjects) {
     EXPECT_TRUE(st["entries"].empty()) << st["entries"].dump();
 }
 
-// The effective exceptions compare bytes exactly: a removed word takes out only the built-in
-// spelled the same, user words are listed as stored, and the list is in byte order, once each.
-TEST_F(AutoCorrectTyping, ExceptionListComparesExactly) {
+// The effective exceptions: a removed word takes out the built-in whatever the case of its ASCII
+// letters, the user's words are listed lower-cased (beyond ASCII too), and the list is in byte
+// order with each word once, even one the user saved in another case than a built-in.
+TEST_F(AutoCorrectTyping, ExceptionListFoldsCase) {
     cmd::tools::AutoCorrectPrefs ac;
-    ac.exceptionsRemoved = {"VS.", "approx."};
-    ac.exceptions = {"dept.", "e.g.", "Dept."};
+    ac.exceptionsRemoved = {"VS.", "approx.", "E.G."};
+    ac.exceptions = {"dept.", "Dept.", "Approx.", "A.M.", "\xC3\x89T\xC3\x89."};  // ÉTÉ.
     const auto list = ac.exception_list();
-    EXPECT_EQ(list.size(), 25u);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
-    EXPECT_EQ(list.front(), "Dept.");
-    for (const char* one : {"vs.", "dept.", "Dept.", "e.g."})
+    EXPECT_TRUE(std::adjacent_find(list.begin(), list.end()) == list.end());
+    // 24 built-ins less three, and "dept.", "approx." (the user's own) and "été." ("a.m." is one).
+    EXPECT_EQ(list.size(), 21u + 3u);
+    for (const char* one : {"dept.", "approx.", "a.m.", "\xC3\xA9t\xC3\xA9."})
         EXPECT_EQ(std::count(list.begin(), list.end(), one), 1) << one;
-    for (const char* gone : {"approx.", "VS."}) EXPECT_EQ(std::count(list.begin(), list.end(), gone), 0) << gone;
+    for (const char* gone : {"vs.", "VS.", "e.g.", "Dept.", "Approx.", "A.M.", "\xC3\x89T\xC3\x89."})
+        EXPECT_EQ(std::count(list.begin(), list.end(), gone), 0) << gone;
 }
 
 // A list pattern becomes a list only at the space typed after it on its own. Text that arrives

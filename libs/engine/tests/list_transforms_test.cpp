@@ -33,6 +33,7 @@
 #include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/speech/read_aloud.hpp"
 
 // The pane's entries of a given list of objects, and the tag lines of given sources.

@@ -6,6 +6,7 @@
 
 #include "command_fixture.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
+#include "engine/cmd/mailings/recipients_internal.hpp"
 
 namespace quirewell::engine {
 namespace recipients_tests {

@@ -22,6 +22,8 @@
 // The file name of a generation's snapshot, which tests write beside the store's own.
 namespace quirewell::engine::recovery::desktop::detail {
 std::string snapshot_name(uint64_t generation);
+// Whether a name is a record id: 32 hexadecimal digits.
+bool valid_id(std::string_view id);
 }  // namespace quirewell::engine::recovery::desktop::detail
 
 using namespace quirewell;
@@ -40,7 +42,8 @@ void settle(recovery::Recovery& r) {
 
 std::size_t record_folders(const fs::path& root) {
     std::size_t n = 0;
-    for (const auto& e : fs::directory_iterator(root)) n += recovery::desktop::valid_id(e.path().filename().native());
+    for (const auto& e : fs::directory_iterator(root))
+        n += recovery::desktop::detail::valid_id(e.path().filename().native());
     return n;
 }
 

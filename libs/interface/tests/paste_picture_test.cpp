@@ -52,7 +52,7 @@ TEST(PastePicture, PictureFileNames) {
 TEST(PastePicture, PasteboardPicturesAreInserted) {
     Services hooks;
     std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
-    hooks.clipboard_png = [png] { return std::optional<std::string>(png); };
+    hooks.clipboard_picture = [png] { return std::optional<pp::ClipboardPicture>(pp::Png{png}); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
     // With no text on the pasteboard, a paste inserts the picture.
     auto r = app.run("edit.paste", Json::object());
@@ -60,18 +60,44 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     EXPECT_EQ(app.session->doc.media.size(), 1u);
     EXPECT_EQ(pp::clipboard_png(app.services), png);
 
-    // A picture file named on the pasteboard is read for the paste commands' arguments.
+    // The first picture file among those the pasteboard names is read for the paste commands'
+    // arguments.
     const auto dir = std::filesystem::temp_directory_path() / "qw-paste-picture";
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "p.png", std::ios::binary) << png;
+    std::ofstream(dir / "notes.txt") << "notes";
     Services named;
-    const std::string text = "file://" + (dir / "p.png").string() + "\n" + (dir / "notes.txt").string();
-    named.clipboard_text = [text] { return std::optional<std::string>(text); };
+    const std::vector<std::string> files{(dir / "notes.txt").string(), (dir / "p.png").string()};
+    named.clipboard_picture = [files] { return std::optional<pp::ClipboardPicture>(pp::Files{files}); };
     ZuvaApp other(std::make_unique<engine::Session>(doc::Document{}), std::move(named), nullptr);
-    EXPECT_FALSE(pp::clipboard_png(other.services)) << "a list with a file that is no picture names no pictures";
-    const std::string only = "file://" + (dir / "p.png").string();
-    other.services.clipboard_text = [only] { return std::optional<std::string>(only); };
     EXPECT_EQ(pp::clipboard_png(other.services), png);
+    const std::vector<std::string> no_picture{(dir / "notes.txt").string()};
+    other.services.clipboard_picture = [no_picture] {
+        return std::optional<pp::ClipboardPicture>(pp::Files{no_picture});
+    };
+    EXPECT_FALSE(pp::clipboard_png(other.services));
+    std::filesystem::remove_all(dir);
+}
+
+// The picture paste reads the pasteboard through the host's picture reader alone: without it,
+// neither the pasteboard's PNG nor a text naming picture files is taken for a picture, and the
+// text pastes as the text it is.
+TEST(PastePicture, WithoutThePictureReaderNothingIsAPicture) {
+    const auto dir = std::filesystem::temp_directory_path() / "qw-paste-no-reader";
+    std::filesystem::create_directories(dir);
+    std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
+    std::ofstream(dir / "p.png", std::ios::binary) << png;
+    const std::string names = "file://" + (dir / "p.png").string();
+    Services hooks;
+    hooks.clipboard_png = [png] { return std::optional<std::string>(png); };
+    hooks.clipboard_text = [names] { return std::optional<std::string>(names); };
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
+    EXPECT_FALSE(pp::paste(app));
+    EXPECT_FALSE(pp::clipboard_png(app.services));
+    auto r = app.run("edit.paste", Json::object());
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_TRUE(app.session->doc.media.empty());
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), names);
     std::filesystem::remove_all(dir);
 }
 
@@ -80,7 +106,7 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
 TEST(PastePicture, OnlyThePersonsPasteTakesThePasteboard) {
     Services hooks;
     std::string png = *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
-    hooks.clipboard_png = [png] { return std::optional<std::string>(png); };
+    hooks.clipboard_picture = [png] { return std::optional<pp::ClipboardPicture>(pp::Png{png}); };
     hooks.clipboard_formats = [] { return std::vector<std::string>{"TARGETS", "text/x-moz-url"}; };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
     auto scripted = app.execute("edit.paste", Json::object());
@@ -91,7 +117,7 @@ TEST(PastePicture, OnlyThePersonsPasteTakesThePasteboard) {
     ASSERT_TRUE(pasted) << pasted.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 1u);
 
-    app.services.clipboard_png = nullptr;
+    app.services.clipboard_picture = nullptr;
     scripted = app.execute("edit.pasteText", Json::object());
     ASSERT_FALSE(scripted);
     EXPECT_EQ(scripted.error().message(), "the clipboard is empty");
@@ -110,6 +136,9 @@ TEST(PastePicture, FileNamesPasteAsPicturesExceptInsideAnEquation) {
     auto app_with_names = [&] {
         Services hooks;
         hooks.clipboard_text = [names] { return std::optional<std::string>(names); };
+        // As the host's reader gives them when the pasteboard names files.
+        const std::vector<std::string> paths{(dir / "p.png").string()};
+        hooks.clipboard_picture = [paths] { return std::optional<pp::ClipboardPicture>(pp::Files{paths}); };
         return std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("ab")),
                                          std::move(hooks), nullptr);
     };
@@ -136,16 +165,14 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     const std::vector<std::string> paths{(dir / "a.png").string(), (dir / "b.png").string()};
     hooks.clipboard_picture = [paths] { return std::optional<pp::ClipboardPicture>(pp::Files{paths}); };
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr);
-    auto picture = pp::clipboard_picture(app.services);
-    ASSERT_TRUE(picture && std::holds_alternative<pp::Files>(*picture));
-    EXPECT_EQ(std::get<pp::Files>(*picture).paths, paths);
     auto r = app.run("edit.paste", Json::object());
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ(app.session->doc.media.size(), 2u) << "the two files, not the icon";
 
     // A reader that finds nothing is not passed over for the PNG.
     app.services.clipboard_picture = [] { return std::optional<pp::ClipboardPicture>(); };
-    EXPECT_FALSE(pp::clipboard_picture(app.services));
+    EXPECT_FALSE(pp::paste(app));
+    EXPECT_FALSE(pp::clipboard_png(app.services));
     std::filesystem::remove_all(dir);
 }
 

@@ -16,6 +16,7 @@
 #include "base/numeric.hpp"
 #include "base/try.hpp"
 #include "doc/drawing/connector.hpp"
+#include "doc/drawing/connector_internal.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"

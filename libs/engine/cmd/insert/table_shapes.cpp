@@ -6,6 +6,7 @@
 
 #include "base/try.hpp"
 #include "doc/drawing/connector.hpp"
+#include "doc/drawing/connector_internal.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"

@@ -1,4 +1,5 @@
 #include "engine/cmd/mailings/recipients.hpp"
+#include "engine/cmd/mailings/recipients_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -165,7 +165,8 @@ std::expected<doc::Pos, CmdError> move_object(Session& s, const doc::Pos& at, st
     y = at_most(at_least(y, kKeepVisible - h), std::min(page_h, 4000.0f) - kKeepVisible);
 
     // Floating the object can reflow the text so that the paragraph it was anchored to starts on
-    // another page; anchoring again to the layout it made settles it on the wanted page.
+    // another page; anchoring again to the layout it made settles it on the wanted page. Anchored
+    // only once, such a move would put the object on another page than the one it was dropped on.
     doc::Pos now = at;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0) {

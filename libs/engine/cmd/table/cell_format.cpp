@@ -15,6 +15,7 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"

@@ -20,6 +20,7 @@
 #include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"

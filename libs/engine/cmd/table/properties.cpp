@@ -16,6 +16,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/table/cell_format.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"

@@ -13,6 +13,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"

@@ -127,9 +127,6 @@ void sync_cell_widths(doc::table::Table& table);
 // Moves the table's left edge by d pt (a centred or right-aligned table in the text stays put);
 // true when it moved.
 bool move_left_edge(doc::table::Table& table, float d);
-// The table's own paragraphs among the paths: those of which the table's path is a proper
-// prefix, in their order (neither the table's own path nor a path outside it).
-std::vector<doc::Path> paragraphs_inside(std::vector<doc::Path> paths, const doc::Path& table);
 // Renews the change stamps of the table's paragraphs and counts an edit.
 std::expected<void, CmdError> touch(Session& s, doc::StoryRef story, const doc::Path& table);
 

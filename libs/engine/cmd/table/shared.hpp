@@ -32,15 +32,6 @@ using Json = nlohmann::json;
 // A text range of one story: the start of a first paragraph and the end of a last one.
 using TextSpan = std::pair<doc::Pos, doc::Pos>;
 
-// "the cursor isn't in a table", of the not-available kind.
-CmdError not_in_table_error();
-
-// The grid columns a cell covers: its stored span with 0 counted as 1 and at most 63.
-std::size_t clamped_span(const doc::table::Cell& cell);
-// A cell's first grid column and span; a missing row gives (0, 1), a cell past the row's end
-// the sum of the row's spans and 1.
-std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std::size_t row, std::size_t cell);
-
 // Renews the change stamp of every paragraph of the table at that path in the focus's story
 // (nested tables included), so that everything kept per paragraph is made again.
 std::expected<void, CmdError> touch_cells(Session& s, const doc::Path& table);
@@ -60,11 +51,6 @@ std::expected<std::optional<Json>, CmdError> guard_delete(Session& s, const std:
 
 // Whether some run between the positions has text (with `live_only`, text not marked deleted).
 bool has_text(const Session& s, const doc::Pos& start, const doc::Pos& end, bool live_only);
-
-// Rows [first, first + count) of the table, just made as copies of a neighbouring row, keep none
-// of its tracked marks; with changes tracked they are marked inserted, so that rejecting the
-// change takes them away again.
-void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::size_t count);
 
 // Cell widths from the grid columns each cell covers.
 using table_resize::sync_cell_widths;

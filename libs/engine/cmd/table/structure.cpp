@@ -12,6 +12,7 @@
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"

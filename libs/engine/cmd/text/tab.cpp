@@ -5,6 +5,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -530,8 +531,10 @@ std::vector<std::string> AutoCorrectPrefs::exception_list() const {
     const AutoCorrectPrefs& ac = *this;
     std::vector<std::string> out;
     for (std::string_view e : kBuiltinExceptions)
-        if (!holds(ac.exceptionsRemoved, e)) out.emplace_back(e);
-    out.insert(out.end(), ac.exceptions.begin(), ac.exceptions.end());
+        if (std::none_of(ac.exceptionsRemoved.begin(), ac.exceptionsRemoved.end(),
+                         [&](const std::string& r) { return base::ascii_iequal(r, e); }))
+            out.emplace_back(e);
+    for (const std::string& e : ac.exceptions) out.push_back(unicode::to_lower(e));
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;

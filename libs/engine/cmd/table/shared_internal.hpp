@@ -1,0 +1,44 @@
+#pragma once
+// Steps the table commands share, beside their common functions: the refusal outside a table,
+// the grid columns of a cell, the marks of copied rows and the paragraphs of a table among
+// paths. Internal to the commands.
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "doc/model/position.hpp"
+#include "engine/cmd_error.hpp"
+
+namespace quirewell::doc::table {
+struct Cell;
+struct Table;
+}  // namespace quirewell::doc::table
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::engine::cmd::table {
+
+// "the cursor isn't in a table", of the not-available kind.
+CmdError not_in_table_error();
+
+// The grid columns a cell covers: its stored span with 0 counted as 1 and at most 63.
+std::size_t clamped_span(const doc::table::Cell& cell);
+// A cell's first grid column and span; a missing row gives (0, 1), a cell past the row's end
+// the sum of the row's spans and 1.
+std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std::size_t row, std::size_t cell);
+
+// Rows [first, first + count) of the table, just made as copies of a neighbouring row, keep none
+// of its tracked marks; with changes tracked they are marked inserted, so that rejecting the
+// change takes them away again.
+void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::size_t count);
+
+}  // namespace quirewell::engine::cmd::table
+
+namespace quirewell::engine::cmd::table_resize {
+
+// The table's own paragraphs among the paths: those of which the table's path is a proper
+// prefix, in their order (neither the table's own path nor a path outside it).
+std::vector<doc::Path> paragraphs_inside(std::vector<doc::Path> paths, const doc::Path& table);
+
+}  // namespace quirewell::engine::cmd::table_resize
