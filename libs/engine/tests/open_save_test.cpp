@@ -22,6 +22,7 @@
 #include "engine/io/save.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
+#include "open_losses_fixture.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
@@ -35,19 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the reading of the session's file left out, sentence by sentence as a save over the
-// file names it, and by kind with how many.
-std::vector<std::string> left_out_of(const Session& s) {
-    return s.open_losses ? cmd::file::loss_texts(s.open_losses->losses) : std::vector<std::string>{};
-}
-json left_out_kinds(const Session& s) {
-    json out = json::array();
-    if (!s.open_losses) return out;
-    for (std::size_t k = 0; k < s.open_losses->losses.left_out.size(); ++k)
-        if (const std::size_t n = s.open_losses->losses.left_out[k])
-            out.push_back(json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
-    return out;
-}
+using quirewell::engine::loss_fixture::left_out_kinds;
+using quirewell::engine::loss_fixture::left_out_of;
 
 class OpenSave : public ::testing::Test {
 protected:
