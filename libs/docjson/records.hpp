@@ -786,7 +786,9 @@ struct Record<d::props::CharProps> {
         field("boldCs", &C::bold_cs, s), field("italicCs", &C::italic_cs, s), field("langBidi", &C::lang_bidi, s),
         field("link", &C::link, s), field("ins", &C::ins, s), field("del", &C::del, s),
         field("fmtChange", &C::fmt_change, s),
-        // Kept from files beyond the forty members of the array form: read from the object form only.
+        // Kept from files beyond the forty members of the array form: read from the object form only,
+        // since a document saved in this form would otherwise reopen with that East Asian text in the
+        // Latin face.
         named("langEa", &C::lang_ea, s), named("fontHint", &C::font_hint, s), named("fontLatin", &C::font_latin, s));
 };
 
