@@ -99,12 +99,16 @@ TEST(HeaderFooterProgram, ADoubleClickInAFooterFarBelowThePagesTextEditsTheFoote
     const Json area = inspect_after_frame(p)["canvasRect"];
     const float view_top = area[1].get<float>(), view_bottom = view_top + area[3].get<float>();
     call_ok(p, "ui.wheel", {{"x", area[0].get<float>() + 200}, {"y", view_top + 200}, {"dy", -12}, {"unit", "line"}});
+    // The wheel's scroll glides to its end, by steps that shrink below what the reports show:
+    // it has come to rest once the page stands still for several frames in a row.
     Json rect, last, scroll;
+    int still = 0;
     ASSERT_TRUE(until([&] {
         const Json now = inspect_after_frame(p);
         last = std::exchange(rect, now["pages"][0]);
         scroll = now["scroll"];
-        return rect == last && rect[1].get<float>() < view_top;
+        still = rect == last ? still + 1 : 0;
+        return still >= 5 && rect[1].get<float>() < view_top;
     })) << rect.dump();
     const float scale = rect[2].get<float>() / 612;
     const float text_y = rect[1].get<float>() + 80 * scale, margin_y = rect[1].get<float>() + 760 * scale;
