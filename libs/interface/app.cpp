@@ -792,17 +792,13 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         }
     if (id == "file.open" && params.is_object() && params.contains("path") && params["path"].is_string())
         confirm::after_open(*this, params["path"].get<std::string>(), result);
-    // Save As from the window picks its path and then saves there, as a script's Save As does.
-    if (id == "file.saveAs" || id == "file.save") confirm::after_export(*this, params, result);
-    // An exported PDF is named by the path the export wrote (".pdf" added when missing). A PDF is
-    // never encrypted: the copy of a document that has a password is told, as the PDF page's is.
-    if (id == "file.exportPdf" && result && result->is_object() && result->contains("path")) {
-        Json told = Json::object();
-        if (session->password) told["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
-        confirm::after_export(*this, Json{{"path", (*result)["path"]}}, told);
-    }
-    if (id == "file.exportPng" && result && result->is_object() && result->contains("path"))
-        confirm::after_export(*this, Json{{"path", (*result)["path"]}}, result);
+    // A copy of a document with a password that the save, the PDF or the picture left unencrypted
+    // is told (Save As from the window picks its path and then saves there, as a script's does).
+    if (result && result->is_object() && session->password && result->contains("path") &&
+        (*result)["path"].is_string() &&
+        (((id == "file.saveAs" || id == "file.save") && !result->value("encrypted", false)) || id == "file.exportPdf" ||
+         id == "file.exportPng"))
+        confirm::tell_unencrypted_copy(*this, (*result)["path"].get<std::string>());
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
     // From the window the change list is the Reviewing Pane: the command opens or closes it ({"value":
     // true or false} says which, else it turns over). A script's request only reads the list.

@@ -165,10 +165,7 @@ void ZuvaApp::build_contexts() {
         .export_dialog = [this](const std::string& format) { export_dialog(format); },
         .print_pdf_dialog = [this] { print_pdf_dialog(); },
         .make_default_app = [this] { (void)make_default_app(); },
-        .after_export =
-            [this](const engine::Json& args, const std::expected<engine::Json, UiError>& result) {
-                confirm::after_export(*this, args, result);
-            },
+        .tell_unencrypted_copy = [this](const std::string& path) { confirm::tell_unencrypted_copy(*this, path); },
     });
     zotero_context_.reset(new zotero::LinkContext{
         .link = zotero,

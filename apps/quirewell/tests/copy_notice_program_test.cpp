@@ -1,6 +1,6 @@
-// The real program under a display, saving a copy of an opened document in formats that leave
-// something out: the notice names each kind with its count and says of the document what its
-// title says. QW_KEEP_SHOTS keeps the pictures for a look.
+// The real program under a display, saving a copy of a document with a password in a format that
+// cannot be encrypted: the notice says anyone can open it and says of the document what its title
+// says; without a password a copy says nothing. QW_KEEP_SHOTS keeps the pictures for a look.
 #include <filesystem>
 #include <string>
 
@@ -30,7 +30,7 @@ Json save_in_browser(Program& p, const fs::path& target) {
     return state;
 }
 
-TEST(CopyNoticeProgram, ACopyNamesWhatItLeavesOutAndTheDocumentStaysSaved) {
+TEST(CopyNoticeProgram, ACopyOfADocumentWithAPasswordSaysAnyoneCanOpenIt) {
     REQUIRE_DISPLAY();
     TempFolder folder("qw_copy_notice_");
     Shots shots("copy-notice");
@@ -41,39 +41,29 @@ TEST(CopyNoticeProgram, ACopyNamesWhatItLeavesOutAndTheDocumentStaysSaved) {
     frames(p);
     ASSERT_EQ(p.call("ui.inspect")["result"]["dirty"], false);
 
+    // Without a password the copy is written and nothing is said.
     Json state = save_in_browser(p, folder / "toc.rtf");
     ASSERT_TRUE(fs::exists(folder / "toc.rtf"));
     frames(p, 3);
-    EXPECT_TRUE(shots.take(p, "rtf-copy"));
-    EXPECT_EQ(state["dialog"]["name"], "notice") << state["dialog"].dump();
-    EXPECT_EQ(state["dialog"]["form"]["title"], "toc.rtf doesn't keep everything");
-    EXPECT_EQ(state["dialog"]["form"]["message"],
-              "RTF files have no place for these, so they are not in toc.rtf:\n\u2022 11 cross-reference fields "
-              "(their text is kept)\n\u2022 The lines around 1 paragraph\n\nThe document itself is still saved whole "
-              "in toc.docx.");
-    // The title says "Saved", and so it is: the copy changed nothing of the document.
+    EXPECT_EQ(state["dialog"], nullptr) << state["dialog"].dump();
     EXPECT_EQ(state["dirty"], false);
     EXPECT_EQ(state["title"], "toc");
+
+    // With one, the copy is told of, and the document's changes (the password) stay unsaved.
+    ASSERT_EQ(p.call("file.encrypt", {{"password", "pw"}})["ok"], true);
+    state = save_in_browser(p, folder / "toc.md");
+    ASSERT_TRUE(fs::exists(folder / "toc.md"));
+    frames(p, 3);
+    EXPECT_TRUE(shots.take(p, "md-copy"));
+    EXPECT_EQ(state["dialog"]["name"], "notice") << state["dialog"].dump();
+    EXPECT_EQ(state["dialog"]["form"]["title"], "toc.md doesn't keep everything");
+    EXPECT_EQ(state["dialog"]["form"]["message"],
+              "Markdown files have no place for these, so they are not in toc.md:\n\u2022 The password: anyone can "
+              "open this file\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+    EXPECT_EQ(state["dirty"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     frames(p);
     EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"], nullptr);
-
-    // Once changed, a copy in another format (a new document's generation is told again)
-    // leaves the changes unsaved, and the notice says so.
-    ASSERT_EQ(p.call("file.open", {{"path", (fs::path(testdata_dir()) / "docx" / "equation.docx").string()}})["ok"],
-              true);
-    frames(p);
-    ASSERT_EQ(p.call("ui.text", {{"text", "Edited "}})["ok"], true);
-    frames(p);
-    ASSERT_EQ(p.call("ui.inspect")["result"]["dirty"], true);
-    state = save_in_browser(p, folder / "equation.md");
-    ASSERT_TRUE(fs::exists(folder / "equation.md"));
-    frames(p, 3);
-    EXPECT_TRUE(shots.take(p, "md-copy"));
-    EXPECT_EQ(state["dialog"]["form"]["message"],
-              "Markdown files have no place for these, so they are not in equation.md:\n\u2022 8 equations (written "
-              "as plain text)\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
-    EXPECT_EQ(state["dirty"], true);
 }
 
 }  // namespace copy_notice_program_test

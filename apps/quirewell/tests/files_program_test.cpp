@@ -505,10 +505,10 @@ void switch_autosave_on(Program& p, const fs::path& dir) {
     ASSERT_EQ(p.call("file.autosave", {{"value", true}})["result"], (Json{{"value", true}}));
 }
 
-// Save As from the window into Markdown writes a copy without the headers and says so; the
-// document keeps the file it came from, opened but not saved in this run, and AutoSave leaves
-// that file alone however long the edited document waits.
-TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlone) {
+// Save As from the window into Markdown writes a copy without the headers; the document keeps
+// the file it came from, opened but not saved in this run, and AutoSave leaves that file alone
+// however long the edited document waits.
+TEST(FileBrowserProgram, SaveAsACopyLeavesTheOpenedFileAlone) {
     REQUIRE_DISPLAY();
     Shots shots("browser-copy");
     const fs::path own = shots.dir / "Headers.docx";
@@ -520,15 +520,18 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
     ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
 
-    const Json dialog = save_as_with_notice(p, "Headers.md");
-    ASSERT_TRUE(dialog.is_object());
-    EXPECT_EQ(dialog["form"]["title"], "Headers.md doesn't keep everything");
-    EXPECT_NE(dialog["form"]["message"].dump().find("6 headers"), std::string::npos) << dialog.dump();
-    EXPECT_TRUE(shots.take(p, "told"));
+    EXPECT_EQ(p.call("file.saveAs")["ok"], true);
+    ASSERT_TRUE(browser_shown(p).is_object());
+    type_name(p, "Headers.md");
+    p.call("ui.key", {{"key", "Enter"}});
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return ui["fileBrowser"].is_null() && fs::exists(shots.dir / "Headers.md");
+    })) << ui.dump();
+    EXPECT_TRUE(shots.take(p, "copied"));
+    EXPECT_EQ(ui["dialog"], nullptr) << "a copy without the headers is the user's choice";
     EXPECT_NE(file_bytes(shots.dir / "Headers.md").find("Header and footer test"), std::string::npos);
-    ASSERT_NO_FATAL_FAILURE(click_dialog_item(p, "ok"));
-    EXPECT_EQ(inspect_after_frame(p)["dialog"], nullptr) << "OK dismissed the notice";
-    const Json ui = inspect_after_frame(p);
     EXPECT_EQ(ui["title"], "Headers");
     EXPECT_EQ(ui["dirty"], true);
 

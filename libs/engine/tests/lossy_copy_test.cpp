@@ -1,7 +1,5 @@
-// A copy saved through a lightweight writer: the save reply's notKept names each kind of what
-// the document holds that the format leaves out (equations written as text, tables of contents
-// without their field, small capitals, capitals, the lines of table styles), and what the writers
-// keep reaches the office suite.
+// A copy saved through a lightweight writer: the pictures the RTF copy carries, and what the
+// writers keep reaches the office suite.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -37,81 +35,6 @@ std::string testdata(std::string_view name) {
     return (fs::path(quirewell::testing::testdata_dir()) / "docx" / name).string();
 }
 
-// The kinds of notKept this test is about, in the reply's order.
-json looks_named(const json& reply) {
-    json out = json::array();
-    for (const json& k : reply.value("notKept", json::array())) {
-        const std::string kind = k.value("kind", "");
-        if (kind == "equation" || kind == "tableOfContents" || kind == "smallCaps" || kind == "allCaps" ||
-            kind == "tableStyle")
-            out.push_back(k);
-    }
-    return out;
-}
-
-TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
-    const json none = json::array();
-    auto one = [](const char* kind, int count) { return json::array({{{"count", count}, {"kind", kind}}}); };
-    struct Case {
-        const char* file;
-        const char* ext;
-        json named;
-    };
-    const Case cases[] = {
-        // Written as their linear text by RTF, Markdown and plain text; formula objects in
-        // OpenDocument, MathML in HTML, math in LaTeX.
-        {"equation.docx", "rtf", one("equation", 8)},
-        {"equation.docx", "md", one("equation", 8)},
-        {"equation.docx", "txt", one("equation", 8)},
-        {"equation.docx", "odt", none},
-        {"equation.docx", "html", none},
-        {"equation.docx", "tex", none},
-        {"equation.docx", "docx", none},
-        // A contents index in OpenDocument, its field over the entries in RTF; the others write
-        // its entries as paragraphs.
-        {"toc.docx", "odt", none},
-        {"toc.docx", "rtf", none},
-        {"toc.docx", "html", one("tableOfContents", 1)},
-        {"toc.docx", "md", one("tableOfContents", 1)},
-        {"toc.docx", "txt", one("tableOfContents", 1)},
-        {"toc.docx", "docx", none},
-        // Small capitals on a run and from a paragraph style, kept by OpenDocument and RTF.
-        {"SmallCapsOffice.docx", "odt", none},
-        {"SmallCapsOffice.docx", "rtf", none},
-        {"SmallCapsOffice.docx", "html", one("smallCaps", 2)},
-        {"SmallCapsOffice.docx", "md", one("smallCaps", 2)},
-        {"SmallCapsOffice.docx", "tex", one("smallCaps", 2)},
-        // Capitals on a run and from a paragraph style (in two places there, a run inside it
-        // being switched back), beside small capitals.
-        {"AllCapsOffice.docx", "odt", none},
-        {"AllCapsOffice.docx", "rtf", none},
-        {"AllCapsOffice.docx", "html",
-         json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
-        {"AllCapsOffice.docx", "md",
-         json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
-        {"AllCapsOffice.docx", "txt", one("allCaps", 3)},
-        // A table drawn in a style of its own beyond the plain grid: its cells are written with
-        // the lines and fills the style gives them by OpenDocument and RTF; HTML writes no cell's
-        // lines and LaTeX draws a plain grid, and both leave its capitals out.
-        {"bug65649.docx", "odt", none},
-        {"bug65649.docx", "rtf", none},
-        {"bug65649.docx", "html",
-         json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
-        {"bug65649.docx", "tex",
-         json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
-        {"bug65649.docx", "docx", none},
-    };
-    quirewell::testing::TempFolder folder("qw_lossy_copy_");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + " as " + c.ext);
-        Session s{doc::Document::from_text("x")};
-        ASSERT_TRUE(s.run("file.open", json{{"path", testdata(c.file)}}));
-        auto r = s.run("file.saveAs", json{{"path", (folder / (std::string("copy.") + c.ext)).string()}});
-        ASSERT_TRUE(r) << r.error().message();
-        EXPECT_EQ(looks_named(*r), c.named) << *r;
-    }
-}
-
 // The bytes of a test file.
 doc::Bytes picture_bytes(std::string_view folder, std::string_view name) {
     const std::string b = quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / folder / name);
@@ -128,9 +51,8 @@ std::size_t occurrences(std::string_view text, std::string_view piece) {
 }
 
 // RTF carries PNG, JPEG and metafiles, and any other picture that decodes as a PNG of its pixels:
-// a picture of other bytes is left out of the copy, and its notKept says so, whatever the
-// picture's media is named; the other writers keep every picture's bytes.
-TEST(LossyCopy, NotKeptNamesThePicturesTheRtfCopyLeavesOut) {
+// a picture of other bytes is left out of the copy, whatever the picture's media is named.
+TEST(LossyCopy, TheRtfCopyCarriesThePicturesItCanShow) {
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";
     struct Case {
         const char* media;
@@ -180,20 +102,7 @@ TEST(LossyCopy, NotKeptNamesThePicturesTheRtfCopyLeavesOut) {
         const fs::path path = folder / "copy.rtf";
         auto r = s.run("file.saveAs", json{{"path", path.string()}});
         ASSERT_TRUE(r) << r.error().message();
-        json pictures = json::array();
-        for (const json& k : r->value("notKept", json::array()))
-            if (k.value("kind", "") == "picture" || k.value("kind", "") == "floatingPicture") pictures.push_back(k);
-        json expected = json::array();
-        if (!c.kept) expected.push_back({{"count", 1}, {"kind", "picture"}});
-        if (c.kept && c.floating) expected.push_back({{"count", 1}, {"kind", "floatingPicture"}});
-        EXPECT_EQ(pictures, expected) << *r;
         EXPECT_EQ(occurrences(quirewell::testing::file_bytes(path), "{\\pict"), c.kept ? 1u : 0u);
-        for (const char* ext : {"odt", "html"}) {
-            auto other = s.run("file.saveAs", json{{"path", (folder / (std::string("copy.") + ext)).string()}});
-            ASSERT_TRUE(other) << other.error().message();
-            for (const json& k : other->value("notKept", json::array()))
-                EXPECT_NE(k.value("kind", ""), "picture") << ext;
-        }
     }
 }
 

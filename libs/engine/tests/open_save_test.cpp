@@ -774,48 +774,6 @@ TEST_F(OpenSave, ExportPngShowsTrackedChangesWithAndWithoutMarkup) {
 
 namespace {
 
-// A document with a footnote, an endnote and a header with words in it.
-doc::Document with_parts() {
-    doc::Document d = doc::Document::from_text("body");
-    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
-        doc::Part p;
-        p.kind = kind;
-        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
-        d.parts[id] = std::move(p);
-    };
-    part(901, doc::PartKind::footnote, "a note");
-    part(902, doc::PartKind::endnote, "an endnote");
-    part(903, doc::PartKind::header, "a header");
-    part(904, doc::PartKind::footer, " ");  // nothing in it to lose
-    return d;
-}
-
-TEST_F(OpenSave, SavingInAnotherFormatSaysWhatTheFileDoesNotKeep) {
-    s.set_document(with_parts());
-    struct Case {
-        const char* name;
-        json not_kept;  // null: no member
-    };
-    const json header = {{"count", 1}, {"kind", "header"}};
-    const json footnote = {{"count", 1}, {"kind", "footnote"}};
-    const json endnote = {{"count", 1}, {"kind", "endnote"}};
-    for (const Case& c : {Case{"out.txt", json::array({header, footnote, endnote})},
-                          Case{"out.md", json::array({header, footnote, endnote})},
-                          Case{"out.odt", json::array({header})}, Case{"out.docx", nullptr}}) {
-        SCOPED_TRACE(c.name);
-        auto r = s.run("file.saveAs", json{{"path", at(c.name)}});
-        ASSERT_TRUE(r) << r.error().message();
-        if (c.not_kept.is_null())
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        else
-            EXPECT_EQ((*r)["notKept"], c.not_kept);
-    }
-}
-
-}  // namespace
-
-namespace {
-
 // What a reader left out whole is kept with the session by kind, and keeps a save over the file
 // from going through unasked, naming each kind, as a cut table does.
 TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
@@ -876,136 +834,6 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
     EXPECT_TRUE(s.run("file.save", json::object()));
 }
 
-// Comments, text boxes and pictures placed apart from the text are what no format here keeps but
-// for the comments that plain text, Markdown and HTML append with Print Markup; plain text,
-// Markdown and LaTeX keep no picture at all, in line with the text or not.
-TEST_F(OpenSave, NotKeptNamesCommentsTextBoxesAndPlacedPictures) {
-    doc::Document d = doc::Document::from_text("body");
-    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
-        doc::Part p;
-        p.kind = kind;
-        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
-        d.parts[id] = std::move(p);
-    };
-    part(901, doc::PartKind::comment, "a comment");
-    d.comments[1].part = 901;
-    part(902, doc::PartKind::textBox, "boxed");
-    part(903, doc::PartKind::textBox, "  ");  // nothing in it to lose
-    auto p = doc::para::Paragraph::with_text("", {});
-    p.text = "A\uFFFC\uFFFC";
-    p.runs = {{p.text.size(), {}}};
-    doc::para::obj::Image placed, in_line;
-    placed.float_.wrap = doc::para::Wrap::square;
-    p.objects = {placed, in_line};
-    d.body = doc::Blocks({doc::para_block(std::move(p))});
-    s.set_document(std::move(d));
-    const json comment = {{"count", 1}, {"kind", "comment"}};
-    const json box = {{"count", 1}, {"kind", "textBox"}};
-    const json picture = {{"count", 1}, {"kind", "floatingPicture"}};
-    const json pictures = {{"count", 2}, {"kind", "picture"}};
-    struct Case {
-        const char* name;
-        bool markup;
-        json not_kept;  // null: no member
-    };
-    for (const Case& c :
-         {Case{"out.md", false, json::array({comment, box, pictures})},
-          Case{"out.md", true, json::array({box, pictures})}, Case{"out.txt", true, json::array({box, pictures})},
-          Case{"out.tex", false, json::array({comment, box, pictures})},
-          Case{"out.html", true, json::array({box, picture})},
-          Case{"out.odt", true, json::array({comment, box, picture})},
-          Case{"out.rtf", false, json::array({comment, box, picture})}, Case{"out.docx", false, nullptr}}) {
-        SCOPED_TRACE(std::string(c.name) + (c.markup ? " with markup" : ""));
-        auto r = s.run("file.saveAs", json{{"path", at(c.name)}, {"markup", c.markup}});
-        ASSERT_TRUE(r) << r.error().message();
-        if (c.not_kept.is_null())
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        else
-            EXPECT_EQ((*r)["notKept"], c.not_kept);
-    }
-}
-
-// The writers that take no tracked changes write the text as accepting them all would leave it,
-// and say how many changes that settled: as many as the change list shows.
-TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
-    doc::Document d = doc::Document::from_text("x");
-    d.revisions = {{doc::RevisionKind::insert, "A", "", std::nullopt},
-                   {doc::RevisionKind::delete_, "A", "", std::nullopt},
-                   {doc::RevisionKind::format, "A", "", std::nullopt}};
-    auto p = doc::para::Paragraph::with_text("", {});
-    p.text = "keep added gone bold";
-    doc::props::CharProps ins, del, bold;
-    ins.ins = 0;
-    del.del = 1;
-    bold.bold = true;
-    bold.fmt_change = doc::props::PropChange<doc::props::CharProps>{2, {}};
-    p.runs = {{5, {}}, {6, ins}, {5, del}, {2, bold}, {2, bold}};  // "bo" and "ld" one change
-    auto next = doc::para::Paragraph::with_text("plain", {});
-    d.body = doc::Blocks({doc::para_block(std::move(p)), doc::para_block(std::move(next))});
-    s.set_document(std::move(d));
-    auto listed = s.run("review.changes", json::object());
-    ASSERT_TRUE(listed) << listed.error().message();
-    ASSERT_EQ(listed->size(), 3u) << *listed;
-    const json changes = json::array({{{"count", 3}, {"kind", "trackedChange"}}});
-    // RTF and OpenDocument mark the insertion and the deletion, not the formatting change.
-    const json unmarked = json::array({{{"count", 1}, {"kind", "unmarkedChange"}}});
-    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
-        SCOPED_TRACE(name);
-        auto r = s.run("file.saveAs", json{{"path", at(name)}});
-        ASSERT_TRUE(r) << r.error().message();
-        const std::string_view n(name);
-        if (n.ends_with(".docx"))
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        else if (n.ends_with(".rtf") || n.ends_with(".odt"))
-            EXPECT_EQ((*r)["notKept"], unmarked);
-        else
-            EXPECT_EQ((*r)["notKept"], changes);
-    }
-    EXPECT_EQ(quirewell::testing::file_bytes(at("out.txt")), "keep added bold\r\nplain");
-
-    // Once every change is settled there is nothing to name.
-    ASSERT_TRUE(s.run("review.acceptAll", json::object()));
-    auto r = s.run("file.saveAs", json{{"path", at("accepted.md")}});
-    ASSERT_TRUE(r) << r.error().message();
-    EXPECT_FALSE(r->contains("notKept")) << *r;
-}
-
-// An editing restriction lives only in the Dore packages and their flat XML form: a copy in
-// another format can be changed by anyone, and the reply says so, for each kind of restriction,
-// before the password (which a restriction's password is not). Dore 2003 XML keeps the
-// restriction without its password: only a restriction with a password is named there.
-TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
-    ASSERT_TRUE(s.run("document.setText", json{{"text", "Fixed words."}}));
-    const json restriction = {{"count", 1}, {"kind", "protection"}};
-    for (const json& start : {json{{"mode", "readOnly"}, {"password", "pw"}}, json{{"mode", "comments"}},
-                              json{{"mode", "trackedChanges"}}, json{{"mode", "forms"}}, json{{"formatting", true}}}) {
-        SCOPED_TRACE(start.dump());
-        auto on = s.run("review.restrict", start);
-        ASSERT_TRUE(on) << on.error().message();
-        for (const char* name :
-             {"r.txt", "r.md", "r.html", "r.tex", "r.odt", "r.rtf", "r.xml", "r2003.xml", "r.docx"}) {
-            SCOPED_TRACE(name);
-            json args{{"path", at(name)}};
-            if (std::string_view(name) == "r2003.xml") args["format"] = "wordml2003";
-            auto r = s.run("file.saveAs", args);
-            ASSERT_TRUE(r) << r.error().message();
-            const std::string_view n(name);
-            if (n.ends_with(".docx") || n == "r.xml" || (n == "r2003.xml" && !start.contains("password")))
-                EXPECT_FALSE(r->contains("notKept")) << *r;
-            else
-                EXPECT_EQ((*r)["notKept"], json::array({restriction})) << *r;
-        }
-        json stop = {{"stop", true}};
-        if (start.contains("password")) stop["password"] = start["password"];
-        auto off = s.run("review.restrict", stop);
-        ASSERT_TRUE(off) << off.error().message();
-    }
-    // Once the restriction is lifted there is nothing to name.
-    auto r = s.run("file.saveAs", json{{"path", at("free.odt")}});
-    ASSERT_TRUE(r) << r.error().message();
-    EXPECT_FALSE(r->contains("notKept")) << *r;
-}
-
 // Save As makes the file the document's own only for a format that keeps all of it; any other
 // writes a copy, and the document keeps its path and stays unsaved, as the window tells.
 TEST_F(OpenSave, SaveAsAdoptsOnlyAFormatThatKeepsTheWholeDocument) {
@@ -1026,27 +854,17 @@ TEST_F(OpenSave, SaveAsAdoptsOnlyAFormatThatKeepsTheWholeDocument) {
     }
 }
 
-// A document with a password written in a format that cannot be encrypted is readable by anyone:
-// the reply names the password among what the file does not keep.
-TEST_F(OpenSave, NotKeptNamesThePasswordOfAFileWrittenUnencrypted) {
+// A save answers with the path and whether the file is encrypted, and nothing more: a document
+// with a password is encrypted again only in the formats that can be.
+TEST_F(OpenSave, ASaveAnswersItsPathAndWhetherTheFileIsEncrypted) {
     ASSERT_TRUE(s.run("file.encrypt", json{{"password", "pw"}}));
-    const json password = {{"count", 1}, {"kind", "password"}};
     for (const char* name : {"p.txt", "p.md", "p.html", "p.tex", "p.odt", "p.rtf", "p.docm", "p.xml", "p.docx"}) {
         SCOPED_TRACE(name);
         auto r = s.run("file.saveAs", json{{"path", at(name)}});
         ASSERT_TRUE(r) << r.error().message();
         const bool sealed = std::string_view(name).ends_with(".docx") || std::string_view(name).ends_with(".docm");
-        EXPECT_EQ((*r)["encrypted"], sealed);
-        if (sealed)
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        else
-            EXPECT_EQ((*r)["notKept"], json::array({password})) << *r;
+        EXPECT_EQ(*r, (json{{"encrypted", sealed}, {"path", at(name)}, {"saved", true}}));
     }
-    // Without the password the same files keep everything the document has.
-    ASSERT_TRUE(s.run("file.encrypt", json{{"password", nullptr}}));
-    auto r = s.run("file.saveAs", json{{"path", at("open.odt")}});
-    ASSERT_TRUE(r) << r.error().message();
-    EXPECT_FALSE(r->contains("notKept")) << *r;
 }
 
 }  // namespace
@@ -1205,53 +1023,6 @@ void count_citing(const doc::Blocks& blocks, std::size_t& citations, std::size_t
     }
 }
 
-// The lightweight formats keep the shown text of citations and of a bibliography but neither the
-// fields nor the sources behind them: the save names each of those losses, and exactly those the
-// file written has lost when it is opened again.
-TEST_F(OpenSave, NotKeptNamesTheCitationsBibliographyAndSourcesAFormatDrops) {
-    s.set_document(doc::Document::from_text("Cited here\nend"));
-    for (const char* tag : {"Smith2020", "Doe2001"})
-        ASSERT_TRUE(s.run("references.sources", json{{"add", {{"tag", tag}, {"author", "A, B"}, {"title", "T"}}}}));
-    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 5);
-    ASSERT_TRUE(s.run("references.citation", json{{"tag", "Smith2020"}}));
-    s.selection.anchor = s.selection.focus = doc::Pos::body(1, 0);
-    ASSERT_TRUE(s.run("insert.table", json{{"rows", 1}, {"cols", 1}}));
-    ASSERT_TRUE(s.run("references.citation", json{{"tag", "Doe2001"}}));  // in the table's cell
-    s.selection.anchor = s.selection.focus = doc::Pos::body(s.doc.body.size() - 1, 0);
-    ASSERT_TRUE(s.run("references.bibliography", json::object()));
-    std::size_t citations = 0, bibliographies = 0;
-    count_citing(s.doc.body, citations, bibliographies);
-    ASSERT_EQ(std::make_pair(citations, bibliographies), std::make_pair(std::size_t{2}, std::size_t{1}));
-
-    const json lost = json::array({{{"count", 2}, {"kind", "citation"}},
-                                   {{"count", 1}, {"kind", "bibliography"}},
-                                   {{"count", 2}, {"kind", "source"}}});
-    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
-        SCOPED_TRACE(name);
-        Session writer{doc::Document::from_text("x")};
-        writer.set_document(s.doc);
-        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
-        ASSERT_TRUE(r) << r.error().message();
-        Session reader{doc::Document::from_text("x")};
-        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
-        std::size_t kept_citations = 0, kept_bibliographies = 0;
-        count_citing(reader.doc.body, kept_citations, kept_bibliographies);
-        json named = json::array();
-        if (kept_citations < citations) named.push_back({{"count", citations}, {"kind", "citation"}});
-        if (kept_bibliographies < bibliographies)
-            named.push_back({{"count", bibliographies}, {"kind", "bibliography"}});
-        if (reader.doc.sources.size() < s.doc.sources.size())
-            named.push_back({{"count", s.doc.sources.size()}, {"kind", "source"}});
-        if (std::string_view(name).ends_with(".docx")) {
-            EXPECT_EQ(named, json::array()) << "the full format keeps them all";
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        } else {
-            EXPECT_EQ(named, lost) << "the format keeps none of them";
-            EXPECT_EQ(r->value("notKept", json()), named) << *r;
-        }
-    }
-}
-
 // The fields of a block list, tables included, whose instruction starts with one of `words`.
 std::size_t count_fields(const doc::Blocks& blocks, std::initializer_list<std::string_view> words) {
     std::size_t n = 0;
@@ -1271,143 +1042,6 @@ std::size_t count_fields(const doc::Blocks& blocks, std::initializer_list<std::s
         }
     }
     return n;
-}
-
-// A caption's number and the cross-references to it and to a bookmark keep their shown text in
-// the lightweight formats but not their fields: the save names both losses, and the file written
-// has lost exactly those when it is opened again.
-TEST_F(OpenSave, NotKeptNamesTheCaptionNumbersAndCrossReferencesAFormatDrops) {
-    s.set_document(doc::Document::from_text("See \nThe figure\nA marked place\nend"));
-    s.selection.anchor = s.selection.focus = doc::Pos::body(1, 0);
-    ASSERT_TRUE(s.run("references.caption", json{{"label", "Figure"}, {"text", "A view"}}));
-    s.selection.anchor = doc::Pos::body(3, 0);
-    s.selection.focus = doc::Pos::body(3, 6);
-    ASSERT_TRUE(s.run("insert.bookmark", json{{"name", "marked"}}));
-    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
-    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "figure"}, {"target", "Figure 1"}, {"show", "number"}}));
-    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "bookmark"}, {"target", "marked"}, {"show", "page"}}));
-    const std::size_t sequences = count_fields(s.doc.body, {"SEQ"});
-    const std::size_t references = count_fields(s.doc.body, {"REF", "PAGEREF", "NOTEREF"});
-    ASSERT_EQ(std::make_pair(sequences, references), std::make_pair(std::size_t{1}, std::size_t{2}));
-
-    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
-        SCOPED_TRACE(name);
-        Session writer{doc::Document::from_text("x")};
-        writer.set_document(s.doc);
-        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
-        ASSERT_TRUE(r) << r.error().message();
-        Session reader{doc::Document::from_text("x")};
-        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
-        json named = json::array();
-        if (count_fields(reader.doc.body, {"SEQ"}) < sequences)
-            named.push_back({{"count", sequences}, {"kind", "sequence"}});
-        if (count_fields(reader.doc.body, {"REF", "PAGEREF", "NOTEREF"}) < references)
-            named.push_back({{"count", references}, {"kind", "crossReference"}});
-        if (std::string_view(name).ends_with(".docx")) {
-            EXPECT_EQ(named, json::array()) << "the full format keeps them all";
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        } else {
-            EXPECT_EQ(named,
-                      json::array({{{"count", 1}, {"kind", "sequence"}}, {{"count", 2}, {"kind", "crossReference"}}}))
-                << "the format keeps none of them";
-            EXPECT_EQ(r->value("notKept", json()), named) << *r;
-        }
-    }
-}
-
-// A form letter's merge fields and rules keep their shown text in the lightweight formats but are
-// fields no more, so the file merges nothing: the save counts both fields and the rule, and the
-// full format keeps them.
-TEST_F(OpenSave, NotKeptNamesTheMergeFieldsAFormatDrops) {
-    s.set_document(doc::Document::from_text("Dear "));
-    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 5);
-    ASSERT_TRUE(s.run("mailings.start", json{{"kind", "letters"}}));
-    ASSERT_TRUE(s.run("mailings.recipients", json{{"csv", "Name,City\nAnna,Riverside\nBen,Harrow\n"}}));
-    ASSERT_TRUE(s.run("mailings.insertField", json{{"field", "Name"}}));
-    ASSERT_TRUE(s.run("mailings.insertField", json{{"field", "City"}}));
-    ASSERT_TRUE(s.run("mailings.rules", json{{"rule", "NEXT"}}));
-    ASSERT_EQ(count_fields(s.doc.body, {"MERGEFIELD"}), 2u);
-
-    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
-        SCOPED_TRACE(name);
-        Session writer{doc::Document::from_text("x")};
-        writer.set_document(s.doc);
-        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
-        ASSERT_TRUE(r) << r.error().message();
-        Session reader{doc::Document::from_text("x")};
-        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
-        const std::size_t kept = count_fields(reader.doc.body, {"MERGEFIELD"});
-        if (std::string_view(name).ends_with(".docx")) {
-            EXPECT_EQ(kept, 2u) << "the full format keeps them all";
-            EXPECT_FALSE(r->contains("notKept")) << *r;
-        } else {
-            EXPECT_EQ(kept, 0u) << "the format keeps none of them";
-            EXPECT_EQ(r->value("notKept", json()), json::array({{{"count", 3}, {"kind", "mergeField"}}})) << *r;
-        }
-    }
-}
-
-// Citations in the notes and in the shown header are lost with the rest when the format writes
-// those stories: RTF and OpenDocument write notes and headers, HTML and LaTeX the notes, plain
-// text and Markdown neither (the notes and header are named as left out instead).
-TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
-    s.set_document(doc::Document::from_text("Main text\nend"));
-    ASSERT_TRUE(s.run("references.sources", json{{"add", {{"tag", "Smith2020"}, {"author", "A, B"}, {"title", "T"}}}}));
-    // Each citation shows "(A, )".
-    auto cite_at_end = [&](doc::StoryRef story) {
-        const doc::Pos end{story, doc::Path::top(0), s.doc.para(story, doc::Path::top(0))->text.size()};
-        s.selection.anchor = s.selection.focus = end;
-        ASSERT_TRUE(s.run("references.citation", json{{"tag", "Smith2020"}}));
-    };
-    for (const char* note : {"references.footnote", "references.endnote"}) {
-        s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
-        auto made = s.run(note, json{{"text", "Note words. "}});
-        ASSERT_TRUE(made);
-        cite_at_end(doc::StoryRef::Part((*made)["id"].get<uint32_t>()));
-    }
-    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 0);
-    auto header = s.run("insert.header", json{{"text", "Head "}});
-    ASSERT_TRUE(header);
-    ASSERT_TRUE(s.doc.lastSection.headers.default_);
-    cite_at_end(doc::StoryRef::Part(*s.doc.lastSection.headers.default_));
-    auto citing_everywhere = [](const doc::Document& d) {
-        std::size_t citations = 0, bibliographies = 0;
-        count_citing(d.body, citations, bibliographies);
-        for (const auto& [id, part] : d.parts) count_citing(part.blocks, citations, bibliographies);
-        return citations;
-    };
-    ASSERT_EQ(citing_everywhere(s.doc), 3u);
-
-    struct Case {
-        const char* name;
-        std::size_t citations;  // named as not kept
-    };
-    for (const Case c : {Case{"out.txt", 0}, Case{"out.md", 0}, Case{"out.html", 2}, Case{"out.tex", 2},
-                         Case{"out.rtf", 3}, Case{"out.odt", 3}}) {
-        SCOPED_TRACE(c.name);
-        Session writer{doc::Document::from_text("x")};
-        writer.set_document(s.doc);
-        auto r = writer.run("file.saveAs", json{{"path", at(c.name)}});
-        ASSERT_TRUE(r) << r.error().message();
-        Session reader{doc::Document::from_text("x")};
-        ASSERT_TRUE(reader.run("file.open", json{{"path", at(c.name)}}));
-        EXPECT_EQ(citing_everywhere(reader.doc), 0u) << "the format keeps no citation field";
-        // The stories named by the count were written, their citations' text and all (read back
-        // as notes and a header, or into the main text).
-        std::string words = reader.doc.story_text(doc::StoryRef::Body(), false);
-        for (const auto& [id, part] : reader.doc.parts) words += reader.doc.story_text(doc::StoryRef::Part(id), false);
-        std::size_t written = 0;
-        for (const char* cited : {"Note words. (A, )", "Head (A, )"})
-            for (std::size_t at = words.find(cited); at != std::string::npos; at = words.find(cited, at + 1)) ++written;
-        EXPECT_EQ(written, c.citations) << words;
-        json citation;
-        for (const auto& item : r->value("notKept", json::array()))
-            if (item["kind"] == "citation") citation = item["count"];
-        if (c.citations)
-            EXPECT_EQ(citation, c.citations) << *r;
-        else
-            EXPECT_TRUE(citation.is_null()) << *r;
-    }
 }
 
 }  // namespace

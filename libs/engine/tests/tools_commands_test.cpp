@@ -49,9 +49,9 @@ TEST_F(ToolsCommands, VersionsKeepTheNewestFiftyAndRestoreUndoably) {
 }
 
 // The template of a document with a password is encrypted with it, as the document is: no one
-// gets a readable copy without it. A PDF or a page's picture cannot be, so their replies name the
-// password as not kept.
-TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNot) {
+// gets a readable copy without it. A PDF or a page's picture cannot be, and their replies are the
+// exports' own.
+TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfIsNot) {
     const fs::path dir = fs::path(::testing::TempDir()) / "qw_tools_template_password";
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -73,16 +73,14 @@ TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNo
     EXPECT_EQ(pdf, (json{{"markup", false}, {"path", (dir / "sealed.pdf").string()}})) << pdf;
     EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "sealed.pdf")));
     const json png = run("file.exportPng", {{"path", (dir / "page.png").string()}, {"scale", 0.5}});
-    EXPECT_EQ(png["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << png;
+    EXPECT_EQ(png.size(), 4u) << png;  // bytes, height, path, width
 
-    // Without a password both are plain files and nothing is said.
+    // Without a password the template is a plain file.
     run("file.encrypt", {{"password", nullptr}});
     const json open = run("file.saveTemplate", {{"path", (dir / "open.dotx").string()}});
     EXPECT_EQ(open, (json{{"path", (dir / "open.dotx").string()}}));
     EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "open.dotx")));
     EXPECT_TRUE(io::open_path(dir / "open.dotx"));
-    EXPECT_FALSE(run("file.exportPdf", {{"path", (dir / "open.pdf").string()}}).contains("notKept"));
-    EXPECT_FALSE(run("file.exportPng", {{"path", (dir / "open.png").string()}, {"scale", 0.5}}).contains("notKept"));
 }
 
 TEST_F(ToolsCommands, TemplatesSaveAsDotxAndOpenUntitledOnlyOverSavedWork) {

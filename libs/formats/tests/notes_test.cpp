@@ -84,26 +84,6 @@ TEST(Notes, ANoteThatRefersToItselfIsFollowedOnce) {
     EXPECT_EQ(notes, 2u);
 }
 
-// Plain text and Markdown have no place for notes; no writer here takes headers or footers; a
-// part with nothing but spaces in it is nothing to lose.
-TEST(Notes, PlainTextListsTheNotesItDoesNotKeep) {
-    doc::Document d = with_notes();
-    doc::Part header;
-    header.kind = doc::PartKind::header;
-    header.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Head", {}))});
-    d.parts[9] = header;
-    doc::Part empty_footer;
-    empty_footer.kind = doc::PartKind::footer;
-    empty_footer.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(" ", {}))});
-    d.parts[10] = empty_footer;
-    for (const char* ext : {"TXT", "md"})
-        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"header", 1}, {"footnote", 1}, {"endnote", 1}})) << ext;
-    for (const char* ext : {"odt", "rtf", "html", "tex"})
-        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"header", 1}})) << ext;
-    EXPECT_TRUE(not_kept("docx", d).empty());
-    EXPECT_TRUE(not_kept("txt", doc::Document::from_text("plain")).empty());
-}
-
 // A copied selection's HTML carries its notes as a whole document's does: a numbered mark at each
 // reference and the notes' list after the text.
 TEST(Notes, TheHtmlFragmentKeepsItsNotes) {
@@ -144,52 +124,6 @@ TEST(Notes, PandocFindsTheNotesOfEveryFormat) {
         const std::string text =
             testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
         for (const std::string& w : *c.want) EXPECT_NE(text.find(w), std::string::npos) << w << " in\n" << text;
-    }
-    if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
-}
-
-// What notKept names is what pandoc, reading each file back, does not find, and what it leaves
-// unnamed pandoc finds: the notes everywhere, the comments where they are appended.
-TEST(Notes, PandocFindsWhatNotKeptLeavesUnnamed) {
-    QW_NEED_TOOL(testing::have_program("pandoc"), "pandoc");
-    const auto dir = std::filesystem::temp_directory_path() / ("qw-not-kept-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    doc::Document d = with_notes();
-    auto part = [&](std::uint32_t id, doc::PartKind kind, const char* text) {
-        doc::Part p;
-        p.kind = kind;
-        p.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))});
-        d.parts[id] = std::move(p);
-    };
-    part(9, doc::PartKind::header, "Header words");
-    part(10, doc::PartKind::comment, "Comment words");
-    d.comments[1].part = 10;
-    d.comments[1].author = "Ann";
-    part(11, doc::PartKind::textBox, "Boxed words");
-    const std::vector<std::pair<std::string, const char*>> words = {{"header", "Header words"},
-                                                                    {"comment", "Comment words"},
-                                                                    {"textBox", "Boxed words"},
-                                                                    {"footnote", "Footnote words"},
-                                                                    {"endnote", "Endnote words"}};
-    struct Case {
-        const char* ext;
-        const char* reader;
-        bool with_comments;
-    };
-    for (const Case c : {Case{"odt", "odt", false}, Case{"rtf", "rtf", false}, Case{"html", "html", true},
-                         Case{"md", "markdown", true}, Case{"md", "markdown", false}, Case{"tex", "latex", false}}) {
-        SCOPED_TRACE(std::string(c.ext) + (c.with_comments ? " with comments" : ""));
-        const auto out = export_with(c.ext, d, c.with_comments);
-        ASSERT_TRUE(out && *out);
-        const auto path = dir / (std::string("parts.") + c.ext);
-        std::ofstream(path, std::ios::binary) << **out;
-        const std::string text =
-            testing::output_of(std::string("pandoc -f ") + c.reader + " -t plain --wrap=none " + path.string());
-        const std::vector<NotKept> lost = not_kept(c.ext, d, c.with_comments);
-        for (const auto& [kind, w] : words) {
-            const bool named = std::any_of(lost.begin(), lost.end(), [&](const NotKept& n) { return n.kind == kind; });
-            EXPECT_EQ(text.find(w) == std::string::npos, named) << kind << " in\n" << text;
-        }
     }
     if (std::getenv("QW_KEEP") == nullptr) std::filesystem::remove_all(dir);
 }

@@ -247,8 +247,8 @@ TEST(OdtNotes, ARoundTripThroughOurWriterKeepsThem) {
 TEST(OdtNotes, NotesAndCommentsOfWordProcessingFilesGoThroughOurWriter) {
     const struct {
         const char* name;
-        std::size_t notes, comments, with_words;
-    } cases[] = {{"ftEdNote.docx", 4, 0, 0}, {"testComment.docx", 0, 1, 1}, {"Comment002.docx", 0, 26, 25}};
+        std::size_t notes, comments;
+    } cases[] = {{"ftEdNote.docx", 4, 0}, {"testComment.docx", 0, 1}, {"Comment002.docx", 0, 26}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto d = docx::read::read(read_file(fs::path(testing::testdata_dir()) / "docx" / c.name));
@@ -267,11 +267,6 @@ TEST(OdtNotes, NotesAndCommentsOfWordProcessingFilesGoThroughOurWriter) {
         ASSERT_TRUE(back) << back.error();
         EXPECT_EQ(marked(*back).paras, before.paras);
         EXPECT_EQ(comments(*back), comments(*d));
-        // Saving as OpenDocument names none of them as not kept; RTF, which has no place for
-        // comments, names each that has words.
-        EXPECT_TRUE(formats::not_kept("odt", *d).empty());
-        const auto rtf = formats::not_kept("rtf", *d);
-        EXPECT_EQ(rtf.empty() ? 0u : rtf.front().count, c.with_words);
     }
 }
 

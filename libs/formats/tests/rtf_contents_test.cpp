@@ -110,7 +110,7 @@ TEST(RtfContents, TheOfficeSuitesContentsIsReadAsOne) {
 }
 
 // Our RTF of the document holds the field over the entries, each in the contents style of its
-// level, and reads back as the same table; notKept no longer names it.
+// level, and reads back as the same table.
 TEST(RtfContents, OurCopyIsTheFieldOverItsEntries) {
     auto word = docx::read::read(testdata("docx/toc.docx"));
     ASSERT_TRUE(word) << word.error().message();
@@ -129,7 +129,6 @@ TEST(RtfContents, OurCopyIsTheFieldOverItsEntries) {
     // The field closes in the last entry, before the paragraph after the table.
     EXPECT_LT(last, rtf.find("}}\\par", last));
     EXPECT_EQ(rtf.find("\\par", last), rtf.find("}}\\par", last) + 2);
-    for (const auto& k : not_kept("rtf", *word)) EXPECT_NE(k.kind, "tableOfContents");
 }
 
 // The office suite reads our RTF copy's contents as a table of contents: writing it as .docx it

@@ -140,8 +140,6 @@ TEST(SectionsThroughRtfAndOdt, EverySectionShowsTheHeadersItShowedBefore) {
         EXPECT_EQ(shown(back), want);
         EXPECT_EQ(setups(back), setups(d));
         EXPECT_TRUE(losses.empty());
-        // Of it only the line under its title, which its title style draws, is lost.
-        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"paragraphBorder", 1}}));
     }
 }
 
@@ -639,45 +637,6 @@ TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBack) {
         const doc::Document back = through(ext, d);
         EXPECT_EQ(starts(back), want);
         EXPECT_EQ(shown(back), shown(d));  // the footer on every page, the odd first page's too
-    }
-}
-
-// RTF and OpenDocument mark inserted and deleted text, in headers too, not formatting changes
-// or inserted and deleted table rows: a save names those, as written as if accepted.
-TEST(SectionsThroughRtfAndOdt, ChangesWrittenAsIfAcceptedAreNamed) {
-    doc::Document header_change;
-    {
-        doc::para::Paragraph head = doc::para::Paragraph::with_text("Head added", {});
-        doc::props::CharProps inserted;
-        inserted.ins = 0;
-        head.runs = {doc::para::Run{4, doc::Cow<doc::props::CharProps>(doc::props::CharProps{})},
-                     doc::para::Run{6, doc::Cow<doc::props::CharProps>(inserted)}};
-        header_change.revisions = {{doc::RevisionKind::insert, "A", "", std::nullopt}};
-        header_change.lastSection.headers.default_ =
-            header_change.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
-        header_change.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
-    }
-    const struct {
-        const char* name;
-        const doc::Document d;
-        std::size_t rtf, odt;  // changes named
-    } cases[] = {
-        {"delins.docx (formatting changes)", docx("delins.docx"), 31, 31},
-        {"test_2006ml.docx (deleted rows)", docx("test_2006ml.docx"), 3, 3},
-        {"an insertion in a header", std::move(header_change), 0, 0},
-        {"Headers.docx (no change)", docx("Headers.docx"), 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const auto& [ext, want] : {std::pair{"rtf", c.rtf}, std::pair{"odt", c.odt}}) {
-            SCOPED_TRACE(ext);
-            // The tracked changes named, by kind: the changes the format marks are not among them.
-            std::string named;
-            for (const NotKept& n : not_kept(ext, c.d))
-                if (n.kind == "unmarkedChange" || n.kind == "trackedChange")
-                    named += n.kind + " " + std::to_string(n.count);
-            EXPECT_EQ(named, want ? "unmarkedChange " + std::to_string(want) : std::string());
-        }
     }
 }
 

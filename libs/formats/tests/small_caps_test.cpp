@@ -78,8 +78,7 @@ TEST(SmallCaps, TheReadersTakeThemFromTheOfficeSuitesFiles) {
 }
 
 // The document the office suite wrote as .docx, written by each writer that keeps small
-// capitals and read back: they stand where they stood, and nowhere else; notKept names them for
-// the writers that leave them out, HTML among them.
+// capitals and read back: they stand where they stood, and nowhere else; HTML leaves them out.
 TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
     auto word = docx::read::read(testdata("docx/SmallCapsOffice.docx"));
     ASSERT_TRUE(word) << word.error().message();
@@ -92,11 +91,6 @@ TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
         EXPECT_EQ(small_caps_at(*back, "Small Capital Words"), 1);
         EXPECT_EQ(small_caps_at(*back, "Signed by the Author"), 1);
         EXPECT_EQ(small_caps_at(*back, "Plain words"), 0);
-        for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "smallCaps");
-    }
-    for (const char* ext : {"md", "tex", "html"}) {
-        const auto named = not_kept(ext, *word);
-        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"smallCaps", 2}), named.end()) << ext;
     }
     const auto html = written_and_read("html", *word);
     ASSERT_TRUE(html) << html.error();
@@ -148,7 +142,7 @@ TEST(SmallCaps, TheReadersTakeCapitalsFromTheOfficeSuitesFiles) {
 }
 
 // The document the office suite wrote as .docx, written by each writer that has a place for
-// capitals and read back: they stand where they stood; notKept names them only for the others.
+// capitals and read back: they stand where they stood.
 TEST(SmallCaps, TheWritersKeepCapitalsWhereTheFormatHasThem) {
     auto word = docx::read::read(testdata("docx/AllCapsOffice.docx"));
     ASSERT_TRUE(word) << word.error().message();
@@ -158,15 +152,10 @@ TEST(SmallCaps, TheWritersKeepCapitalsWhereTheFormatHasThem) {
         const auto back = written_and_read(ext, *word);
         ASSERT_TRUE(back) << back.error();
         expect_caps_cases(*back);
-        for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "allCaps");
     }
     const auto html = written_and_read("html", *word);
     ASSERT_TRUE(html) << html.error();
     expect_no_caps(*html);
-    for (const char* ext : {"md", "tex", "txt", "html"}) {
-        const auto named = not_kept(ext, *word);
-        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 3}), named.end()) << ext;
-    }
 }
 
 // The office suite shows the capitals of our files as capitals: its PDF of each has those words
@@ -191,28 +180,6 @@ TEST(SmallCaps, TheOfficeSuiteShowsOurCapitals) {
         for (const char* words : {"Plain words and SHOUTED WORDS after them", "MIND THE STEP said softly AT THE END"})
             EXPECT_NE(text.find(words), std::string::npos) << words << " in: " << text;
     }
-}
-
-// Text shown in capitals is written in the case it was typed in by the writers that leave
-// capitals out (Markdown, LaTeX, plain text, HTML), so notKept names each stretch of it for them
-// (neighbouring runs counting once, from a run or its style), and for no other.
-TEST(SmallCaps, TextShownInCapitalsIsNamedByTheWritersThatDropIt) {
-    doc::props::CharProps caps;
-    caps.caps = true;
-    auto p = doc::para::Paragraph::with_text("quiet words", {});
-    ASSERT_TRUE(p.insert_text(0, "loud ", caps));
-    ASSERT_TRUE(p.insert_text(p.text.size(), " loud again", caps));
-    doc::Document d;
-    d.body = doc::Blocks({doc::para_block(p), doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
-    for (const char* ext : {"md", "tex", "txt", "html"}) {
-        const auto named = not_kept(ext, d);
-        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 2}), named.end()) << ext;
-    }
-    for (const char* ext : {"odt", "rtf", "docx"})
-        for (const auto& k : not_kept(ext, d)) EXPECT_NE(k.kind, "allCaps") << ext;
-    doc::Document plain;
-    plain.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
-    for (const auto& k : not_kept("md", plain)) EXPECT_NE(k.kind, "allCaps");
 }
 
 }  // namespace small_caps_test

@@ -116,9 +116,7 @@ void expect_the_styles_look(const doc::Document& d, bool any_dark = false) {
 }
 
 // Written by OpenDocument and RTF and read back, the cells carry the look their style gave them;
-// notKept names no table style for them, but names the document's three for HTML, which writes
-// the style's fills and text formatting but not its lines, and for LaTeX, which draws every table
-// as a plain grid.
+// HTML writes the style's fills and text formatting but not its lines.
 TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
     auto word = docx::read::read(testdata("docx/Strict01.docx"));
     ASSERT_TRUE(word) << word.error().message();
@@ -136,12 +134,6 @@ TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
     for (const char* part : {"background-color:#4472C4", "background-color:#D9E2F3", "color:#FFFFFF"})
         EXPECT_NE((**html).find(part), std::string::npos) << part;
     EXPECT_EQ((**html).find("border-top:"), std::string::npos) << "the style's lines are not written";
-    for (const char* ext : {"odt", "rtf"})
-        for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "tableStyle") << ext;
-    for (const char* ext : {"tex", "html"}) {
-        const auto named = not_kept(ext, *word);
-        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"tableStyle", 3}), named.end()) << ext;
-    }
 }
 
 // A table without a style whose lines are its own (arabic_align.docx: a single line all round

@@ -144,35 +144,6 @@ std::span<const KindForms> detail::kind_forms() {
         {"body", "{count} further document body (a document has one; the first was read)",
          "{count} further document bodies (a document has one; the first was read)"},
         {"paragraphShading", "The shading of {count} paragraph", "The shading of {count} paragraphs"},
-        {"chart", "{count} chart", "{count} charts"},
-        {"diagram", "{count} diagram", "{count} diagrams"},
-        {"ink", "{count} ink drawing", "{count} ink drawings"},
-        {"shape", "{count} shape", "{count} shapes"},
-        {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
-         "{count} tracked changes (the text is saved as if accepted)"},
-        {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
-         "{count} tracked changes of formatting or table rows (saved as if accepted)"},
-        {"customProperty", "{count} custom document property", "{count} custom document properties"},
-        {"citation", "{count} citation field (its text is kept)", "{count} citation fields (their text is kept)"},
-        {"bibliography", "{count} bibliography field (its text is kept)",
-         "{count} bibliography fields (their text is kept)"},
-        {"source", "{count} bibliography source", "{count} bibliography sources"},
-        {"sequence", "{count} caption or equation number field (its number is kept)",
-         "{count} caption or equation number fields (their numbers are kept)"},
-        {"crossReference", "{count} cross-reference field (its text is kept)",
-         "{count} cross-reference fields (their text is kept)"},
-        {"mergeField", "{count} mail merge field (its text is kept)", "{count} mail merge fields (their text is kept)"},
-        {"equation", "{count} equation (written as plain text)", "{count} equations (written as plain text)"},
-        {"tableOfContents", "{count} table of contents (its entries are kept as text, which no longer updates)",
-         "{count} tables of contents (their entries are kept as text, which no longer updates)"},
-        {"smallCaps", "Small capitals in {count} place", "Small capitals in {count} places"},
-        {"allCaps", "Capitals in {count} place (the text is written in the case it was typed in)",
-         "Capitals in {count} places (the text is written in the case it was typed in)"},
-        {"tableStyle", "The lines of the table style of {count} table (a plain grid is written instead)",
-         "The lines of the table styles of {count} tables (a plain grid is written instead)"},
-        {"paragraphBorder", "The lines around {count} paragraph", "The lines around {count} paragraphs"},
-        {"nestedTable", "{count} table inside a table (its cells are written as plain paragraphs)",
-         "{count} tables inside tables (their cells are written as plain paragraphs)"},
     };
     return kForms;
 }
@@ -182,8 +153,6 @@ namespace {
 // One kind with its count, as a person reads it: "2 footnotes", "The text of 1 text box".
 std::string kind_count_text(std::string_view kind, std::uint64_t count) {
     if (kind == "password") return i18n::t("The password: anyone can open this file");
-    if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");
-    if (kind == "category") return i18n::t("The document's category");
     // Counted once for the file, however many of its parts are damaged.
     if (kind == "damagedText") return i18n::t("What follows the damage in the file (the file is damaged)");
     for (const KindForms& f : kind_forms())
@@ -443,9 +412,8 @@ void after_open(dialogs::DialogContext& ctx, const std::string& path, const std:
         base::utf8::sanitize(path)});
 }
 
-void after_export(dialogs::DialogContext& ctx, const Json& args, const std::expected<Json, UiError>& result) {
-    if (!result || !args.is_object() || !args.contains("path") || !args["path"].is_string()) return;
-    const std::filesystem::path path(args["path"].get<std::string>());
+void tell_unencrypted_copy(dialogs::DialogContext& ctx, const std::string& file) {
+    const std::filesystem::path path(file);
     std::string ext = path.extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     static constexpr std::pair<std::string_view, std::string_view> kFormats[] = {
@@ -456,18 +424,8 @@ void after_export(dialogs::DialogContext& ctx, const Json& args, const std::expe
     const auto* format =
         std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == ext; });
     if (format == std::end(kFormats)) return;
-    // What the reply's `notKept` lists: nothing to tell when the file holds all there is.
-    const Json& reply = *result;
-    if (!reply.is_object() || !reply.contains("notKept") || !reply["notKept"].is_array()) return;
-    KindCounts kinds;
-    for (const Json& k : reply["notKept"])
-        if (k.is_object() && k.contains("kind") && k["kind"].is_string() && k.contains("count") &&
-            k["count"].is_number_unsigned())
-            kinds.emplace_back(k["kind"].get<std::string>(), k["count"].get<std::uint64_t>());
-    if (kinds.empty()) return;
-    // Each save names what its file leaves out; only a copy of the same document in the same format
-    // that leaves out just what the last one named is saved without a word again.
-    const std::string lines = kind_lines(kinds);
+    const std::string lines = kind_lines({{"password", 1}});
+    // Told once for each document and format: a second copy alike is saved without a word.
     const ExportTold told{ctx.session.document_generation, std::string(format->second), lines};
     if (ctx.export_told == told) return;
     ctx.export_told = told;

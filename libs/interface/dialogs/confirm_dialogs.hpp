@@ -14,8 +14,8 @@
 
 namespace quirewell::interface {
 
-// What the last notice of a save's losses named: the document (its generation), the format's name
-// and the lines of what its file leaves out.
+// What the last notice of an unencrypted copy named: the document (its generation), the format's
+// name and the lines of what its file leaves out.
 struct ExportTold {
     uint64_t generation = 0;
     std::string format;
@@ -56,12 +56,11 @@ void after_open(dialogs::DialogContext& ctx, const std::string& path,
 // After a person's file.save or file.saveAs that failed: the notice names the file and says why;
 // the failure text goes to the log.
 void after_save(dialogs::DialogContext& ctx, const std::string& path, const UiError& error);
-// After a save as a format that keeps only the main text (plain text, RTF, OpenDocument,
-// Markdown, HTML, LaTeX) or a PDF of a document with a password: once per document, a notice of
-// what the file leaves out. Kept: the file would be taken for the whole document (an XML or JSON
-// save even becomes the document's own file, and what it left out is then kept nowhere).
-void after_export(dialogs::DialogContext& ctx, const nlohmann::json& args,
-                  const std::expected<nlohmann::json, UiError>& result);
+// After a person's copy of a document that has a password in a file that cannot be encrypted
+// (any save but a Dore document's, a PDF, a picture of a page): once per document and format, a
+// notice that anyone can open the file. Kept: the copy would be taken for one kept as secret as
+// the document, while its text lies in the clear.
+void tell_unencrypted_copy(dialogs::DialogContext& ctx, const std::string& path);
 
 // Before a person's file.save or file.saveAs: true, with the question shown, when the save
 // would write over a file whose tables were cut on opening, or over the document's file while

@@ -80,8 +80,8 @@ struct FileViewContext {
     std::function<void()> print_pdf_dialog;
     // Asks the platform to make the program the default app (the status line tells how it went).
     std::function<void()> make_default_app;
-    // Tells what a saved copy left out of the document (the notice after a save or an export).
-    std::function<void(const nlohmann::json& args, const std::expected<nlohmann::json, UiError>& result)> after_export;
+    // Tells that the PDF of a document with a password is not encrypted (the notice after an export).
+    std::function<void(const std::string& path)> tell_unencrypted_copy;
 
     operator widgets::WidgetContext&() { return widgets; }
     operator const widgets::WidgetContext&() const { return widgets; }

@@ -211,9 +211,7 @@ void poll(file_view::FileViewContext& ctx) {
                   : i18n::fmt(i18n::t("Exported {path}"), {{"path", path}});
         ctx.status(*ctx.state.pdf_outcome);
         // The copy of a document with a password is told, as other copies that leave it out are.
-        if (!error && unencrypted)
-            ctx.after_export(Json{{"path", path}},
-                             Json{{"notKept", Json::array({Json{{"count", 1u}, {"kind", "password"}}})}});
+        if (!error && unencrypted) ctx.tell_unencrypted_copy(path);
         return;
     }
     if (std::string text = progress_text(ctx); !text.empty() && ctx.status_message != text) ctx.status(text);

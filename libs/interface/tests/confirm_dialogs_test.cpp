@@ -480,168 +480,52 @@ doc::Document with_parts() {
     return d;
 }
 
-// A save in a format without room for all the document holds names what is left out, as the
-// save reply's notKept lists it; only a second copy in the same format that leaves out the same is
-// saved without a word again. The document stays unsaved under its own name. A document the file
-// holds whole is saved without a word.
-TEST(FileNotice, ASaveThatLeavesSomethingOutNamesIt) {
+// A copy of a document that has a password, in a file that cannot be encrypted, is told once for
+// each document and format: anyone can open the file. The document stays unsaved under its own
+// name. A copy that leaves out other things, or of a document without a password, is saved
+// without a word.
+TEST(FileNotice, ACopyOfADocumentWithAPasswordSaysAnyoneCanOpenIt) {
     quirewell::testing::TempFolder folder("qw_export_");
     Shell s;
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Words"}}));
-    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "plain.md").string()}}));
-    EXPECT_FALSE(s.app.notice) << "nothing of the document is left out";
     s.app.session->set_document(with_parts());
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "plain.md").string()}}));
+    EXPECT_FALSE(s.app.notice) << "a copy without its header, note and comment is the user's choice";
+    ASSERT_TRUE(s.app.run("file.encrypt", Json{{"password", "pw"}}));
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "copy.docx").string()}}));
-    EXPECT_FALSE(s.app.notice) << "a document format keeps everything";
+    EXPECT_FALSE(s.app.notice) << "a document format is encrypted again";
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Edited words"}}));
     auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
     ASSERT_TRUE(saved) << saved.error().message();
-    EXPECT_EQ((*saved)["notKept"],
-              (Json::array({Json{{"count", 1}, {"kind", "header"}}, Json{{"count", 1}, {"kind", "footnote"}},
-                            Json{{"count", 1}, {"kind", "comment"}}})));
+    EXPECT_EQ(*saved, (Json{{"encrypted", false}, {"path", (folder / "notes.md").string()}, {"saved", true}}));
     const Json dialog = s.app.inspect()["dialog"];
     EXPECT_EQ(dialog["form"]["title"], "notes.md doesn't keep everything");
     EXPECT_EQ(dialog["form"]["message"],
-              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 1 header\n\u2022 1 "
-              "footnote\n\u2022 1 comment"
-              "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 The password: anyone can "
+              "open this file\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     EXPECT_TRUE(s.app.session->dirty) << "the document itself is not saved";
     ASSERT_TRUE(s.app.notice);
     confirm::dismiss_notice(s.app);
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "again.md").string()}}));
     EXPECT_FALSE(s.app.notice) << "told already for the document in that format";
-    // Another format is told of, though it leaves out the same.
+    // Another format is told of.
     ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "page.html").string()}}));
     ASSERT_TRUE(s.app.notice) << "a copy in another format";
     EXPECT_EQ(s.app.notice->message,
-              "HTML files have no place for these, so they are not in page.html:\n\u2022 1 header\n\u2022 1 comment"
-              "\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
-    ASSERT_TRUE(s.app.notice);
+              "HTML files have no place for these, so they are not in page.html:\n\u2022 The password: anyone can open "
+              "this file\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
     confirm::dismiss_notice(s.app);
     ASSERT_EQ(*s.app.run("file.new", Json::object()), (Json{{"pending", "saveChanges"}}));
     ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
     s.app.session->set_document(with_parts());
-    auto other = s.app.run("file.saveAs", Json{{"path", (folder / "other.txt").string()}});
-    ASSERT_TRUE(other) << other.error().message();
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "other.txt").string()}}));
+    EXPECT_FALSE(s.app.notice) << "the new document has no password";
+    s.app.session->password = engine::Password("pw");
+    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "other.txt").string()}}));
     ASSERT_TRUE(s.app.notice) << "another document is told again";
-    EXPECT_EQ(
-        s.app.notice->message,
-        "Plain text files have no place for these, so they are not in other.txt:\n\u2022 1 header\n\u2022 1 "
-        "footnote\n\u2022 1 comment\n\nThe document itself is not saved yet: save it as .docx to keep everything.");
-    EXPECT_FALSE(s.app.session->dirty);
+    EXPECT_EQ(s.app.notice->message,
+              "Plain text files have no place for these, so they are not in other.txt:\n\u2022 The password: anyone "
+              "can open this file\n\nThe document itself is not saved yet: save it as .docx to keep everything.");
     EXPECT_FALSE(s.app.session->path) << "the title says \"Not saved\"";
-}
-
-// The document properties a format has no place for are named in the notice too.
-TEST(FileNotice, ASaveNamesTheDocumentPropertiesItLeavesOut) {
-    quirewell::testing::TempFolder folder("qw_export_props_");
-    Shell s;
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Words"}}));
-    s.app.session->doc.core.category = "Reports";
-    s.app.session->doc.set_custom_prop("Client", "Northwind");
-    s.app.session->doc.set_custom_prop("Stage", "Draft");
-    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
-    ASSERT_TRUE(saved) << saved.error().message();
-    ASSERT_TRUE(s.app.notice);
-    EXPECT_EQ(s.app.notice->message,
-              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 The document's category\n"
-              "\u2022 2 custom document properties\n\nThe document itself stays unsaved: save it as .docx to keep "
-              "everything.");
-}
-
-// Citations, a bibliography and the sources behind them keep only their shown text in the other
-// formats: the notice names each in words.
-TEST(FileNotice, ASaveNamesTheCitationsAndSourcesItLeavesOut) {
-    quirewell::testing::TempFolder folder("qw_export_citations_");
-    Shell s;
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Cited here"}}));
-    ASSERT_TRUE(
-        s.app.run("references.sources", Json{{"add", {{"tag", "Smith2020"}, {"author", "A, B"}, {"title", "T"}}}}));
-    ASSERT_TRUE(s.app.run("references.citation", Json{{"tag", "Smith2020"}}));
-    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "cited.rtf").string()}});
-    ASSERT_TRUE(saved) << saved.error().message();
-    ASSERT_TRUE(s.app.notice);
-    EXPECT_EQ(s.app.notice->message,
-              "RTF files have no place for these, so they are not in cited.rtf:\n\u2022 1 citation field (its text is "
-              "kept)\n\u2022 1 bibliography source\n\nThe document itself stays unsaved: save it as .docx to keep "
-              "everything.");
-}
-
-// A caption's number and a cross-reference keep only their shown text in the other formats: the
-// notice names each in words.
-TEST(FileNotice, ASaveNamesTheCaptionNumbersAndCrossReferencesItLeavesOut) {
-    quirewell::testing::TempFolder folder("qw_export_captions_");
-    Shell s;
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "See \nThe figure"}}));
-    ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}}));
-    ASSERT_TRUE(s.app.run("references.caption", Json{{"label", "Figure"}, {"text", "A view"}}));
-    ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}}));
-    ASSERT_TRUE(s.app.run("insert.crossReference", Json{{"to", "figure"}, {"target", "Figure 1"}, {"show", "number"}}));
-    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "figures.odt").string()}});
-    ASSERT_TRUE(saved) << saved.error().message();
-    ASSERT_TRUE(s.app.notice);
-    EXPECT_EQ(s.app.notice->message,
-              "OpenDocument text files have no place for these, so they are not in figures.odt:\n\u2022 1 caption or "
-              "equation number field (its number is kept)\n\u2022 1 cross-reference field (its text is kept)\n\nThe "
-              "document itself stays unsaved: save it as .docx to keep everything.");
-}
-
-// A form letter saved as RTF keeps the text of its merge fields, not the fields: the notice says so.
-TEST(FileNotice, ASaveNamesTheMergeFieldsItLeavesOut) {
-    quirewell::testing::TempFolder folder("qw_export_merge_");
-    Shell s;
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Dear "}}));
-    ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}}));
-    ASSERT_TRUE(s.app.run("mailings.recipients", Json{{"csv", "Name\nAnna\n"}}));
-    ASSERT_TRUE(s.app.run("mailings.insertField", Json{{"field", "Name"}}));
-    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "letter.rtf").string()}});
-    ASSERT_TRUE(saved) << saved.error().message();
-    ASSERT_TRUE(s.app.notice);
-    EXPECT_EQ(s.app.notice->message,
-              "RTF files have no place for these, so they are not in letter.rtf:\n\u2022 1 mail merge field (its text "
-              "is kept)\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
-}
-
-// A report saved as OpenDocument and then as RTF is told of what each file leaves out: the
-// paragraph shading OpenDocument has no place for, and the comment, the paragraph's lines and
-// shading and the table inside a table's cell, written as plain paragraphs, that RTF drops.
-TEST(FileNotice, EachFormatATextCopyGoesInNamesWhatItLeavesOut) {
-    quirewell::testing::TempFolder folder("qw_report_");
-    doc::Document d = doc::Document::from_text("Report");
-    doc::props::Border line;
-    line.style = doc::props::BorderStyle::single;
-    line.width = 1;
-    auto boxed = doc::para::Paragraph::with_text("Boxed and shaded", {});
-    doc::props::Borders box;
-    box.top = line;
-    boxed.props.mut().borders = box;
-    boxed.props.mut().shading = doc::props::Rgb{0xDD, 0xEE, 0xFF};
-    doc::table::Table inner(1, 1, 100), outer(1, 1, 200);
-    outer.rows[0].cells[0].blocks = doc::Blocks({doc::Block(std::move(inner)), doc::para_block(boxed)});
-    d.body = doc::Blocks({doc::para_block(boxed), doc::Block(std::move(outer)),
-                          doc::para_block(doc::para::Paragraph::with_text("End", {}))});
-    doc::Part comment;
-    comment.kind = doc::PartKind::comment;
-    comment.blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Check", {}))});
-    d.parts[903] = std::move(comment);
-    d.comments[1].part = 903;
-    Shell s;
-    s.app.session->set_document(std::move(d));
-    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "report.odt").string()}}));
-    ASSERT_TRUE(s.app.notice);
-    EXPECT_EQ(s.app.notice->message,
-              "OpenDocument text files have no place for these, so they are not in report.odt:\n\u2022 1 comment\n"
-              "\u2022 The shading of 2 paragraphs\n\nThe document itself is not saved yet: save it as .docx to keep "
-              "everything.");
-    ASSERT_TRUE(s.app.notice);
-    confirm::dismiss_notice(s.app);
-    ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", (folder / "report.rtf").string()}}));
-    ASSERT_TRUE(s.app.notice) << "another format, which leaves out more";
-    EXPECT_EQ(s.app.notice->message,
-              "RTF files have no place for these, so they are not in report.rtf:\n\u2022 1 comment\n\u2022 The lines "
-              "around 2 paragraphs\n\u2022 The shading of 2 paragraphs\n\u2022 1 table inside a table (its cells are "
-              "written as plain paragraphs)\n\nThe document itself is not saved yet: save it as .docx to keep "
-              "everything.");
 }
 
 // The notice on opening and the question before a save over the file name the cut tables and

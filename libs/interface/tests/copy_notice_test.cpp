@@ -1,6 +1,6 @@
-// The notice after a copy saved in a format that leaves something out: it names each kind with
-// its count, and says of the document itself what its title says (its changes still unsaved,
-// or still whole in its own file).
+// The notice after a copy of a document with a password saved in a file that cannot be
+// encrypted: it says anyone can open it, and says of the document itself what its title says (its
+// changes still unsaved, or still whole in its own file).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,7 +22,7 @@ namespace copy_notice_test {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
+TEST(CopyNotice, NamesThePasswordAndTheDocumentsOwnState) {
     struct Case {
         const char* file;
         bool edited;
@@ -31,30 +31,14 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
     };
     const Case cases[] = {
         {"toc.docx", false, "copy.rtf",
-         "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 11 cross-reference fields (their "
-         "text is kept)\n\u2022 The lines around 1 paragraph\n\nThe document itself is "
-         "still saved whole in toc.docx."},
+         "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 The password: anyone can open this file\n\nThe document itself is still saved "
+         "whole in toc.docx."},
         {"toc.docx", true, "copy.rtf",
-         "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 11 cross-reference fields (their "
-         "text is kept)\n\u2022 The lines around 1 paragraph\n\nThe document itself stays "
-         "unsaved: save it as .docx to keep everything."},
+         "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 The password: anyone can open this file\n\nThe document itself stays unsaved: "
+         "save it as .docx to keep everything."},
         {"equation.docx", false, "copy.md",
-         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 8 equations (written as plain "
-         "text)\n\nThe document itself is still saved whole in equation.docx."},
-        {"SmallCapsOffice.docx", false, "copy.tex",
-         "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 Small capitals in 2 places\n\nThe "
-         "document itself is still saved whole in SmallCapsOffice.docx."},
-        {"endnote_section_restart.docx", false, "copy.md",
-         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 1 endnote\n\u2022 Capitals in 1 "
-         "place (the text is written in the case it was typed in)\n\nThe document itself is still saved whole in "
-         "endnote_section_restart.docx."},
-        // LaTeX keeps the fills and text formatting a table style gives the cells, not its lines, and
-        // none of the four shapes.
-        {"bug65649.docx", false, "copy.tex",
-         "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 4 shapes\n\u2022 Capitals in 8 "
-         "places (the text is "
-         "written in the case it was typed in)\n\u2022 The lines of the table style of 1 table (a plain grid is "
-         "written instead)\n\nThe document itself is still saved whole in bug65649.docx."},
+         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 The password: anyone can open this file\n\nThe document itself is still saved "
+         "whole in equation.docx."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.edited ? " edited" : "") + " as " + c.copy);
@@ -62,6 +46,7 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
         ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
         const std::string own = (fs::path(quirewell::testing::testdata_dir()) / "docx" / c.file).string();
         ASSERT_TRUE(app.run("file.open", Json{{"path", own}}));
+        app.session->password = engine::Password("pw");
         if (c.edited) {
             ASSERT_TRUE(app.run("text.insert", Json{{"text", "Edited "}}));
         }

@@ -474,10 +474,10 @@ int pdf_pages(const fs::path& path) {
 
 // Save as PDF from the print page: the print settings travel with the request, and the
 // picked path replaces any path among them; the file is written beside the window.
-// Save As from the window into a format without room for the headers writes a copy: it says what
-// the copy left out, and the document keeps its own file unsaved, which AutoSave (rewriting only
-// a file the user saved to) then leaves alone.
-TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTheUser) {
+// Save As from the window into a format without room for the headers writes a copy: the document
+// keeps its own file unsaved, which AutoSave (rewriting only a file the user saved to) then leaves
+// alone.
+TEST(FileDialogs, SaveAsACopyLeavesTheOwnFileToTheUser) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     const fs::path own = folder / "report.docx";
     fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docx" / "Headers.docx", own);
@@ -494,12 +494,7 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
         EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string())) << copy;
         EXPECT_TRUE(s.app.session->dirty) << copy;
         EXPECT_TRUE(s.app.autosave_block()) << copy << ": AutoSave would rewrite " << own;
-        if (std::string_view(copy) == "report.md") {
-            ASSERT_TRUE(s.app.notice) << "the copy's losses are named";
-            EXPECT_EQ(s.app.notice->title, "report.md doesn't keep everything");
-            EXPECT_NE(s.app.notice->message.find("6 headers"), std::string::npos) << s.app.notice->message;
-            confirm::dismiss_notice(s.app);
-        }
+        EXPECT_FALSE(s.app.notice) << copy;
     }
     // Saved as the document's own kind of file, it is that file from now on, and AutoSave may
     // keep it.
@@ -511,28 +506,8 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
     EXPECT_FALSE(s.app.autosave_block());
 }
 
-// A copy of a protected document in a format that keeps no editing restriction says that anyone
-// can change it.
-TEST(FileDialogs, SaveAsACopyNamesTheEditingRestrictionItDoesNotKeep) {
-    quirewell::testing::TempFolder folder("qw_dialogs_");
-    Shell s;
-    ASSERT_TRUE(s.app.execute("document.setText", Json{{"text", "Fixed words."}}));
-    ASSERT_TRUE(s.app.execute("review.restrict", Json{{"mode", "readOnly"}}));
-    s.app.export_told.reset();
-    s.app.notice.reset();
-    ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
-    s.answer(std::optional<std::string>((folder / "copy.rtf").string()));
-    auto done = s.app.poll_file_dialog();
-    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
-    ASSERT_TRUE(s.app.notice);
-    EXPECT_NE(s.app.notice->message.find("\u2022 The editing restriction: anyone can change this file"),
-              std::string::npos)
-        << s.app.notice->message;
-}
-
-// A copy in a format that writes the text as if its tracked changes were accepted says so, and a
-// copy of a document with a password says when anyone can open it.
-TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
+// A copy of a document with a password says when anyone can open it.
+TEST(FileDialogs, SaveAsACopyNamesAnUnencryptedPassword) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     const fs::path own = folder / "delins.docx";
     fs::copy_file(fs::path(quirewell::testing::testdata_dir()) / "docx" / "delins.docx", own);
@@ -540,38 +515,31 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", own.string()}}));
     auto listed = s.app.run("review.changes", Json::object());
     ASSERT_TRUE(listed && listed->is_array() && !listed->empty());
-    const std::string changes = std::to_string(listed->size()) + " tracked changes (the text is saved as if accepted)";
     ASSERT_TRUE(s.app.execute("file.encrypt", Json{{"password", "pw"}}));
     ASSERT_TRUE(s.app.session->password);
-    struct Case {
-        const char* copy;
-        bool changes_named;  // the format keeps the insertions and deletions otherwise
-    };
     std::string kept_in;  // the copy that became the document's own file
-    for (const Case& c : {Case{"a.md", true}, Case{"a.txt", true}, Case{"a.html", true}, Case{"a.odt", false},
-                          Case{"a.rtf", false}, Case{"a.xml", false}, Case{"a.tex", true}, Case{"a.json", false}}) {
-        SCOPED_TRACE(c.copy);
+    for (const char* copy : {"a.md", "a.txt", "a.html", "a.odt", "a.rtf", "a.xml", "a.tex", "a.json"}) {
+        SCOPED_TRACE(copy);
         s.app.export_told.reset();  // told once for each document: each case asks anew
         s.app.notice.reset();
         ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
-        s.answer(std::optional<std::string>((folder / c.copy).string()));
+        s.answer(std::optional<std::string>((folder / copy).string()));
         auto done = s.app.poll_file_dialog();
         ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
         ASSERT_TRUE(s.app.notice);
-        EXPECT_EQ(s.app.notice->title, std::string(c.copy) + " doesn't keep everything");
+        EXPECT_EQ(s.app.notice->title, std::string(copy) + " doesn't keep everything");
         const std::string& m = s.app.notice->message;
         EXPECT_NE(m.find("\u2022 The password: anyone can open this file"), std::string::npos) << m;
-        EXPECT_EQ(m.find(changes) != std::string::npos, c.changes_named) << m;
         // An XML or JSON copy is the document's file from then on; the others leave the document
         // as it was: unsaved at first (the password was set), then whole in the XML file.
-        const bool adopted = std::string_view(c.copy).ends_with(".xml") || std::string_view(c.copy).ends_with(".json");
+        const bool adopted = std::string_view(copy).ends_with(".xml") || std::string_view(copy).ends_with(".json");
         const std::string closing = adopted ? "Save the document as .docx to keep everything."
                                     : kept_in.empty()
                                         ? "The document itself stays unsaved: save it as .docx to keep everything."
                                         : "The document itself is still saved whole in " + kept_in + ".";
         EXPECT_TRUE(m.ends_with(closing)) << m;
         EXPECT_EQ(s.app.session->dirty, kept_in.empty() && !adopted);
-        if (adopted) kept_in = c.copy;
+        if (adopted) kept_in = copy;
     }
     // Saved with its password kept, there is nothing to tell.
     s.app.export_told.reset();

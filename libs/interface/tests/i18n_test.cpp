@@ -158,10 +158,10 @@ TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     EXPECT_EQ(parsed.problems[1], "line 2: placeholders differ from the English source");
 }
 
-// The notices of what opening a file or saving a copy left out count each kind by number: every
+// The notices of what opening a file left out count each kind by number: every
 // kind has the plural forms its count needs in every language, so none of them shows in English.
 TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
-    ASSERT_GE(confirm::kind_forms().size(), 25u);
+    ASSERT_GE(confirm::kind_forms().size(), 13u);
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;

@@ -27,7 +27,6 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
-#include "formats/hub/dispatch.hpp"
 #include "layout/page/records.hpp"
 
 #include <sys/stat.h>
@@ -434,19 +433,7 @@ CmdResult save(Session& s, const Json& args) {
     }
     // The document's own file is now as this save left it.
     if (s.path && same_place(*s.path, T)) s.disk_stamp = disk_stamp_of(T);
-    Json out{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
-    // What the file's format has no place for, by kind; last the password of a document that has
-    // one, when the format cannot be encrypted and anyone can read the file.
-    Json kinds = Json::array();
-    for (const auto& l : formats::not_kept(ext.value_or(""), saved, options.markup && options.comments))
-        kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
-    // Dore 2003 XML keeps an editing restriction's mode but not its password, which anyone can
-    // then lift.
-    if (options.wordml2003 && formats::editing_restricted(saved) && !saved.settings.protectHash.empty())
-        kinds.push_back(Json{{"count", 1u}, {"kind", "protection"}});
-    if (s.password && !encrypted) kinds.push_back(Json{{"count", 1u}, {"kind", "password"}});
-    if (!kinds.empty()) out["notKept"] = std::move(kinds);
-    return out;
+    return Json{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
 }
 
 CmdResult save_as(Session& s, const Json& args) {
@@ -533,11 +520,7 @@ CmdResult export_png(Session& s, const Json& args) {
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, true);
     QW_TRY(io::write_file(path, image.png));
-    Json out{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
-    // Nor is a picture of a page: anyone can read it, and unless told so the user would take
-    // the copy of a document with a password for one kept as secret as the document.
-    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
-    return out;
+    return Json{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
 }
 
 }  // namespace quirewell::engine::cmd::file
