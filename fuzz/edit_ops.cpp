@@ -512,7 +512,7 @@ void check_copy(const Document& d, const Pos& a, const Pos& b, const doc::edit::
 // What a deletion within one block list leaves: the flattened story without the range, the
 // merged paragraph with the start's paragraph properties and mark and the end's section break
 // when it had one. Stories with content controls are left out: a marker whose partner lies
-// outside the range stays, and one left without a partner goes.
+// outside the range stays.
 void check_deletion(const Document& d, const Pos& s, const Pos& e, const Pos& caret, const Flat& before, bool controls,
                     const para::Paragraph& head, const para::Paragraph& end) {
     const bool same_list =
@@ -710,6 +710,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const auto* last = d.para(e.story, e.path);
             const std::optional<para::Paragraph> head = first ? std::optional(*first) : std::nullopt;
             const std::optional<para::Paragraph> end = last ? std::optional(*last) : std::nullopt;
+            // A whole table that goes with the range takes its wrapper's boundaries along, and
+            // their partners outside the range stay without one.
+            if (story && s.story == e.story) {
+                const size_t from = s.path.empty() ? 0 : s.path.ix[0], to = e.path.empty() ? 0 : e.path.ix[0];
+                for (size_t i = from; i <= to && i < story->size(); ++i)
+                    if (const auto* t = (*story)[i]->table(); t && !t->controls.is_empty()) may_unpair = true;
+            }
             moved = d.delete_range(a, b);
             if (inputs_valid && s.story == e.story) {
                 CHECK(moved->has_value());

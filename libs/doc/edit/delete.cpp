@@ -33,27 +33,6 @@ bool is_marker(const para::InlineObject* o) {
     return o && (o->is<para::obj::ControlStart>() || o->is<para::obj::ControlEnd>());
 }
 
-// Whether a control boundary of any kind lies in the block at any depth: a marker, or the
-// wrapper of a table that takes part in pairing.
-bool has_boundaries(const Block& b, std::size_t depth = 0) {
-    if (const auto* p = b.para()) return control::has_markers(*p);
-    if (depth > limits::kTableDepth) return false;
-    const auto& t = *b.table();
-    if (!t.controls.is_empty()) return true;
-    for (const auto& row : t.rows)
-        for (const auto& cell : row.cells)
-            for (const auto& c : cell.blocks)
-                if (has_boundaries(*c, depth + 1)) return true;
-    return false;
-}
-
-bool has_orphans(const Blocks& blocks) {
-    control::MarkOrphans marks;
-    control::WrapOrphans wraps;
-    control::orphans(blocks, Path{}, 0, marks, wraps);
-    return !marks.empty() || !wraps.empty();
-}
-
 using KeepList = std::vector<std::pair<Path, std::size_t>>;
 
 // The markers inside the deletion that must survive it: one end of a control whose other end
@@ -150,32 +129,11 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
     }
     const KeepList keep = markers ? keep_list(*this, s, e, paths) : KeepList{};
 
-    // Removing whole tables can take away one end of a control whose other end stays; a story
-    // whose controls were balanced before is kept balanced by dropping such ends afterwards.
-    bool check_balance = markers;
-    if (!check_balance && s.path != e.path) {
-        const Blocks* top = story_blocks(s.story);
-        for (std::size_t i = top_index(s.path); !check_balance && i <= top_index(e.path) && i < top->size(); ++i)
-            check_balance = (*top)[i]->is_table() && has_boundaries(*(*top)[i]);
-    }
-    const bool was_balanced = check_balance && !has_orphans(*story_blocks(s.story));
-    auto rebalance = [&](Pos at) -> std::expected<Pos, DocError> {
-        if (!was_balanced) return at;
-        control::MarkOrphans marks;
-        control::WrapOrphans wraps;
-        control::orphans(*story_blocks(s.story), Path{}, 0, marks, wraps);
-        if (marks.empty() && wraps.empty()) return at;
-        for (const auto& [path, off] : marks)
-            if (path == at.path && off < at.off) at.off -= std::min<std::uint64_t>(at.off - off, kMarkerLen);
-        remove_orphans(s.story, std::move(marks), std::move(wraps));
-        return at;
-    };
-
     // One paragraph.
     if (s.path == e.path) {
         para::Paragraph* p = QW_TRY(para_mut(s.story, s.path));
         QW_TRY(p->delete_except(s.off, e.off, kept_in(keep, s.path)));
-        return rebalance(s);
+        return s;
     }
 
     // One block list: the end paragraph's remainder joins the start paragraph.
@@ -214,7 +172,7 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
         l.erase(l.begin() + static_cast<std::ptrdiff_t>(si + 1), l.begin() + static_cast<std::ptrdiff_t>(ei + 1));
         auto& merged = *unshare(l[si]).para();
         merged.append(std::move(rest));
-        return rebalance(s);
+        return s;
     }
 
     // Different block lists: only text goes, from the last paragraph to the first.
@@ -237,18 +195,16 @@ std::expected<Pos, DocError> Document::delete_range(const Pos& a, const Pos& b) 
     };
     if (s.path.size() <= 1 && e.path.size() > 1) {
         remove_tables(s0 + 1, e0);
-        return rebalance(s);
+        return s;
     }
     if (s.path.size() > 1 && e.path.size() <= 1 && s.off == 0 && s0 < top->size() &&
         first_para(*(*top)[s0], Path{static_cast<std::uint32_t>(s0)}) == s.path) {
         const std::size_t r = remove_tables(s0, e0);
         const Pos from{s.story, Path{static_cast<std::uint32_t>(s0)}, 0};
         const Pos to{s.story, Path{static_cast<std::uint32_t>(e0 - r)}, 0};
-        auto res = delete_range(from, to);
-        if (!res) return res;
-        return rebalance(*res);
+        return delete_range(from, to);
     }
-    return rebalance(s);
+    return s;
 }
 
 }  // namespace quirewell::doc

@@ -172,9 +172,11 @@ struct Settings {
     bool removePersonalInfo = false;
     bool removeDateTime = false;
 
+    bool operator==(const Settings&) const = default;
+
+private:
     // The twelve colours of the default theme, in Office Open XML scheme order.
     static std::vector<props::Rgb> default_theme_colors();
-    bool operator==(const Settings&) const = default;
 };
 
 struct NoteSeparators {

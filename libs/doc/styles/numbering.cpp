@@ -21,6 +21,18 @@ Level numbered(std::uint8_t i, NumFormat format, char close) {
     return l;
 }
 
+// The level in force, where it is held: the labelling of every numbered paragraph looks up the
+// level and each deeper one.
+const Level* level_in(const Numbering& nb, std::uint32_t id, std::uint8_t lvl) {
+    const Num* n = nb.num(id);
+    if (!n) return nullptr;
+    for (const auto& [l, def] : n->levelOverrides)
+        if (l == lvl) return &def;
+    const AbstractNum* a = nb.abstract_num(n->abstractId);
+    if (!a || lvl >= a->levels.size()) return nullptr;
+    return &a->levels[lvl];
+}
+
 NumFormat cycled(std::uint8_t i, NumFormat a, NumFormat b, NumFormat c) {
     const NumFormat f[3] = {a, b, c};
     return f[i % 3];
@@ -129,18 +141,8 @@ const AbstractNum* Numbering::abstract_num(std::uint32_t id) const {
 }
 
 std::optional<Level> Numbering::level(std::uint32_t id, std::uint8_t lvl) const {
-    const Level* l = find_level(id, lvl);
+    const Level* l = level_in(*this, id, lvl);
     return l ? std::optional<Level>(*l) : std::nullopt;
-}
-
-const Level* Numbering::find_level(std::uint32_t id, std::uint8_t lvl) const {
-    const Num* n = num(id);
-    if (!n) return nullptr;
-    for (const auto& [l, def] : n->levelOverrides)
-        if (l == lvl) return &def;
-    const AbstractNum* a = abstract_num(n->abstractId);
-    if (!a || lvl >= a->levels.size()) return nullptr;
-    return &a->levels[lvl];
 }
 
 std::expected<std::uint32_t, DocError> Numbering::try_add_levels(std::vector<Level> levels,
@@ -198,7 +200,7 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
     if (!n) return std::nullopt;
     const AbstractNum* a = nb.abstract_num(n->abstractId);
     if (!a) return std::nullopt;
-    const Level* level = nb.find_level(id, L);
+    const Level* level = level_in(nb, id, L);
     if (!level || level->format == NumFormat::none) return std::nullopt;
     auto& c = counts[a->id];
     if (started.insert(id).second) {
@@ -216,7 +218,7 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
         c[L] = level->start;
     }
     for (std::uint8_t d = L + 1; d <= 8; ++d) {
-        const Level* deeper = nb.find_level(id, d);
+        const Level* deeper = level_in(nb, id, d);
         if (!deeper || (deeper->restart && (!deeper->restartAfter || L < *deeper->restartAfter))) c[d].reset();
     }
     if (level->format == NumFormat::bullet) return Label{level->text, *level};
@@ -225,7 +227,7 @@ std::optional<Counters::Label> Counters::next_label(const Numbering& nb, std::ui
     for (std::size_t i = 0; i < t.size();) {
         if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '0' && t[i + 1] <= '9') {
             const int k = std::max(t[i + 1] - '0' - 1, 0);
-            const Level* lk = nb.find_level(id, static_cast<std::uint8_t>(k));
+            const Level* lk = level_in(nb, id, static_cast<std::uint8_t>(k));
             const std::uint32_t value = c[k] ? *c[k] : (lk ? lk->start : 1);
             NumFormat fmt = lk ? lk->format : NumFormat(NumFormat::decimal);
             if (level->legal && fmt != NumFormat::decimalZero) fmt = NumFormat::decimal;

@@ -115,8 +115,6 @@ struct Numbering {
     const AbstractNum* abstract_num(std::uint32_t id) const;
     // The level in force for a list instance: its override, else its abstract list's level.
     std::optional<Level> level(std::uint32_t num, std::uint8_t level) const;
-    // The same level without a copy: null where `level` gives none.
-    const Level* find_level(std::uint32_t num, std::uint8_t level) const;
     // Adds an abstract list with these levels and a list instance over it; gives the instance id.
     std::expected<std::uint32_t, DocError> try_add_levels(std::vector<Level> levels, std::optional<std::string> name);
     // A new instance of the same list whose levels start again; gives its id.

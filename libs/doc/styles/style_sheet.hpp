@@ -59,9 +59,8 @@ struct TableStyleParts {
     Cow<props::CharProps> colBandChr;
     Box<props::Borders> colBandBorders;
 
-    // Lays `upper` over this record: border sets merge side by side, colours, margins, cell
-    // spacing, band size and the total row's top line are replaced when set, character
-    // properties overlay.
+    // Lays `upper` over this record: border sets merge side by side, colours, margins, band
+    // size and the total row's top line are replaced when set, character properties overlay.
     void overlay(const TableStyleParts& upper);
 
     bool operator==(const TableStyleParts&) const = default;

@@ -125,17 +125,19 @@ TEST(DeleteRange, AMarkerPairedWithATableWrapperStays) {
     EXPECT_TRUE(balanced(d));
 }
 
-TEST(DeleteRange, RemovingATableDropsTheEndItsWrapperOpened) {
-    // The control opens before the table and ends in the paragraph after it; deleting across
-    // the table takes its opening away, so the end marker goes too.
+TEST(DeleteRange, RemovingATableLeavesTheEndItsWrapperOpened) {
+    // The control opens before the table and ends in the paragraph after it, outside the range;
+    // the table goes with the range, the end marker stays where it was, now without a partner
+    // (a save writes only paired boundaries).
     Document d = doc_of({pb("xx"), wrapped(table_of({{pb("cell")}}), 1, 0), pb({"ab", control_end(), "cd"})});
     ASSERT_TRUE(balanced(d));
     auto r = d.delete_range(Pos::body(0, 1), Pos::body(2, 1));
     ASSERT_TRUE(r);
     EXPECT_EQ(*r, Pos::body(0, 1));
-    EXPECT_EQ(para_texts(d), (std::vector<std::string>{"xbcd"}));
-    EXPECT_TRUE(balanced(d));
-    EXPECT_TRUE(d.body[0]->para()->objects.empty());
+    EXPECT_EQ(para_texts(d), (std::vector<std::string>{"xb#cd"}));
+    ASSERT_EQ(d.body[0]->para()->objects.size(), 1u);
+    EXPECT_TRUE(d.body[0]->para()->objects[0].is<para::obj::ControlEnd>());
+    EXPECT_FALSE(balanced(d));
 }
 
 TEST(DeleteRange, AWrapperPairedWithinTheTableLeavesWithIt) {

@@ -90,7 +90,7 @@ std::optional<std::pair<Rgb, float>> color(const El& parent, const std::vector<R
     } else if (auto slot = charts::drawing_color::scheme_slot(*val)) {
         if (*slot < theme.size())
             rgb = theme[*slot];
-        else if (auto fallback = doc::Settings::default_theme_colors(); *slot < fallback.size())
+        else if (auto fallback = doc::Settings{}.themeColors; *slot < fallback.size())
             rgb = fallback[*slot];
     }
     if (!rgb) return std::nullopt;

@@ -36,7 +36,7 @@ El element(const std::string& xml) {
     return el ? std::move(*el) : El{};
 }
 
-const std::vector<Rgb> kTheme = doc::Settings::default_theme_colors();
+const std::vector<Rgb> kTheme = doc::Settings{}.themeColors;
 
 std::optional<Rgb> colour(const std::string& xml, const std::vector<Rgb>& theme = kTheme) {
     return charts::drawing_color::color(element(xml), theme);

@@ -595,7 +595,7 @@ TEST(Wordml2003Write, AListOfOneLevelComesBack) {
     ASSERT_TRUE(back) << back.error().message();
     const auto& ref = back->body[0]->para()->props->numbering;
     ASSERT_TRUE(ref);
-    const auto* lv = back->numbering.find_level(ref->num, 0);
+    const auto lv = back->numbering.level(ref->num, 0);
     ASSERT_TRUE(lv);
     EXPECT_EQ(lv->format.value, doc::NumFormat::upperRoman);
     EXPECT_EQ(lv->text, "(%1)");

@@ -642,7 +642,7 @@ private:
                 }
                 if (p.list->num != 0 && doc_)
                     for (std::uint8_t l = 0; l < 9; ++l)
-                        if (const auto* lv = doc_->numbering.find_level(p.list->num, l)) {
+                        if (const auto lv = doc_->numbering.level(p.list->num, l)) {
                             def.levels[l] = *lv;
                             if (lv->chr.font && !lv->chr.font->empty()) def.fonts[l] = font(*lv->chr.font);
                             // A level no item of this run shows starts where the document starts it.

@@ -387,7 +387,7 @@ TEST(RtfWrite, ALevelsFormatOverrideIsWrittenAsShown) {
     ASSERT_TRUE(numbers);
     for (auto& n : d.numbering.nums.mut())
         if (n.id == *numbers) {
-            doc::numbering::Level lv = *d.numbering.find_level(*numbers, 0);
+            doc::numbering::Level lv = *d.numbering.level(*numbers, 0);
             lv.format = doc::NumFormat(doc::NumFormat::upperRoman);
             lv.text = "%1)";
             n.levelOverrides.emplace_back(0, lv);
@@ -405,7 +405,7 @@ TEST(RtfWrite, ALevelsFormatOverrideIsWrittenAsShown) {
     ASSERT_TRUE(back);
     const auto& ref = back->body[1]->para()->props->numbering;
     ASSERT_TRUE(ref);
-    const auto* lv = back->numbering.find_level(ref->num, 0);
+    const auto lv = back->numbering.level(ref->num, 0);
     ASSERT_TRUE(lv);
     EXPECT_EQ(lv->format.value, doc::NumFormat::upperRoman);
     EXPECT_EQ(lv->text, "%1)");

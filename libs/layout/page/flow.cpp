@@ -85,7 +85,7 @@ bool next_is_numbered(Ctx& ctx, std::size_t index) {
     if (!p) return false;
     auto ref = p->props->numbering ? p->props->numbering : ctx.resolved(*p).numbering;
     if (!ref || ref->num == 0) return false;
-    const auto* lv = ctx.doc.numbering.find_level(ref->num, std::min<std::uint8_t>(ref->level, 8));
+    const auto lv = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
     return lv && lv->format != doc::NumFormat::none;
 }
 
