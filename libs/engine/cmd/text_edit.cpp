@@ -1,4 +1,5 @@
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd/text_edit_internal.hpp"
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"

@@ -46,14 +46,9 @@ enum class Guards : std::uint8_t { check, checked };
 // are tracked.
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
                                           Guards guards = Guards::check);
-// Takes the note's own mark out of a copy made from the story.
-void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment);
 // Deletes the selection (recording the deletion while changes are tracked); gives the caret.
 // A note's own mark inside it stays.
 std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards = Guards::check);
-// Deletes the range outright, leaving a note's own mark inside it; gives the caret (after the
-// mark when the range began at it).
-std::expected<doc::Pos, CmdError> delete_text(Session& s, const doc::Pos& start, const doc::Pos& end);
 // Records the range as deleted under the revision; the author's own insertions go outright. A
 // note's own mark inside it is left as it is.
 std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& start, const doc::Pos& end,
