@@ -8,7 +8,6 @@
 #include "doc/eq/math_linear.hpp"
 #include "doc/model/block.hpp"
 #include "docjson/value.hpp"
-#include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/handlers.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/cmd/position_json.hpp"
