@@ -14,6 +14,7 @@
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/command.hpp"
 #include "engine/recovery/listing.hpp"
+#include "engine/recovery/listing_internal.hpp"
 #include "layout/page/records.hpp"
 
 // The borders a drawn row offers, which the pointer's answers show only one at a time.
