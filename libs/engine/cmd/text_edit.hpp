@@ -36,8 +36,8 @@ std::expected<bool, CmdError> remove_empty_para(Session& s, doc::StoryRef story,
 
 // Whether the content-control guards still have to look at an edit, or the caller has looked
 // at all of its edits at once (Replace All). Looking at each of them again walks the story once
-// per edit: a tracked Replace All of 80,000 matches in as many paragraphs takes 1.6 s so against
-// 0.29 s (20,000: 0.25 s against 0.08 s).
+// per edit: bench_replace_guards, a tracked Replace All of 20,000 matches with one content
+// control in the body, 69 s per match against 86 ms at once (2,000: 137 ms against 4.6 ms).
 enum class Guards : std::uint8_t { check, checked };
 
 // Puts text at the selection as typed text: replaces the selection, takes the typing
