@@ -36,7 +36,8 @@ void replace_all(benchmark::State& state, Guards guards) {
         engine::Session s(doc::Document{base});
         s.doc.settings.trackChanges = true;
         s.selection = engine::Selection::caret(doc::Pos::body(static_cast<uint32_t>(n / 2), 0));
-        if (!s.run("developer.plainText", nlohmann::json::object())) state.SkipWithError("no control");
+        if (!s.run("developer.plainText", nlohmann::json::object()))
+            state.SkipWithError("the content control was not inserted");
         state.ResumeTiming();
         if (guards == Guards::checked) {
             std::vector<std::pair<doc::Pos, doc::Pos>> ranges;
