@@ -53,10 +53,8 @@ std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards = G
 // note's own mark inside it is left as it is.
 std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& start, const doc::Pos& end,
                                                   uint32_t revision);
-// Breaks the paragraph as Enter does; gives the start of the new paragraph. Without
-// `follow_next` a break at the paragraph's end keeps its style for the new one.
-std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list,
-                                                bool follow_next = true);
+// Breaks the paragraph as Enter does; gives the start of the new paragraph.
+std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list);
 // Joins the paragraph with the next one of its block list, keeping the next one's mark marks.
 std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, const doc::Path& path);
 
