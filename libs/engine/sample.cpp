@@ -6,7 +6,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
-#include "engine/cmd/clock.hpp"
+#include "engine/cmd/clock_internal.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 
 namespace quirewell::engine::sample {

@@ -1,4 +1,5 @@
 #include "engine/cmd/clock.hpp"
+#include "engine/cmd/clock_internal.hpp"
 
 #include <chrono>
 

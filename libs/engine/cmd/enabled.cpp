@@ -13,15 +13,6 @@
 
 namespace quirewell::engine::cmd {
 
-namespace {
-bool focus_in_text_box(const Session& s) {
-    const doc::StoryRef& story = s.selection.focus.story;
-    if (story.is_body()) return false;
-    auto it = s.doc.parts.find(story.id);
-    return it != s.doc.parts.end() && it->second.kind == doc::PartKind::textBox;
-}
-}  // namespace
-
 Reason edit::has_sel(const Session& s) {
     if (s.selection.anchor == s.selection.focus) return "nothing is selected";
     return std::nullopt;
@@ -30,20 +21,8 @@ Reason edit::has_clips(const Session& s) {
     if (s.clip_history.items.empty()) return "the Clipboard pane is empty";
     return std::nullopt;
 }
-Reason edit::undo_to_test(const Session& s) {
-    if (s.undo_stack.empty()) return "there is nothing to undo";
-    return std::nullopt;
-}
 Reason outline::in_outline(const Session& s) {
     if (s.view.mode != ViewMode::outline) return "only in Outline view";
-    return std::nullopt;
-}
-Reason insert::text_box_test(const Session& s) {
-    if (focus_in_text_box(s)) return "text boxes can't go inside a text box";
-    return std::nullopt;
-}
-Reason canvas::insert_test(const Session& s) {
-    if (focus_in_text_box(s)) return "a drawing canvas can't go inside a text box";
     return std::nullopt;
 }
 Reason equation::editing(const Session& s) {
@@ -127,12 +106,6 @@ Reason objects::can_link(const Session& s) {
     if (!target) return "select a text box first";
     if (auto it = s.doc.parts.find(target->second); it != s.doc.parts.end() && it->second.body.next)
         return "this text box is already linked: break the link first";
-    return std::nullopt;
-}
-Reason objects::has_linked_text_box(const Session& s) {
-    const auto target = text_box_target(s);
-    auto it = target ? s.doc.parts.find(target->second) : s.doc.parts.end();
-    if (it == s.doc.parts.end() || !it->second.body.next) return "select a text box linked to another first";
     return std::nullopt;
 }
 Reason connectors::has_connector(const Session& s) {

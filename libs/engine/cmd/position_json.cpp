@@ -1,6 +1,8 @@
 #include "engine/cmd/position_json.hpp"
 
+#include <expected>
 #include <limits>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,15 +26,7 @@ std::optional<uint32_t> whole32(const Json& v) {
 
 }  // namespace
 
-Json story_json(const doc::StoryRef& story) { return docjson::to_value(story); }
-
 Json pos_json(const doc::Pos& pos) { return docjson::to_value(pos); }
-
-Json math_pos_json(const doc::math_edit::MathPos& pos) {
-    Json path = Json::array();
-    for (const auto& [node, child] : pos.path) path.push_back(Json::array({node, child}));
-    return Json{{"path", std::move(path)}, {"off", pos.off}};
-}
 
 namespace detail {
 
@@ -51,11 +45,6 @@ namespace detail {
 std::expected<doc::Pos, docjson::Error> read_pos(const Json& value) { return docjson::from_value<doc::Pos>(value); }
 
 }  // namespace detail
-
-std::optional<doc::StoryRef> parse_story(const Json& value) {
-    if (auto story = docjson::from_value<doc::StoryRef>(value)) return *story;
-    return std::nullopt;
-}
 
 std::optional<doc::Pos> parse_pos(const Json& value) {
     if (auto pos = detail::read_pos(value)) return std::move(*pos);

@@ -16,9 +16,7 @@
 
 namespace quirewell::engine::cmd {
 
-// Every command record of the program, in registry order.
-std::vector<CommandSpec> all_records();
-// The registry of a new session, built from `all_records`.
+// The registry of a new session: every command record of the program, in its fixed order.
 Registry registry();
 
 using Reason = std::optional<std::string_view>;
@@ -46,7 +44,6 @@ QW_MODULE_RECORDS(references)
 QW_MODULE_RECORDS(fields)
 QW_MODULE_RECORDS(mailings)
 QW_MODULE_RECORDS(citations)
-QW_MODULE_RECORDS(index)
 QW_MODULE_RECORDS(objects)
 QW_MODULE_RECORDS(smart_art)
 QW_MODULE_RECORDS(chart)
@@ -61,15 +58,11 @@ QW_MODULE_RECORDS(controls)
 
 // Enabled tests named by the records. Each gives the reason shown when the command can't run.
 namespace edit {
-Reason has_sel(const Session&);       // "nothing is selected"
-Reason has_clips(const Session&);     // "the Clipboard pane is empty"
-Reason undo_to_test(const Session&);  // "there is nothing to undo"
+Reason has_sel(const Session&);    // "nothing is selected"
+Reason has_clips(const Session&);  // "the Clipboard pane is empty"
 }  // namespace edit
 namespace outline {
 Reason in_outline(const Session&);  // "only in Outline view"
-}
-namespace insert {
-Reason text_box_test(const Session&);  // "text boxes can't go inside a text box"
 }
 namespace equation {
 Reason editing(const Session&);        // "not editing an equation"
@@ -94,7 +87,6 @@ Reason has_text_box(const Session&);
 Reason can_group(const Session&);
 Reason has_group(const Session&);
 Reason can_link(const Session&);
-Reason has_linked_text_box(const Session&);
 }  // namespace objects
 namespace smart_art {
 Reason has_smart_art(const Session&);
@@ -104,8 +96,7 @@ Reason has_chart(const Session&);
 }
 namespace canvas {
 Reason has_canvas(const Session&);
-Reason insert_test(const Session&);  // "a drawing canvas can't go inside a text box"
-}  // namespace canvas
+}
 namespace connectors {
 Reason has_connector(const Session&);  // "select a connector first"
 }

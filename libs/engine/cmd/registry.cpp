@@ -10,6 +10,8 @@
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/file/options.hpp"
+#include "engine/cmd/index/commands.hpp"
+#include "engine/cmd/index/entries.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/phonetic/phonetic.hpp"
 #include "engine/cmd/protect/restrict.hpp"
@@ -102,6 +104,21 @@ std::vector<CommandSpec> own_options() {
     };
 }
 
+// Index lines are written as they are, never as tracked changes: a document whose protection
+// tracks every change refuses the commands that write them.
+std::vector<CommandSpec> own_index() {
+    return {
+        {"references.markEntry", "Mark Entry", "References › Index", "",
+         R"~({"entry"?: string (the selection), "subentry"?: string, "crossReference"?: "See …", "bookmark"?: page-range bookmark, "bold"?: bool, "italic"?: bool, "all"?: bool (Mark All: every paragraph's first match of "text" or the selection)})~",
+         always, index::mark_entry, true},
+        {"references.index", "Insert Index", "References › Index", "",
+         R"~({"type"?: "indented|runIn", "columns"?: 1-4, "rightAlign"?: bool, "tabLeader"?: "dot|hyphen|underscore|none", "headings"?: bool (letter headings)} (replaces an existing index's settings))~",
+         always, index::insert_index, true},
+        {"references.updateIndex", "Update Index", "References › Index", "", R"~({})~", always, index::update_index,
+         true},
+    };
+}
+
 std::vector<CommandSpec> own_connect() {
     return {
         {"shape.connect", "Connect Shapes", "Shape Format › Insert Shapes", "",
@@ -121,8 +138,6 @@ std::vector<CommandSpec> own_restrict() {
 void append(std::vector<CommandSpec>& all, std::vector<CommandSpec> more) {
     all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
 }
-
-}  // namespace
 
 std::vector<CommandSpec> all_records() {
     std::vector<CommandSpec> all;
@@ -152,7 +167,7 @@ std::vector<CommandSpec> all_records() {
     append(all, fields::specs());
     append(all, mailings::specs());
     append(all, citations::specs());
-    append(all, index::specs());
+    append(all, own_index());
     append(all, objects::specs());
     append(all, smart_art::specs());
     append(all, chart::specs());
@@ -167,6 +182,8 @@ std::vector<CommandSpec> all_records() {
     append(all, controls::specs());
     return all;
 }
+
+}  // namespace
 
 Registry registry() { return Registry(all_records()); }
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "docjson/value.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 
@@ -14,7 +15,7 @@ Json sel_result(const Session& s) {
 doc::StoryRef story_param(const Session& s, const Json& args) {
     if (args.is_object())
         if (auto it = args.find("story"); it != args.end())
-            if (auto story = parse_story(*it)) return *story;
+            if (auto story = docjson::from_value<doc::StoryRef>(*it)) return *story;
     return s.selection.focus.story;
 }
 

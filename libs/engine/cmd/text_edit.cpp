@@ -1,4 +1,5 @@
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd/text_edit_internal.hpp"
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -259,7 +260,7 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
     return start;
 }
 
-std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list, bool follow_next) {
+std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list) {
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
     if (!p) return std::unexpected(CmdError::plain("no paragraph at caret"));
     if (leave_list && p->props->numbering && p->props->numbering->num != 0 && p->text.empty()) {
@@ -279,7 +280,7 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
     const std::optional<std::string> style = p->props->style;
     auto next = s.doc.split_paragraph(at);
     if (!next) return std::unexpected(CmdError::from(next.error()));
-    if (follow_next && at_end && style) {
+    if (at_end && style) {
         const doc::styles::Style* st = nullptr;
         for (const auto& x : s.doc.styles.styles)
             if (x.id == *style) {

@@ -36,8 +36,8 @@ std::expected<bool, CmdError> remove_empty_para(Session& s, doc::StoryRef story,
 
 // Whether the content-control guards still have to look at an edit, or the caller has looked
 // at all of its edits at once (Replace All). Looking at each of them again walks the story once
-// per edit: a tracked Replace All of 80,000 matches in as many paragraphs takes 1.6 s so against
-// 0.29 s (20,000: 0.25 s against 0.08 s).
+// per edit: bench_replace_guards, a tracked Replace All of 20,000 matches with one content
+// control in the body, 69 s per match against 86 ms at once (2,000: 137 ms against 4.6 ms).
 enum class Guards : std::uint8_t { check, checked };
 
 // Puts text at the selection as typed text: replaces the selection, takes the typing
@@ -46,22 +46,15 @@ enum class Guards : std::uint8_t { check, checked };
 // are tracked.
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
                                           Guards guards = Guards::check);
-// Takes the note's own mark out of a copy made from the story.
-void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment);
 // Deletes the selection (recording the deletion while changes are tracked); gives the caret.
 // A note's own mark inside it stays.
 std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards = Guards::check);
-// Deletes the range outright, leaving a note's own mark inside it; gives the caret (after the
-// mark when the range began at it).
-std::expected<doc::Pos, CmdError> delete_text(Session& s, const doc::Pos& start, const doc::Pos& end);
 // Records the range as deleted under the revision; the author's own insertions go outright. A
 // note's own mark inside it is left as it is.
 std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& start, const doc::Pos& end,
                                                   uint32_t revision);
-// Breaks the paragraph as Enter does; gives the start of the new paragraph. Without
-// `follow_next` a break at the paragraph's end keeps its style for the new one.
-std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list,
-                                                bool follow_next = true);
+// Breaks the paragraph as Enter does; gives the start of the new paragraph.
+std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, bool leave_list);
 // Joins the paragraph with the next one of its block list, keeping the next one's mark marks.
 std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, const doc::Path& path);
 

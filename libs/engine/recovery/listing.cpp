@@ -1,4 +1,5 @@
 #include "engine/recovery/listing.hpp"
+#include "engine/recovery/listing_internal.hpp"
 
 #include <sys/random.h>
 

@@ -8,16 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "docjson/recovery_info.hpp"
 #include "engine/cmd_error.hpp"
 
 namespace quirewell::engine::recovery {
 
 using docjson::RecoveryInfo;
-// A record as the interface lists it: {"id", "name", "savedAt"}.
-nlohmann::json info_json(const RecoveryInfo& info);
 
 namespace desktop {
 
@@ -30,10 +26,6 @@ struct Entry {
 
 // The generation of a snapshot file "snapshot-<n>.json", or none.
 std::optional<uint64_t> generation(const std::filesystem::path& path);
-// Sorts snapshot paths newest generation first; paths without one last, in their order.
-void sort_newest_first(std::vector<std::filesystem::path>& paths);
-// The descriptions sorted as the interface lists them: newest save time first, equal times by id.
-std::vector<RecoveryInfo> inventory(std::vector<RecoveryInfo> infos);
 // 32 lower-case hexadecimal digits from 16 bytes of the system's entropy source.
 std::expected<std::string, CmdError> new_id();
 

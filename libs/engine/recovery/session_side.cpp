@@ -4,6 +4,7 @@
 
 #include "base/try.hpp"
 #include "docjson/snapshot.hpp"
+#include "engine/recovery/listing_internal.hpp"
 #include "engine/recovery/messages.hpp"
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"

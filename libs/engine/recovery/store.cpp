@@ -18,6 +18,7 @@
 #include "docjson/limited.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/io/io.hpp"
+#include "engine/recovery/listing_internal.hpp"
 #include "engine/recovery/messages.hpp"
 
 namespace quirewell::engine::recovery::desktop {

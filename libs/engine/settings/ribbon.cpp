@@ -1,4 +1,5 @@
 #include "engine/settings/ribbon.hpp"
+#include "engine/settings/ribbon_internal.hpp"
 
 #include <algorithm>
 

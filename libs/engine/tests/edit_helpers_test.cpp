@@ -3,6 +3,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/clock.hpp"
+#include "engine/cmd/clock_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"

@@ -18,7 +18,6 @@
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
-#include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/math_gallery.hpp"
 #include "python_peer.hpp"

@@ -8,8 +8,9 @@
 #include "base/utf8.hpp"
 #include "doc/eq/math.hpp"
 #include "doc/eq/math_linear.hpp"
-#include "engine/cmd/equation/gallery.hpp"
+#include "engine/cmd/equation/handlers.hpp"
 #include "engine/math_gallery.hpp"
+#include "engine/session.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine::cmd::equation;
@@ -78,7 +79,10 @@ TEST(EquationGallery, DerivativeAppliesTheLimitToTheQuotient) {
 }
 
 TEST(EquationGallery, Listing) {
-    json l = gallery_listing();
+    engine::Session s(doc::Document::from_text(""), engine::Registry{});
+    auto listed = gallery(s, json::object());
+    ASSERT_TRUE(listed);
+    json l = *listed;
     std::vector<std::string> keys;
     for (auto it = l.begin(); it != l.end(); ++it) keys.push_back(it.key());
     EXPECT_EQ(keys, (std::vector<std::string>{"builtins", "structures", "symbols"}));
@@ -90,7 +94,7 @@ TEST(EquationGallery, Listing) {
     EXPECT_EQ(l["builtins"][13],
               json({{"id", "bayes"}, {"label", "Bayes' rule"}, {"linear", "P(A|B)=(P(B|A)P(A))/P(B)"}}));
     EXPECT_EQ(l["symbols"][0]["name"], "Basic Math");
-    EXPECT_EQ(gallery_listing(), l);
+    EXPECT_EQ(*gallery(s, json::object()), l);
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"
+#include "engine/cmd/table/pointer_internal.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/command.hpp"
 #include "engine/recovery/listing.hpp"
+#include "engine/recovery/listing_internal.hpp"
 #include "layout/page/records.hpp"
 
 // The borders a drawn row offers, which the pointer's answers show only one at a time.
@@ -198,11 +200,12 @@ TEST(TablePointer, NewTableRectangle) {
     EXPECT_EQ(drawn->table, (table_draw::Rect{50, 80, 50, 20}));
     EXPECT_FALSE(table_draw::stroke(none, 0, 100, 100, 50, 89));
     EXPECT_FALSE(table_draw::stroke(none, 0, 0, 0, INFINITY, 50));
-    // Finite ends whose distance is not a finite number: the rectangle is all zeros.
-    const auto huge = table_draw::stroke(none, 0, -3e38f, 0, 3e38f, 50);
+    // Finite ends whose distance is not a finite number: only that width is 0; the corner and
+    // the height stay.
+    const auto huge = table_draw::stroke(none, 0, -3e38f, 10, 3e38f, 60);
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->kind, Kind::NewTable);
-    EXPECT_EQ(huge->table, (table_draw::Rect{}));
+    EXPECT_EQ(huge->table, (table_draw::Rect{-3e38f, 10, 0, 50}));
 }
 
 TEST(ItemLists, ChartNumbersAndSeries) {

@@ -716,7 +716,7 @@ CmdResult table_stand_in(Session&, const Json& args) {
 
 TEST_F(PageSetup, TextDirectionInACellIsTheTableCommands) {
     // The session's own table record runs: here a stand-in that shows what it was given.
-    auto records = cmd::all_records();
+    auto records = cmd::registry().records();
     records.push_back({"table.textDirection", "Text Direction", "", "", "{}", always, table_stand_in, true});
     Session t{doc::Document::from_text("text"), Registry(std::move(records)), laid_out()};
     ASSERT_TRUE(t.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(1, 2, 100))));

@@ -63,11 +63,6 @@ TEST(PositionJson, Writing) {
     Pos p{StoryRef::Part(4294967295u), Path{1, 2, 3, 4}, 18446744073709551615ull};
     EXPECT_EQ(cmd::parse_pos(cmd::pos_json(p)), p);
     EXPECT_EQ(cmd::detail::pos_list_json({}).dump(), "[]");
-    EXPECT_EQ(cmd::parse_story(json::parse(R"({"part": 2})")), StoryRef::Part(2));
-    EXPECT_EQ(cmd::parse_story(json(5)), std::nullopt);
-    EXPECT_EQ(cmd::parse_story(json("part")), std::nullopt);
-    EXPECT_EQ(cmd::parse_story(json::parse(R"({"body": null})")), StoryRef::Body());
-    EXPECT_EQ(cmd::parse_story(json::parse(R"({"body": 0})")), std::nullopt);
 }
 
 TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {

@@ -709,6 +709,20 @@ TEST_F(TrackedRows, RowDeletedByCommandIsOneChange) {
     }
 }
 
+// A table put into the middle of a paragraph while changes are tracked breaks the paragraph
+// with an inserted mark: Reject All takes the table away and joins the two halves again.
+TEST_F(TrackedRows, ATableInsertedMidParagraphIsTakenBackWhole) {
+    load("abcd");
+    run("review.trackChanges", {{"value", true}});
+    s.selection = Selection::caret(doc::Pos::body(0, 2));
+    run("insert.table", {{"rows", 1}, {"cols", 2}});
+    ASSERT_TRUE(s.doc.table(doc::StoryRef::Body(), doc::Path::top(1)));
+    run("review.rejectAll");
+    EXPECT_EQ(text(), "abcd");
+    EXPECT_EQ(rows(), "(no table)");
+    EXPECT_TRUE(run("review.changes").empty());
+}
+
 // Rows added while changes are tracked, by Insert Row or by Tab in the last cell, are tracked
 // insertions that Reject All takes away again; a row added beside a row marked deleted or
 // inserted takes none of its marks.

@@ -4,6 +4,7 @@
 
 #include "engine/command.hpp"
 #include "engine/settings/ribbon.hpp"
+#include "engine/settings/ribbon_internal.hpp"
 
 using namespace quirewell::engine;
 using nlohmann::json;

@@ -425,7 +425,7 @@ TEST_F(ToolsCommands, NewNumberFormatsAndNumberingValuesSplitTheList) {
 // insert.spreadsheet fills the table that insert.table makes; a stand-in for insert.table that
 // puts a table of the asked size at the caret keeps this test to the filling.
 TEST(ToolsSpreadsheet, FillsTheNewTableFromDelimitedText) {
-    std::vector<CommandSpec> records = cmd::all_records();
+    std::vector<CommandSpec> records = cmd::registry().records();
     for (CommandSpec& c : records)
         if (c.id == "insert.table")
             c.handler = [](Session& s, const Json& args) -> CmdResult {

@@ -18,6 +18,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
+#include "docjson/value.hpp"
 #include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/mouse.hpp"
@@ -939,7 +940,7 @@ void text_mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered)
         if (!mods.shift)
             if (auto eq = layout::hit::equation_hit(laid, at->page, target, at->x, at->y)) {
                 s.selection = engine::Selection::caret(eq->pos);
-                (void)ctx.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
+                (void)ctx.run("equation.edit", Json{{"pos", docjson::to_value(eq->slot)}});
                 s.caret_page = at->page;
                 return;
             }
@@ -1022,7 +1023,7 @@ void text_mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered)
                 "select.column",
                 Json{{"from", {{"page", d.origin_page}, {"x", number(d.origin_x)}, {"y", number(d.origin_y)}}},
                      {"to", {{"page", d.page}, {"x", number(d.x)}, {"y", number(d.y)}}},
-                     {"story", engine::cmd::story_json(focus_story)}});
+                     {"story", docjson::to_value(focus_story)}});
             return;
         }
         if (c.unit_drag) {

@@ -9,8 +9,8 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
+#include "docjson/value.hpp"
 #include "engine/cmd/fields/fields.hpp"
-#include "engine/cmd/position_json.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/command.hpp"
@@ -412,7 +412,7 @@ void context_step(CanvasContext& ctx, const layout::DocLayout& laid, bool hovere
             if (at) {
                 if (auto eq = layout::hit::equation_hit(laid, at->page, story, at->x, at->y)) {
                     s.selection = engine::Selection::caret(eq->pos);
-                    (void)ctx.run("equation.edit", Json{{"pos", engine::cmd::math_pos_json(eq->slot)}});
+                    (void)ctx.run("equation.edit", Json{{"pos", docjson::to_value(eq->slot)}});
                 } else if (s.math) {
                     (void)ctx.run("equation.exit", Json::object());
                 }

@@ -119,7 +119,7 @@ engine::CmdResult stand_in(engine::Session&, const Json& args) {
 }
 
 engine::Registry recording_registry() {
-    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    std::vector<engine::CommandSpec> records = engine::cmd::registry().records();
     const engine::Handler handlers[] = {stand_in<0>, stand_in<1>, stand_in<2>, stand_in<3>, stand_in<4>};
     for (int k = 0; k < 5; ++k)
         records.push_back(

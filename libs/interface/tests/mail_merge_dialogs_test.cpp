@@ -80,7 +80,7 @@ void add_recorders(std::vector<engine::CommandSpec>& records, std::index_sequenc
 }
 
 engine::Registry recording_registry() {
-    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    std::vector<engine::CommandSpec> records = engine::cmd::registry().records();
     add_recorders(records, std::make_index_sequence<kMergeRecorded.size()>());
     return engine::Registry(std::move(records));
 }

@@ -81,7 +81,7 @@ engine::CmdResult note_recorded(engine::Session&, const Json& args) {
 
 template <std::size_t... I>
 engine::Registry note_registry(std::index_sequence<I...>) {
-    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    std::vector<engine::CommandSpec> records = engine::cmd::registry().records();
     (records.push_back({kNoteRecorded[I], "Recorded", "References", "", "{}", engine::always, note_recorded<I>, false}),
      ...);
     return engine::Registry(std::move(records));

@@ -153,7 +153,7 @@ engine::CmdResult src_citation(engine::Session& s, const Json& a) {
 }
 
 engine::Registry src_registry() {
-    std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+    std::vector<engine::CommandSpec> records = engine::cmd::registry().records();
     for (auto& r : records) {
         if (r.id == "references.sources") r.handler = src_sources;
         if (r.id == "references.citation") r.handler = src_citation;

@@ -121,7 +121,7 @@ doc::Document table_document() {
 struct TablePageShell {
     std::unique_ptr<ZuvaApp> app;
     explicit TablePageShell(doc::Document d = doc::Document::from_text("words"), bool stand_ins = true) {
-        std::vector<engine::CommandSpec> records = engine::cmd::all_records();
+        std::vector<engine::CommandSpec> records = engine::cmd::registry().records();
         if (stand_ins) {
             auto more = stand_in_records(std::make_index_sequence<std::size(kStandIns)>());
             records.insert(records.end(), more.begin(), more.end());

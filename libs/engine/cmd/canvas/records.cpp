@@ -1,6 +1,7 @@
 // The command records of the `canvas` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/canvas/commands.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::canvas {
 
@@ -8,7 +9,15 @@ std::vector<CommandSpec> specs() {
     return {
         {"insert.canvas", "Drawing Canvas", "Insert › Illustrations", "",
          R"~({"width"?: pt (default 432 = 6"), "height"?: pt (default 216 = 3"), "fill"?: "RRGGBB", "outline"?: "RRGGBB"}  (in line with text at the caret; it stays selected, so the next Pictures, Shapes or Text Box goes inside it))~",
-         canvas::insert_test, canvas::insert, true},
+         [](const Session& s) -> Reason {
+             const doc::StoryRef& story = s.selection.focus.story;
+             if (story.is_body()) return std::nullopt;
+             auto it = s.doc.parts.find(story.id);
+             if (it != s.doc.parts.end() && it->second.kind == doc::PartKind::textBox)
+                 return "a drawing canvas can't go inside a text box";
+             return std::nullopt;
+         },
+         canvas::insert, true},
         {"canvas.fit", "Fit", "Shape Format › Drawing Canvas", "",
          R"~({}  (shrinks the selected canvas's frame to its drawing: the members move to its top-left corner))~",
          canvas::has_canvas, canvas::fit, true},

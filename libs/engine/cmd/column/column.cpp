@@ -11,6 +11,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd/text_edit_internal.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 

@@ -295,7 +295,7 @@ CmdResult stroke(Session& s, const Json& args) {
     const geom::Point first = pts[0];
     for (geom::Point& q : pts) q = {q.x - ox, q.y - oy};
     doc::freeform::Freeform drawing = doc::freeform::ink(tool, pts, bw, bh);
-    drawing.order = next_order(s);
+    drawing.order = next_order(s.doc);
     para::obj::Shape shape;
     shape.kind = para::ShapeKind::freeform;
     shape.w = bw;

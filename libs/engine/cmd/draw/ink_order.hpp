@@ -11,14 +11,10 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/document.hpp"
 
-namespace quirewell::engine {
-class Session;
-}
-
 namespace quirewell::engine::cmd::draw {
 
 // The largest order number of the body's ink strokes plus one (1 without any), saturating.
-uint32_t next_order(const Session& s);
+uint32_t next_order(const doc::Document& d);
 
 // A stroke placed on a page, as the replay sees it.
 struct PlacedStroke {

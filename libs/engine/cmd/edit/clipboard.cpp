@@ -18,6 +18,7 @@
 #include "engine/cmd/review/moves.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd/text_edit_internal.hpp"
 #include "engine/session.hpp"
 #include "formats/html/html.hpp"
 

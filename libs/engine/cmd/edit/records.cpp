@@ -4,6 +4,7 @@
 #include "engine/cmd/edit/find.hpp"
 #include "engine/cmd/edit/history.hpp"
 #include "engine/cmd/edit/painter.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::edit {
 
@@ -12,7 +13,11 @@ std::vector<CommandSpec> specs() {
         {"edit.undo", "Undo", "Quick Access Toolbar", "Mod+Z", R"~({})~", always, undo, false},
         {"edit.undoTo", "Undo Actions", "Quick Access Toolbar", "",
          R"~({"count": n (1 = the newest step, like edit.undo; n undoes the newest n steps at once; at most the undo depth)})~",
-         edit::undo_to_test, undo_to, false},
+         [](const Session& s) -> Reason {
+             if (s.undo_stack.empty()) return "there is nothing to undo";
+             return std::nullopt;
+         },
+         undo_to, false},
         {"edit.undoHistory", "Undo History", "Quick Access Toolbar", "", R"~({})~", always, undo_history, false},
         {"edit.redo", "Redo", "Quick Access Toolbar", "Mod+Y / Mod+Shift+Z", R"~({})~", always, redo, false},
         {"edit.cut", "Cut", "Home › Clipboard", "Mod+X", R"~({})~", edit::has_sel, cut, true},

@@ -7,7 +7,7 @@
 #include "doc/eq/math_latex.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/model/block.hpp"
-#include "engine/cmd/equation/gallery.hpp"
+#include "docjson/value.hpp"
 #include "engine/cmd/equation/handlers.hpp"
 #include "engine/cmd/equation/templates.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -89,7 +89,7 @@ Json result(const Session& s) {
     return Json{{"display", eq ? eq->display : false},
                 {"editing", true},
                 {"linear", eq ? eq->linear : std::string()},
-                {"pos", math_pos_json(s.math->caret)}};
+                {"pos", docjson::to_value(s.math->caret)}};
 }
 
 std::optional<doc::math::Row> nodes_from(const Json& args) {
@@ -220,7 +220,7 @@ CmdResult get(Session& s, const Json&) {
                 {"latex", doc::math_latex::to_latex(nodes_of(*eq))},
                 {"linear", eq->linear},
                 {"linearForm", eq->math.linear},
-                {"pos", s.math ? math_pos_json(s.math->caret) : Json(nullptr)}};
+                {"pos", s.math ? docjson::to_value(s.math->caret) : Json(nullptr)}};
 }
 
 CmdResult set(Session& s, const Json& args) {

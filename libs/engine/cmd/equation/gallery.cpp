@@ -1,9 +1,12 @@
-#include "engine/cmd/equation/gallery.hpp"
-
+// The equation gallery listing: structure galleries with their sections of templates, the
+// symbol sets and the ready-made equations; labels lose their line feeds.
 #include <algorithm>
 #include <array>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/cmd/equation/handlers.hpp"
+#include "engine/math_gallery.hpp"
 
 namespace quirewell::engine::cmd::equation {
 
@@ -11,7 +14,6 @@ namespace {
 nlohmann::json template_json(const math_gallery::Template& t) {
     return {{"id", t.id}, {"label", t.label}, {"linear", t.linear}};
 }
-}  // namespace
 
 nlohmann::json gallery_listing() {
     nlohmann::json structures = nlohmann::json::array();
@@ -32,5 +34,9 @@ nlohmann::json gallery_listing() {
     for (const auto& t : math_gallery::BUILTIN_EQUATIONS) builtins.push_back(template_json(t));
     return {{"structures", std::move(structures)}, {"symbols", std::move(symbols)}, {"builtins", std::move(builtins)}};
 }
+
+}  // namespace
+
+CmdResult gallery(Session&, const Json&) { return gallery_listing(); }
 
 }  // namespace quirewell::engine::cmd::equation

@@ -1,5 +1,5 @@
 // New equations, structures and symbols in an equation, the structure actions around the math
-// caret and the gallery listing.
+// caret.
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -8,7 +8,6 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/equation/editing.hpp"
-#include "engine/cmd/equation/gallery.hpp"
 #include "engine/cmd/equation/handlers.hpp"
 #include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/target.hpp"
@@ -124,7 +123,5 @@ CmdResult structure(Session& s, const Json& args) {
     set_caret(s, *to);
     return result(s);
 }
-
-CmdResult gallery(Session&, const Json&) { return gallery_listing(); }
 
 }  // namespace quirewell::engine::cmd::equation

@@ -1,5 +1,6 @@
 // The command records of the `insert` module, in registry order.
 #include "engine/cmd/records.hpp"
+#include "engine/session.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +31,15 @@ std::vector<CommandSpec> specs() {
          R"~({"kind": "rectangle|roundedRectangle|ellipse|triangle|diamond|line|arrow|star|heart|straightConnector|elbowConnector|curvedConnector", "width"?: pt, "height"?: pt, "fill"?: "RRGGBB", "stroke"?: "RRGGBB", "arrow"?: "none"|"start"|"end"|"both" (lines and connectors; glue a connector's ends with shape.connect)})~",
          always, insert::shape, true},
         {"insert.textBox", "Text Box", "Insert › Text", "", R"~({"text"?: string, "width"?: pt, "height"?: pt})~",
-         insert::text_box_test, insert::text_box, true},
+         [](const Session& s) -> Reason {
+             const doc::StoryRef& story = s.selection.focus.story;
+             if (story.is_body()) return std::nullopt;
+             auto it = s.doc.parts.find(story.id);
+             if (it != s.doc.parts.end() && it->second.kind == doc::PartKind::textBox)
+                 return "text boxes can't go inside a text box";
+             return std::nullopt;
+         },
+         insert::text_box, true},
         {"insert.link", "Link", "Insert › Links", "Mod+K",
          R"~({"url": string} | {"bookmark": name} | {"heading": block (see link.targets)} | {"top": true}, "text"?: string (Place in This Document: a bookmark, a heading or the top of the document))~",
          always, link, true},

@@ -65,7 +65,26 @@ CmdResult table(Session& s, const Json& args) {
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;
     if (at.off != 0) {
-        QW_TRY(split_para_as(s, at, false, false));
+        const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
+        if (!p) return std::unexpected(CmdError::plain("no paragraph at caret"));
+        const auto mark_ins = p->mark->ins, mark_del = p->mark->del;
+        auto next = s.doc.split_paragraph(at);
+        if (!next) return std::unexpected(CmdError::from(next.error()));
+        // While changes are tracked the mark the split makes is an inserted one, as the rows are:
+        // unmarked, rejecting the insertion would leave the paragraph broken in two.
+        if (s.doc.settings.trackChanges) {
+            const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
+            if (auto first = s.doc.para_mut(at.story, at.path)) {
+                (*first)->mark.mut().ins = rev;
+                (*first)->mark.mut().del.reset();
+                (*first)->touch();
+            }
+            if (auto second = s.doc.para_mut(next->story, next->path)) {
+                (*second)->mark.mut().ins = mark_ins;
+                (*second)->mark.mut().del = mark_del;
+                (*second)->touch();
+            }
+        }
         path = path.with_last(path.last() + 1);
     }
     if (s.doc.settings.trackChanges) {

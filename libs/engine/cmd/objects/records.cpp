@@ -3,6 +3,7 @@
 #include "engine/cmd/alt_text.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/picture_ops.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::objects {
 
@@ -111,7 +112,13 @@ std::vector<CommandSpec> specs() {
          objects::can_link, objects::link_text_box, true},
         {"shape.breakLink", "Break Link", "Shape Format › Text", "",
          R"~({}  (the text stops at the end of the selected box; the boxes after it go back to their own text))~",
-         objects::has_linked_text_box, objects::break_link, true},
+         [](const Session& s) -> Reason {
+             const auto target = text_box_target(s);
+             auto it = target ? s.doc.parts.find(target->second) : s.doc.parts.end();
+             if (it == s.doc.parts.end() || !it->second.body.next) return "select a text box linked to another first";
+             return std::nullopt;
+         },
+         objects::break_link, true},
     };
 }
 

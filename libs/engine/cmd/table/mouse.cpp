@@ -14,6 +14,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/table/cells.hpp"
+#include "engine/cmd/table/pointer_internal.hpp"
 #include "engine/cmd/table/structure.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"

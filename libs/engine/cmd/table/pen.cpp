@@ -19,6 +19,7 @@
 #include "doc/styles/style_sheet.hpp"
 #include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/pointer.hpp"
+#include "engine/cmd/table/pointer_internal.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"

@@ -1,5 +1,6 @@
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/cmd/table/pen.hpp"
+#include "engine/cmd/table/pointer_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -138,8 +139,8 @@ std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout
     const bool in_table = table_at(boxes, x0, y0) || table_at(boxes, (x0 + x1) / 2, (y0 + y1) / 2);
     if (!in_table) {
         if (!(dx >= 12 && dy >= 12)) return std::nullopt;
-        Rect r{std::fmin(x0, x1), std::fmin(y0, y1), dx, dy};
-        if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.w) || !std::isfinite(r.h)) r = Rect{};
+        const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
+        const Rect r{finite(std::fmin(x0, x1)), finite(std::fmin(y0, y1)), finite(dx), finite(dy)};
         return PenStroke{PenStroke::Kind::NewTable, r, 0, 0, 0};
     }
     if (dy >= dx && dy >= 6 && dx <= std::max(0.2f * dy, 12.0f))

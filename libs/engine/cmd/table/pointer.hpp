@@ -22,7 +22,6 @@ struct DrawnRow {
 }  // namespace table_resize
 
 namespace table_mouse {
-inline constexpr float kRowBorderReach = 3.5f;
 // A border near a point: its index and its distance from the point.
 struct BorderNear {
     std::size_t index = 0;
@@ -50,10 +49,6 @@ BorderNear keep_nearest(const std::vector<float>& borders, const std::vector<tab
                         float reach, BorderNear best);
 std::optional<BorderNear> nearest(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows,
                                   float x, float reach);
-// The border nearest to y among the rows' tops (border i) and bottoms (border i + 1), within
-// `reach`; the earlier candidate wins a tie.
-std::optional<uint32_t> nearest_row_border(const std::vector<table_resize::DrawnRow>& rows, float y,
-                                           float reach = kRowBorderReach);
 
 // A cell's rectangle on a page, page points.
 struct PageRect {
@@ -66,11 +61,6 @@ std::vector<PageRect> cell_rects(const layout::DocLayout& laid, const doc::Docum
 }  // namespace table_mouse
 
 namespace table_draw {
-
-// How near the eraser's point a border between two cells must be, points.
-inline constexpr float kEraserReach = 4.0f;
-// The failure of the eraser when no border lies within reach.
-CmdError no_border_error();
 
 struct Rect {
     float x = 0, y = 0, w = 0, h = 0;

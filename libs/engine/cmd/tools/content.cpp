@@ -20,6 +20,7 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd/text_edit_internal.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
