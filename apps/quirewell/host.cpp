@@ -166,6 +166,7 @@ public:
         SDL_SetWindowSize(window, pixels(width), pixels(height));
     }
     void focus_window() override { SDL_RaiseWindow(window); }
+    bool has_input_focus() const override { return (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0; }
     float window_width() const override { return static_cast<float>(size().first) / ppp; }
     float window_height() const override { return static_cast<float>(size().second) / ppp; }
     // The window's size in pixels that the last frame was laid out for; before the first, SDL's.

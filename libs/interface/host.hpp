@@ -21,6 +21,9 @@ public:
     virtual void set_title(const std::string& title) = 0;
     virtual void set_inner_size(float width, float height) = 0;
     virtual void focus_window() = 0;
+    // Whether the window holds the input focus now; a host without a window of its own has none
+    // to lose.
+    virtual bool has_input_focus() const { return true; }
     // The window's content area in points.
     virtual float window_width() const = 0;
     virtual float window_height() const = 0;

@@ -170,9 +170,10 @@ std::string_view first_token(std::string_view line) {
 }  // namespace
 
 // How the affix file writes its flags: one character, two characters (FLAG long) or decimal
-// numbers separated by commas (FLAG num), and AF aliases for whole flag lists. Installed
-// dictionaries write them (Croatian with long flags and aliases, Turkish with numbers): read as
-// single characters only, those dictionaries would not load at all.
+// numbers separated by commas (FLAG num), and AF aliases for whole flag lists. Read as one
+// character only, the installed Croatian (hr_HR.aff line 7, FLAG long) and Turkish (tr_TR.aff
+// line 4, FLAG num) dictionaries would not load: every word of those languages would be marked
+// misspelled. The other installed dictionaries read alike either way.
 enum class FlagMode : std::uint8_t { single, long_pairs, num };
 
 struct AffixBuilder {
@@ -303,7 +304,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
                 b.mode = FlagMode::long_pairs;
             else if (v == "num")
                 b.mode = FlagMode::num;
-            else
+            else  // two-character and numeric flags are read too: not "one-character flags only"
                 return std::unexpected(line_prefix(n) + "FLAG " + std::string(v) + " is not supported");
         } else if (key == "AF") {
             if (!b.af_header && t.size() == 2 && is_number(t[1]) && b.mode != FlagMode::num) {
@@ -442,7 +443,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             d.flag_sets_.push_back(std::move(s));
         }
         d.stem_text_ += w;
-        if (d.stem_text_.size() >= 0xFFFFFFFFull) return std::unexpected("stems too large");
+        if (d.stem_text_.size() >= 0x100000000ull) return std::unexpected("stems too large");
         d.stem_offsets_.push_back(static_cast<std::uint32_t>(d.stem_text_.size()));
         d.stem_set_.push_back(it->second);
     }

@@ -21,6 +21,7 @@
 #include "screenshot.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace canvas_tools_test {
 
@@ -2133,8 +2134,8 @@ TEST(CanvasTools, EscapeLeavesFullScreenOnlyOnceTheFileViewOrKeyTipsAreGone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-        ASSERT_TRUE(p.started());
+        START_ALONE(own, {"QUIREWELL_CARET_GLIDE_MS=0"});
+        Program& p = own.program;
         frames(p, 3);
         ASSERT_EQ(run(p, "view.fullScreen", {{"value", true}})["ok"], true);
         ASSERT_TRUE(until([&] { return inspect_after_frame(p)["view"]["fullScreen"] == true; }));

@@ -1,4 +1,5 @@
-// The real program under a display: key tips reached with the keyboard through the control
+// The real program alone on a display of its own (key tips need the window to hold the input
+// focus, which other windows on a shared display take): key tips reached with the keyboard through the control
 // channel — Alt or F10 shows the tab codes, a tab's code its controls' codes, a control's code runs its
 // command — and the badges checked in screenshots.
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace keytips_program_test {
 
@@ -33,8 +35,8 @@ bool accent_badge(const Picture& pic, const Json& b) {
 
 TEST(KeyTipsProgram, F10ATabsCodeAndAControlsCodeRunTheCommand) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("keytips");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
@@ -78,8 +80,8 @@ TEST(KeyTipsProgram, F10ATabsCodeAndAControlsCodeRunTheCommand) {
 // letter is another control's code and runs that control, so the pair itself is never reached.
 TEST(KeyTipsProgram, APairIsDrawnAndItsFirstLetterRunsAnotherControl) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("keytips-pairs");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}})["ok"], true);
@@ -113,8 +115,8 @@ TEST(KeyTipsProgram, APairIsDrawnAndItsFirstLetterRunsAnotherControl) {
 
 TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     ASSERT_EQ(run(p, "document.setText", {{"text", "Text"}})["ok"], true);
     pages_hold_keys(p);
     key(p, "F10");
@@ -136,8 +138,8 @@ TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
 // of them and leaves focus mode on; the next Escape leaves focus mode.
 TEST(KeyTipsProgram, EscapeEndsKeyTipsBeforeItLeavesFocusMode) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     ASSERT_EQ(run(p, "document.setText", {{"text", "Text"}})["ok"], true);
     ASSERT_EQ(run(p, "view.focus", {{"value", true}})["ok"], true);
     pages_hold_keys(p);

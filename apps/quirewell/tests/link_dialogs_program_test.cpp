@@ -15,6 +15,7 @@
 #include "frame_waits.hpp"
 #include "testing/zip_builder.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace link_dialogs_program_test {
 
@@ -191,8 +192,8 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndAdds) {
 
 TEST(LinkDialogsProgram, SearchCommandsRunsTheChosenCommand) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("commands-dialog");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     frames(p);

@@ -12,6 +12,7 @@
 #include "frame_waits.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace mail_merge_dialogs_program_test {
 
@@ -48,8 +49,8 @@ void mailings_key(Program& p, const std::string& code) {
 
 TEST(MailMergeDialogsProgram, RecipientListEditsTheFilterAndLoadsTheList) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("mail-merge-list");
     ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
     ASSERT_EQ(run(p, "mailings.filterRecipients",
@@ -103,8 +104,8 @@ TEST(MailMergeDialogsProgram, RecipientListEditsTheFilterAndLoadsTheList) {
 
 TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("mail-merge-fields");
     ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
     frames(p);
@@ -196,8 +197,8 @@ TEST(MailMergeDialogsProgram, FieldAndRuleDialogsSendWhatWasTyped) {
 
 TEST(MailMergeDialogsProgram, TheChecksShowTheirReports) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("mail-merge-checks");
     frames(p);
     // Without a recipient list the reports are empty.

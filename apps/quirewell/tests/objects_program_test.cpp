@@ -11,6 +11,7 @@
 #include "frame_waits.hpp"
 #include "testing/testdata.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace objects_program_test {
 
@@ -26,8 +27,8 @@ TEST(ObjectsProgram, PicturesOpensTheBrowserAndInsertsThePickedFile) {
     const fs::path picture = shots.dir / "testPNG.png";
     fs::copy_file(fs::path(testdata_dir()) / "pictures" / "testPNG.png", picture);
     {
-        Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string()});
-        ASSERT_TRUE(p.started());
+        START_ALONE(own, {"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string()});
+        Program& p = own.program;
         ASSERT_EQ(run(p, "document.setText", {{"text", "Text before the picture."}})["ok"], true);
         ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
         frames(p);

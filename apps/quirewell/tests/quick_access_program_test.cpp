@@ -13,6 +13,7 @@
 
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace quick_access_program_test {
 
@@ -73,8 +74,8 @@ std::vector<std::pair<int, int>> runs_below(const Picture& pic, int x, int y0, i
 
 TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("quick-access");
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     frames(p);
@@ -215,8 +216,8 @@ TEST(QuickAccessProgram, TheMenusTitlesStandBehindTheirMarksWhetherShownOrNot) {
     const std::vector<std::pair<const char*, int>> cases = {{"en", 100}, {"ja", 125}, {"ru", 150}};
     for (const auto& [language, percent] : cases) {
         SCOPED_TRACE(std::string(language) + " " + std::to_string(percent));
-        Program p;
-        ASSERT_TRUE(p.started());
+        START_ALONE(own);
+        Program& p = own.program;
         Shots shots(std::string("quick-access-marks-") + language);
         ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
         ASSERT_EQ(p.call("ui.language", {{"value", language}})["ok"], true);
@@ -278,8 +279,8 @@ TEST(QuickAccessProgram, TheMenusTitlesStandBehindTheirMarksWhetherShownOrNot) {
 // selection's fill, and at most 360 points of rows (18), the older ones behind a scroll bar.
 TEST(QuickAccessProgram, TheUndoHistoryIsANarrowScrollingList) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     Shots shots("undo-history");
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     // 25 steps: each paragraph typed and each new paragraph is one.

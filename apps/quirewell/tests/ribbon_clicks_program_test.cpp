@@ -16,6 +16,7 @@
 #include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace ribbon_clicks_program_test {
 
@@ -313,8 +314,8 @@ TEST(RibbonClicksProgram, TheRightCueMovesTheGroupsAndBringsTheLeftCue) {
 // for typing, and so it does when Escape ends key tips); a ribbon menu closes.
 TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
     REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
+    START_ALONE(own, {"QUIREWELL_CARET_GLIDE_MS=0"});
+    Program& p = own.program;
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(4)}})["ok"], true);
     wait_for_keyboard(p);

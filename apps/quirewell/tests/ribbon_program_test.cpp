@@ -15,6 +15,7 @@
 
 #include "frame_waits.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace ribbon_program_test {
 
@@ -572,8 +573,8 @@ TEST(RibbonProgram, DesignAndHelpTabsShowTheirGroupsControls) {
 // Key tips reach the controls of the new layout: Home's code, then Bold's, makes the text bold.
 TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
     ASSERT_EQ(run(p, "select.all")["ok"], true);
     pages_hold_keys(p);

@@ -17,6 +17,7 @@
 #include "frame_waits.hpp"
 #include "testing/files.hpp"
 #include "window_shots.hpp"
+#include "x_input.hpp"
 
 namespace window_chrome_program_test {
 
@@ -416,8 +417,8 @@ TEST(WindowChromeProgram, TheTitleBarsGapsKeepTheRowsSpacing) {
         const fs::path settings = shots.dir / (community ? "with" : "without");
         fs::create_directories(settings);
         std::ofstream(settings / "ui.json") << Json{{"showDiscord", community}, {"startScreen", false}}.dump();
-        Program p({}, {}, settings);
-        ASSERT_TRUE(p.started());
+        START_ALONE(own, {}, {}, settings);
+        Program& p = own.program;
         ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
         const float width = inspect_after_frame(p)["window"][0].get<float>();
         const Json first = badged(p, "1");
@@ -450,8 +451,8 @@ int first_ink_row(const Picture& pic, int x0, int x1, int y0, int y1) {
 // about 2.4 points higher than the label's.
 TEST(WindowChromeProgram, TheSearchPlaceholderStandsAboveTheCentreLine) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
     const Json box = badged(p, "Q");
     Shots shots("search-placeholder");
@@ -476,8 +477,8 @@ TEST(WindowChromeProgram, TheSearchPlaceholderStandsAboveTheCentreLine) {
 // window's middle, one point further right, it would have 23 points and not be drawn at all.
 TEST(WindowChromeProgram, TheNameIsCentredBetweenTheBarsMargins) {
     REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+    START_ALONE(own);
+    Program& p = own.program;
     frames(p, 3);
     const float first_width = inspect_after_frame(p)["window"][0].get<float>();
     const Json box = badged(p, "Q");

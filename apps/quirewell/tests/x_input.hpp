@@ -144,7 +144,12 @@ struct OnOwnDisplay {
     Program program;
     std::optional<XWindow> window;
 
-    explicit OnOwnDisplay(std::vector<std::string> env = {}) : program(with_display(display, std::move(env))) {}
+    explicit OnOwnDisplay(std::vector<std::string> env = {}, std::vector<std::string> args = {},
+                          const fs::path& settings = {})
+        : program(with_display(display, std::move(env)), std::move(args), settings) {}
+    // Whether the server and the program are up (for a test that drives the program through its
+    // control channel alone).
+    bool started() const { return display.up() && program.started(); }
     // Whether all of it is up: the server, the program and its window.
     bool up() {
         if (!display.up() || !program.started()) return false;
@@ -171,5 +176,13 @@ private:
     REQUIRE_XDOTOOL();                                 \
     ::quirewell::testing::OnOwnDisplay x{__VA_ARGS__}; \
     ASSERT_TRUE(x.up()) << "the program runs on a display of its own"
+
+// Starts the test's program as `x` alone on a display of its own, driven through its control
+// channel: its window keeps the input focus there, which key tips need, while other tests' windows
+// come and go on the shared display. Skipped without a display.
+#define START_ALONE(x, ...)                            \
+    REQUIRE_DISPLAY();                                 \
+    ::quirewell::testing::OnOwnDisplay x{__VA_ARGS__}; \
+    ASSERT_TRUE(x.started()) << "the program runs on a display of its own"
 
 }  // namespace quirewell::testing

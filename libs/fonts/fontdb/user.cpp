@@ -1,6 +1,5 @@
 // The user-font registry of the database: loading the folder at start, installing, removing.
 #include <fcntl.h>
-#include <hb.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,20 +23,83 @@ namespace {
 
 constexpr const char* kUserTarget = "quirewell_fonts::fontdb::user";
 
-// Whether the face's character map maps some character to a glyph other than 0: the mappings
-// are walked from the start and the walk ends at the first such one.
+// Whether one subtable of a character map maps some character (U+0000 to U+10FFFF) to a glyph
+// other than 0, its mappings walked in the order the subtable stores them, ending at the first.
+// Formats 0, 4, 6, 10, 12 and 13 map characters; the others (2's byte sequences, 14's variation
+// sequences) are passed over.
+bool subtable_maps(sfnt::Bytes t) {
+    using sfnt::fits, sfnt::u16, sfnt::u32, sfnt::u8;
+    constexpr uint32_t kLast = 0x10FFFF;
+    switch (u16(t, 0)) {
+    case 0:
+        for (size_t c = 0; c < 256 && fits(t, 6 + c, 1); ++c)
+            if (u8(t, 6 + c) != 0) return true;
+        return false;
+    case 4: {
+        const size_t segs = u16(t, 6) / 2, ends = 14, starts = 16 + 2 * segs, deltas = starts + 2 * segs,
+                     ranges = deltas + 2 * segs;
+        if (!fits(t, ranges, 2 * segs)) return false;
+        for (size_t i = 0; i < segs; ++i) {
+            const uint32_t start = u16(t, starts + 2 * i), end = u16(t, ends + 2 * i);
+            const uint16_t delta = u16(t, deltas + 2 * i), range = u16(t, ranges + 2 * i);
+            for (uint32_t c = start; c <= end; ++c) {
+                if (range == 0) {
+                    if (uint16_t(c + delta) != 0) return true;
+                    continue;
+                }
+                const size_t at = ranges + 2 * i + range + 2 * size_t(c - start);
+                if (!fits(t, at, 2)) break;  // the codes after it lie further out still
+                const uint16_t g = u16(t, at);
+                if (g != 0 && uint16_t(g + delta) != 0) return true;
+            }
+        }
+        return false;
+    }
+    case 6: {
+        const uint32_t first = u16(t, 6), count = u16(t, 8);
+        for (uint32_t k = 0; k < count && fits(t, 10 + 2 * size_t(k), 2); ++k)
+            if (first + k <= kLast && u16(t, 10 + 2 * size_t(k)) != 0) return true;
+        return false;
+    }
+    case 10: {
+        const uint32_t first = u32(t, 12), count = u32(t, 16);
+        for (uint64_t k = 0; k < count && fits(t, 20 + 2 * size_t(k), 2); ++k)
+            if (first + k <= kLast && u16(t, 20 + 2 * size_t(k)) != 0) return true;
+        return false;
+    }
+    case 12:
+    case 13: {
+        const bool same = u16(t, 0) == 13;  // every character of a group maps to its one glyph
+        const uint32_t groups = u32(t, 12);
+        for (uint64_t k = 0; k < groups && fits(t, 16 + 12 * size_t(k), 12); ++k) {
+            const size_t at = 16 + 12 * size_t(k);
+            const uint32_t start = u32(t, at), end = std::min(u32(t, at + 4), kLast), glyph = u32(t, at + 8);
+            if (start > end) continue;
+            // Past the first character of a group of format 12 the glyphs count up from its glyph.
+            if (glyph != 0 || (!same && end > start)) return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the face's character map maps some character to a glyph other than 0: its subtables
+// in the order the map lists them, and the mappings of each from the start; the walk ends at the
+// first such mapping.
 bool maps_characters(const FontFace& f) {
     const auto* sh = f.shaper();
     if (!sh || !sh->cmap_usable) return false;
-    hb_set_t* set = hb_set_create();
-    hb_face_collect_unicodes(sh->face, set);
-    bool found = false;
-    for (hb_codepoint_t cp = HB_SET_VALUE_INVALID; !found && hb_set_next(set, &cp);) {
-        hb_codepoint_t g = 0;
-        found = hb_font_get_nominal_glyph(sh->font, cp, &g) && g != 0;
+    const std::optional<sfnt::Bytes> cmap = sh->sf.table(sfnt::tag("cmap"));
+    if (!cmap) return false;
+    const sfnt::Bytes t = *cmap;
+    const size_t records = sfnt::u16(t, 2);
+    for (size_t i = 0; i < records && sfnt::fits(t, 4 + 8 * i, 8); ++i) {
+        const size_t at = sfnt::u32(t, 4 + 8 * i + 4);
+        if (at < t.size() && subtable_maps(t.subspan(at))) return true;
     }
-    hb_set_destroy(set);
-    return found;
+    return false;
 }
 
 std::string file_name_text(const fs::path& p) { return base::utf8::sanitize(p.filename().string()); }

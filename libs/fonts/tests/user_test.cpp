@@ -345,3 +345,163 @@ TEST(UserFonts, RefusedFontsRegisterNothing) {
     EXPECT_TRUE(db->user_fonts().empty());
     EXPECT_EQ(db->generation(), 0u);
 }
+
+namespace {
+
+void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+    b[at] = uint8_t(v >> 8);
+    b[at + 1] = uint8_t(v);
+}
+void add16(std::vector<uint8_t>& b, uint16_t v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); }
+void add32(std::vector<uint8_t>& b, uint32_t v) {
+    b.insert(b.end(), {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)});
+}
+
+// A character map of the subtables given, each listed as a Windows Unicode subtable in turn.
+std::vector<uint8_t> cmap_of(const std::vector<std::vector<uint8_t>>& subtables) {
+    std::vector<uint8_t> t;
+    add16(t, 0);
+    add16(t, uint16_t(subtables.size()));
+    uint32_t at = 4 + 8 * uint32_t(subtables.size());
+    for (const auto& s : subtables) {
+        add16(t, 3);
+        add16(t, 10);
+        add32(t, at);
+        at += uint32_t(s.size());
+    }
+    for (const auto& s : subtables) t.insert(t.end(), s.begin(), s.end());
+    return t;
+}
+
+// Format 0: the 256 glyphs of the single-byte codes, all 0 but the one at `code`.
+std::vector<uint8_t> format0(std::optional<uint8_t> code, uint8_t glyph = 0) {
+    std::vector<uint8_t> s;
+    add16(s, 0);
+    add16(s, 262);
+    add16(s, 0);
+    s.resize(262, 0);
+    if (code) s[6 + *code] = glyph;
+    return s;
+}
+
+// Format 4 with one segment start..end (delta, and glyph ids through the range offset when
+// `glyphs` is not empty), then the closing U+FFFF segment.
+std::vector<uint8_t> format4(uint16_t start, uint16_t end, uint16_t delta, const std::vector<uint16_t>& glyphs) {
+    std::vector<uint8_t> s;
+    add16(s, 4);
+    add16(s, 0);  // length, set below
+    add16(s, 0);
+    add16(s, 4);  // two segments
+    add16(s, 4);
+    add16(s, 1);
+    add16(s, 0);
+    add16(s, end);
+    add16(s, 0xFFFF);
+    add16(s, 0);
+    add16(s, start);
+    add16(s, 0xFFFF);
+    add16(s, delta);
+    add16(s, 1);                       // U+FFFF to glyph 0
+    add16(s, glyphs.empty() ? 0 : 4);  // from its own entry past the second one: the glyph list
+    add16(s, 0);
+    for (uint16_t g : glyphs) add16(s, g);
+    put16(s, 2, uint16_t(s.size()));
+    return s;
+}
+
+// Format 12 (or 13) with the groups (start, end, glyph).
+std::vector<uint8_t> groups(uint16_t format, const std::vector<std::array<uint32_t, 3>>& list) {
+    std::vector<uint8_t> s;
+    add16(s, format);
+    add16(s, 0);
+    add32(s, 16 + 12 * uint32_t(list.size()));
+    add32(s, 0);
+    add32(s, uint32_t(list.size()));
+    for (const auto& g : list)
+        for (uint32_t v : g) add32(s, v);
+    return s;
+}
+
+// The subtable formats of a font's character map, each set to `format`: when `only` is given,
+// only the subtables listed for that platform and encoding.
+std::vector<uint8_t> with_cmap_formats(std::vector<uint8_t> font, uint16_t format,
+                                       std::optional<std::pair<uint16_t, uint16_t>> only = std::nullopt) {
+    auto u16 = [&](size_t at) { return uint16_t((font[at] << 8) | font[at + 1]); };
+    auto u32 = [&](size_t at) { return (uint32_t(u16(at)) << 16) | u16(at + 2); };
+    for (uint16_t i = 0; i < u16(4); ++i) {
+        const size_t rec = 12 + 16 * size_t(i);
+        if (u32(rec) != 0x636D6170) continue;  // "cmap"
+        const size_t cmap = u32(rec + 8);
+        for (uint16_t k = 0; k < u16(cmap + 2); ++k) {
+            const size_t entry = cmap + 4 + 8 * size_t(k);
+            if (only && (u16(entry) != only->first || u16(entry + 2) != only->second)) continue;
+            put16(font, cmap + u32(entry + 4), format);
+        }
+    }
+    return font;
+}
+
+}  // namespace
+
+// A face is taken once its character map maps some character to a glyph other than 0, the map's
+// subtables walked in their order and each from its start: the answer of real fonts, with their
+// maps whole and with some or all of their subtables in a format that maps no characters, and of
+// maps made for each format's edge.
+TEST(UserFonts, AFaceMustMapACharacterToAGlyph) {
+    const std::vector<uint8_t> serif = liberation("LiberationSerif-Regular.ttf");
+    struct Real {
+        const char* what;
+        std::vector<uint8_t> font;
+        bool taken;
+    };
+    const Real real[] = {
+        {"Liberation Serif", serif, true},
+        {"Inter subset", read_bytes(testdata("fonts/InterVariable-subset.ttf")), true},
+        {"Source Sans 3 (CFF)", read_bytes(testdata("fonts/SourceSans3VF-Upright.otf")), true},
+        {"colour glyphs", read_bytes(testdata("fonts/colr0-test.ttf")), true},
+        // The Unicode and Windows entries share one subtable; the Macintosh one is left.
+        {"Liberation Serif, only its Macintosh map readable", with_cmap_formats(serif, 99, std::pair{3, 1}), true},
+        {"Liberation Serif, every map unreadable", with_cmap_formats(serif, 99), false},
+        {"Liberation Serif, only variation sequences", with_cmap_formats(serif, 14), false},
+    };
+    for (const Real& c : real) {
+        auto db = FontDb::with_font_dirs({});
+        auto r = db->add_user_faces("real.ttf", FontBytes::from_vector(c.font), std::nullopt);
+        EXPECT_EQ(r.has_value(), c.taken) << c.what << ": " << (r ? "taken" : r.error().message());
+        if (!c.taken && !r) {
+            EXPECT_TRUE(r.error().message().ends_with(" maps no characters")) << c.what;
+        }
+    }
+
+    struct Made {
+        const char* what;
+        std::vector<std::vector<uint8_t>> subtables;
+        bool taken;
+    };
+    const Made made[] = {
+        {"format 0, nothing mapped", {format0(std::nullopt)}, false},
+        {"format 0, A to glyph 3", {format0('A', 3)}, true},
+        {"format 4, A to glyph 0 by its delta", {format4('A', 'A', uint16_t(-'A'), {})}, false},
+        {"format 4, B past A by the delta", {format4('A', 'B', uint16_t(-'A'), {})}, true},
+        {"format 4, glyph list of zeros", {format4('A', 'C', 0, {0, 0, 0})}, false},
+        {"format 4, the list's glyph 5 and the delta", {format4('A', 'C', 7, {0, 0, 5})}, true},
+        {"format 4, list glyph turned 0 by the delta", {format4('A', 'A', uint16_t(-5), {5})}, false},
+        {"format 4, the list's end reached before Z", {format4('A', 'Z', 0, {0})}, false},
+        {"format 12, one character to glyph 0", {groups(12, {{'A', 'A', 0}})}, false},
+        {"format 12, the group's second character", {groups(12, {{'A', 'B', 0}})}, true},
+        {"format 12, beyond U+10FFFF", {groups(12, {{0x110000, 0x110005, 4}})}, false},
+        {"format 13, a group to glyph 0", {groups(13, {{'A', 'Z', 0}})}, false},
+        {"format 13, a group to glyph 7", {groups(13, {{'A', 'A', 7}})}, true},
+        {"a later subtable maps", {format0(std::nullopt), groups(12, {{0x1F600, 0x1F600, 3}})}, true},
+    };
+    for (const Made& c : made) {
+        const std::vector<uint8_t> maxp = {0, 0, 0x50, 0, 0, 10};  // version 0.5, ten glyphs
+        auto font = make_sfnt({{"head", head_table(1000)},
+                               {"maxp", maxp},
+                               {"name", name_table({{1, u"Made Map"}})},
+                               {"cmap", cmap_of(c.subtables)}});
+        auto db = FontDb::with_font_dirs({});
+        auto r = db->add_user_faces("made.ttf", FontBytes::from_vector(font), std::nullopt);
+        EXPECT_EQ(r.has_value(), c.taken) << c.what << ": " << (r ? "taken" : r.error().message());
+    }
+}

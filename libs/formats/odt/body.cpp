@@ -920,12 +920,12 @@ void Body::start(Start& s) {
             if (!path.empty() && path.find("://") == std::string_view::npos && !path.starts_with('/'))
                 if (auto xml = load_picture(std::string(path) + "/content.xml")) frame->formula = formula_of(*xml);
         }
-    } else if (ln == "image" && frame && frame->images.size() < 4) {
+    } else if (ln == "image" && frame && !frame->bytes) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
             while (path.starts_with("./")) path.remove_prefix(2);
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
-                if (auto bytes = load_picture(path)) frame->images.emplace_back(bytes->begin(), bytes->end());
+                if (auto bytes = load_picture(path)) frame->bytes.emplace(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation") {
         // Read, not passed over: footnote.odt's footnotes and testComment.odt's comment would be
@@ -1277,37 +1277,33 @@ void Body::end(End& e) {
         Frame f = std::move(*frame);
         frame.reset();
         in_caption = Caption::None;
-        // A formula is an equation, whatever picture stands in for it.
+        // A formula is an equation, whatever picture stands in for it: without it the formulas of
+        // PandocFormulas.odt, which have no picture, would be lost with their text.
         if (f.formula) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(model::Equation{std::move(f.formula->first), f.formula->second});
             return;
         }
         std::optional<model::Img> img;
-        bool had_data = false;
         // The alternative text without the white space around it: the description, else the title
         // (the two joined with nothing between would read as one garbled text: "LogoThe logo").
         const std::string_view desc = base::trim_white_space(f.alt);
         const std::string alt(desc.empty() ? base::trim_white_space(f.title) : desc);
-        for (auto& bytes : f.images) {
-            if (bytes.empty()) continue;
-            had_data = true;
-            img = model::make_picture(std::move(bytes), f.w, f.h, alt);
-            if (img) {
-                // The clip of the frame's style cuts lengths from the picture's own size; the
-                // frame is what is left of it.
-                const auto chain = f.style ? styles.chain(*f.style) : decltype(styles.chain("")){};
-                for (const auto& [name, info] : chain)
-                    if (info->clip) {
-                        if (auto whole = model::natural_size(*img->data)) {
-                            const auto [top, right, bottom, left] = *info->clip;
-                            img->crop = model::kept_crop({left / whole->first, top / whole->second,
-                                                          right / whole->first, bottom / whole->second});
-                        }
-                        break;
+        const bool had_data = f.bytes && !f.bytes->empty();
+        if (had_data) img = model::make_picture(std::move(*f.bytes), f.w, f.h, alt);
+        if (img) {
+            // The clip of the frame's style cuts lengths from the picture's own size; the frame is
+            // what is left of it. Read, as without it CroppedPictureOffice.odt's picture shows whole.
+            const auto chain = f.style ? styles.chain(*f.style) : decltype(styles.chain("")){};
+            for (const auto& [name, info] : chain)
+                if (info->clip) {
+                    if (auto whole = model::natural_size(*img->data)) {
+                        const auto [top, right, bottom, left] = *info->clip;
+                        img->crop = model::kept_crop(
+                            {left / whole->first, top / whole->second, right / whole->first, bottom / whole->second});
                     }
-                break;
-            }
+                    break;
+                }
         }
         // A picture whose data cannot be read is named in the losses.
         if (!img && had_data) left_out.leave_out(doc::LeftOut::picture);
@@ -1315,7 +1311,8 @@ void Body::end(End& e) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(std::move(*img));
             // A picture anchored to its paragraph, a character, the page or a frame has a place
-            // of its own; here it goes in line with the text.
+            // of its own; here it goes in line with the text. Told, as a save over the file would
+            // otherwise drop that place unasked (HeaderFooter.odt's picture anchored to a character).
             if (f.floating) left_out.leave_out(doc::LeftOut::floatingPicture);
         }
     }

@@ -62,9 +62,8 @@ struct Frame {
     std::string title, alt;            // the object's name and its description
     bool floating = false;             // anchored to a paragraph, character, page or frame, not as a character
     std::optional<std::string> style;  // its graphic style, which may clip the picture
-    // The data of its images in order: the first that can be read is the picture, the others
-    // stand in for it.
-    std::vector<std::vector<std::uint8_t>> images;
+    // The bytes of its first image that loads; later images are passed over.
+    std::optional<std::vector<std::uint8_t>> bytes;
     // A formula object's equation: its linear text and whether it is a display equation.
     std::optional<std::pair<std::string, bool>> formula;
 };

@@ -140,12 +140,16 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
          R"(</style:header-left><style:footer><text:p><draw:frame><draw:image xlink:href="Pictures/a.png"/>)"
          R"(</draw:frame></text:p></style:footer><style:footer-first><text:p>First</text:p></style:footer-first>)",
          {}},
-        {"a picture whose data cannot be read, and one whose first image cannot be but whose second can",
+        // A frame's picture is its first image that loads: a second one stands in only for an
+        // image that is not in the package.
+        {"a picture whose data cannot be read, twice, and one whose first image is missing",
          R"(<text:p><draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/b.emf"/></draw:frame>)"
          R"(<draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/b.emf"/>)"
+         R"(<draw:image xlink:href="Pictures/a.png"/></draw:frame>)"
+         R"(<draw:frame text:anchor-type="as-char"><draw:image xlink:href="Pictures/none.png"/>)"
          R"(<draw:image xlink:href="Pictures/a.png"/></draw:frame></text:p>)",
          "",
-         {0, 0, 0, 0, 0, 0, 0, 1}},
+         {0, 0, 0, 0, 0, 0, 0, 2}},
         {"an empty header and one not shown are nothing to lose",
          "<text:p>Body</text:p>",
          R"(<style:header><text:p> </text:p></style:header><style:footer style:display="false"><text:p>Hidden)"

@@ -19,6 +19,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/context.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -196,15 +197,20 @@ void content(ribbon::RibbonContext& ctx) {
     row.took("separator", "", "", false);
     row.place(22, 0);
     widgets::split(ctx, "highlight", "Text Highlight Color", "format.highlight",
-                   Json{{"color", ctx.canvas.last_highlight}}, false, std::nullopt,
-                   [&ctx] { highlight_menu(ctx, MenuPlace::bar); });
+                   Json{{"color", ctx.canvas.last_highlight}}, false, std::nullopt, [&ctx] {
+                       ribbon::menus::min_width(180);
+                       highlight_menu(ctx, MenuPlace::bar);
+                   });
     row.took("split", "format.highlight", "Text Highlight Color", false, widgets::enabled(ctx, "format.highlight"));
     std::optional<theme::Rgba> bar;
     if (const auto rgb = doc::props::Rgb::parse(ctx.remembered_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
     row.place(22, 0);
     widgets::split(ctx, "fontcolor", "Font Color", "format.color", Json{{"color", ctx.remembered_font_color}}, false,
-                   bar, [&ctx] { font_color_menu(ctx, MenuPlace::bar); });
+                   bar, [&ctx] {
+                       ribbon::menus::min_width(180);
+                       font_color_menu(ctx, MenuPlace::bar);
+                   });
     row.took("split", "format.color", "Font Color", false, widgets::enabled(ctx, "format.color"));
     row.place(20, 0);
     divider(t);

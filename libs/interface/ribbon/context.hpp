@@ -45,9 +45,8 @@ struct RibbonControl {
 
 // What only the ribbon keeps between frames: the offset the body's scroll area showed and the
 // width of the chosen tab's groups in the last frame, the tab row of the last frame and where it
-// drew each tab (for scripts and tests), the key-tip badges the last frame drew, whether the Alt
-// key is held with nothing else pressed yet (and whether by a script), and whether a script's
-// keys started the key tips.
+// drew each tab (for scripts and tests), the key-tip badges the last frame drew, and whether the
+// Alt key is held with nothing else pressed yet.
 struct RibbonState {
     float scroll = 0;
     float content = 0;
@@ -55,8 +54,6 @@ struct RibbonState {
     std::vector<std::pair<std::string, ScreenRect>> tab_rects;
     std::vector<keytips::Badge> keytip_shown;
     bool keytip_alt = false;
-    bool keytip_alt_scripted = false;
-    bool keytip_scripted = false;
 };
 
 struct RibbonContext {

@@ -274,10 +274,11 @@ void Flow::large(std::string_view icon, std::string_view label, std::string_view
     advance();
 }
 
-MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
+MenuFn Flow::place_menu(std::string_view name, std::string_view id, float min_width) const {
     // The commands that live under the button's name in its group, or the button's own command.
     std::string place = tab + std::string(kPlaceSep) + group_ + std::string(kPlaceSep) + flat(name);
-    return [place, command = std::string(id)](ribbon::RibbonContext& a) {
+    return [place, command = std::string(id), min_width](ribbon::RibbonContext& a) {
+        menus::min_width(min_width);
         std::vector<const engine::CommandSpec*> items;
         for (const auto& record : a.session.registry->records())
             if (record.location == place || record.location.starts_with(place + std::string(kPlaceSep)))
@@ -292,7 +293,7 @@ MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
 void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
                       MenuFn menu) {
     at();
-    if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
+    if (!menu) menu = place_menu(tip.empty() ? label : tip, id, 200);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
     widgets::menu_button(ctx, icon, label, name, true, id, bound(ctx, inspected(name, id, std::move(menu))));
     note("largeMenu", id, name, false, id.empty() || widgets::enabled(ctx, id));
@@ -303,7 +304,7 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
                       std::string_view id, MenuFn menu) {
     at();
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
-    if (!menu) menu = place_menu(name, id);
+    if (!menu) menu = place_menu(name, id, 200);
     widgets::menu_button(ctx, icon, label, name, false, id, bound(ctx, inspected(name, id, std::move(menu))));
     note("smallMenu", id, name, false, id.empty() || widgets::enabled(ctx, id));
     advance();
@@ -329,10 +330,11 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
     if (!menu) {
         if (auto target = colors::target_for(id))
             menu = [target = *target](ribbon::RibbonContext& a) {
+                menus::min_width(180);
                 colors::menu(a, a.session.doc.settings.themeColors, target);
             };
         else
-            menu = place_menu(tip, id);
+            menu = place_menu(tip, id, 180);
     }
     menu = inspected(std::string(tip), id, std::move(menu));
     const ImVec2 start = ImGui::GetCursorScreenPos();

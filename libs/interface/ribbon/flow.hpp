@@ -157,7 +157,8 @@ private:
     // Moves the cursor past the last drawn toolkit item.
     void advance();
     void advance_rect(float x0, float y0, float x1, float y1);
-    MenuFn place_menu(std::string_view name, std::string_view id) const;
+    // The commands that live under a button, as a menu at least `min_width` wide.
+    MenuFn place_menu(std::string_view name, std::string_view id, float min_width) const;
 };
 
 // The formatting state's boolean member: on only when it is the JSON true.

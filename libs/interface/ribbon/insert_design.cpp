@@ -12,6 +12,7 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"
 #include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/tabs.hpp"
 #include "interface/widgets/colors.hpp"
@@ -76,8 +77,10 @@ void insert(Flow& f) {
         f.large("textBox", "Text\nBox", "insert.textBox");
         f.stack([&] {
             f.small_menu("quickParts", "Quick Parts", "Quick Parts", "insert.quickParts", quick_parts_items);
-            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "",
-                         [](ribbon::RibbonContext& a) { wordart_menus::style_gallery(a, "insert.zuvaArt"); });
+            f.small_menu("zuvaArt", "ZuvaArt", "ZuvaArt", "", [](ribbon::RibbonContext& a) {
+                menus::min_width(200);
+                wordart_menus::style_gallery(a, "insert.zuvaArt");
+            });
             f.small("dropCap", "Drop Cap", "Drop Cap", "insert.dropCap");
         });
         f.stack([&] {

@@ -411,10 +411,10 @@ std::vector<std::string_view> badge_tabs(const ribbon::RibbonContext& ctx) {
 namespace {
 
 // Whether key tips can show now: switched on, no File view, no dialog, no text field but the
-// pages holding the keyboard.
+// pages holding the keyboard, and the window holding the input focus.
 bool can_show(const ribbon::RibbonContext& ctx) {
     return ctx.ui.keytipsEnabled && !ctx.ui.backstage && !ctx.modal_open() &&
-           (!ImGui::GetIO().WantTextInput || ctx.canvas.had_focus);
+           (!ImGui::GetIO().WantTextInput || ctx.canvas.had_focus) && (!ctx.host || ctx.host->has_input_focus());
 }
 
 }  // namespace
@@ -504,10 +504,8 @@ bool handle_key(ribbon::RibbonContext& ctx, int scancode) {
 
 void logic(ribbon::RibbonContext& ctx) {
     const bool can = can_show(ctx);
-    bool focus_lost = false, alt_tap = false, f10 = false, scripted = false, tap_scripted = false;
+    bool alt_tap = false, f10 = false;
     for (const InputEvent& e : ctx.frame_events) {
-        if (e.kind == InputEvent::Kind::focus_lost) focus_lost = true;
-        scripted = scripted || (e.kind == InputEvent::Kind::key && e.scripted);
         // Alt alone: pressed and let go with nothing else typed or clicked between, as F10. Here
         // Alt types no characters, and the options promise it shows key tips ("Alt or F10"):
         // without it the letters a user types after Alt to reach a command land in the document.
@@ -515,45 +513,26 @@ void logic(ribbon::RibbonContext& ctx) {
         if (e.kind == InputEvent::Kind::key && e.key == SDL_SCANCODE_LALT) {
             if (e.pressed) {
                 ctx.state.keytip_alt = !(e.mods.command || e.mods.ctrl || e.mods.shift);
-                ctx.state.keytip_alt_scripted = e.scripted;
             } else {
                 alt_tap = ctx.state.keytip_alt;
-                tap_scripted = ctx.state.keytip_alt_scripted && e.scripted;
                 ctx.state.keytip_alt = false;
             }
             continue;
         }
         if (e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::pointer_button ||
-            e.kind == InputEvent::Kind::wheel)
+            e.kind == InputEvent::Kind::wheel || e.kind == InputEvent::Kind::focus_lost)
             ctx.state.keytip_alt = false;
         if (e.kind == InputEvent::Kind::key && e.pressed && e.key == SDL_SCANCODE_F10 && !e.mods.alt &&
-            !e.mods.command && !e.mods.ctrl && !e.mods.shift) {
+            !e.mods.command && !e.mods.ctrl && !e.mods.shift)
             f10 = true;
-            tap_scripted = e.scripted;
-        }
     }
-    // The focus going elsewhere ends key tips and an Alt tap the keyboard started. Those a script
-    // started are its own, and so is a script's Alt or F10 on its way: other windows coming and
-    // going on the display end neither.
-    if (focus_lost) {
-        if (!ctx.state.keytip_alt_scripted) ctx.state.keytip_alt = false;
-        if (!tap_scripted) alt_tap = f10 = false;
-    }
-    const auto end = [&ctx] {
+    if (!can) {
         off(ctx);
         ctx.keytip_badges.clear();
         memory::set(memory::id(kPhaseKey), Phase::Off);
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
-    };
-    if (!can) {
-        end();
         ctx.state.keytip_alt = false;
         return;
-    }
-    // What shows ends; a script's key this frame still shows the tab codes.
-    if (focus_lost && !ctx.state.keytip_scripted) {
-        end();
-        if (!alt_tap && !f10) return;
     }
     // The keys typed while key tips show are theirs alone.
     std::vector<int> consumed;
@@ -582,14 +561,12 @@ void logic(ribbon::RibbonContext& ctx) {
             }
     } else if (alt_tap) {
         // Alt alone shows the tab codes, and takes them away again.
-        if (ctx.keytip_phase == Phase::Off) ctx.state.keytip_scripted = scripted;
         ctx.keytip_phase = ctx.keytip_phase == Phase::Off ? Phase::Tabs : Phase::Off;
         ctx.keytip_typed.clear();
     }
     if (f10 && ctx.keytip_phase == Phase::Off) {
         ctx.keytip_typed.clear();
         ctx.keytip_phase = Phase::Tabs;
-        ctx.state.keytip_scripted = scripted;
     }
     if (ctx.keytip_phase == Phase::Off) ctx.keytip_typed.clear();
     memory::set(memory::id(kPhaseKey), ctx.keytip_phase);

@@ -15,6 +15,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/ribbon/context.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -104,17 +105,28 @@ void layout(Flow& f) {
     const bool automatic_hyphenation = f.ctx.session.doc.settings.autoHyphenation;
     widgets::group(f, "Page Setup", "layout.pageSetup", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large_menu("textDirection", "Text\nDirection", "Text Direction", "layout.textDirection",
-                     [direction](ribbon::RibbonContext& c) { text_direction_items(c, direction); });
+                     [direction](ribbon::RibbonContext& c) {
+                         menus::min_width(200);
+                         text_direction_items(c, direction);
+                     });
         f.large_menu("margins", "Margins", "", "layout.margins", margins_items);
         f.large_menu("orientation", "Orientation", "", "layout.orientation", orientation_items);
         f.large_menu("size", "Size", "", "layout.size", size_menu);
         f.large_menu("columns", "Columns", "", "layout.columns", columns_items);
         f.stack([&] {
-            f.small_menu("breaks", "Breaks", "", "layout.break", breaks_items);
-            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers", line_numbers_items);
-            f.small_menu(
-                "hyphenation", "Hyphenation", "", "layout.hyphenation",
-                [automatic_hyphenation](ribbon::RibbonContext& c) { hyphenation_items(c, automatic_hyphenation); });
+            f.small_menu("breaks", "Breaks", "", "layout.break", [](ribbon::RibbonContext& c) {
+                menus::min_width(200);
+                breaks_items(c);
+            });
+            f.small_menu("lineNumbers", "Line Numbers", "", "layout.lineNumbers", [](ribbon::RibbonContext& c) {
+                menus::min_width(200);
+                line_numbers_items(c);
+            });
+            f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation",
+                         [automatic_hyphenation](ribbon::RibbonContext& c) {
+                             menus::min_width(200);
+                             hyphenation_items(c, automatic_hyphenation);
+                         });
         });
     });
     widgets::group(f, "Paragraph", "para.dialog", [&](ribbon::Flow&, ribbon::RibbonContext&) { paragraph_fields(f); });

@@ -9,6 +9,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/ribbon/context.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -69,7 +70,10 @@ void review(Flow& f) {
     });
     widgets::group(f, "Language", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("translate", "Translate", "review.translate");
-        f.large_menu("language", "Language", "", "", language_menu);
+        f.large_menu("language", "Language", "", "", [](ribbon::RibbonContext& c) {
+            menus::min_width(200);
+            language_menu(c);
+        });
     });
     widgets::group(f, "Comments", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.large("newComment", "New\nComment", "review.newComment");

@@ -24,6 +24,7 @@
 #include "interface/chrome/icons_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
@@ -264,10 +265,12 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
     std::string command;
     int drawn = 0;
     float popup_width = 0;
+    std::optional<float> own_width;  // the minimum width the menu's filler sets
     body = [&] {
         return widgets::menu_button(app, "columns", caption, "Columns", large, command, [&] {
             ++drawn;
             popup_width = ImGui::GetWindowWidth();
+            if (own_width) ribbon::menus::min_width(*own_width);
             ImGui::TextUnformatted("x");
         });
     };
@@ -289,11 +292,16 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
     run();
     EXPECT_FLOAT_EQ(last.rect.w, find + 40);
 
-    // An empty command is always enabled: a click opens the menu at least 200 wide, another closes it.
+    // An empty command is always enabled: a click opens the menu, another closes it. The menu is
+    // as wide as its filler makes it: the popup sets no width of its own.
     click();
     run();
     EXPECT_GT(drawn, 0) << "the menu opened";
-    EXPECT_GE(popup_width, 200);
+    EXPECT_LT(popup_width, 100) << "a filler that sets no width";
+    own_width = 200;
+    run();
+    run();
+    EXPECT_GE(popup_width, 200) << "a filler that sets 200";
     click();
     drawn = 0;
     run();

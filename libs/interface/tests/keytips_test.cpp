@@ -19,6 +19,7 @@
 #include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/memory.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -331,55 +332,45 @@ TEST_F(KeyFrames, EscapeUnknownCodesAndTheTableTabsEndKeyTips) {
     EXPECT_EQ(app.keytip_phase, Phase::Off) << "key tips switched off";
 }
 
-TEST_F(KeyFrames, TheWindowLosingTheFocusEndsKeyTipsTheKeyboardStarted) {
+// Key tips follow the window's input focus as it stands in each frame: without it they end and
+// neither F10 nor an Alt tap shows them; a focus gone and back within a frame changes nothing.
+TEST_F(KeyFrames, WithoutTheInputFocusTheWindowShowsNoKeyTips) {
+    struct FocusHost : TextureHost {
+        bool focused = true;
+        bool has_input_focus() const override { return focused; }
+    } host;
+    app.host = &host;
     InputEvent lost;
     lost.kind = InputEvent::Kind::focus_lost;
     tap("F10");
     ASSERT_EQ(app.keytip_phase, Phase::Tabs);
     frame({lost});
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the focus is back by the frame";
+    host.focused = false;
+    frame({});
     EXPECT_EQ(app.keytip_phase, Phase::Off);
-    // A script's keys: another window coming up on the display does not end them.
-    InputEvent press = key("F10"), release = key("F10", false);
-    press.scripted = release.scripted = true;
-    frame({press});
-    frame({release});
-    ASSERT_EQ(app.keytip_phase, Phase::Tabs);
-    frame({lost});
-    EXPECT_EQ(app.keytip_phase, Phase::Tabs);
-}
-
-// Another window coming up while a script's Alt or F10 is on its way: the key still shows the tab
-// codes. The keyboard's own Alt held then, or F10 in that frame, is ended by the focus going.
-TEST_F(KeyFrames, TheFocusGoingDoesNotTakeAScriptsKeyOnItsWay) {
-    InputEvent lost;
-    lost.kind = InputEvent::Kind::focus_lost;
-    auto scripted = [](InputEvent e) {
-        e.scripted = true;
-        return e;
-    };
-    frame({scripted(key("alt"))});
-    frame({lost});
-    frame({scripted(key("alt", false))});
-    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the Alt pressed before the focus went";
-    tap("Escape");
-    ASSERT_EQ(app.keytip_phase, Phase::Off);
-    frame({scripted(key("alt"))});
-    frame({lost, scripted(key("alt", false))});
-    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the focus gone in the frame of the release";
-    tap("Escape");
-    frame({lost, scripted(key("F10"))});
-    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the focus gone in the frame of F10";
-    tap("Escape");
-    frame({key("alt")});
-    frame({lost});
-    frame({key("alt", false)});
-    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the keyboard's Alt ends with the focus";
-    frame({key("F10"), lost});
-    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the keyboard's F10 with the focus gone";
+    EXPECT_EQ(*memory::get<Phase>(memory::id(keytips::kPhaseKey)), Phase::Off);
     tap("F10");
-    ASSERT_EQ(app.keytip_phase, Phase::Tabs);
-    frame({lost, scripted(key("F10"))});
-    EXPECT_EQ(app.keytip_phase, Phase::Tabs) << "the keyboard's tips end with the focus, a script's F10 shows them";
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "F10 without the focus";
+    tap("alt");
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "an Alt tap without the focus";
+    host.focused = true;
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the focus back does not bring them back";
+    frame({key("alt")});
+    host.focused = false;
+    frame({});
+    host.focused = true;
+    frame({key("alt", false)});
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "an Alt held while the focus was away is no tap";
+    tap("F10");
+    EXPECT_EQ(app.keytip_phase, Phase::Tabs);
+    tap("H");
+    ASSERT_EQ(app.keytip_phase, Phase::Controls);
+    host.focused = false;
+    frame({key("B")});
+    EXPECT_EQ(app.keytip_phase, Phase::Off) << "the control level ends too";
+    EXPECT_FALSE(bold()) << "and takes no code";
+    app.host = nullptr;
 }
 
 TEST_F(KeyFrames, ToolbarDigitsRunTheirItemOnlyWhenItCanRun) {

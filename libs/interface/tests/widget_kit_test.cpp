@@ -28,6 +28,7 @@
 #include "interface/previews/font_previews_internal.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/keytips.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -641,9 +642,15 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     int menus = 0;
     std::string id = "format.bold";
     ImVec2 at;
+    float width = 0;          // the menu's width as drawn
+    bool sets_width = false;  // whether the menu's filler sets its minimum width
     auto body = [&] {
         at = ImGui::GetCursorScreenPos();
-        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt, [&] { ++menus; });
+        widgets::split(app, "bold", "Bold", id, engine::Json::object(), false, std::nullopt, [&] {
+            ++menus;
+            width = ImGui::GetWindowWidth();
+            if (sets_width) ribbon::menus::min_width(180);
+        });
     };
     f.run(body);  // lays the parts out: the main part at `at`, the arrow after it
     const float main_x = at.x + 12, arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;
@@ -655,6 +662,12 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     EXPECT_GT(menus, 0) << "the arrow opened the menu";
     EXPECT_FALSE(bold()) << "the arrow runs nothing";
     EXPECT_FALSE(app.canvas.focus_request);
+    // The menu is as wide as its filler makes it: the popup sets no width of its own.
+    EXPECT_LT(width, 100) << "a filler that sets no width";
+    sets_width = true;
+    f.run(body);
+    f.run(body);
+    EXPECT_GE(width, 180) << "a filler that sets 180";
     click(f, body, arrow_x, y);  // closes it
     menus = 0;
     f.run(body);

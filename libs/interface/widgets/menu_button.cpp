@@ -30,7 +30,6 @@ void drop_down(bool clicked, bool enabled, const ImVec2& corner, ImGuiID owner, 
     bool open = false;
     if (enabled) {
         ImGui::SetNextWindowPos(corner);
-        ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::BeginPopup("##menu_popup")) {
             open = true;
             const bool noting = a11y::noting();

@@ -663,8 +663,6 @@ void split(WidgetContext& ctx, std::string_view icon, const std::string& label, 
     ImGuiStorage* storage = ImGui::GetStateStorage();
     if (arrow_clicked && !storage->GetBool(menu_seen, false)) ImGui::OpenPopup("##menu");
     ImGui::SetNextWindowPos(ImVec2(a.x, a.y + 22));
-    // A split button's menu is at least 180 points wide (a menu button's, 200).
-    ImGui::SetNextWindowSizeConstraints(ImVec2(180, 0), ImVec2(FLT_MAX, FLT_MAX));
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;

@@ -98,27 +98,33 @@ CmdResult sort_table(Session& s, const Json& args) {
     return sel_result(s);
 }
 
+namespace {
+
+// The functions a formula names, as written after its "=".
+constexpr std::array<std::pair<std::string_view, Formula::Fn>, 6> kFunctions{{
+    {"SUM", Formula::Fn::sum},
+    {"AVERAGE", Formula::Fn::average},
+    {"COUNT", Formula::Fn::count},
+    {"MAX", Formula::Fn::max},
+    {"MIN", Formula::Fn::min},
+    {"PRODUCT", Formula::Fn::product},
+}};
+
+}  // namespace
+
 Formula read_formula(std::string_view upper) {
-    using Fn = Formula::Fn;
-    static constexpr std::array<std::pair<std::string_view, Fn>, 5> kFunctions{{
-        {"=AVERAGE", Fn::average},
-        {"=COUNT", Fn::count},
-        {"=MAX", Fn::max},
-        {"=MIN", Fn::min},
-        {"=PRODUCT", Fn::product},
-    }};
     Formula f;
-    for (const auto& [start, fn] : kFunctions)
-        if (upper.starts_with(start)) {
-            f.fn = fn;
-            break;
-        }
+    if (upper.starts_with('='))
+        for (const auto& [name, fn] : kFunctions)
+            if (upper.substr(1).starts_with(name)) {
+                f.fn = fn;
+                break;
+            }
     f.left = upper.find("LEFT") != std::string_view::npos;
     return f;
 }
 
 bool plain_formula(std::string_view upper) {
-    static constexpr std::array<std::string_view, 6> kNames{"SUM", "AVERAGE", "COUNT", "MAX", "MIN", "PRODUCT"};
     std::string_view rest = base::trim_white_space(upper);
     if (!rest.starts_with('=')) return false;
     rest = base::trim_white_space(rest.substr(1));
@@ -126,7 +132,8 @@ bool plain_formula(std::string_view upper) {
     if (open == std::string_view::npos || !rest.ends_with(')')) return false;
     const std::string_view name = base::trim_white_space(rest.substr(0, open));
     const std::string_view dir = base::trim_white_space(rest.substr(open + 1, rest.size() - open - 2));
-    return std::find(kNames.begin(), kNames.end(), name) != kNames.end() && (dir == "ABOVE" || dir == "LEFT");
+    return std::any_of(kFunctions.begin(), kFunctions.end(), [&](const auto& f) { return f.first == name; }) &&
+           (dir == "ABOVE" || dir == "LEFT");
 }
 
 double compute(Formula::Fn fn, const std::vector<double>& values) {

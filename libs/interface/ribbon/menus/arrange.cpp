@@ -57,6 +57,7 @@ std::span<const std::pair<const char*, const char*>> wrap_styles() {
 }  // namespace
 
 void wrap_menu(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const auto placed = first_placement(ctx.session);
     const int wrap = placed ? static_cast<int>(placed->wrap) : 0;
     const int side = placed ? static_cast<int>(placed->wrapText) : 0;
@@ -106,6 +107,7 @@ void wrap_text_items(ribbon::RibbonContext& ctx) {
 }
 
 void rotate_menu(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Rotate Right 90\u00B0"), "arrange.rotate", Json{{"direction", "right"}});
     mi_text(ctx, i18n::t("Rotate Left 90\u00B0"), "arrange.rotate", Json{{"direction", "left"}});
     mi_text(ctx, i18n::t("Flip Vertical"), "arrange.rotate", Json{{"direction", "flipVertical"}});
@@ -113,6 +115,7 @@ void rotate_menu(ribbon::RibbonContext& ctx) {
 }
 
 void group_menu(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Group"), "arrange.group", Json::object());
     mi_text(ctx, i18n::t("Ungroup"), "arrange.ungroup", Json::object());
 }
@@ -126,12 +129,14 @@ TextBoxLook text_box_look(const engine::Session& s) {
 }
 
 void text_box_direction_items(ribbon::RibbonContext& ctx, int vert) {
+    menus::min_width(200);
     for (int i = 0; i < static_cast<int>(std::size(kTextDirections)); ++i)
         mi_check(ctx, kTextDirections[i].first, i == vert, "shape.textDirection",
                  Json{{"dir", kTextDirections[i].second}});
 }
 
 void align_text_items(ribbon::RibbonContext& ctx, int anchor) {
+    menus::min_width(200);
     for (int i = 0; i < static_cast<int>(std::size(kAnchors)); ++i)
         mi_check(ctx, kAnchors[i].first, i == anchor, "shape.alignText", Json{{"anchor", kAnchors[i].second}});
 }

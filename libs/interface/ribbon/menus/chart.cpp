@@ -19,12 +19,14 @@ namespace quirewell::interface::ribbon {
 using engine::Json;
 
 void chart_title_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart) {
+    menus::min_width(200);
     mi_check(ctx, "None", !chart.title, "chart.title", Json{{"text", nullptr}});
     mi_check(ctx, "Above Chart", chart.title.has_value(), "chart.title",
              Json{{"text", chart.title ? *chart.title : i18n::t("Chart Title")}});
 }
 
 void chart_legend_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart) {
+    menus::min_width(200);
     using doc::chart::LegendPos;
     mi_check(ctx, "None", !chart.legend, "chart.legend", Json{{"pos", "none"}});
     constexpr std::tuple<const char*, LegendPos, const char*> kPlaces[] = {{"Right", LegendPos::right, "right"},
@@ -36,12 +38,14 @@ void chart_legend_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec&
 }
 
 void chart_data_labels_items(ribbon::RibbonContext& ctx, const doc::chart::ChartSpec& chart) {
+    menus::min_width(200);
     mi_check(ctx, "None", !chart.dataLabels, "chart.dataLabels", Json{{"on", false}});
     mi_check(ctx, "Show", chart.dataLabels, "chart.dataLabels", Json{{"on", true}});
 }
 
 void smart_art_colors_items(ribbon::RibbonContext& ctx, doc::smart_art::SmartArtColors current,
                             const std::vector<doc::props::Rgb>& theme) {
+    menus::min_width(200);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     for (int scheme = 0; scheme < 7; ++scheme) {
         const bool colorful = scheme == 6;

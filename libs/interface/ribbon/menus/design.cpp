@@ -39,25 +39,30 @@ constexpr Spacing kSpacings[] = {
 }  // namespace
 
 void themes_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const BuiltinTheme& t : kThemes) mi_text(ctx, i18n::t(t.name), "design.theme", Json{{"name", t.name}});
 }
 
 void theme_colors_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const BuiltinTheme& t : kThemes) mi_text(ctx, i18n::t(t.name), "design.themeColors", Json{{"name", t.name}});
 }
 
 void theme_fonts_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const BuiltinTheme& t : kThemes)
         mi_text(ctx, i18n::t(t.name) + ": " + t.heading + " / " + t.body, "design.themeFonts",
                 Json{{"heading", t.heading}, {"body", t.body}});
 }
 
 void paragraph_spacing_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const Spacing& s : kSpacings)
         mi_text(ctx, i18n::t(s.label), "design.paragraphSpacing", Json{{"value", s.value}});
 }
 
 void watermark_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const char* text : kWatermarks) mi_text(ctx, i18n::t(text), "design.watermark", Json{{"text", text}});
     menus::separator(ctx);
     mi_text(ctx, i18n::t("Custom Watermark\u2026"), "ui.dialog", Json{{"name", "watermark"}});
@@ -65,6 +70,7 @@ void watermark_items(ribbon::RibbonContext& ctx) {
 }
 
 void page_color_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("No Color"), "design.pageColor", Json{{"color", nullptr}});
     colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("design.pageColor"));
 }

@@ -70,6 +70,7 @@ InkLook ink_look(const engine::Session& s) {
 }
 
 void add_pen_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     constexpr std::tuple<InkTool, const char*, const char*> kTools[] = {
         {InkTool::pen, "pen", "Pen"},
         {InkTool::pencil, "pencil", "Pencil"},
@@ -82,6 +83,7 @@ void add_pen_items(ribbon::RibbonContext& ctx) {
 }
 
 void ink_color_items(ribbon::RibbonContext& ctx, const InkLook& look) {
+    menus::min_width(180);
     // A pen's colours come from the same drop-down as the lasso's, the pen's own command taking the
     // pick (the pen menus of the Draw tab).
     const colors::Target target = colors::Target::cmd(look.lasso ? "draw.lassoColor" : ink_tool_command(look.slot));
@@ -90,6 +92,7 @@ void ink_color_items(ribbon::RibbonContext& ctx, const InkLook& look) {
 }
 
 void ink_thickness_items(ribbon::RibbonContext& ctx, const InkLook& look) {
+    menus::min_width(200);
     static constexpr double kPens[] = {0.5, 1, 1.5, 2.5, 3.5, 5};
     static constexpr double kHighlighters[] = {4, 8, 12, 18, 24};
     const bool highlighter = look.slot == InkTool::highlighter;

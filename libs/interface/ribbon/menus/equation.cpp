@@ -53,6 +53,7 @@ void choose(ribbon::RibbonContext& ctx, std::string_view id, const Json& args) {
 }  // namespace
 
 void equation_convert_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     constexpr std::tuple<const char*, const char*, bool> kChoices[] = {
         {"Current - Professional", "professional", false},
         {"Current - Linear", "linear", false},
@@ -69,6 +70,7 @@ void equation_convert_items(ribbon::RibbonContext& ctx) {
 }
 
 void equation_justify_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     constexpr std::pair<const char*, const char*> kChoices[] = {
         {"Left", "left"}, {"Right", "right"}, {"Centered", "center"}, {"Centered as Group", "centerGroup"}};
     for (const auto& [label, jc] : kChoices) {

@@ -80,6 +80,7 @@ std::vector<std::string> detail::line_spacing_labels() {
 }
 
 void paste_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Paste"), "edit.paste", Json::object());
     mi_text(ctx, i18n::t("Keep Text Only"), "edit.pasteText", Json::object());
     mi_text(ctx, i18n::t("Merge Formatting"), "edit.pasteMerge", Json::object());
@@ -87,6 +88,7 @@ void paste_items(ribbon::RibbonContext& ctx) {
 }
 
 void change_case_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     choices(ctx, "format.changeCase", "mode",
             {{"Sentence case.", "sentence"},
              {"lowercase", "lower"},
@@ -96,6 +98,7 @@ void change_case_items(ribbon::RibbonContext& ctx) {
 }
 
 void underline_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     choices(ctx, "format.underline", "style",
             {{"Single", "single"},
              {"Double", "double"},
@@ -108,6 +111,7 @@ void underline_items(ribbon::RibbonContext& ctx) {
 }
 
 void text_effects_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const std::vector<doc::props::Rgb> theme_colors = ctx.session.doc.settings.themeColors;
     wordart_menus::style_gallery(ctx, "format.textEffects");
     menus::separator(ctx);
@@ -124,6 +128,7 @@ void text_effects_items(ribbon::RibbonContext& ctx) {
 }
 
 void highlight_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     ImGui::PushID("hl");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
     for (int i = 0; i < 16; ++i) {
@@ -149,12 +154,14 @@ void highlight_items(ribbon::RibbonContext& ctx) {
 }
 
 void font_color_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     mi_text(ctx, i18n::t("Automatic"), "format.color", Json{{"color", "auto"}});
     if (auto target = colors::target_for("format.color"))
         colors::menu(ctx, ctx.session.doc.settings.themeColors, *target);
 }
 
 void bullets_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     menus::heading(ctx, "Bullet Library");
     static constexpr const char* kBullets[] = {"\u2022", "\u25CB", "\u25AA", "\u25C6", "\u27A2", "\u2713", "\u2013"};
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
@@ -178,6 +185,7 @@ void bullets_items(ribbon::RibbonContext& ctx) {
 }
 
 void numbering_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     choices(ctx, "para.numbering", "kind",
             {{"1. 2. 3.", "numbered"},
              {"1) 2) 3)", "numberedParen"},
@@ -191,6 +199,7 @@ void numbering_items(ribbon::RibbonContext& ctx) {
 }
 
 void multilevel_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     choices(ctx, "para.multilevel", "kind", {{"1. 1.1. 1.1.1.", "legal"}, {"I. A. 1. a.", "outline"}});
     menus::separator(ctx);
     mi_text(ctx, i18n::t("Define New Multilevel List\u2026"), "list.define", Json::object());
@@ -201,6 +210,7 @@ void multilevel_items(ribbon::RibbonContext& ctx) {
 }
 
 void line_spacing_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const std::vector<std::string> labels = line_spacing_labels();
     for (std::size_t i = 0; i < labels.size(); ++i)
         mi_text(ctx, i18n::t(labels[i]), "para.lineSpacing", Json{{"value", kLineSpacings[i]}});
@@ -211,6 +221,7 @@ void line_spacing_items(ribbon::RibbonContext& ctx) {
 }
 
 void shading_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     mi_text(ctx, i18n::t("No Color"), "para.shading", Json{{"color", nullptr}});
     colors::Target target = colors::Target::cmd("para.shading");
     target.remember = 2;
@@ -218,6 +229,7 @@ void shading_items(ribbon::RibbonContext& ctx) {
 }
 
 void borders_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     choices(ctx, "para.borders", "kind",
             {{"Bottom Border", "bottom"},
              {"Top Border", "top"},
@@ -233,12 +245,14 @@ void borders_items(ribbon::RibbonContext& ctx) {
 }
 
 void find_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Find"), "edit.find", Json::object());
     mi_text(ctx, i18n::t("Advanced Find\u2026"), "edit.advancedFind", Json::object());
     mi_text(ctx, i18n::t("Go To\u2026"), "ui.dialog", Json{{"name", "goto"}});
 }
 
 void select_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Select All"), "select.all", Json::object());
     mi_text(ctx, i18n::t("Select Paragraph"), "select.paragraph", Json::object());
     mi_text(ctx, i18n::t("Select Sentence"), "select.sentence", Json::object());

@@ -91,10 +91,12 @@ std::vector<SymbolEntry> detail::symbol_entries(const std::vector<SymbolEntry>& 
 }
 
 void cover_page_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Studio cover"), "insert.coverPage", Json::object());
 }
 
 void table_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     ImGui::BeginGroup();
     dialogs::table_grid_picker(ctx);
     ImGui::EndGroup();
@@ -127,6 +129,7 @@ void table_items(ribbon::RibbonContext& ctx) {
 }
 
 void shapes_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const InsertChoice& s : kShapes) mi_text(ctx, i18n::t(s.label), "insert.shape", Json{{"kind", s.kind}});
     menus::separator(ctx);
     mi_text(ctx, i18n::t("New Drawing Canvas"), "insert.canvas", Json::object());
@@ -135,16 +138,19 @@ void shapes_items(ribbon::RibbonContext& ctx) {
 }
 
 void header_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     header_footer(ctx, "insert.header", "Document Title", "title", "Edit Header", "insert.editHeader", "Remove Header",
                   "insert.removeHeader");
 }
 
 void footer_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     header_footer(ctx, "insert.footer", "Page Number", "pageNumber", "Edit Footer", "insert.editFooter",
                   "Remove Footer", "insert.removeFooter");
 }
 
 void page_number_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Top of Page"), "insert.pageNumber", Json{{"position", "top"}, {"align", "right"}});
     mi_text(ctx, i18n::t("Bottom of Page"), "insert.pageNumber", Json{{"position", "bottom"}, {"align", "center"}});
     mi_text(ctx, i18n::t("Page X of Y"), "insert.pageNumber", Json{{"position", "bottom"}, {"format", "x of y"}});
@@ -153,6 +159,7 @@ void page_number_items(ribbon::RibbonContext& ctx) {
 }
 
 void quick_parts_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (const auto& [name, content] : ctx.session.quick_part_store) {
         (void)content;
         const Json args{{"insert", name}};
@@ -165,6 +172,7 @@ void quick_parts_items(ribbon::RibbonContext& ctx) {
 }
 
 void symbol_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     std::vector<SymbolEntry> recent;
     for (const dialogs_insert::RecentSymbol& r : ctx.ui.recentSymbols) recent.push_back(SymbolEntry{r.ch, r.font});
     const std::vector<SymbolEntry> entries = symbol_entries(recent);

@@ -168,6 +168,12 @@ void note_rect(widgets::WidgetContext& ctx, std::string_view kind, std::string_v
 
 }  // namespace
 
+void min_width(float points) {
+    // The area is as wide as the content reaches: reaching `points` from its left edge is enough.
+    ImGuiWindow* window = ImGui::GetCurrentWindow();
+    window->DC.CursorMaxPos.x = std::max(window->DC.CursorMaxPos.x, window->DC.CursorStartPos.x + points);
+}
+
 void heading(widgets::WidgetContext& ctx, std::string_view label) {
     const std::string shown = i18n::t(label);
     ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().text.packed());

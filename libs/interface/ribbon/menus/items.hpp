@@ -40,6 +40,9 @@ void note(widgets::WidgetContext& ctx, std::string_view kind, std::string_view l
 // The same for an entry drawn at `min`..`max` (screen) in the window being drawn.
 void note_at(widgets::WidgetContext& ctx, std::string_view kind, std::string_view label, std::string_view id,
              const nlohmann::json& args, ImVec2 min, ImVec2 max);
+// Makes the drawing area of the menu being filled at least `points` wide: a menu filler's first
+// step (the popups that call the fillers set no width of their own).
+void min_width(float points);
 // A heading line in the strong text colour (English, translated here); not an item.
 void heading(widgets::WidgetContext& ctx, std::string_view label);
 // A separator line between items.

@@ -52,6 +52,7 @@ void text_direction_items(ribbon::RibbonContext& ctx, doc::props::TextDirection 
 }
 
 void margins_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const auto preset = engine::cmd::page::margins_preset_at(ctx.session);
     const bool mirrored = ctx.session.doc.settings.mirrorMargins;
     for (const Choice& c : kMargins) {
@@ -62,6 +63,7 @@ void margins_items(ribbon::RibbonContext& ctx) {
 }
 
 void orientation_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const bool landscape = engine::cmd::page::sect(ctx.session).landscape;
     mi_check(ctx, "Portrait", !landscape, "layout.orientation", Json{{"value", "portrait"}});
     mi_check(ctx, "Landscape", landscape, "layout.orientation", Json{{"value", "landscape"}});
@@ -76,6 +78,7 @@ std::string paper_label(std::string_view name, float w, float h) {
 }
 
 void size_menu(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const auto section = engine::cmd::page::sect(ctx.session);
     const auto current = geom::paper_name(section.pageW, section.pageH);
     for (const geom::StandardPaper& paper : geom::standard_papers()) {
@@ -88,6 +91,7 @@ void size_menu(ribbon::RibbonContext& ctx) {
 }
 
 void columns_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const auto preset = engine::cmd::page::columns_preset_at(ctx.session);
     mi_check(ctx, "One", is(preset, "one"), "layout.columns", Json{{"count", 1}});
     mi_check(ctx, "Two", is(preset, "two"), "layout.columns", Json{{"count", 2}});

@@ -29,6 +29,7 @@ struct PicturePreset {
 }  // namespace
 
 void picture_corrections_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const PicturePreset presets[] = {{"Brighter +20%", Json{{"brightness", 20.0}, {"contrast", 0.0}}},
                                      {"Darker \u221220%", Json{{"brightness", -20.0}, {"contrast", 0.0}}},
                                      {"More Contrast +20%", Json{{"brightness", 0.0}, {"contrast", 20.0}}},
@@ -40,6 +41,7 @@ void picture_corrections_items(ribbon::RibbonContext& ctx) {
 }
 
 void picture_color_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const PicturePreset presets[] = {{"Full Saturation 100%", Json{{"mode", "saturation"}, {"saturation", 100.0}}},
                                      {"Muted 50%", Json{{"mode", "saturation"}, {"saturation", 50.0}}},
                                      {"Gray 0%", Json{{"mode", "saturation"}, {"saturation", 0.0}}},
@@ -54,6 +56,7 @@ void picture_color_items(ribbon::RibbonContext& ctx) {
 }
 
 void picture_icon_color_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("picture.iconColor"));
 }
 
@@ -67,6 +70,7 @@ std::optional<PictureIdentity> picture_identity(const engine::Session& s) {
 }
 
 void picture_transparency_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     for (int n : {0, 15, 30, 50, 65, 80, 95})
         mi_text(ctx, i18n::t(std::to_string(n) + "%"), "picture.transparency", Json{{"percent", double(n)}});
     menus::separator(ctx);
@@ -87,6 +91,7 @@ void picture_transparency_items(ribbon::RibbonContext& ctx) {
 }
 
 void picture_style_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     constexpr std::pair<const char*, const char*> kStyles[] = {{"Simple Frame", "simpleFrame"},
                                                                {"Thick Frame", "thickFrame"},
                                                                {"Rounded", "rounded"},
@@ -96,6 +101,7 @@ void picture_style_items(ribbon::RibbonContext& ctx) {
 }
 
 void picture_border_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     constexpr std::pair<const char*, int> kWeights[] = {{"Thin", 2}, {"Medium", 4}, {"Thick", 8}};
     for (const auto& [label, width] : kWeights) mi_text(ctx, i18n::t(label), "picture.border", Json{{"width", width}});
 }

@@ -14,6 +14,7 @@ namespace quirewell::interface::ribbon {
 using engine::Json;
 
 void toc_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Automatic Table 1 (3 levels)"), "references.toc", Json{{"levels", 3}});
     mi_text(ctx, i18n::t("Automatic Table 2 (2 levels)"), "references.toc",
             Json{{"levels", 2}, {"title", "Table of Contents"}});
@@ -23,6 +24,7 @@ void toc_items(ribbon::RibbonContext& ctx) {
 }
 
 void add_text_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Do Not Show in TOC"), "references.addText", Json{{"level", 0}});
     // Each level's label is one text of the catalogue, number included.
     for (int n = 1; n <= 3; ++n)
@@ -32,6 +34,7 @@ void add_text_items(ribbon::RibbonContext& ctx) {
 std::string source_label(const doc::Source& source) { return source.author + " \u2014 " + source.title; }
 
 void citation_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const auto& sources = ctx.session.doc.sources;
     for (const doc::Source& source : sources)
         mi_text(ctx, source_label(source), "references.citation", Json{{"tag", source.tag}});
@@ -40,6 +43,7 @@ void citation_items(ribbon::RibbonContext& ctx) {
 }
 
 void citation_style_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     // A document that names no style cites in the first one, as the button's label says.
     const std::string current = ctx.session.citation_style.empty() ? "APA" : ctx.session.citation_style;
     for (const auto& style : engine::cmd::citations::STYLES) {

@@ -16,6 +16,7 @@ namespace quirewell::interface::ribbon {
 using engine::Json;
 
 void start_merge_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     const std::string kind = ctx.session.merge.kind;
     static constexpr std::pair<const char*, const char*> kKinds[] = {
         {"Letters", "letters"}, {"E-mail Messages", "emails"}, {"Envelopes", "envelopes"},
@@ -27,11 +28,13 @@ void start_merge_items(ribbon::RibbonContext& ctx) {
 }
 
 void recipients_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Type a New List\u2026"), "ui.dialog", Json{{"name", "newRecipientList"}});
     mi_text(ctx, i18n::t("Use an Existing List\u2026"), "ui.openRecipientList", Json::object());
 }
 
 void rules_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     static constexpr std::pair<const char*, const char*> kRules[] = {{"If\u2026Then\u2026Else\u2026", "IF"},
                                                                      {"Merge Record #", "MERGEREC"},
                                                                      {"Next Record", "NEXT"},
@@ -40,21 +43,25 @@ void rules_items(ribbon::RibbonContext& ctx) {
 }
 
 void markup_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("All Markup"), "review.markup", Json{{"value", "all"}});
     mi_text(ctx, i18n::t("No Markup"), "review.markup", Json{{"value", "noMarkup"}});
 }
 
 void accept_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Accept This Change"), "review.accept", Json::object());
     mi_text(ctx, i18n::t("Accept All Changes"), "review.acceptAll", Json::object());
 }
 
 void reject_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Reject Change"), "review.reject", Json::object());
     mi_text(ctx, i18n::t("Reject All Changes"), "review.rejectAll", Json::object());
 }
 
 void interface_theme_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     static constexpr std::pair<const char*, Appearance> kRows[] = {
         {"Use system setting", Appearance::system}, {"Light", Appearance::light}, {"Dark", Appearance::dark}};
     for (const auto& [label, appearance] : kRows) {

@@ -33,11 +33,13 @@ ShapeLookState shape_look_state(const engine::Session& s) {
 }
 
 void shape_fill_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("No Color"), "shape.fill", Json{{"color", nullptr}});
     colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.fill"));
 }
 
 void shape_outline_items(ribbon::RibbonContext& ctx, const ShapeLookState& look) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("No Color"), "shape.outline", Json{{"color", nullptr}});
     colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("shape.outline"));
     menus::separator(ctx);
@@ -50,10 +52,12 @@ void shape_outline_items(ribbon::RibbonContext& ctx, const ShapeLookState& look)
 }
 
 void shape_effects_items(ribbon::RibbonContext& ctx, const ShapeLookState& look) {
+    menus::min_width(200);
     shape_effects_menu(ctx, ctx.session.doc.settings.themeColors, look.glow);
 }
 
 void drawing_canvas_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Fit"), "canvas.fit", Json::object());
     mi_text(ctx, i18n::t("Expand"), "canvas.expand", Json::object());
     menus::submenu(ctx, "Scale Drawing", [&] {
@@ -63,17 +67,23 @@ void drawing_canvas_items(ribbon::RibbonContext& ctx) {
     });
 }
 
-void zuva_art_style_items(ribbon::RibbonContext& ctx) { wordart_menus::style_gallery(ctx, "zuvaArt.style"); }
+void zuva_art_style_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
+    wordart_menus::style_gallery(ctx, "zuvaArt.style");
+}
 
 void zuva_art_fill_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     wordart_menus::fill_menu(ctx, ctx.session.doc.settings.themeColors);
 }
 
 void zuva_art_outline_items(ribbon::RibbonContext& ctx, const std::optional<wordart_menus::CurrentOutline>& outline) {
+    menus::min_width(200);
     wordart_menus::outline_menu(ctx, ctx.session.doc.settings.themeColors, outline);
 }
 
 void zuva_art_effects_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     wordart_menus::effects_menu(ctx, ctx.session.doc.settings.themeColors, true);
 }
 

@@ -30,6 +30,7 @@ TableStyleFlags table_style_flags(const engine::Session& s) {
 }
 
 void table_styles_items(ribbon::RibbonContext& ctx, TableStyleFlags flags) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("New Table Style\u2026"), "ui.dialog", Json{{"name", "newTableStyle"}});
     const auto button = [&](const char* label, bool enabled, std::string_view id, const Json& args) {
         if (!enabled) ImGui::BeginDisabled();
@@ -49,11 +50,13 @@ void table_styles_items(ribbon::RibbonContext& ctx, TableStyleFlags flags) {
 }
 
 void table_shading_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(180);
     mi_text(ctx, i18n::t("No Color"), "table.shading", Json{{"color", nullptr}});
     colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("table.shading"));
 }
 
 void table_borders_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     static constexpr std::pair<const char*, const char*> kKinds[] = {
         {"All Borders", "all"}, {"Outside Borders", "outside"}, {"Inside Borders", "inside"},
         {"No Border", "none"},  {"Top Border", "top"},          {"Bottom Border", "bottom"}};
@@ -61,6 +64,7 @@ void table_borders_items(ribbon::RibbonContext& ctx) {
 }
 
 void table_select_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Select Cell"), "table.selectCell", Json::object());
     mi_text(ctx, i18n::t("Select Column"), "table.selectColumn", Json::object());
     mi_text(ctx, i18n::t("Select Row"), "table.selectRow", Json::object());
@@ -68,6 +72,7 @@ void table_select_items(ribbon::RibbonContext& ctx) {
 }
 
 void table_delete_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("Delete Cells"), "table.deleteCells", Json::object());
     mi_text(ctx, i18n::t("Delete Columns"), "table.deleteColumn", Json::object());
     mi_text(ctx, i18n::t("Delete Rows"), "table.deleteRow", Json::object());
@@ -75,6 +80,7 @@ void table_delete_items(ribbon::RibbonContext& ctx) {
 }
 
 void table_autofit_items(ribbon::RibbonContext& ctx) {
+    menus::min_width(200);
     mi_text(ctx, i18n::t("AutoFit Contents"), "table.autofit", Json{{"mode", "contents"}});
     mi_text(ctx, i18n::t("AutoFit Window"), "table.autofit", Json{{"mode", "window"}});
     mi_text(ctx, i18n::t("Fixed Column Width"), "table.autofit", Json{{"mode", "fixed"}});
