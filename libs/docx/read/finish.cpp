@@ -218,9 +218,7 @@ void Reader::keep_glued_ids() {
         if (auto* s = o.as<obj::Shape>()) {
             keep(*s);
         } else if (auto* g = o.as<obj::Group>()) {
-            bool kept = g->source && (*g->source)->matches(*g);
             unglue(g->children);
-            if (kept) unglue(g->source->make_mut().object.children);
         }
     });
 }

@@ -966,7 +966,7 @@ void Reader::separate_field(StoryCtx& ctx, PB& pb) {
         f.range = true;
         CharProps props = f.props;
         field_marks = true;
-        emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple}, props);
+        emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, props);
     }
 }
 
@@ -1005,15 +1005,9 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
             }
             if (expand) break;
         }
-        // A simple field whose result runs are formatted apart keeps them as its result; collapsed,
-        // the result's own formatting (bold words, a second font) would be lost.
-        if (f.simple && !f.items.empty())
-            for (const auto& [item, props] : f.items)
-                if (props.formatting() != f.items.front().second.formatting()) expand = true;
         if (expand) {
             field_marks = true;
-            emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple},
-                     f.props);
+            emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
             for (auto& [item, props] : f.items) {
                 if (auto* t = std::get_if<std::string>(&item))
                     emit_text(ctx, pb, *t, props);
@@ -1041,7 +1035,6 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
         instr = std::string(base::trim_white_space(f.instr));
     }
     obj::Field field{std::move(instr), std::move(result), f.locked, false, std::move(f.form)};
-    field.simple = f.simple;
     if (!ctx.fields.empty()) {
         FieldState& parent = ctx.fields.back();
         if (!parent.flushed && !parent.separated && !parent.range) {
@@ -1093,9 +1086,7 @@ void Reader::read_simple_field(StoryCtx& ctx, PB& pb, const El& el, const Rels& 
     CharProps props = run_props_none(run);
     if (const El* r = el.child("w:r"))
         if (const El* rpr = r->child("w:rPr")) props = run_props(*rpr, run);
-    std::size_t depth_before = ctx.fields.size();
     begin_field(ctx, props, std::string(el.attr("w:instr").value_or("")), story::on_off_attr(el, "w:fldLock"), "");
-    if (ctx.fields.size() > depth_before) ctx.fields.back().simple = true;
     separate_field(ctx, pb);
     read_inline_children(ctx, pb, el, rels, run, depth + 1);
     end_field(ctx, pb);
