@@ -368,6 +368,31 @@ TEST(KeptShapeMarkup, ResavedCoverPageKeepsItsStacking) {
     }
 }
 
+// test_2006ml's contents stand in a "Table of Contents" building block whose field ends in a
+// paragraph after the entries; re-saved, the block still holds the heading and the entries and
+// ends before the table of figures. Saved without it, the office suite lays the cover page out
+// wider than the file it came from.
+TEST(KeptContentsBlock, RealContentsKeepTheirBuildingBlockWhenResaved) {
+    auto d = read::read(read_fixture("docx/test_2006ml.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string main = part_of_package(*saved, "word/document.xml");
+    EXPECT_EQ(count(main, R"(<w:docPartGallery w:val="Table of Contents"/>)"), 1u);
+    const auto gallery = main.find(R"(<w:docPartGallery w:val="Table of Contents"/>)");
+    const auto open = main.rfind("<w:sdt>", gallery);
+    const auto close = main.find("</w:sdtContent></w:sdt>", gallery);
+    const auto heading = main.find(">Contents<");
+    const auto figures = main.find(">Table 1: Table1 Caption<");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_NE(heading, std::string::npos);
+    ASSERT_NE(figures, std::string::npos);
+    EXPECT_LT(open, heading);
+    EXPECT_LT(heading, close);
+    EXPECT_LT(close, figures);
+}
+
 TEST(KeptShapeMarkup, StrictTextBoxesKeepTheirText) {
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d.has_value());
