@@ -14,7 +14,6 @@
 #include "base/white_space.hpp"
 #include "doc/model/clearing_break.hpp"
 #include "doc/model/foreign_chunk.hpp"
-#include "doc/model/positional_tab.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/smart_tag.hpp"
 #include "docx/common/text_util.hpp"
@@ -741,13 +740,8 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
             return;
         }
         emit_text(ctx, pb, story::clean_text(el.text()), props);
-    } else if (is(n, "w:tab")) {
+    } else if (is(n, "w:tab") || is(n, "w:ptab")) {
         emit_text(ctx, pb, "\t", props);
-    } else if (is(n, "w:ptab")) {
-        emit_obj(ctx, pb,
-                 doc::para::positional_tab_object(doc::para::positional_tab_from_ooxml(
-                     el.attr("w:alignment"), el.attr("w:relativeTo"), el.attr("w:leader"))),
-                 props);
     } else if (is(n, "w:annotationRef")) {
         emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
     } else if (is(n, "w:br")) {

@@ -11,7 +11,6 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/clearing_break.hpp"
-#include "doc/model/positional_tab.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
@@ -698,10 +697,10 @@ TEST(KeptRunContent, SimpleTocAndAddinFieldsAreRanges) {
     EXPECT_TRUE(again->body.at(2)->para()->objects.at(0).is<obj::FieldEnd>());
 }
 
-// Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
-// with their text a tab) and a comment's reference mark come back; a simple field is a field like
-// any other and is written as a complex field.
-TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
+// Run content the model holds as the file gave it: a comment's reference mark comes back; a
+// positional tab is read as a tab and saved as one; a simple field is a field like any other and
+// is written as a complex field.
+TEST(KeptRunContent, ReferenceMarksComeBackAndPositionalTabsAreTabs) {
     const std::string body =
         R"(<w:p><w:r><w:t>Left</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"
         R"(<w:r><w:annotationRef/></w:r><w:fldSimple w:instr=" MERGEFIELD Name "><w:r><w:t>«Name»</w:t></w:r></w:fldSimple></w:p>)";
@@ -710,23 +709,14 @@ TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
     const auto* p = d.body.at(0)->para();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(para_line(*p), "Left\t«Name»");
-    ASSERT_EQ(p->objects.size(), 3u);
-    const auto* tab = p->objects[0].as<obj::Opaque>();
-    ASSERT_NE(tab, nullptr);
-    auto where = doc::para::positional_tab_of(*tab);
-    ASSERT_TRUE(where.has_value());
-    EXPECT_EQ(where->align, doc::props::TabAlign::right);
-    EXPECT_EQ(where->leader, doc::props::TabLeader::dot);
-    EXPECT_FALSE(where->indent);
-    const auto* field = p->objects[2].as<obj::Field>();
+    ASSERT_EQ(p->objects.size(), 2u);
+    EXPECT_TRUE(p->objects[0].is<obj::Opaque>());
+    const auto* field = p->objects[1].as<obj::Field>();
     ASSERT_NE(field, nullptr);
 
     std::string main = saved_main(d);
-    EXPECT_NE(
-        main.find(
-            R"(<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"),
-        std::string::npos)
-        << main;
+    EXPECT_EQ(main.find("w:ptab"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:r><w:rPr><w:b/></w:rPr><w:tab/></w:r>)"), std::string::npos) << main;
     EXPECT_NE(main.find("<w:annotationRef/>"), std::string::npos) << main;
     EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(<w:instrText xml:space="preserve"> MERGEFIELD Name </w:instrText>)"), std::string::npos)
@@ -734,10 +724,9 @@ TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
     auto again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
     const auto& back = again->body.at(0)->para()->objects;
-    ASSERT_EQ(back.size(), 3u);
+    ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0], p->objects[0]);
-    EXPECT_EQ(back[1], p->objects[1]);
-    const auto* field_back = back[2].as<obj::Field>();
+    const auto* field_back = back[1].as<obj::Field>();
     ASSERT_NE(field_back, nullptr);
     EXPECT_EQ(field_back->instr, field->instr);
     EXPECT_EQ(field_back->result, field->result);
