@@ -514,16 +514,9 @@ template <>
 struct Record<d::para::obj::Image> {
     static constexpr std::string_view name = "Image";
     using O = d::para::obj::Image;
-    static constexpr auto fields = table(required("media", &O::media), required("w", &O::w), required("h", &O::h),
-                                         field("alt", &O::alt), field("float", &O::float_), field("crop", &O::crop),
-                                         field("ole", &O::ole, WhenSet{}), named("source", &O::source, WhenSet{}));
-};
-
-template <>
-struct Record<d::para::PictureSource> {
-    static constexpr std::string_view name = "PictureSource";
-    using O = d::para::PictureSource;
-    static constexpr auto fields = table(field("markup", &O::markup), field("image", &O::object));
+    static constexpr auto fields =
+        table(required("media", &O::media), required("w", &O::w), required("h", &O::h), field("alt", &O::alt),
+              field("float", &O::float_), field("crop", &O::crop), field("ole", &O::ole, WhenSet{}));
 };
 
 template <>
@@ -586,15 +579,7 @@ struct Record<d::para::obj::Group> {
     using O = d::para::obj::Group;
     static constexpr auto fields =
         table(required("w", &O::w), required("h", &O::h), field("float", &O::float_), required("ch_w", &O::ch_w),
-              required("ch_h", &O::ch_h), required("children", &O::children), field("canvas", &O::canvas, WhenSet{}),
-              named("source", &O::source, WhenSet{}));
-};
-
-template <>
-struct Record<d::para::GroupSource> {
-    static constexpr std::string_view name = "GroupSource";
-    using O = d::para::GroupSource;
-    static constexpr auto fields = table(field("markup", &O::markup), field("group", &O::object));
+              required("ch_h", &O::ch_h), required("children", &O::children), field("canvas", &O::canvas, WhenSet{}));
 };
 
 template <>
@@ -603,16 +588,14 @@ struct Record<d::para::obj::Field> {
     using O = d::para::obj::Field;
     static constexpr auto fields =
         table(required("instr", &O::instr), field("result", &O::result), field("locked", &O::locked),
-              field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{}),
-              named("simple", &O::simple, WhenTrue{}));
+              field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{}));
 };
 
 template <>
 struct Record<d::para::obj::FieldStart> {
     static constexpr std::string_view name = "FieldStart";
     using O = d::para::obj::FieldStart;
-    static constexpr auto fields =
-        table(required("instr", &O::instr), field("locked", &O::locked), named("simple", &O::simple, WhenTrue{}));
+    static constexpr auto fields = table(required("instr", &O::instr), field("locked", &O::locked));
 };
 
 template <>
@@ -1081,21 +1064,12 @@ template <>
 struct Record<d::styles::Style> {
     static constexpr std::string_view name = "Style";
     using S = d::styles::Style;
-    static constexpr auto fields = table(
-        field("id", &S::id), field("name", &S::name), field("kind", &S::kind), field("basedOn", &S::basedOn),
-        field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
-        field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
-        field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
-        field("default", &S::default_, WhenTrue{}), field("table", &S::table), named("source", &S::source, WhenSet{}));
-};
-
-template <>
-struct Record<d::styles::TableStyleSource> {
-    static constexpr std::string_view name = "TableStyleSource";
-    using S = d::styles::TableStyleSource;
     static constexpr auto fields =
-        table(field("xml", &S::xml), field("ownPara", &S::ownPara), field("ownChr", &S::ownChr),
-              field("para", &S::para), field("chr", &S::chr), field("table", &S::table));
+        table(field("id", &S::id), field("name", &S::name), field("kind", &S::kind), field("basedOn", &S::basedOn),
+              field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
+              field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
+              field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
+              field("default", &S::default_, WhenTrue{}), field("table", &S::table));
 };
 
 template <>

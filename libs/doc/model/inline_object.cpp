@@ -28,7 +28,7 @@ bool Shape::operator==(const Shape& o) const {
 // of this recursive type.
 bool Group::operator==(const Group& o) const {
     return w == o.w && h == o.h && float_ == o.float_ && ch_w == o.ch_w && ch_h == o.ch_h && children == o.children &&
-           canvas == o.canvas && source == o.source;
+           canvas == o.canvas;
 }
 
 bool Ruby::operator==(const Ruby& o) const {
@@ -58,8 +58,6 @@ bool KeptMarkup<T>::operator==(const KeptMarkup& o) const {
 }
 
 template struct KeptMarkup<obj::Shape>;
-template struct KeptMarkup<obj::Image>;
-template struct KeptMarkup<obj::Group>;
 
 const Float* InlineObject::float_() const {
     if (auto* p = as<obj::Image>()) return &p->float_;

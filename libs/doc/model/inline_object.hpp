@@ -58,6 +58,7 @@ struct Float {
     bool hidden = false;
     // Where the object stands among the floating objects of its layer (behind the text, or in
     // front of it): higher numbers are drawn over lower ones; absent keeps the anchoring order.
+    // Kept: in the anchoring order alone test_2006ml.docx's cover frame hides the boxes on it.
     std::optional<std::uint32_t> relativeHeight;
 
     // `effect` with each side 0 when not finite and limited to 0 to 1,584 pt.
@@ -98,9 +99,8 @@ struct Image {
     float h = 0;
     std::string alt;
     Float float_;
-    std::array<float, 4> crop{0, 0, 0, 0};                  // fractions cut at left, top, right, bottom
-    std::optional<base::Shared<graphic::Embedded>> ole;     // shared; the embedded object this previews
-    std::optional<base::Shared<KeptMarkup<Image>>> source;  // shared; the markup the picture was read from
+    std::array<float, 4> crop{0, 0, 0, 0};               // fractions cut at left, top, right, bottom
+    std::optional<base::Shared<graphic::Embedded>> ole;  // shared; the embedded object this previews
     bool operator==(const Image&) const;
 };
 
@@ -126,7 +126,9 @@ struct Shape {
     effects::ShapeEffects effects;
     ShapeExtra extra;
     std::optional<base::Shared<KeptMarkup<Shape>>> source;  // shared; the markup the shape was read from
-    std::optional<base::Shared<fill::Gradient>> gradient;   // shared; painted in place of `fill`
+    // Shared; painted in place of `fill`. Kept: without it a gradient backdrop (test_2006ml.docx's
+    // cover page) is drawn in one flat colour.
+    std::optional<base::Shared<fill::Gradient>> gradient;
     bool operator==(const Shape&) const;
 };
 
@@ -138,7 +140,6 @@ struct Group {
     float ch_h = 0;
     std::vector<GroupChild> children;
     std::optional<CanvasStyle> canvas;
-    std::optional<base::Shared<KeptMarkup<Group>>> source;  // shared; the markup the group was read from
     bool operator==(const Group&) const;
 };
 
@@ -148,14 +149,12 @@ struct Field {
     bool locked = false;
     bool code = false;
     std::string form;
-    bool simple{};  // came as a simple field (instruction and result in one element), saved so again
     bool operator==(const Field&) const = default;
 };
 
 struct FieldStart {
     std::string instr;
     bool locked = false;
-    bool simple{};  // a simple field whose result is the content up to its end, saved so again
     bool operator==(const FieldStart&) const = default;
 };
 
@@ -240,11 +239,13 @@ struct Opaque {
 
 }  // namespace obj
 
-// The drawing markup a picture, shape, group or canvas was read from, and the object as it was
-// read. While the object is unchanged it is saved from this markup, so that what the model does
-// not hold (theme fills and style references, outlines and locks of pictures, text-body
-// settings, relative sizes and ids, extensions, the drawing older readers show instead) comes
-// back; text-box contents and the picture's own image are written fresh each time.
+// The drawing markup a shape was read from, and the shape as it was read. While the shape is
+// unchanged it is saved from this markup, so that what the model does not hold (theme fills and
+// style references, text-body settings, relative sizes and ids, extensions, the drawing older
+// readers show instead, and the stacking numbers the writer would otherwise give in the order of
+// the file) comes back; text-box contents are written fresh each time. Kept because a cover page
+// saved from the model alone (test_2006ml.docx) has the office suite hide its boxes behind the
+// frame they lie on and turn its backdrop's gradient.
 template <class T>
 struct KeptMarkup {
     base::Shared<graphic::Embedded> markup;  // shared; text-box content left empty
@@ -255,8 +256,6 @@ struct KeptMarkup {
 };
 
 using ShapeSource = KeptMarkup<obj::Shape>;
-using PictureSource = KeptMarkup<obj::Image>;
-using GroupSource = KeptMarkup<obj::Group>;
 
 // The kind of an inline object; the order is that of `InlineObject::Variant`.
 enum class ObjectKind : std::uint8_t {

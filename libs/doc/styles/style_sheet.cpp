@@ -215,12 +215,6 @@ void TableStyleParts::overlay(const TableStyleParts& u) {
     overlay_borders(colBandBorders, u.colBandBorders);
 }
 
-bool TableStyleSource::matches(const Style& style) const {
-    if (!(style.para == para && style.chr == chr)) return false;
-    if (!style.table || !table) return !style.table && !table;
-    return *style.table == *table;
-}
-
 std::optional<TableStyleProps> StyleSheet::table_style(std::string_view id) const {
     std::vector<const Style*> tables;
     for (const Style* s : chain(id))

@@ -77,25 +77,6 @@ struct TableStyleProps {
 
 struct Style;
 
-// The table markup a table style was read with: its table, row and cell properties and every
-// conditional region, as XML text in the styles part's prefixes, together with the style's own
-// paragraph and character properties (those outside the whole-table region) and what the model
-// made of it all. While the style is unchanged it is saved from this markup, so that what the
-// model does not hold (corner cells, second bands, theme fills, diagonal borders,
-// conditional paragraph, row and cell properties, column band sizes) comes back.
-struct TableStyleSource {
-    std::string xml;                       // the w:tblPr, w:trPr, w:tcPr and w:tblStylePr elements, in order
-    Cow<props::ParaProps> ownPara;         // the style's own w:pPr
-    Cow<props::CharProps> ownChr;          // the style's own w:rPr
-    Cow<props::ParaProps> para;            // the style's `para` as read (own and whole-table merged)
-    Cow<props::CharProps> chr;             // the style's `chr` as read
-    std::optional<TableStyleParts> table;  // the style's `table` as read
-
-    // Whether the style's paragraph, character and table properties are still those read.
-    bool matches(const Style& style) const;
-    bool operator==(const TableStyleSource&) const = default;
-};
-
 // The formatting of styles that a reader left to read when first asked for: a file may hold a
 // hundred table styles that none of its tables uses, and reading all their formatting costs more
 // than the rest of a short document (python-docx's 10-page document read in 5.4 ms with it all,
@@ -108,8 +89,7 @@ public:
     LaterFormatting(const LaterFormatting&) = delete;
     LaterFormatting& operator=(const LaterFormatting&) = delete;
 
-    // Reads formatting `index` into `style` unless that was done: its `para`, `chr`, `table`
-    // and `source`.
+    // Reads formatting `index` into `style` unless that was done: its `para`, `chr` and `table`.
     void settle(Style& style, std::uint32_t index) const;
 
 protected:
@@ -145,8 +125,6 @@ struct Style {
     bool locked = false;
     bool default_ = false;
     Box<TableStyleParts> table{};  // table styles only; most styles do without
-    // Table styles read from a file: the markup they were read with; shared between copies.
-    std::optional<base::Shared<TableStyleSource>> source{};
     // Set by a reader that left the formatting for later; a style given out by its list has it.
     LaterHandle later{};
 

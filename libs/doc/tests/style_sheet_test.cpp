@@ -516,8 +516,6 @@ TEST(BuiltinStyles, FiftyFourStylesInOrder) {
         EXPECT_EQ(s.hidden, s.id == "DefaultParagraphFont" || s.id == "TableNormal") << s.id;
         EXPECT_EQ(s.linked.has_value(), s.id.starts_with("Heading")) << s.id;
         EXPECT_EQ(s.table.has_value(), s.kind == StyleKind::table && s.id != "TableNormal") << s.id;
-        // Nothing beyond the members the set gives: no markup read from a file.
-        EXPECT_FALSE(s.source) << s.id;
     }
 }
 

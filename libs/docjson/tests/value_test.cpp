@@ -71,8 +71,7 @@ TEST(ValueForm, RecordsReadBackEqual) {
     ASSERT_TRUE(para) << para.error().text();
     EXPECT_EQ(*para, p);
 
-    // What the file gave that the model keeps for saving: a simple field and the markup a shape
-    // was read from.
+    // What the file gave that the model keeps: the markup a shape was read from and its gradient.
     doc::props::CharProps themed;
     themed.color = doc::props::TextColor::of({1, 2, 3});
     themed.font = "SimSun";
@@ -91,24 +90,41 @@ TEST(ValueForm, RecordsReadBackEqual) {
     shape.source = base::Shared<doc::para::ShapeSource>(std::move(source));
     doc::para::Paragraph kept = doc::para::Paragraph::with_text("a", themed);
     ASSERT_TRUE(kept.insert_object(1, shape, themed));
-    ASSERT_TRUE(kept.insert_object(0, doc::para::obj::Field{"PAGE", "1", false, false, "", true}, themed));
+    ASSERT_TRUE(kept.insert_object(0, doc::para::obj::Field{"PAGE", "1", false, false, ""}, themed));
     json kv = docjson::to_value(kept);
     auto kback = docjson::from_value<doc::para::Paragraph>(kv);
     ASSERT_TRUE(kback) << kback.error().text();
     EXPECT_EQ(*kback, kept);
+    // Whether a field or field start came as a simple field, and the markup a picture or group was
+    // read from, are no members of these objects: read, they are skipped.
+    const std::pair<const char*, const char*> skipped[] = {
+        {R"({"type": "field", "instr": "PAGE", "result": "1", "locked": false, "simple": true})", "simple"},
+        {R"({"type": "fieldStart", "instr": "TOC", "locked": true, "simple": true})", "simple"},
+        {R"({"type": "image", "media": "a.png", "w": 1, "h": 1, "source": {"markup": {}, "image": {}}})", "source"},
+        {R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [], "source": {"markup": {}}})",
+         "source"},
+    };
+    for (const auto& [form, member] : skipped) {
+        auto o = docjson::from_value<doc::para::InlineObject>(json::parse(form));
+        ASSERT_TRUE(o) << form << ": " << o.error().text();
+        EXPECT_FALSE(docjson::to_value(*o).contains(member)) << form;
+        json plain = json::parse(form);
+        plain.erase(member);
+        auto want = docjson::from_value<doc::para::InlineObject>(plain);
+        ASSERT_TRUE(want) << form;
+        EXPECT_EQ(*o, *want) << form;
+    }
 
-    // A table style with the markup it was read with.
+    // The markup a table style was read with is no member of a style: read, it is skipped.
     doc::styles::Style table;
     table.id = "Grid";
     table.kind = doc::styles::StyleKind::table;
     table.table = doc::styles::TableStyleParts{};
     table.table->headerFill = doc::props::Rgb{1, 2, 3};
-    doc::styles::TableStyleSource kept_table;
-    kept_table.xml = R"(<w:tblStylePr w:type="nwCell"/>)";
-    kept_table.ownChr.mut().bold = true;
-    kept_table.table = *table.table;
-    table.source = base::Shared<doc::styles::TableStyleSource>(kept_table);
-    auto tback = docjson::from_value<doc::styles::Style>(docjson::to_value(table));
+    json tv = docjson::to_value(table);
+    EXPECT_FALSE(tv.contains("source")) << tv.dump();
+    tv["source"] = json::parse(R"({"xml": "<w:tblStylePr w:type=\"nwCell\"/>", "ownChr": {"bold": true}})");
+    auto tback = docjson::from_value<doc::styles::Style>(tv);
     ASSERT_TRUE(tback) << tback.error().text();
     EXPECT_EQ(*tback, table);
 

@@ -1,8 +1,7 @@
 #pragma once
 // A package part as it was read, kept so that a save writes it back whole as long as the model
 // still says what the part said: the record is a one-line summary of what the model held of it
-// at reading, a line feed, then the part's bytes. The theme (kept_theme.hpp) and the list of
-// bibliography sources are kept so.
+// at reading, a line feed, then the part's bytes. The theme (kept_theme.hpp) is kept so.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,13 +11,8 @@
 
 namespace quirewell::docx::kept_part {
 
-// The passthrough key of the kept list of bibliography sources.
-inline constexpr std::string_view kSourcesKey = "quirewell:sources.orig";
 std::string record(std::string_view summary, std::string_view part);
 // The part kept under `key` when its summary is still `summary`; nothing otherwise.
 std::optional<std::string> part_for(const doc::Document& document, std::string_view key, std::string_view summary);
-
-// What the model holds of the bibliography sources (the sources and the style), as one line.
-std::string sources_summary(const doc::Document& document);
 
 }  // namespace quirewell::docx::kept_part

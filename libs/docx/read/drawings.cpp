@@ -231,7 +231,7 @@ Float anchor_float(const El& anchor) {
     f.distTop = emu(anchor, "distT", 0, 1584);
     f.distBottom = emu(anchor, "distB", 0, 1584);
     // Read for the stacking of overlapping floats: without it a cover page's frame is drawn over
-    // the boxes meant to lie on it, hiding their fill and text.
+    // the boxes meant to lie on it, hiding their fill and text (test_2006ml.docx).
     if (auto a = anchor.attr("relativeHeight"))
         if (auto rh = units::int_(*a)) f.relativeHeight = std::uint32_t(std::clamp<std::int64_t>(*rh, 0, UINT32_MAX));
     return f;
@@ -327,25 +327,13 @@ void empty_boxes(xml::El& el, std::size_t& boxes, bool& chained, int depth) {
     }
 }
 
-// The text-box stories an object shows, in the order of its markup.
-std::vector<std::optional<std::uint32_t>> box_stories(const InlineObject& o) {
-    std::vector<std::optional<std::uint32_t>> out;
-    if (const auto* s = o.as<doc::para::obj::Shape>()) {
-        if (s->story) out.push_back(s->story);
-    } else if (const auto* g = o.as<doc::para::obj::Group>()) {
-        for (const auto& c : g->children)
-            if (const auto* s = c.obj.as<doc::para::obj::Shape>(); s && s->story) out.push_back(s->story);
-    }
-    return out;
-}
-
-template <class T>
-void keep_as(InlineObject& o, base::Shared<doc::graphic::Embedded> markup) {
-    auto* x = o.as<T>();
-    doc::para::KeptMarkup<T> src;
+// The markup `markup` kept as the source of shape `o`, with the shape as it was read.
+void keep_as_shape(InlineObject& o, base::Shared<doc::graphic::Embedded> markup) {
+    auto* x = o.as<doc::para::obj::Shape>();
+    doc::para::ShapeSource src;
     src.markup = std::move(markup);
     src.object = *x;
-    x->source = base::Shared<doc::para::KeptMarkup<T>>(std::move(src));
+    x->source = base::Shared<doc::para::ShapeSource>(std::move(src));
 }
 
 }  // namespace
@@ -363,31 +351,21 @@ void Reader::blip_media(xml::El& el, const Rels& rels, int depth) {
 }
 
 void Reader::keep_source(InlineObject& o, const El& markup, const Rels& rels) {
-    bool group = o.is<doc::para::obj::Group>();
-    if (!o.is<doc::para::obj::Shape>() && !group) {
-        const auto* img = o.as<doc::para::obj::Image>();
-        // A picture that previews an embedded object is saved with that object.
-        if (!img || img->ole) return;
-    }
+    const auto* shape = o.as<doc::para::obj::Shape>();
+    if (!shape) return;
     xml::El kept = markup.clone();
-    if (markup.find("wp:wsp") || markup.find("wp:wgp")) transitional_markup(kept, 0);
+    if (markup.find("wp:wsp")) transitional_markup(kept, 0);
     std::size_t boxes = 0;
     bool chained = false;
     empty_boxes(kept, boxes, chained, 0);
-    // Each emptied box takes the text of one box story, in order; a shape's boxes (its drawing and
-    // the drawing older readers show) all take its one story.
-    std::size_t stories = box_stories(o).size();
-    if (chained || (boxes != stories && !(stories == 1 && !group))) return;
-    // Pictures are related to the document's own media when saving.
+    // Each emptied box takes the text of the shape's one box story: its drawing and the drawing
+    // older readers show all take it.
+    if (chained || (boxes != 0 && !shape->story)) return;
+    // Pictures filling the shape are related to the document's own media when saving.
     blip_media(kept, rels, 0);
     auto source = keep_embedded(kept, rels);
     if (!source) return;
-    if (o.is<doc::para::obj::Shape>())
-        keep_as<doc::para::obj::Shape>(o, std::move(*source));
-    else if (group)
-        keep_as<doc::para::obj::Group>(o, std::move(*source));
-    else
-        keep_as<doc::para::obj::Image>(o, std::move(*source));
+    keep_as_shape(o, std::move(*source));
 }
 
 std::optional<InlineObject> Reader::read_canvas(std::uint32_t depth, const El& canvas, const Rels& rels, Float f,

@@ -64,7 +64,8 @@ void Reader::unstyle_toc_links() {
 
 void Reader::restore_contents_controls() {
     // Saving wraps a contents field it can spread over its entries (a field with no result kept);
-    // one still held as field marks over paragraphs would lose its building block.
+    // one still held as field marks over paragraphs would lose its building block, and without it
+    // the office suite draws the re-saved cover page of test_2006ml.docx wider than the original.
     for (auto& dissolved : std::exchange(dissolved_contents, {})) {
         if (dissolved.end > doc.body.size()) continue;
         bool marks = false;
@@ -218,9 +219,7 @@ void Reader::keep_glued_ids() {
         if (auto* s = o.as<obj::Shape>()) {
             keep(*s);
         } else if (auto* g = o.as<obj::Group>()) {
-            bool kept = g->source && (*g->source)->matches(*g);
             unglue(g->children);
-            if (kept) unglue(g->source->make_mut().object.children);
         }
     });
 }

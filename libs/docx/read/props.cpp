@@ -1084,30 +1084,11 @@ Borders PropMemo::borders(const PropCtx& pc, const El& el) {
     return get(borders_, el, [&] { return pc.borders(el); });
 }
 
-const std::string* PropMemo::kept_xml(const El& el) {
-    auto write = [&]() -> std::optional<std::string> {
-        if (!story::declared_names_only(el)) return std::nullopt;
-        return el.to_xml();
-    };
-    const std::optional<std::string>* xml = &unkept_;
-    const std::string_view k = key(el);
-    if (k.empty())
-        unkept_ = write();
-    else if (auto it = kept_.map.find(k); it != kept_.map.end())
-        xml = &it->second;
-    else if (kept_.size() < kMaxKnown)
-        xml = &kept_.map.emplace(std::string(k), write()).first->second;
-    else
-        unkept_ = write();
-    return *xml ? &**xml : nullptr;
-}
-
 void PropMemo::clear() {
     rpr_.clear();
     ppr_.clear();
     tc_pr_.clear();
     borders_.clear();
-    kept_.clear();
 }
 
 }  // namespace quirewell::docx::read::props

@@ -122,12 +122,6 @@ public:
     const doc::Cow<doc::props::CharProps>* known_rpr(std::string_view source, std::uint64_t state);
     const std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>* known_ppr(
         std::string_view source, std::uint64_t state);
-    // The XML of an element kept as markup (`to_xml`), or null when it holds names its part
-    // cannot declare (story::declared_names_only). A style sheet keeps the same few table-style
-    // parts over many styles. The text is valid only until the next call (one not remembered, of
-    // an element too large to be known or with the memo full, is overwritten by it) or `clear`:
-    // use it at once, never keep the pointer.
-    const std::string* kept_xml(const El& el);
     // Forgets every result (the context changed).
     void clear();
 
@@ -191,8 +185,6 @@ private:
     Known<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> ppr_;
     Known<std::pair<doc::Cow<doc::props::CellProps>, bool>> tc_pr_;
     Known<doc::props::Borders> borders_;
-    Known<std::optional<std::string>> kept_;
-    std::optional<std::string> unkept_;  // the last element's XML when it was not remembered
 };
 
 // One header or footer reference of a section.

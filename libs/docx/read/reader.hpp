@@ -84,7 +84,6 @@ struct FieldState {
     bool flushed = false;
     bool locked = false;
     bool range = false;
-    bool simple = false;  // a "w:fldSimple"
 };
 
 // The state carried through one story.

@@ -6,7 +6,6 @@
 
 #include "base/log.hpp"
 #include "base/white_space.hpp"
-#include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/source_type.hpp"
 #include "docx/common/text_util.hpp"
@@ -90,10 +89,6 @@ void Reader::read_sources() {
 
     std::unordered_set<std::string> tags;
     std::unordered_set<std::pair<std::string, std::string>, PairHash> pairs;
-    // The one part the sources came from, kept whole for saving (with its ids, languages and
-    // citation order, which the sources do not hold).
-    const std::string* source_part = nullptr;
-    std::size_t source_parts = 0;
     for (const std::string& name : candidates) {
         if (doc.sources.size() >= kMaxSources) break;
         const std::string* bytes = pkg.get(name);
@@ -105,7 +100,6 @@ void Reader::read_sources() {
         }
         const El& list = *parsed;
         if (list.local() != "Sources") continue;
-        const std::size_t before = doc.sources.size();
         if (!doc.settings.bibStyle)
             for (const auto& [attr, value] : list.attrs)
                 if (local_name(attr) == "StyleName") {
@@ -161,15 +155,6 @@ void Reader::read_sources() {
                 continue;
             doc.sources.push_back(std::move(src));
         }
-        if (doc.sources.size() > before) {
-            ++source_parts;
-            source_part = bytes;
-        }
-    }
-    if (source_parts == 1 && source_part->find(names::ns_bibliography) != std::string::npos) {
-        std::string kept = kept_part::record(kept_part::sources_summary(doc), *source_part);
-        doc.passthrough[std::string(kept_part::kSourcesKey)] =
-            doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
     }
 }
 

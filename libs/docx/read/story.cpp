@@ -14,7 +14,6 @@
 #include "base/white_space.hpp"
 #include "doc/model/clearing_break.hpp"
 #include "doc/model/foreign_chunk.hpp"
-#include "doc/model/positional_tab.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/smart_tag.hpp"
 #include "docx/common/text_util.hpp"
@@ -741,13 +740,8 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
             return;
         }
         emit_text(ctx, pb, story::clean_text(el.text()), props);
-    } else if (is(n, "w:tab")) {
+    } else if (is(n, "w:tab") || is(n, "w:ptab")) {
         emit_text(ctx, pb, "\t", props);
-    } else if (is(n, "w:ptab")) {
-        emit_obj(ctx, pb,
-                 doc::para::positional_tab_object(doc::para::positional_tab_from_ooxml(
-                     el.attr("w:alignment"), el.attr("w:relativeTo"), el.attr("w:leader"))),
-                 props);
     } else if (is(n, "w:annotationRef")) {
         emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
     } else if (is(n, "w:br")) {
@@ -966,7 +960,7 @@ void Reader::separate_field(StoryCtx& ctx, PB& pb) {
         f.range = true;
         CharProps props = f.props;
         field_marks = true;
-        emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple}, props);
+        emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, props);
     }
 }
 
@@ -1005,15 +999,9 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
             }
             if (expand) break;
         }
-        // A simple field whose result runs are formatted apart keeps them as its result; collapsed,
-        // the result's own formatting (bold words, a second font) would be lost.
-        if (f.simple && !f.items.empty())
-            for (const auto& [item, props] : f.items)
-                if (props.formatting() != f.items.front().second.formatting()) expand = true;
         if (expand) {
             field_marks = true;
-            emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked, f.simple},
-                     f.props);
+            emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
             for (auto& [item, props] : f.items) {
                 if (auto* t = std::get_if<std::string>(&item))
                     emit_text(ctx, pb, *t, props);
@@ -1041,7 +1029,6 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
         instr = std::string(base::trim_white_space(f.instr));
     }
     obj::Field field{std::move(instr), std::move(result), f.locked, false, std::move(f.form)};
-    field.simple = f.simple;
     if (!ctx.fields.empty()) {
         FieldState& parent = ctx.fields.back();
         if (!parent.flushed && !parent.separated && !parent.range) {
@@ -1093,9 +1080,7 @@ void Reader::read_simple_field(StoryCtx& ctx, PB& pb, const El& el, const Rels& 
     CharProps props = run_props_none(run);
     if (const El* r = el.child("w:r"))
         if (const El* rpr = r->child("w:rPr")) props = run_props(*rpr, run);
-    std::size_t depth_before = ctx.fields.size();
     begin_field(ctx, props, std::string(el.attr("w:instr").value_or("")), story::on_off_attr(el, "w:fldLock"), "");
-    if (ctx.fields.size() > depth_before) ctx.fields.back().simple = true;
     separate_field(ctx, pb);
     read_inline_children(ctx, pb, el, rels, run, depth + 1);
     end_field(ctx, pb);

@@ -48,34 +48,8 @@ std::string normalized_name(std::string_view n) {
     return std::string(n);
 }
 
-// Table markup kept for saving again, for all table styles of a file together.
-constexpr std::size_t kKeptTableMarkup = 16u << 20;
-
-// What came of reading a table style's markup for keeping.
-enum class Markup : std::uint8_t {
-    none,  // it has none, or holds names the part cannot declare
-    kept,  // the text is read
-    over,  // it exceeds the budget it was read with
-};
-
-// The table markup of a table style (its table, row and cell properties and conditional
-// regions) into `xml`, read no further than `budget` bytes.
-Markup table_markup(const El& style, std::size_t budget, props::PropMemo& memo, std::string& xml) {
-    xml.clear();
-    for (const El* c : style.elements()) {
-        if (!is(c->name, "w:tblPr") && !is(c->name, "w:trPr") && !is(c->name, "w:tcPr") && !is(c->name, "w:tblStylePr"))
-            continue;
-        // Used at once: the text is valid only until the memo's next call.
-        const std::string* text = memo.kept_xml(*c);
-        if (!text) return Markup::none;
-        xml += *text;
-        if (xml.size() > budget) return Markup::over;
-    }
-    return xml.empty() ? Markup::none : Markup::kept;
-}
-
 // Whether a child of a style is read for a table style's formatting: its own paragraph and run
-// properties, and everything its kept markup and conditional parts come from.
+// properties, and everything its conditional parts come from.
 bool table_formatting(std::string_view name) {
     return is(name, "w:pPr") || is(name, "w:rPr") || is(name, "w:tblPr") || is(name, "w:trPr") || is(name, "w:tcPr") ||
            is(name, "w:tblStylePr");
@@ -121,17 +95,11 @@ bool table_formatting_of(const El& style, TableFormatting& out, std::uint64_t& h
 }
 
 // What a table style's formatting children give it, the same for every style of equal
-// children: they share its records and its kept markup.
+// children: they share its records.
 struct TableStyleRead {
-    doc::Cow<doc::props::ParaProps> own_para;  // the style's own w:pPr
-    doc::Cow<CharProps> own_chr;               // the style's own w:rPr
-    doc::props::ParaProps para;                // with the whole-table region laid over
+    doc::props::ParaProps para;  // with the whole-table region laid over
     CharProps chr;
     doc::Box<doc::styles::TableStyleParts> table;
-    bool own_changed = false;  // whether the whole-table region changed the own properties
-    Markup markup = Markup::none;
-    std::optional<base::Shared<doc::styles::TableStyleSource>> source;  // when kept
-    std::size_t markup_size = 0;
 };
 
 // The children of a style that are read, each the first of its name, found in one walk.
@@ -449,13 +417,13 @@ bool table_style_tag(std::string_view tag) {
 }
 
 // The text without the formatting children of each style that repeats an earlier style's
-// formatting exactly and, with `later`, of each table style whose formatting can be read alone
+// formatting exactly and of each table style whose formatting can be read alone
 // later: every child that is not formatting comes before it, it names no list (for which the
 // sheet's styles are looked through once they are read), and its parse cannot fault where the
 // whole part's does not (it holds ASCII alone, no reference, no tag without a name and no
 // deeper nesting than the parse allows; the walk rules out the rest). Nothing when none is left
 // out or the text is not one this can be told for.
-std::optional<ReducedStyles> without_repeated_formatting(std::string_view t, bool later) {
+std::optional<ReducedStyles> without_repeated_formatting(std::string_view t) {
     if (t.size() >= kMaxReducedText) return std::nullopt;
     std::size_t i = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     if (t.substr(i).starts_with("<?xml")) {
@@ -527,7 +495,7 @@ std::optional<ReducedStyles> without_repeated_formatting(std::string_view t, boo
             if (is(tag_name(t, at + 1), "w:style")) {
                 in_style = !empty;
                 rest_at = std::string_view::npos;
-                table = later && table_style_tag(t.substr(at, e - at));
+                table = table_style_tag(t.substr(at, e - at));
                 may_wait = table;
                 out.formatting_of.push_back(static_cast<std::uint32_t>(out.formatting_of.size()));
                 out.later_of.push_back(kNotLater);
@@ -620,30 +588,19 @@ struct StyleAttrs {
     std::optional<std::string_view> operator[](Slot s) const { return at[s]; }
 };
 
-// Reads table styles' formatting: their own properties, their conditional regions and the
-// markup kept to save them again.
+// Reads table styles' formatting: their own properties and their conditional regions.
 struct TableStyleReader {
     using CharPool = doc::SharePool<doc::Cow<CharProps>>;
     using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
     const props::PropCtx& pc;
     props::PropMemo& memo;
-    std::string markup{};
 
-    // The formatting of style `s`, whose children `kids` are, its markup kept within `budget` bytes.
-    TableStyleRead read(const El& s, const StyleChildren& kids, std::size_t budget) {
+    // The formatting of style `s`, whose children `kids` are.
+    TableStyleRead read(const El& s, const StyleChildren& kids) {
         using C = StyleChildren;
         TableStyleRead r;
-        // The style's own properties as the memo's shared records, which the markup keeps as
-        // they are.
-        if (const El* ppr = kids[C::ppr]) {
-            r.own_para = memo.ppr(pc, *ppr).first;
-            r.para = *r.own_para;
-        }
-        if (const El* rpr = kids[C::rpr]) {
-            r.own_chr = memo.rpr_shared(pc, *rpr);
-            r.chr = *r.own_chr;
-        }
-        r.markup = table_markup(s, budget, memo, markup);
+        if (const El* ppr = kids[C::ppr]) r.para = *memo.ppr(pc, *ppr).first;
+        if (const El* rpr = kids[C::rpr]) r.chr = *memo.rpr_shared(pc, *rpr);
         doc::styles::TableStyleParts parts;
         if (const El* tp = kids[C::tbl_pr]) {
             if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
@@ -688,31 +645,10 @@ struct TableStyleReader {
                 if (const El* tp = part->child("w:tblPr"))
                     if (const El* b = tp->child("w:tblBorders")) parts.borders = memo.borders(pc, *b);
                 if (const El* ppr = part->child("w:pPr")) r.para.overlay(memo.ppr(pc, *ppr).first);
-                r.own_changed = true;
             }
         }
         if (!(parts == doc::styles::TableStyleParts{})) r.table = std::move(parts);
-        if (r.markup == Markup::kept) keep_markup(r);
         return r;
-    }
-
-private:
-    // The kept markup of a table style that has it (in `markup`), with what the model made of it.
-    void keep_markup(TableStyleRead& r) {
-        doc::styles::TableStyleSource source;
-        source.xml = std::move(markup);
-        source.ownPara = r.own_para;
-        source.ownChr = r.own_chr;
-        if (r.own_changed) {
-            source.para = r.para;
-            source.chr = r.chr;
-        } else {
-            source.para = r.own_para;
-            source.chr = r.own_chr;
-        }
-        if (r.table) source.table = *r.table;
-        r.markup_size = source.xml.size();
-        r.source = base::Shared<doc::styles::TableStyleSource>(std::move(source));
     }
 };
 
@@ -758,11 +694,10 @@ protected:
         TableStyleReader::ParaPool paras;
         props::PropMemo memo(&chars, &paras);
         TableStyleReader reader{pc_, memo};
-        TableStyleRead r = reader.read(*style, StyleChildren(*style), kKeptTableMarkup);
+        TableStyleRead r = reader.read(*style, StyleChildren(*style));
         st.para = std::move(r.para);
         st.chr = std::move(r.chr);
         st.table = std::move(r.table);
-        if (r.markup == Markup::kept) st.source = std::move(r.source);
     }
 
 private:
@@ -786,14 +721,11 @@ DocxResult<void> Reader::read_styles(std::string_view part_name) {
     // that gave them up takes an earlier one's (see without_repeated_formatting): on this thread,
     // as what is left parses sooner than the whole. When that does
     // not parse, the part is read as it is, so that what it holds and any fault are its own.
-    // Table styles' formatting is left to be read when first asked for where the markup it keeps
-    // cannot reach the budget of all kept table markup (which it would otherwise be charged
-    // against in order): written again, a byte of the part takes at most six. Parsed whole, the
-    // styles of python-docx's template take the read of a 10-page document from 2.1 ms to 4.4 ms
+    // Table styles' formatting is left to be read when first asked for. Parsed whole, the styles
+    // of python-docx's template take the read of a 10-page document from 2.1 ms to 4.4 ms
     // (bug65649.docx: 26.6 ms to 30.6 ms); with its table styles read at once, to 4.6 ms at a
     // peak 2.4 MiB higher.
-    const bool later_allowed = bytes->size() <= kKeptTableMarkup / 8;
-    std::optional<ReducedStyles> reduced = without_repeated_formatting(*bytes, later_allowed);
+    std::optional<ReducedStyles> reduced = without_repeated_formatting(*bytes);
     std::optional<xml::Tree> reduced_tree;
     if (reduced)
         if (auto t = xml::Tree::parse(reduced->text)) reduced_tree = std::move(*t);
@@ -855,7 +787,6 @@ DocxResult<void> Reader::read_styles(std::string_view part_name) {
     // The ids taken, as views of the styles' own (remade should the list outgrow its room).
     std::unordered_set<std::string_view> seen;
     seen.reserve(list.capacity());
-    std::size_t kept_budget = kKeptTableMarkup;
     // A sheet repeats the same table formatting over many table styles: each is read once. Read
     // anew for every style, bug65649.docx reads in 32.8 ms instead of 28.1 ms at a peak of
     // 42.3 MiB instead of 37.2 MiB.
@@ -932,7 +863,7 @@ DocxResult<void> Reader::read_styles(std::string_view part_name) {
             for (auto [it, end] = tables_by_hash.equal_range(hash); it != end && !read; ++it)
                 if (tables[it->second].formatting == formatting) read = &tables[it->second].read;
         if (!read) {
-            fresh = table_reader.read(f, kids, kept_budget);
+            fresh = table_reader.read(f, kids);
             if (known_by_text) {
                 tables_by_hash.emplace(hash, tables.size());
                 read = &tables.emplace_back(KnownTable{formatting, std::move(*fresh)}).read;
@@ -943,11 +874,6 @@ DocxResult<void> Reader::read_styles(std::string_view part_name) {
         st.para = read->para;
         st.chr = read->chr;
         st.table = read->table;
-        // The budget only shrinks: markup that exceeded it once always does.
-        if (read->markup == Markup::kept && read->markup_size <= kept_budget) {
-            kept_budget -= read->markup_size;
-            st.source = read->source;
-        }
     };
     if (const El* defaults = root->child("w:docDefaults")) read_defaults(*defaults);
     if (const El* latent = root->child("w:latentStyles")) keep_latent(*latent);

@@ -655,24 +655,20 @@ TEST(FidelityTheme, KeptWhileUnchanged) {
 
 // Mail-merge settings come back with their data source (an outside file, related as it was) and
 // their recipient list (a part of the package), under the ids the merged settings name.
-// The bibliography sources are saved as they were read (with their ids, languages and citation
-// order) while the sources and style are unchanged, and written afresh once they change.
-TEST(FidelitySources, KeptWhileUnchanged) {
+// The bibliography sources are written from the model, unchanged or not: what the sources do not
+// hold (the file's ids) is not written, and the sources and the style read back as they were.
+TEST(FidelitySources, WrittenFromTheModel) {
     std::string bytes = read_fixture("docx/test_various.docx");
     auto d = read::read(bytes);
     ASSERT_TRUE(d.has_value());
     ASSERT_FALSE(d->sources.empty());
-    std::string original = part_of(bytes, "customXml/item1.xml");
-    ASSERT_NE(original.find("b:Guid"), std::string::npos);
-    auto saved = write::write_as(*d, Flavor::Document);
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_EQ(part_of(*saved, "customXml/item1.xml"), original);
+    ASSERT_NE(part_of(bytes, "customXml/item1.xml").find("b:Guid"), std::string::npos);
 
-    for (int change = 0; change < 2; ++change) {
+    for (int change = 0; change < 3; ++change) {
         doc::Document edited = *d;
-        if (change == 0)
+        if (change == 1)
             edited.sources[0].title = "Another title";
-        else
+        else if (change == 2)
             edited.settings.bibStyle = "Chicago";
         auto resaved = write::write_as(edited, Flavor::Document);
         ASSERT_TRUE(resaved.has_value());

@@ -5,11 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <string>
 
 #include "doc/model/block.hpp"
 #include "doc/model/clearing_break.hpp"
-#include "doc/model/positional_tab.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
@@ -331,6 +332,66 @@ TEST(KeptContentsBlock, ContentsFieldOverParagraphsKeepsItsBuildingBlock) {
     EXPECT_EQ(back->body, d.body);
 }
 
+// The stacking numbers of the floating shapes of a body paragraph, by size (points, rounded).
+std::map<std::pair<int, int>, std::uint32_t> stacking_by_size(const doc::Document& d) {
+    std::map<std::pair<int, int>, std::uint32_t> out;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<obj::Shape>(); s && s->float_.relativeHeight)
+                    out.emplace(std::pair{int(std::lround(s->w)), int(std::lround(s->h))}, *s->float_.relativeHeight);
+    return out;
+}
+
+// Re-saved, the cover page of test_2006ml keeps its stacking: the dark abstract box (226 × 238
+// pt) and the author's box (220 × 21 pt) stay in front of the white frame (245 × 554 pt) that the
+// file gives after them. Written from the model, each float is numbered in the order of the file,
+// and the office suite then draws the frame over both and hides them.
+TEST(KeptShapeMarkup, ResavedCoverPageKeepsItsStacking) {
+    auto d = read::read(read_fixture("docx/test_2006ml.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    for (const auto* doc : {&*d, &*back}) {
+        const auto heights = stacking_by_size(*doc);
+        const auto frame = heights.find({245, 554});
+        ASSERT_NE(frame, heights.end());
+        for (std::pair<int, int> front : {std::pair{226, 238}, std::pair{220, 21}}) {
+            const auto it = heights.find(front);
+            ASSERT_NE(it, heights.end()) << front.first << " x " << front.second;
+            EXPECT_GT(it->second, frame->second)
+                << front.first << " x " << front.second << (doc == &*d ? " read" : " re-saved");
+        }
+    }
+}
+
+// test_2006ml's contents stand in a "Table of Contents" building block whose field ends in a
+// paragraph after the entries; re-saved, the block still holds the heading and the entries and
+// ends before the table of figures. Saved without it, the office suite lays the cover page out
+// wider than the file it came from.
+TEST(KeptContentsBlock, RealContentsKeepTheirBuildingBlockWhenResaved) {
+    auto d = read::read(read_fixture("docx/test_2006ml.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string main = part_of_package(*saved, "word/document.xml");
+    EXPECT_EQ(count(main, R"(<w:docPartGallery w:val="Table of Contents"/>)"), 1u);
+    const auto gallery = main.find(R"(<w:docPartGallery w:val="Table of Contents"/>)");
+    const auto open = main.rfind("<w:sdt>", gallery);
+    const auto close = main.find("</w:sdtContent></w:sdt>", gallery);
+    const auto heading = main.find(">Contents<");
+    const auto figures = main.find(">Table 1: Table1 Caption<");
+    ASSERT_NE(open, std::string::npos);
+    ASSERT_NE(close, std::string::npos);
+    ASSERT_NE(heading, std::string::npos);
+    ASSERT_NE(figures, std::string::npos);
+    EXPECT_LT(open, heading);
+    EXPECT_LT(heading, close);
+    EXPECT_LT(close, figures);
+}
+
 TEST(KeptShapeMarkup, StrictTextBoxesKeepTheirText) {
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d.has_value());
@@ -565,10 +626,10 @@ TEST(KeptRunContent, SmartTagsComeBackAroundTheirRuns) {
     EXPECT_EQ(again->body.at(0)->para()->text, p->text);
 }
 
-// A simple field whose result runs are formatted apart keeps their formatting: it is read as a
-// range around them and written as a simple field again (as a complex one inside a tracked
-// change, which holds only runs).
-TEST(KeptRunContent, SimpleFieldResultsKeepTheirFormatting) {
+// A simple field is read as any complex field is: one whose result runs are formatted apart
+// collapses into one field holding the whole result, and each is saved as a complex field that
+// reads back the same.
+TEST(KeptRunContent, SimpleFieldsReadAsComplexFieldsDo) {
     const std::string field =
         R"(<w:fldSimple w:instr=" GREETINGLINE \l 2052 "><w:r><w:rPr><w:noProof/></w:rPr><w:t>&#171;</w:t></w:r>)"
         R"(<w:r><w:rPr><w:rFonts w:hint="eastAsia"/><w:noProof/></w:rPr><w:t>&#38382;&#20505;&#35821;</w:t></w:r>)"
@@ -577,44 +638,25 @@ TEST(KeptRunContent, SimpleFieldResultsKeepTheirFormatting) {
     ASSERT_FALSE(d.body.empty());
     const auto* p = d.body.at(0)->para();
     ASSERT_NE(p, nullptr);
-    ASSERT_EQ(p->objects.size(), 2u);
-    const auto* start = p->objects[0].as<obj::FieldStart>();
-    ASSERT_NE(start, nullptr);
-    EXPECT_EQ(start->instr, "GREETINGLINE \\l 2052");
-    EXPECT_TRUE(start->simple);
-    EXPECT_TRUE(p->objects[1].is<obj::FieldEnd>());
-    EXPECT_EQ(para_line(*p), "\u00AB\u95EE\u5019\u8BED\u00BB");
+    ASSERT_EQ(p->objects.size(), 1u);
+    const auto* read = p->objects[0].as<obj::Field>();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->instr, "GREETINGLINE \\l 2052");
+    EXPECT_EQ(read->result, "\u00AB\u95EE\u5019\u8BED\u00BB");
 
     std::string main = saved_main(d);
-    EXPECT_NE(
-        main.find(
-            R"(<w:fldSimple w:instr=" GREETINGLINE \l 2052 "><w:r><w:rPr><w:noProof/></w:rPr><w:t xml:space="preserve">)"
-            "\u00AB"
-            R"(</w:t></w:r><w:r><w:rPr><w:rFonts w:hint="eastAsia"/><w:noProof/></w:rPr><w:t xml:space="preserve">)"
-            "\u95EE\u5019\u8BED"
-            R"(</w:t></w:r><w:r><w:rPr><w:noProof/></w:rPr><w:t xml:space="preserve">)"
-            "\u00BB"
-            R"(</w:t></w:r></w:fldSimple>)"),
-        std::string::npos)
+    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:instrText xml:space="preserve"> GREETINGLINE \l 2052 </w:instrText>)"), std::string::npos)
         << main;
-    EXPECT_EQ(main.find("w:fldChar"), std::string::npos) << main;
     auto again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
-    EXPECT_EQ(again->body.at(0)->para()->runs, p->runs);
-
-    auto& changed = d.body.at(0).make_mut().para()->runs;
-    for (auto& r : changed) r.props.mut().ins = 0;
-    d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
-    main = saved_main(d);
-    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
-    EXPECT_NE(main.find("w:fldChar"), std::string::npos) << main;
 }
 
-// A simple table of contents or add-in field is read as a range around its result and written
-// as a simple field again; a result that an edit spread over two paragraphs is written as a
-// complex field, which may span them, and reads back as the same range.
-TEST(KeptRunContent, SimpleTocAndAddinFieldsAreSavedSimple) {
+// A simple table of contents or add-in field is read as a range around its result and saved as a
+// complex field around it, which reads back as the same range; so is one whose end an edit moved
+// to a paragraph of its own.
+TEST(KeptRunContent, SimpleTocAndAddinFieldsAreRanges) {
     const std::string toc =
         R"(<w:fldSimple w:instr=" TOC \o &quot;1-3&quot; \h "><w:hyperlink w:anchor="_Toc1"><w:r><w:t>Chapter one</w:t></w:r>)"
         R"(<w:r><w:tab/></w:r><w:r><w:t>1</w:t></w:r></w:hyperlink></w:fldSimple>)";
@@ -625,24 +667,16 @@ TEST(KeptRunContent, SimpleTocAndAddinFieldsAreSavedSimple) {
     for (std::size_t i = 0; i < 2; ++i) {
         const auto* p = d.body.at(i)->para();
         ASSERT_TRUE(p && p->objects.size() == 2u) << i;
-        const auto* start = p->objects[0].as<obj::FieldStart>();
-        ASSERT_NE(start, nullptr) << i;
-        EXPECT_TRUE(start->simple) << i;
+        EXPECT_TRUE(p->objects[0].is<obj::FieldStart>()) << i;
         EXPECT_TRUE(p->objects[1].is<obj::FieldEnd>()) << i;
     }
     EXPECT_EQ(d.body.at(0)->para()->objects[0].as<obj::FieldStart>()->instr, "TOC \\o \"1-3\" \\h");
     EXPECT_EQ(para_line(*d.body.at(0)->para()), "Chapter one\t1");
 
     std::string main = saved_main(d);
-    EXPECT_NE(main.find(R"(<w:fldSimple w:instr=" TOC \o &quot;1-3&quot; \h "><w:hyperlink w:anchor="_Toc1")"),
-              std::string::npos)
-        << main;
-    EXPECT_NE(
-        main.find(
-            R"(<w:fldSimple w:instr=" ADDIN EN.REFLIST "><w:r><w:t xml:space="preserve">[1] A source.</w:t></w:r></w:fldSimple>)"),
-        std::string::npos)
-        << main;
-    EXPECT_EQ(main.find("w:fldChar"), std::string::npos) << main;
+    EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
+    EXPECT_EQ(count(main, R"(w:fldCharType="begin")"), 2u) << main;
+    EXPECT_EQ(count(main, R"(w:fldCharType="end")"), 2u) << main;
     auto again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
     for (std::size_t i = 0; i < 2; ++i) {
@@ -655,10 +689,6 @@ TEST(KeptRunContent, SimpleTocAndAddinFieldsAreSavedSimple) {
     auto tail = head.split_off(head.text.rfind("\uFFFC"));
     ASSERT_TRUE(tail.has_value());
     d.body = {d.body.at(0), doc::para_block(std::move(head)), doc::para_block(std::move(*tail))};
-    main = saved_main(d);
-    EXPECT_EQ(count(main, "<w:fldSimple "), 1u) << main;
-    EXPECT_EQ(count(main, R"(w:fldCharType="begin")"), 1u) << main;
-    EXPECT_EQ(count(main, R"(w:fldCharType="end")"), 1u) << main;
     again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
     ASSERT_EQ(again->body.size(), 3u);
@@ -667,10 +697,10 @@ TEST(KeptRunContent, SimpleTocAndAddinFieldsAreSavedSimple) {
     EXPECT_TRUE(again->body.at(2)->para()->objects.at(0).is<obj::FieldEnd>());
 }
 
-// Run content the model holds as the file gave it: positional tabs (a tab to a place of their own,
-// with their text a tab) and a comment's reference mark come back; a simple field whose result has
-// one formatting is a field like any other and is written as a complex field.
-TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
+// Run content the model holds as the file gave it: a comment's reference mark comes back; a
+// positional tab is read as a tab and saved as one; a simple field is a field like any other and
+// is written as a complex field.
+TEST(KeptRunContent, ReferenceMarksComeBackAndPositionalTabsAreTabs) {
     const std::string body =
         R"(<w:p><w:r><w:t>Left</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"
         R"(<w:r><w:annotationRef/></w:r><w:fldSimple w:instr=" MERGEFIELD Name "><w:r><w:t>«Name»</w:t></w:r></w:fldSimple></w:p>)";
@@ -679,24 +709,14 @@ TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
     const auto* p = d.body.at(0)->para();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(para_line(*p), "Left\t«Name»");
-    ASSERT_EQ(p->objects.size(), 3u);
-    const auto* tab = p->objects[0].as<obj::Opaque>();
-    ASSERT_NE(tab, nullptr);
-    auto where = doc::para::positional_tab_of(*tab);
-    ASSERT_TRUE(where.has_value());
-    EXPECT_EQ(where->align, doc::props::TabAlign::right);
-    EXPECT_EQ(where->leader, doc::props::TabLeader::dot);
-    EXPECT_FALSE(where->indent);
-    const auto* field = p->objects[2].as<obj::Field>();
+    ASSERT_EQ(p->objects.size(), 2u);
+    EXPECT_TRUE(p->objects[0].is<obj::Opaque>());
+    const auto* field = p->objects[1].as<obj::Field>();
     ASSERT_NE(field, nullptr);
-    EXPECT_TRUE(field->simple);
 
     std::string main = saved_main(d);
-    EXPECT_NE(
-        main.find(
-            R"(<w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"),
-        std::string::npos)
-        << main;
+    EXPECT_EQ(main.find("w:ptab"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:r><w:rPr><w:b/></w:rPr><w:tab/></w:r>)"), std::string::npos) << main;
     EXPECT_NE(main.find("<w:annotationRef/>"), std::string::npos) << main;
     EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(<w:instrText xml:space="preserve"> MERGEFIELD Name </w:instrText>)"), std::string::npos)
@@ -704,10 +724,9 @@ TEST(KeptRunContent, PositionalTabsAndReferenceMarksComeBack) {
     auto again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
     const auto& back = again->body.at(0)->para()->objects;
-    ASSERT_EQ(back.size(), 3u);
+    ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0], p->objects[0]);
-    EXPECT_EQ(back[1], p->objects[1]);
-    const auto* field_back = back[2].as<obj::Field>();
+    const auto* field_back = back[1].as<obj::Field>();
     ASSERT_NE(field_back, nullptr);
     EXPECT_EQ(field_back->instr, field->instr);
     EXPECT_EQ(field_back->result, field->result);
@@ -760,23 +779,20 @@ std::pair<std::string, std::size_t> saved_picture(const std::string& package) {
     return {"", files};
 }
 
-TEST(KeptPictureMarkup, UnchangedPictureComesBackWithLocksOutlineAndIds) {
+// A picture is saved from the model, unchanged or not: what the model does not hold (frame locks,
+// drawing ids, extensions, the picture's outline) is not written, and the picture is related to
+// the one media file written; saved again, the main part is the same.
+TEST(KeptPictureMarkup, UnchangedPictureIsWrittenFromTheModel) {
     doc::Document d = read_pictures(kept_picture("rP"));
     obj::Image* img = first_image(d);
     ASSERT_NE(img, nullptr);
-    ASSERT_TRUE(img->source.has_value());
-    EXPECT_TRUE((*img->source)->matches(*img));
-    // The kept markup names the document's media, not the file's relationship.
-    EXPECT_EQ((*img->source)->markup->xml.find("r:embed"), std::string::npos);
-    EXPECT_TRUE((*img->source)->markup->refs.empty());
 
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
-    for (const char* kept : {"<a:graphicFrameLocks noChangeAspect=\"1\"/>", "wp14:anchorId=\"1A2B3C4D\"",
-                             "<a:ext uri=\"{28A0092B-C50C-407E-A947-70E740481C1C}\"",
-                             "<a:ln w=\"12700\"><a:solidFill><a:schemeClr val=\"accent1\"/>", "name=\"cat.png\""})
-        EXPECT_NE(main.find(kept), std::string::npos) << kept << "\n" << main;
+    for (const char* left : {"graphicFrameLocks", "wp14:anchorId=\"1A2B3C4D\"",
+                             "<a:ext uri=\"{28A0092B-C50C-407E-A947-70E740481C1C}\"", "<a:ln"})
+        EXPECT_EQ(main.find(left), std::string::npos) << left << "\n" << main;
     // The picture is related to the one media file written.
     auto [rel, files] = saved_picture(*saved);
     EXPECT_EQ(files, 1u);
@@ -829,7 +845,7 @@ TEST(KeptPictureMarkup, ChangedOrMissingPictureIsWrittenFromTheModel) {
     }
 }
 
-// A group of two text boxes: the kept markup takes each box's own text, in order.
+// A group of two text boxes: each box is written with its own text, in order.
 TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     auto member = [](const std::string& id, const std::string& text) {
         return R"(<wps:wsp><wps:cNvPr id=")" + id +
@@ -848,13 +864,10 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     ASSERT_FALSE(d.body.empty());
     auto* g = d.body.at(0).make_mut().para()->objects.at(0).as<obj::Group>();
     ASSERT_NE(g, nullptr);
-    ASSERT_TRUE(g->source.has_value());
     auto stories = doc::para::InlineObject(*g).text_boxes();
     ASSERT_EQ(stories.size(), 2u);
 
     std::string main = saved_main(d);
-    EXPECT_NE(main.find("anchorCtr=\"1\""), std::string::npos) << main;
-    EXPECT_NE(main.find("<a:gradFill>"), std::string::npos) << main;
     EXPECT_LT(main.find("First box"), main.find("Second box")) << main;
     EXPECT_EQ(count(main, "<w:txbxContent>"), 2u) << main;
 
@@ -862,7 +875,6 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     doc::Document other = read_body("<w:p><w:r><w:t>Changed</w:t></w:r></w:p>");
     d.parts.at(stories[1]).blocks = other.body;
     main = saved_main(d);
-    EXPECT_NE(main.find("anchorCtr=\"1\""), std::string::npos) << main;
     EXPECT_EQ(count(main, "Second box"), 0u) << main;
     EXPECT_LT(main.find("First box"), main.find("Changed")) << main;
 
@@ -874,11 +886,11 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     ASSERT_EQ(back_boxes.size(), 2u);
     EXPECT_EQ(box_text(*back, *bg->children[1].obj.as<obj::Shape>()), "Changed");
 
-    // A moved group is written from the model.
+    // A moved group keeps its boxes' text.
     g = d.body.at(0).make_mut().para()->objects.at(0).as<obj::Group>();
     g->w += 10;
     main = saved_main(d);
-    EXPECT_EQ(main.find("anchorCtr=\"1\""), std::string::npos) << main;
+    EXPECT_NE(main.find("First box"), std::string::npos) << main;
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
@@ -998,12 +1010,9 @@ TEST(KeptFrameMarkup, ChartFrameIsWrittenWithItsOwnAttributesOnly) {
     EXPECT_TRUE(xml::parse_ns(main).has_value());
 }
 
-// A table style keeps on saving what the model does not hold of it (corner cells, second bands,
-// conditional paragraph and row properties, diagonal borders, column band size, cell spacing,
-// theme fills) while it is unchanged, and layout still sees the resolved colours. Once it is
-// changed, the model's own form is written, which has no cell spacing; markup naming a namespace
-// the part does not declare is not kept.
-TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
+// A table style is read into what the model holds of it (layout sees the resolved colours and the
+// whole-table region merged into the style) and saved from that alone, changed or not.
+TEST(TableStyleMarkup, TableStylesAreWrittenFromTheModel) {
     const std::string table_markup =
         R"(<w:tblPr><w:tblStyleRowBandSize w:val="1"/><w:tblStyleColBandSize w:val="2"/><w:tblCellSpacing w:w="15" w:type="dxa"/>)"
         R"(<w:tblBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="4472C4"/></w:tblBorders></w:tblPr>)"
@@ -1033,14 +1042,13 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
 
     // Layout sees resolved values: the header fill, the whole-table region merged into the style.
     const auto* grid = d.styles.find("Grid");
-    ASSERT_TRUE(grid && grid->table && grid->source);
+    ASSERT_TRUE(grid && grid->table);
     EXPECT_EQ(grid->table->headerFill, std::optional<doc::props::Rgb>(doc::props::Rgb{0x44, 0x72, 0xC4}));
     EXPECT_EQ(grid->table->bandSize, std::optional<std::uint32_t>(1));
     EXPECT_EQ(grid->chr.italic, std::optional<bool>(true));
     EXPECT_EQ(grid->chr.size, std::optional<float>(9.0f));
     const auto* foreign = d.styles.find("Foreign");
     ASSERT_TRUE(foreign && foreign->table);
-    EXPECT_FALSE(foreign->source);
 
     // The definition of one style in a styles part.
     auto style_of = [](const std::string& part, const std::string& id) {
@@ -1053,28 +1061,30 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     const std::string spacing = R"(<w:tblCellSpacing w:w="15" w:type="dxa"/>)";
     EXPECT_EQ(style_of(part_of_package(*saved, "word/styles.xml"), "Foreign").find(spacing), std::string::npos)
         << "the style written from the model has no spacing";
+    // Unchanged, a table style is written from the model all the same: what the model does not
+    // hold (corner cells, second bands, diagonal borders, spacing, column bands) is not written,
+    // and the whole-table region is part of the style's own properties.
     std::string out = style_of(part_of_package(*saved, "word/styles.xml"), "Grid");
-    EXPECT_NE(out.find(table_markup), std::string::npos) << out;
-    // The style's own properties are written apart from the whole-table region again.
-    EXPECT_EQ(count(out, "<w:i/>"), 1u) << out;
-    EXPECT_EQ(count(out, R"(<w:spacing w:after="0"/>)"), 1u) << out;
-    EXPECT_NE(out.find(R"(<w:pPr><w:spacing w:before="20"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr><w:tblPr>)"),
-              std::string::npos)
-        << out;
+    for (const char* left : {"nwCell", "band2Horz", "tl2br", "tblCellSpacing", "tblStyleColBandSize", "wholeTable"})
+        EXPECT_EQ(out.find(left), std::string::npos) << left << "\n" << out;
+    EXPECT_NE(out.find(R"(w:fill="4472C4")"), std::string::npos) << out;
+    EXPECT_NE(out.find(R"(<w:tblStyleRowBandSize w:val="1"/><w:tblBorders>)"), std::string::npos) << out;
     auto back = read::read(*saved);
     ASSERT_TRUE(back.has_value());
-    ASSERT_TRUE(back->styles.find("Grid"));
-    EXPECT_EQ(*back->styles.find("Grid"), *grid);
+    const auto* again = back->styles.find("Grid");
+    ASSERT_TRUE(again && again->table);
+    EXPECT_EQ(again->table->headerFill, grid->table->headerFill);
+    EXPECT_EQ(again->table->bandSize, grid->table->bandSize);
+    EXPECT_EQ(again->chr, grid->chr);
+    EXPECT_EQ(again->para, grid->para);
 
-    // A changed table style is written from the model: its colours, without what it does not hold.
+    // A changed table style is written from the model with its new colour.
     auto& list = d.styles.styles.mut();
     auto changed = std::find_if(list.begin(), list.end(), [](const auto& s) { return s.id == "Grid"; });
     changed->table->headerFill = doc::props::Rgb{1, 2, 3};
     out = style_of(part_of_package(*write::write_as(d, Flavor::Document), "word/styles.xml"), "Grid");
-    EXPECT_EQ(out.find("nwCell"), std::string::npos) << out;
     EXPECT_NE(out.find(R"(w:fill="010203")"), std::string::npos) << out;
     EXPECT_EQ(count(out, "<w:i/>"), 1u) << out;
-    EXPECT_NE(out.find(R"(<w:tblStyleRowBandSize w:val="1"/><w:tblBorders>)"), std::string::npos) << out;
 }
 
 }  // namespace

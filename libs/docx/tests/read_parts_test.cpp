@@ -199,8 +199,7 @@ TEST(ReadStyles, AttributesWithoutPrefixStandInForMissingOnes) {
 
 // A sheet repeats its table formatting over many table styles. Each style still gets what its
 // own formatting says: equal formatting reads alike (whatever else the styles hold), formatting
-// that differs in a region or in what its prefixes name does not, and the markup kept for
-// saving counts against one budget for all table styles, however alike they are.
+// that differs in a region or in what its prefixes name does not.
 TEST(ReadStyles, TableStylesOfEqualFormattingReadAlike) {
     const std::string formatting =
         R"(<w:pPr><w:spacing w:before="20"/></w:pPr><w:rPr><w:sz w:val="18"/></w:rPr>)"
@@ -233,7 +232,7 @@ TEST(ReadStyles, TableStylesOfEqualFormattingReadAlike) {
     const auto* a = d.styles.get("A");
     const auto* b = d.styles.get("B");
     const auto* c = d.styles.get("C");
-    ASSERT_TRUE(a && b && c && a->table && b->table && c->table && a->source && b->source && c->source);
+    ASSERT_TRUE(a && b && c && a->table && b->table && c->table);
     EXPECT_EQ(a->table->headerFill, (doc::props::Rgb{0xFF, 0, 0}));
     EXPECT_EQ(a->chr.italic, std::optional<bool>(true));
     EXPECT_EQ(a->chr.size, std::optional<float>(9.0f));
@@ -241,8 +240,6 @@ TEST(ReadStyles, TableStylesOfEqualFormattingReadAlike) {
     EXPECT_EQ(b->table, a->table);
     EXPECT_EQ(b->chr, a->chr);
     EXPECT_EQ(b->para, a->para);
-    EXPECT_EQ(b->source, a->source);
-    EXPECT_TRUE((*b->source)->matches(*b));
     // What is not formatting stays each style's own.
     EXPECT_EQ(b->name, "B");
     EXPECT_EQ(b->basedOn, "A");
@@ -250,38 +247,12 @@ TEST(ReadStyles, TableStylesOfEqualFormattingReadAlike) {
     EXPECT_FALSE(b->builtin);
     EXPECT_TRUE(a->builtin);
     EXPECT_EQ(c->table->headerFill, (doc::props::Rgb{0, 0xFF, 0}));
-    EXPECT_NE(c->source, a->source);
     EXPECT_EQ(c->chr, a->chr);
     const auto* bold = d.styles.get("D");
     const auto* plain = d.styles.get("E");
     ASSERT_TRUE(bold && plain && bold->table);
     EXPECT_EQ(bold->table->headerChr->bold, std::optional<bool>(true));
     EXPECT_FALSE(plain->table && plain->table->headerChr->bold);
-
-    // 300 alike table styles of about 60 kB of markup each: those within the budget keep it.
-    std::string many = part_xml("w:styles", [] {
-        const std::string caption = R"(<w:tblPr><w:tblCaption w:val=")" + std::string(60000, 'x') + R"("/></w:tblPr>)";
-        std::string styles;
-        for (int i = 0; i < 300; ++i)
-            styles += R"(<w:style w:type="table" w:styleId="T)" + std::to_string(i) + R"(">)" + caption + "</w:style>";
-        return styles;
-    }());
-    auto big = open_parts(Pkg{"<w:p/>", {{"rS", "styles", "styles.xml"}}, {{"word/styles.xml", many}}});
-    const auto* t0 = big.styles.get("T0");
-    ASSERT_TRUE(t0 && t0->source);
-    const std::size_t size = (*t0->source)->xml.size();
-    EXPECT_GT(size, 60000u);
-    std::size_t kept = 0;
-    for (int i = 0; i < 300; ++i) {
-        const auto* t = big.styles.get("T" + std::to_string(i));
-        ASSERT_TRUE(t) << i;
-        if (t->source) {
-            EXPECT_EQ(kept, static_cast<std::size_t>(i)) << "kept after one that was not";
-            EXPECT_EQ(t->source, t0->source);
-            ++kept;
-        }
-    }
-    EXPECT_EQ(kept, (std::size_t(16) << 20) / size);
 }
 
 // Styles that repeat the formatting of earlier ones as written read as they say, however the
@@ -341,7 +312,7 @@ TEST(ReadStyles, RepeatedFormattingReadsAsWritten) {
     EXPECT_FALSE(p3->builtin);
     for (const char* id : {"T2", "T4", "T5", "T6"}) {
         const auto* t = sheet.get(id);
-        ASSERT_TRUE(t && t->table && t->source) << id;
+        ASSERT_TRUE(t && t->table) << id;
         EXPECT_EQ(t->table, sheet.get("T1")->table) << id;
         EXPECT_EQ(t->chr.italic, std::optional<bool>(true)) << id;
         EXPECT_EQ(t->table->headerFill, (doc::props::Rgb{0xFF, 0, 0})) << id;
@@ -431,7 +402,7 @@ TEST(ReadStyles, FaultsInTableStylesAreThePartsOwn) {
         EXPECT_TRUE(sheet == whole) << c.what;
         if (c.faults) continue;
         const auto* t = sheet.get("T");
-        ASSERT_TRUE(t && t->table && t->table->borders && t->source) << c.what;
+        ASSERT_TRUE(t && t->table && t->table->borders) << c.what;
         EXPECT_TRUE(t->table->borders->top) << c.what;
     }
 }

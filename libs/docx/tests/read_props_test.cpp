@@ -595,27 +595,5 @@ TEST(ReadProps, MemoTellsEqualTextsUnderOtherBindingsApart) {
     }
 }
 
-// Kept markup is each element's own XML however often an equal one comes, and none for an
-// element holding names its part cannot declare.
-TEST(ReadProps, MemoKeepsEachElementsOwnMarkup) {
-    read::props::PropMemo memo;
-    const std::vector<std::string> parts = {
-        R"(<w:tcPr><w:shd w:val="clear" w:fill="FF0000"/></w:tcPr>)",
-        R"(<w:tcPr><w:shd w:val="clear" w:fill="00FF00"/></w:tcPr>)",
-        R"(<w:tblStylePr w:type="firstRow"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:fill="FF0000"/></w:tcPr></w:tblStylePr>)",
-        R"(<w:tblStylePr w:type="lastRow"><w:rPr><w:b/></w:rPr><w:tcPr><w:shd w:fill="FF0000"/></w:tcPr></w:tblStylePr>)",
-        "<w:tblPr><w:tblCaption w:val=\"" + std::string(5000, 'x') + "\"/></w:tblPr>",
-    };
-    for (int pass = 0; pass < 2; ++pass)
-        for (const auto& x : parts) {
-            const auto tree = el(x);
-            const std::string* xml = memo.kept_xml(tree);
-            ASSERT_NE(xml, nullptr) << x;
-            EXPECT_EQ(*xml, tree.to_xml()) << x << " pass " << pass;
-        }
-    const auto undeclared = el(R"(<w:tblPr xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title/></w:tblPr>)");
-    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(memo.kept_xml(undeclared), nullptr) << pass;
-}
-
 }  // namespace
 }  // namespace quirewell::docx::testing

@@ -71,7 +71,9 @@ TEST(ReadStory, RunTextAndBreaks) {
          "b"},
         {"<w:t>a</w:t><w:br w:type=\"column\"/>", "a\x0E"},
         {"<w:t>a</w:t><w:br w:type=\"textWrapping\"/><w:cr/>", "a\n\n"},
-        {"<w:tab/><w:ptab/><w:softHyphen/><w:noBreakHyphen/>", "\t\uFFFC\u00AD\u2011"},
+        // A positional tab is a tab like any other: it goes to the next tab stop.
+        {"<w:tab/><w:ptab w:relativeTo=\"margin\" w:alignment=\"right\" w:leader=\"dot\"/><w:softHyphen/><w:noBreakHyphen/>",
+         "\t\t\u00AD\u2011"},
         {"<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/>", "\uF04A"},
         {"<w:sym w:char=\"1F\"/><w:sym w:char=\"D800\"/><w:sym w:char=\"FFFC\"/><w:sym w:char=\"-41\"/>", ""},
         // A "+" sign may stand before the digits; a sign alone is no number.

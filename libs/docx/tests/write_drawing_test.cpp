@@ -617,8 +617,7 @@ TEST(WriteDrawingIds, RefusedKeptMarkupLeavesTheIdsAsTheModelGivesThem) {
     carried.extra.id = 4;
     obj::Shape connector = shape(para::ShapeKind::straightConnector);
     connector.extra.start = doc::connector::ConnEnd{4, 1};
-    Document d =
-        with_media(drawing_doc({broken(picture(10, 10)), broken(carried), broken(two_ellipses(3)), connector}));
+    Document d = with_media(drawing_doc({picture(10, 10), broken(carried), two_ellipses(3), connector}));
     ASSERT_EQ(d.next_shape_id(), 5u);
     El t = main_tree(d);
     EXPECT_EQ(drawing_ids(t), (std::vector<std::string>{"5 Picture 5", "4 Shape 4", "6 Group 6", "8 Shape 8",

@@ -178,19 +178,6 @@ void Writer::shape_object(W& w, const doc::para::InlineObject& o, const doc::pro
 
 void Writer::group_object(W& w, const obj::Group& g, const doc::props::CharProps& props, PartRels& rels,
                           std::size_t depth) {
-    if (g.source && (*g.source)->matches(g)) {
-        // Ids are taken as the model's form takes them, so that later drawings are numbered alike.
-        KeptAttempt attempt(*this);
-        std::string id = next_docpr();
-        std::vector<std::optional<std::uint32_t>> stories;
-        for (std::size_t i = 0; i < std::min(g.children.size(), kMaxMembers); ++i)
-            if (const auto* s = g.children[i].obj.as<obj::Shape>()) {
-                attempt.shape_id(s->extra.id);
-                if (s->story) stories.push_back(s->story);
-            }
-        if (kept_drawing(w, *(*g.source)->markup, g.float_, id, stories, props, rels, depth)) return;
-        attempt.give_back();
-    }
     std::string id = next_docpr();
     bool canvas = g.canvas.has_value();
     const doc::para::Float& f = g.float_;

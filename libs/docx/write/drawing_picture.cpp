@@ -24,11 +24,6 @@ void Writer::picture_object(W& w, const obj::Image& image, const doc::props::Cha
     // until it can rebuild one, the preview is written as a plain picture.
     auto file = media_files.find(image.media);
     if (file == media_files.end()) return;
-    if (image.source && (*image.source)->matches(image)) {
-        KeptAttempt attempt(*this);
-        if (kept_drawing(w, *(*image.source)->markup, image.float_, next_docpr(), {}, props, rels, 0)) return;
-        attempt.give_back();
-    }
     rev_open(w, props);
     w.open("w:r");
     rpr(w, props);

@@ -8,7 +8,6 @@
 
 #include "base/try.hpp"
 #include "docx/common/custom.hpp"
-#include "docx/common/kept_part.hpp"
 #include "docx/common/kept_theme.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
@@ -308,10 +307,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
         PartRels item_rels;
         item_rels.add(names::rel_custom_xml_props, "itemProps1.xml");
         // The package standard types a custom XML data part as plain XML, as real packages do.
-        std::string sources =
-            kept_part::part_for(d, kept_part::kSourcesKey, kept_part::sources_summary(d)).value_or(std::string());
-        if (sources.empty()) sources = sources_xml(d);
-        push_part(entries, overrides, "customXml/item1.xml", std::move(sources), names::ct_xml, std::move(item_rels));
+        push_part(entries, overrides, "customXml/item1.xml", sources_xml(d), names::ct_xml, std::move(item_rels));
         push_part(entries, overrides, "customXml/itemProps1.xml", source_props_xml(), names::ct_custom_xml_props, {});
     }
 

@@ -477,57 +477,14 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         close_link();
         for (; open_tags > down_to; --open_tags) w.raw(smart_tag::close_markup());
     };
-    // A simple field held as a range is written as one around its result where its end is in
-    // this paragraph, no content control begins or ends in between, and no tracked change holds
-    // it (tracked changes hold only runs); a smart tag begun in its result ends with it.
-    std::vector<bool> simple_start(pieces.size()), simple_end(pieces.size());
-    {
-        std::vector<std::size_t> starts;
-        for (std::size_t k = 0; k < pieces.size(); ++k) {
-            if (pieces[k].kind != PieceKind::object) continue;
-            const para::InlineObject& o = *pieces[k].obj;
-            if (is_control_marker(o)) {
-                starts.clear();
-            } else if (o.is<para::obj::FieldStart>()) {
-                starts.push_back(k);
-            } else if (o.is<para::obj::FieldEnd>() && !starts.empty()) {
-                std::size_t b = starts.back();
-                starts.pop_back();
-                const CharProps& bp = *pieces[b].props;
-                const CharProps& ep = *pieces[k].props;
-                if (pieces[b].obj->as<para::obj::FieldStart>()->simple && !bp.ins && !bp.del && !ep.ins && !ep.del)
-                    simple_start[b] = simple_end[k] = true;
-            }
-        }
-    }
-    std::vector<std::size_t> simple_tags;  // the smart tags open where each simple field began
     std::size_t i = 0;
     while (i < pieces.size()) {
         const Piece& piece = pieces[i];
-        if (simple_start[i]) {
-            const auto* fs = piece.obj->as<para::obj::FieldStart>();
-            close_link();
-            std::string instr = " ";
-            instr.append(base::trim_white_space(fs->instr)).append(" ");
-            Attrs attrs{{"w:instr", instr}};
-            if (fs->locked) attrs.emplace_back("w:fldLock", "1");
-            w.open("w:fldSimple", attrs);
-            simple_tags.push_back(open_tags);
-            ++i;
-            continue;
-        }
-        if (simple_end[i]) {
-            close_tags(simple_tags.empty() ? 0 : simple_tags.back());
-            if (!simple_tags.empty()) simple_tags.pop_back();
-            w.close("w:fldSimple");
-            ++i;
-            continue;
-        }
         if (const auto* op = piece.kind == PieceKind::object ? piece.obj->as<para::obj::Opaque>() : nullptr;
             op && (smart_tag::is_start(*op) || smart_tag::is_end(*op))) {
             close_link();
             if (smart_tag::is_end(*op)) {
-                if (open_tags > (simple_tags.empty() ? 0 : simple_tags.back())) {
+                if (open_tags > 0) {
                     w.raw(smart_tag::close_markup());
                     --open_tags;
                 }

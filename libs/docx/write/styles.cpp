@@ -59,25 +59,17 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
     }
     if (s.quick) w.empty("w:qFormat");
     if (s.locked) w.empty("w:locked");
-    // A table style still as it was read goes back with the markup it was read with; its own
-    // paragraph and character properties are written apart from its whole-table region again.
-    const styles::TableStyleSource* kept =
-        s.kind == styles::StyleKind::table && s.source && (*s.source)->matches(s) ? &**s.source : nullptr;
-    const doc::props::ParaProps& para = kept ? *kept->ownPara : s.para;
-    const CharProps& chr = kept ? *kept->ownChr : s.chr;
-    if (s.kind != styles::StyleKind::character && !(para == doc::props::ParaProps{})) {
+    if (s.kind != styles::StyleKind::character && !(s.para == doc::props::ParaProps{})) {
         w.open("w:pPr");
-        hooks::ppr_inner(w, para, false, std::nullopt);
+        hooks::ppr_inner(w, s.para, false, std::nullopt);
         w.close("w:pPr");
     }
-    if (s.kind != styles::StyleKind::numbering && !chr.formatting().is_empty()) {
+    if (s.kind != styles::StyleKind::numbering && !s.chr.formatting().is_empty()) {
         w.open("w:rPr");
-        hooks::rpr_inner(w, chr);
+        hooks::rpr_inner(w, s.chr);
         w.close("w:rPr");
     }
-    if (kept) {
-        w.raw(kept->xml);
-    } else if (s.table) {
+    if (s.table) {
         const styles::TableStyleParts& t = *s.table;
         if (t.bandSize || t.borders || t.cellMargins) {
             w.open("w:tblPr");

@@ -62,7 +62,7 @@ doc::SharedBlock para(const char* style, const char* field = nullptr) {
     doc::para::Paragraph p;
     (void)p.insert_text(0, "Text", {});
     if (style) p.props.mut().style = style;
-    if (field) (void)p.insert_object(p.text.size(), doc::para::obj::Field{field, "", false, false, "", true}, {});
+    if (field) (void)p.insert_object(p.text.size(), doc::para::obj::Field{field, "", false, false, ""}, {});
     return doc::para_block(std::move(p));
 }
 

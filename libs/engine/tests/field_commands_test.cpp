@@ -26,10 +26,10 @@ protected:
         load("A and  x\nsee outer 7 end");
         s.doc.core.creator = "Ann";
         auto& p0 = edit_para(0);
-        ASSERT_TRUE(p0.insert_object(6, obj::Field{"AUTHOR", "", false, false, "", true}, {}));
+        ASSERT_TRUE(p0.insert_object(6, obj::Field{"AUTHOR", "", false, false, ""}, {}));
         doc::props::CharProps bold;
         bold.bold = true;
-        ASSERT_TRUE(p0.insert_object(1, obj::Field{"DATE", "19 December", false, false, "", true}, bold));
+        ASSERT_TRUE(p0.insert_object(1, obj::Field{"DATE", "19 December", false, false, ""}, bold));
         auto& p1 = edit_para(1);
         ASSERT_TRUE(p1.insert_object(11, obj::FieldEnd{}, {}));  // after "7": REF end
         ASSERT_TRUE(p1.insert_object(11, obj::FieldEnd{}, {}));  // PAGE end
@@ -99,7 +99,7 @@ TEST_F(FieldCommands, AControlLockedAgainstEditingKeepsItsField) {
     auto& p = edit_para(0);
     p = doc::para::Paragraph::with_text("abef", {});
     ASSERT_TRUE(p.insert_object(2, obj::ControlEnd{}, {}));
-    ASSERT_TRUE(p.insert_object(2, obj::Field{"AUTHOR", "", false, false, "", true}, {}));
+    ASSERT_TRUE(p.insert_object(2, obj::Field{"AUTHOR", "", false, false, ""}, {}));
     obj::ControlStart start;
     start.control = doc::control::ContentControl(doc::control::ControlKind::richText);
     start.control->lock = doc::control::ControlLock::contentLocked;

@@ -22,7 +22,7 @@ protected:
         auto& p = edit_para(0);
         ASSERT_TRUE(p.insert_object(6, obj::FieldEnd{}, {}));
         ASSERT_TRUE(p.insert_object(5, obj::FieldStart{"PAGE", false}, {}));
-        ASSERT_TRUE(p.insert_object(2, obj::Field{"DATE", "today", true, true, "", true}, {}));
+        ASSERT_TRUE(p.insert_object(2, obj::Field{"DATE", "today", true, true, ""}, {}));
     }
     static json at(uint64_t off) { return json{{"story", "body"}, {"path", json::array({0})}, {"off", off}}; }
 };

@@ -66,21 +66,13 @@ Raster flat(std::uint32_t w, std::uint32_t h, picture::ops::Rgba colour = {40, 1
     return img;
 }
 
-// The document without the media entries no picture shows, without the markup each picture
-// was read from and without the package parts carried through unread (which a save rewrites):
-// what a save and a reopening keep.
+// The document without the media entries no picture shows and without the package parts carried
+// through unread (which a save rewrites): what a save and a reopening keep.
 doc::Document comparable(const doc::Document& d) {
     Session t{d};
     std::set<std::string> shown;
-    for (const auto& [pos, o] : cmd::objects::all_objects(t)) {
-        if (!o.as<doc::para::obj::Image>()) continue;
-        const auto edited = cmd::objects::edit_obj(t, pos, [&](doc::para::InlineObject& obj) {
-            auto* pic = obj.as<doc::para::obj::Image>();
-            pic->source.reset();
-            shown.insert(pic->media);
-        });
-        EXPECT_TRUE(edited);
-    }
+    for (const auto& [pos, o] : cmd::objects::all_objects(t))
+        if (const auto* pic = o.as<doc::para::obj::Image>()) shown.insert(pic->media);
     std::erase_if(t.doc.media, [&](const auto& entry) { return !shown.count(entry.first); });
     t.doc.passthrough.clear();
     return t.doc;

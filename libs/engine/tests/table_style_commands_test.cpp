@@ -263,11 +263,8 @@ TEST_F(TableStyleCommands, CreatedStyleSurvivesDocx) {
     EXPECT_EQ(t->props->look, table().props->look);
     EXPECT_EQ(texts_of(*t), texts());
     EXPECT_EQ(*t, table()) << "the same table read back";
-    // The style reads back as it was made, apart from the markup the reader keeps.
-    auto made = *s.doc.styles.get("Ledger");
-    auto read = *st;
-    read.source.reset();
-    EXPECT_EQ(read, made);
+    // The style reads back as it was made.
+    EXPECT_EQ(*st, *s.doc.styles.get("Ledger"));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
     const std::string out =

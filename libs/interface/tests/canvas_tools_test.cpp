@@ -546,7 +546,7 @@ TEST(CanvasContextMenu, TheContentsOfferTheirOwnUpdateAndFieldsTheirs) {
         if (styles[i]) p.props.mut().style = styles[i];
     }
     (void)doc::unshare(d.body[0]).para()->insert_object(
-        8, doc::para::obj::Field{R"(TOC \o "1-3" \h)", "", false, false, "", true}, {});
+        8, doc::para::obj::Field{R"(TOC \o "1-3" \h)", "", false, false, ""}, {});
     doc::para::Paragraph& body = *doc::unshare(d.body[3]).para();
     (void)body.insert_object(0, doc::para::obj::FieldEnd{}, {});
     (void)body.insert_object(0, doc::para::obj::FieldStart{"PAGE", false}, {});

@@ -167,7 +167,7 @@ TEST(MailMergeDialogs, EditFieldCodeShowsTheCodeOfTheFieldAtTheCaret) {
     MergeShell s;
     auto para = s.app.session->doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(para);
-    ASSERT_TRUE((*para)->insert_object(4, doc::para::obj::Field{"AUTHOR \\* Upper", "", false, false, "", true}, {}));
+    ASSERT_TRUE((*para)->insert_object(4, doc::para::obj::Field{"AUTHOR \\* Upper", "", false, false, ""}, {}));
     s.app.session->selection = engine::Selection::caret(doc::Pos::body(0, 5));
     EXPECT_EQ(s.open("editFieldCode"),
               Json::parse(R"({"dialog": "fieldCode", "code": "AUTHOR \\* Upper", "edit": true, "message": ""})"));

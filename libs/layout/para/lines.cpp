@@ -159,8 +159,6 @@ private:
     void take_segment(Seg s, bool from_queue, float T);
     void close_band();
     Stop next_stop(float x) const;
-    // The stop of the tab cluster k: its own place for a positional tab, else the next stop.
-    Stop stop_for(std::size_t k, float x) const;
     void place_label();
     void tab(std::size_t k);
     // The advance of the pending tab with clusters up to `end` (exclusive) after it.
@@ -344,14 +342,7 @@ Stop LineBreaker::next_stop(float x) const {
         if (s.pos > t && (!cand || s.pos < cand->pos)) cand = &s;
     if (rp_.indentFirst < 0 && rp_.indentLeft > t && (!cand || cand->pos > rp_.indentLeft))
         return {rp_.indentLeft, TabAlign::left, TabLeader::none};
-    if (cand) {
-        // A right tab at or past the column's right edge ends its text at that edge: a stop set
-        // for a wider page or a single column keeps its leader and its text on the page, where
-        // taken as it stands it would put the text after it (a contents entry's page number)
-        // beyond the column and off the page.
-        if (cand->align == TabAlign::right && cand->pos > W_) return {W_, TabAlign::right, cand->leader};
-        return {cand->pos, cand->align, cand->leader};
-    }
+    if (cand) return {cand->pos, cand->align, cand->leader};
     float I = def_tab_;
     float p = x < -0.01f ? std::ceil((x - 0.01f) / I) * I : (std::floor((x + 0.01f) / I) + 1) * I;
     return {std::min(p, 1000000.0f), TabAlign::left, TabLeader::none};
@@ -421,21 +412,9 @@ void LineBreaker::resolve_pending(std::size_t end) {
     pending_.reset();
 }
 
-Stop LineBreaker::stop_for(std::size_t k, float x) const {
-    for (const PosTab& p : pl_.extras().pos_tabs) {
-        if (p.cluster != k) continue;
-        // Between the margins or the indents; a left tab already passed goes nowhere.
-        float lo = p.indent ? rp_.indentLeft : 0.0f;
-        float hi = p.indent ? R_ : W_;
-        float pos = p.align == TabAlign::center ? (lo + hi) / 2 : p.align == TabAlign::right ? hi : lo;
-        return {std::max(pos, p.align == TabAlign::left ? x : pos), p.align, p.leader};
-    }
-    return next_stop(x);
-}
-
 void LineBreaker::tab(std::size_t k) {
     resolve_pending(k);
-    Stop st = stop_for(k, x_);
+    Stop st = next_stop(x_);
     xs_.push_back(x_);
     float adv = 0;
     bool first = xs_.size() == 1;

@@ -9,7 +9,6 @@
 #include "doc/model/block.hpp"
 #include "doc/model/clearing_break.hpp"
 #include "doc/model/form_field.hpp"
-#include "doc/model/positional_tab.hpp"
 #include "layout/fields.hpp"
 #include "layout/fields_internal.hpp"
 #include "layout/math/math_layout.hpp"
@@ -273,12 +272,6 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         return;
     }
     if (const auto* op = o.as<obj::Opaque>()) {
-        if (auto tab = doc::para::positional_tab_of(*op)) {
-            out.extras_mut().pos_tabs.push_back({b.clusters.size(), tab->align, tab->indent, tab->leader});
-            marker(b, start, rc);
-            b.clusters.back().kind = ClKind::Tab;
-            return;
-        }
         if (auto clear = doc::para::clearing_break_of(*op)) {
             marker(b, start, rc);
             b.clusters.back().kind = ClKind::LineBreak;

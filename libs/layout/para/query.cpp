@@ -34,7 +34,7 @@ std::size_t list_bytes(const ChunkList<S>& v) {
 bool ParaExtras::empty() const {
     return notes.empty() && !drop_cap && drop_cap_w == 0 && hyph_after.empty() && bidi_levels.empty() &&
            maths.empty() && rubies.empty() && displays.empty() && left_out.empty() && shown.empty() &&
-           enclosures.empty() && pos_tabs.empty() && clears.empty();
+           enclosures.empty() && clears.empty();
 }
 
 MarkList::MarkList(std::span<const Issue> marks) {
@@ -110,8 +110,7 @@ std::size_t ParaLayout::bytes() const {
         const ParaExtras& e = *extras_;
         n += sizeof(ParaExtras) + list_bytes(e.notes) + list_bytes(e.hyph_after) + list_bytes(e.bidi_levels) +
              list_bytes(e.maths) + list_bytes(e.rubies) + list_bytes(e.displays) + list_bytes(e.left_out) +
-             list_bytes(e.shown) + list_bytes(e.enclosures) + list_bytes(e.pos_tabs) + list_bytes(e.clears) +
-             (e.drop_cap ? sizeof(DropCap) : 0);
+             list_bytes(e.shown) + list_bytes(e.enclosures) + list_bytes(e.clears) + (e.drop_cap ? sizeof(DropCap) : 0);
     }
     for (const Line& l : lines) n += l.xs.heap_bytes() + l.extras_bytes();
     return n;

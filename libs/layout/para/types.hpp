@@ -563,15 +563,6 @@ private:
 
 static_assert(sizeof(MarkList) == sizeof(void*));
 
-// A positional tab's cluster and where it goes: the left edge, middle or right edge of the text
-// area (`indent` false) or of the space between the indents.
-struct PosTab {
-    std::size_t cluster = 0;
-    doc::props::TabAlign align = doc::props::TabAlign::left;
-    bool indent = false;
-    doc::props::TabLeader leader = doc::props::TabLeader::none;
-};
-
 // A line break that clears floating objects: the cluster that ends the line, and the sides below
 // whose objects the next line goes.
 struct ClearingBreak {
@@ -598,9 +589,8 @@ struct ParaExtras {
     SideList<ByteRange> left_out;
     SideList<Shown> shown;
     SideList<std::pair<std::size_t, Enclosed>> enclosures;
-    // What files say beyond the result's own members: positional tabs and clearing breaks,
-    // which the page layout and drawing need to place the text as the file's program does.
-    SideList<PosTab> pos_tabs;
+    // What files say beyond the result's own members: clearing breaks, which the page layout
+    // needs to place the text as the file's program does.
     SideList<ClearingBreak> clears;
 
     // Whether every list is empty.

@@ -2,7 +2,6 @@
 #include "support.hpp"
 
 #include "doc/model/clearing_break.hpp"
-#include "doc/model/positional_tab.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -276,36 +275,22 @@ TEST_F(Lines, DefaultTabStops) {
     EXPECT_FLOAT_EQ(lay(para10("a\tb"), 300).line_xs(0)[2], 36);
 }
 
-// A positional tab goes to its own place between the margins or the indents, whatever the stops.
-TEST_F(Lines, PositionalTabsGoToTheirPlace) {
+// A tab takes the next stop however it was written in the file: DiffFirstPageHeadFoot's header and
+// footer put their middle and right columns at the Header and Footer styles' stops (a centre stop
+// at 234 pt and a right stop at 468 pt on a 468 pt wide text area), where the reference shows
+// them: centred on the page and ending at the right margin.
+TEST_F(Lines, HeaderColumnsGoToTheStylesStops) {
     using doc::props::TabAlign;
-    struct Case {
-        TabAlign align;
-        bool indent;
-        float left, right;
-        float want;  // x of the letter after the tab
-    } cases[] = {
-        {TabAlign::right, false, 0, 0, 295},     // ends at the right margin
-        {TabAlign::center, false, 0, 0, 147.5},  // centred on the text area
-        {TabAlign::right, true, 0, 20, 275},     // ends at the right indent
-        {TabAlign::center, true, 40, 20, 157.5},
-        {TabAlign::left, true, 36, 0, 41},  // the left indent is already behind the text
-        {TabAlign::left, false, 0, 0, 5},
-    };
-    for (const Case& c : cases) {
-        auto p = para10("ab");
-        doc::para::PositionalTab tab;
-        tab.align = c.align;
-        tab.indent = c.indent;
-        ASSERT_TRUE(p.insert_object(1, doc::para::positional_tab_object(tab), test::size10()));
-        p.props.mut().indentLeft = c.left;
-        p.props.mut().indentRight = c.right;
-        p.props.mut().tabs = std::vector<doc::props::TabStop>{{100, TabAlign::left, doc::props::TabLeader::none}};
-        auto pl = lay(p, 300);
-        ASSERT_EQ(pl.lines.size(), 1u);
-        ASSERT_GE(pl.lines[0].xs.size(), 3u);
-        EXPECT_FLOAT_EQ(pl.line_xs(0)[2], c.want) << static_cast<int>(c.align) << " " << c.indent;
-    }
+    auto p = para10("ab\tcd\tef");
+    p.props.mut().tabs = std::vector<doc::props::TabStop>{{234, TabAlign::center, doc::props::TabLeader::none},
+                                                          {468, TabAlign::right, doc::props::TabLeader::none}};
+    auto pl = lay(p, 468);
+    ASSERT_EQ(pl.lines.size(), 1u);
+    const auto xs = pl.line_xs(0);
+    ASSERT_EQ(xs.size(), 9u);
+    EXPECT_FLOAT_EQ(xs[3], 229) << "the middle column is centred on 234";
+    EXPECT_FLOAT_EQ(xs[6], 458) << "the right column ends at 468";
+    EXPECT_FLOAT_EQ(xs[8], 468);
 }
 
 // Text after a right tab ends at the stop, after a centre tab it is centred on it, and after a
@@ -386,20 +371,20 @@ TEST_F(Lines, OnlyLinesWithLeadersOrAVisualOrderHoldTheirLists) {
     }
 }
 
-// A right tab past the column's right edge (a stop set for a wider page, or for the whole
-// width of a page now in columns) ends its text at the edge, leader and all.
-TEST_F(Lines, RightTabPastTheRightEdgeEndsAtTheEdge) {
+// A right tab stop is taken as it stands, past the column's right edge too: the text after it
+// ends at the stop, leader and all.
+TEST_F(Lines, RightTabEndsItsTextAtTheStop) {
     using doc::props::TabAlign;
     using doc::props::TabLeader;
     struct Case {
         float stop, width, indent_right;
         float want;  // x of the end of "12"
     } cases[] = {
-        {500, 300, 0, 300},   // past the edge
+        {500, 300, 0, 500},   // past the edge
         {300, 300, 0, 300},   // at the edge
-        {290, 300, 0, 290},   // inside: its own place
-        {290, 300, 20, 290},  // in the right indent: its own place
-        {500, 300, 20, 300},  // past the edge with a right indent: the edge
+        {290, 300, 0, 290},   // inside
+        {290, 300, 20, 290},  // in the right indent
+        {500, 300, 20, 500},  // past the edge with a right indent
     };
     for (const Case& c : cases) {
         auto p = para10("Heading\t12");
@@ -756,11 +741,8 @@ TEST_F(Lines, WhiteSpaceAtTheLineEndAndBeforeATabTakesTheParagraphLevel) {
     EXPECT_EQ(vis[5].level, 0);
     EXPECT_EQ(vis[6].level, 0);
 
-    // "אב ⇥ג" with a positional tab: the space before the tab stays before it.
-    auto p = para10("\xD7\x90\xD7\x91 \xD7\x92");
-    doc::para::PositionalTab tab;
-    tab.align = doc::props::TabAlign::left;
-    ASSERT_TRUE(p.insert_object(5, doc::para::positional_tab_object(tab), test::size10()));
+    // "אב ⇥ג" with a tab: the space before the tab stays before it.
+    auto p = para10("\xD7\x90\xD7\x91 \t\xD7\x92");
     auto pl = lay(p, 300);
     const auto& line = pl.lines.at(0).extras().vis;
     ASSERT_EQ(line.size(), 5u);

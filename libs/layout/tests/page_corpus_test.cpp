@@ -1,5 +1,6 @@
 // Real documents other programs wrote, laid out and compared with the page counts an
 // independent office suite gives them.
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -172,6 +173,61 @@ TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {
     };
     walk(display::page_display(doc, laid.pages[0], {}));
     EXPECT_EQ(shaded.size(), 5u);
+}
+
+// The shapes a page draws, in the order they are drawn (inside graphics and turned groups too).
+std::vector<display::Shape> drawn_shapes(const doc::Document& doc, const Page& page) {
+    std::vector<display::Shape> out;
+    std::function<void(const display::DrawList&)> walk = [&](const display::DrawList& list) {
+        for (const auto& cmd : list) {
+            if (const auto* s = std::get_if<display::Shape>(&cmd)) out.push_back(*s);
+            if (const auto* g = std::get_if<display::Graphic>(&cmd)) walk(g->items);
+            if (const auto* sp = std::get_if<display::Spun>(&cmd)) walk(sp->items);
+        }
+    };
+    walk(display::page_display(doc, page, {}));
+    return out;
+}
+
+// Where the first shape of size w × h stands in `shapes`, or the count when none is.
+std::size_t shape_sized(const std::vector<display::Shape>& shapes, float w, float h) {
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        if (std::fabs(shapes[i].rect.w - w) < 0.1f && std::fabs(shapes[i].rect.h - h) < 0.1f) return i;
+    return shapes.size();
+}
+
+// The cover page of test_2006ml holds the dark abstract box (226.45 × 237.6 pt) before the tall
+// white frame (244.8 × 554.4 pt) that it stands on; only the boxes' stacking numbers put the
+// dark box in front, as the reference draws it. Drawn in the order of the file, the frame would
+// hide it.
+TEST(PageCorpus, TheCoverPageBoxesStandInTheirStackingOrder) {
+    const doc::Document doc = fixture("test_2006ml.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    const auto shapes = drawn_shapes(doc, laid.pages[0]);
+    const std::size_t dark = shape_sized(shapes, 226.45f, 237.6f);
+    const std::size_t frame = shape_sized(shapes, 244.8f, 554.4f);
+    ASSERT_LT(dark, shapes.size());
+    ASSERT_LT(frame, shapes.size());
+    EXPECT_GT(dark, frame) << "the abstract box is drawn over the frame";
+}
+
+// The backdrop of the same cover page (495.3 × 640.2 pt, behind the text) is filled with its
+// two-stop gradient, light at the top and darker below as in the reference, not with one colour.
+TEST(PageCorpus, TheCoverPageBackdropKeepsItsGradient) {
+    const doc::Document doc = fixture("test_2006ml.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    const auto shapes = drawn_shapes(doc, laid.pages[0]);
+    const std::size_t backdrop = shape_sized(shapes, 495.3f, 640.2f);
+    ASSERT_LT(backdrop, shapes.size());
+    ASSERT_TRUE(shapes[backdrop].gradient);
+    const auto& stops = (*shapes[backdrop].gradient)->stops;
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_FALSE(stops.front().color == stops.back().color);
+    EXPECT_EQ((*shapes[backdrop].gradient)->angle.value_or(90.0f), 90.0f) << "top to bottom";
 }
 
 // The text of the first paragraph with any of the header a page shows; empty without one.
