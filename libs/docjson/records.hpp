@@ -545,7 +545,7 @@ struct Record<d::para::obj::Shape> {
         via(
             "effects", +[](const O& o) -> const d::effects::ShapeEffects& { return o.effects; },
             +[](O& o) -> d::effects::ShapeEffects& { return o.effects; },
-            [](const d::effects::ShapeEffects& e) { return e.is_empty(); }),
+            [](const d::effects::ShapeEffects& e) { return e == d::effects::ShapeEffects{}; }),
         via(
             "extra", +[](const O& o) -> const d::para::ShapeExtra& { return o.extra; },
             +[](O& o) -> d::para::ShapeExtra& { return o.extra; },
