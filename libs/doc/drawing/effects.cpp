@@ -53,11 +53,10 @@ std::optional<Shadow> Shadow::preset(std::string_view name) {
         std::string_view name;
         float angle, distance, blur;
     };
-    static constexpr P kPresets[] = {{"offsetBottomRight", 45, 3, 4}, {"offsetBottom", 90, 3, 4},
-                                     {"offsetBottomLeft", 135, 3, 4}, {"offsetRight", 0, 3, 4},
-                                     {"offsetCenter", 45, 0, 5},      {"offsetLeft", 180, 3, 4},
-                                     {"offsetTopRight", 315, 3, 4},   {"offsetTop", 270, 3, 4},
-                                     {"offsetTopLeft", 225, 3, 4}};
+    static constexpr P kPresets[] = {
+        {"offsetBottomRight", 45, 3, 4}, {"offsetBottom", 90, 3, 4}, {"offsetBottomLeft", 135, 3, 4},
+        {"offsetRight", 0, 3, 4},        {"offsetCenter", 45, 0, 5}, {"offsetLeft", 180, 3, 4},
+        {"offsetTopRight", 315, 3, 4},   {"offsetTop", 270, 3, 4},   {"offsetTopLeft", 225, 3, 4}};
     for (const P& p : kPresets) {
         if (p.name != name) continue;
         Shadow s;
