@@ -58,6 +58,8 @@ struct Float {
     bool hidden = false;
     // Where the object stands among the floating objects of its layer (behind the text, or in
     // front of it): higher numbers are drawn over lower ones; absent keeps the anchoring order.
+    // Without it overlapping objects stack in anchoring order, and a file's shape drawn on top
+    // ends up hidden under the one it covers (test_2006ml's cover box under a white rectangle).
     std::optional<std::uint32_t> relativeHeight;
 
     // `effect` with each side 0 when not finite and limited to 0 to 1,584 pt.

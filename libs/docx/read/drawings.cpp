@@ -232,6 +232,8 @@ Float anchor_float(const El& anchor) {
     f.distBottom = emu(anchor, "distB", 0, 1584);
     // Read for the stacking of overlapping floats: without it a cover page's frame is drawn over
     // the boxes meant to lie on it, hiding their fill and text.
+    // The stacking number is read: without it overlapping shapes would stack in anchoring order,
+    // hiding the ones the file puts on top (test_2006ml's cover).
     if (auto a = anchor.attr("relativeHeight"))
         if (auto rh = units::int_(*a)) f.relativeHeight = std::uint32_t(std::clamp<std::int64_t>(*rh, 0, UINT32_MAX));
     return f;
