@@ -17,7 +17,7 @@ namespace {
 std::vector<wrap::BoxPoint> disc_cell_corners(int n) {
     std::vector<wrap::BoxPoint> pts;
     const double r = n / 2.0;
-    const int cell = wrap::WrapPolygon::kUnit / n;
+    const int cell = 21600 / n;  // 21,600 box units span the box
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             if (std::hypot(x + 0.5 - r, y + 0.5 - r) > r) continue;

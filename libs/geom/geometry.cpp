@@ -16,6 +16,9 @@ Rect Rect::expand(float m) const {
     };
 }
 
+namespace {
+
+// `deg` reduced to [0, 360); 0 for a non-finite angle.
 float normalize_degrees(float deg) {
     if (!std::isfinite(deg)) return 0;
     float r = std::fmod(deg, 360.0f);
@@ -24,6 +27,8 @@ float normalize_degrees(float deg) {
     if (!(r < 360.0f)) r = 0;
     return r;
 }
+
+}  // namespace
 
 Spin::Spin(float deg, bool flip_h, bool flip_v) : deg(normalize_degrees(deg)), flip_h(flip_h), flip_v(flip_v) {}
 
@@ -46,15 +51,6 @@ std::array<float, 6> Spin::matrix(float cx, float cy) const {
     cx = base::finite_or_zero(cx);
     cy = base::finite_or_zero(cy);
     return {a, b, c, d, cx - (a * cx + c * cy), cy - (b * cx + d * cy)};
-}
-
-Point Spin::map(Point p, Point centre) const {
-    float dx = p.x - centre.x, dy = p.y - centre.y;
-    if (flip_h) dx = -dx;
-    if (flip_v) dy = -dy;
-    const float theta = normalize_degrees(deg) * 0.017453292f;
-    const float cos_t = std::cos(theta), sin_t = std::sin(theta);
-    return {centre.x + cos_t * dx - sin_t * dy, centre.y + sin_t * dx + cos_t * dy};
 }
 
 }  // namespace quirewell::geom

@@ -47,13 +47,6 @@ struct Spin {
     // The affine transform {a, b, c, d, e, f} that mirrors and then rotates about (cx, cy),
     // mapping (x, y) to (a·x + c·y + e, b·x + d·y + f).
     std::array<float, 6> matrix(float cx, float cy) const;
-
-    // The spin mapping of `p` about `centre`: mirrored first, then turned clockwise on the page
-    // by the reduced angle.
-    Point map(Point p, Point centre) const;
 };
-
-// `deg` reduced to [0, 360); 0 for a non-finite angle.
-float normalize_degrees(float deg);
 
 }  // namespace quirewell::geom

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include "base/ascii.hpp"
@@ -122,15 +123,23 @@ char Region::decimal() const {
     return '.';
 }
 
-Region Region::from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale) {
+namespace detail {
+
+// The region over a given variable lookup and source of the system locale tag (none when the
+// system reports none), which is asked only when neither LC_NUMERIC nor LANG names a locale.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+using LocaleSource = std::function<std::optional<std::string>()>;
+Region from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale);
+
+Region from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale) {
     auto usable = [&](const char* name) -> std::optional<std::string> {
         // A value that is not UTF-8 names no locale this program can read.
         auto v = env(name);
         if (v && base::utf8::valid(*v) && region::usable_locale(*v)) return v;
         return std::nullopt;
     };
-    if (auto v = usable("QUIREWELL_REGION")) return from_tag(*v);
-    if (auto v = usable("LC_ALL")) return from_tag(*v);
+    if (auto v = usable("QUIREWELL_REGION")) return Region::from_tag(*v);
+    if (auto v = usable("LC_ALL")) return Region::from_tag(*v);
     std::string base_tag;
     if (auto v = usable("LC_NUMERIC")) {
         base_tag = *v;
@@ -141,13 +150,15 @@ Region Region::from_locale_vars(const EnvLookup& env, const LocaleSource& system
     }
     const auto paper_tag = usable("LC_PAPER");
     const auto measurement_tag = usable("LC_MEASUREMENT");
-    return from_tag(base_tag).with_paper_and_measurement(
+    return Region::from_tag(base_tag).with_paper_and_measurement(
         paper_tag ? std::optional<std::string_view>(*paper_tag) : std::nullopt,
         measurement_tag ? std::optional<std::string_view>(*measurement_tag) : std::nullopt);
 }
 
+}  // namespace detail
+
 Region Region::from_locale_vars() {
-    return from_locale_vars(
+    return detail::from_locale_vars(
         [](const char* name) -> std::optional<std::string> {
             const char* v = std::getenv(name);
             if (v == nullptr) return std::nullopt;

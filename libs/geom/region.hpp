@@ -1,7 +1,6 @@
 #pragma once
 // Regional defaults: paper size, measurement system and decimal separator, taken from a
 // locale tag or, at start, from the environment.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,12 +44,6 @@ struct Region {
     // The region of the process's environment and locale, used at start when no region
     // preference is set.
     static Region from_locale_vars();
-
-    // The same over a given variable lookup and source of the system locale tag (none when the
-    // system reports none), which is asked only when neither LC_NUMERIC nor LANG names a locale.
-    using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
-    using LocaleSource = std::function<std::optional<std::string>()>;
-    static Region from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale);
 };
 
 namespace region {

@@ -13,6 +13,13 @@ namespace quirewell::geom {
 
 namespace {
 
+// Points per unit of the units a typed length may name.
+constexpr float points_per_inch = 72.0f;
+constexpr float points_per_centimeter = 28.346457f;
+constexpr float points_per_millimeter = 2.8346457f;
+constexpr float points_per_pica = 12.0f;
+constexpr float points_per_pixel = 0.75f;
+
 struct UnitInfo {
     float points;
     std::string_view suffix;

@@ -41,13 +41,6 @@ struct Unit {
     std::string format_with(char32_t decimal, float pt) const;
 };
 
-// Points per unit of the units a typed length may name.
-inline constexpr float points_per_inch = 72.0f;
-inline constexpr float points_per_centimeter = 28.346457f;
-inline constexpr float points_per_millimeter = 2.8346457f;
-inline constexpr float points_per_pica = 12.0f;
-inline constexpr float points_per_pixel = 0.75f;
-
 // A typed length ("2,5 cm", "1in", "12") in points; a bare number is in `default_unit`.
 // Nothing when the text is not a length.
 std::optional<float> parse_measure(std::string_view text, Unit default_unit);

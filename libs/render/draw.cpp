@@ -813,7 +813,7 @@ void Painter::Impl::shape(const ld::Shape& s, const Affine& t) {
         cairo_fill(cr);
         cairo_pattern_destroy(pat);
     };
-    if (!fx.is_empty() && (filled || stroked)) {
+    if (fx != doc::effects::ShapeEffects{} && (filled || stroked)) {
         const double e = std::isfinite(s.stroke_width) ? std::clamp(double(s.stroke_width), 0.25, 200.0) : 0.75;
         auto band = [&](double g, double dx, double dy, Rgb c, double alpha) {
             if (filled) {

@@ -52,7 +52,7 @@ std::optional<geom::Point> site_point(para::ShapeKind kind, const geom::Rect& bo
     if (index >= s.size()) return std::nullopt;
     const geom::Point p{s[index].x + box.x, s[index].y + box.y};
     const geom::Point c{box.x + box.w / 2, box.y + box.h / 2};
-    const float theta = geom::normalize_degrees(spin.deg) * kRadians;
+    const float theta = geom::Spin(spin.deg).deg * kRadians;
     const float fx = spin.flip_h ? -1.0f : 1.0f;
     const float fy = spin.flip_v ? -1.0f : 1.0f;
     const float dx = p.x - c.x, dy = p.y - c.y;

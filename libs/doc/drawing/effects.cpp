@@ -11,6 +11,9 @@ float clamp_or(float v, float lo, float hi, float d) {
     return std::max(lo, std::min(hi, v));
 }
 
+namespace {
+
+// An angle in [0, 360): 45 when not finite, else limited, reduced by 360 and made non-negative.
 float normalize_angle(float a) {
     if (!std::isfinite(a)) return 45;
     float v = std::max(-1000000.0f, std::min(1000000.0f, a));
@@ -19,6 +22,8 @@ float normalize_angle(float a) {
     if (!std::isfinite(v) || !(v < 360.0f)) return 0;
     return v;
 }
+
+}  // namespace
 
 Shadow sanitized_shadow(const Shadow& s) {
     Shadow r = s;
@@ -43,26 +48,21 @@ std::pair<float, float> Shadow::offset() const {
     return {d * std::cos(t), d * std::sin(t)};
 }
 
-const std::array<std::string_view, 9>& Shadow::preset_names() {
-    static constexpr std::array<std::string_view, 9> kNames{"offsetBottomRight", "offsetBottom", "offsetBottomLeft",
-                                                            "offsetRight",       "offsetCenter", "offsetLeft",
-                                                            "offsetTopRight",    "offsetTop",    "offsetTopLeft"};
-    return kNames;
-}
-
 std::optional<Shadow> Shadow::preset(std::string_view name) {
     struct P {
+        std::string_view name;
         float angle, distance, blur;
     };
-    static constexpr P kPresets[9] = {{45, 3, 4},  {90, 3, 4},  {135, 3, 4}, {0, 3, 4},  {45, 0, 5},
-                                      {180, 3, 4}, {315, 3, 4}, {270, 3, 4}, {225, 3, 4}};
-    const auto& names = preset_names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] != name) continue;
+    static constexpr P kPresets[] = {
+        {"offsetBottomRight", 45, 3, 4}, {"offsetBottom", 90, 3, 4}, {"offsetBottomLeft", 135, 3, 4},
+        {"offsetRight", 0, 3, 4},        {"offsetCenter", 45, 0, 5}, {"offsetLeft", 180, 3, 4},
+        {"offsetTopRight", 315, 3, 4},   {"offsetTop", 270, 3, 4},   {"offsetTopLeft", 225, 3, 4}};
+    for (const P& p : kPresets) {
+        if (p.name != name) continue;
         Shadow s;
-        s.angle = kPresets[i].angle;
-        s.distance = kPresets[i].distance;
-        s.blur = kPresets[i].blur;
+        s.angle = p.angle;
+        s.distance = p.distance;
+        s.blur = p.blur;
         return s;
     }
     return std::nullopt;

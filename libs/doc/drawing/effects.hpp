@@ -23,8 +23,6 @@ struct Shadow {
     std::pair<float, float> offset() const;
     // A named preset ("offsetBottomRight", "offsetTop", ...), or nothing.
     static std::optional<Shadow> preset(std::string_view name);
-    // The preset names in the order offered to users.
-    static const std::array<std::string_view, 9>& preset_names();
 
     bool operator==(const Shadow&) const = default;
 };
@@ -46,13 +44,9 @@ struct ShapeEffects {
     ShapeEffects sanitized() const;
     // How far the effects reach beyond the box: left, top, right, bottom, rounded to 0.01 pt.
     std::array<float, 4> extent() const;
-    bool is_empty() const { return !shadow && !glow && !softEdge; }
 
     bool operator==(const ShapeEffects&) const = default;
 };
-
-// An angle in [0, 360): 45 when not finite, else limited, reduced by 360 and made non-negative.
-float normalize_angle(float a);
 
 struct Band {
     float offset;  // pt from the outline, positive outward

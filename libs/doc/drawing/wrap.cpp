@@ -10,12 +10,16 @@
 namespace quirewell::doc::wrap {
 namespace {
 
-// Products of differences of 32-bit coordinates reach 2^66, beyond a 64-bit integer; 128 bits
-// keep the turn test and the area keys exact for every stored point.
+constexpr std::int32_t kUnit = 21600;   // box-space units across the box
+constexpr std::int32_t kLimit = 86400;  // largest coordinate magnitude
+constexpr std::size_t kMaxPoints = 1024;
+
+// Products of differences of 32-bit coordinates reach 2^66: in 64 bits they overflow and turn the
+// hull of far-apart points inside out; 128 bits keep the turn test and the area keys exact.
 using Wide = __int128;
 
 std::int32_t clamp_coord(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -WrapPolygon::kLimit, WrapPolygon::kLimit));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kLimit, kLimit));
 }
 
 // Rounds half away from zero and saturates at the 64-bit range.

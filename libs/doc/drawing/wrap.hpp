@@ -25,10 +25,6 @@ namespace quirewell::doc::wrap {
 using BoxPoint = std::array<std::int32_t, 2>;
 
 struct WrapPolygon {
-    static constexpr std::int32_t kUnit = 21600;   // box-space units across the box
-    static constexpr std::int32_t kLimit = 86400;  // largest coordinate magnitude
-    static constexpr std::size_t kMaxPoints = 1024;
-
     bool edited = false;           // edited by hand, not derived from an outline
     std::vector<BoxPoint> points;  // vertices in order; the last joins the first
 

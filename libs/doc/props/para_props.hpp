@@ -129,7 +129,6 @@ struct ParaProps {
     std::optional<NumRef> numbering;
     std::optional<std::vector<TabStop>> tabs;
     std::optional<Rgb> shading;
-    std::optional<ThemeColor> shadingTheme;        // the theme colour `shading` follows, kept while it is the same
     std::optional<ShadingPattern> shadingPattern;  // the pattern `shading` shows, kept while it is the same
     // `borders` (672 bytes) and `frame` (224 bytes) are held apart: large and rarely set. Held
     // inline (with a table's `borders`) they raise the model of bug65649.docx (182 pages) from

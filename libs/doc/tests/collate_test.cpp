@@ -153,10 +153,10 @@ TEST(Collate, TailoringIsChosenByTheLanguageSubtag) {
 }
 
 TEST(Collate, TailorWeightSaturates) {
-    const collate::TailorEntry e{"x", 4, U'\U0010FFFF', 0};
-    EXPECT_EQ(e.weight(), 0x10FFFFu * 16 + 4);
-    const collate::TailorEntry big{"x", 4, static_cast<char32_t>(0x10000000), 0};
-    EXPECT_EQ(big.weight(), 0xFFFFFFFFu);
+    const collate::TailorEntry e[] = {{"x", 4, U'\U0010FFFF', 0}};
+    EXPECT_EQ(collate::next_elem("x", e)->weights, std::vector<uint32_t>{0x10FFFFu * 16 + 4});
+    const collate::TailorEntry big[] = {{"x", 4, static_cast<char32_t>(0x10000000), 0}};
+    EXPECT_EQ(collate::next_elem("x", big)->weights, std::vector<uint32_t>{0xFFFFFFFFu});
 }
 
 TEST(Collate, LowerComposed) {

@@ -81,7 +81,22 @@ TEST(Shadow, Presets) {
     EXPECT_EQ(c->transparency, 60);
     EXPECT_EQ(Shadow::preset("offsetTopLeft")->angle, 225);
     EXPECT_FALSE(Shadow::preset("OffsetTop"));
-    for (auto name : Shadow::preset_names()) EXPECT_TRUE(Shadow::preset(name)) << name;
+    struct Case {
+        const char* name;
+        float angle, distance, blur;
+    } cases[] = {{"offsetBottomRight", 45, 3, 4}, {"offsetBottom", 90, 3, 4}, {"offsetBottomLeft", 135, 3, 4},
+                 {"offsetRight", 0, 3, 4},        {"offsetCenter", 45, 0, 5}, {"offsetLeft", 180, 3, 4},
+                 {"offsetTopRight", 315, 3, 4},   {"offsetTop", 270, 3, 4},   {"offsetTopLeft", 225, 3, 4}};
+    for (const auto& k : cases) {
+        auto p = Shadow::preset(k.name);
+        ASSERT_TRUE(p) << k.name;
+        EXPECT_EQ(p->angle, k.angle) << k.name;
+        EXPECT_EQ(p->distance, k.distance) << k.name;
+        EXPECT_EQ(p->blur, k.blur) << k.name;
+        EXPECT_EQ(p->color, (quirewell::doc::props::Rgb{0, 0, 0})) << k.name;
+        EXPECT_EQ(p->transparency, 60) << k.name;
+        EXPECT_FALSE(p->rotWithShape) << k.name;
+    }
 }
 
 TEST(ShapeEffects, ExtentRoundsToHundredths) {

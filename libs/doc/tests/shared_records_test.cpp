@@ -277,7 +277,7 @@ TEST(Cow, TakenRecordChangesHands) {
 
 TEST(Shape, EffectsAndExtraSettingsAreTheShapesOwn) {
     para::obj::Shape plain;
-    EXPECT_TRUE(plain.effects.is_empty());
+    EXPECT_EQ(plain.effects, effects::ShapeEffects{});
     EXPECT_TRUE(plain.extra.is_empty());
 
     para::obj::Shape set = plain;

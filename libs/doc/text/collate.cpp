@@ -309,12 +309,12 @@ bool is_combining_mark(char32_t c) { return c >= 0x0300 && c <= 0x036F; }
 
 uint32_t plain_weight(char32_t c) { return static_cast<uint32_t>(c) * 16; }
 
-}  // namespace
-
-uint32_t TailorEntry::weight() const {
-    const uint64_t w = static_cast<uint64_t>(after) * 16 + step;
+uint32_t tailored_weight(const TailorEntry& e) {
+    const uint64_t w = static_cast<uint64_t>(e.after) * 16 + e.step;
     return static_cast<uint32_t>(std::min<uint64_t>(w, std::numeric_limits<uint32_t>::max()));
 }
+
+}  // namespace
 
 std::string language(std::optional<std::string_view> tag) {
     if (!tag) return {};
@@ -369,7 +369,7 @@ std::optional<CollationElem> next_elem(std::string_view text, std::span<const Ta
     }
     CollationElem elem;
     if (match != nullptr) {
-        elem.weights = {match->weight()};
+        elem.weights = {tailored_weight(*match)};
         elem.secondary = match->secondary;
         elem.tailored = true;
         elem.source = text.substr(0, match->text.size());

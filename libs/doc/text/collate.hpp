@@ -28,10 +28,7 @@ struct TailorEntry {
     std::string_view text;  // one or more characters, lower case
     uint32_t step;          // 1 to 4: the place among the free weights after `after`
     char32_t after;
-    uint16_t secondary;
-
-    // after × 16 + step, saturating.
-    uint32_t weight() const;
+    uint16_t secondary;  // the primary weight is after × 16 + step, saturating
 };
 
 // The collation element at the front of a text.

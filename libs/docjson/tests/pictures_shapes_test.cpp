@@ -58,7 +58,7 @@ TEST(PicturesAndShapes, AShapeTakesItsDefaultsAndItsSnakeCaseNames) {
     EXPECT_EQ(s->stroke_width, 0.0f);
     EXPECT_FALSE(s->story);
     EXPECT_FALSE(s->freeform);
-    EXPECT_TRUE(s->effects.is_empty());
+    EXPECT_TRUE(s->effects == quirewell::doc::effects::ShapeEffects{});
     EXPECT_TRUE(s->extra.is_empty());
     auto camel = object(R"({"type": "shape", "kind": "ellipse", "w": 50, "h": 50, "strokeWidth": 3})");
     ASSERT_TRUE(camel) << camel.error();

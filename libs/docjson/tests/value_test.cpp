@@ -500,7 +500,7 @@ TEST(ValueForm, ShapeEffectsReadWithDefaultsAndCheckOnlyKinds) {
 
     auto none = read(R"({"shadow": null, "softEdge": null})");
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->is_empty());
+    EXPECT_EQ(*none, quirewell::doc::effects::ShapeEffects{});
     auto zero = read(R"({"softEdge": 0})");
     ASSERT_TRUE(zero);
     EXPECT_EQ(zero->softEdge, 0.0f) << "a radius of 0 is present";

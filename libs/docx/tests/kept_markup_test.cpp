@@ -461,8 +461,8 @@ TEST(KeptThemeColors, TextAndBorderColoursAreSavedAsTheirColours) {
     EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
 }
 
-// A shaded theme colour comes back with the file's own value (beside its reference for the
-// shading), not one recomputed from the theme (which rounds differently).
+// A shaded theme colour comes back with the file's own value, not one recomputed from the theme
+// (which rounds differently); the shading too, as a plain fill.
 TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     const std::string body =
         R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:pBdr>)"
@@ -475,7 +475,8 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     std::string main = saved_main(*read);
     EXPECT_NE(main.find(R"(<w:color w:val="17365D"/>)"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:color="17365D"/></w:pBdr>)"), std::string::npos) << main;
-    EXPECT_NE(main.find(R"(w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33")"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1"/>)"), std::string::npos) << main;
+    EXPECT_EQ(main.find("w:themeFill"), std::string::npos) << main;
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
@@ -894,8 +895,8 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
-// Paragraph shading that follows the theme keeps its theme fill while its colour is the one it
-// gave; a table's and a cell's are plain fills. What a list part says beyond the levels the lists are
+// Shading that follows the theme, a paragraph's, a run's, a table's or a cell's, is the colour the
+// theme gives and is saved as a plain fill of it. What a list part says beyond the levels the lists are
 // drawn with is neither read nor written back: restarting after a break, the list style a
 // definition defines, template codes, unused-level marks and the id noted at another program's
 // last clean-up.
@@ -919,38 +920,30 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
     const auto* p = d.body.at(0)->para();
-    ASSERT_TRUE(p && p->props->shadingTheme);
-    EXPECT_EQ(p->props->shadingTheme->name, "accent1");
-    EXPECT_EQ(p->props->shadingTheme->tint, std::optional<std::uint8_t>(0x33));
-    EXPECT_EQ(p->props->shading, p->props->shadingTheme->resolved);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->props->shading, (doc::props::Rgb{0xD9, 0xE2, 0xF3}));
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
     EXPECT_EQ(d.numbering.abstracts[1].levels[0], d.numbering.abstracts[0].levels[0]);
 
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
-    EXPECT_NE(main.find(R"(w:themeFill="accent1" w:themeFillTint="33"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 1u) << main;  // not the table's, cell's or run's
+    EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="D9E2F3"/>)"), std::string::npos) << main;
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 3u) << main;
+    EXPECT_EQ(count(main, "w:themeFill"), 0u) << main;
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
         EXPECT_EQ(count(numbering, gone), 0u) << gone << "\n" << numbering;
     auto back = read::read(*saved);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->numbering.abstracts, d.numbering.abstracts);
-    EXPECT_EQ(back->body.at(0)->para()->props->shadingTheme, p->props->shadingTheme);
-
-    // Shading set to another colour no longer follows the theme.
-    d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
-    main = saved_main(d);
-    EXPECT_EQ(count(main, R"(w:themeFill="accent1")"), 0u) << main;
-    EXPECT_EQ(main.find("w:themeFillTint"), std::string::npos) << main;
+    EXPECT_EQ(back->body.at(0)->para()->props->shading, p->props->shading);
 }
 
-// A shading pattern whose colour follows the theme keeps its theme reference (with its tint or
-// shade) beside the fill's in paragraph shading; a table's, a cell's and a run's are plain fills of
-// the colour they show. A pattern that no longer shows the shading's colour is not written, and
-// neither is its reference.
-TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
+// A shading pattern whose colour and fill follow the theme keeps the colours the theme gives them
+// in paragraph shading (saved as those colours); a table's, a cell's and a run's are plain fills of
+// the colour they show. A pattern that no longer shows the shading's colour is not written.
+TEST(KeptThemeColors, ShadingPatternColourIsTheColourItsThemeGives) {
     const std::string pct = R"(<w:shd w:val="pct25" w:color="2F5496" w:themeColor="accent1" w:themeShade="BF")"
                             R"( w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/>)";
     const std::string solid = R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1"/>)";
@@ -964,14 +957,13 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
     const auto& pp = *d.body.at(0)->para()->props;
-    ASSERT_TRUE(pp.shadingPattern && pp.shadingPattern->colorTheme);
-    EXPECT_EQ(pp.shadingPattern->colorTheme->name, "accent1");
-    EXPECT_EQ(pp.shadingPattern->colorTheme->shade, std::optional<std::uint8_t>(0xBF));
-    EXPECT_EQ(pp.shadingPattern->colorTheme->resolved, pp.shadingPattern->color);
+    ASSERT_TRUE(pp.shadingPattern);
+    EXPECT_EQ(pp.shadingPattern->color, (doc::props::Rgb{0x2F, 0x54, 0x96}));
+    EXPECT_EQ(pp.shadingPattern->fill, (doc::props::Rgb{0xD9, 0xE2, 0xF3}));
 
     std::string main = saved_main(d);
-    EXPECT_EQ(count(main, pct), 1u) << main;
-    EXPECT_EQ(count(main, "accent1"), 2u) << main;  // the paragraph's, colour and fill
+    EXPECT_EQ(count(main, R"(<w:shd w:val="pct25" w:color="2F5496" w:fill="D9E2F3"/>)"), 1u) << main;
+    EXPECT_EQ(count(main, "accent1"), 0u) << main;
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 2u) << main;
     // A quarter of the pattern's colour over the fill.
     EXPECT_EQ(
@@ -985,7 +977,7 @@ TEST(KeptThemeColors, ShadingPatternColourKeepsItsThemeReference) {
     // Shading set to another colour is a plain fill.
     d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     main = saved_main(d);
-    EXPECT_EQ(count(main, pct), 0u) << main;
+    EXPECT_EQ(count(main, "pct25"), 0u) << main;
     EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), std::string::npos) << main;
 }
 

@@ -152,10 +152,10 @@ void effect_color(W& w, const doc::props::Rgb& color, float transparency) {
 }
 
 std::string_view shadow_align(float distance, float angle) {
-    float d = std::isfinite(distance) ? std::clamp(distance, 0.0f, 200.0f) : 0.0f;
-    float a = doc::effects::normalize_angle(angle);
-    double t = static_cast<double>(a) * std::numbers::pi / 180.0;
-    double dx = std::cos(t) * d, dy = std::sin(t) * d;
+    doc::effects::Shadow s;
+    s.distance = distance;
+    s.angle = angle;
+    auto [dx, dy] = s.offset();
     int col = dx > 0.01 ? 0 : dx < -0.01 ? 1 : 2;
     int row = dy > 0.01 ? 0 : dy < -0.01 ? 1 : 2;
     static constexpr std::array<std::array<std::string_view, 3>, 3> table{{
@@ -170,7 +170,7 @@ std::string_view shadow_align(float distance, float angle) {
 
 void effect_list(W& w, const doc::effects::ShapeEffects& effects) {
     doc::effects::ShapeEffects e = effects.sanitized();
-    if (e.is_empty()) return;
+    if (e == doc::effects::ShapeEffects{}) return;
     w.open("a:effectLst");
     if (e.glow) {
         w.open("a:glow", {{"rad", units::emu(e.glow->size)}});

@@ -191,7 +191,7 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
     }
     toggle(w, "w:suppressLineNumbers", p.suppressLineNumbers);
     if (p.borders) borders(w, "w:pBdr", *p.borders, "w:between");
-    shd(w, p.shading, p.shadingTheme, p.shadingPattern ? &*p.shadingPattern : nullptr);
+    shd(w, p.shading, p.shadingPattern ? &*p.shadingPattern : nullptr);
     if (p.tabs && !p.tabs->empty()) {
         w.open("w:tabs");
         std::size_t n = std::min<std::size_t>(p.tabs->size(), 64);

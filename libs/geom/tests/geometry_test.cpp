@@ -98,7 +98,7 @@ TEST(Spin, MatrixRotatesAndMirrorsAboutTheCentre) {
     EXPECT_FLOAT_EQ(n[5], 0);
 }
 
-TEST(Spin, MapMirrorsFirstThenTurnsClockwise) {
+TEST(Spin, MatrixMirrorsFirstThenTurnsClockwise) {
     const Point centre{10, 20};
     struct Case {
         Spin s;
@@ -112,7 +112,8 @@ TEST(Spin, MapMirrorsFirstThenTurnsClockwise) {
         {raw(180, false, false), {10, 20}, {10, 20}},
     };
     for (const auto& c : cases) {
-        const Point got = c.s.map(c.p, centre);
+        const auto m = c.s.matrix(centre.x, centre.y);
+        const Point got{m[0] * c.p.x + m[2] * c.p.y + m[4], m[1] * c.p.x + m[3] * c.p.y + m[5]};
         EXPECT_NEAR(got.x, c.expected.x, 1e-4) << c.s.deg << c.s.flip_h << c.s.flip_v;
         EXPECT_NEAR(got.y, c.expected.y, 1e-4) << c.s.deg << c.s.flip_h << c.s.flip_v;
     }

@@ -4,10 +4,17 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
 using namespace quirewell::geom;
+
+namespace quirewell::geom::detail {
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+using LocaleSource = std::function<std::optional<std::string>()>;
+Region from_locale_vars(const EnvLookup& env, const LocaleSource& system_locale);
+}  // namespace quirewell::geom::detail
 
 namespace {
 
@@ -163,7 +170,7 @@ TEST(Region, LocaleVariablesInOrder) {
          {"it", "IT", {}, {}}},
     };
     for (const auto& c : cases) {
-        const Region got = Region::from_locale_vars(Env{c.vars}, [&]() -> std::optional<std::string> {
+        const Region got = detail::from_locale_vars(Env{c.vars}, [&]() -> std::optional<std::string> {
             if (c.system.empty()) return std::nullopt;
             return std::string(c.system);
         });
@@ -190,7 +197,7 @@ TEST(Region, ReadsTheVariablesAndTheSystemLocaleInOrder) {
     for (const auto& c : cases) {
         std::vector<std::string> read;
         const Env env{c.vars};
-        const Region got = Region::from_locale_vars(
+        const Region got = detail::from_locale_vars(
             [&](const char* name) {
                 read.emplace_back(name);
                 return env(name);

@@ -903,7 +903,7 @@ Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline,
             fw = d->w, fh = d->h;
         fw = std::isfinite(fw) ? std::clamp(fw, 1.0f, 4000.0f) : 1.0f;
         fh = std::isfinite(fh) ? std::clamp(fh, 1.0f, 4000.0f) : 1.0f;
-        float a = geom::normalize_degrees(f->rot) * 0.017453292519943295f;
+        float a = geom::Spin(f->rot).deg * 0.017453292519943295f;
         float b = std::abs(std::cos(a)) * fw + std::abs(std::sin(a)) * fh;
         float k = b > 0 ? r.w / b : 1;
         float nw = fw * k, nh = fh * k;

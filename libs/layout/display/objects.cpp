@@ -38,12 +38,12 @@ float arrow_length(float w) {
 
 }  // namespace
 
-geom::Spin object_spin(const doc::para::Float& f) { return raw_spin(geom::normalize_degrees(f.rot), f.flipH, f.flipV); }
+geom::Spin object_spin(const doc::para::Float& f) { return raw_spin(geom::Spin(f.rot).deg, f.flipH, f.flipV); }
 
 geom::Spin combined_spin(const geom::Spin& parent, const geom::Spin& child) {
     bool one_flip = parent.flip_h != parent.flip_v;
     float sum = parent.deg + (one_flip ? -child.deg : child.deg);
-    return raw_spin(geom::normalize_degrees(sum), parent.flip_h != child.flip_h, parent.flip_v != child.flip_v);
+    return raw_spin(geom::Spin(sum).deg, parent.flip_h != child.flip_h, parent.flip_v != child.flip_v);
 }
 
 float shadow_angle(float a, const geom::Spin& c) {
@@ -51,7 +51,7 @@ float shadow_angle(float a, const geom::Spin& c) {
     float fh = c.flip_h ? -1.0f : 1.0f, fv = c.flip_v ? -1.0f : 1.0f;
     float r = std::atan2(fv * std::sin((a - c.deg) * d2r), fh * std::cos((a - c.deg) * d2r)) / d2r;
     if (!std::isfinite(r)) return 0;
-    return geom::normalize_degrees(r);
+    return geom::Spin(r).deg;
 }
 
 std::optional<base::Shared<doc::fill::Gradient>> gradient_on_page(

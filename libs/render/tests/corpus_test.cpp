@@ -104,7 +104,7 @@ TEST(RenderCorpus, FirstPagesRender) {
                 if (const auto* f = std::get_if<layout::display::Fill>(&cmd); f && f->opacity >= 1)
                     consider(f->rect, f->color);
                 else if (const auto* sh = std::get_if<layout::display::Shape>(&cmd);
-                         sh && sh->fill && !sh->gradient && sh->effects.is_empty() &&
+                         sh && sh->fill && !sh->gradient && sh->effects == doc::effects::ShapeEffects{} &&
                          sh->kind == doc::para::ShapeKind::rectangle)
                     consider(sh->rect, *sh->fill);
                 else if (const auto* c = std::get_if<layout::display::Clip>(&cmd))

@@ -157,9 +157,10 @@ std::vector<std::vector<geom::Point>> PlacedInk::paths() const {
     // Neither turned nor mirrored, the points stay as placed: going round the centre and back
     // would move them by rounding.
     const bool turned = !spin.is_identity();
+    const auto m = spin.matrix(centre.x, centre.y);
     for (doc::freeform::FreePath& path : drawing->placed(x, y, w, h)) {
         if (turned)
-            for (geom::Point& q : path.pts) q = spin.map(q, centre);
+            for (geom::Point& q : path.pts) q = {m[0] * q.x + m[2] * q.y + m[4], m[1] * q.x + m[3] * q.y + m[5]};
         out.push_back(std::move(path.pts));
     }
     return out;

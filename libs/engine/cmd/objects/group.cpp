@@ -32,7 +32,7 @@ constexpr float kMemberOffsetLimit = 4000;
 float finite_or_zero(float v) { return std::isfinite(v) ? v : 0.0f; }
 
 // Degrees reduced into [0, 360); 0 when not finite or when the reduction leaves that range.
-float reduced(float deg) { return geom::normalize_degrees(deg); }
+float reduced(float deg) { return geom::Spin(deg).deg; }
 
 // The picked object found on the layout: the page it is on, its frame there and its spin.
 struct Placed {
@@ -88,6 +88,7 @@ std::vector<ShownMember> members_shown(const InlineObject& object, const geom::R
     const bool fh = g->float_.flipH, fv = g->float_.flipV;
     const geom::Spin group_spin(angle, fh, fv);
     const geom::Point centre{rect.x + rect.w / 2, rect.y + rect.h / 2};
+    const auto m = group_spin.matrix(centre.x, centre.y);
     const std::size_t n = std::min(g->children.size(), limit);
     for (std::size_t i = 0; i < n; ++i) {
         const auto& child = g->children[i];
@@ -96,7 +97,8 @@ std::vector<ShownMember> members_shown(const InlineObject& object, const geom::R
         geom::Rect frame{rect.x + finite_or_zero(child.x) * sx, rect.y + finite_or_zero(child.y) * sy,
                          std::clamp(finite_or_zero(w) * sx, 0.0f, kGroupSide),
                          std::clamp(finite_or_zero(h) * sy, 0.0f, kGroupSide)};
-        const geom::Point moved = group_spin.map({frame.x + frame.w / 2, frame.y + frame.h / 2}, centre);
+        const float mx = frame.x + frame.w / 2, my = frame.y + frame.h / 2;
+        const geom::Point moved{m[0] * mx + m[2] * my + m[4], m[1] * mx + m[3] * my + m[5]};
         frame.x = moved.x - frame.w / 2;
         frame.y = moved.y - frame.h / 2;
         const doc::para::Float* own = child.obj.float_();

@@ -50,7 +50,7 @@ std::expected<Change<fx::Shadow>, CmdError> shadow_of(const Json& args) {
     s.transparency = std::clamp(p::f32(*v, "transparency").value_or(s.transparency), 0.0f, 100.0f);
     s.blur = std::clamp(p::f32(*v, "blur").value_or(s.blur), 0.0f, 100.0f);
     s.distance = std::clamp(p::f32(*v, "distance").value_or(s.distance), 0.0f, 200.0f);
-    s.angle = fx::normalize_angle(p::f32(*v, "angle").value_or(s.angle));
+    s.angle = p::f32(*v, "angle").value_or(s.angle);  // brought into [0, 360) by `sanitized` below
     return Change<fx::Shadow>{s};
 }
 
