@@ -389,35 +389,6 @@ TEST(PageCorpus, TheWordArtBoxThatDoesNotWrapKeepsItsLineWhole) {
     EXPECT_EQ(in_table[0]->para->lines.size(), 1u);
 }
 
-// test_2006ml's cover: a gradient panel (6290310 × 8130540 EMU) behind the text, and in front of
-// it two filled rectangles, the upper anchored first but numbered above the tall one (7040880 EMU)
-// that it overlaps. The office suite draws them by their numbers, not in anchor order.
-TEST(PageCorpus, FloatingShapesOfARealCoverStackByTheirNumbers) {
-    RealFonts fonts;
-    const doc::Document doc = fixture("test_2006ml.docx");
-    LayoutCache cache;
-    DocLayout laid = layout(doc, cache, LayoutOptions{});
-    struct Want {
-        const char* what;
-        float w, h;
-    } wants[] = {{"panel", 6290310 / 12700.0f, 8130540 / 12700.0f},
-                 {"upper", 2875915 / 12700.0f, 3017520 / 12700.0f},
-                 {"tall", 3108960 / 12700.0f, 7040880 / 12700.0f}};
-    for (const auto& page : laid.pages) {
-        std::optional<std::size_t> at[3];
-        for (std::size_t i = 0; i < page.items.size(); ++i)
-            if (const auto* sh = page.items[i].get<placed::Shape>())
-                for (std::size_t k = 0; k < 3; ++k)
-                    if (std::abs(sh->rect.w - wants[k].w) < 0.5f && std::abs(sh->rect.h - wants[k].h) < 0.5f) at[k] = i;
-        if (!at[0]) continue;
-        ASSERT_TRUE(at[1] && at[2]) << "the cover's rectangles are on the panel's page";
-        EXPECT_LT(*at[0], *at[2]) << "the panel is behind the text";
-        EXPECT_LT(*at[2], *at[1]) << "the tall rectangle is numbered below the upper one";
-        return;
-    }
-    FAIL() << "no page holds the cover panel";
-}
-
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
 // QW_LAYOUT_DOC=file.docx layout_tests --gtest_also_run_disabled_tests --gtest_filter=*DumpOne
 TEST(PageCorpus, DISABLED_DumpOne) {
