@@ -22,7 +22,7 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/save.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
