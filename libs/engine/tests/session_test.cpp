@@ -310,6 +310,17 @@ TEST(Lifecycle, SetDocumentResetsTheSession) {
     EXPECT_EQ(s.citation_style, "APA");
 }
 
+// Typing right after the document is replaced goes to the new document's start, also when an
+// equation of the former one was being edited: that equation's place means nothing in the new one.
+TEST(Lifecycle, TypingAfterTheDocumentIsReplacedMidEquationStartsAtTheTop) {
+    Session s(doc::Document::from_text("first\nsecond paragraph"));
+    s.math = MathEdit{doc::Pos::body(1, 4), {}};
+    s.set_document(doc::Document::from_text("alpha\nbravo charlie"));
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "X"}}));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "Xalpha\nbravo charlie");
+    EXPECT_FALSE(s.math);
+}
+
 // The strings that carried passwords in a command's arguments are zeroed in place at any depth,
 // over their whole buffers; every other member stays.
 TEST(Lifecycle, PasswordsInArgumentsAreWipedWhereTheyAre) {
