@@ -340,8 +340,7 @@ public:
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
-    // AutoSave writes every edit into the document's file: off until the user switches it on.
-    bool autosave_enabled = false;
+    bool autosave_enabled = true;  // AutoSave is on
     bool math_latex_input = false;
     bool math_normal_text = false;
     bool column_mode = false;
