@@ -3,7 +3,6 @@
 //
 // An untouched layout stores nothing and stands for the built-in arrangement; readers ask for
 // the effective lists (`effective_tabs`, `effective_qat`) rather than the stored members.
-#include <array>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -33,20 +32,6 @@ struct TabEntry {
 };
 
 namespace ribbon {
-
-// The built-in tabs in ribbon order; "File" opens the File view and is never a tab entry.
-inline constexpr std::array<std::string_view, 13> kBuiltinTabs = {
-    "File",     "Home",   "Insert", "Draw",      "Design", "Layout", "References",
-    "Mailings", "Review", "View",   "Developer", "Zotero", "Help"};
-// Contextual tabs, whose names no user tab may take either.
-inline constexpr std::array<std::string_view, 7> kContextualTabs = {
-    "Table Design", "Table Layout", "Picture Format", "Shape Format", "Equation", "Chart Design", "SmartArt Design"};
-inline constexpr std::array<std::string_view, 3> kDefaultQat = {"file.save", "edit.undo", "edit.redo"};
-
-inline constexpr std::size_t kMaxTabs = 64;
-inline constexpr std::size_t kMaxGroups = 64;
-inline constexpr std::size_t kMaxCommands = 200;
-inline constexpr std::size_t kMaxQat = 200;
 
 // Trimmed, control characters dropped, at most 64 characters, trimmed again; none when empty.
 std::optional<std::string> clean_name(std::string_view name);

@@ -365,12 +365,13 @@ TEST_F(CommandMenu, ACommandOnTheDefaultToolbarOffersToRemoveIt) {
 // A menu item whose command fails leaves the telling to the command entry: the status line says
 // why as a failure, which the next command that works takes away.
 TEST_F(CommandMenu, AFailedAddIsToldByTheCommandEntryAlone) {
+    constexpr std::size_t kFull = 200;  // the most commands the toolbar holds
     std::vector<std::string> full;
     for (const auto& record : app.session->registry->records()) {
-        if (full.size() == engine::ribbon::kMaxQat) break;
+        if (full.size() == kFull) break;
         if (record.id != "format.bold") full.emplace_back(record.id);
     }
-    ASSERT_EQ(full.size(), engine::ribbon::kMaxQat);
+    ASSERT_EQ(full.size(), kFull);
     app.session->ribbon.qat = full;
     body = [&] { return widgets::small(app, "bold", std::nullopt, "Bold", "format.bold", Json::object(), false); };
     run();

@@ -134,7 +134,7 @@ TEST_F(CommandIds, EveryRibbonControlAndMenuItemNamesAKnownCommand) {
 
 TEST_F(CommandIds, TheToolbarAndTheContextMenuNameKnownCommands) {
     // The toolbar's default commands; a user's own are taken only when the registry has them.
-    for (std::string_view id : engine::ribbon::kDefaultQat) EXPECT_TRUE(known(id)) << "toolbar: " << id;
+    for (const std::string& id : engine::RibbonLayout{}.effective_qat()) EXPECT_TRUE(known(id)) << "toolbar: " << id;
     // The context menu in plain text, over a selection, in a table and in an equation.
     auto entries = [&] {
         for (const auto& e : canvas::context_entries(app)) {
