@@ -10,6 +10,7 @@
 #include "doc/model/inline_object.hpp"
 #include "docx/read/read.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
@@ -187,7 +188,7 @@ TEST(Undo, StepsOfALongParagraphHoldWhatTheirEditsChanged) {
         states.push_back(paragraph());
     }
     ASSERT_EQ(s.undo_stack.size(), 40u);
-    EXPECT_LT(s.history_bytes(), 40 * text.size() / 10);
+    EXPECT_LT(history::history_bytes(s), 40 * text.size() / 10);
 
     for (std::size_t i = 40; i-- > 0;) {
         ASSERT_TRUE(s.undo());
@@ -217,7 +218,7 @@ TEST(Undo, DroppingTheNewestStepsLeavesTheOneUnderThemWhole) {
     ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path{0}))->insert_text(10, "typed", {}));
     s.checkpoint("B");
     ASSERT_FALSE(s.undo_stack[0]->diffs.empty()) << "held against the newest step";
-    s.drop_newest_steps(1);
+    history::drop_newest_steps(s, 1);
     ASSERT_EQ(s.undo_stack.size(), 1u);
     EXPECT_TRUE(s.undo_stack[0]->diffs.empty());
     ASSERT_TRUE(s.undo());
@@ -268,7 +269,7 @@ TEST(Undo, HistoryDropsItsOldestStepsOverItsByteBound) {
         EXPECT_GE(kept, c.fewest);
         EXPECT_LE(kept, c.most);
         EXPECT_EQ(s.dropped_steps, 40 - kept);
-        EXPECT_LE(s.history_bytes(), s.max_history_bytes);
+        EXPECT_LE(history::history_bytes(s), s.max_history_bytes);
         for (std::size_t i = 40; i-- > 40 - kept;) {
             ASSERT_TRUE(s.undo());
             EXPECT_EQ(paragraph(), states[i]);

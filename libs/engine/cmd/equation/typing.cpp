@@ -18,6 +18,7 @@
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 
 namespace quirewell::engine::cmd::equation {
 
@@ -65,7 +66,7 @@ std::expected<void, CmdError> build_up_on_move(Session& s, const doc::Pos& at, d
     o.refresh();
     if (*allowed && !protect::outside_unchanged(before, s.doc, s.author)) {
         s.doc = before;
-        s.drop_newest_steps(steps);
+        engine::history::drop_newest_steps(s, steps);
         s.redo_stack = redo;
         return {};
     }
