@@ -112,6 +112,7 @@ void Session::set_document(doc::Document document, bool prepared) {
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));
     typing_props.reset();
     picks.clear();
+    picture_originals.clear();
     go_back_list.clear();
     column_block.reset();
     widened.reset();
