@@ -311,6 +311,24 @@ TEST(Lifecycle, SetDocumentResetsTheSession) {
     EXPECT_EQ(s.citation_style, "APA");
 }
 
+// A document-changing command that fails leaves the document as saved as it was, also when its
+// handler marked it changed before failing.
+TEST(Lifecycle, AFailedCommandLeavesTheDocumentAsSavedAsItWas) {
+    const auto marks_then_fails = [](Session& s, const Json&) -> CmdResult {
+        s.doc = doc::Document::from_text("half done");
+        s.dirty = true;
+        return std::unexpected(CmdError::plain("refused"));
+    };
+    Session s(three_paras(),
+              Registry({CommandSpec{"test.fail", "Fail", "", "", "{}", always, marks_then_fails, true}}));
+    ASSERT_FALSE(s.dirty);
+    auto r = s.run("test.fail", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(s.message, "refused");
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "one\ntwo\nthree");
+    EXPECT_FALSE(s.dirty) << "the document put back is the saved one";
+}
+
 // Typing right after the document is replaced goes to the new document's start, also when an
 // equation of the former one was being edited: that equation's place means nothing in the new one.
 TEST(Lifecycle, TypingAfterTheDocumentIsReplacedMidEquationStartsAtTheTop) {
