@@ -13,6 +13,7 @@
 #include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 

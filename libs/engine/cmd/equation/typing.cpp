@@ -16,6 +16,7 @@
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/history_internal.hpp"

@@ -17,6 +17,7 @@
 #include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/file_access_internal.hpp"
 #include "engine/io/io.hpp"
