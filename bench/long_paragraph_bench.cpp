@@ -33,6 +33,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 #include "layout/page/records.hpp"
 #include "resident.hpp"
 #include "varied_words.hpp"
@@ -147,7 +148,7 @@ void BM_UndoStepPerCharacter(benchmark::State& state) {
         }
         const double after = bench::trimmed_resident_mib();
         const std::size_t steps = s->undo_stack.size();
-        const double history_kib = double(s->history_bytes()) / 1024.0;
+        const double history_kib = double(engine::history::history_bytes(*s)) / 1024.0;
         const auto t0 = Clock::now();
         while (s->undo()) {}
         const double undo_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();

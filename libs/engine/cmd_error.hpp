@@ -38,9 +38,4 @@ private:
     std::string text_;
 };
 
-// A plain failure: the error of an expected result whose display text is `text`.
-inline std::unexpected<CmdError> fail(std::string_view text) {
-    return std::unexpected(CmdError::plain(std::string(text)));
-}
-
 }  // namespace quirewell::engine

@@ -33,8 +33,9 @@ struct CommandSpec {
     std::string_view title;     // the English label; also the name of the command's undo step
     std::string_view location;  // ribbon place: tab, group and sub-group joined by " › "
     std::string_view shortcut;  // default chords joined by " / ", empty for none
-    // Argument help for people and scripts, under the name the command listing gives it.
-    std::string_view params;
+    // Argument help for people and scripts: a JSON-like shape, "?" marking an optional member and
+    // "→" the result; "{}" for none.
+    std::string_view args;
     EnabledTest enabled;
     Handler handler;
     bool changes;  // the command changes the document
@@ -51,7 +52,6 @@ public:
 
     const CommandSpec* get(std::string_view id) const;
     const std::vector<CommandSpec>& records() const { return records_; }
-    std::size_t size() const { return records_.size(); }
 
 private:
     std::vector<CommandSpec> records_;

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd_error_internal.hpp"
+
 namespace quirewell::engine {
 
 JsonBox::JsonBox() : v_(std::make_unique<Json>()) {}

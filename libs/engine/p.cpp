@@ -1,4 +1,4 @@
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 
 #include <cmath>
 #include <limits>

@@ -14,9 +14,6 @@ namespace quirewell::engine::p {
 
 using Json = nlohmann::json;
 
-// The member of that name of an object, of any type; none for other values or a missing member.
-// Shared by the handlers that take objects or lists, which the typed readers below do not read.
-const Json* member(const Json& args, std::string_view name);
 // Any JSON number, as a finite 32-bit float (too large for a float gives none).
 std::optional<float> f32(const Json& args, std::string_view name);
 // A JSON string, borrowed from the arguments.
@@ -27,8 +24,5 @@ std::optional<uint64_t> u64(const Json& args, std::string_view name);
 std::optional<bool> bool_(const Json& args, std::string_view name);
 // `f32`, or BadParams "`name` (number) is required".
 std::expected<float, CmdError> req_f32(const Json& args, std::string_view name);
-// A JSON string, or BadParams "`name` (string) is required": the required-string message that
-// the commands give, read in one place rather than spelt out again in each handler.
-std::expected<std::string_view, CmdError> req_str(const Json& args, std::string_view name);
 
 }  // namespace quirewell::engine::p

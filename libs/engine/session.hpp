@@ -340,8 +340,7 @@ public:
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
-    // AutoSave writes every edit into the document's file: off until the user switches it on.
-    bool autosave_enabled = false;
+    bool autosave_enabled = true;  // AutoSave is on
     bool math_latex_input = false;
     bool math_normal_text = false;
     bool column_mode = false;
@@ -378,16 +377,7 @@ public:
     std::size_t undo_steps(std::size_t count);
     // The names of at most `count` undo steps, newest first.
     std::vector<std::string> undo_history(std::size_t count) const;
-    // Whether the newest undo (or redo) step may be taken back: not while the document is
-    // protected and the step holds another protection or none.
-    bool may_take_back(bool redo) const;
     void reset_history();
-    // About the bytes the undo steps hold that the states one newer do not share (the newest
-    // step's, shared with the document until an edit, are left out).
-    std::size_t history_bytes() const;
-    // Takes the steps past the first `steps` off the undo history, the document being again the
-    // one the first of them was taken of.
-    void drop_newest_steps(std::size_t steps);
     EditSnapshot edit_snapshot() const;
     void restore(const EditSnapshot& snapshot);
 

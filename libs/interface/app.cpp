@@ -1968,7 +1968,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
         for (const auto& record : session->registry->records()) {
             if (!search.empty()) {
                 bool keep = false;
-                for (std::string_view field : {record.id, record.title, record.location, record.params})
+                for (std::string_view field : {record.id, record.title, record.location, record.args})
                     if (lower(field).find(search) != std::string::npos) keep = true;
                 if (!keep) continue;
             }
@@ -1977,7 +1977,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
                             {"label", record.title},
                             {"location", record.location},
                             {"shortcut", record.shortcut},
-                            {"params", record.params},
+                            {"params", record.args},
                             {"enabled", enabled}});
         }
         for (auto& entry : printing::commands(*this)) {

@@ -77,27 +77,28 @@ TEST(OptionsSavePaneProgram, PrivacyBoxesReachTheSavedFileAndAutoSaveIsOnAtEvery
         EXPECT_NE(kept.find("w:date="), std::string::npos) << kept;
         EXPECT_EQ(kept.find("w:author=\"Author\""), std::string::npos) << kept;
 
-        // AutoSave on from the pane: the shell's switch follows (the command toggles it back off).
+        // AutoSave off from the pane: the shell's switch follows (the command toggles it back on).
+        click_dialog_item(p, "autosave");
+        EXPECT_EQ(run(p, "file.autosave")["result"]["value"], true) << "the pane had turned AutoSave off";
+        click_dialog_item(p, "autosave");
+        EXPECT_EQ(run(p, "file.autosave", {{"value", false}})["result"]["value"], false);
         click_dialog_item(p, "autosave");
         EXPECT_EQ(run(p, "file.autosave")["result"]["value"], false) << "the pane had turned AutoSave on";
         click_dialog_item(p, "autosave");
-        EXPECT_EQ(run(p, "file.autosave", {{"value", true}})["result"]["value"], true);
-        click_dialog_item(p, "autosave");
-        EXPECT_EQ(run(p, "file.autosave", {{"value", false}})["result"]["value"], false);
         ASSERT_TRUE(p.quit());
         settings = dir / "settings";
         fs::create_directories(settings);
         ASSERT_TRUE(fs::exists(p.profile() / "ui.json"));
         fs::copy_file(p.profile() / "ui.json", settings / "ui.json");
     }
-    // The next start, with the same settings: AutoSave is off (the switch is not kept in the
-    // settings), and once the new document is saved toggling turns it on; a document never saved
+    // The next start, with the same settings: AutoSave is on again (the switch is not kept in the
+    // settings), and once the new document is saved toggling turns it off; a document never saved
     // is not switched at all.
     Program again({}, {}, settings);
     ASSERT_TRUE(again.started());
     EXPECT_EQ(run(again, "file.autosave")["error"], "Save the document to turn on AutoSave");
     ASSERT_EQ(run(again, "file.saveAs", {{"path", (dir / "again.docx").string()}})["ok"], true);
-    EXPECT_EQ(run(again, "file.autosave")["result"]["value"], true);
+    EXPECT_EQ(run(again, "file.autosave")["result"]["value"], false);
     fs::remove_all(dir);
 }
 

@@ -117,12 +117,13 @@ std::vector<std::pair<int, int>>::const_iterator autosave_capsule(const std::vec
     return std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
 }
 
-// AutoSave is off until the user switches it on: a document saved with Save As stays as saved
-// while the user goes on trying things, however long the window waits, and the title bar's
-// switch shows it off. Switched on, it writes the next change by itself.
-TEST(WindowChromeProgram, ASaveAsLeavesAutoSaveOffUntilTheUserSwitchesItOn) {
+// AutoSave is on when the program starts: once Save As has given the document its file, the next
+// change is written by itself, and the title bar's switch shows it on. Switched off, the file stays
+// as it was while the user goes on trying things, however long the window waits, and the switch
+// shows it off.
+TEST(WindowChromeProgram, AutoSaveIsOnAtTheStartAndItsSwitchShowsEachState) {
     REQUIRE_DISPLAY();
-    Shots shots("autosave-off");
+    Shots shots("autosave-on");
     Program p({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
@@ -130,6 +131,21 @@ TEST(WindowChromeProgram, ASaveAsLeavesAutoSaveOffUntilTheUserSwitchesItOn) {
     const fs::path file = shots.dir / "kept.docx";
     ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["result"]["saved"], true);
     const std::string saved = file_bytes(file);
+    ASSERT_EQ(p.call("ui.text", {{"text", " and more"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == false; })) << "AutoSave writes the change";
+    const std::string autosaved = file_bytes(file);
+    EXPECT_TRUE(autosaved != saved);
+    // The switch shows on: the middle of its capsule, between the knob's two places, is the
+    // accent's blue.
+    const auto blue = [](uint32_t c) { return int(c & 0xFF) > int((c >> 16) & 0xFF) + 60; };
+    const auto on = shots.take(p, "on");
+    ASSERT_TRUE(on);
+    const auto runs = title_bar_runs(*on);
+    const auto capsule = autosave_capsule(runs);
+    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
+    EXPECT_TRUE(blue(on->at(capsule->first + 15, 19))) << std::hex << on->at(capsule->first + 15, 19);
+
+    ASSERT_EQ(p.call("file.autosave")["result"], (Json{{"value", false}}));
     ASSERT_EQ(p.call("ui.text", {{"text", " and a trial"}})["ok"], true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == true; }));
     // AutoSave would write a second and a half after the last edit: four seconds of frames see
@@ -137,24 +153,12 @@ TEST(WindowChromeProgram, ASaveAsLeavesAutoSaveOffUntilTheUserSwitchesItOn) {
     const auto until_time = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until_time) {
         inspect_after_frame(p);
-        ASSERT_TRUE(file_bytes(file) == saved) << "AutoSave wrote the trial into the file";
+        ASSERT_TRUE(file_bytes(file) == autosaved) << "AutoSave wrote the trial into the file while off";
     }
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
-    // The switch shows off: the middle of its capsule, between the knob's two places, is not the
-    // accent's blue.
-    const auto blue = [](uint32_t c) { return int(c & 0xFF) > int((c >> 16) & 0xFF) + 60; };
     const auto off = shots.take(p, "off");
     ASSERT_TRUE(off);
-    const auto runs = title_bar_runs(*off);
-    const auto capsule = autosave_capsule(runs);
-    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
     EXPECT_FALSE(blue(off->at(capsule->first + 15, 19))) << std::hex << off->at(capsule->first + 15, 19);
-    ASSERT_EQ(p.call("file.autosave")["result"], (Json{{"value", true}}));
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == false; })) << "AutoSave writes once on";
-    EXPECT_TRUE(file_bytes(file) != saved);
-    const auto on = shots.take(p, "on");
-    ASSERT_TRUE(on);
-    EXPECT_TRUE(blue(on->at(capsule->first + 15, 19))) << std::hex << on->at(capsule->first + 15, 19);
 }
 
 // A window saved at the far corner of a larger monitor would open partly off this one: it is

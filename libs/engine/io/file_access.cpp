@@ -11,6 +11,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "engine/cmd_error_internal.hpp"
 
 namespace quirewell::engine::file_access {
 namespace fs = std::filesystem;

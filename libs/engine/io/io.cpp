@@ -19,6 +19,7 @@
 #include "docx/common/fonts.hpp"
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/file_access_internal.hpp"
 #include "engine/io/fit_pictures.hpp"

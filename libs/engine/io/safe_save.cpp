@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "engine/cmd_error_internal.hpp"
 #include "engine/io/io.hpp"
 
 namespace quirewell::engine::io::safe_save {

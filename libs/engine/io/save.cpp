@@ -15,6 +15,7 @@
 #include "docx/forms/flat.hpp"
 #include "docx/forms/wordml2003_write.hpp"
 #include "docx/write/write.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/file_access_internal.hpp"
 #include "engine/io/io.hpp"

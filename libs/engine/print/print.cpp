@@ -10,7 +10,7 @@
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/io/save.hpp"
 #include "engine/io/save_internal.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::print {

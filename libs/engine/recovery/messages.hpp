@@ -6,6 +6,7 @@
 
 #include "docjson/docjson.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/cmd_error_internal.hpp"
 
 namespace quirewell::engine::recovery::messages {
 

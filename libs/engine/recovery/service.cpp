@@ -1,6 +1,7 @@
 #include "engine/recovery/service.hpp"
 #include "base/try.hpp"
 #include "docjson/snapshot.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/recovery/messages.hpp"
 
 #include <malloc.h>

@@ -17,6 +17,7 @@
 #include "base/try.hpp"
 #include "docjson/limited.hpp"
 #include "docjson/snapshot.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/io/io.hpp"
 #include "engine/recovery/listing_internal.hpp"
 #include "engine/recovery/messages.hpp"

@@ -116,7 +116,7 @@ void Session::set_document(doc::Document document, bool prepared) {
     go_back_list.clear();
     column_block.reset();
     widened.reset();
-    math.reset();
+    math.reset();  // left set, the next typing would leave the gone equation for its place in this document
     column_mode = false;
     created_hf.clear();
     go_back_cursor = 0;

@@ -214,9 +214,11 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             typing_run = rollback->typing_run;
             dropped_steps = rollback->dropped_steps;
             column_block = std::move(rollback->column_block);
+            // The document put back is as saved or unsaved as it was: a handler that marked it
+            // changed before failing would have it asked about, unchanged, when the window closes.
+            dirty = was_dirty;
             // A handler may have laid out what it made on the way; a layout kept of that must not
             // pass for the document put back.
-            dirty = was_dirty;
             if (edit_generation != generation) ++edit_generation;
         }
         message = result.error().message();

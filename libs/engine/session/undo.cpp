@@ -17,6 +17,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -154,7 +155,7 @@ void push_step(std::vector<SharedUndo>& stack, SharedUndo step) {
 // Drops the oldest steps past the history's bounds: 500 steps, and the bytes of their own.
 void Session::bound_history() {
     std::size_t over = undo_stack.size() > kMaxSteps ? undo_stack.size() - kMaxSteps : 0;
-    std::size_t bytes = history_bytes();
+    std::size_t bytes = history::history_bytes(*this);
     for (std::size_t i = 0; i < over; ++i) bytes -= undo_stack[i]->owned;
     while (bytes > max_history_bytes && undo_stack.size() - over > 1) bytes -= undo_stack[over++]->owned;
     if (over == 0) return;
@@ -162,9 +163,9 @@ void Session::bound_history() {
     dropped_steps += over;
 }
 
-std::size_t Session::history_bytes() const {
+std::size_t history::history_bytes(const Session& s) {
     std::size_t n = 0;
-    for (const auto& step : undo_stack) n += step->owned;
+    for (const auto& step : s.undo_stack) n += step->owned;
     return n;
 }
 
@@ -187,10 +188,10 @@ void Session::push_undo(const std::string& name, doc::Document document, Selecti
     typing_run = false;
 }
 
-void Session::drop_newest_steps(std::size_t steps) {
-    if (steps >= undo_stack.size()) return;
-    undo_stack.resize(steps);
-    if (!undo_stack.empty()) undo_stack.back() = whole(undo_stack.back(), doc);
+void history::drop_newest_steps(Session& s, std::size_t steps) {
+    if (steps >= s.undo_stack.size()) return;
+    s.undo_stack.resize(steps);
+    if (!s.undo_stack.empty()) s.undo_stack.back() = whole(s.undo_stack.back(), s.doc);
 }
 
 namespace {
@@ -244,18 +245,18 @@ std::vector<std::string> Session::undo_history(std::size_t count) const {
 std::size_t Session::undo_steps(std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        if (!may_take_back(false) || !undo()) break;
+        if (!history::may_take_back(*this, false) || !undo()) break;
         ++done;
     }
     return done;
 }
 
-bool Session::may_take_back(bool redo) const {
-    if (!doc.settings.protection) return true;
-    const auto& stack = redo ? redo_stack : undo_stack;
+bool history::may_take_back(const Session& s, bool redo) {
+    if (!s.doc.settings.protection) return true;
+    const auto& stack = redo ? s.redo_stack : s.undo_stack;
     if (stack.empty()) return true;
     const doc::Settings& other = stack.back()->document.settings;
-    return other.protection && same_protection(other, doc.settings);
+    return other.protection && same_protection(other, s.doc.settings);
 }
 
 void Session::reset_history() {

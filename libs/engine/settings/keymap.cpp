@@ -175,7 +175,7 @@ std::vector<std::string> KeyMap::keys_for(const Registry& registry, std::string_
     if (const CommandSpec* rec = registry.get(id)) {
         for (auto& c : keymap::detail::default_chords(rec->shortcut)) {
             if (has(c)) continue;
-            if (!empty()) {
+            if (!assigned.empty() || !removed.empty()) {
                 const CommandSpec* r = resolve(registry, c);
                 if (!r || r->id != id) continue;
             }

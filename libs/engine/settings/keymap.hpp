@@ -35,8 +35,6 @@ struct KeyMap {
     std::map<std::string, std::string> assigned;  // chord -> command id
     std::set<std::string> removed;                // chords whose default is switched off
 
-    bool empty() const { return assigned.empty() && removed.empty(); }
-
     // Reads the JSON form leniently; never fails.
     static KeyMap from_value(const Json& value);
     // {"assigned": {chord: id, …}, "removed": [chord, …]}, both always written.

@@ -9,6 +9,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docjson/error.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/json_util.hpp"
 
 namespace quirewell::engine {

@@ -270,8 +270,8 @@ TEST(DesignRecords, OrderTitlesPlacesAndUndoSteps) {
         EXPECT_EQ(records[i].changes, rows[i].changes);
         EXPECT_EQ(records[i].enabled, &always);
     }
-    EXPECT_EQ(records[2].params, "{}") << "the colours' help names no member, though the handler wants a name";
-    EXPECT_EQ(records[6].params, R"({"color": "RRGGBB" | null})");
+    EXPECT_EQ(records[2].args, "{}") << "the colours' help names no member, though the handler wants a name";
+    EXPECT_EQ(records[6].args, R"({"color": "RRGGBB" | null})");
 
     Session s{doc::Document::from_text("words")};
     ASSERT_TRUE(s.run("design.theme", json{{"name", "studio"}}));

@@ -20,6 +20,7 @@
 
 #include "crypto/crypt.hpp"
 #include "doc/model/table.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/safe_save.hpp"

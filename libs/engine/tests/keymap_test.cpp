@@ -104,7 +104,7 @@ TEST_F(KeyMapTest, AssigningOwnDefaultLeavesNoTrace) {
     auto r = km.assign(reg, "a.bold", "mod+B");
     ASSERT_TRUE(r.has_value());
     EXPECT_FALSE(r->has_value());
-    EXPECT_TRUE(km.empty());
+    EXPECT_EQ(km, KeyMap{});
 }
 
 TEST_F(KeyMapTest, TakingAnotherCommandsDefaultAndRemovingIt) {
@@ -126,7 +126,7 @@ TEST_F(KeyMapTest, TakingAnotherCommandsDefaultAndRemovingIt) {
     auto again = km.assign(reg, "a.bold", "Mod+B");  // the default assigned to its own command
     ASSERT_TRUE(again.has_value());
     EXPECT_FALSE(again->has_value());
-    EXPECT_TRUE(km.empty());
+    EXPECT_EQ(km, KeyMap{});
     EXPECT_EQ(resolved("Mod+B"), "a.bold");
 }
 
@@ -175,7 +175,7 @@ TEST_F(KeyMapTest, FailuresAndTheirMessages) {
     auto bad_remove = km.remove(reg, "a.bold", "+");
     ASSERT_FALSE(bad_remove.has_value());
     EXPECT_EQ(bad_remove.error().text(), "`+` isn't a key");
-    EXPECT_TRUE(km.empty());
+    EXPECT_EQ(km, KeyMap{});
 }
 
 TEST_F(KeyMapTest, PlusKeyWithCtrl) {

@@ -396,7 +396,7 @@ TEST_F(MailMerge, AMergeWithoutAPathReplacesTheLetterAndEndsThePreview) {
     EXPECT_EQ(s.merge.records.size(), 3u);
     EXPECT_EQ(s.merge.rules.size(), 1u);
     EXPECT_EQ(s.merge.sort.size(), 1u);
-    EXPECT_EQ(s.registry->get("mailings.finish")->params,
+    EXPECT_EQ(s.registry->get("mailings.finish")->args,
               R"({"path"?: string (save the merged document), "from"?: n, "to"?: n})");
 }
 

@@ -38,9 +38,9 @@ TEST(FilterOps, ParseWords) {
         {"not empty", FilterOp::notBlank},
         {"contain", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_filter_op(c.in), c.op) << "'" << c.in << "'";
+    for (const auto& c : cases) EXPECT_EQ(FilterOp::parse(c.in), c.op) << "'" << c.in << "'";
     for (std::size_t i = 0; i < kFilterOpCodes.size(); ++i)
-        EXPECT_EQ(parse_filter_op(kFilterOpCodes[i]), static_cast<FilterOp>(i)) << kFilterOpCodes[i];
+        EXPECT_EQ(FilterOp::parse(kFilterOpCodes[i]), FilterOp(static_cast<FilterOp::Value>(i))) << kFilterOpCodes[i];
 }
 
 TEST(LabelSheets, ProductsAndLookup) {

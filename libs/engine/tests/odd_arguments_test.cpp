@@ -76,7 +76,7 @@ TEST_F(OddArguments, EveryCommandAnswersAndAFailureChangesNothing) {
     for (const auto& record : registry.records()) {
         const std::string id(record.id);
         if (reaches_outside(id)) continue;
-        const std::set<std::string> names = help_members(record.params);
+        const std::set<std::string> names = help_members(record.args);
         for (const json& v : values) {
             check(id, v);
             for (const auto& name : names) check(id, json{{name, v}});

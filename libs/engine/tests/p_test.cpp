@@ -8,7 +8,7 @@
 
 #include "engine/cmd_error.hpp"
 #include "engine/json_util.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session/system_locale.hpp"
 
 using namespace quirewell::engine;

@@ -842,7 +842,7 @@ TEST(PageRecords, SeventeenRecordsAlwaysAvailable) {
     // The help texts of the two header and footer switches show no arguments.
     for (const CommandSpec& r : records)
         if (r.id == "layout.differentFirstPage" || r.id == "layout.differentOddEven") {
-            EXPECT_EQ(r.params, "{}") << r.id;
+            EXPECT_EQ(r.args, "{}") << r.id;
         }
 }
 

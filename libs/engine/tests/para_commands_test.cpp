@@ -142,7 +142,7 @@ TEST(ParaRecords, IdsTextsPlacesChordsAndHelp) {
         EXPECT_EQ(r.title, w.title) << w.id;
         EXPECT_EQ(r.location, w.place) << w.id;
         EXPECT_EQ(r.shortcut, w.shortcut) << w.id;
-        EXPECT_EQ(r.params, w.params) << w.id;
+        EXPECT_EQ(r.args, w.params) << w.id;
         EXPECT_EQ(r.changes, w.changes) << w.id;
         EXPECT_EQ(r.enabled, &always) << w.id;
     }

@@ -212,15 +212,15 @@ TEST(Registry, OwnRecordsCarryTheirTextsAndTests) {
     EXPECT_EQ(c->location, "Shape Format › Insert Shapes");
     EXPECT_TRUE(c->changes);
     EXPECT_NE(c->enabled, &always);
-    EXPECT_TRUE(c->params.starts_with(R"({"start"?: end, "end"?: end}  end: {"path")"));
-    EXPECT_TRUE(c->params.ends_with("| null (unglue)"));
+    EXPECT_TRUE(c->args.starts_with(R"({"start"?: end, "end"?: end}  end: {"path")"));
+    EXPECT_TRUE(c->args.ends_with("| null (unglue)"));
 
     const CommandSpec* t = reg().get("table.insertAt");
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(t->params.ends_with("the new row or column is selected)"));
+    EXPECT_TRUE(t->args.ends_with("the new row or column is selected)"));
     const CommandSpec* r = reg().get("edit.replaceAll");
     ASSERT_NE(r, nullptr);
-    EXPECT_NE(r->params.find(R"(\\1 with wildcards)"), std::string_view::npos);
+    EXPECT_NE(r->args.find(R"(\\1 with wildcards)"), std::string_view::npos);
     const CommandSpec* o = reg().get("outline.showLevel4");
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->title, "Show Level 4");
@@ -283,7 +283,7 @@ TEST(Registry, LookupByIdRules) {
         return CommandSpec{id, title, "", "", "{}", always, nullptr, false};
     };
     Registry twice({rec("a.one", "first"), rec("a.two", "other"), rec("a.one", "second")});
-    EXPECT_EQ(twice.size(), 3u);
+    EXPECT_EQ(twice.records().size(), 3u) << "the list keeps both records of a.one";
     ASSERT_NE(twice.get("a.one"), nullptr);
     EXPECT_EQ(twice.get("a.one")->title, "second");
     EXPECT_EQ(twice.get("a.ONE"), nullptr);

@@ -10,6 +10,7 @@
 #include "doc/model/inline_object.hpp"
 #include "docx/read/read.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
@@ -187,7 +188,7 @@ TEST(Undo, StepsOfALongParagraphHoldWhatTheirEditsChanged) {
         states.push_back(paragraph());
     }
     ASSERT_EQ(s.undo_stack.size(), 40u);
-    EXPECT_LT(s.history_bytes(), 40 * text.size() / 10);
+    EXPECT_LT(history::history_bytes(s), 40 * text.size() / 10);
 
     for (std::size_t i = 40; i-- > 0;) {
         ASSERT_TRUE(s.undo());
@@ -217,7 +218,7 @@ TEST(Undo, DroppingTheNewestStepsLeavesTheOneUnderThemWhole) {
     ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path{0}))->insert_text(10, "typed", {}));
     s.checkpoint("B");
     ASSERT_FALSE(s.undo_stack[0]->diffs.empty()) << "held against the newest step";
-    s.drop_newest_steps(1);
+    history::drop_newest_steps(s, 1);
     ASSERT_EQ(s.undo_stack.size(), 1u);
     EXPECT_TRUE(s.undo_stack[0]->diffs.empty());
     ASSERT_TRUE(s.undo());
@@ -268,7 +269,7 @@ TEST(Undo, HistoryDropsItsOldestStepsOverItsByteBound) {
         EXPECT_GE(kept, c.fewest);
         EXPECT_LE(kept, c.most);
         EXPECT_EQ(s.dropped_steps, 40 - kept);
-        EXPECT_LE(s.history_bytes(), s.max_history_bytes);
+        EXPECT_LE(history::history_bytes(s), s.max_history_bytes);
         for (std::size_t i = 40; i-- > 40 - kept;) {
             ASSERT_TRUE(s.undo());
             EXPECT_EQ(paragraph(), states[i]);
@@ -308,6 +309,35 @@ TEST(Lifecycle, SetDocumentResetsTheSession) {
     EXPECT_GT(s.edit_generation, gen);
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
     EXPECT_EQ(s.citation_style, "APA");
+}
+
+// A document-changing command that fails leaves the document as saved as it was, also when its
+// handler marked it changed before failing.
+TEST(Lifecycle, AFailedCommandLeavesTheDocumentAsSavedAsItWas) {
+    const auto marks_then_fails = [](Session& s, const Json&) -> CmdResult {
+        s.doc = doc::Document::from_text("half done");
+        s.dirty = true;
+        return std::unexpected(CmdError::plain("refused"));
+    };
+    Session s(three_paras(),
+              Registry({CommandSpec{"test.fail", "Fail", "", "", "{}", always, marks_then_fails, true}}));
+    ASSERT_FALSE(s.dirty);
+    auto r = s.run("test.fail", json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(s.message, "refused");
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "one\ntwo\nthree");
+    EXPECT_FALSE(s.dirty) << "the document put back is the saved one";
+}
+
+// Typing right after the document is replaced goes to the new document's start, also when an
+// equation of the former one was being edited: that equation's place means nothing in the new one.
+TEST(Lifecycle, TypingAfterTheDocumentIsReplacedMidEquationStartsAtTheTop) {
+    Session s(doc::Document::from_text("first\nsecond paragraph"));
+    s.math = MathEdit{doc::Pos::body(1, 4), {}};
+    s.set_document(doc::Document::from_text("alpha\nbravo charlie"));
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "X"}}));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "Xalpha\nbravo charlie");
+    EXPECT_FALSE(s.math);
 }
 
 // The strings that carried passwords in a command's arguments are zeroed in place at any depth,

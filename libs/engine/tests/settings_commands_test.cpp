@@ -276,7 +276,7 @@ TEST_F(SettingsCommands, CustomizeKeyboardSteps) {
     EXPECT_EQ((*r)["custom"]["removed"], json({"Mod+B", "Mod+U"}));  // Mod+B went over to italic
     r = s.run("tools.customizeKeyboard", json{{"reset", true}, {"command", "format.bold"}});
     EXPECT_EQ((*r)["keys"], json({"Mod+B"}));
-    EXPECT_TRUE(s.keymap.empty());
+    EXPECT_EQ(s.keymap, KeyMap{});
 
     EXPECT_EQ(error("tools.customizeKeyboard", json{{"assign", {{"key", "F2"}}}}),
               "bad parameters: `command` (string) is required");

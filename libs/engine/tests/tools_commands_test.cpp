@@ -156,9 +156,9 @@ TEST_F(ToolsCommands, ADocumentFromATemplateIsNew) {
 }
 
 TEST_F(ToolsCommands, SwitchesAndViews) {
-    EXPECT_FALSE(s.autosave_enabled) << "off until the user switches it on";
-    EXPECT_EQ(run("file.autosave"), (json{{"value", true}}));
-    EXPECT_EQ(run("file.autosave", {{"value", "yes"}}), (json{{"value", false}}));  // not a bool: toggles
+    EXPECT_TRUE(s.autosave_enabled) << "on in a new session";
+    EXPECT_EQ(run("file.autosave"), (json{{"value", false}}));
+    EXPECT_EQ(run("file.autosave", {{"value", "yes"}}), (json{{"value", true}}));  // not a bool: toggles
     EXPECT_EQ(run("file.autosave", {{"value", true}}), (json{{"value", true}}));
     EXPECT_EQ(run("review.showMarkup"), (json{{"value", false}}));
     EXPECT_FALSE(s.view.showMarkup);

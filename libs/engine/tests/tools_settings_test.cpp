@@ -40,11 +40,11 @@ TEST_F(ToolsSettings, OptionsCheckEverythingBeforeApplyingAnything) {
     static const Registry registry = cmd::registry();
     const CommandSpec* record = registry.get("file.options");
     ASSERT_TRUE(record);
-    EXPECT_NE(std::string(record->params)
+    EXPECT_NE(std::string(record->args)
                   .find("\"units\"?: \"inches|centimeters|millimeters|points|picas|auto\" "
                         "(auto: the region's)"),
               std::string::npos);
-    EXPECT_EQ(std::string(record->params).find("\"unit\""), std::string::npos);
+    EXPECT_EQ(std::string(record->args).find("\"unit\""), std::string::npos);
     const std::string author = s.author;
     EXPECT_EQ(fails("file.options", {{"author", "New Name"}, {"overtype", "yes"}}),
               "bad parameters: `overtype` must be true or false");

@@ -253,7 +253,7 @@ TEST(TrackedProtection, EveryCommandItLetsThroughIsTakenBackByRejectingTheChange
         const std::string id(record.id);
         std::vector<json> cases;
         if (auto it = chosen_args().find(id); it != chosen_args().end()) cases = it->second;
-        for (const json& args : {json::object(), guessed_args(record.params, false), guessed_args(record.params, true)})
+        for (const json& args : {json::object(), guessed_args(record.args, false), guessed_args(record.args, true)})
             if (std::find(cases.begin(), cases.end(), args) == cases.end()) cases.push_back(args);
         for (const std::string& where : places(id)) {
             for (const json& args : cases) {

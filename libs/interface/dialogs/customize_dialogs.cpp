@@ -438,7 +438,7 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
             form.current.clear();
     }
     ImGui::SameLine();
-    if (button("Reset All\u2026", !ctx.session.keymap.empty())) form.confirmReset = true;
+    if (button("Reset All\u2026", ctx.session.keymap != engine::KeyMap{})) form.confirmReset = true;
     ImGui::SameLine();
     bool close = false;
     {

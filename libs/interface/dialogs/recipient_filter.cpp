@@ -158,7 +158,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             mark_item(op_key);
             if (listing) {
                 for (std::size_t op = 0; op < std::size(kOpLabels); ++op) {
-                    const auto choice = static_cast<mailings::FilterOp>(op);
+                    const auto choice = mailings::FilterOp(static_cast<mailings::FilterOp::Value>(op));
                     if (widgets::selectable(i18n::t(kOpLabels[op]).c_str(), row.op == choice)) row.op = choice;
                     mark_item(op_key + "." + std::string(mailings::kFilterOpCodes[op]));
                 }

@@ -600,16 +600,16 @@ TEST(Arrivals, TheSessionsStatusReachesTheStatusLineAfterTheNextCommand) {
     EXPECT_EQ(app.session->message, "");
 }
 
-// AutoSave is off until the user switches it on: a Save As leaves it off, so what is typed after
-// it stays out of the file however long the window waits; switched on, the next pause writes it.
-TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
+// AutoSave is on from the start: once a Save As has given the document its own file, the next
+// pause writes what is typed after it; switched off, it leaves the file as saved however long the
+// window waits.
+TEST(Arrivals, AutoSaveIsOnFromTheStartAndWritesWhatFollowsASaveAs) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
-    EXPECT_FALSE(app.session->autosave_enabled) << "off when the program starts";
+    EXPECT_TRUE(app.session->autosave_enabled) << "on when the program starts";
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
-    EXPECT_FALSE(app.session->autosave_enabled) << "a save does not switch it on";
     const auto written = [&] {
         auto back = engine::io::open_path(path);
         return back ? back->story_text(doc::StoryRef::Body(), false) : std::string("(unreadable)");
@@ -619,15 +619,16 @@ TEST(Arrivals, AutoSaveWritesNothingUntilTheUserSwitchesItOn) {
         app.last_autosave_ms = 0;
         AppSteps::autosave_tick(app);
     };
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    idle_tick();
+    EXPECT_EQ(written(), "typed kept");
+    EXPECT_FALSE(app.session->dirty);
+    ASSERT_TRUE(app.run("file.autosave", Json::object()));
+    EXPECT_FALSE(app.session->autosave_enabled);
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "trying "}}));
     idle_tick();
-    EXPECT_EQ(written(), "kept") << "an experiment the user did not save";
+    EXPECT_EQ(written(), "typed kept") << "written with AutoSave off";
     EXPECT_TRUE(app.session->dirty);
-    ASSERT_TRUE(app.run("file.autosave", Json::object()));
-    EXPECT_TRUE(app.session->autosave_enabled);
-    idle_tick();
-    EXPECT_EQ(written(), "trying kept");
-    EXPECT_FALSE(app.session->dirty);
 }
 
 // AutoSave writes a file once an edit, not again every few seconds while nothing changes; the next
@@ -687,13 +688,13 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
 // The AutoSave switch of a document AutoSave cannot write (never saved) is not turned on: the
 // request answers why and changes nothing, and a switch that is on but blocked counts as off, so
 // turning it over tries to switch it on. Switching off always works; a saved document's switch
-// turns over both ways, a `value` that is no Boolean turning it over too. The switch is off when
+// turns over both ways, a `value` that is no Boolean turning it over too. The switch is on when
 // the program starts.
 TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
     const std::string never_saved = "Save the document to turn on AutoSave";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), Services{}, nullptr);
     ASSERT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason), never_saved);
-    ASSERT_FALSE(app.session->autosave_enabled) << "off when the program starts";
+    ASSERT_TRUE(app.session->autosave_enabled) << "on when the program starts";
     struct Step {
         Json args;
         std::optional<bool> value;  // the reply's value; none: the block's reason
@@ -712,14 +713,12 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
             EXPECT_EQ(app.session->autosave_enabled, s.after) << s.args.dump();
         }
     };
-    check({{Json::object(), std::nullopt, false},
-           {Json{{"value", true}}, std::nullopt, false},
-           {Json{{"value", "on"}}, std::nullopt, false},
-           {Json{{"value", false}}, false, false}});
-    // On but blocked (switched on for a document that is gone) counts as off.
-    app.session->autosave_enabled = true;
+    // On but blocked counts as off: turning it over tries to switch it on.
     check({{Json::object(), std::nullopt, true},
+           {Json{{"value", true}}, std::nullopt, true},
+           {Json{{"value", "on"}}, std::nullopt, true},
            {Json{{"value", false}}, false, false},
+           {Json::object(), std::nullopt, false},
            {Json{{"value", true}}, std::nullopt, false}});
 
     quirewell::testing::TempFolder folder("qw_autosave_");

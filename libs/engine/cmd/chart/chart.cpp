@@ -14,7 +14,7 @@
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::chart {

@@ -17,6 +17,7 @@
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::citations {

@@ -11,7 +11,7 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::design {

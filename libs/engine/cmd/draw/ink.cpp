@@ -17,7 +17,7 @@
 #include "engine/cmd/draw/ink_order.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "layout/hit/hit.hpp"

@@ -12,7 +12,7 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/draw/ink_args.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "layout/hit/hit.hpp"

@@ -6,6 +6,7 @@
 #include "engine/cmd/edit/history.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 
 namespace quirewell::engine::cmd::edit {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::size_t kListedSteps = 100;
 
 // Refuses to step back over a change of the document's protection.
 std::optional<CmdError> protection_refusal(const Session& s, bool redo, std::string_view id) {
-    if (s.may_take_back(redo)) return std::nullopt;
+    if (engine::history::may_take_back(s, redo)) return std::nullopt;
     return CmdError::not_available(std::string(id) + ": use Stop Protection to lift the document's protection");
 }
 

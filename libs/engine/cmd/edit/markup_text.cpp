@@ -1,5 +1,6 @@
 #include "engine/cmd/edit/markup_text.hpp"
 
+#include "engine/cmd_error_internal.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/rtf/rtf.hpp"
 

@@ -13,8 +13,9 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/math_gallery.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::equation {

@@ -12,7 +12,8 @@
 #include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
-#include "engine/p.hpp"
+#include "engine/cmd_error_internal.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::equation {

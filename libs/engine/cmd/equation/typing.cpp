@@ -16,8 +16,10 @@
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
-#include "engine/p.hpp"
+#include "engine/cmd_error_internal.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
+#include "engine/session/history_internal.hpp"
 
 namespace quirewell::engine::cmd::equation {
 
@@ -65,7 +67,7 @@ std::expected<void, CmdError> build_up_on_move(Session& s, const doc::Pos& at, d
     o.refresh();
     if (*allowed && !protect::outside_unchanged(before, s.doc, s.author)) {
         s.doc = before;
-        s.drop_newest_steps(steps);
+        engine::history::drop_newest_steps(s, steps);
         s.redo_stack = redo;
         return {};
     }

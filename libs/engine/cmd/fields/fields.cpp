@@ -16,7 +16,7 @@
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/update.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/fields.hpp"

@@ -10,7 +10,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::file {

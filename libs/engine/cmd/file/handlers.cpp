@@ -7,7 +7,7 @@
 #include "engine/cmd/format/state.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 

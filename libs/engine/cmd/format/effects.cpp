@@ -9,7 +9,7 @@
 #include "base/try.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 
 namespace quirewell::engine::cmd::format {
 namespace {

@@ -15,7 +15,7 @@
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "fonts/word.hpp"
 

@@ -15,7 +15,7 @@
 #include "engine/cmd/insert/link_targets.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::insert {

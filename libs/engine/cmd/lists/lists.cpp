@@ -19,7 +19,7 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/json_util.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::lists {

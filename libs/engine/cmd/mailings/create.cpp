@@ -15,7 +15,7 @@
 #include "engine/cmd/mailings/fields.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
 #include "engine/cmd/unsaved.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::mailings {

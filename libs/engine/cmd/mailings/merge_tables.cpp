@@ -15,9 +15,9 @@
 
 namespace quirewell::engine::cmd::mailings {
 
-std::string_view code(FilterOp op) { return kFilterOpCodes[static_cast<std::size_t>(op)]; }
+std::string_view code(FilterOp op) { return kFilterOpCodes[static_cast<std::size_t>(op.value)]; }
 
-std::optional<FilterOp> parse_filter_op(std::string_view text) {
+std::optional<FilterOp> FilterOp::parse(std::string_view text) {
     std::string_view t = base::trim_white_space(text);
     if (t.empty()) return std::nullopt;
     std::string word;

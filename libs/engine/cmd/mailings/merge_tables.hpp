@@ -18,24 +18,31 @@ namespace quirewell::engine::cmd::mailings {
 
 using Json = nlohmann::json;
 
-enum class FilterOp : std::uint8_t {
-    equal,
-    notEqual,
-    less,
-    greater,
-    lessOrEqual,
-    greaterOrEqual,
-    blank,
-    notBlank,
-    contains,
-    notContains
+// The comparison of a filter rule: one of ten values (`FilterOp::equal` …), with its parser.
+struct FilterOp {
+    enum Value : std::uint8_t {
+        equal,
+        notEqual,
+        less,
+        greater,
+        lessOrEqual,
+        greaterOrEqual,
+        blank,
+        notBlank,
+        contains,
+        notContains
+    };
+    constexpr FilterOp(Value v) : value(v) {}
+    constexpr operator Value() const { return value; }
+    // The operator a word names, spaces, hyphens, low lines and ASCII case aside; none otherwise.
+    static std::optional<FilterOp> parse(std::string_view text);
+
+    Value value;
 };
 inline constexpr std::array<std::string_view, 10> kFilterOpCodes = {
     "equal",          "notEqual", "less",     "greater",  "lessOrEqual",
     "greaterOrEqual", "blank",    "notBlank", "contains", "notContains"};
 std::string_view code(FilterOp op);
-// The operator a word names, spaces, hyphens, low lines and ASCII case aside; none otherwise.
-std::optional<FilterOp> parse_filter_op(std::string_view text);
 
 struct FilterRule {
     std::string field;

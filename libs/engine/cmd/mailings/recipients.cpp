@@ -298,7 +298,7 @@ std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<s
             op_text = op->get<std::string>();
         else if (const auto cmp = element.find("comparison"); cmp != element.end() && cmp->is_string())
             op_text = cmp->get<std::string>();
-        const auto op = parse_filter_op(op_text);
+        const auto op = FilterOp::parse(op_text);
         if (!op) {
             std::string names;
             for (std::string_view n : kFilterOpCodes) names += (names.empty() ? "" : ", ") + std::string(n);

@@ -13,7 +13,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/page/page.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"

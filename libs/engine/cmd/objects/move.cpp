@@ -15,7 +15,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/text_edit.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"

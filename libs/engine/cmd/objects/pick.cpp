@@ -14,7 +14,7 @@
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::objects {

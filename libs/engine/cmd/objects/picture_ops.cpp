@@ -18,7 +18,7 @@
 #include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/io/io.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::objects {

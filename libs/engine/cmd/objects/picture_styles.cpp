@@ -10,7 +10,7 @@
 #include "base/try.hpp"
 #include "doc/props/color.hpp"
 #include "engine/cmd/objects/picture_ops.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 
 namespace quirewell::engine::cmd::objects {
 namespace {

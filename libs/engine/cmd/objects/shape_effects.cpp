@@ -16,7 +16,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::objects {

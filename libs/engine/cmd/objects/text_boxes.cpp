@@ -11,7 +11,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::objects {

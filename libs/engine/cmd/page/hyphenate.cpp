@@ -13,7 +13,7 @@
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"

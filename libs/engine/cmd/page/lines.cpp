@@ -13,7 +13,7 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/page/page.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::page {

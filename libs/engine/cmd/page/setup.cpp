@@ -13,7 +13,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
 

@@ -15,7 +15,7 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 

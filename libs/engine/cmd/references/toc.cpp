@@ -1,5 +1,6 @@
 #include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/page/page.hpp"
+#include "engine/cmd_error_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -6,6 +6,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
 

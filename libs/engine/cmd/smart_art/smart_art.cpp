@@ -16,7 +16,7 @@
 #include "engine/cmd/graphic_object.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/records.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 

@@ -20,6 +20,7 @@
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/sort_keys.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 

@@ -18,7 +18,7 @@
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "layout/table/table.hpp"
 

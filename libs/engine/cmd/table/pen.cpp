@@ -23,6 +23,7 @@
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd_error_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"

@@ -17,7 +17,7 @@
 #include "engine/cmd/templates/references.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/cmd/unit_rules.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::templates {

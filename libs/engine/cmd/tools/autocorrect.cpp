@@ -14,7 +14,7 @@
 #include "doc/styles/resolve.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/text_edit.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/text/unicode.hpp"

@@ -20,7 +20,7 @@
 #include "engine/cmd/tools/compare_align_internal.hpp"
 #include "engine/cmd/unsaved.hpp"
 #include "engine/io/io.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::tools {

@@ -22,7 +22,7 @@
 #include "engine/cmd/text_edit.hpp"
 #include "engine/cmd/text_edit_internal.hpp"
 #include "engine/cmd/tools/listings.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
 

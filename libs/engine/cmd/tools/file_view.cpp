@@ -10,7 +10,7 @@
 #include "engine/cmd/unsaved.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"

@@ -14,7 +14,7 @@
 #include "doc/model/paragraph_internal.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/resolve.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::tools {

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
 

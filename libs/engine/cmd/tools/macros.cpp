@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/tools/listings.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 

@@ -12,7 +12,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/wordart/wordart.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::wordart {

@@ -18,7 +18,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/cmd/wordart/wordart.hpp"
-#include "engine/p.hpp"
+#include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/word.hpp"
