@@ -250,8 +250,6 @@ void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
             if (own->italic == true) c.italic = true;
             if (own->strike == true) c.strike = true;
             if (own->underline && *own->underline != doc::props::Underline::none) c.underline = own->underline;
-            // A link brings its tip and its target frame: taken from the place it goes to, a
-            // pasted link would lose its own and show the tip of the link around the caret.
             c.link = own->link;
             c.ins = own->ins;
             c.del = own->del;
