@@ -1,6 +1,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "engine/cmd/edit/search.hpp"
 #include "base/try.hpp"
+#include "engine/cmd/edit/search_internal.hpp"
 
 #include <algorithm>
 #include <memory>
