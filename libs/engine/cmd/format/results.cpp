@@ -4,7 +4,6 @@
 
 #include "base/utf8.hpp"
 #include "doc/keywords.hpp"
-#include "doc/model/run_at.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -24,13 +23,6 @@ std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars
 }
 
 }  // namespace format::detail
-
-format::Tracked format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
-                                std::string_view author) {
-    const doc::props::CharProps* props = &doc::para::props_of_byte(p, start);
-    bool own = props->ins && *props->ins < d.revisions.size() && d.revisions[*props->ins].author == author;
-    return d.settings.trackChanges && !own;
-}
 
 nlohmann::json styles::style_entries(const doc::styles::StyleSheet& sheet) {
     nlohmann::json out = nlohmann::json::array();

@@ -23,14 +23,6 @@ namespace font {
 nlohmann::json face_entries(const std::vector<std::pair<std::string, std::string>>& faces);
 }  // namespace font
 
-namespace format {
-// Whether a replacement of changed case is recorded as a tracked change.
-using Tracked = bool;
-// That decision for replacing text from `start`: the document tracks changes and the text is not
-// the author's own insertion.
-Tracked tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
-}  // namespace format
-
 namespace styles {
 // [{"basedOn", "id", "kind", "name", "quick"}, …] in style-sheet order.
 nlohmann::json style_entries(const doc::styles::StyleSheet& sheet);
