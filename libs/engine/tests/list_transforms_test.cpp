@@ -23,7 +23,7 @@
 #include "engine/cmd/insert/link_targets.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
-#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"

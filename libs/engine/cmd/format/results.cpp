@@ -43,23 +43,4 @@ para::SortEntry para::sort_entry(const doc::SharedBlock& block, const std::optio
     return SortEntry{natural_key(text, tag), block};
 }
 
-std::optional<std::size_t> outline::best_heading(const std::vector<uint8_t>& levels,
-                                                 const std::set<std::size_t>& claimed,
-                                                 const std::vector<std::optional<uint64_t>>& hashes,
-                                                 std::size_t remembered_index, uint64_t remembered_hash,
-                                                 std::size_t first, std::size_t end) {
-    std::optional<std::size_t> best;
-    std::size_t best_d = 0;
-    for (std::size_t i = first; i < end && i < levels.size(); ++i) {
-        if (levels[i] < 1 || levels[i] > 9 || claimed.contains(i)) continue;
-        if (i >= hashes.size() || hashes[i] != remembered_hash) continue;
-        std::size_t d = i > remembered_index ? i - remembered_index : remembered_index - i;
-        if (!best || d < best_d) {
-            best = i;
-            best_d = d;
-        }
-    }
-    return best;
-}
-
 }  // namespace quirewell::engine::cmd
