@@ -12,11 +12,9 @@
 #include "doc/styles/style_sheet.hpp"
 #include "engine/command.hpp"
 
-namespace quirewell::engine {
-struct OutlineState;
-}
-
 namespace quirewell::engine::cmd::outline {
+
+struct OutlineState;
 
 // SipHash-1-3 (zero keys) of a paragraph's text and a 0xFF byte; none for tables.
 std::optional<std::uint64_t> text_hash(const doc::Blocks& body, std::size_t index);
