@@ -110,8 +110,6 @@ struct ClipItem {
 // 24 MiB of estimated size together.
 struct ClipHistory {
     std::vector<ClipItem> items;
-    // Keeps a copy unless it is empty, larger than 4 MiB or the same as the newest item.
-    void offer(const doc::edit::Fragment& fragment, const std::string& text);
     // [{"index", "preview", "chars", "objects"}], newest first.
     Json describe() const;
 };

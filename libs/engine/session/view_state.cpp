@@ -47,7 +47,7 @@ OrderedJson cmd::draw::DrawMode::to_json() const {
 std::string_view view_mode_name(ViewMode m) { return kModes[static_cast<std::size_t>(m)]; }
 std::string_view numeral_mode_name(NumeralMode m) { return kNumerals[static_cast<std::size_t>(m)]; }
 
-OrderedJson OutlineState::to_json() const {
+OrderedJson cmd::outline::OutlineState::to_json() const {
     OrderedJson o;
     OrderedJson c = OrderedJson::array();
     for (const auto& [index, hash] : collapsed) c.push_back(OrderedJson::array({index, hash}));
@@ -58,7 +58,7 @@ OrderedJson OutlineState::to_json() const {
     return o;
 }
 
-OutlineView OutlineState::view() const {
+OutlineView cmd::outline::OutlineState::view() const {
     OutlineView v;
     for (const auto& [index, hash] : collapsed) v.collapsed.insert(index);
     v.level = showLevel;

@@ -19,6 +19,8 @@ namespace quirewell::engine {
 
 struct OutlineView;
 
+namespace cmd::outline {
+
 // The outline view: collapsed headings (block index and text hash), the shown level and two switches.
 struct OutlineState {
     std::vector<std::pair<std::size_t, uint64_t>> collapsed;
@@ -30,6 +32,8 @@ struct OutlineState {
     OutlineView view() const;
     friend bool operator==(const OutlineState&, const OutlineState&) = default;
 };
+
+}  // namespace cmd::outline
 
 namespace cmd::draw {
 
@@ -114,7 +118,7 @@ struct ViewState {
     cmd::draw::DrawState draw;
     bool fieldCodes = false;
     bool hideWhiteSpace = false;
-    OutlineState outline;
+    cmd::outline::OutlineState outline;
     bool designMode = false;
     bool fullScreen = false;
     // Read mode, not part of the JSON form.

@@ -9,6 +9,7 @@
 #include "doc/model/table.hpp"
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/edit/clipboard_internal.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
 #include "engine/session.hpp"
 
@@ -114,11 +115,11 @@ TEST(ClipPreview, WordsAndLimit) {
 
 TEST(ClipHistoryDescription, CountsCharactersAndObjects) {
     ClipHistory h;
-    h.offer(doc::edit::Fragment::from_text("x"),
-            "caf\xC3\xA9\xEF\xBF\xBC"
-            "end\xEF\xBF\xBC");
+    cmd::edit::offer_copy(h, doc::edit::Fragment::from_text("x"),
+                          "caf\xC3\xA9\xEF\xBF\xBC"
+                          "end\xEF\xBF\xBC");
     EXPECT_EQ(h.describe().dump(), "[{\"chars\":9,\"index\":0,\"objects\":2,\"preview\":\"caf\xC3\xA9 end\"}]");
-    h.offer(doc::edit::Fragment{}, "nothing");  // no blocks: not kept
+    cmd::edit::offer_copy(h, doc::edit::Fragment{}, "nothing");  // no blocks: not kept
     EXPECT_EQ(h.items.size(), 1u);
 }
 

@@ -18,6 +18,10 @@
 namespace quirewell::engine::cmd::review::detail {
 Json change_entry(const doc::Document& d, const Change& change, Describe describe);
 }  // namespace quirewell::engine::cmd::review::detail
+// Whether Change Case records the replacement of text from `start` as a tracked change.
+namespace quirewell::engine::cmd::format::detail {
+bool tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
+}  // namespace quirewell::engine::cmd::format::detail
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -178,11 +182,11 @@ TEST(FormattingResults, StylesAndTracking) {
     ASSERT_TRUE(p.insert_text(0, "mine", marked(0, std::nullopt)));
     ASSERT_TRUE(p.insert_text(4, "yours", marked(1, std::nullopt)));
     d.settings.trackChanges = true;
-    EXPECT_FALSE(format::tracked(d, p, 1, "Me"));
-    EXPECT_TRUE(format::tracked(d, p, 5, "Me"));
-    EXPECT_TRUE(format::tracked(d, p, 1, "You"));
+    EXPECT_FALSE(format::detail::tracked(d, p, 1, "Me"));
+    EXPECT_TRUE(format::detail::tracked(d, p, 5, "Me"));
+    EXPECT_TRUE(format::detail::tracked(d, p, 1, "You"));
     d.settings.trackChanges = false;
-    EXPECT_FALSE(format::tracked(d, p, 5, "Me"));
+    EXPECT_FALSE(format::detail::tracked(d, p, 5, "Me"));
 }
 
 TEST(FormattingResults, SortEntries) {

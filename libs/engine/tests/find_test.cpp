@@ -9,7 +9,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/edit/find.hpp"
 #include "engine/cmd/edit/find_pattern.hpp"
-#include "engine/cmd/edit/search.hpp"
+#include "engine/cmd/edit/search_internal.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"

@@ -15,6 +15,11 @@
 #include "engine/cmd/format/state.hpp"
 #include "engine/session.hpp"
 
+// The size one grow (+1) or shrink (-1) step gives.
+namespace quirewell::engine::cmd::format::detail {
+float step_from(float base, int direction);
+}  // namespace quirewell::engine::cmd::format::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -263,7 +268,7 @@ TEST_F(FormatCommands, SizesAndSteps) {
     for (const Step& c : {Step{10, 1, 10.5f}, Step{11, 1, 12}, Step{12, 1, 14}, Step{72, 1, 80}, Step{75, 1, 80},
                           Step{1635, 1, 1638}, Step{1638, 1, 1638}, Step{14, -1, 12}, Step{8, -1, 1}, Step{1, -1, 1},
                           Step{100, -1, 72}, Step{10.5f, -1, 10}})
-        EXPECT_EQ(cmd::format::step_from(c.base, c.dir), c.want) << c.base << " " << c.dir;
+        EXPECT_EQ(cmd::format::detail::step_from(c.base, c.dir), c.want) << c.base << " " << c.dir;
 
     // One new size for the whole selection, from its first run.
     load("abcd");

@@ -23,7 +23,7 @@
 #include "engine/cmd/insert/link_targets.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
-#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
@@ -40,6 +40,9 @@
 namespace quirewell::engine::cmd::objects::detail {
 nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
 }  // namespace quirewell::engine::cmd::objects::detail
+namespace quirewell::engine::cmd::lists::detail {
+std::vector<doc::numbering::Level> overlay(std::vector<doc::numbering::Level> levels, const nlohmann::json& given);
+}  // namespace quirewell::engine::cmd::lists::detail
 namespace quirewell::engine::cmd::citations::detail {
 std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace quirewell::engine::cmd::citations::detail
@@ -185,7 +188,7 @@ TEST(ListTransforms, ListLevelsTakeOnlyTheObjectsOfTheArray) {
     };
 
     json given = json::array({nullptr, 5, {{"text", "(%3)"}, {"format", "upperRoman"}}});
-    auto levels = lists::overlay(base, given);
+    auto levels = lists::detail::overlay(base, given);
     ASSERT_EQ(levels.size(), 9u);
     EXPECT_EQ(levels[0], base[0]) << "null leaves the level";
     EXPECT_EQ(levels[1], base[1]) << "a number leaves the level";
@@ -193,11 +196,12 @@ TEST(ListTransforms, ListLevelsTakeOnlyTheObjectsOfTheArray) {
     EXPECT_EQ(levels[2].text, "(%3)");
     for (std::size_t i = 3; i < 9; ++i) EXPECT_EQ(levels[i], base[i]) << "levels past the array stay: " << i;
 
-    EXPECT_EQ(lists::overlay(base, at(11, {{"text", "x"}})), base) << "elements past the last level are ignored";
-    EXPECT_EQ(lists::overlay(base, at(8, {{"text", "last"}}))[8].text, "last");
-    EXPECT_EQ(lists::overlay(base, json::array()), base);
-    EXPECT_EQ(lists::overlay(base, json::object({{"0", {{"text", "x"}}}})), base) << "not an array";
-    EXPECT_TRUE(lists::overlay({}, given).empty());
+    EXPECT_EQ(lists::detail::overlay(base, at(11, {{"text", "x"}})), base)
+        << "elements past the last level are ignored";
+    EXPECT_EQ(lists::detail::overlay(base, at(8, {{"text", "last"}}))[8].text, "last");
+    EXPECT_EQ(lists::detail::overlay(base, json::array()), base);
+    EXPECT_EQ(lists::detail::overlay(base, json::object({{"0", {{"text", "x"}}}})), base) << "not an array";
+    EXPECT_TRUE(lists::detail::overlay({}, given).empty());
 }
 
 TEST(ListTransforms, ATableTouchesOnlyItsOwnParagraphs) {

@@ -8,6 +8,7 @@
 #include "engine/catalog.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/pointer.hpp"

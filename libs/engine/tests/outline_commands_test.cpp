@@ -9,7 +9,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/outline/after.hpp"
-#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"

@@ -73,7 +73,7 @@ TEST(ViewStateJson, DrawStateMembersByName) {
 }
 
 TEST(ViewStateJson, OutlineStateMembersInOrder) {
-    engine::OutlineState o;
+    engine::cmd::outline::OutlineState o;
     o.collapsed = {{3, 18446744073709551615ull}, {7, 1}};
     o.showLevel = 2;
     EXPECT_EQ(

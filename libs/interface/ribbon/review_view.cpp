@@ -211,7 +211,7 @@ void zotero(Flow& f) {
 
 void outlining(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    const engine::OutlineState o = ctx.session.view.outline;
+    const engine::cmd::outline::OutlineState o = ctx.session.view.outline;
     const int level = caret_outline_level(ctx);
     widgets::group(f, "Outline Tools", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {
         f.stack([&] {

@@ -23,9 +23,6 @@ std::pair<doc::Pos, doc::Pos> unit_range(Session& s, const doc::Pos& p, Unit uni
 
 // ---- moves ----
 
-// Whether the paragraph at the position is right-to-left (its resolved properties set `bidi`).
-bool rtl_para(const Session& s, const doc::Pos& p);
-
 // The common ending of a move: the focus (and, unless extending, the anchor) goes to the new
 // position and the pending typing properties are cleared.
 void apply(Session& s, const doc::Pos& to, bool extend);

@@ -10,6 +10,7 @@
 #include "doc/styles/resolve.hpp"
 #include "doc/text/bidi.hpp"
 #include "engine/cmd/caret/caret.hpp"
+#include "engine/cmd/caret/caret_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/services.hpp"

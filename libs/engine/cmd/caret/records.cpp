@@ -1,6 +1,7 @@
 // The command records of the `caret` module, in registry order.
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/caret/caret.hpp"
+#include "engine/cmd/caret/caret_internal.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::caret {

@@ -9,7 +9,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/caret/caret.hpp"
-#include "engine/cmd/edit/search.hpp"
+#include "engine/cmd/edit/search_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/target.hpp"

@@ -46,17 +46,24 @@ struct RevisionMap {
     }
 };
 
-void remap_table_changes(doc::Block& block, std::size_t depth, const RevisionMap& revs) {
+void visit_blocks(std::vector<doc::Block>& blocks, const ParaVisitor& visit) {
+    for (doc::Block& b : blocks) each_para(b, 0, visit);
+}
+
+}  // namespace
+
+void remap_table_changes(doc::Block& block, std::size_t depth, std::pair<uint64_t, uint64_t> revisions) {
     if (depth > kMaxDepth) return;
     auto* t = block.table();
     if (!t) return;
+    const RevisionMap revs{revisions.first, revisions.second};
     if (t->props->fmtChange) revs.record(t->props.mut().fmtChange);
     for (auto& row : t->rows) {
         if (row.props->fmtChange) revs.record(row.props.mut().fmtChange);
         for (auto& cell : row.cells) {
             if (cell.props->fmtChange) revs.record(cell.props.mut().fmtChange);
             for (auto& shared : cell.blocks)
-                if (shared->is_table()) remap_table_changes(doc::unshare(shared), depth + 1, revs);
+                if (shared->is_table()) remap_table_changes(doc::unshare(shared), depth + 1, revisions);
         }
     }
 }
@@ -67,12 +74,6 @@ void unlink_sections(doc::para::Paragraph& p) {
     p.section->footers = {};
     p.section->titlePage = false;
 }
-
-void visit_blocks(std::vector<doc::Block>& blocks, const ParaVisitor& visit) {
-    for (doc::Block& b : blocks) each_para(b, 0, visit);
-}
-
-}  // namespace
 
 void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit) {
     if (depth > kMaxDepth) return;
@@ -181,7 +182,7 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry) {
         for (auto& shared : part.blocks) {
             doc::Block& b = doc::unshare(shared);
             each_para(b, 0, references);
-            remap_table_changes(b, 0, revs);
+            remap_table_changes(b, 0, {revs.count, revs.offset});
         }
     };
     for (auto& [id, part] : carried) {
@@ -227,7 +228,7 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry) {
 
     visit_blocks(f.blocks, [&](doc::para::Paragraph& p) { io::fit_inline_pictures(p, limit); });
     visit_blocks(f.blocks, references);
-    for (doc::Block& b : f.blocks) remap_table_changes(b, 0, revs);
+    for (doc::Block& b : f.blocks) remap_table_changes(b, 0, {revs.count, revs.offset});
     visit_blocks(f.blocks, unlink_sections);
 
     // 10. Headers and footers stay behind, and without `carry` notes and comments too.
@@ -250,8 +251,6 @@ void merge_formatting(Session& s, doc::edit::Fragment& fragment) {
             if (own->italic == true) c.italic = true;
             if (own->strike == true) c.strike = true;
             if (own->underline && *own->underline != doc::props::Underline::none) c.underline = own->underline;
-            // A link brings its tip and its target frame: taken from the place it goes to, a
-            // pasted link would lose its own and show the tip of the link around the caret.
             c.link = own->link;
             c.ins = own->ins;
             c.del = own->del;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
@@ -20,6 +21,17 @@ using ParaVisitor = std::function<void(doc::para::Paragraph&)>;
 // Calls the visitor with every paragraph of the block, table cells included (copying shared
 // cell blocks before they change); blocks nested deeper than 64 levels are skipped.
 void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit);
+
+// The revision references of a foreign table's formatting records (the table's, its rows' and
+// its cells', and so of the tables in its cells, 64 levels deep) moved behind the destination's
+// own revisions. `revisions` holds the foreign document's revision count and the number of
+// revisions the destination had before the adoption; a reference outside the foreign list, or
+// one that would not fit, goes.
+void remap_table_changes(doc::Block& block, std::size_t depth, std::pair<uint64_t, uint64_t> revisions);
+
+// A pasted section break keeps its page but leaves its header and footer links and its
+// title-page flag behind, so that it uses the headers and footers it inherits where it lands.
+void unlink_sections(doc::para::Paragraph& p);
 
 // What comes along with the foreign body besides its text boxes: nothing, or its footnotes,
 // endnotes and comments (the text of another file, or pasted markup that holds notes). Pastes

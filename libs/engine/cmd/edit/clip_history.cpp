@@ -10,6 +10,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
+#include "engine/cmd/edit/clipboard_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -61,7 +62,8 @@ std::string ClipItem::preview() const {
     return out;
 }
 
-void ClipHistory::offer(const doc::edit::Fragment& fragment, const std::string& text) {
+void cmd::edit::offer_copy(ClipHistory& history, const doc::edit::Fragment& fragment, const std::string& text) {
+    std::vector<ClipItem>& items = history.items;
     const uint64_t size = estimate(fragment, text);
     if (fragment.blocks.empty() || size > kMaxItemSize) return;
     if (!items.empty() && items.front().text == text && items.front().fragment == fragment) return;

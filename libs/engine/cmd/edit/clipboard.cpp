@@ -434,7 +434,7 @@ CmdResult edit::copy(Session& s, const Json&) {
     // reference where only the note's text was wanted.
     drop_own_note_mark(s.doc, start.story, f);
     s.clip_text = paste::fragment_text(f, true);
-    s.clip_history.offer(f, s.clip_text);
+    offer_copy(s.clip_history, f, s.clip_text);
     s.clip_fragment = std::move(f);
     s.clip_document = s.document_generation;
     s.clip_source.reset();

@@ -8,7 +8,8 @@
 
 namespace quirewell::engine {
 class Session;
-}
+struct ClipHistory;
+}  // namespace quirewell::engine
 
 namespace quirewell::engine::cmd::paste {
 
@@ -26,3 +27,12 @@ doc::Document clip_source_of(doc::Document from, const doc::edit::Fragment& frag
 doc::edit::Fragment clip_for_pasting(Session& s);
 
 }  // namespace quirewell::engine::cmd::paste
+
+namespace quirewell::engine::cmd::edit {
+
+// Offers a copy to the clipboard pane's history: kept at the front unless it has no blocks, is
+// larger than 4 MiB or is the same as the newest item; the oldest items then leave as the
+// history's limits ask.
+void offer_copy(ClipHistory& history, const doc::edit::Fragment& fragment, const std::string& text);
+
+}  // namespace quirewell::engine::cmd::edit

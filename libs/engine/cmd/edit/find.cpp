@@ -140,16 +140,6 @@ CmdResult step(Session& s, int direction) {
     return Json{{"count", m.size()}, {"index", index}};
 }
 
-CmdResult find_next(Session& s, const Json& args) {
-    read_opts(s, args);
-    return step(s, 1);
-}
-
-CmdResult find_previous(Session& s, const Json& args) {
-    read_opts(s, args);
-    return step(s, -1);
-}
-
 namespace {
 
 // The markers that show nothing (bookmarks, comment ranges, editing permissions) inside a match,

@@ -11,8 +11,6 @@ CmdResult step(Session& s, int direction);
 
 CmdResult find(Session& s, const Json& args);
 CmdResult advanced_find(Session& s, const Json& args);
-CmdResult find_next(Session& s, const Json& args);
-CmdResult find_previous(Session& s, const Json& args);
 CmdResult replace(Session& s, const Json& args);
 CmdResult replace_all(Session& s, const Json& args);
 

@@ -12,6 +12,9 @@ namespace {
 // A find text that cannot be searched for: bad parameters, told by `why`.
 std::unexpected<CmdError> bad(std::string why) { return std::unexpected(CmdError::bad_params(std::move(why))); }
 
+// The longest find text, in characters.
+constexpr std::size_t kMaxFindChars = 1024;
+
 // Any one character but a paragraph mark.
 constexpr std::string_view kNotMark = "[^\\r\\x{1D}]";
 constexpr std::string_view kSpaces = "[ \\t\\x{A0}]";

@@ -61,8 +61,6 @@ struct Clipboard {
 };
 using Piece = std::variant<Literal, Group, WholeMatch, Clipboard>;
 
-constexpr std::size_t kMaxFindChars = 1024;
-
 // The expression of the find text, or what is wrong with it (bad parameters).
 std::expected<Compiled, CmdError> compile(std::string_view text, const Options& o);
 // The pieces of a replacement text; never fails.

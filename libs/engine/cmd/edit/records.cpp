@@ -47,9 +47,18 @@ std::vector<CommandSpec> specs() {
          R"~({"text"?: string, …options of edit.find, "in"?: "main|selection", "highlight"?: bool})~", always,
          advanced_find, false},
         {"edit.findNext", "Find Next", "Home › Editing › Find", "Mod+G / F3 / Mod+PageDown",
-         R"~({"text"?: string, "matchCase"?: bool, "wholeZuva"?: bool, "regex"?: bool})~", always, find_next, false},
+         R"~({"text"?: string, "matchCase"?: bool, "wholeZuva"?: bool, "regex"?: bool})~", always,
+         [](Session& s, const Json& a) {
+             read_opts(s, a);
+             return step(s, 1);
+         },
+         false},
         {"edit.findPrevious", "Find Previous", "Home › Editing › Find", "Mod+Shift+G / Mod+PageUp",
-         R"~({"text"?: string, "matchCase"?: bool, "wholeZuva"?: bool, "regex"?: bool})~", always, find_previous,
+         R"~({"text"?: string, "matchCase"?: bool, "wholeZuva"?: bool, "regex"?: bool})~", always,
+         [](Session& s, const Json& a) {
+             read_opts(s, a);
+             return step(s, -1);
+         },
          false},
         {"edit.replace", "Replace", "Home › Editing", "",
          R"~({"text": string, "with": string, …options of edit.replaceAll})~", always, replace, true},

@@ -1,6 +1,6 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include "engine/cmd/edit/search.hpp"
 #include "base/try.hpp"
+#include "engine/cmd/edit/search_internal.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -168,6 +168,7 @@ std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef sto
     if (!code) return std::unexpected(bad_pattern(pcre_message(err)));
     std::unique_ptr<pcre2_match_data, DataFree> data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
     std::unique_ptr<pcre2_match_context, ContextFree> context(pcre2_match_context_create(nullptr));
+    // Without its match data PCRE2 has nowhere to put a match: the search would dereference null.
     if (!data || !context) return std::unexpected(CmdError::plain("out of memory"));
     pcre2_set_match_limit(context.get(), limits.match_limit);
     pcre2_set_depth_limit(context.get(), limits.depth_limit);

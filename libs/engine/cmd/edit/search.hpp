@@ -1,7 +1,6 @@
 #pragma once
 // The search of the find and replace commands and of the find pane's highlighting: every match
 // of the session's query in one story, with PCRE2 under match, depth and time limits.
-#include <chrono>
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -16,23 +15,9 @@
 
 namespace quirewell::engine {
 class Session;
-struct FindState;
 }  // namespace quirewell::engine
 
 namespace quirewell::engine::cmd::edit {
-
-// Whether the inline object is a marker that shows nothing on the page (a bookmark's, a comment
-// range's or an editing permission's start or end): searches look past it.
-bool unseen_marker(const doc::para::InlineObject& o);
-
-struct SearchLimits {
-    std::size_t max_matches = 100000;
-    uint32_t match_limit = 10'000'000;  // PCRE2 steps of one match attempt
-    uint32_t depth_limit = 100'000;     // PCRE2 backtracking depth
-    // The whole search: each attempt is bounded by the limits above, but a pattern that backtracks
-    // up to them at every position of a long story would hold the window for minutes.
-    std::chrono::milliseconds budget{3000};
-};
 
 struct SearchResult {
     MatchList found;
@@ -40,12 +25,9 @@ struct SearchResult {
     bool capped = false;                           // stopped at `max_matches`
 };
 
-// Every match of the find text of `query` under its options in the story, in document order,
+// Every match of the session's find text under its options in the story, in document order,
 // with each match's expanded replacement when `expand` asks for them; "bad parameters" when the
 // find text does not compile or the expression engine refuses it ("bad pattern: …").
-std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const FindState& query, bool expand,
-                                             const SearchLimits& limits = {});
-// `search` with the session's find state as the query.
 std::expected<SearchResult, CmdError> search_full(const Session& s, doc::StoryRef story, bool expand);
 
 }  // namespace quirewell::engine::cmd::edit

@@ -17,13 +17,28 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/format/apply.hpp"
 #include "engine/cmd/format/handlers.hpp"
-#include "engine/cmd/format/results.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::format {
+
+// Whether a replacement of changed case is recorded as a tracked change.
+using Tracked = bool;
+
+namespace detail {
+
+// That decision for replacing text from `start`: the document tracks changes and the text is not
+// the author's own insertion.
+Tracked tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author) {
+    const doc::props::CharProps* props = &doc::para::props_of_byte(p, start);
+    bool own = props->ins && *props->ins < d.revisions.size() && d.revisions[*props->ins].author == author;
+    return d.settings.trackChanges && !own;
+}
+
+}  // namespace detail
+
 namespace {
 
 using Chars = std::vector<std::pair<std::size_t, char32_t>>;
@@ -194,8 +209,8 @@ CmdResult change_case(Session& s, const Json& args) {
         const auto next = convert_chars(it.chars, mode, it.from == 0 || mode == "title");
         const auto groups = case_groups(*p, it.chars, next);
         if (groups.empty()) continue;
-        std::vector<format::Tracked> tracked;
-        for (const auto& g : groups) tracked.push_back(format::tracked(s.doc, *p, g.start, s.author));
+        std::vector<Tracked> tracked;
+        for (const auto& g : groups) tracked.push_back(detail::tracked(s.doc, *p, g.start, s.author));
         uint32_t del_rev = 0, ins_rev = 0;
         if (std::find(tracked.begin(), tracked.end(), true) != tracked.end()) {
             del_rev = new_revision(s, doc::RevisionKind::delete_);

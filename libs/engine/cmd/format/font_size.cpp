@@ -51,6 +51,9 @@ float base_size(const Session& s) {
 
 }  // namespace
 
+namespace detail {
+
+// The size a grow (+1) or shrink (-1) step gives from `base` points, within 1 … 1638.
 float step_from(float base, int direction) {
     float next;
     if (direction > 0) {
@@ -64,6 +67,8 @@ float step_from(float base, int direction) {
     }
     return std::clamp(next, kMinSize, kMaxSize);
 }
+
+}  // namespace detail
 
 CmdResult font(Session& s, const Json& a) {
     auto name = QW_TRY(font_name(a, "name"));
@@ -86,15 +91,10 @@ CmdResult size(Session& s, const Json& a) {
     return apply_size(s, std::round(v * 2) / 2);
 }
 
-CmdResult step_size(Session& s, int direction) { return apply_size(s, step_from(base_size(s), direction)); }
+CmdResult step_size(Session& s, int direction) { return apply_size(s, detail::step_from(base_size(s), direction)); }
 CmdResult nudge_size(Session& s, float delta) {
     return apply_size(s, std::clamp(base_size(s) + delta, kMinSize, kMaxSize));
 }
-
-CmdResult grow(Session& s, const Json&) { return step_size(s, +1); }
-CmdResult shrink(Session& s, const Json&) { return step_size(s, -1); }
-CmdResult grow1(Session& s, const Json&) { return nudge_size(s, +1); }
-CmdResult shrink1(Session& s, const Json&) { return nudge_size(s, -1); }
 
 CmdResult set(Session& s, const Json& a) {
     const Json& src = a.is_object() && a.contains("props") ? a["props"] : a;

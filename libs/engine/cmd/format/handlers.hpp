@@ -37,10 +37,6 @@ CmdResult position(Session& s, const Json& args);
 
 CmdResult font(Session& s, const Json& args);
 CmdResult size(Session& s, const Json& args);
-CmdResult grow(Session& s, const Json& args);
-CmdResult shrink(Session& s, const Json& args);
-CmdResult grow1(Session& s, const Json& args);
-CmdResult shrink1(Session& s, const Json& args);
 CmdResult set(Session& s, const Json& args);
 CmdResult char_style(Session& s, const Json& args);
 CmdResult clear(Session& s, const Json& args);
@@ -59,8 +55,6 @@ struct EncloseTarget {
 std::expected<EncloseTarget, CmdError> enclose_target(const Session& s);
 CmdResult enclose(Session& s, const Json& args);
 
-// The size a grow (+1) or shrink (-1) step gives from `base` points, within 1 … 1638.
-float step_from(float base, int direction);
 // Gives the whole target the size one step up (+1) or down (-1) from the size of its first run.
 CmdResult step_size(Session& s, int direction);
 // Gives the whole target the size of its first run plus `delta` points, within 1 … 1638.

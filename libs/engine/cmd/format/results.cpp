@@ -4,7 +4,6 @@
 
 #include "base/utf8.hpp"
 #include "doc/keywords.hpp"
-#include "doc/model/run_at.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -25,13 +24,6 @@ std::string case_text(const std::vector<std::pair<std::size_t, char32_t>>& chars
 
 }  // namespace format::detail
 
-format::Tracked format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start,
-                                std::string_view author) {
-    const doc::props::CharProps* props = &doc::para::props_of_byte(p, start);
-    bool own = props->ins && *props->ins < d.revisions.size() && d.revisions[*props->ins].author == author;
-    return d.settings.trackChanges && !own;
-}
-
 nlohmann::json styles::style_entries(const doc::styles::StyleSheet& sheet) {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& st : sheet.styles)
@@ -49,25 +41,6 @@ para::SortEntry para::sort_entry(const doc::SharedBlock& block, const std::optio
     std::optional<std::string_view> tag;
     if (lang) tag = *lang;
     return SortEntry{natural_key(text, tag), block};
-}
-
-std::optional<std::size_t> outline::best_heading(const std::vector<uint8_t>& levels,
-                                                 const std::set<std::size_t>& claimed,
-                                                 const std::vector<std::optional<uint64_t>>& hashes,
-                                                 std::size_t remembered_index, uint64_t remembered_hash,
-                                                 std::size_t first, std::size_t end) {
-    std::optional<std::size_t> best;
-    std::size_t best_d = 0;
-    for (std::size_t i = first; i < end && i < levels.size(); ++i) {
-        if (levels[i] < 1 || levels[i] > 9 || claimed.contains(i)) continue;
-        if (i >= hashes.size() || hashes[i] != remembered_hash) continue;
-        std::size_t d = i > remembered_index ? i - remembered_index : remembered_index - i;
-        if (!best || d < best_d) {
-            best = i;
-            best_d = d;
-        }
-    }
-    return best;
 }
 
 }  // namespace quirewell::engine::cmd

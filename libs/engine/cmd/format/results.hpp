@@ -1,9 +1,7 @@
 #pragma once
-// Mapping steps of the formatting commands' results: font faces, case-change texts and the
-// re-attachment of collapsed outline headings.
+// Mapping steps of the formatting commands' results: font faces, style entries and sort entries.
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,14 +21,6 @@ namespace font {
 nlohmann::json face_entries(const std::vector<std::pair<std::string, std::string>>& faces);
 }  // namespace font
 
-namespace format {
-// Whether a replacement of changed case is recorded as a tracked change.
-using Tracked = bool;
-// That decision for replacing text from `start`: the document tracks changes and the text is not
-// the author's own insertion.
-Tracked tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
-}  // namespace format
-
 namespace styles {
 // [{"basedOn", "id", "kind", "name", "quick"}, …] in style-sheet order.
 nlohmann::json style_entries(const doc::styles::StyleSheet& sheet);
@@ -45,14 +35,5 @@ struct SortEntry {
 };
 SortEntry sort_entry(const doc::SharedBlock& block, const std::optional<std::string>& lang);
 }  // namespace para
-
-namespace outline {
-// The block of `range` to re-attach a collapsed heading to: a heading (level 1 to 9) not yet
-// claimed whose text hash matches, nearest to the remembered index, the lower index on a tie.
-std::optional<std::size_t> best_heading(const std::vector<uint8_t>& levels, const std::set<std::size_t>& claimed,
-                                        const std::vector<std::optional<uint64_t>>& hashes,
-                                        std::size_t remembered_index, uint64_t remembered_hash, std::size_t first,
-                                        std::size_t end);
-}  // namespace outline
 
 }  // namespace quirewell::engine::cmd

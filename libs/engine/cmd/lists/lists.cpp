@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -69,6 +70,16 @@ std::optional<float> finite_f32(const Json& v) {
 }
 
 CmdError no_such_list() { return CmdError::bad_params("no such list"); }
+
+// Which paragraphs a redefinition or a style link renumbers: those numbered by one of the list
+// instances, and those whose style is one of the styles (by exact id).
+bool touch_lists(const doc::para::Paragraph& p, const std::unordered_set<std::uint32_t>& nums) {
+    return p.props->numbering && nums.contains(p.props->numbering->num);
+}
+
+bool touch_styles(const doc::para::Paragraph& p, const std::unordered_set<std::string>& styles) {
+    return p.props->style && styles.contains(*p.props->style);
+}
 
 }  // namespace
 
@@ -242,14 +253,6 @@ std::expected<void, CmdError> touch_where(Session& s, doc::FunctionRef<bool(cons
     return {};
 }
 
-bool touch_lists(const doc::para::Paragraph& p, const std::unordered_set<std::uint32_t>& nums) {
-    return p.props->numbering && nums.contains(p.props->numbering->num);
-}
-
-bool touch_styles(const doc::para::Paragraph& p, const std::unordered_set<std::string>& styles) {
-    return p.props->style && styles.contains(*p.props->style);
-}
-
 CmdResult get(Session& s, const Json& a) {
     std::uint32_t id = 0;
     if (auto n = list_id(a))
@@ -264,6 +267,11 @@ CmdResult get(Session& s, const Json& a) {
     return Json{{"levels", std::move(levels)}, {"num", id}};
 }
 
+namespace detail {
+
+// The levels with `list.define`'s `levels` array laid over them: a level whose element is an
+// object is built from it over the level (`level_from`); a level whose element is anything else,
+// or that has no element, stays; elements past the last level are ignored.
 std::vector<Level> overlay(std::vector<Level> levels, const Json& given) {
     if (!given.is_array()) return levels;
     const std::size_t n = std::min({levels.size(), given.size(), std::size_t{256}});
@@ -271,6 +279,8 @@ std::vector<Level> overlay(std::vector<Level> levels, const Json& given) {
         if (given[i].is_object()) levels[i] = level_from(levels[i], static_cast<std::uint8_t>(i), given[i]);
     return levels;
 }
+
+}  // namespace detail
 
 CmdResult define(Session& s, const Json& a) {
     const Json* given = p::member(a, "levels");
@@ -283,7 +293,7 @@ CmdResult define(Session& s, const Json& a) {
         levels = levels_of(s, *in_place);
     else
         for (std::uint8_t i = 0; i < 9; ++i) levels.push_back(default_level(i));
-    levels = overlay(std::move(levels), *given);
+    levels = detail::overlay(std::move(levels), *given);
 
     std::optional<std::string> name;
     if (auto t = p::str(a, "name"); t && !only_space(*t)) name = first_chars(*t, 64);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -28,10 +27,6 @@ Json level_json(const doc::numbering::Level& level);
 // The base level with the members of the JSON object applied; members that do not read leave
 // the base's values.
 doc::numbering::Level level_from(const doc::numbering::Level& base, std::uint8_t index, const Json& value);
-// The levels with `list.define`'s `levels` array laid over them: a level whose element is an
-// object is built from it over the level (`level_from`); a level whose element is anything else,
-// or that has no element, stays; elements past the last level are ignored.
-std::vector<doc::numbering::Level> overlay(std::vector<doc::numbering::Level> levels, const Json& given);
 // The nine levels of the list as it numbers paragraphs now: override, definition, default.
 std::vector<doc::numbering::Level> levels_of(const Session& s, std::uint32_t num);
 // The level of that index of a new list.
@@ -41,9 +36,4 @@ std::optional<std::uint32_t> caret_list(const Session& s);
 // Renews the change stamp of every paragraph the predicate accepts, in the body and then in
 // every part, tables included.
 std::expected<void, CmdError> touch_where(Session& s, doc::FunctionRef<bool(const doc::para::Paragraph&)> accepts);
-// Whether the paragraph is numbered by one of the list instances.
-bool touch_lists(const doc::para::Paragraph& p, const std::unordered_set<std::uint32_t>& nums);
-// Whether the paragraph's style is one of the styles (by exact name).
-bool touch_styles(const doc::para::Paragraph& p, const std::unordered_set<std::string>& styles);
-
 }  // namespace quirewell::engine::cmd::lists

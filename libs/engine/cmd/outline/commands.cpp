@@ -9,7 +9,7 @@
 #include "base/ascii.hpp"
 #include "base/try.hpp"
 #include "doc/model/document.hpp"
-#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -18,14 +18,6 @@
 
 namespace quirewell::engine::cmd::outline {
 namespace {
-
-CmdResult set_levels(Session& s, bool heading, std::uint8_t level) {
-    auto [a, b] = s.selection.ordered();
-    const auto paths = s.doc.paths_between(a, b);
-    if (paths.empty()) return std::unexpected(CmdError::plain("select paragraphs to change their level"));
-    for (const auto& path : paths) QW_TRY(para::set_heading(s, a.story, path, heading, level));
-    return sel_result(s);
-}
 
 CmdResult delegate(Session& s, const char* id) {
     s.join_previous = true;
@@ -66,6 +58,16 @@ CmdResult each_target(Session& s, const Json& a, Step step) {
     const auto lv = levels(s.doc.body, s.doc);
     for (std::size_t t : ts) step(set, lv, t, subtree_end(lv, t));
     set_collapsed(s, set);
+    return sel_result(s);
+}
+
+}  // namespace
+
+CmdResult set_levels(Session& s, bool heading, std::uint8_t level) {
+    auto [a, b] = s.selection.ordered();
+    const auto paths = s.doc.paths_between(a, b);
+    if (paths.empty()) return std::unexpected(CmdError::plain("select paragraphs to change their level"));
+    for (const auto& path : paths) QW_TRY(para::set_heading(s, a.story, path, heading, level));
     return sel_result(s);
 }
 
@@ -120,8 +122,6 @@ CmdResult show_level(Session& s, std::uint8_t level) {
     s.view.outline.collapsed.clear();
     return Json{{"showLevel", level}};
 }
-
-}  // namespace
 
 std::vector<std::size_t> targets(const Session& s, const Json& a) {
     const auto lv = levels(s.doc.body, s.doc);

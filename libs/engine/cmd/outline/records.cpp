@@ -1,6 +1,6 @@
 // The command records of the `outline` module, in registry order.
 #include "engine/cmd/records.hpp"
-#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 
 namespace quirewell::engine::cmd::outline {
 

@@ -6,9 +6,8 @@
 
 #include "base/siphash.hpp"
 #include "doc/model/document.hpp"
-#include "engine/cmd/format/results.hpp"
 #include "engine/cmd/outline/after.hpp"
-#include "engine/cmd/outline/outline.hpp"
+#include "engine/cmd/outline/outline_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
@@ -49,6 +48,24 @@ void expand_all(std::set<std::size_t>& collapsed, const std::vector<std::uint8_t
     if (heading >= levels.size()) return;
     const std::size_t end = levels[heading] < 10 ? subtree_end(levels, heading) : heading + 1;
     for (std::size_t i = heading; i < end; ++i) collapsed.erase(i);
+}
+
+std::optional<std::size_t> best_heading(const std::vector<uint8_t>& levels, const std::set<std::size_t>& claimed,
+                                        const std::vector<std::optional<uint64_t>>& hashes,
+                                        std::size_t remembered_index, uint64_t remembered_hash, std::size_t first,
+                                        std::size_t end) {
+    std::optional<std::size_t> best;
+    std::size_t best_d = 0;
+    for (std::size_t i = first; i < end && i < levels.size(); ++i) {
+        if (levels[i] < 1 || levels[i] > 9 || claimed.contains(i)) continue;
+        if (i >= hashes.size() || hashes[i] != remembered_hash) continue;
+        std::size_t d = i > remembered_index ? i - remembered_index : remembered_index - i;
+        if (!best || d < best_d) {
+            best = i;
+            best_d = d;
+        }
+    }
+    return best;
 }
 
 doc::Pos block_end(const doc::Document& d, std::size_t index) {

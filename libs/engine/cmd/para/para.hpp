@@ -107,8 +107,10 @@ CmdResult heading1(Session& s, const Json& a);
 CmdResult heading2(Session& s, const Json& a);
 CmdResult heading3(Session& s, const Json& a);
 CmdResult apply_styles(Session& s, const Json& a);
-CmdResult promote(Session& s, const Json& a);
-CmdResult demote(Session& s, const Json& a);
+// One heading level up (`promote`) or down for the selected paragraphs: list paragraphs change
+// their list level, headings their heading style, body text becomes a heading when promoted;
+// hidden sub-headings of collapsed headings move with them.
+CmdResult outline_step(Session& s, bool promote);
 CmdResult create_style(Session& s, const Json& a);
 CmdResult modify_style(Session& s, const Json& a);
 CmdResult delete_style(Session& s, const Json& a);

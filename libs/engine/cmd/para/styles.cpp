@@ -49,53 +49,6 @@ std::optional<std::uint8_t> heading_of(const Session& s, const ParaProps& props)
     return std::nullopt;
 }
 
-CmdResult outline_step(Session& s, bool up) {
-    const auto hidden_below = outline::hidden_subheadings(s);
-    bool changed = false;
-    auto [start, end] = s.selection.ordered();
-    const doc::StoryRef story = start.story;
-    std::uint8_t last = 1;
-    for (const auto& path : s.doc.para_paths(story)) {
-        if (!(path < start.path)) break;
-        if (const auto* p = s.doc.para(story, path))
-            if (auto l = heading_of(s, p->props)) last = static_cast<std::uint8_t>(*l + 1);
-    }
-    for (const auto& path : s.doc.paths_between(start, end)) {
-        const auto* p = s.doc.para(story, path);
-        if (!p) continue;
-        if (p->props->numbering && p->props->numbering->num != 0) {
-            const int old = p->props->numbering->level;
-            const int next = up ? std::max(old - 1, 0) : std::min(old + 1, 8);
-            if (next == old) continue;
-            auto m = s.doc.para_mut(story, path);
-            if (!m) return std::unexpected(doc_error(m.error()));
-            (*m)->props.mut().numbering->level = static_cast<std::uint8_t>(next);
-            (*m)->touch();
-            changed = true;
-            continue;
-        }
-        std::optional<std::uint8_t> level;  // the new heading level, 1 to 9
-        if (auto l = heading_of(s, p->props)) {
-            if ((up && *l == 0) || (!up && *l == 8)) continue;
-            level = static_cast<std::uint8_t>(up ? *l : *l + 2);
-        } else if (up) {
-            level = last;
-        }
-        if (!level) continue;
-        QW_TRY(set_heading(s, story, path, true, *level));
-        changed = true;
-    }
-    // Hidden sub-headings of collapsed headings move with their parents.
-    if (changed)
-        for (const auto& [index, lvl] : hidden_below) {
-            const int next = up ? std::max(lvl - 1, 1) : std::min(lvl + 1, 9);
-            if (next == lvl) continue;
-            QW_TRY(set_heading(s, doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(index)), true,
-                               static_cast<std::uint8_t>(next)));
-        }
-    return sel_result(s);
-}
-
 }  // namespace
 
 std::string ensure_heading_style(Session& s, std::uint8_t level) {
@@ -168,8 +121,52 @@ CmdResult apply_styles(Session& s, const Json& a) {
     return Json{{"pane", true}};
 }
 
-CmdResult promote(Session& s, const Json&) { return outline_step(s, true); }
-CmdResult demote(Session& s, const Json&) { return outline_step(s, false); }
+CmdResult outline_step(Session& s, bool up) {
+    const auto hidden_below = outline::hidden_subheadings(s);
+    bool changed = false;
+    auto [start, end] = s.selection.ordered();
+    const doc::StoryRef story = start.story;
+    std::uint8_t last = 1;
+    for (const auto& path : s.doc.para_paths(story)) {
+        if (!(path < start.path)) break;
+        if (const auto* p = s.doc.para(story, path))
+            if (auto l = heading_of(s, p->props)) last = static_cast<std::uint8_t>(*l + 1);
+    }
+    for (const auto& path : s.doc.paths_between(start, end)) {
+        const auto* p = s.doc.para(story, path);
+        if (!p) continue;
+        if (p->props->numbering && p->props->numbering->num != 0) {
+            const int old = p->props->numbering->level;
+            const int next = up ? std::max(old - 1, 0) : std::min(old + 1, 8);
+            if (next == old) continue;
+            auto m = s.doc.para_mut(story, path);
+            if (!m) return std::unexpected(doc_error(m.error()));
+            (*m)->props.mut().numbering->level = static_cast<std::uint8_t>(next);
+            (*m)->touch();
+            changed = true;
+            continue;
+        }
+        std::optional<std::uint8_t> level;  // the new heading level, 1 to 9
+        if (auto l = heading_of(s, p->props)) {
+            if ((up && *l == 0) || (!up && *l == 8)) continue;
+            level = static_cast<std::uint8_t>(up ? *l : *l + 2);
+        } else if (up) {
+            level = last;
+        }
+        if (!level) continue;
+        QW_TRY(set_heading(s, story, path, true, *level));
+        changed = true;
+    }
+    // Hidden sub-headings of collapsed headings move with their parents.
+    if (changed)
+        for (const auto& [index, lvl] : hidden_below) {
+            const int next = up ? std::max(lvl - 1, 1) : std::min(lvl + 1, 9);
+            if (next == lvl) continue;
+            QW_TRY(set_heading(s, doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(index)), true,
+                               static_cast<std::uint8_t>(next)));
+        }
+    return sel_result(s);
+}
 
 CmdResult create_style(Session& s, const Json& a) {
     auto raw = QW_TRY(p::req_str(a, "name"));

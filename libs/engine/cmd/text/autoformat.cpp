@@ -8,6 +8,7 @@
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/text/text.hpp"
+#include "engine/cmd/text/text_internal.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"

@@ -66,6 +66,9 @@ CmdResult tab(Session& s, const Json&) {
                 if (!t) return std::unexpected(CmdError::from(t.error()));
                 const std::size_t added = (*t)->rows.size();
                 (*t)->insert_row(added, at->row);
+                // The new row takes none of the model row's change marks (copied from a row marked
+                // deleted, the typed text would show struck through), and is a tracked insertion
+                // while changes are tracked (else Reject All would keep it).
                 table::mark_new_rows(s, **t, added, (*t)->rows.size() - added);
                 next = next_open_cell(**t, added, 0);
                 if (!next || next->first != added) next = std::pair{added, std::size_t{0}};

@@ -46,10 +46,6 @@ CmdResult insert_code(Session& s, const Json& args);
 std::expected<bool, CmdError> list_autoformat(Session& s);
 // Turns " -- ", " - " and "--" before the focus into dashes.
 std::expected<void, CmdError> dash_autoformat(Session& s);
-// The border a paragraph of one repeated symbol asks for on Enter, with the caret at `at`.
-std::optional<doc::props::Border> border_line(const Session& s, const doc::Pos& at);
-// The hyphen counts of a "+---+--+" paragraph on Enter, with the caret at `at`.
-std::optional<std::vector<std::size_t>> table_line(const Session& s, const doc::Pos& at);
 std::expected<void, CmdError> apply_border_line(Session& s, const doc::Pos& at, const doc::props::Border& border);
 std::expected<void, CmdError> apply_table_line(Session& s, const doc::Pos& at, const std::vector<std::size_t>& counts);
 

@@ -9,6 +9,7 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
+#include "engine/cmd/text/text_internal.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/cmd/tools/autocorrect.hpp"
 #include "engine/session.hpp"

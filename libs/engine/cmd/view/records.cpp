@@ -1,6 +1,6 @@
 // The command records of the `view` module, in registry order.
 #include "engine/cmd/records.hpp"
-#include "engine/cmd/view/view.hpp"
+#include "engine/cmd/view/view_internal.hpp"
 
 namespace quirewell::engine::cmd::view {
 

@@ -1,4 +1,5 @@
 #include "engine/cmd/view/view.hpp"
+#include "engine/cmd/view/view_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,18 +30,6 @@ CmdResult toggle(bool& member, const Json& args) {
     return Json{{"value", member}};
 }
 
-CmdResult mode(Session& s, ViewMode m, bool read) {
-    if (read && !s.view.readMode) {
-        s.view.readColumnWidth.reset();
-        s.view.readTextSize = 1.0f;
-        s.view.readLineSpacing.reset();
-    }
-    s.view.mode = m;
-    s.view.readMode = read;
-    s.relayout();
-    return Json{{"mode", view_mode_name(m)}, {"readMode", read}};
-}
-
 Json zoom_result(const Session& s) { return Json{{"fit", s.view.fit}, {"zoom", s.view.zoom}}; }
 
 // r(z × 10) / 10 ± 0.1, the steps on the tenth-of-a-factor grid.
@@ -50,6 +39,18 @@ float step(float z, float by) {
 }
 
 }  // namespace
+
+CmdResult mode(Session& s, ViewMode view_mode, bool read) {
+    if (read && !s.view.readMode) {
+        s.view.readColumnWidth.reset();
+        s.view.readTextSize = 1.0f;
+        s.view.readLineSpacing.reset();
+    }
+    s.view.mode = view_mode;
+    s.view.readMode = read;
+    s.relayout();
+    return Json{{"mode", view_mode_name(view_mode)}, {"readMode", read}};
+}
 
 CmdResult marks(Session& s, const Json& args) {
     auto r = toggle(s.view.marks, args);
