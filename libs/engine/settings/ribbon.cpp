@@ -13,23 +13,6 @@
 
 namespace quirewell::engine {
 namespace ribbon {
-namespace {
-
-// The built-in tabs in ribbon order; "File" opens the File view and is never a tab entry.
-constexpr std::array<std::string_view, 13> kBuiltinTabs = {"File",      "Home",       "Insert",   "Draw",   "Design",
-                                                           "Layout",    "References", "Mailings", "Review", "View",
-                                                           "Developer", "Zotero",     "Help"};
-// Contextual tabs, whose names no user tab may take either.
-constexpr std::array<std::string_view, 7> kContextualTabs = {
-    "Table Design", "Table Layout", "Picture Format", "Shape Format", "Equation", "Chart Design", "SmartArt Design"};
-constexpr std::array<std::string_view, 3> kDefaultQat = {"file.save", "edit.undo", "edit.redo"};
-
-constexpr std::size_t kMaxTabs = 64;
-constexpr std::size_t kMaxGroups = 64;
-constexpr std::size_t kMaxCommands = 200;
-constexpr std::size_t kMaxQat = 200;
-
-}  // namespace
 
 std::optional<std::string> clean_name(std::string_view name) {
     std::string_view t = base::trim_white_space(name);
