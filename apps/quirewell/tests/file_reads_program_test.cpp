@@ -41,15 +41,18 @@ public:
         made_ = ::mkfifo(path_.c_str(), 0600) == 0;
         if (made_)
             writer_ = std::thread([this, limit] {
+                // The bytes are held back from the moment the program opens the file (until then
+                // a writer's open fails), so a slow start does not use up the hold; a reader that
+                // never comes, or is gone, leaves no one to write to.
+                int fd = -1;
+                for (int after_release = 0; fd < 0;) {
+                    fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+                    if (fd >= 0) break;
+                    if (released_ && ++after_release > 400) return;
+                    std::this_thread::sleep_for(5ms);
+                }
                 const auto until = std::chrono::steady_clock::now() + limit;
                 while (!released_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-                // A reader that is gone (the program ended) leaves no one to write to.
-                int fd = -1;
-                for (int i = 0; i < 400 && fd < 0; ++i) {
-                    fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-                    if (fd < 0) std::this_thread::sleep_for(5ms);
-                }
-                if (fd < 0) return;
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
                 for (std::string_view left = bytes_; !left.empty();) {
                     const ssize_t w = ::write(fd, left.data(), left.size());
