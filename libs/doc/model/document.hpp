@@ -149,7 +149,12 @@ struct Settings {
     std::optional<Watermark> watermark;
     std::string majorFont = "Aptos Display";
     std::string minorFont = "Aptos";
-    std::vector<props::Rgb> themeColors = default_theme_colors();
+    // The default theme's twelve colours, in Office Open XML scheme order.
+    std::vector<props::Rgb> themeColors{
+        props::Rgb::from_u32(0x000000), props::Rgb::from_u32(0xFFFFFF), props::Rgb::from_u32(0x0E2841),
+        props::Rgb::from_u32(0xE8E8E8), props::Rgb::from_u32(0x156082), props::Rgb::from_u32(0xE97132),
+        props::Rgb::from_u32(0x196B24), props::Rgb::from_u32(0x0F9ED5), props::Rgb::from_u32(0xA02B93),
+        props::Rgb::from_u32(0x4EA72E), props::Rgb::from_u32(0x467886), props::Rgb::from_u32(0x96607D)};
     std::string themeName = "Tolvane";
     NumFormat footnoteFormat{NumFormat::decimal};
     NumFormat endnoteFormat{NumFormat::lowerRoman};
@@ -172,8 +177,6 @@ struct Settings {
     bool removePersonalInfo = false;
     bool removeDateTime = false;
 
-    // The twelve colours of the default theme, in Office Open XML scheme order.
-    static std::vector<props::Rgb> default_theme_colors();
     bool operator==(const Settings&) const = default;
 };
 

@@ -22,7 +22,7 @@ xml::Tree el(const std::string& xml) {
 
 PropCtx themed() {
     PropCtx c;
-    c.scheme = doc::Settings::default_theme_colors();
+    c.scheme = doc::Settings{}.themeColors;
     c.scheme[4] = Rgb{0x44, 0x72, 0xC4};
     c.minor_latin = "Minor";
     c.major_cs = "MajorCs";
@@ -174,7 +174,7 @@ TEST(ReadProps, TintAndShadeBytesAreFractionsOf255) {
 // other colour gives way to the theme.
 TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     PropCtx c;
-    c.scheme = doc::Settings::default_theme_colors();
+    c.scheme = doc::Settings{}.themeColors;
     c.scheme[2] = Rgb{0x1F, 0x49, 0x7D};  // dark2, which text2 names
     c.scheme[5] = Rgb{0xED, 0x7D, 0x31};  // accent2
     struct Case {

@@ -40,7 +40,7 @@ TEST(ReadTheme, ColoursFontsAndName) {
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     const auto& s = d->settings;
-    auto defaults = doc::Settings::default_theme_colors();
+    auto defaults = doc::Settings{}.themeColors;
     EXPECT_EQ(s.themeName, "Office");
     EXPECT_EQ(s.themeColors[2], (Rgb{0x11, 0x22, 0x33}));
     EXPECT_EQ(s.themeColors[6], (Rgb{0x44, 0x55, 0x66}));
@@ -58,7 +58,7 @@ TEST(ReadTheme, MalformedThemeIsSilent) {
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     EXPECT_TRUE(warnings().empty());
-    EXPECT_EQ(d->settings.themeColors, doc::Settings::default_theme_colors());
+    EXPECT_EQ(d->settings.themeColors, doc::Settings{}.themeColors);
 }
 
 TEST(ReadTheme, OnlyTheRootsOwnThemeElementsCount) {
@@ -73,7 +73,7 @@ TEST(ReadTheme, OnlyTheRootsOwnThemeElementsCount) {
     auto d = read::read_opened(p.build());
     ASSERT_TRUE(d);
     EXPECT_EQ(d->settings.themeName, "Nested");
-    EXPECT_EQ(d->settings.themeColors, doc::Settings::default_theme_colors());
+    EXPECT_EQ(d->settings.themeColors, doc::Settings{}.themeColors);
     EXPECT_EQ(d->settings.majorFont, "Aptos Display");
 }
 

@@ -134,7 +134,7 @@ TEST(Colors, TargetsFillTheirArguments) {
 }
 
 TEST(Colors, ThemeGridTintsAndShades) {
-    auto cols = widgets::detail::theme_grid(doc::Settings::default_theme_colors());
+    auto cols = widgets::detail::theme_grid(doc::Settings{}.themeColors);
     ASSERT_EQ(cols.size(), 10u);
     EXPECT_EQ(cols[0][0].hex(), "FFFFFF");  // light 1 first
     EXPECT_EQ(cols[1][0].hex(), "000000");  // then dark 1
@@ -170,7 +170,7 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
         });
         return d;
     };
-    const Drawn full = draw(doc::Settings::default_theme_colors());
+    const Drawn full = draw(doc::Settings{}.themeColors);
     ASSERT_EQ(full.tops.size(), 7u) << "six theme rows and the standard row";
     for (std::size_t r = 1; r < 6; ++r)
         EXPECT_FLOAT_EQ(full.tops[r] - full.tops[r - 1], 15 + full.spacing) << "row " << r;
@@ -194,7 +194,7 @@ TEST(Colors, TheCellsToldAreWhereTheSwatchesAreDrawn) {
         bool whole_palette;
         std::size_t cells;
     };
-    const std::vector<Rgb> ten = doc::Settings::default_theme_colors();
+    const std::vector<Rgb> ten = doc::Settings{}.themeColors;
     const std::vector<Rgb> three(ten.begin(), ten.begin() + 3);
     for (const Case& c : {Case{ten, {}, false, 70}, Case{three, {}, false, 28}, Case{{}, {}, false, 10},
                           Case{ten, {"FF0000", "00FF00"}, true, 72}, Case{{}, {"123456"}, true, 11}}) {
