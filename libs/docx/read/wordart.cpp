@@ -90,7 +90,7 @@ std::optional<std::pair<Rgb, float>> color(const El& parent, const std::vector<R
     } else if (auto slot = charts::drawing_color::scheme_slot(*val)) {
         if (*slot < theme.size())
             rgb = theme[*slot];
-        else if (auto fallback = doc::Settings::default_theme_colors(); *slot < fallback.size())
+        else if (auto fallback = doc::Settings{}.themeColors; *slot < fallback.size())
             rgb = fallback[*slot];
     }
     if (!rgb) return std::nullopt;
@@ -159,8 +159,10 @@ bool read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
             if (const auto* solid = f ? f->as<TextFill::Solid>() : nullptr; k->name == "w14:solidFill" && solid) {
                 o.color = solid->color;
                 o.transparency = solid->transparency;
-            } else if (k->name == "w14:gradFill" && f && f->as<TextFill::Gradient>()) {
-                o.color = f->main_color();
+            } else if (const auto* g = f ? f->as<TextFill::Gradient>() : nullptr; k->name == "w14:gradFill" && g) {
+                // A gradient stroke is drawn in its middle stop's colour (the upper middle one of an
+                // even count).
+                if (!g->stops.empty()) o.color = g->stops[g->stops.size() / 2].color;
             }
             break;
         }
