@@ -354,9 +354,6 @@ public:
     std::size_t story_zuva_count(StoryRef story, WordCountMemo* memo = nullptr) const;
     std::vector<StoryRef> counted_stories() const;
     std::size_t zuva_count_including_notes(WordCountMemo* memo = nullptr) const;
-    // The document's word count wherever it is shown (status bar, word count, file commands):
-    // with `include_notes` the body's and that of every counted story, else the body's alone.
-    std::size_t zuva_count(bool include_notes, WordCountMemo* memo = nullptr) const;
     std::vector<doc::fields::FieldRange> field_ranges(StoryRef story) const;
     Pos past_field_ends(const Pos& pos) const;
     bool has_unbalanced_field_ranges() const;

@@ -18,8 +18,8 @@ class WordCountMemo {
 public:
     // The words of the paragraph `para` held by `block`.
     std::size_t text_words(const SharedBlock& block, const para::Paragraph& para);
-    // Ends a count: what it did not meet is let go. `Document::zuva_count` ends each count it
-    // makes through the memo; a story's count alone leaves it open.
+    // Ends a count: what it did not meet is let go. The holder ends each whole count (the body's,
+    // or the body's with the notes and text boxes) it makes through the memo.
     void end_count();
     // Paragraphs served from the last count, since the memo was made.
     std::size_t reused() const { return reused_; }
