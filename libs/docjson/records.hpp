@@ -793,27 +793,10 @@ struct Record<d::props::CharProps> {
 };
 
 template <>
-struct Record<d::props::ShadingPattern> {
-    static constexpr std::string_view name = "ShadingPattern";
-    using O = d::props::ShadingPattern;
-    static constexpr auto fields =
-        table(field("pattern", &O::pattern), field("color", &O::color, WhenSet{}), field("fill", &O::fill, WhenSet{}),
-              field("colorTheme", &O::colorTheme, WhenSet{}));
-};
-
-template <>
 struct Record<d::props::LatinFaces> {
     static constexpr std::string_view name = "LatinFaces";
     using O = d::props::LatinFaces;
     static constexpr auto fields = table(field("ascii", &O::ascii, WhenSet{}), field("hAnsi", &O::hAnsi, WhenSet{}));
-};
-
-template <>
-struct Record<d::props::ThemeColor> {
-    static constexpr std::string_view name = "ThemeColor";
-    using O = d::props::ThemeColor;
-    static constexpr auto fields = table(field("name", &O::name), field("tint", &O::tint, WhenSet{}),
-                                         field("shade", &O::shade, WhenSet{}), field("resolved", &O::resolved));
 };
 
 template <class T>
@@ -837,28 +820,26 @@ struct Record<d::props::ParaProps> {
     static constexpr std::string_view name = "ParaProps";
     using P = d::props::ParaProps;
     static constexpr WhenSet s{};
-    static constexpr auto fields = table(
-        field("style", &P::style, s), field("align", &P::align, s), field("indentLeft", &P::indentLeft, s),
-        field("indentRight", &P::indentRight, s), field("indentFirst", &P::indentFirst, s),
-        field("indentLeftChars", &P::indentLeftChars, s), field("indentRightChars", &P::indentRightChars, s),
-        field("indentFirstChars", &P::indentFirstChars, s), field("spaceBefore", &P::spaceBefore, s),
-        field("spaceAfter", &P::spaceAfter, s), field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
-        field("spaceAfterAuto", &P::spaceAfterAuto, s), field("lineSpacing", &P::lineSpacing, s),
-        field("contextualSpacing", &P::contextualSpacing, s), field("mirrorIndents", &P::mirrorIndents, s),
-        field("keepNext", &P::keepNext, s), field("keepLines", &P::keepLines, s),
-        field("pageBreakBefore", &P::pageBreakBefore, s), field("widowControl", &P::widowControl, s),
-        field("outlineLevel", &P::outlineLevel, s), field("numbering", &P::numbering, s), field("tabs", &P::tabs, s),
-        field("shading", &P::shading, s), field("borders", &P::borders, s),
-        field("suppressHyphens", &P::suppressHyphens, s), field("suppressLineNumbers", &P::suppressLineNumbers, s),
-        field("bidi", &P::bidi, s), field("dropCap", &P::dropCap, s), field("frame", &P::frame, s),
-        field("kinsoku", &P::kinsoku, s), field("zuvaWrap", &P::zuvaWrap, s),
-        field("overflowPunct", &P::overflowPunct, s), field("topLinePunct", &P::topLinePunct, s),
-        field("autoSpaceDE", &P::autoSpaceDE, s), field("autoSpaceDN", &P::autoSpaceDN, s),
-        field("numChange", &P::numChange, s), field("fmtChange", &P::fmtChange, s),
-        field("snapToGrid", &P::snapToGrid, s), named("spaceBeforeLines", &P::spaceBeforeLines, s),
-        named("spaceAfterLines", &P::spaceAfterLines, s), named("shadingTheme", &P::shadingTheme, s),
-        named("shadingPattern", &P::shadingPattern, s), named("adjustRightInd", &P::adjustRightInd, s),
-        named("textAlignment", &P::textAlignment, s), named("divId", &P::divId, s));
+    static constexpr auto fields =
+        table(field("style", &P::style, s), field("align", &P::align, s), field("indentLeft", &P::indentLeft, s),
+              field("indentRight", &P::indentRight, s), field("indentFirst", &P::indentFirst, s),
+              field("indentLeftChars", &P::indentLeftChars, s), field("indentRightChars", &P::indentRightChars, s),
+              field("indentFirstChars", &P::indentFirstChars, s), field("spaceBefore", &P::spaceBefore, s),
+              field("spaceAfter", &P::spaceAfter, s), field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
+              field("spaceAfterAuto", &P::spaceAfterAuto, s), field("lineSpacing", &P::lineSpacing, s),
+              field("contextualSpacing", &P::contextualSpacing, s), field("mirrorIndents", &P::mirrorIndents, s),
+              field("keepNext", &P::keepNext, s), field("keepLines", &P::keepLines, s),
+              field("pageBreakBefore", &P::pageBreakBefore, s), field("widowControl", &P::widowControl, s),
+              field("outlineLevel", &P::outlineLevel, s), field("numbering", &P::numbering, s),
+              field("tabs", &P::tabs, s), field("shading", &P::shading, s), field("borders", &P::borders, s),
+              field("suppressHyphens", &P::suppressHyphens, s),
+              field("suppressLineNumbers", &P::suppressLineNumbers, s), field("bidi", &P::bidi, s),
+              field("dropCap", &P::dropCap, s), field("frame", &P::frame, s), field("kinsoku", &P::kinsoku, s),
+              field("zuvaWrap", &P::zuvaWrap, s), field("overflowPunct", &P::overflowPunct, s),
+              field("topLinePunct", &P::topLinePunct, s), field("autoSpaceDE", &P::autoSpaceDE, s),
+              field("autoSpaceDN", &P::autoSpaceDN, s), field("numChange", &P::numChange, s),
+              field("fmtChange", &P::fmtChange, s), field("snapToGrid", &P::snapToGrid, s),
+              named("spaceBeforeLines", &P::spaceBeforeLines, s), named("spaceAfterLines", &P::spaceAfterLines, s));
 };
 
 template <>

@@ -45,30 +45,4 @@ struct TextColor {
 std::optional<Rgb> shading_shown(std::string_view pattern, const std::optional<Rgb>& color,
                                  const std::optional<Rgb>& fill);
 
-// A colour that follows the document theme: the theme colour's name as files give it
-// ("accent1", "text2"…), the tint or shade laid over it (0–255, as stored), and the colour it
-// gave when read, which stands beside it as the plain colour.
-struct ThemeColor {
-    std::string name;
-    std::optional<std::uint8_t> tint;
-    std::optional<std::uint8_t> shade;
-    Rgb resolved;
-
-    bool operator==(const ThemeColor&) const = default;
-};
-
-// A shading's pattern as the file gave it (any keyword but "clear": "pct25", "diagStripe", "solid",
-// "nil"...) with the pattern's colour and the fill under it (none: automatic). The model's shading
-// colour is the colour the shading shows (`shown`); the pattern is written back while that colour
-// is still the one it shows.
-struct ShadingPattern {
-    std::string pattern;
-    std::optional<Rgb> color;
-    std::optional<Rgb> fill;
-    std::optional<ThemeColor> colorTheme{};  // the theme colour `color` follows, kept while it is the same
-
-    std::optional<Rgb> shown() const { return shading_shown(pattern, color, fill); }
-    bool operator==(const ShadingPattern&) const = default;
-};
-
 }  // namespace quirewell::doc::props

@@ -96,7 +96,6 @@ TEST(ParaPropsForm, ArrayFormFollowsTheWrittenOrder) {
     ASSERT_TRUE(p->borders && p->borders->top);
     EXPECT_EQ(p->snapToGrid, std::optional<bool>(true));
     EXPECT_FALSE(p->spaceBeforeLines);
-    EXPECT_FALSE(p->shadingTheme);
     // What is written comes back in the same places.
     json written = docjson::to_value(*p);
     EXPECT_EQ(docjson::from_value<p::ParaProps>(written).value(), *p);

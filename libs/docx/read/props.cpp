@@ -135,30 +135,6 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
 
 namespace {
 
-// The theme colour reference of `el` with the colour it gives, or nothing.
-std::optional<doc::props::ThemeColor> theme_ref(const PropCtx& ctx, const El& el, std::string_view color,
-                                                std::string_view tint, std::string_view shade,
-                                                std::string_view own = {}) {
-    auto rgb = ctx.theme_color(el, color, tint, shade, own);
-    if (!rgb) return std::nullopt;
-    doc::props::ThemeColor out;
-    out.name = std::string(*el.attr(color));
-    auto byte = [](std::optional<std::string_view> v) -> std::optional<std::uint8_t> {
-        auto f = hex_fraction(v);
-        if (!f) return std::nullopt;
-        return static_cast<std::uint8_t>(std::lround(*f * 255.0));
-    };
-    out.tint = byte(el.attr(tint));
-    out.shade = byte(el.attr(shade));
-    out.resolved = *rgb;
-    return out;
-}
-
-// The theme colour a "w:shd" fills with ("w:themeFill" with its tint and shade).
-std::optional<doc::props::ThemeColor> shd_theme(const PropCtx& ctx, const El& el) {
-    return theme_ref(ctx, el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill");
-}
-
 // The fill under a "w:shd"'s pattern ("w:themeFill" with its tint and shade, else "w:fill").
 std::optional<Rgb> shd_fill_under(const PropCtx& ctx, const El& el) {
     if (auto c = ctx.theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
@@ -171,18 +147,6 @@ std::optional<Rgb> shd_pattern_color(const PropCtx& ctx, const El& el) {
     if (auto c = ctx.theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
     auto color = el.attr("w:color");
     return color ? Rgb::parse(*color) : std::nullopt;
-}
-
-// The pattern of a "w:shd" with its colour and fill, or nothing for a clear one.
-std::optional<doc::props::ShadingPattern> shd_pattern(const PropCtx& ctx, const El& el) {
-    auto v = el.attr("w:val");
-    if (!v || v->empty() || *v == "clear" || v->size() > 32) return std::nullopt;
-    doc::props::ShadingPattern out;
-    out.pattern = std::string(*v);
-    out.color = shd_pattern_color(ctx, el);
-    out.fill = shd_fill_under(ctx, el);
-    out.colorTheme = theme_ref(ctx, el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color");
-    return out;
 }
 
 }  // namespace
@@ -299,8 +263,8 @@ CharProps PropCtx::rpr(const El& el) const {
         else if (is(n, "cs"))
             p.cs = on();
         else if (is(n, "color")) {
-            if (auto t = theme_ref(*this, *c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
-                p.color = TextColor::of(t->resolved);
+            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
+                p.color = TextColor::of(*t);
             } else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
                 p.color = TextColor::automatic();
             else if (auto rgb = v ? Rgb::parse(*v) : std::nullopt)
@@ -558,8 +522,6 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const
             p.borders = memo ? memo->borders(*this, *c) : borders(*c);
         else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
-            p.shadingTheme = shd_theme(*this, *c);
-            p.shadingPattern = shd_pattern(*this, *c);
         } else if (is(n, "framePr"))
             read_frame(*c, p);
         else if (is(n, "outlineLvl")) {
@@ -599,15 +561,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const
             p.autoSpaceDN = on();
         else if (is(n, "snapToGrid"))
             p.snapToGrid = on();
-        else if (is(n, "adjustRightInd"))
-            p.adjustRightInd = on();
-        else if (is(n, "textAlignment")) {
-            if (auto v = val(*c)) p.textAlignment = doc::from_keyword<doc::props::TextAlignment>(*v);
-        } else if (is(n, "divId")) {
-            auto v = int_val(*c, "w:val");
-            p.divId = v && *v >= 0 && *v <= 4294967295 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v))
-                                                       : std::nullopt;
-        } else if (is(n, "rPr"))
+        else if (is(n, "rPr"))
             mark = memo ? memo->rpr(*this, *c) : rpr(*c);
     }
     return {std::move(p), std::move(mark)};

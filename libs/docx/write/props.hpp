@@ -36,14 +36,6 @@ void toggle(W& w, std::string_view name, std::optional<bool> value);
 // One empty border element: w:val (line style), w:sz (eighths, 0..96), w:space (whole points,
 // 0..31) and w:color (hex or "auto"), in this order.
 void border_el(W& w, std::string_view name, const doc::props::Border& border);
-// Appends "w:themeColor" with its tint and shade while `color` is still the colour the theme
-// colour gave when read.
-void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
-                       const std::optional<doc::props::Rgb>& color);
-// The same with other attribute names ("w:themeFill", "w:themeFillTint", "w:themeFillShade").
-void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
-                       const std::optional<doc::props::Rgb>& color, std::string_view color_attr,
-                       std::string_view tint_attr, std::string_view shade_attr);
 
 // A border set: the start tag with `start_attrs`, then the present sides "w:top", "w:left",
 // "w:bottom", "w:right"; then `between` under `between_name` when that is given; when that name is
@@ -60,13 +52,8 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& top_left_b
 // writes the former properties and the end tag.
 void open_change(W& w, std::string_view name, const Attrs& attrs);
 
-// The shading element: an empty "w:shd" with w:val="clear", w:color="auto" and w:fill, and the
-// theme fill while `fill` is still the colour it gave.
-void shd(W& w, doc::props::Rgb fill, const std::optional<doc::props::ThemeColor>& theme = std::nullopt);
-// The shading that shows `shown`: the file's pattern with its colour and fill while it still
-// shows that colour, else a plain fill of it; nothing when neither shows anything.
-void shd(W& w, const std::optional<doc::props::Rgb>& shown, const std::optional<doc::props::ThemeColor>& theme,
-         const doc::props::ShadingPattern* pattern);
+// The shading element: an empty "w:shd" with w:val="clear", w:color="auto" and w:fill.
+void shd(W& w, doc::props::Rgb fill);
 
 // --- Run properties ---------------------------------------------------------------------------
 

@@ -55,20 +55,6 @@ std::string_view line_style(BorderStyle s) {
 
 }  // namespace
 
-void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
-                       const std::optional<Rgb>& color, std::string_view color_attr, std::string_view tint_attr,
-                       std::string_view shade_attr) {
-    if (!theme || theme->name.empty() || color != theme->resolved) return;
-    attrs.emplace_back(color_attr, theme->name);
-    if (theme->tint) attrs.emplace_back(tint_attr, fmt::format("{:02X}", unsigned{*theme->tint}));
-    if (theme->shade) attrs.emplace_back(shade_attr, fmt::format("{:02X}", unsigned{*theme->shade}));
-}
-
-void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>& theme,
-                       const std::optional<Rgb>& color) {
-    theme_color_attrs(attrs, theme, color, "w:themeColor", "w:themeTint", "w:themeShade");
-}
-
 void border_el(W& w, std::string_view name, const Border& b) {
     // A line thinner than a sixteenth of a point (the hairlines other word processors draw) still
     // shows: it is written as the thinnest width the attribute holds, not as a line of no width,
@@ -114,24 +100,6 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& m) { margi
 
 void open_change(W& w, std::string_view name, const Attrs& attrs) { w.open(name, attrs); }
 
-void shd(W& w, const std::optional<Rgb>& shown, const std::optional<doc::props::ThemeColor>& theme,
-         const doc::props::ShadingPattern* pattern) {
-    if (!pattern || pattern->shown() != shown) {
-        if (shown) shd(w, *shown, theme);
-        return;
-    }
-    const std::optional<Rgb>& fill = pattern->fill;
-    Attrs attrs{{"w:val", pattern->pattern}, {"w:color", pattern->color ? pattern->color->hex() : std::string("auto")}};
-    theme_color_attrs(attrs, pattern->colorTheme, pattern->color);
-    attrs.emplace_back("w:fill", fill ? fill->hex() : std::string("auto"));
-    if (fill) theme_color_attrs(attrs, theme, fill, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
-    w.empty("w:shd", attrs);
-}
-
-void shd(W& w, Rgb fill, const std::optional<doc::props::ThemeColor>& theme) {
-    Attrs attrs{{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", fill.hex()}};
-    theme_color_attrs(attrs, theme, fill, "w:themeFill", "w:themeFillTint", "w:themeFillShade");
-    w.empty("w:shd", attrs);
-}
+void shd(W& w, Rgb fill) { w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", fill.hex()}}); }
 
 }  // namespace quirewell::docx::write::props
