@@ -405,7 +405,6 @@ struct Record<d::Watermark> {
     }
     static constexpr auto fields = table(field("text", &W::text), field("font", &W::font), field("color", &W::color),
                                          field("diagonal", &W::diagonal), field("semitransparent", &W::semitransparent),
-                                         named("width", &W::width, WhenSet{}), named("height", &W::height, WhenSet{}),
                                          named("parts", &W::parts, WhenNotEmpty{}));
 };
 

@@ -105,9 +105,6 @@ struct Watermark {
     props::Rgb color;
     bool diagonal = false;
     bool semitransparent = false;
-    // The box the text is fitted into, as the file gave it (pt); absent: sized from the page.
-    std::optional<float> width{};
-    std::optional<float> height{};
     // The header and footer parts that draw the watermark, as a file gave them; empty: every
     // page. (Kept on the settings alone, a watermark that a file's first header draws would show
     // on every page, also on those of later sections whose headers have none.)
@@ -122,7 +119,7 @@ struct Watermark {
     // Watermarks are alike when they look alike, wherever they are drawn.
     bool operator==(const Watermark& o) const {
         return text == o.text && font == o.font && color == o.color && diagonal == o.diagonal &&
-               semitransparent == o.semitransparent && width == o.width && height == o.height;
+               semitransparent == o.semitransparent;
     }
 };
 
