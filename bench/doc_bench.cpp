@@ -71,11 +71,15 @@ void BM_WordCountAfterAnEdit(benchmark::State& state) {
     Document d = hundred_thousand();
     WordCountMemo memo;
     WordCountMemo* use = state.range(0) ? &memo : nullptr;
-    benchmark::DoNotOptimize(d.zuva_count(false, use));
+    auto count = [&] {
+        benchmark::DoNotOptimize(d.story_zuva_count(StoryRef::Body(), use));
+        if (use) use->end_count();
+    };
+    count();
     std::size_t i = 0;
     for (auto _ : state) {
         d.body[(i++ * 7919) % d.body.size()] = para_block(para::Paragraph::with_text("An edited paragraph", {}));
-        benchmark::DoNotOptimize(d.zuva_count(false, use));
+        count();
     }
 }
 BENCHMARK(BM_WordCountAfterAnEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -99,10 +99,6 @@ std::size_t held(const layout::para::ChunkList<S>& v) {
     return v.bytes();
 }
 std::size_t held(const layout::para::LineList& v) { return v.heap_bytes(); }
-// A path's indices take an allocation only past the room in its record.
-std::size_t held(const doc::PathIndices& v) {
-    return v.capacity() > doc::PathIndices::kInline ? v.capacity() * sizeof(std::uint32_t) : 0;
-}
 
 // A cluster, a line and a paragraph layout as plain records: every member a value or a list of
 // its own, offsets and counts in 64 bits, nothing shared between layouts.

@@ -16,10 +16,6 @@ struct Codec<doc::StoryRef> {
     static void read(Reader& r, doc::StoryRef& s);
 };
 
-// A path's indices: as a vector of them.
-template <class T>
-struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::PathIndices>>> : SequenceCodec<T> {};
-
 template <>
 struct Codec<doc::Path> {
     static void write(Writer& w, const doc::Path& p) { write_value(w, p.ix); }

@@ -405,7 +405,6 @@ struct Record<d::Watermark> {
     }
     static constexpr auto fields = table(field("text", &W::text), field("font", &W::font), field("color", &W::color),
                                          field("diagonal", &W::diagonal), field("semitransparent", &W::semitransparent),
-                                         named("width", &W::width, WhenSet{}), named("height", &W::height, WhenSet{}),
                                          named("parts", &W::parts, WhenNotEmpty{}));
 };
 
@@ -776,14 +775,6 @@ struct Record<d::props::CharProps> {
 };
 
 template <>
-struct Record<d::props::ShadingPattern> {
-    static constexpr std::string_view name = "ShadingPattern";
-    using O = d::props::ShadingPattern;
-    static constexpr auto fields =
-        table(field("pattern", &O::pattern), field("color", &O::color, WhenSet{}), field("fill", &O::fill, WhenSet{}));
-};
-
-template <>
 struct Record<d::props::LatinFaces> {
     static constexpr std::string_view name = "LatinFaces";
     using O = d::props::LatinFaces;
@@ -830,9 +821,7 @@ struct Record<d::props::ParaProps> {
               field("topLinePunct", &P::topLinePunct, s), field("autoSpaceDE", &P::autoSpaceDE, s),
               field("autoSpaceDN", &P::autoSpaceDN, s), field("numChange", &P::numChange, s),
               field("fmtChange", &P::fmtChange, s), field("snapToGrid", &P::snapToGrid, s),
-              named("spaceBeforeLines", &P::spaceBeforeLines, s), named("spaceAfterLines", &P::spaceAfterLines, s),
-              named("shadingPattern", &P::shadingPattern, s), named("adjustRightInd", &P::adjustRightInd, s),
-              named("textAlignment", &P::textAlignment, s), named("divId", &P::divId, s));
+              named("spaceBeforeLines", &P::spaceBeforeLines, s), named("spaceAfterLines", &P::spaceAfterLines, s));
 };
 
 template <>

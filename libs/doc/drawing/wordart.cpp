@@ -73,12 +73,6 @@ float normalize_gradient_angle(float a) {
 
 }  // namespace
 
-std::optional<props::Rgb> TextFill::main_color() const {
-    if (const auto* s = as<Solid>()) return s->color;
-    if (const auto* g = as<Gradient>(); g && !g->stops.empty()) return g->stops[g->stops.size() / 2].color;
-    return std::nullopt;
-}
-
 std::optional<TextFill> TextFill::sanitized() const {
     if (const auto* s = as<Solid>()) return TextFill{Solid{s->color, clamp_or(s->transparency, 0, 100, 0)}};
     if (const auto* g = as<Gradient>()) {

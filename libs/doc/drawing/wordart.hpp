@@ -59,9 +59,6 @@ struct TextFill : Alternatives<TextFill> {
 
     // The clamped fill, or nothing when a gradient has no stops left.
     std::optional<TextFill> sanitized() const;
-    // The one colour that stands for the fill: a solid fill's colour, a gradient's middle stop
-    // (the upper middle one for an even count); nothing for no fill or a gradient without stops.
-    std::optional<props::Rgb> main_color() const;
 
     bool operator==(const TextFill&) const = default;
 };

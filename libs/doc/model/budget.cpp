@@ -74,9 +74,8 @@ std::uint64_t markup_of(const props::ParaProps& p) {
         p.spaceBefore, p.spaceAfter, p.spaceBeforeAuto, p.spaceAfterAuto, p.spaceBeforeLines, p.spaceAfterLines,
         p.lineSpacing, p.contextualSpacing, p.mirrorIndents, p.keepNext, p.keepLines, p.pageBreakBefore, p.widowControl,
         p.outlineLevel, p.suppressHyphens, p.suppressLineNumbers, p.bidi, p.dropCap, p.kinsoku, p.zuvaWrap,
-        p.overflowPunct, p.topLinePunct, p.autoSpaceDE, p.autoSpaceDN, p.snapToGrid, p.adjustRightInd, p.textAlignment,
-        p.divId);
-    n += 72 * ((p.shading ? 1 : 0) + (p.shadingPattern ? 1 : 0));
+        p.overflowPunct, p.topLinePunct, p.autoSpaceDE, p.autoSpaceDN, p.snapToGrid);
+    n += 72 * (p.shading ? 1 : 0);
     n += named(p.style) + (p.numbering ? 96 : 0);
     if (p.tabs) n += 32 + 64 * p.tabs->size();
     if (p.borders) n += 1024;

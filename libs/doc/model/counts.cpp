@@ -156,12 +156,6 @@ std::size_t Document::zuva_count_including_notes(WordCountMemo* memo) const {
     return n;
 }
 
-std::size_t Document::zuva_count(bool include_notes, WordCountMemo* memo) const {
-    const std::size_t n = include_notes ? zuva_count_including_notes(memo) : story_zuva_count(StoryRef::Body(), memo);
-    if (memo) memo->end_count();
-    return n;
-}
-
 std::vector<fields::FieldRange> Document::field_ranges(StoryRef story) const {
     const Blocks* blocks = story_blocks(story);
     if (!blocks) return {};

@@ -16,15 +16,6 @@
 
 namespace quirewell::doc {
 
-std::vector<props::Rgb> Settings::default_theme_colors() {
-    static constexpr std::uint32_t kColors[12] = {0x000000, 0xFFFFFF, 0x0E2841, 0xE8E8E8, 0x156082, 0xE97132,
-                                                  0x196B24, 0x0F9ED5, 0xA02B93, 0x4EA72E, 0x467886, 0x96607D};
-    std::vector<props::Rgb> v;
-    v.reserve(12);
-    for (auto c : kColors) v.push_back(props::Rgb::from_u32(c));
-    return v;
-}
-
 // Defined here, where the blocks they compare are complete.
 bool Part::operator==(const Part&) const = default;
 bool NoteSeparators::operator==(const NoteSeparators&) const = default;

@@ -105,9 +105,6 @@ struct Watermark {
     props::Rgb color;
     bool diagonal = false;
     bool semitransparent = false;
-    // The box the text is fitted into, as the file gave it (pt); absent: sized from the page.
-    std::optional<float> width{};
-    std::optional<float> height{};
     // The header and footer parts that draw the watermark, as a file gave them; empty: every
     // page. (Kept on the settings alone, a watermark that a file's first header draws would show
     // on every page, also on those of later sections whose headers have none.)
@@ -122,7 +119,7 @@ struct Watermark {
     // Watermarks are alike when they look alike, wherever they are drawn.
     bool operator==(const Watermark& o) const {
         return text == o.text && font == o.font && color == o.color && diagonal == o.diagonal &&
-               semitransparent == o.semitransparent && width == o.width && height == o.height;
+               semitransparent == o.semitransparent;
     }
 };
 
@@ -149,7 +146,12 @@ struct Settings {
     std::optional<Watermark> watermark;
     std::string majorFont = "Aptos Display";
     std::string minorFont = "Aptos";
-    std::vector<props::Rgb> themeColors = default_theme_colors();
+    // The default theme's twelve colours, in Office Open XML scheme order.
+    std::vector<props::Rgb> themeColors{
+        props::Rgb::from_u32(0x000000), props::Rgb::from_u32(0xFFFFFF), props::Rgb::from_u32(0x0E2841),
+        props::Rgb::from_u32(0xE8E8E8), props::Rgb::from_u32(0x156082), props::Rgb::from_u32(0xE97132),
+        props::Rgb::from_u32(0x196B24), props::Rgb::from_u32(0x0F9ED5), props::Rgb::from_u32(0xA02B93),
+        props::Rgb::from_u32(0x4EA72E), props::Rgb::from_u32(0x467886), props::Rgb::from_u32(0x96607D)};
     std::string themeName = "Tolvane";
     NumFormat footnoteFormat{NumFormat::decimal};
     NumFormat endnoteFormat{NumFormat::lowerRoman};
@@ -173,10 +175,6 @@ struct Settings {
     bool removeDateTime = false;
 
     bool operator==(const Settings&) const = default;
-
-private:
-    // The twelve colours of the default theme, in Office Open XML scheme order.
-    static std::vector<props::Rgb> default_theme_colors();
 };
 
 struct NoteSeparators {
@@ -353,9 +351,6 @@ public:
     std::size_t story_zuva_count(StoryRef story, WordCountMemo* memo = nullptr) const;
     std::vector<StoryRef> counted_stories() const;
     std::size_t zuva_count_including_notes(WordCountMemo* memo = nullptr) const;
-    // The document's word count wherever it is shown (status bar, word count, file commands):
-    // with `include_notes` the body's and that of every counted story, else the body's alone.
-    std::size_t zuva_count(bool include_notes, WordCountMemo* memo = nullptr) const;
     std::vector<doc::fields::FieldRange> field_ranges(StoryRef story) const;
     Pos past_field_ends(const Pos& pos) const;
     bool has_unbalanced_field_ranges() const;

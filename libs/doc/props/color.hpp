@@ -45,17 +45,4 @@ struct TextColor {
 std::optional<Rgb> shading_shown(std::string_view pattern, const std::optional<Rgb>& color,
                                  const std::optional<Rgb>& fill);
 
-// A shading's pattern as the file gave it (any keyword but "clear": "pct25", "diagStripe", "solid",
-// "nil"...) with the pattern's colour and the fill under it (none: automatic). The model's shading
-// colour is the colour the shading shows (`shown`); the pattern is written back while that colour
-// is still the one it shows.
-struct ShadingPattern {
-    std::string pattern;
-    std::optional<Rgb> color;
-    std::optional<Rgb> fill;
-
-    std::optional<Rgb> shown() const { return shading_shown(pattern, color, fill); }
-    bool operator==(const ShadingPattern&) const = default;
-};
-
 }  // namespace quirewell::doc::props

@@ -7,10 +7,9 @@ namespace quirewell::doc::props {
     X(style) X(align) X(indentLeft) X(indentRight) X(indentFirst) X(indentLeftChars) X(indentRightChars) \
     X(indentFirstChars) X(spaceBefore) X(spaceAfter) X(spaceBeforeAuto) X(spaceAfterAuto) X(spaceBeforeLines) \
     X(spaceAfterLines) X(lineSpacing) X(contextualSpacing) X(mirrorIndents) X(keepNext) X(keepLines) \
-    X(pageBreakBefore) X(widowControl) X(outlineLevel) X(numbering) X(tabs) X(shading) X(shadingPattern) \
+    X(pageBreakBefore) X(widowControl) X(outlineLevel) X(numbering) X(tabs) X(shading) \
     X(borders) X(suppressHyphens) X(suppressLineNumbers) X(bidi) X(dropCap) X(frame) X(kinsoku) X(zuvaWrap) \
-    X(overflowPunct) X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid) X(adjustRightInd) \
-    X(textAlignment) X(divId)
+    X(overflowPunct) X(topLinePunct) X(autoSpaceDE) X(autoSpaceDN) X(snapToGrid)
 // clang-format on
 
 bool Borders::any_visible() const {

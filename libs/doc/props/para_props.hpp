@@ -26,7 +26,6 @@ struct LineSpacing {
     bool operator==(const LineSpacing&) const = default;
 };
 
-// `num` is the stop a list label's tab goes to; text after it sets out as after a left stop.
 enum class TabAlign : std::uint8_t { left, center, right, decimal, bar, clear };
 enum class TabLeader : std::uint8_t { none, dot, hyphen, underscore, middleDot };
 
@@ -87,9 +86,6 @@ struct TextFrame {
 
 enum class TextDirection : std::uint8_t { horizontal, down, up };
 
-// Where the characters of a line sit when their heights differ ("auto" leaves it to the text).
-enum class TextAlignment : std::uint8_t { top, center, baseline, bottom, auto_ };
-
 // Reads an OOXML text-direction keyword (exact case); others give `horizontal`.
 TextDirection text_direction_from_ooxml(std::string_view keyword);
 
@@ -115,7 +111,8 @@ struct ParaProps {
     std::optional<bool> spaceBeforeAuto;
     std::optional<bool> spaceAfterAuto;
     // Space before and after in lines, as some East Asian documents give it; a side with space in
-    // points as well takes the points.
+    // points as well takes the points. Kept beyond the record's members: without them a re-saved
+    // equation-1.docx loses that space for other programs (five pages become four).
     std::optional<float> spaceBeforeLines;
     std::optional<float> spaceAfterLines;
     std::optional<LineSpacing> lineSpacing;
@@ -129,7 +126,6 @@ struct ParaProps {
     std::optional<NumRef> numbering;
     std::optional<std::vector<TabStop>> tabs;
     std::optional<Rgb> shading;
-    std::optional<ShadingPattern> shadingPattern;  // the pattern `shading` shows, kept while it is the same
     // `borders` (672 bytes) and `frame` (224 bytes) are held apart: large and rarely set. Held
     // inline (with a table's `borders`) they raise the model of bug65649.docx (182 pages) from
     // 63.9 to 77.4 KiB a page and its peak resident memory by 12.8 % (bench_page_layout,
@@ -149,12 +145,6 @@ struct ParaProps {
     Box<NumChange> numChange;
     Box<PropChange<ParaProps>> fmtChange;
     std::optional<bool> snapToGrid;
-    // Whether the right indent follows the document grid, and where characters of different
-    // heights sit on a line.
-    std::optional<bool> adjustRightInd;
-    std::optional<TextAlignment> textAlignment;
-    // The HTML division (of the web settings) the paragraph belongs to.
-    std::optional<std::uint32_t> divId;
 
     ParaProps();
     ParaProps(const ParaProps&);
@@ -193,9 +183,5 @@ struct Keywords<props::TabLeader> {
 template <>
 struct Keywords<props::TextDirection> {
     static constexpr std::array<std::string_view, 3> names{"horizontal", "down", "up"};
-};
-template <>
-struct Keywords<props::TextAlignment> {
-    static constexpr std::array<std::string_view, 5> names{"top", "center", "baseline", "bottom", "auto"};
 };
 }  // namespace quirewell::doc

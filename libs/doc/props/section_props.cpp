@@ -34,18 +34,6 @@ std::uint32_t count_of(float v) {
 
 }  // namespace
 
-namespace detail {
-
-// Reads a stored page alignment; "both" and "justified" also give `justify`.
-std::optional<PageVAlign> page_valign_from_text(std::string_view t) {
-    if (t == "both" || t == "justified") return PageVAlign::justify;
-    return from_keyword<PageVAlign>(t);
-}
-
-}  // namespace detail
-
-using detail::page_valign_from_text;
-
 std::optional<DocGridType> doc_grid_type_from_ooxml(std::string_view k) { return from_keyword<DocGridType>(k); }
 
 std::vector<std::pair<float, float>> SectionProps::column_boxes() const {

@@ -66,7 +66,8 @@ struct RowProps {
     std::uint32_t gridAfter = 0;
     std::optional<float> wAfter;
     Box<PropChange<RowProps>> fmtChange;
-    // A tracked insertion or deletion of the whole row (revision numbers).
+    // A tracked insertion or deletion of the whole row (revision numbers). Kept beyond the row's
+    // members: without them the tracked row deletions of test_2006ml.docx are lost on reading.
     std::optional<std::uint32_t> ins{};
     std::optional<std::uint32_t> del{};
 

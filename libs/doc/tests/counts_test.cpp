@@ -24,6 +24,14 @@ para::InlineObject perm_start(std::uint32_t id, std::string group = "") {
 }
 para::InlineObject perm_end(std::uint32_t id) { return para::obj::PermEnd{id}; }
 
+// The word total as the status bar counts it: with the notes and text boxes, or the body's alone;
+// a count through the memo is ended there.
+std::size_t words(const Document& d, bool notes, WordCountMemo* memo = nullptr) {
+    const std::size_t n = notes ? d.zuva_count_including_notes(memo) : d.story_zuva_count(StoryRef::Body(), memo);
+    if (memo) memo->end_count();
+    return n;
+}
+
 }  // namespace
 
 TEST(CountWords, Table) {
@@ -176,8 +184,8 @@ TEST(Counts, TheDocumentCountFollowsTheWordRules) {
         Document d;
         d.body = c.body;
         d.parts = c.parts;
-        EXPECT_EQ(d.zuva_count(true), c.with_notes);
-        EXPECT_EQ(d.zuva_count(false), c.body_only);
+        EXPECT_EQ(words(d, true), c.with_notes);
+        EXPECT_EQ(words(d, false), c.body_only);
     }
 }
 
@@ -226,24 +234,24 @@ TEST(Counts, AMemoReadsOnlyWhatChangedAndCountsAsAFreshCount) {
     d.parts[1] = Part{PartKind::footnote, {pb("noted words")}, {}};
     WordCountMemo memo;
     auto agree = [&](const Document& doc) {
-        for (bool notes : {true, false}) EXPECT_EQ(doc.zuva_count(notes, &memo), doc.zuva_count(notes)) << notes;
+        for (bool notes : {true, false}) EXPECT_EQ(words(doc, notes, &memo), words(doc, notes)) << notes;
     };
-    EXPECT_EQ(d.zuva_count(true, &memo), d.zuva_count(true));
+    EXPECT_EQ(words(d, true, &memo), words(d, true));
     EXPECT_EQ(memo.reused(), 0u);
-    EXPECT_EQ(d.zuva_count(true, &memo), 9u);
+    EXPECT_EQ(words(d, true, &memo), 9u);
     const std::size_t after_first = memo.reused();
     EXPECT_EQ(after_first, 5u) << "a second count of the same document reads nothing again";
 
     Document e = d;  // shares every block
     e.body[1] = pb("three and more");
-    EXPECT_EQ(e.zuva_count(true, &memo), 11u);
+    EXPECT_EQ(words(e, true, &memo), 11u);
     EXPECT_EQ(memo.reused(), after_first + 4) << "all but the edited paragraph came from the memo";
     agree(e);
 
     // A style that numbers the paragraphs changes the count without changing any block.
     e.styles.get_mut("Normal")->para.numbering = props::NumRef{*num, 0};
     agree(e);
-    EXPECT_EQ(e.zuva_count(false, &memo), 9u + 4u) << "the four body labels count";
+    EXPECT_EQ(words(e, false, &memo), 9u + 4u) << "the four body labels count";
 }
 
 TEST(Fields, ScanPairsAndSorts) {

@@ -7,10 +7,6 @@
 using namespace quirewell::doc;
 using namespace quirewell::doc::section;
 
-namespace quirewell::doc::section::detail {
-std::optional<PageVAlign> page_valign_from_text(std::string_view text);
-}  // namespace quirewell::doc::section::detail
-
 using Boxes = std::vector<std::pair<float, float>>;
 
 TEST(SectionProps, DefaultIsALetterPageWithInchMargins) {
@@ -108,9 +104,6 @@ TEST(DocGridType, FromOoxml) {
     EXPECT_EQ(doc_grid_type_from_ooxml("default"), DocGridType::default_);
     EXPECT_FALSE(doc_grid_type_from_ooxml("Lines"));
     EXPECT_FALSE(doc_grid_type_from_ooxml(""));
-    EXPECT_EQ(detail::page_valign_from_text("both"), PageVAlign::justify);
-    EXPECT_EQ(detail::page_valign_from_text("justified"), PageVAlign::justify);
-    EXPECT_EQ(detail::page_valign_from_text("bottom"), PageVAlign::bottom);
 }
 
 TEST(SectionProps, EqualityAndDeepCopy) {

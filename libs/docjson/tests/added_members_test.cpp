@@ -53,13 +53,12 @@ TEST(AddedMembers, ArrayFormsKeepTheirLength) {
 
 TEST(AddedMembers, TheObjectFormStillReadsThem) {
     auto d = docjson::document_from_json(
-        R"({"settings": {"watermark": {"text": "X", "width": 200, "height": 50}},
+        R"({"settings": {"watermark": {"text": "X"}},
             "numbering": {"abstracts": [{"id": 1, "name": "N"}],
                           "picBullets": [{"id": 2, "media": "b.png"}]}})");
     ASSERT_TRUE(d) << d.error().text();
     ASSERT_TRUE(d->settings.watermark);
-    EXPECT_EQ(d->settings.watermark->width, 200.0f);
-    EXPECT_EQ(d->settings.watermark->height, 50.0f);
+    EXPECT_EQ(d->settings.watermark->text, "X");
     ASSERT_EQ(d->numbering.abstracts.size(), 1u);
     EXPECT_EQ(d->numbering.abstracts[0].name, "N");
     ASSERT_EQ(d->numbering.picBullets.size(), 1u);

@@ -181,7 +181,6 @@ TEST(ArrayForm, AddedMembersTakeNoPosition) {
     };
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
     // By name the added members are read as before.
-    EXPECT_EQ(read<p::ParaProps>(json{{"divId", 7}}).divId, 7u);
     EXPECT_EQ(read<p::Border>(json{{"line", "outset"}}).line, "outset");
     EXPECT_TRUE(read<doc::TextBody>(json{{"noWrap", true}}).noWrap);
     EXPECT_EQ(read<doc::TextBody>(json::array({"vert", "center", 3, nullptr, true})).vert, doc::TextVert::vert);

@@ -7,9 +7,8 @@
 namespace quirewell::docx::kept_watermark {
 
 std::string summary(const doc::Watermark& w) {
-    auto length = [](const std::optional<float>& v) { return v ? fmt::format("{}", *v) : std::string("-"); };
-    std::string out = fmt::format("{}\t{}\t{:02X}{:02X}{:02X}\t{:d}{:d}\t{}\t{}", w.text, w.font, w.color.r, w.color.g,
-                                  w.color.b, w.diagonal, w.semitransparent, length(w.width), length(w.height));
+    std::string out = fmt::format("{}\t{}\t{:02X}{:02X}{:02X}\t{:d}{:d}", w.text, w.font, w.color.r, w.color.g,
+                                  w.color.b, w.diagonal, w.semitransparent);
     for (char& c : out)
         if (c == '\n' || c == '\r') c = ' ';
     return out;

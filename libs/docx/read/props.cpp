@@ -149,17 +149,6 @@ std::optional<Rgb> shd_pattern_color(const PropCtx& ctx, const El& el) {
     return color ? Rgb::parse(*color) : std::nullopt;
 }
 
-// The pattern of a "w:shd" with its colour and fill, or nothing for a clear one.
-std::optional<doc::props::ShadingPattern> shd_pattern(const PropCtx& ctx, const El& el) {
-    auto v = el.attr("w:val");
-    if (!v || v->empty() || *v == "clear" || v->size() > 32) return std::nullopt;
-    doc::props::ShadingPattern out;
-    out.pattern = std::string(*v);
-    out.color = shd_pattern_color(ctx, el);
-    out.fill = shd_fill_under(ctx, el);
-    return out;
-}
-
 }  // namespace
 
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
@@ -533,7 +522,6 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const
             p.borders = memo ? memo->borders(*this, *c) : borders(*c);
         else if (is(n, "shd")) {
             p.shading = shd_fill(*c);
-            p.shadingPattern = shd_pattern(*this, *c);
         } else if (is(n, "framePr"))
             read_frame(*c, p);
         else if (is(n, "outlineLvl")) {
@@ -573,15 +561,7 @@ std::pair<ParaProps, CharProps> PropCtx::ppr(const El& el, PropMemo* memo) const
             p.autoSpaceDN = on();
         else if (is(n, "snapToGrid"))
             p.snapToGrid = on();
-        else if (is(n, "adjustRightInd"))
-            p.adjustRightInd = on();
-        else if (is(n, "textAlignment")) {
-            if (auto v = val(*c)) p.textAlignment = doc::from_keyword<doc::props::TextAlignment>(*v);
-        } else if (is(n, "divId")) {
-            auto v = int_val(*c, "w:val");
-            p.divId = v && *v >= 0 && *v <= 4294967295 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*v))
-                                                       : std::nullopt;
-        } else if (is(n, "rPr"))
+        else if (is(n, "rPr"))
             mark = memo ? memo->rpr(*this, *c) : rpr(*c);
     }
     return {std::move(p), std::move(mark)};

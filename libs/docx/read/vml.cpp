@@ -397,15 +397,6 @@ std::optional<doc::Watermark> vml_watermark(const El& shape) {
                 wm.semitransparent = std::clamp(*n * scale, 0.0, 1.0) < 1;
         }
     wm.diagonal = vml_spin(style).rot != 0;
-    auto length = [&](std::string_view name) -> std::optional<float> {
-        auto v = vml_style(style, name);
-        auto pt = v ? units::measure(*v, units::points) : std::nullopt;
-        if (!pt || !std::isfinite(*pt) || *pt <= 0) return std::nullopt;
-        return std::min(*pt, 2000.0f);
-    };
-    wm.width = length("width");
-    wm.height = length("height");
-    if (!wm.width || !wm.height) wm.width.reset(), wm.height.reset();
     return wm;
 }
 

@@ -159,8 +159,10 @@ bool read(const El& el, const std::vector<Rgb>& theme, doc::wordart::TextEffects
             if (const auto* solid = f ? f->as<TextFill::Solid>() : nullptr; k->name == "w14:solidFill" && solid) {
                 o.color = solid->color;
                 o.transparency = solid->transparency;
-            } else if (k->name == "w14:gradFill" && f && f->as<TextFill::Gradient>()) {
-                o.color = f->main_color();
+            } else if (const auto* g = f ? f->as<TextFill::Gradient>() : nullptr; k->name == "w14:gradFill" && g) {
+                // A gradient stroke is drawn in its middle stop's colour (the upper middle one of an
+                // even count).
+                if (!g->stops.empty()) o.color = g->stops[g->stops.size() / 2].color;
             }
             break;
         }

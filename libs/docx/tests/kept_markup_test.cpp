@@ -134,6 +134,22 @@ TEST(KeptShapeMarkup, RealFileDrawingsKeepTheirFallbacks) {
         EXPECT_EQ(count(after, kept), count(before, kept)) << kept;
 }
 
+// Space before and after given in lines only (equation-1.docx's paragraphs) is saved again in
+// lines: without it other programs lay the re-saved file out tighter, on four pages instead of five.
+TEST(KeptSpacing, SpaceGivenInLinesComesBackInLines) {
+    const std::string original = read_fixture("docx/equation-1.docx");
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string before = part_of_package(original, "word/document.xml");
+    const std::string after = part_of_package(*saved, "word/document.xml");
+    for (const char* kept : {R"(w:beforeLines="50")", R"(w:afterLines="60")", R"(w:beforeLines="30")"}) {
+        EXPECT_GT(count(before, kept), 0u) << kept;
+        EXPECT_EQ(count(after, kept), count(before, kept)) << kept;
+    }
+}
+
 // A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
 // pattern on saving while unchanged.
 TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
@@ -462,7 +478,7 @@ TEST(KeptThemeColors, TextAndBorderColoursAreSavedAsTheirColours) {
 }
 
 // A shaded theme colour comes back with the file's own value, not one recomputed from the theme
-// (which rounds differently); the shading too, as a plain fill.
+// (which rounds differently); the shading's too, as a plain fill.
 TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     const std::string body =
         R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:pBdr>)"
@@ -480,30 +496,22 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
 }
 
-// A patterned shading of a paragraph keeps its pattern, the pattern's colour and its fill (the
-// model shows the colour the pattern gives), and a table's, a cell's or a run's is saved as a
-// plain fill of the colour it shows; once the colour is changed, a plain fill of it is written.
-TEST(KeptShading, PatternAndItsColourAreSavedBack) {
+// A patterned shading is saved as a plain fill of the colour it shows, in a paragraph as in a
+// table, a cell and a run; once the colour is changed, a plain fill of the new one is written.
+TEST(KeptShading, APatternIsSavedAsThePlainColourItShows) {
     struct Case {
         const char* shd;
-        const char* want;  // in the saved paragraph properties
-        const char* run;   // in the saved table, cell and run properties
+        const char* saved;  // in the saved table, cell, paragraph and run properties
     };
     const Case cases[] = {
         {R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
-         R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="DFDFBF"/>)"},
         {R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)",
-         R"(<w:shd w:val="solid" w:color="C0C0C0" w:fill="FFFFFF"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="C0C0C0"/>)"},
         {R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)",
-         R"(<w:shd w:val="pct20" w:color="auto" w:fill="auto"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="CCCCCC"/>)"},
-        {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)",
-         R"(<w:shd w:val="diagStripe" w:color="FF0000" w:fill="auto"/>)",
-         R"(<w:shd w:val="clear" w:color="auto" w:fill="FFAAAA"/>)"},
+        {R"(<w:shd w:val="diagStripe" w:color="FF0000"/>)", R"(<w:shd w:val="clear" w:color="auto" w:fill="FFAAAA"/>)"},
         {R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
-         R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)",
          R"(<w:shd w:val="clear" w:color="auto" w:fill="00FF00"/>)"},
     };
     auto shaded = [](const std::string& shd) {
@@ -517,17 +525,12 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
         ASSERT_TRUE(read.has_value()) << c.shd;
         doc::Document d = std::move(*read);
         std::string main = saved_main(d);
-        const bool clear = std::string_view(c.want) == c.run;
-        EXPECT_EQ(count(main, c.want), clear ? 4u : 1u) << c.shd << "\n" << main;
-        EXPECT_NE(main.find(std::string("<w:rPr>") + c.run), std::string::npos) << c.shd << "\n" << main;
-        EXPECT_NE(main.find(std::string(R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/>)") + c.run), std::string::npos)
-            << c.shd << "\n"
-            << main;
-        EXPECT_NE(main.find(std::string(R"(<w:tcPr><w:tcW w:w="0" w:type="auto"/>)") + c.run), std::string::npos)
-            << c.shd << "\n"
-            << main;
+        EXPECT_EQ(count(main, c.saved), 4u) << c.shd << "\n" << main;
+        for (const char* before : {"<w:rPr>", "<w:pPr>", R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/>)",
+                                   R"(<w:tcPr><w:tcW w:w="0" w:type="auto"/>)"})
+            EXPECT_NE(main.find(std::string(before) + c.saved), std::string::npos) << before << c.shd << "\n" << main;
     }
-    // A new colour drops the pattern that showed the old one.
+    // A new colour is saved as a plain fill of it.
     auto read = read::read_opened(Pkg{shaded(R"(<w:shd w:val="pct25" w:color="808000" w:fill="FFFFFF"/>)")}.build());
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
@@ -895,12 +898,12 @@ TEST(KeptGroupMarkup, BoxesOfAGroupTakeTheirOwnText) {
     EXPECT_NE(main.find("Changed"), std::string::npos) << main;
 }
 
-// Shading that follows the theme, a paragraph's, a run's, a table's or a cell's, is the colour the
-// theme gives and is saved as a plain fill of it. What a list part says beyond the levels the lists are
+// Shading that follows the theme, a paragraph's as a table's, a cell's and a run's, is saved as a
+// plain fill of the colour it gave. What a list part says beyond the levels the lists are
 // drawn with is neither read nor written back: restarting after a break, the list style a
 // definition defines, template codes, unused-level marks and the id noted at another program's
 // last clean-up.
-TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
+TEST(KeptThemeColors, ShadingIsAPlainFillAndUnreadListSettingsDoNotComeBack) {
     const std::string body =
         R"(<w:p><w:pPr><w:shd w:val="clear" w:color="auto" w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/></w:pPr>)"
         R"(<w:r><w:rPr><w:shd w:val="clear" w:color="auto" w:fill="4472C4" w:themeFill="accent1"/></w:rPr><w:t>x</w:t></w:r></w:p>)"
@@ -928,8 +931,7 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
-    EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="D9E2F3"/>)"), std::string::npos) << main;
-    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 3u) << main;
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="D9E2F3"/>)"), 1u) << main;
     EXPECT_EQ(count(main, "w:themeFill"), 0u) << main;
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
@@ -940,10 +942,9 @@ TEST(KeptThemeColors, ShadingComesBackAndUnreadListSettingsDoNot) {
     EXPECT_EQ(back->body.at(0)->para()->props->shading, p->props->shading);
 }
 
-// A shading pattern whose colour and fill follow the theme keeps the colours the theme gives them
-// in paragraph shading (saved as those colours); a table's, a cell's and a run's are plain fills of
-// the colour they show. A pattern that no longer shows the shading's colour is not written.
-TEST(KeptThemeColors, ShadingPatternColourIsTheColourItsThemeGives) {
+// A shading pattern, whose colours may follow the theme, is saved as a plain fill of the colour it
+// shows, in a paragraph as in a table, a cell and a run.
+TEST(KeptThemeColors, ShadingPatternIsSavedAsThePlainColourItShows) {
     const std::string pct = R"(<w:shd w:val="pct25" w:color="2F5496" w:themeColor="accent1" w:themeShade="BF")"
                             R"( w:fill="D9E2F3" w:themeFill="accent1" w:themeFillTint="33"/>)";
     const std::string solid = R"(<w:shd w:val="solid" w:color="4472C4" w:themeColor="accent1"/>)";
@@ -956,29 +957,22 @@ TEST(KeptThemeColors, ShadingPatternColourIsTheColourItsThemeGives) {
     auto read = read::read_opened(pkg.build());
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
-    const auto& pp = *d.body.at(0)->para()->props;
-    ASSERT_TRUE(pp.shadingPattern);
-    EXPECT_EQ(pp.shadingPattern->color, (doc::props::Rgb{0x2F, 0x54, 0x96}));
-    EXPECT_EQ(pp.shadingPattern->fill, (doc::props::Rgb{0xD9, 0xE2, 0xF3}));
+    // A quarter of the pattern's colour over the fill.
+    const doc::props::Rgb quarter{0xAE, 0xBE, 0xDB};
+    EXPECT_EQ(d.body.at(0)->para()->props->shading, quarter);
 
     std::string main = saved_main(d);
-    EXPECT_EQ(count(main, R"(<w:shd w:val="pct25" w:color="2F5496" w:fill="D9E2F3"/>)"), 1u) << main;
+    EXPECT_EQ(count(main, pct), 0u) << main;
     EXPECT_EQ(count(main, "accent1"), 0u) << main;
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 2u) << main;
-    // A quarter of the pattern's colour over the fill.
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="AEBEDB"/>)"), 2u) << main;
     EXPECT_EQ(
         count(main, R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="AEBEDB"/>)"),
         1u)
         << main;
     auto back = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(back.has_value());
-    EXPECT_EQ(back->body.at(0)->para()->props->shadingPattern, pp.shadingPattern);
-
-    // Shading set to another colour is a plain fill.
-    d.body.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
-    main = saved_main(d);
-    EXPECT_EQ(count(main, "pct25"), 0u) << main;
-    EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="010203"/>)"), std::string::npos) << main;
+    EXPECT_EQ(back->body.at(0)->para()->props->shading, quarter);
 }
 
 // A chart frame written again from the model has exactly the frame's own attributes and drawing

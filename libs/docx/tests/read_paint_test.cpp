@@ -395,9 +395,6 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
             {"<w14:textOutline><w14:gradFill><w14:gsLst>" + gs + "</w14:gsLst></w14:gradFill></w14:textOutline>"});
         EXPECT_EQ(fx.outline->color, (Rgb{0, 0, static_cast<std::uint8_t>(n / 2 + 1)})) << n;
     }
-    EXPECT_FALSE(doc::wordart::TextFill{}.main_color());
-    EXPECT_FALSE((doc::wordart::TextFill{doc::wordart::TextFill::Gradient{{}, 0}}).main_color());
-    EXPECT_EQ((doc::wordart::TextFill{doc::wordart::TextFill::Solid{{1, 2, 3}, 50}}).main_color(), (Rgb{1, 2, 3}));
 
     fx = effects({"<w14:reflection/>"});
     ASSERT_TRUE(fx.reflection);

@@ -252,12 +252,6 @@ TEST(ReadProps, ParagraphProperties) {
     PropCtx c;
     auto p = [&](const std::string& x) { return c.ppr(el("<w:pPr>" + x + "</w:pPr>")).first; };
     EXPECT_EQ(p(""), doc::props::ParaProps{});
-    EXPECT_EQ(p(R"(<w:adjustRightInd/>)").adjustRightInd, true);
-    EXPECT_EQ(p(R"(<w:adjustRightInd w:val="0"/>)").adjustRightInd, false);
-    using TA = doc::props::TextAlignment;
-    EXPECT_EQ(p(R"(<w:textAlignment w:val="center"/>)").textAlignment, TA::center);
-    EXPECT_EQ(p(R"(<w:textAlignment w:val="auto"/>)").textAlignment, TA::auto_);
-    EXPECT_EQ(p(R"(<w:textAlignment w:val="middle"/>)").textAlignment, std::nullopt);
     EXPECT_EQ(p(R"(<w:ind w:hanging="360" w:firstLine="720"/>)").indentFirst, -18.0f);
     EXPECT_EQ(p(R"(<w:ind w:firstLine="720"/>)").indentFirst, 36.0f);
     EXPECT_EQ(p(R"(<w:ind w:start="1440"/>)").indentLeft, 72.0f);

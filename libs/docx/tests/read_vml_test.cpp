@@ -399,7 +399,6 @@ TEST(ReadVml, FirstWatermarkOfTheDocumentWins) {
     EXPECT_EQ(d->settings.watermark->color, (Rgb{0xC0, 0xC0, 0xC0}));
     EXPECT_FALSE(d->settings.watermark->diagonal);
     EXPECT_FALSE(d->settings.watermark->semitransparent);
-    EXPECT_FALSE(d->settings.watermark->width);  // no size given: sized from the page when written
 }
 
 // A watermark's text is its first 200 characters; one that is blank there is no watermark, even
@@ -430,12 +429,10 @@ TEST(ReadVml, WatermarkTextIsItsFirst200Characters) {
     }
 }
 
-// The box of a real watermark (four by two inches) is kept, so that saving keeps its size.
-TEST(ReadVml, WatermarkKeepsItsBox) {
+// A real file's watermark (watermark_chinese.docx) is read as diagonal.
+TEST(ReadVml, ARealWatermarkIsReadAsDiagonal) {
     auto d = read::read(read_fixture("docx/watermark_chinese.docx"));
     ASSERT_TRUE(d && d->settings.watermark);
-    EXPECT_EQ(d->settings.watermark->width, 288.0f);
-    EXPECT_EQ(d->settings.watermark->height, 144.0f);
     EXPECT_TRUE(d->settings.watermark->diagonal);
 }
 

@@ -73,7 +73,6 @@ ParaProps full_para() {
     p.autoSpaceDE = false;
     p.autoSpaceDN = true;
     p.bidi = true;
-    p.adjustRightInd = false;
     p.snapToGrid = false;
     p.spaceBefore = 12;
     p.spaceBeforeAuto = true;
@@ -89,9 +88,7 @@ ParaProps full_para() {
     p.contextualSpacing = true;
     p.mirrorIndents = false;
     p.align = Align::justify;
-    p.textAlignment = doc::props::TextAlignment::baseline;
     p.outlineLevel = 0;
-    p.divId = 194848243;
     return p;
 }
 
@@ -109,14 +106,14 @@ TEST(WritePropsPara, EveryMemberInSchemaOrder) {
               R"(<w:tabs><w:tab w:val="left" w:pos="720"/><w:tab w:val="decimal" w:leader="dot" w:pos="4320"/>)"
               R"(<w:tab w:val="right" w:leader="middleDot" w:pos="8640"/></w:tabs>)"
               R"(<w:suppressAutoHyphens/><w:kinsoku w:val="0"/><w:wordWrap w:val="0"/><w:overflowPunct/>)"
-              R"(<w:topLinePunct/><w:autoSpaceDE w:val="0"/><w:autoSpaceDN/><w:bidi/><w:adjustRightInd w:val="0"/>)"
+              R"(<w:topLinePunct/><w:autoSpaceDE w:val="0"/><w:autoSpaceDN/><w:bidi/>)"
               R"(<w:snapToGrid w:val="0"/>)"
               R"(<w:spacing w:before="240" w:beforeAutospacing="1" w:after="120" w:afterAutospacing="0")"
               R"( w:line="276" w:lineRule="auto"/>)"
               R"(<w:ind w:leftChars="200" w:left="720" w:rightChars="-150" w:right="-180" w:hangingChars="200")"
               R"( w:hanging="360"/>)"
               R"(<w:contextualSpacing/><w:mirrorIndents w:val="0"/><w:jc w:val="both"/>)"
-              R"(<w:textAlignment w:val="baseline"/><w:outlineLvl w:val="0"/><w:divId w:val="194848243"/>)");
+              R"(<w:outlineLvl w:val="0"/>)");
     EXPECT_EQ(inner(ParaProps{}), "");
 }
 

@@ -211,14 +211,6 @@ TEST(WatermarkRun, SizeRotationAndTransparency) {
         EXPECT_EQ(style.find("pt;rotation:315;z-index:") != std::string::npos, c.rotated) << c.name << ": " << style;
         EXPECT_EQ(run->find("<v:fill"), std::string::npos) << c.name;
     }
-    // A box read from a file keeps its size.
-    Watermark boxed = mark(kHan + kHan2, "SimSun", {}, true);
-    boxed.width = 288;
-    boxed.height = 144;
-    auto kept = watermark::run(boxed, 1, {});
-    ASSERT_TRUE(kept);
-    EXPECT_NE(shape_style(*kept).find(";width:288.0pt;height:144.0pt;"), std::string::npos) << shape_style(*kept);
-
     auto semi = watermark::run(mark("DRAFT", "Arial", {}, false, true), 3, {});
     ASSERT_TRUE(semi);
     EXPECT_NE(semi->find("stroked=\"f\"><v:fill opacity=\".5\"/><v:textpath "), std::string::npos) << *semi;
@@ -289,11 +281,7 @@ TEST(WatermarkPackage, EveryHeaderCarriesItNumberedInOrderAndNoFooterDoes) {
     ASSERT_TRUE(bytes);
     auto back = read::read(*bytes);
     ASSERT_TRUE(back && back->settings.watermark);
-    // The box the writer sized from the page is read back as the watermark's own.
-    Watermark got = *back->settings.watermark;
-    EXPECT_TRUE(got.width && got.height);
-    got.width.reset(), got.height.reset();
-    EXPECT_EQ(got, *d.settings.watermark);
+    EXPECT_EQ(*back->settings.watermark, *d.settings.watermark);
 }
 
 TEST(WatermarkPackage, RunOpensTheFirstParagraphOfAnExistingHeader) {
@@ -407,9 +395,7 @@ TEST(WatermarkRoundTrip, ReadBackAsWritten) {
         d.settings.watermark = c.wm;
         auto back = watermark_after_round_trip(d);
         ASSERT_TRUE(back) << c.name;
-        // The box the writer sized from the page and the text comes back as the watermark's own.
-        EXPECT_TRUE(back->width > 0.0f && back->height > 0.0f) << c.name;
-        back->width.reset(), back->height.reset();
+        // The text comes back as the watermark's own.
         EXPECT_EQ(*back, c.want) << c.name << ": text '" << back->text << "' font '" << back->font << "'";
     }
 }

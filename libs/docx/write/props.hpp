@@ -54,9 +54,6 @@ void open_change(W& w, std::string_view name, const Attrs& attrs);
 
 // The shading element: an empty "w:shd" with w:val="clear", w:color="auto" and w:fill.
 void shd(W& w, doc::props::Rgb fill);
-// The shading that shows `shown`: the file's pattern with its colour and fill while it still
-// shows that colour, else a plain fill of it; nothing when neither shows anything.
-void shd(W& w, const std::optional<doc::props::Rgb>& shown, const doc::props::ShadingPattern* pattern);
 
 // --- Run properties ---------------------------------------------------------------------------
 

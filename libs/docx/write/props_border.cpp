@@ -100,17 +100,6 @@ void margins(W& w, std::string_view name, const std::array<float, 4>& m) { margi
 
 void open_change(W& w, std::string_view name, const Attrs& attrs) { w.open(name, attrs); }
 
-void shd(W& w, const std::optional<Rgb>& shown, const doc::props::ShadingPattern* pattern) {
-    if (!pattern || pattern->shown() != shown) {
-        if (shown) shd(w, *shown);
-        return;
-    }
-    const std::optional<Rgb>& fill = pattern->fill;
-    w.empty("w:shd", {{"w:val", pattern->pattern},
-                      {"w:color", pattern->color ? pattern->color->hex() : std::string("auto")},
-                      {"w:fill", fill ? fill->hex() : std::string("auto")}});
-}
-
 void shd(W& w, Rgb fill) { w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", fill.hex()}}); }
 
 }  // namespace quirewell::docx::write::props

@@ -191,7 +191,7 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
     }
     toggle(w, "w:suppressLineNumbers", p.suppressLineNumbers);
     if (p.borders) borders(w, "w:pBdr", *p.borders, "w:between");
-    shd(w, p.shading, p.shadingPattern ? &*p.shadingPattern : nullptr);
+    if (p.shading) shd(w, *p.shading);
     if (p.tabs && !p.tabs->empty()) {
         w.open("w:tabs");
         std::size_t n = std::min<std::size_t>(p.tabs->size(), 64);
@@ -214,16 +214,13 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
     toggle(w, "w:autoSpaceDE", p.autoSpaceDE);
     toggle(w, "w:autoSpaceDN", p.autoSpaceDN);
     toggle(w, "w:bidi", p.bidi);
-    toggle(w, "w:adjustRightInd", p.adjustRightInd);
     toggle(w, "w:snapToGrid", p.snapToGrid);
     spacing(w, p);
     indent(w, p);
     toggle(w, "w:contextualSpacing", p.contextualSpacing);
     toggle(w, "w:mirrorIndents", p.mirrorIndents);
     if (p.align) w.val("w:jc", jc(*p.align));
-    if (p.textAlignment) w.val("w:textAlignment", doc::keyword(*p.textAlignment));
     if (p.outlineLevel) w.val("w:outlineLvl", num(std::min<int>(*p.outlineLevel, 9)));
-    if (p.divId) w.val("w:divId", num(*p.divId));
 }
 
 }  // namespace quirewell::docx::write::props

@@ -272,7 +272,7 @@ void rpr_inner(W& w, const CharProps& p) {
             w.val("w:u", underline_kind(*p.underline));
     }
     if (p.border) border_el(w, "w:bdr", *p.border);
-    shd(w, p.shading, nullptr);
+    if (p.shading) shd(w, *p.shading);
     if (p.vert_align) w.val("w:vertAlign", vert_align(*p.vert_align));
     toggle(w, "w:rtl", p.rtl);
     toggle(w, "w:cs", p.cs);

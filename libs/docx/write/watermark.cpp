@@ -65,11 +65,6 @@ std::optional<std::string> run(const doc::Watermark& watermark, std::uint32_t nu
     float width = std::clamp(reference * 0.5f, 36.0f, 2000.0f);
     const std::size_t count = std::max<std::size_t>(base::utf8::count_chars(t), 1);
     float height = std::clamp(width / (static_cast<float>(count) * 0.55f), 12.0f, 400.0f);
-    // The box a read document gave keeps its size.
-    if (watermark.width && watermark.height) {
-        width = std::clamp(finite_or_zero(*watermark.width), 12.0f, 2000.0f);
-        height = std::clamp(finite_or_zero(*watermark.height), 12.0f, 2000.0f);
-    }
 
     std::string style = "position:absolute;margin-left:0;margin-top:0;width:" + one_decimal(width) +
                         "pt;height:" + one_decimal(height) + "pt;";

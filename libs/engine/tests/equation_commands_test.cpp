@@ -691,13 +691,13 @@ TEST_F(EquationCommands, NumberingAnEquationInLinearFormKeepsItsText) {
     caret(0, 5);
     run("insert.equation", json{{"linear", "E=mc^2"}});
     run("equation.convert", json{{"to", "linear"}});
-    const std::size_t words = s.doc.zuva_count(false);
+    const std::size_t words = s.doc.story_zuva_count(doc::StoryRef::Body());
     const json r = run("equation.number", json{{"value", true}});
     EXPECT_EQ(r["linear"], edited().linear);
     EXPECT_NE(edited().linear.find("E=mc^2#"), std::string::npos) << edited().linear;
     EXPECT_TRUE(edited().math.linear);
     EXPECT_NE(s.doc.story_text(doc::StoryRef::Body(), false).find("E=mc^2#"), std::string::npos);
-    EXPECT_EQ(s.doc.zuva_count(false), words);
+    EXPECT_EQ(s.doc.story_zuva_count(doc::StoryRef::Body()), words);
 
     run("equation.convert", json{{"to", "professional"}});
     ASSERT_NE(top<doc::math::EqArr>(edited()), nullptr);

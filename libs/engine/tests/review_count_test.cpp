@@ -92,7 +92,7 @@ TEST_F(Count, FootnotesCountWhileTheChoiceIsOn) {
     s.doc.parts[1] = doc::Part{doc::PartKind::footnote, doc::Document::from_text("a note here").body, {}};
     auto r = run("review.zuvaCount");
     EXPECT_EQ(r["words"], 5);
-    EXPECT_EQ(r["words"], s.doc.zuva_count(true));
+    EXPECT_EQ(r["words"], s.doc.zuva_count_including_notes());
     EXPECT_EQ(r["paragraphs"], 2);
     r = run("review.zuvaCount", {{"includeTextBoxes", false}});
     EXPECT_EQ(r["words"], 2);

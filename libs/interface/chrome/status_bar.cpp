@@ -130,7 +130,10 @@ WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, s
         // the caller's thread and the rest there or on the worker, one at a time, never together.
         auto memo = std::make_shared<doc::WordCountMemo>();
         counter_ = [memo](const doc::Document& doc, bool include_notes) -> uint64_t {
-            return doc.zuva_count(include_notes, memo.get());
+            const uint64_t words = include_notes ? doc.zuva_count_including_notes(memo.get())
+                                                 : doc.story_zuva_count(doc::StoryRef::Body(), memo.get());
+            memo->end_count();
+            return words;
         };
     }
 }

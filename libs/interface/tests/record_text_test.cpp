@@ -334,9 +334,7 @@ TEST(InspectionText, DrawingObjectsAndThePageBackgroundWriteEveryField) {
     EXPECT_EQ(background,
               "NoneNoneSome(Watermark { text: \"DRAFT\", font: \"Aptos\", color: Rgb(192, 192, 192), "
               "diagonal: true, semitransparent: true })");
-    // The box a file gave and the header parts that carry the mark are not written.
-    settings.watermark->width = 300;
-    settings.watermark->height = 80;
+    // The header parts that carry the mark are not written.
     settings.watermark->parts = {2, 3};
     std::string sized;
     append_page_background(sized, settings);

@@ -154,7 +154,8 @@ TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
     EXPECT_EQ(chrome::detail::words_text(s, cache), "4 words");
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
     ASSERT_TRUE(s.run("file.open", nlohmann::json{{"path", path}}));
-    EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(s.doc.zuva_count(false)) + " words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache),
+              std::to_string(s.doc.story_zuva_count(doc::StoryRef::Body())) + " words");
     ASSERT_TRUE(s.run("document.setText", nlohmann::json{{"text", "five six"}}));
     EXPECT_EQ(chrome::detail::words_text(s, cache), "2 words");
 }
@@ -210,7 +211,7 @@ TEST(StatusBar, TheTotalOpeningCountedIsShownWithoutCountingAgain) {
         chrome::WordCountCache cache({}, [&](const doc::Document& d, bool notes) -> uint64_t {
             std::lock_guard lock(m);
             threads.push_back(std::this_thread::get_id());
-            return d.zuva_count(notes);
+            return (notes ? d.zuva_count_including_notes() : d.story_zuva_count(doc::StoryRef::Body()));
         });
         const uint64_t words = s.word_total->words;
         EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
@@ -314,7 +315,7 @@ TEST(StatusBar, AFewLongParagraphsAreCountedOffTheInterfaceThread) {
         std::this_thread::sleep_for(10ms);  // slower than a quick count
         std::lock_guard lock(m);
         threads.push_back(std::this_thread::get_id());
-        return d.zuva_count(notes);
+        return (notes ? d.zuva_count_including_notes() : d.story_zuva_count(doc::StoryRef::Body()));
     });
     auto text = [](std::size_t words) {
         std::string t;
@@ -411,7 +412,10 @@ TEST(StatusBar, TheTotalAfterEditsAndUndoIsAFreshCount) {
             ASSERT_TRUE(s.run(command, params));
             (void)chrome::detail::words_text(s, cache);
             WordCountSteps::wait_idle(cache);
-            EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(s.doc.zuva_count(include)) + " words");
+            EXPECT_EQ(chrome::detail::words_text(s, cache),
+                      std::to_string((include ? s.doc.zuva_count_including_notes()
+                                              : s.doc.story_zuva_count(doc::StoryRef::Body()))) +
+                          " words");
         }
     }
 }

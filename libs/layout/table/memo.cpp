@@ -96,7 +96,7 @@ base::Shared<Env> intern_recent(std::vector<base::Shared<Env>>& recent, Env env)
 }
 
 // Replaces the table path and row number at the start of a path inside the row.
-void move_row_path(doc::PathIndices& p, const doc::Path& from, std::uint32_t from_row, const doc::Path& to,
+void move_row_path(std::vector<std::uint32_t>& p, const doc::Path& from, std::uint32_t from_row, const doc::Path& to,
                    std::uint32_t to_row) {
     const std::size_t n = from.ix.size();
     if (p.size() <= n || p[n] != from_row || !std::equal(from.ix.begin(), from.ix.end(), p.begin())) return;
@@ -105,7 +105,7 @@ void move_row_path(doc::PathIndices& p, const doc::Path& from, std::uint32_t fro
         p[n] = to_row;
         return;
     }
-    doc::PathIndices q = to.ix;
+    std::vector<std::uint32_t> q = to.ix;
     q.push_back(to_row);
     q.insert(q.end(), p.begin() + std::ptrdiff_t(n + 1), p.end());
     p = std::move(q);

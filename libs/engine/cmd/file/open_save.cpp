@@ -354,7 +354,8 @@ CmdResult open(Session& s, const Json& args) {
     if (auto password = p::str(args, "password"); opened.encrypted && password) s.password = Password(*password);
     if (r.count_notes != s.prefs.countNotes) {
         const auto counting = std::chrono::steady_clock::now();
-        r.words = s.doc.zuva_count(s.prefs.countNotes);
+        r.words =
+            s.prefs.countNotes ? s.doc.zuva_count_including_notes() : s.doc.story_zuva_count(doc::StoryRef::Body());
         r.counting = std::chrono::steady_clock::now() - counting;
     }
     s.word_total = Session::WordTotal{s.edit_generation, s.prefs.countNotes, r.words, r.counting};

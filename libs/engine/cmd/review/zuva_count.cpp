@@ -48,7 +48,7 @@ CmdResult zuva_count(Session& s, const nlohmann::json& args) {
             if (i) text += '\n';
             text += s.doc.story_text(stories[i], false);
         }
-        words = s.doc.zuva_count(include);
+        words = include ? s.doc.zuva_count_including_notes() : s.doc.story_zuva_count(doc::StoryRef::Body());
     }
 
     std::size_t characters = 0, with_spaces = 0;
