@@ -234,7 +234,7 @@ float frame_height(const doc::props::TextFrame& fr, const para::ParaLayout& pl) 
 
 float frame_height(const doc::props::TextFrame& fr, float text_height) {
     float fh = !fr.h ? text_height : fr.hExact ? *fr.h : std::max(*fr.h, text_height);
-    return std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
+    return std::isfinite(fh) ? std::max(fh, 1.0f) : 1.0f;
 }
 
 bool joins_frame_run(const FrameRun* run, const doc::props::TextFrame& frame, std::size_t index,
