@@ -144,7 +144,6 @@ std::uint64_t FieldCtx::props_key() const {
 }
 
 std::uint64_t marks_key(const BookmarkPages& bookmarks) {
-    if (bookmarks.empty()) return 0;
     base::SipHasher13 h;
     auto put = [&](std::uint64_t v, int bytes) {
         unsigned char b[8];

@@ -15,7 +15,7 @@ namespace quirewell::layout {
 // field asks for would be lost and the reference shown as dead text.
 std::optional<std::string> field_link(std::string_view instr);
 // The hash of the bookmark pages: their number, then per bookmark in name order its name, the
-// byte 0xFF, its page number and its page number format; 0 for no bookmarks.
+// byte 0xFF, its page number and its page number format.
 std::uint64_t marks_key(const BookmarkPages& bookmarks);
 
 }  // namespace quirewell::layout

@@ -131,7 +131,8 @@ struct LayoutCache {
     // made before a complete pass runs it again. Every edit of a paragraph makes it a new stamp
     // and so a new layout; the layout of its former stamp is not used again unless an undo brings
     // that paragraph back, so these are dropped by the bytes they hold rather than by their number
-    // (a paragraph of millions of characters lays out to hundreds of megabytes).
+    // (a paragraph of millions of characters lays out to hundreds of megabytes: pruned by count
+    // alone, typing into it would keep one such layout a keystroke until the memory runs out).
     std::size_t added_bytes = 0;
     std::size_t gone_budget = std::size_t{1} << 20;
     // The style-reference index of the last pass that needed one, with the body and fingerprint

@@ -16,8 +16,9 @@ using doc::para::FloatAlign;
 using doc::para::Wrap;
 
 using base::finite_or_zero;
-float offset(float v) { return std::isfinite(v) ? std::clamp(v, -31680.0f, 31680.0f) : 0.0f; }
-float dist(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1584.0f) : 0.0f; }
+// Held to their ranges, an infinite value too; a NaN one counts as 0.
+float offset(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -31680.0f, 31680.0f); }
+float dist(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1584.0f); }
 
 struct Sides {
     float left, right, shift;
@@ -58,8 +59,8 @@ std::pair<float, float> object_size(const doc::para::InlineObject& o) {
 
 Rect float_rect(const std::optional<PageFrame>& frame, const doc::para::Float& fl, float col_x, float col_w,
                 float para_y, float w, float h) {
-    w = std::isfinite(w) ? std::clamp(w, 1.0f, 4000.0f) : 1.0f;
-    h = std::isfinite(h) ? std::clamp(h, 1.0f, 4000.0f) : 1.0f;
+    w = std::isnan(w) ? 1.0f : std::clamp(w, 1.0f, 4000.0f);
+    h = std::isnan(h) ? 1.0f : std::clamp(h, 1.0f, 4000.0f);
     float xf = col_x, wf = col_w, yf = para_y, hf = 0;
     bool odd = true;
     if (frame && frame->page) {
@@ -233,7 +234,7 @@ float frame_height(const doc::props::TextFrame& fr, const para::ParaLayout& pl) 
 
 float frame_height(const doc::props::TextFrame& fr, float text_height) {
     float fh = !fr.h ? text_height : fr.hExact ? *fr.h : std::max(*fr.h, text_height);
-    return std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
+    return std::isfinite(fh) ? std::max(fh, 1.0f) : 1.0f;
 }
 
 bool joins_frame_run(const FrameRun* run, const doc::props::TextFrame& frame, std::size_t index,

@@ -52,7 +52,7 @@ doc::para::Float frame_float(const doc::props::TextFrame& frame);
 // paragraph's indents; 1 to 1584 points.
 float frame_width(const doc::props::TextFrame& frame, const para::ParaLayout& laid);
 // The height of a framed paragraph laid out at its width: the text's, or the frame's when exact,
-// or the larger of the two; 1 to 1584 points.
+// or the larger of the two; at least 1 point.
 float frame_height(const doc::props::TextFrame& frame, const para::ParaLayout& laid);
 // The same for text `text_height` high (the paragraphs of a shared frame together).
 float frame_height(const doc::props::TextFrame& frame, float text_height);

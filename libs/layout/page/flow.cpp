@@ -152,6 +152,7 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     // 7. Line numbers.
     const auto& ln = b.sect->lineNumbers;
     if (ln && !b.continuous && pl->rp->style != "Header" && !pl->rp->suppressLineNumbers) {
+        // An infinite distance counts as none: it would put every number at an infinite x.
         float d = ln->distance > 0 && std::isfinite(ln->distance) ? ln->distance : 18.0f;
         for (std::size_t k = l0; k < e && k < n; ++k) {
             if (lines[k].beside) continue;

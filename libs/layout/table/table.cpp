@@ -15,7 +15,7 @@ std::pair<float, float> para_content(const para::ParaLayout& pl) {
     float run = 0, line = 0, pending = 0, widest_run = 0, widest_line = 0;
     auto mx = [](float a, float b) { return std::isnan(b) ? a : std::max(a, b); };
     for (const auto& c : pl.clusters) {
-        float w = std::isfinite(c.adv) ? std::clamp(c.adv, 0.0f, 100000.0f) : 0.0f;
+        float w = std::isnan(c.adv) ? 0.0f : std::clamp(c.adv, 0.0f, 100000.0f);
         if (c.kind.is_break()) {
             widest_run = mx(widest_run, run);
             widest_line = mx(widest_line, line);

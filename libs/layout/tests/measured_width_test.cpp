@@ -2,6 +2,7 @@
 // its longest unbreakable run and its widest hard line, plus its positive indents.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "layout/page/pass.hpp"
@@ -70,6 +71,32 @@ TEST(MeasuredWidth, TheSameParagraphIsLaidOutOncePerWidth) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(cache.misses, misses) << "the second measure is a hit";
     EXPECT_EQ(cache.hits, 1u);
+}
+
+// Each cluster counts its advance held to 0..100000: an infinite one counts as 100000 like any
+// advance above that, only a NaN one counts nothing.
+TEST(MeasuredWidth, AdvancesAreHeldToTheMeasuringRange) {
+    struct Case {
+        float adv;
+        float counted;
+    };
+    const Case cases[] = {
+        {std::numeric_limits<float>::infinity(), 100000},
+        {250000, 100000},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::infinity(), 0},
+        {-7, 0},
+        {12.5f, 12.5f},
+    };
+    for (const auto& c : cases) {
+        para::ParaLayout pl;
+        para::Cluster word;
+        word.adv = c.adv;
+        pl.clusters.push_back(word);
+        const auto [mn, mx] = table::para_content(pl);
+        EXPECT_EQ(mn, c.counted) << c.adv;
+        EXPECT_EQ(mx, c.counted) << c.adv;
+    }
 }
 
 }  // namespace

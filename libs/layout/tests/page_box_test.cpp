@@ -114,6 +114,20 @@ TEST_F(Box, FramedParagraphsStandAsideAndTextFlowsAroundThem) {
     tall.props.mut().frame = fr;
     cache = LayoutCache();  // the paragraph changed without a new change stamp
     EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 20);
+
+    // Only the width is held to 1,584 points: a frame 2,000 high, by its height or by its
+    // text's, is that high.
+    fr.h = 2000;
+    tall.props.mut().frame = fr;
+    cache = LayoutCache();
+    EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 2000);
+    std::string lines200 = "1";
+    for (int i = 0; i < 199; ++i) lines200 += "\n1";
+    auto long_text = flat10(lines200);
+    fr.h.reset();
+    fr.hExact = false;
+    long_text.props.mut().frame = fr;
+    EXPECT_FLOAT_EQ(lay({long_text}).float_bottom, 2000);
 }
 
 // A floating table in a box with no page (a text box, a table cell) stands at its offset from

@@ -95,7 +95,8 @@ doc::para::Paragraph with_field(std::string_view text, std::string_view instr) {
 
 // The hash of the bookmark pages that paragraphs showing PAGEREF results are keyed by: the
 // number of bookmarks as 8 bytes, then per bookmark in name order its name, 0xFF, its page
-// number as 4 bytes and its number format as 8, little-endian; no bookmarks is 0.
+// number as 4 bytes and its number format as 8, little-endian; no bookmarks hashes the count
+// alone (only a pass that resolves no PAGEREF keeps 0).
 TEST(PageFields, TheBookmarkPagesHashCountsAndWritesEveryPage) {
     auto le = [](std::uint64_t v, int bytes) {
         std::string out;
@@ -103,7 +104,7 @@ TEST(PageFields, TheBookmarkPagesHashCountsAndWritesEveryPage) {
         return out;
     };
     std::map<std::string, std::pair<std::uint32_t, NumFormat>> marks;
-    EXPECT_EQ(marks_key(marks), 0u);
+    EXPECT_EQ(marks_key(marks), base::siphash13({}, le(0, 8)));
     marks["b"] = {0x01020304, NumFormat::upperLetter};
     marks["a"] = {7, NumFormat::decimal};
     const std::string bytes = le(2, 8) + "a\xFF" + le(7, 4) + le(NumFormat(NumFormat::decimal).value, 8) + "b\xFF" +

@@ -1,6 +1,7 @@
 // Where floating objects stand against their frames, the room they keep free around them, and
 // the rules a section's page borders draw.
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -86,6 +87,34 @@ TEST(Floats, VerticalPlaceSizesAndPagelessBoxes) {
     f.y = 30;
     EXPECT_FLOAT_EQ(float_rect(std::nullopt, f, 0, 200, 80, 10, 10).y, 110);
     EXPECT_FLOAT_EQ(float_rect(frame, f, 0, 200, 80, 10, 10).y, 30);
+}
+
+// Sizes, offsets and distances out of range are held to their limits, an infinite one too; only
+// a NaN one counts as no value (a point for a size, 0 for an offset or a distance).
+TEST(Floats, OutOfRangeValuesAreHeldToTheirLimits) {
+    const auto page = page_612();
+    PageFrame frame{&page, 0, 0, 1, false};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float value;
+        float size, offset, distance;
+    };
+    const Case cases[] = {
+        {inf, 4000, 31680, 1584},   {-inf, 1, -31680, 0}, {nan, 1, 0, 0},
+        {50000, 4000, 31680, 1584}, {-5, 1, -5, 0},       {12, 12, 12, 12},
+    };
+    for (const auto& c : cases) {
+        doc::para::Float f = placed_by(Anchor::page, std::nullopt, c.value);
+        Rect r = float_rect(frame, f, 72, 468, 300, c.value, 10);
+        EXPECT_EQ(r.w, c.size) << c.value;
+        EXPECT_EQ(r.x, c.offset) << c.value;
+        f.x = 0;
+        f.dist = f.distTop = f.distBottom = c.value;
+        auto area = wrap_area(Rect{100, 200, 100, 20}, f, std::nullopt);
+        ASSERT_TRUE(area);
+        EXPECT_EQ(area->rect.x, 100 - c.distance) << c.value;
+        EXPECT_EQ(area->rect.h, 20 + 2 * c.distance) << c.value;
+    }
 }
 
 TEST(Floats, WrapAreasOfTurnedObjectsAndTheirExclusions) {
