@@ -97,7 +97,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     Ctx ctx(d, cache, o);
     const SectionList& sections = body.sections;
     // 3-4. Note numbering.
-    ctx.fields.notes = number_notes(ctx, body, note_pages);
+    ctx.fields.notes = note_info(ctx, body, note_pages);
     {
         base::SipHasher13 h;
         put(h, ctx.fields.notes->size(), 8);

@@ -89,8 +89,8 @@ BodyOutline BodyOutline::of(const doc::Document& d, const BodyOutline* before) {
     return out;
 }
 
-std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
-                                              const std::map<std::uint32_t, std::size_t>& note_pages) {
+std::map<std::uint32_t, NoteNum> note_info(Ctx& ctx, const BodyOutline& body,
+                                           const std::map<std::uint32_t, std::size_t>& note_pages) {
     const SectionList& sections = body.sections;
     std::map<std::uint32_t, NoteNum> out;
     struct State {

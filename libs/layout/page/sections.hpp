@@ -59,8 +59,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                         bool may_recount);
 
 // The number of every footnote and endnote reference of the body.
-std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
-                                              const std::map<std::uint32_t, std::size_t>& note_pages);
+std::map<std::uint32_t, NoteNum> note_info(Ctx& ctx, const BodyOutline& body,
+                                           const std::map<std::uint32_t, std::size_t>& note_pages);
 
 // The endnotes a pass places at the ends of sections or of the body still to place: the pass's
 // one list of them, (id, section) in order, and how many of them are placed. Its checkpoints
