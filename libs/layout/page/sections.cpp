@@ -356,8 +356,8 @@ Snap Snap::take(PageBuilder& builder, const Ctx& context) {
                 context.fields.page};
 }
 
-bool SectionWalk::trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top,
-                        float h) {
+bool SectionWalk::balance_columns(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S,
+                                  float top, float h) {
     auto pages = std::move(b_.pages);
     auto appended = std::move(b_.appended);
     pages.resize(std::min(pages.size(), snap.pages));
@@ -411,7 +411,7 @@ void SectionWalk::balance(const Snap& snap, std::size_t from, std::size_t end, f
     std::optional<std::pair<float, bool>> last_trial;
     auto run = [&](float h) {
         const std::uint64_t made = ctx_.cache.misses;
-        bool ok = trial(snap, from, end, last, S, top, h);
+        bool ok = balance_columns(snap, from, end, last, S, top, h);
         balancing_share_ += ctx_.cache.misses - made;
         last_trial = std::pair(h, ok);
         return ok;

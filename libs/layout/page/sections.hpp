@@ -131,7 +131,8 @@ private:
 
     // Lays blocks from..end out again on the last page from the restore point, with columns at
     // most h high; whether everything fitted on that page.
-    bool trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top, float h);
+    bool balance_columns(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top,
+                         float h);
     // Balances the columns of the section's last page.
     void balance(const Snap& snap, std::size_t from, std::size_t end, float top);
     // The flow's state before block k of section i.
