@@ -6,6 +6,7 @@
 #include "base/numeric.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/pass_internal.hpp"
 
 namespace quirewell::layout {
 namespace {

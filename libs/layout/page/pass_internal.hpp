@@ -7,6 +7,9 @@
 
 namespace quirewell::layout {
 
+// A single 0.5 pt line of the automatic colour: note separators and column rules.
+doc::props::Border hairline();
+
 // A hash of what a list label puts into its paragraph's key (two labels with the same hash lay
 // the paragraph out alike), never 0.
 std::uint64_t label_hash(const para::LabelIn& l);
