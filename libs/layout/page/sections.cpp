@@ -169,10 +169,10 @@ std::vector<Checkpoint>& SectionWalk::checkpoints() { return *checkpoints_; }
 SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
     : ctx_(ctx),
       sections_(sections),
-      b_(sections.front().second, ctx.opt.continuous()),
+      b_(sections.front().second, continuous_view(ctx.opt)),
       checkpoints_(std::make_unique<std::vector<Checkpoint>>()) {
     const auto& o = ctx.opt;
-    if (o.screen()) {
+    if (screen_view(o)) {
         screen_ = *sections.front().second;
         auto clamp_view = [](float v, float dflt) { return std::isfinite(v) ? std::clamp(v, 144.0f, 20000.0f) : dflt; };
         screen_.pageW = clamp_view(o.width, 300);
@@ -191,10 +191,10 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
     unturned_.resize(sections.size());
     if (o.mode == ViewMode::print || o.mode == ViewMode::read)
         for (std::size_t i = 0; i < sections.size(); ++i) {
-            SectionProps upright = o.screen() ? screen_ : *sections[i].second;
+            SectionProps upright = screen_view(o) ? screen_ : *sections[i].second;
             upright.textDirection = sections[i].second->textDirection;
             if (upright.textDirection == TextDirection::horizontal) continue;
-            float top = o.screen() ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
+            float top = screen_view(o) ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
             unturned_[i] = vertical::unturned_sect(upright, top);
         }
     // The sections of the notes matter only where a section places its endnotes at its end:
@@ -219,7 +219,7 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
 
 const SectionProps& SectionWalk::geometry(std::size_t s) const {
     if (s < unturned_.size() && unturned_[s]) return *unturned_[s];
-    if (ctx_.opt.screen()) return screen_;
+    if (screen_view(ctx_.opt)) return screen_;
     return *sections_[s].second;
 }
 
@@ -236,7 +236,7 @@ SectionWalk::HeaderSet SectionWalk::effective(std::size_t s, bool footers) const
 }
 
 std::optional<float> SectionWalk::inherited_width(std::size_t s, std::uint32_t id, bool footers) const {
-    if (ctx_.opt.screen() || s >= sections_.size()) return std::nullopt;
+    if (screen_view(ctx_.opt) || s >= sections_.size()) return std::nullopt;
     auto names = [&](std::size_t i) {
         const auto& set = footers ? sections_[i].second->footers : sections_[i].second->headers;
         return set.default_ == id || set.first == id || set.even == id;
@@ -274,7 +274,7 @@ float SectionWalk::foot_top(std::size_t s, const SectionProps& geometry, std::op
 
 void SectionWalk::note_separators(const SectionProps& s) {
     const auto& seps = ctx_.doc.footnoteSeparators;
-    if (ctx_.opt.continuous() || seps.is_empty()) return;
+    if (continuous_view(ctx_.opt) || seps.is_empty()) return;
     auto lay = [&](const std::optional<doc::Blocks>& blocks) -> std::optional<Boxed> {
         if (!blocks) return std::nullopt;
         return sep_box(ctx_, *blocks, text_width(s));
@@ -625,7 +625,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
 void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     const auto& d = ctx_.doc;
     const auto& o = ctx_.opt;
-    bool cont = o.continuous();
+    bool cont = continuous_view(o);
     std::size_t first_block = 0, start = 0;
     TextDirection prev_dir = TextDirection::horizontal;
     std::optional<std::pair<std::size_t, std::size_t>> resumed;
@@ -1080,7 +1080,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
 void SectionWalk::turn_pages(std::vector<Page>& pages) const {
     for (auto& pg : pages) {
         if (pg.section >= unturned_.size() || !unturned_[pg.section]) continue;
-        SectionProps upright = ctx_.opt.screen() ? screen_ : *sections_[pg.section].second;
+        SectionProps upright = screen_view(ctx_.opt) ? screen_ : *sections_[pg.section].second;
         vertical::turn_page(pg, sections_[pg.section].second->textDirection, upright);
     }
 }
