@@ -659,7 +659,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.sect = &s;
         b_.section = i;
         auto fn = d.note_options(own, false);
-        b_.notes_beneath = fn.pos == NotePos::beneathText;
+        b_.next_beneath = fn.pos == NotePos::beneathText;
         auto en = d.note_options(own, true);
         note_separators(s);
         float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
@@ -727,10 +727,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     b_.sect = &s;
                     b_.section = i;
                 }
-                if (r) {
-                    b_.restart_pending = true;
-                    b_.restart_number = *r;
-                }
+                if (r) b_.restart = *r;
                 b_.foot_top = foot_first;
                 b_.new_page(top_first, first_block);
             }
