@@ -1,4 +1,5 @@
 #include "layout/page/borders.hpp"
+#include "layout/page/pass_internal.hpp"
 
 namespace quirewell::layout {
 

@@ -7,9 +7,6 @@
 
 namespace quirewell::layout {
 
-// A single 0.5 pt line of the automatic colour: note separators and column rules.
-doc::props::Border hairline();
-
 // Top, bottom, left and right rules, each only when its side draws; an absent side insets
 // its neighbours by 24 pt.
 std::vector<Placed> page_border_rules(const doc::section::SectionProps& section);

@@ -9,6 +9,7 @@
 #include "layout/limits.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/floats.hpp"
+#include "layout/page/pass_internal.hpp"
 #include "layout/table/table.hpp"
 #include "layout/table/table_internal.hpp"
 

@@ -6,6 +6,7 @@
 #include "base/numeric.hpp"
 #include "layout/page/borders.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/pass_internal.hpp"
 
 namespace quirewell::layout {
 namespace {
@@ -188,14 +189,14 @@ void PageBuilder::new_page(float top, std::size_t first_block) {
         // room now rather than at the end of the pass.
         pages.back().items.trim();
     }
-    beneath = notes_beneath;
+    beneath = next_beneath;
     wraps.clear();
     float_tables.clear();
     para_starts.clear();
     if (sect->lineNumbers && sect->lineNumbers->restart == doc::section::LineNumberRestart::page) line_no = 0;
-    if (restart_pending) {
-        number = restart_number;
-        restart_pending = false;
+    if (restart) {
+        number = *restart;
+        restart.reset();
     } else if (!pages.empty() || number > 0) {
         number = number == 0xFFFFFFFFu ? number : number + 1;
     } else {

@@ -110,7 +110,7 @@ float text_width(const SectionProps& s) {
 
 Ctx::Ctx(const doc::Document& d, LayoutCache& c, const LayoutOptions& o) : doc(d), cache(c), opt(o) {
     deleted_hidden = o.hide_deleted || o.screen_balloons;
-    mirror = d.settings.mirrorMargins && !o.screen();
+    mirror = d.settings.mirrorMargins && !screen_view(o);
 }
 
 para::ParaEnv Ctx::env(float width) const {

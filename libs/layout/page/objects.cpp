@@ -153,10 +153,13 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
                 Spin gs = own_spin(*fl);
                 Point centre{r.x + r.w / 2, r.y + r.h / 2};
                 for (const auto& [mr, member] : o.group_rects_in(r)) {
-                    const auto* ms = member->as<obj::Shape>();
-                    if (!ms || !ms->story) continue;
+                    // A hidden member draws nothing, its text included.
+                    const Float* mf = member->float_();
+                    if (mf && mf->hidden) continue;
+                    auto tb = box_story(ctx.doc, *member);
+                    if (!tb) continue;
                     Rect m = turned_about(mr, gs, centre);
-                    for (auto& it : textbox::box_items(ctx, *ms->story, m, depth)) dest.push_back(std::move(it));
+                    for (auto& it : textbox::box_items(ctx, *tb, m, depth)) dest.push_back(std::move(it));
                 }
             } else if (auto tb = box_story(ctx.doc, o)) {
                 for (auto& it : textbox::box_items(ctx, *tb, r, depth)) dest.push_back(std::move(it));

@@ -44,11 +44,6 @@ struct LayoutOptions {
     ViewMode mode = ViewMode::print;
 
     bool operator==(const LayoutOptions&) const = default;
-
-    // Web, draft and outline: one endless page.
-    bool continuous() const { return mode == ViewMode::web || mode == ViewMode::draft || mode == ViewMode::outline; }
-    // The continuous views and read: one screen page geometry.
-    bool screen() const { return continuous() || mode == ViewMode::read; }
 };
 
 }  // namespace quirewell::layout

@@ -15,6 +15,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/page/pass.hpp"
+#include "layout/page/pass_internal.hpp"
 #include "layout/page/reuse.hpp"
 #include "layout/page/sections.hpp"
 #include "layout/table/memo.hpp"
@@ -97,7 +98,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     Ctx ctx(d, cache, o);
     const SectionList& sections = body.sections;
     // 3-4. Note numbering.
-    ctx.fields.notes = number_notes(ctx, body, note_pages);
+    ctx.fields.notes = note_info(ctx, body, note_pages);
     {
         base::SipHasher13 h;
         put(h, ctx.fields.notes->size(), 8);
@@ -132,7 +133,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     if (!cache.flow || !cache.flow->unsettled || (cache.watch && cache.watch->unsettled_budget > 0))
         before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
-    bool keep = !o.continuous() && !chains && !cache.one_layout;
+    bool keep = !continuous_view(o) && !chains && !cache.one_layout;
     if (before && !(keep && before->fingerprint == fp && before->notes_key == ctx.notes_key && before->options == o &&
                     before->note_pages == note_pages && (before->count_fields == 0 || before->counts == counts) &&
                     before->basis.matches(d)))
@@ -192,7 +193,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
     // The first pages only: the page the walk stopped in may not be complete.
-    if (cut && !o.continuous() && b.pages.size() > cache.watch->page_limit) {
+    if (cut && !continuous_view(o) && b.pages.size() > cache.watch->page_limit) {
         b.pages.erase(b.pages.begin() + std::ptrdiff_t(cache.watch->page_limit), b.pages.end());
         if (b.appended.size() > b.pages.size()) b.appended.resize(b.pages.size());
     }
@@ -225,7 +226,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     }
     before.reset();
     // 13. Page heights of the continuous views.
-    if (o.continuous() && !b.pages.empty()) {
+    if (continuous_view(o) && !b.pages.empty()) {
         Page& pg = b.pages.front();
         float lowest = 0;
         for (const auto& it : pg.items)
@@ -233,7 +234,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         pg.h = lowest + 36;
     }
     // 14. Recount.
-    if (ctx.page_counts_used && may_recount && !o.screen()) {
+    if (ctx.page_counts_used && may_recount && !screen_view(o)) {
         PageCounts found;
         found.sections.assign(sections.size(), 0);
         for (const auto& pg : b.pages)

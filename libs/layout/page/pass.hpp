@@ -302,8 +302,7 @@ public:
     // Shared: the same for every page of a section, and copied into every checkpoint.
     std::shared_ptr<const NoteSeps> seps = no_note_seps();
     // A page-number restart for the next page.
-    bool restart_pending = false;
-    std::uint32_t restart_number = 0;
+    std::optional<std::uint32_t> restart;
     const SectionProps* sect;
     std::size_t section = 0;
     std::size_t column = 0;
@@ -318,8 +317,8 @@ public:
     float lowest = 0;      // the highest piece bottom
     float foot_top = kMaxF;
     bool continuous = false;
-    bool notes_beneath = false;  // footnotes of the current section go beneath the text
-    // The page's own `notes_beneath`, taken when it starts: a section sets `notes_beneath` before
+    bool next_beneath = false;  // footnotes of the current section go beneath the text
+    // The page's own `next_beneath`, taken when it starts: a section sets `next_beneath` before
     // the page the section before it ended on is closed, whose notes would then go where the
     // next section asks.
     bool beneath = false;

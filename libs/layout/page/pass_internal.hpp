@@ -7,6 +7,16 @@
 
 namespace quirewell::layout {
 
+// Web, draft and outline: one endless page.
+inline bool continuous_view(const LayoutOptions& o) {
+    return o.mode == ViewMode::web || o.mode == ViewMode::draft || o.mode == ViewMode::outline;
+}
+// The continuous views and read: one screen page geometry.
+inline bool screen_view(const LayoutOptions& o) { return continuous_view(o) || o.mode == ViewMode::read; }
+
+// A single 0.5 pt line of the automatic colour: note separators and column rules.
+doc::props::Border hairline();
+
 // A hash of what a list label puts into its paragraph's key (two labels with the same hash lay
 // the paragraph out alike), never 0.
 std::uint64_t label_hash(const para::LabelIn& l);

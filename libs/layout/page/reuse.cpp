@@ -137,8 +137,8 @@ KeptBuilder KeptBuilder::of(const PageBuilder& b) {
     k.section = b.section;
     k.column = b.column;
     k.first_item = b.first_item;
-    k.restart_pending = b.restart_pending;
-    k.restart_number = b.restart_number;
+    k.restart_pending = b.restart.has_value();
+    k.restart_number = b.restart.value_or(0);
     k.y = b.y;
     k.col_top = b.col_top;
     k.content_limit = b.content_limit;
@@ -149,7 +149,7 @@ KeptBuilder KeptBuilder::of(const PageBuilder& b) {
     k.number = b.number;
     k.line_no = b.line_no;
     k.continuous = b.continuous;
-    k.notes_beneath = b.notes_beneath;
+    k.next_beneath = b.next_beneath;
     k.beneath = b.beneath;
     k.page_break_flag = b.page_break_flag;
     k.next_starts_page = b.next_starts_page;
@@ -187,8 +187,7 @@ void KeptBuilder::put(PageBuilder& b) const {
     b.section = section;
     b.column = column;
     b.first_item = first_item;
-    b.restart_pending = restart_pending;
-    b.restart_number = restart_number;
+    b.restart = restart_pending ? std::optional(restart_number) : std::nullopt;
     b.y = y;
     b.col_top = col_top;
     b.content_limit = content_limit;
@@ -199,7 +198,7 @@ void KeptBuilder::put(PageBuilder& b) const {
     b.number = number;
     b.line_no = line_no;
     b.continuous = continuous;
-    b.notes_beneath = notes_beneath;
+    b.next_beneath = next_beneath;
     b.beneath = beneath;
     b.page_break_flag = page_break_flag;
     b.next_starts_page = next_starts_page;
@@ -212,12 +211,13 @@ bool same_flow_state(const KeptBuilder& a, const PageBuilder& b) {
         a.columns == 1 ? b.columns.size() == 1 && b.columns.front() == a.first_column : r.columns == b.columns;
     return r.cap == b.cap && same_columns && same_notes(r.page_notes, b.page_notes) &&
            same_notes(r.carried, b.carried) && same_wraps(r.wraps, b.wraps) && r.float_tables == b.float_tables &&
-           a.restart_pending == b.restart_pending && a.restart_number == b.restart_number && a.section == b.section &&
-           a.column == b.column && a.first_item == b.first_item && a.y == b.y && a.col_top == b.col_top &&
-           a.content_limit == b.content_limit && a.number == b.number && a.body_bottom == b.body_bottom &&
-           a.line_no == b.line_no && a.lowest_col == b.lowest_col && a.lowest == b.lowest && a.foot_top == b.foot_top &&
-           a.continuous == b.continuous && a.notes_beneath == b.notes_beneath && a.beneath == b.beneath &&
-           a.prev == b.prev && a.page_break_flag == b.page_break_flag && a.next_starts_page == b.next_starts_page &&
+           (a.restart_pending ? std::optional(a.restart_number) : std::nullopt) == b.restart &&
+           a.section == b.section && a.column == b.column && a.first_item == b.first_item && a.y == b.y &&
+           a.col_top == b.col_top && a.content_limit == b.content_limit && a.number == b.number &&
+           a.body_bottom == b.body_bottom && a.line_no == b.line_no && a.lowest_col == b.lowest_col &&
+           a.lowest == b.lowest && a.foot_top == b.foot_top && a.continuous == b.continuous &&
+           a.next_beneath == b.next_beneath && a.beneath == b.beneath && a.prev == b.prev &&
+           a.page_break_flag == b.page_break_flag && a.next_starts_page == b.next_starts_page &&
            r.forced_column_page == b.forced_column_page && a.frame_run == b.frame_run;
 }
 

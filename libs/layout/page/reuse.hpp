@@ -138,7 +138,7 @@ struct KeptBuilder {
     std::uint8_t starts = 0;   // paragraph starts: none, the one in `para_start`, or those in `rare`
     bool continuous = false;
     bool restart_pending = false;
-    bool notes_beneath = false;
+    bool next_beneath = false;
     bool beneath = false;
     bool page_break_flag = false;
     bool next_starts_page = false;

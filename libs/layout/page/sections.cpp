@@ -89,8 +89,8 @@ BodyOutline BodyOutline::of(const doc::Document& d, const BodyOutline* before) {
     return out;
 }
 
-std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
-                                              const std::map<std::uint32_t, std::size_t>& note_pages) {
+std::map<std::uint32_t, NoteNum> note_info(Ctx& ctx, const BodyOutline& body,
+                                           const std::map<std::uint32_t, std::size_t>& note_pages) {
     const SectionList& sections = body.sections;
     std::map<std::uint32_t, NoteNum> out;
     struct State {
@@ -169,10 +169,10 @@ std::vector<Checkpoint>& SectionWalk::checkpoints() { return *checkpoints_; }
 SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
     : ctx_(ctx),
       sections_(sections),
-      b_(sections.front().second, ctx.opt.continuous()),
+      b_(sections.front().second, continuous_view(ctx.opt)),
       checkpoints_(std::make_unique<std::vector<Checkpoint>>()) {
     const auto& o = ctx.opt;
-    if (o.screen()) {
+    if (screen_view(o)) {
         screen_ = *sections.front().second;
         auto clamp_view = [](float v, float dflt) { return std::isfinite(v) ? std::clamp(v, 144.0f, 20000.0f) : dflt; };
         screen_.pageW = clamp_view(o.width, 300);
@@ -191,10 +191,10 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
     unturned_.resize(sections.size());
     if (o.mode == ViewMode::print || o.mode == ViewMode::read)
         for (std::size_t i = 0; i < sections.size(); ++i) {
-            SectionProps upright = o.screen() ? screen_ : *sections[i].second;
+            SectionProps upright = screen_view(o) ? screen_ : *sections[i].second;
             upright.textDirection = sections[i].second->textDirection;
             if (upright.textDirection == TextDirection::horizontal) continue;
-            float top = o.screen() ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
+            float top = screen_view(o) ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
             unturned_[i] = vertical::unturned_sect(upright, top);
         }
     // The sections of the notes matter only where a section places its endnotes at its end:
@@ -219,7 +219,7 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
 
 const SectionProps& SectionWalk::geometry(std::size_t s) const {
     if (s < unturned_.size() && unturned_[s]) return *unturned_[s];
-    if (ctx_.opt.screen()) return screen_;
+    if (screen_view(ctx_.opt)) return screen_;
     return *sections_[s].second;
 }
 
@@ -236,7 +236,7 @@ SectionWalk::HeaderSet SectionWalk::effective(std::size_t s, bool footers) const
 }
 
 std::optional<float> SectionWalk::inherited_width(std::size_t s, std::uint32_t id, bool footers) const {
-    if (ctx_.opt.screen() || s >= sections_.size()) return std::nullopt;
+    if (screen_view(ctx_.opt) || s >= sections_.size()) return std::nullopt;
     auto names = [&](std::size_t i) {
         const auto& set = footers ? sections_[i].second->footers : sections_[i].second->headers;
         return set.default_ == id || set.first == id || set.even == id;
@@ -274,7 +274,7 @@ float SectionWalk::foot_top(std::size_t s, const SectionProps& geometry, std::op
 
 void SectionWalk::note_separators(const SectionProps& s) {
     const auto& seps = ctx_.doc.footnoteSeparators;
-    if (ctx_.opt.continuous() || seps.is_empty()) return;
+    if (continuous_view(ctx_.opt) || seps.is_empty()) return;
     auto lay = [&](const std::optional<doc::Blocks>& blocks) -> std::optional<Boxed> {
         if (!blocks) return std::nullopt;
         return sep_box(ctx_, *blocks, text_width(s));
@@ -356,8 +356,8 @@ Snap Snap::take(PageBuilder& builder, const Ctx& context) {
                 context.fields.page};
 }
 
-bool SectionWalk::trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top,
-                        float h) {
+bool SectionWalk::balance_columns(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S,
+                                  float top, float h) {
     auto pages = std::move(b_.pages);
     auto appended = std::move(b_.appended);
     pages.resize(std::min(pages.size(), snap.pages));
@@ -411,7 +411,7 @@ void SectionWalk::balance(const Snap& snap, std::size_t from, std::size_t end, f
     std::optional<std::pair<float, bool>> last_trial;
     auto run = [&](float h) {
         const std::uint64_t made = ctx_.cache.misses;
-        bool ok = trial(snap, from, end, last, S, top, h);
+        bool ok = balance_columns(snap, from, end, last, S, top, h);
         balancing_share_ += ctx_.cache.misses - made;
         last_trial = std::pair(h, ok);
         return ok;
@@ -625,7 +625,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
 void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     const auto& d = ctx_.doc;
     const auto& o = ctx_.opt;
-    bool cont = o.continuous();
+    bool cont = continuous_view(o);
     std::size_t first_block = 0, start = 0;
     TextDirection prev_dir = TextDirection::horizontal;
     std::optional<std::pair<std::size_t, std::size_t>> resumed;
@@ -659,7 +659,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.sect = &s;
         b_.section = i;
         auto fn = d.note_options(own, false);
-        b_.notes_beneath = fn.pos == NotePos::beneathText;
+        b_.next_beneath = fn.pos == NotePos::beneathText;
         auto en = d.note_options(own, true);
         note_separators(s);
         float top_later = s.marginTop, top_first = s.marginTop, foot_later = kMaxF, foot_first = kMaxF;
@@ -727,10 +727,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     b_.sect = &s;
                     b_.section = i;
                 }
-                if (r) {
-                    b_.restart_pending = true;
-                    b_.restart_number = *r;
-                }
+                if (r) b_.restart = *r;
                 b_.foot_top = foot_first;
                 b_.new_page(top_first, first_block);
             }
@@ -1080,7 +1077,7 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
 void SectionWalk::turn_pages(std::vector<Page>& pages) const {
     for (auto& pg : pages) {
         if (pg.section >= unturned_.size() || !unturned_[pg.section]) continue;
-        SectionProps upright = ctx_.opt.screen() ? screen_ : *sections_[pg.section].second;
+        SectionProps upright = screen_view(ctx_.opt) ? screen_ : *sections_[pg.section].second;
         vertical::turn_page(pg, sections_[pg.section].second->textDirection, upright);
     }
 }

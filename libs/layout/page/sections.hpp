@@ -59,8 +59,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
                         bool may_recount);
 
 // The number of every footnote and endnote reference of the body.
-std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
-                                              const std::map<std::uint32_t, std::size_t>& note_pages);
+std::map<std::uint32_t, NoteNum> note_info(Ctx& ctx, const BodyOutline& body,
+                                           const std::map<std::uint32_t, std::size_t>& note_pages);
 
 // The endnotes a pass places at the ends of sections or of the body still to place: the pass's
 // one list of them, (id, section) in order, and how many of them are placed. Its checkpoints
@@ -131,7 +131,8 @@ private:
 
     // Lays blocks from..end out again on the last page from the restore point, with columns at
     // most h high; whether everything fitted on that page.
-    bool trial(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top, float h);
+    bool balance_columns(const Snap& snap, std::size_t from, std::size_t end, std::size_t page, float S, float top,
+                         float h);
     // Balances the columns of the section's last page.
     void balance(const Snap& snap, std::size_t from, std::size_t end, float top);
     // The flow's state before block k of section i.

@@ -999,8 +999,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.section = 1;
         b.column = 1;
         b.first_item = 3;
-        b.restart_pending = true;
-        b.restart_number = 5;
+        b.restart = 5;
         b.y = 100;
         b.col_top = 72;
         b.content_limit = 700;
@@ -1010,7 +1009,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.foot_top = 730;
         b.number = 4;
         b.line_no = 17;
-        b.continuous = b.notes_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
+        b.continuous = b.next_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
         b.para_starts = {4};
         if (rare) {
             b.cap = std::pair(std::size_t{1}, 250.0f);
@@ -1067,8 +1066,8 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
              [](PageBuilder& n) {
                  n.float_tables.push_back(Rect{5, 5, 5, 5});
              }},
-            {"the restart pending", [](PageBuilder& n) { n.restart_pending = false; }},
-            {"the restart number", [](PageBuilder& n) { n.restart_number = 6; }},
+            {"the restart pending", [](PageBuilder& n) { n.restart.reset(); }},
+            {"the restart number", [](PageBuilder& n) { n.restart = 6; }},
             {"the section", [](PageBuilder& n) { n.section = 2; }},
             {"the column", [](PageBuilder& n) { n.column = 0; }},
             {"the first item", [](PageBuilder& n) { n.first_item = 2; }},
@@ -1082,7 +1081,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
             {"the lowest piece", [](PageBuilder& n) { n.lowest = 311; }},
             {"the footer top", [](PageBuilder& n) { n.foot_top = 731; }},
             {"continuous", [](PageBuilder& n) { n.continuous = false; }},
-            {"the next notes beneath the text", [](PageBuilder& n) { n.notes_beneath = false; }},
+            {"the next notes beneath the text", [](PageBuilder& n) { n.next_beneath = false; }},
             {"notes beneath the text", [](PageBuilder& n) { n.beneath = false; }},
             {"the paragraph before", [](PageBuilder& n) { n.prev->after = 7; }},
             {"the page break flag", [](PageBuilder& n) { n.page_break_flag = false; }},

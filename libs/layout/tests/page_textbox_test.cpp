@@ -314,5 +314,33 @@ TEST(PageTextBoxes, BoxesAreCountedOnceWhenColumnsAreBalanced) {
     }
 }
 
+// A group fills the text boxes of its shown shape members only: a hidden member's text stays
+// unshown, and a member whose story is not a text box shows none.
+TEST(PageTextBoxes, AGroupFillsTheBoxesOfItsShownMembers) {
+    Document d;
+    const std::uint32_t shown_box = d.add_part(doc::PartKind::textBox, {doc::para_block(lines(1))});
+    const std::uint32_t hidden_box = d.add_part(doc::PartKind::textBox, {doc::para_block(lines(1))});
+    const std::uint32_t header = d.add_part(doc::PartKind::header, {doc::para_block(lines(1))});
+    obj::Group g;
+    g.w = g.ch_w = 300;
+    g.h = g.ch_h = 100;
+    g.float_.wrap = doc::para::Wrap::square;
+    float x = 0;
+    for (std::uint32_t story : {shown_box, hidden_box, header}) {
+        doc::para::GroupChild c;
+        c.x = x;
+        c.obj = box_shape(story, 50);
+        if (story == hidden_box) c.obj.float_()->hidden = true;
+        g.children.push_back(std::move(c));
+        x += 100;
+    }
+    d.body = {doc::para_block(anchor(InlineObject(std::move(g))))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    EXPECT_EQ(shown(laid, shown_box).size(), 1u);
+    EXPECT_EQ(shown(laid, hidden_box).size(), 0u) << "a hidden member shows no text";
+    EXPECT_EQ(shown(laid, header).size(), 0u) << "a story that is not a text box is not filled";
+}
+
 }  // namespace page_textbox_test
 }  // namespace quirewell::layout::test
