@@ -12,6 +12,7 @@
 #include "doc/model/paragraph.hpp"
 #include "layout/display/draw_internal.hpp"
 #include "layout/display/lines.hpp"
+#include "layout/display/lines_internal.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/page/records.hpp"
 #include "layout/wordart/wordart.hpp"
