@@ -1,4 +1,5 @@
 #include "layout/display/lines.hpp"
+#include "layout/display/lines_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -637,7 +638,7 @@ void leaders(const Ctx& c, const PLine& ln, float baseline) {
         g.face = font_ref(s.face);
         g.size = s.size;
         g.opacity = c.opacity;
-        g.color = text_colour(*s.rc);
+        g.color = s.rc->color.rgb.value_or(kBlack);
         if (g.face) {
             std::uint32_t gid = g.face->glyph_for(ch);
             float p = std::max(float(g.face->advance(gid) * s.size / std::max(g.face->units_per_em, 1.0)), 1.0f);
@@ -686,7 +687,7 @@ void enclosures(const Ctx& c, const PLine& ln, float baseline) {
         c.out.push_back(Shape{{},
                               std::nullopt,
                               std::nullopt,
-                              text_colour(*s.rc),
+                              s.rc->color.rgb.value_or(kBlack),
                               clean({c.px + pos->first + e.x, baseline - s.shift - e.top, e.w, e.h}),
                               e.stroke,
                               e.kind,

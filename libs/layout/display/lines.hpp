@@ -39,19 +39,11 @@ void char_box(const doc::props::Border& border, DrawList& out, float x0, float x
 // The rectangle of an inline object standing on the baseline, inset by its effect extents and
 // fitted for its rotation.
 Rect inline_rect(const doc::para::InlineObject* object, float x, float baseline, float width, float height);
-// How far the run of an object cluster raises its object above the line's baseline (negative:
-// lowers it); 0 without a valid style.
-float object_shift(const para::ParaLayout& para, const para::Cluster& cluster);
 
 // The position of an author among the distinct authors of the revision list (0 when absent).
 std::uint32_t author_index(const std::vector<doc::Revision>& revisions, std::string_view author);
 
 // The width of a text set in the built-in mark face.
 float mark_text_width(std::string_view text, float size);
-
-// The line style of a border style.
-LineStyle border_line_style(doc::props::BorderStyle style);
-// A border's drawn width: at least 0.25, or 1.5 for a thick border.
-float border_width(const doc::props::Border& border);
 
 }  // namespace quirewell::layout::display

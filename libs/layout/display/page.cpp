@@ -12,6 +12,7 @@
 #include "doc/model/paragraph.hpp"
 #include "layout/display/draw_internal.hpp"
 #include "layout/display/lines.hpp"
+#include "layout/display/lines_internal.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/page/records.hpp"
 #include "layout/wordart/wordart.hpp"
@@ -105,6 +106,15 @@ void upright(DrawList& list) {
         }
     }
     list = std::move(out);
+}
+
+// Whether a clipping table cell clips a piece of text: the text lies inside that cell.
+bool clips(const placed::Cell& cell, const placed::Lines& lines) {
+    if (!cell.clip || !(cell.story == lines.story)) return false;
+    const auto& table = cell.table.ix;
+    const auto& at = lines.path.ix;
+    return at.size() >= table.size() + 2 && std::equal(table.begin(), table.end(), at.begin()) &&
+           at[table.size()] == cell.row && at[table.size() + 1] == cell.cell;
 }
 
 // A text box whose shape bends its text: its story, frame and warp.
@@ -232,19 +242,6 @@ void list_display(const doc::Document& d, const std::vector<Placed>& items, cons
     }
 }
 
-// Whether a row that holds the paragraph at `path`, at any depth, is a tracked insertion or
-// deletion: its cells may hold no marked text at all (a new row is empty), so the row itself
-// stands behind the bars beside its lines.
-bool in_tracked_row(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
-    for (std::size_t k = 0; k + 3 < path.ix.size(); k += 3) {
-        const auto* t = d.table(story, doc::Path(std::vector<std::uint32_t>(path.ix.begin(), path.ix.begin() + k + 1)));
-        if (!t || path.ix[k + 1] >= t->rows.size()) return false;
-        const auto& row = t->rows[path.ix[k + 1]].props;
-        if (row->ins || row->del) return true;
-    }
-    return false;
-}
-
 void change_bars(const doc::Document& d, const Page& page, const DisplayOptions& options, float opacity,
                  DrawList& out) {
     const auto& mo = options.markup_options;
@@ -260,8 +257,7 @@ void change_bars(const doc::Document& d, const Page& page, const DisplayOptions&
         const auto& pl = *l->para;
         if (!p || l->l0 >= pl.lines.size()) continue;
         bool whole =
-            (mo.insertionsDeletions && (p->mark->ins || p->mark->del || in_tracked_row(d, l->story, l->path))) ||
-            (mo.formatting && p->mark->fmt_change);
+            (mo.insertionsDeletions && (p->mark->ins || p->mark->del)) || (mo.formatting && p->mark->fmt_change);
         bool all_lines = mo.formatting && p->props->fmtChange;
         const float top0 = pl.lines[l->l0].top;
         for (std::size_t i = l->l0; i < l->l1 && i < pl.lines.size(); ++i) {
@@ -282,14 +278,6 @@ void change_bars(const doc::Document& d, const Page& page, const DisplayOptions&
 }
 
 }  // namespace
-
-bool clips(const placed::Cell& cell, const placed::Lines& lines) {
-    if (!cell.clip || !(cell.story == lines.story)) return false;
-    const auto& table = cell.table.ix;
-    const auto& at = lines.path.ix;
-    return at.size() >= table.size() + 2 && std::equal(table.begin(), table.end(), at.begin()) &&
-           at[table.size()] == cell.row && at[table.size() + 1] == cell.cell;
-}
 
 void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& options, const geom::Spin& parent,
              float opacity, DrawList& out) {

@@ -24,7 +24,4 @@ DrawList page_display(const doc::Document& document, const Page& page, const Dis
 DrawList object_display(const doc::Document& document, const Page& page, const doc::para::InlineObject& object,
                         const Rect& rect, std::optional<std::uint32_t> text_box, const DisplayOptions& options);
 
-// Whether a clipping table cell clips a piece of text: the text lies inside that cell.
-bool clips(const placed::Cell& cell, const placed::Lines& lines);
-
 }  // namespace quirewell::layout::display

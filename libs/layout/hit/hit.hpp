@@ -26,29 +26,6 @@ using geom::Spin;
 
 namespace quirewell::layout::hit {
 
-// The line of an offset in a paragraph layout.
-std::size_t line_of(const para::ParaLayout& pl, std::size_t off);
-
-// `line_of` asked for each piece of a paragraph in turn (a long one has a piece on each of
-// hundreds of pages, all showing one layout): looked for again only for another layout or offset.
-// The same line as `line_of`; looking it up per piece cost about 35 ms a keystroke in the middle
-// of a paragraph of 5,000,000 characters (bench_typing_memory: 60 ms a character, 21 ms with this).
-class LineOf {
-public:
-    std::size_t operator()(const para::ParaLayout& pl, std::size_t off) {
-        if (&pl != pl_ || off != off_) {
-            pl_ = &pl;
-            off_ = off;
-            line_ = line_of(pl, off);
-        }
-        return line_;
-    }
-
-private:
-    const para::ParaLayout* pl_ = nullptr;
-    std::size_t off_ = 0, line_ = 0;
-};
-
 // The placed pieces of a position's paragraph: (page, item).
 std::vector<std::pair<std::size_t, const Placed*>> pieces(const DocLayout& laid, doc::StoryRef story,
                                                           const doc::Path& path, std::size_t hint_page);

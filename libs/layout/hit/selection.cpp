@@ -6,6 +6,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "layout/hit/hit.hpp"
+#include "layout/hit/hit_internal.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 

@@ -10,6 +10,7 @@
 #include "base/numeric.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "layout/display/lines.hpp"
+#include "layout/display/lines_internal.hpp"
 #include "layout/page/floats.hpp"
 #include "layout/textbox/textbox.hpp"
 

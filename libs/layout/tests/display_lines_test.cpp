@@ -147,7 +147,8 @@ TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
 }
 
 // Automatic text colour contrasts with the text's own shading, else its highlight, and is black
-// without either, whatever the paragraph's shading; a tab leader follows its text.
+// without either, whatever the paragraph's shading. A tab leader takes no contrast colour: the
+// style's own colour, else black.
 TEST_F(DisplayLines, AutomaticColourContrastsWithTheTextsOwnBackground) {
     const Rgb white{255, 255, 255}, black{0, 0, 0}, navy{0, 0, 128}, cream{255, 242, 204};
     struct Case {
@@ -179,7 +180,11 @@ TEST_F(DisplayLines, AutomaticColourContrastsWithTheTextsOwnBackground) {
         auto out = draw(p);
         const auto glyphs = all<Glyphs>(out);
         ASSERT_GE(glyphs.size(), 2u);
-        for (const auto* g : glyphs) EXPECT_EQ(g->color, c.want) << g->text;
+        for (const auto* g : glyphs)
+            if (g->text.empty())
+                EXPECT_EQ(g->color, c.own.value_or(black)) << "the leader";
+            else
+                EXPECT_EQ(g->color, c.want) << g->text;
     }
 }
 
@@ -1149,7 +1154,7 @@ TEST_F(DisplayLines, TheListLabelStandsOnTheFirstLineWithText) {
 
 // A phonetic guide is drawn as its own run above its base, carrying its text; it is left out
 // with its base when the base is deleted text and markup is hidden. An enclosed character
-// draws its enclosure in the text's colour around the character.
+// draws its enclosure in the text's own colour (else black) around the character.
 TEST_F(DisplayLines, GuidesAndEnclosuresDrawOverTheirCharacters) {
     doc::para::obj::Ruby r;
     r.base = "a";
@@ -1197,6 +1202,14 @@ TEST_F(DisplayLines, GuidesAndEnclosuresDrawOverTheirCharacters) {
     EXPECT_FALSE(shapes[0]->fill);
     EXPECT_GT(shapes[0]->rect.w, 0);
     EXPECT_GE(shapes[0]->rect.x, 10 + 5) << "after the b";
+    // Without a colour of its own the enclosure is black, also on a dark shading of the text.
+    auto dark = props(10);
+    dark.shading = Rgb{0, 0, 128};
+    auto q = test::para10("b");
+    ASSERT_TRUE(q.insert_object(1, f, dark));
+    const auto dark_shapes = all<Shape>(draw(q));
+    ASSERT_EQ(dark_shapes.size(), 1u);
+    EXPECT_EQ(dark_shapes[0]->stroke, std::optional<Rgb>(Rgb{0, 0, 0}));
 }
 
 // A hyphenated line ends in a hyphen drawn right after its last cluster, on its baseline, in

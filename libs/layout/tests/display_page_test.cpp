@@ -190,10 +190,10 @@ TEST_F(PageDisplay, ChangeBarsBesideChangedLines) {
     }
 }
 
-// A row inserted or deleted while changes are tracked gets bars beside its lines even when its
-// cells hold no marked text (a new row's cells are empty); the rows around it get none, and a
-// table nested in a cell of the row is covered by the row.
-TEST_F(PageDisplay, ChangeBarsBesideATrackedRowWithEmptyCells) {
+// Change bars come from the marked text and paragraph marks alone: a row that is itself marked
+// inserted or deleted, with cells that hold no marked text, gets no bars, nor do the rows
+// around it, nor a table nested in a cell of the row.
+TEST_F(PageDisplay, NoChangeBarsBesideATrackedRowWithoutMarkedText) {
     struct Case {
         bool ins, del, nested;
     } cases[] = {{true, false, false}, {false, true, false}, {true, false, true}, {false, false, false}};
@@ -235,10 +235,7 @@ TEST_F(PageDisplay, ChangeBarsBesideATrackedRowWithEmptyCells) {
                 EXPECT_GE(l->y0, top - 0.01f) << "beside a row that was not changed";
                 EXPECT_LE(l->y1, bottom + 0.01f) << "beside a row that was not changed";
             }
-        if (c.ins || c.del)
-            EXPECT_GE(bars, 2u) << "a bar beside each empty cell's line";
-        else
-            EXPECT_EQ(bars, 0u);
+        EXPECT_EQ(bars, 0u);
     }
 }
 
