@@ -13,6 +13,7 @@
 #include "layout/para/bidi.hpp"
 #include "layout/para/label_picture.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 namespace quirewell::layout::para {
 

@@ -1,4 +1,5 @@
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 #include <algorithm>
 #include <array>

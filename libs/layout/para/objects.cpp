@@ -13,6 +13,7 @@
 #include "layout/fields_internal.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {
