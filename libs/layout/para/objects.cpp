@@ -212,7 +212,7 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     }
     const auto& o = para.objects[index];
     static const FieldCtx kNoFields;
-    const FieldCtx& fields = b.env.fields ? *b.env.fields : kNoFields;
+    const FieldCtx& fields = b.env.ctx ? *b.env.ctx : kNoFields;
     if (const auto* im = o.as<obj::Image>()) return drawing(b, out, start, index, rc, im->w, im->h, im->float_);
     if (const auto* g = o.as<obj::Graphic>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);
     if (const auto* s = o.as<obj::Shape>()) {
