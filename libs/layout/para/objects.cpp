@@ -10,7 +10,6 @@
 #include "doc/model/clearing_break.hpp"
 #include "doc/model/form_field.hpp"
 #include "layout/fields.hpp"
-#include "layout/fields_internal.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/para/layout.hpp"
 #include "layout/para/layout_internal.hpp"
@@ -249,13 +248,6 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             if (at <= start) page = p;
         auto [shown, depends] = field_text_on(f->instr, f->result, fields, page);
         if (depends) out.has_page_fields = true;
-        // A reference with `\h` is a link to its bookmark, as an entry of a contents table is:
-        // the file asks for the link, and shown as plain text the reference could not be followed.
-        if (auto link = field_link(f->instr); link && !rc->link) {
-            ResolvedChar r = *rc;
-            r.link = std::move(link);
-            return b.shape_atomic(shown, start, start + 3, RcRef(std::move(r)));
-        }
         b.shape_atomic(shown, start, start + 3, rc);
         return;
     }
