@@ -15,6 +15,7 @@
 #include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/lines.hpp"
+#include "layout/para/lines_internal.hpp"
 #include "layout/para/proofing.hpp"
 #include "layout/para/proofing_internal.hpp"
 #include "layout/para/types_internal.hpp"
@@ -246,7 +247,7 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     std::vector<Glyph> glyphs = std::move(kept_glyphs);
     Shaped shaped = shape_unpacked(para, env, clusters, glyphs);
     const Unpacked unpacked{clusters, glyphs};
-    break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, &unpacked);
+    break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, unpacked);
     shaped.layout.glyphs.assign(glyphs);
     shaped.layout.clusters.assign(clusters);
     // Packing keeps every advance as it was: the edges are checked against the clusters unpacked.

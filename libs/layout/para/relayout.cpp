@@ -19,6 +19,7 @@
 #include "layout/para/layout.hpp"
 #include "layout/para/layout_internal.hpp"
 #include "layout/para/lines.hpp"
+#include "layout/para/lines_internal.hpp"
 #include "layout/para/proofing.hpp"
 #include "layout/para/proofing_internal.hpp"
 
