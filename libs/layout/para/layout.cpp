@@ -183,10 +183,14 @@ RcRef shared_char_props(doc::resolve::ResolvedChar rc) {
     return share_recent_record(std::move(rc), h);
 }
 
+namespace detail {
+
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props() {
     static const base::Shared<doc::resolve::ResolvedPara> none;
     return none;
 }
+
+}  // namespace detail
 
 void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t to, const RcRef& rc,
                 doc::FunctionRef<void(std::size_t)> object) {
