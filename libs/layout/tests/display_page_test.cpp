@@ -11,7 +11,6 @@
 #include "doc/model/block.hpp"
 #include "doc/model/table.hpp"
 #include "layout/display/page.hpp"
-#include "layout/fields_internal.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
 
