@@ -43,17 +43,6 @@ std::string_view bookmark_of(std::string_view instr) {
 
 }  // namespace
 
-std::optional<std::string> field_link(std::string_view instr) {
-    const std::string name = field_name(instr);
-    if (name != "PAGEREF" && name != "REF" && name != "NOTEREF") return std::nullopt;
-    const std::string_view mark = bookmark_of(instr);
-    if (mark.empty()) return std::nullopt;
-    const auto words = words_of(instr);
-    for (std::size_t i = 2; i < words.size(); ++i)
-        if (words[i] == "\\h" || words[i] == "\\H") return "#" + std::string(mark);
-    return std::nullopt;
-}
-
 std::string field_name(std::string_view instr) {
     const auto words = words_of(instr);
     if (words.empty()) return {};

@@ -116,7 +116,7 @@ Ctx::Ctx(const doc::Document& d, LayoutCache& c, const LayoutOptions& o) : doc(d
 para::ParaEnv Ctx::env(float width) const {
     para::ParaEnv e;
     e.doc = &doc;
-    e.fields = &fields;
+    e.ctx = &fields;
     e.grid = grid;
     e.width = width;
     e.eq_base = eq;

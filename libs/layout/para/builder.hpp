@@ -36,7 +36,7 @@ struct LabelIn {
 // The surroundings of one paragraph layout, borrowed for the call.
 struct ParaEnv {
     const doc::Document* doc = nullptr;
-    const FieldCtx* fields = nullptr;  // page numbers and note numbers; none: page 1, unnumbered
+    const FieldCtx* ctx = nullptr;  // page numbers and note numbers; none: page 1, unnumbered
     const LabelIn* label = nullptr;
     std::optional<float> line_spacing;
     Grid grid;

@@ -6,6 +6,7 @@
 #include "doc/model/document.hpp"
 #include "doc/text/code_ranges.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {

@@ -13,6 +13,7 @@
 #include "layout/para/bidi.hpp"
 #include "layout/para/label_picture.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 namespace quirewell::layout::para {
 
@@ -105,9 +106,10 @@ void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, 
     lb.text = symbol ? doc::symbol_fonts::map_text(rc->font, label.text) : label.text;
     b.glyphs.resize(g_before);
     const float rise = mark_style < b.styles.size() ? b.styles[mark_style].ascent : 0;
+    // A picture bullet: shaped as its text, the label would show the level's fallback symbol in
+    // place of the file's picture. The display list draws the picture into the label's box: no
+    // glyphs, its width and its height above the baseline.
     if (auto pic = bullet_picture(*b.env.doc, label.level, rise, rc->size)) {
-        // The display list draws the picture into the label's box: no glyphs, its width and
-        // its height above the baseline.
         lb.glyphs.clear();
         lb.runs.clear();
         lb.style = mark_style;

@@ -1,4 +1,5 @@
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
 #include "layout/para/lines.hpp"
+#include "layout/para/lines_internal.hpp"
 #include "layout/para/proofing.hpp"
 #include "layout/para/proofing_internal.hpp"
 #include "layout/para/types_internal.hpp"
@@ -181,10 +183,14 @@ RcRef shared_char_props(doc::resolve::ResolvedChar rc) {
     return share_recent_record(std::move(rc), h);
 }
 
+namespace detail {
+
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props() {
     static const base::Shared<doc::resolve::ResolvedPara> none;
     return none;
 }
+
+}  // namespace detail
 
 void shape_span(Builder& b, std::string_view text, std::size_t from, std::size_t to, const RcRef& rc,
                 doc::FunctionRef<void(std::size_t)> object) {
@@ -245,7 +251,7 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     std::vector<Glyph> glyphs = std::move(kept_glyphs);
     Shaped shaped = shape_unpacked(para, env, clusters, glyphs);
     const Unpacked unpacked{clusters, glyphs};
-    break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, &unpacked);
+    break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, unpacked);
     shaped.layout.glyphs.assign(glyphs);
     shaped.layout.clusters.assign(clusters);
     // Packing keeps every advance as it was: the edges are checked against the clusters unpacked.

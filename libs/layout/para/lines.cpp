@@ -1,4 +1,5 @@
 #include "layout/para/lines.hpp"
+#include "layout/para/lines_internal.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -1030,11 +1031,16 @@ void compact_lines(ParaLayout& pl, std::span<const Cluster> clusters) {
     for (Line& l : pl.lines) l.xs.compact(clusters, l.c0);
 }
 
-void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
-                 const Unpacked* unpacked) {
+void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level) {
     pl.lines.clear();
-    LineBreaker(pl, env, mark_style, level, unpacked).run();
-    if (!unpacked) compact_lines(pl);
+    LineBreaker(pl, env, mark_style, level).run();
+    compact_lines(pl);
+}
+
+void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
+                 const Unpacked& unpacked) {
+    pl.lines.clear();
+    LineBreaker(pl, env, mark_style, level, &unpacked).run();
 }
 
 std::optional<std::size_t> rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env,

@@ -10,9 +10,9 @@
 #include "doc/model/clearing_break.hpp"
 #include "doc/model/form_field.hpp"
 #include "layout/fields.hpp"
-#include "layout/fields_internal.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -211,7 +211,7 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
     }
     const auto& o = para.objects[index];
     static const FieldCtx kNoFields;
-    const FieldCtx& fields = b.env.fields ? *b.env.fields : kNoFields;
+    const FieldCtx& fields = b.env.ctx ? *b.env.ctx : kNoFields;
     if (const auto* im = o.as<obj::Image>()) return drawing(b, out, start, index, rc, im->w, im->h, im->float_);
     if (const auto* g = o.as<obj::Graphic>()) return drawing(b, out, start, index, rc, g->w, g->h, g->float_);
     if (const auto* s = o.as<obj::Shape>()) {
@@ -248,13 +248,6 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             if (at <= start) page = p;
         auto [shown, depends] = field_text_on(f->instr, f->result, fields, page);
         if (depends) out.has_page_fields = true;
-        // A reference with `\h` is a link to its bookmark, as an entry of a contents table is:
-        // the file asks for the link, and shown as plain text the reference could not be followed.
-        if (auto link = field_link(f->instr); link && !rc->link) {
-            ResolvedChar r = *rc;
-            r.link = std::move(link);
-            return b.shape_atomic(shown, start, start + 3, RcRef(std::move(r)));
-        }
         b.shape_atomic(shown, start, start + 3, rc);
         return;
     }

@@ -19,7 +19,6 @@ struct ProofRun {
     std::size_t end = 0;
     proof::ProofLang lang = proof::ProofLang::None;
     bool skip = false;  // hidden, not to be proofed, or a hyperlink
-    bool operator==(const ProofRun&) const = default;
 };
 
 // One run per paragraph run, in order, with `extra` as the extra character layer.

@@ -17,7 +17,9 @@
 #include "layout/para/breaks.hpp"
 #include "layout/para/face_internal.hpp"
 #include "layout/para/layout.hpp"
+#include "layout/para/layout_internal.hpp"
 #include "layout/para/lines.hpp"
+#include "layout/para/lines_internal.hpp"
 #include "layout/para/proofing.hpp"
 #include "layout/para/proofing_internal.hpp"
 

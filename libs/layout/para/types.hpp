@@ -571,8 +571,10 @@ struct ClearingBreak {
     bool right = false;
 };
 
+namespace detail {
 // The default-made record, shared (a layout made without properties holds it).
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
+}  // namespace detail
 
 // The lists few paragraphs have, held in one allocation made when the first of them is set. In
 // the layout's own record they took 3.6 KiB a page of bench's 5,000-page document where this
@@ -600,7 +602,7 @@ struct ParaExtras {
 // A document holds thousands of these, most of them short paragraphs in table cells: the parts
 // few paragraphs have are boxed, so that they cost a pointer where they are absent.
 struct ParaLayout {
-    base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
+    base::Shared<doc::resolve::ResolvedPara> rp = detail::default_para_props();
     StyleList styles;
     // The small members sit in the tail padding of the lists before them: a layout is 208 bytes
     // instead of 224, and held with its count in a block of the allocator's of 224 instead of 240.

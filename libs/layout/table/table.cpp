@@ -878,7 +878,7 @@ std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::par
     env.doc = &d;
     env.width = 15840;
     FieldCtx fields;
-    env.fields = &fields;
+    env.ctx = &fields;
     env.cell = layer ? &*layer : nullptr;
     para::ParaLayout pl = para::layout_para(p, env);
     float run = 0, widest_run = 0;

@@ -225,7 +225,7 @@ TEST_F(BuilderFixture, FieldsShowResultsOrCodes) {
     FieldCtx fields;
     fields.page = 4;
     fields.page_starts = {{0, 7}};
-    env.fields = &fields;
+    env.ctx = &fields;
     auto pl = layout_para(with_object(f), env);
     EXPECT_TRUE(pl.has_page_fields);
     ASSERT_EQ(pl.extras().shown.size(), 1u);

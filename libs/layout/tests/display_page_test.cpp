@@ -11,7 +11,6 @@
 #include "doc/model/block.hpp"
 #include "doc/model/table.hpp"
 #include "layout/display/page.hpp"
-#include "layout/fields_internal.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
 
@@ -108,34 +107,39 @@ TEST_F(PageDisplay, TheTextOfAnOverflowingExactRowIsClippedToItsCell) {
     }
 }
 
-// A page reference with `\h` (as a contents table's entries carry) is a link to its bookmark
-// on the page, for the PDF's links and a click; without the switch, or another field, no link.
-TEST_F(PageDisplay, AReferenceFieldWithTheLinkSwitchLinksToItsBookmark) {
+// A field shows its result in its run's own style: a reference's `\h` switch adds no link to
+// the result, while a result inside a hyperlink run keeps the run's link.
+TEST_F(PageDisplay, AReferenceFieldShowsItsResultInItsRunsStyle) {
     const struct {
         const char* instr;
-        std::optional<std::string> link;
+        std::optional<std::string> run_link;
     } cases[] = {
-        {"PAGEREF _Toc123 \\h", "#_Toc123"}, {" pageref \"_Toc9\" \\h \\* arabic", "#_Toc9"},
-        {"REF figure1 \\h", "#figure1"},     {"PAGEREF _Toc123", std::nullopt},
-        {"PAGE \\h", std::nullopt},          {"PAGEREF \\h", std::nullopt},
+        {"PAGEREF _Toc123 \\h", std::nullopt},
+        {"REF figure1 \\h", std::nullopt},
+        {"PAGEREF _Toc123", std::nullopt},
+        {"PAGEREF _Toc123 \\h", "#_Toc123"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(field_link(c.instr), c.link) << c.instr;
         auto p = test::para10("Introduction\t");
         doc::para::obj::Field f;
         f.instr = c.instr;
         f.result = "7";
-        ASSERT_TRUE(p.insert_object(p.text.size(), f, test::size10()));
+        doc::props::CharProps run = test::size10();
+        run.link = c.run_link;
+        ASSERT_TRUE(p.insert_object(p.text.size(), f, run));
         d.body = {doc::para_block(std::move(p))};
         lay();
         ASSERT_FALSE(laid.pages.empty());
+        // Runs of one style are drawn together: the result is the end of the run that shows it.
         std::optional<std::string> field_link_drawn, text_link;
+        bool drawn = false;
         for (const auto& cmd : page_display(d, laid.pages[0], {}))
             if (const auto* g = std::get_if<Glyphs>(&cmd)) {
-                if (g->text == "7") field_link_drawn = g->link;
+                if (g->text.ends_with("7")) drawn = true, field_link_drawn = g->link;
                 if (g->text.starts_with("Introduction")) text_link = g->link;
             }
-        EXPECT_EQ(field_link_drawn, c.link) << c.instr;
+        EXPECT_TRUE(drawn) << c.instr;
+        EXPECT_EQ(field_link_drawn, c.run_link) << c.instr;
         EXPECT_FALSE(text_link) << "the text before the field is no link";
     }
 }

@@ -1,4 +1,5 @@
 // The document grid of a section, the character grid step, and what proofing is given.
+#include "layout/para/layout_internal.hpp"
 #include "layout/para/proofing.hpp"
 #include "support.hpp"
 

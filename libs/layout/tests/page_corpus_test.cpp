@@ -391,6 +391,34 @@ TEST(PageCorpus, TheWordArtBoxThatDoesNotWrapKeepsItsLineWhole) {
 
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
 // QW_LAYOUT_DOC=file.docx layout_tests --gtest_also_run_disabled_tests --gtest_filter=*DumpOne
+// bullet-picture's list shows a picture from the file as its bullet: each label is the picture's
+// box (no glyphs, the picture's width) and the page draws the picture, not the level's fallback
+// Symbol bullet.
+TEST(PageCorpus, APictureBulletIsDrawnAsItsPicture) {
+    RealFonts fonts;
+    const doc::Document doc = fixture("bullet-picture.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    std::size_t labels = 0;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->para->label) {
+            ++labels;
+            EXPECT_TRUE(l->para->label->glyphs.empty()) << "a picture bullet has no glyphs";
+            EXPECT_GT(l->para->label->width, 0.0f);
+        }
+    EXPECT_GT(labels, 0u);
+    std::size_t images = 0;
+    std::function<void(const display::DrawList&)> walk = [&](const display::DrawList& list) {
+        for (const auto& cmd : list) {
+            if (std::holds_alternative<display::Image>(cmd)) ++images;
+            if (const auto* c = std::get_if<display::Clip>(&cmd)) walk(c->items);
+        }
+    };
+    walk(display::page_display(doc, laid.pages[0], {}));
+    EXPECT_GE(images, labels) << "every picture bullet is drawn";
+}
+
 TEST(PageCorpus, DISABLED_DumpOne) {
     RealFonts fonts;
     const char* file = std::getenv("QW_LAYOUT_DOC");
