@@ -46,6 +46,9 @@ TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
         // Names no exact-name row and no keyword test knows take the sans list.
         {"Thorndale", false, false, "Carlito", "Regular", true},
         {"Albany AMT", true, false, "Carlito", "Bold", true},
+        // Trailing white space is part of the name: not the family Arial, and no exact-name row.
+        {"Arial ", false, false, "Carlito", "Regular", true},
+        {"B Nazanin", false, false, "Noto Naskh Arabic", "Regular", true},
         {"MS Mincho", false, false, "Carlito", "Regular", true},
         {"SimSun", false, false, "Carlito", "Regular", true},
         {"Symbol", false, false, "DejaVu Sans", "Book", true},
