@@ -43,9 +43,13 @@ TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
         {"Times New Roman", true, true, "Liberation Serif", "Bold Italic", true},
         {"Arial", true, false, "Liberation Sans", "Bold", true},
         {"Courier New", false, false, "Liberation Mono", "Regular", true},
-        // Names no exact-name row and no keyword test knows take the sans list.
-        {"Thorndale", false, false, "Carlito", "Regular", true},
-        {"Albany AMT", true, false, "Carlito", "Bold", true},
+        // The older names of the metric-compatible faces: their twins, not the sans list.
+        {"Thorndale", false, false, "Liberation Serif", "Regular", true},
+        {"Thorndale AMT", true, false, "Liberation Serif", "Bold", true},
+        {"Albany", false, true, "Liberation Sans", "Italic", true},
+        {"Albany AMT", false, false, "Liberation Sans", "Regular", true},
+        {"Cumberland", false, false, "Liberation Mono", "Regular", true},
+        {"Cumberland AMT", false, false, "Liberation Mono", "Regular", true},
         // Trailing white space is part of the name: not the family Arial, and no exact-name row.
         {"Arial ", false, false, "Carlito", "Regular", true},
         {"B Nazanin", false, false, "Noto Naskh Arabic", "Regular", true},
