@@ -5,8 +5,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "fonts/sfnt.hpp"
-
 namespace quirewell::fonts::color {
 
 Recorder::Recorder(std::vector<Rgba> colors, std::function<GlyphPath(uint32_t)> outlines)
@@ -140,24 +138,6 @@ std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& r, double upem)
     p.width = r.width;
     p.height = r.height;
     return p;
-}
-
-std::vector<Rgba> palette(const FontFace& face) {
-    std::vector<Rgba> out;
-    auto t = face.table("CPAL");
-    size_t n = t.size();
-    if (n < 12) return out;
-    uint16_t entries = sfnt::u16(t, 2), num_palettes = sfnt::u16(t, 4), num_records = sfnt::u16(t, 6);
-    uint32_t records = sfnt::u32(t, 8);
-    if (num_palettes == 0 || 12 + 2 * size_t(num_palettes) > n) return out;
-    if (records == 0 || records > n || size_t(num_records) * 4 > n - records) return out;
-    uint16_t first = sfnt::u16(t, 12);
-    if (entries == 0 || size_t(first) + entries > num_records) return out;
-    for (size_t i = 0; i < entries; ++i) {
-        size_t o = records + (size_t(first) + i) * 4;
-        out.push_back({t[o + 2], t[o + 1], t[o], t[o + 3]});
-    }
-    return out;
 }
 
 }  // namespace quirewell::fonts::color

@@ -4,7 +4,7 @@
 // bitmap from the face's strikes (sbix, CBDT) placed in font units with y pointing down.
 //
 //   if (face->has_color_glyphs())
-//       if (auto d = color::color_glyph(*face, glyph, pixels_per_em)) {
+//       if (auto d = face->color_glyph(glyph, pixels_per_em)) {
 //           if (auto* ops = std::get_if<std::vector<color::ColorOp>>(&d->form)) draw_ops(*ops);
 //           else draw_bitmap(std::get<color::PlacedBitmap>(d->form));   // Bgra is premultiplied
 //       }
@@ -125,7 +125,6 @@ using FontBrush = std::variant<FontSolid, FontLinear, FontRadial, FontSweep>;
 // Records the paint calls of one glyph's COLR painting.
 class Recorder {
 public:
-    static constexpr size_t kMaxOps = 20000;
     Recorder(std::vector<Rgba> colors, std::function<GlyphPath(uint32_t)> outlines);
 
     void push_transform(float xx, float yx, float xy, float yy, float dx, float dy);
@@ -150,6 +149,7 @@ public:
     bool overflow = false;                       // the operation limit refused an operation
 
 private:
+    static constexpr size_t kMaxOps = 20000;
     bool room();
     GlyphColor color(uint16_t palette_index, float alpha) const;
 };
@@ -193,11 +193,5 @@ std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& record, double 
 struct ColorDrawing {
     std::variant<std::vector<ColorOp>, PlacedBitmap> form;
 };
-
-// The face's first CPAL palette as (r, g, b, a); empty when the table is unusable.
-std::vector<Rgba> palette(const FontFace& face);
-
-// The colour form of a glyph drawn at `size` pixels per em; nothing without a usable one.
-std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, float size);
 
 }  // namespace quirewell::fonts::color

@@ -16,6 +16,27 @@
 
 namespace quirewell::fonts::color {
 
+namespace detail {
+// The face's first CPAL palette as (r, g, b, a); empty when the table is unusable.
+std::vector<Rgba> palette(const FontFace& face) {
+    std::vector<Rgba> out;
+    auto t = face.table("CPAL");
+    size_t n = t.size();
+    if (n < 12) return out;
+    uint16_t entries = sfnt::u16(t, 2), num_palettes = sfnt::u16(t, 4), num_records = sfnt::u16(t, 6);
+    uint32_t records = sfnt::u32(t, 8);
+    if (num_palettes == 0 || 12 + 2 * size_t(num_palettes) > n) return out;
+    if (records == 0 || records > n || size_t(num_records) * 4 > n - records) return out;
+    uint16_t first = sfnt::u16(t, 12);
+    if (entries == 0 || size_t(first) + entries > num_records) return out;
+    for (size_t i = 0; i < entries; ++i) {
+        size_t o = records + (size_t(first) + i) * 4;
+        out.push_back({t[o + 2], t[o + 1], t[o], t[o + 3]});
+    }
+    return out;
+}
+}  // namespace detail
+
 namespace {
 
 struct FtLibrary {
@@ -403,7 +424,7 @@ std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
     auto t = face.table("COLR");
     if (t.size() < 14 || glyph > 0xFFFF) return std::nullopt;
     auto outline = [&face](uint32_t g) { return face.glyph_outline(g); };
-    Recorder rec(palette(face), outline);
+    Recorder rec(detail::palette(face), outline);
     Painter painter(t, rec, face.location);
     if (size_t root = painter.base_paint(glyph)) {
         auto box = painter.clip_box(glyph);
@@ -573,9 +594,7 @@ std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint
     return bitmap_placement(r, face.units_per_em);
 }
 
-}  // namespace
-
-std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, float size) {
+std::optional<ColorDrawing> drawing_of(const FontFace& face, uint32_t glyph, float size) {
     auto font = sfnt::Font::open(face.data.bytes(), face.index);
     if (!font || face.data.size() > 0x7FFFFFFF || glyph >= face.glyph_count()) return std::nullopt;
     std::optional<ColorDrawing> out;
@@ -605,12 +624,14 @@ std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, fl
     return out;
 }
 
+}  // namespace
+
 }  // namespace quirewell::fonts::color
 
 namespace quirewell::fonts {
 
 std::optional<color::ColorDrawing> FontFace::color_glyph(uint32_t glyph, float size) const {
-    return color::color_glyph(*this, glyph, size);
+    return color::drawing_of(*this, glyph, size);
 }
 
 }  // namespace quirewell::fonts

@@ -15,6 +15,11 @@ using sfnt::fits;
 using sfnt::i16;
 using sfnt::u16;
 
+namespace {
+// A coverage index that no range covers.
+constexpr uint32_t kHole = 0xFFFFFFFF;
+}  // namespace
+
 std::vector<uint32_t> coverage(std::span<const uint8_t> b, size_t p) {
     std::vector<uint32_t> out;
     if (!fits(b, p, 2)) return out;

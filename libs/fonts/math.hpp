@@ -64,8 +64,8 @@ MathTablePtr table(const FontFace& face);
 // Parses MATH table bytes; nothing when the header or the constants are unusable.
 std::optional<MathTable> parse(std::span<const uint8_t> bytes);
 
-// Glyph ids by coverage index; holes (indices no range covers) hold kHole.
-inline constexpr uint32_t kHole = 0xFFFFFFFF;
+// Glyph ids by coverage index; holes (indices no range covers) hold 0xFFFFFFFF, which no glyph id
+// can take.
 std::vector<uint32_t> coverage(std::span<const uint8_t> bytes, size_t pos);
 std::unordered_map<uint32_t, float> value_map(std::span<const uint8_t> bytes, size_t pos);
 std::unordered_map<uint32_t, Construction> constructions(std::span<const uint8_t> bytes, size_t variants_start,

@@ -108,8 +108,6 @@ std::vector<ScriptRun> script_runs(std::string_view text) {
     return out;
 }
 
-Script script_code(char32_t c) { return script_of(c); }
-
 bool needs_layout_tables(char32_t c) {
     switch (script_of(c)) {
     case USCRIPT_ARABIC:

@@ -40,8 +40,6 @@ std::vector<ScriptRun> script_runs(std::string_view text);
 
 // A Unicode Script property value, as ICU numbers it (its UScriptCode).
 using Script = int;
-// The script of c (Unknown when the lookup fails).
-Script script_code(char32_t c);
 
 // Whether c's script needs OpenType layout tables (Arabic, the Indic scripts, Thai, …).
 bool needs_layout_tables(char32_t c);

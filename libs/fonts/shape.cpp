@@ -9,13 +9,6 @@
 
 namespace quirewell::fonts {
 
-Feature Feature::on(std::string_view four, uint32_t value) {
-    Feature f;
-    for (size_t i = 0; i < 4; ++i) f.tag[i] = i < four.size() ? four[i] : ' ';
-    f.value = value;
-    return f;
-}
-
 namespace {
 
 struct Buffer {

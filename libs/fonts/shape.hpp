@@ -32,7 +32,6 @@ struct Feature {
     uint32_t value = 1;
     uint32_t start = 0;
     uint32_t end = UINT32_MAX;
-    static Feature on(std::string_view four, uint32_t value = 1);
 };
 
 // A per-character mapping, char32_t(char32_t): a non-owning reference to any callable, which

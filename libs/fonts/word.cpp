@@ -156,7 +156,8 @@ std::span<const std::string_view> class_list(std::string_view base) {
     if (b.starts_with("iransans") || b.starts_with("iranyekan")) return ListNames::persian;
     // The older names of the metric-compatible faces stand for the faces they match: shown in the
     // general lists (or as Cambria when a document declares them roman), their text runs to
-    // other line and page breaks than in the programs that wrote them.
+    // other line and page breaks than in the programs that wrote them (compdocfileformat.odt, in
+    // Thorndale, takes 27 pages instead of the office suite's 25).
     if (eq_any({"arial", "arial nova", "helvetica", "albany", "albany amt"})) return ListNames::arial;
     if (eq_any({"times", "times new roman", "thorndale", "thorndale amt"})) return ListNames::times;
     if (eq_any({"palatino", "palatino linotype", "book antiqua"})) return ListNames::palatino;

@@ -13,6 +13,7 @@
 #include "doc/styles/resolve.hpp"
 #include "doc/text/unicode.hpp"
 #include "layout/fields.hpp"
+#include "layout/fields_internal.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::layout {

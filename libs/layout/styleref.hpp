@@ -70,8 +70,6 @@ public:
     std::unordered_map<std::string, std::pair<std::string, bool>> style_names;  // lower-cased → (id, character)
 };
 
-inline constexpr std::string_view kNoStyleParagraph = "Error: no paragraph in this style.";
-
 // The switches and the style name of a STYLEREF field code.
 StyleRefArgs parse(std::string_view code);
 // Control characters become spaces; white space is trimmed from both ends.

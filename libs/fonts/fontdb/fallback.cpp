@@ -1,6 +1,7 @@
 // Character fallback, East Asian run fallback and the loading of system faces for fallback.
 #include <hb.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <cmath>
@@ -107,6 +108,13 @@ std::pair<FacePtr, size_t> FontDb::loaded_fallback(char32_t c, uint32_t exclude)
 }
 
 namespace {
+// The Unicode Script value of c (Unknown when the lookup fails).
+script::Script unicode_script(char32_t c) {
+    UErrorCode err = U_ZERO_ERROR;
+    UScriptCode s = uscript_getScript(UChar32(c), &err);
+    return U_FAILURE(err) ? USCRIPT_UNKNOWN : s;
+}
+
 constexpr std::string_view kColourEmojiFamilies[] = {"Segoe UI Emoji", "Apple Color Emoji", "Noto Color Emoji"};
 
 FacePtr styled(FontDb& db, const FacePtr& base, bool bold, bool italic, uint32_t exclude,
@@ -412,7 +420,7 @@ bool FontDb::system_fallback(char32_t c) {
         return std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& f) { return f->covers(c); });
     };
     std::vector<std::string_view> names;
-    for (auto n : script::preferred_families(script::script_code(c))) names.push_back(n);
+    for (auto n : script::preferred_families(unicode_script(c))) names.push_back(n);
     if (is_rtl_fallback_char(c))
         for (auto n : RTL_FALLBACK_FAMILIES) names.push_back(n);
     for (auto n : kGeneralFamilies) names.push_back(n);

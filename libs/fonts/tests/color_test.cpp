@@ -15,7 +15,14 @@ using namespace quirewell::fonts;
 using namespace quirewell::fonts::color;
 using namespace qwtest;
 
+namespace quirewell::fonts::color::detail {
+std::vector<Rgba> palette(const FontFace& face);
+}
+
 namespace {
+
+// A recording holds at most this many operations.
+constexpr size_t kMaxOps = 20000;
 
 Recorder recorder(std::vector<Rgba> palette = {}) {
     return Recorder(std::move(palette), [](uint32_t) { return GlyphPath{}; });
@@ -93,15 +100,15 @@ TEST(Color, FinishChecksNestingAndTheLimit) {
     }
     EXPECT_EQ(recorder().finish()->size(), 0u);
     auto full = recorder();
-    for (size_t i = 0; i < Recorder::kMaxOps / 2; ++i) full.push_layer(3), full.pop_layer();
+    for (size_t i = 0; i < kMaxOps / 2; ++i) full.push_layer(3), full.pop_layer();
     auto ok = std::move(full).finish();
     ASSERT_TRUE(ok);
-    EXPECT_EQ(ok->size(), Recorder::kMaxOps);
+    EXPECT_EQ(ok->size(), kMaxOps);
     auto over = recorder();
-    for (size_t i = 0; i < Recorder::kMaxOps / 2; ++i) over.push_layer(3), over.pop_layer();
+    for (size_t i = 0; i < kMaxOps / 2; ++i) over.push_layer(3), over.pop_layer();
     over.fill(FontSolid{0xFFFF, 1});
     EXPECT_TRUE(over.overflow);
-    EXPECT_EQ(over.ops.size(), Recorder::kMaxOps);
+    EXPECT_EQ(over.ops.size(), kMaxOps);
     EXPECT_FALSE(std::move(over).finish());
 }
 
@@ -141,10 +148,10 @@ TEST(Color, ColrVersion0Layers) {
     auto face = face_of(testdata("fonts/colr0-test.ttf"));
     ASSERT_TRUE(face);
     EXPECT_TRUE(face->has_color_glyphs());
-    auto pal = palette(*face);
+    auto pal = detail::palette(*face);
     ASSERT_EQ(pal.size(), 3u);
     EXPECT_EQ(pal[2], (Rgba{0, 0, 255, 255}));
-    auto d = color_glyph(*face, face->glyph_for(U'A'), 32);
+    auto d = face->color_glyph(face->glyph_for(U'A'), 32);
     ASSERT_TRUE(d);
     auto& ops = std::get<std::vector<ColorOp>>(d->form);
     ASSERT_EQ(ops.size(), 6u);
@@ -158,13 +165,13 @@ TEST(Color, ColrVersion0Layers) {
     EXPECT_TRUE(std::holds_alternative<PopClip>(ops[2]));
     EXPECT_EQ(std::get<Fill>(ops[4]).brush, Brush(Solid{Foreground{1}}));
     // A glyph that is not a colour glyph has no colour form.
-    EXPECT_FALSE(color_glyph(*face, face->glyph_for(U'B'), 32));
+    EXPECT_FALSE(face->color_glyph(face->glyph_for(U'B'), 32));
 }
 
 TEST(Color, ColrVersion1PaintGraph) {
     auto face = face_of(testdata("fonts/colr1-test.ttf"));
     ASSERT_TRUE(face);
-    auto d = color_glyph(*face, face->glyph_for(U'f'), 32);
+    auto d = face->color_glyph(face->glyph_for(U'f'), 32);
     ASSERT_TRUE(d);
     auto& ops = std::get<std::vector<ColorOp>>(d->form);
     // Layer 1: clip B, linear gradient with sorted stops; layer 2: rotate, clip C, solid at half alpha.
@@ -184,7 +191,7 @@ TEST(Color, ColrVersion1PaintGraph) {
     auto& solid = std::get<Solid>(std::get<Fill>(ops[5]).brush);
     EXPECT_EQ(solid.color, GlyphColor(Rgba{0, 255, 0, 128}));
     // A glyph whose paint refers to itself is refused (and has no bitmap either).
-    EXPECT_FALSE(color_glyph(*face, face->glyph_for(U'i'), 32));
+    EXPECT_FALSE(face->color_glyph(face->glyph_for(U'i'), 32));
 }
 
 TEST(Color, BitmapStrikesOfColourEmoji) {
@@ -192,7 +199,7 @@ TEST(Color, BitmapStrikesOfColourEmoji) {
     ASSERT_TRUE(face);
     uint32_t g = face->glyph_for(U'\U0001F600');
     for (float size : {0.0f, -12.0f, INFINITY, NAN, 10000.0f, 20.0f}) {
-        auto d = color_glyph(*face, g, size);
+        auto d = face->color_glyph(g, size);
         ASSERT_TRUE(d) << size;
         auto& bm = std::get<PlacedBitmap>(d->form);
         EXPECT_EQ(bm.image.kind, BitmapKind::Bgra);
@@ -203,7 +210,7 @@ TEST(Color, BitmapStrikesOfColourEmoji) {
     }
     // A face without colour tables has no colour form.
     auto plain = face_of(kDejaVu / "DejaVuSans.ttf");
-    EXPECT_FALSE(color_glyph(*plain, plain->glyph_for(U'A'), 32));
+    EXPECT_FALSE(plain->color_glyph(plain->glyph_for(U'A'), 32));
 }
 
 namespace {
@@ -330,7 +337,7 @@ TEST(Color, SbixStrikesAreChosenBySizeAndPlacedFromTheirBottom) {
         {0, 30, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        auto d = color_glyph(*face, c.glyph, c.size);
+        auto d = face->color_glyph(c.glyph, c.size);
         if (c.width == 0) {
             EXPECT_FALSE(d) << c.glyph;
             continue;
@@ -358,18 +365,18 @@ TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
     tables["sbix"] = sbix_table({{64, records}});
     auto both = face_from(tables);
     ASSERT_TRUE(both);
-    auto from_sbix = color_glyph(*both, in_sbix, 64);
+    auto from_sbix = both->color_glyph(in_sbix, 64);
     ASSERT_TRUE(from_sbix);
     EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).image.kind, BitmapKind::Png);
     EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).width, 64u);
-    EXPECT_FALSE(color_glyph(*both, only_cbdt, 64));
+    EXPECT_FALSE(both->color_glyph(only_cbdt, 64));
     // The face answers for its own glyphs the same way.
     const auto asked_of_face = both->color_glyph(in_sbix, 64);
     ASSERT_TRUE(asked_of_face);
     EXPECT_EQ(std::get<PlacedBitmap>(asked_of_face->form), std::get<PlacedBitmap>(from_sbix->form));
     EXPECT_FALSE(both->color_glyph(only_cbdt, 64));
     // Without the sbix table the CBDT strikes answer.
-    ASSERT_TRUE(color_glyph(*noto, only_cbdt, 64));
+    ASSERT_TRUE(noto->color_glyph(only_cbdt, 64));
 }
 
 namespace {
@@ -458,14 +465,14 @@ TEST(Color, VariableColrPaintsAtTheFaceLocation) {
         SCOPED_TRACE(k.weight);
         auto face = variable_colr_face(k.weight);
         ASSERT_TRUE(face);
-        auto one = color_glyph(*face, 1, 32);
+        auto one = face->color_glyph(1, 32);
         ASSERT_TRUE(one);
         const auto& ops1 = std::get<std::vector<ColorOp>>(one->form);
         ASSERT_EQ(ops1.size(), 3u);
         EXPECT_EQ(std::get<PushTransform>(ops1[0]), (PushTransform{1, 0, 0, 1, k.dx, 0}));
         EXPECT_EQ(std::get<Fill>(ops1[1]).brush, Brush(Solid{Foreground{float(k.alpha)}}));
 
-        auto two = color_glyph(*face, 2, 32);
+        auto two = face->color_glyph(2, 32);
         ASSERT_TRUE(two);
         const auto& ops2 = std::get<std::vector<ColorOp>>(two->form);
         ASSERT_EQ(ops2.size(), 1u);
@@ -477,7 +484,7 @@ TEST(Color, VariableColrPaintsAtTheFaceLocation) {
         EXPECT_EQ(lin.stops[1].offset, 1.0f);
         EXPECT_EQ(lin.stops[1].color, GlyphColor(Foreground{float(k.stop_alpha)}));
 
-        auto three = color_glyph(*face, 3, 32);
+        auto three = face->color_glyph(3, 32);
         ASSERT_TRUE(three);
         const auto& ops3 = std::get<std::vector<ColorOp>>(three->form);
         ASSERT_EQ(ops3.size(), 3u);
@@ -507,14 +514,14 @@ TEST(Color, LinearGradientRotationPointAndSweepAngles) {
     auto face = face_from({{"head", head_table(1000)}, {"maxp", maxp}, {"COLR", c.b}});
     ASSERT_TRUE(face);
 
-    auto lin = color_glyph(*face, 1, 32);
+    auto lin = face->color_glyph(1, 32);
     ASSERT_TRUE(lin);
     const auto& l = std::get<Linear>(std::get<Fill>(std::get<std::vector<ColorOp>>(lin->form).at(0)).brush);
     EXPECT_EQ(l.p0, (PathPoint{0, 0}));
     EXPECT_NEAR(l.p1.x, 250, 1e-9);
     EXPECT_NEAR(l.p1.y, -250, 1e-9);
 
-    auto sweep = color_glyph(*face, 2, 32);
+    auto sweep = face->color_glyph(2, 32);
     ASSERT_TRUE(sweep);
     const auto& s = std::get<Sweep>(std::get<Fill>(std::get<std::vector<ColorOp>>(sweep->form).at(0)).brush);
     EXPECT_EQ(s.center, (PathPoint{10, 20}));

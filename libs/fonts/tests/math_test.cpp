@@ -91,7 +91,7 @@ TEST(Math, DamagedTablesDegrade) {
     put16(cov, 4, 10), put16(cov, 6, 12), put16(cov, 8, 0);     // glyphs 10..12 → 0..2
     put16(cov, 10, 20), put16(cov, 12, 21), put16(cov, 14, 5);  // glyphs 20..21 → 5..6
     auto list = math::coverage(cov, 0);
-    EXPECT_EQ(list, (std::vector<uint32_t>{10, 11, 12, math::kHole, math::kHole, 20, 21}));
+    EXPECT_EQ(list, (std::vector<uint32_t>{10, 11, 12, 0xFFFFFFFF, 0xFFFFFFFF, 20, 21}));
     std::vector<uint8_t> big;
     put16(big, 0, 2), put16(big, 2, 1), put16(big, 4, 100), put16(big, 6, 104), put16(big, 8, 65535);
     EXPECT_EQ(math::coverage(big, 0).size(), 65540u);  // 65535..65539 kept, capped well below 70000

@@ -112,14 +112,12 @@ TEST(Script, PreferredFamiliesAreListedByScript) {
     const auto thai = script::preferred_families(USCRIPT_THAI);
     ASSERT_EQ(thai.size(), 6u);
     EXPECT_EQ(thai[2], "Tahoma");
-    EXPECT_EQ(script::script_code(U'\u0E01'), USCRIPT_THAI);
     const auto tamil = script::preferred_families(USCRIPT_TAMIL);
     ASSERT_EQ(tamil.size(), 1u);
     EXPECT_EQ(tamil[0], "Nirmala UI");
     EXPECT_EQ(script::preferred_families(USCRIPT_KHMER).back(), "Khmer MN");
     for (int none : {USCRIPT_ARABIC, USCRIPT_LATIN, USCRIPT_COMMON, USCRIPT_INHERITED, USCRIPT_UNKNOWN})
         EXPECT_TRUE(script::preferred_families(none).empty()) << none;
-    EXPECT_EQ(script::script_code(U'1'), USCRIPT_COMMON);
 }
 
 TEST(Script, FallbackCharacterTests) {

@@ -87,7 +87,7 @@ TEST(Shape, FeaturesRunsAndEmptyText) {
     auto face = face_of(kDejaVu / "DejaVuSans.ttf");
     EXPECT_TRUE(shape(*face, "", {}, same_char).empty());
     auto lig = shape(*face, "office", {}, same_char);
-    Feature no_liga[] = {Feature::on("liga", 0)};
+    Feature no_liga[] = {{{'l', 'i', 'g', 'a'}, 0}};
     auto plain = shape(*face, "office", no_liga, same_char);
     EXPECT_EQ(lig.size(), 4u);
     EXPECT_EQ(plain.size(), 6u);

@@ -50,6 +50,9 @@ TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
         {"Albany AMT", false, false, "Liberation Sans", "Regular", true},
         {"Cumberland", false, false, "Liberation Mono", "Regular", true},
         {"Cumberland AMT", false, false, "Liberation Mono", "Regular", true},
+        // Trailing white space is part of the name: not the family Arial, and no exact-name row.
+        {"Arial ", false, false, "Carlito", "Regular", true},
+        {"B Nazanin", false, false, "Noto Naskh Arabic", "Regular", true},
         {"MS Mincho", false, false, "Carlito", "Regular", true},
         {"SimSun", false, false, "Carlito", "Regular", true},
         {"Symbol", false, false, "DejaVu Sans", "Book", true},

@@ -17,6 +17,7 @@
 namespace quirewell::layout::balloons {
 namespace {
 
+constexpr float kColumn = 216;  // width added to every page
 constexpr float kGap = 9, kWidth = 198, kBar = 3, kInset = 8, kContent = 185, kPad = 5;
 constexpr float kTop = 12, kLead = 10, kSpacing = 6, kLowest = 30, kRoom = 18;
 

@@ -15,8 +15,6 @@ class Ctx;
 
 namespace quirewell::layout::balloons {
 
-inline constexpr float kColumn = 216;  // width added to every page
-
 // One balloon before it is placed: its content from its top-left corner, the page and caret
 // of its anchor, its height and its thread's author colour.
 struct Card {

@@ -836,7 +836,8 @@ bool parts_use_pageref(const doc::Document& d) {
     return false;
 }
 
-// The page of every bookmark of the body, by the page piece holding its offset.
+// The page of every bookmark of the body, by the page piece holding its offset; of two bookmarks
+// of one name, the one placed last.
 BookmarkPages bookmark_pages(const doc::Document& d, const std::vector<Page>& pages, const SectionList& sections) {
     BookmarkPages out;
     // A pending bookmark: its name, its offset, and the line found for it in a paragraph layout
@@ -848,7 +849,6 @@ BookmarkPages bookmark_pages(const doc::Document& d, const std::vector<Page>& pa
         std::optional<std::pair<const para::ParaLayout*, std::size_t>> line;
     };
     std::map<doc::Path, std::vector<Pending>> pending;
-    std::set<std::string> seen;
     std::vector<doc::Path> paths;
     doc::Path prefix;
     doc::walk(d.body, prefix, paths, 0);
@@ -859,8 +859,7 @@ BookmarkPages bookmark_pages(const doc::Document& d, const std::vector<Page>& pa
         for (std::size_t off = 0; off + 3 <= p->text.size(); ++off) {
             if (p->text.compare(off, 3, "\xEF\xBF\xBC") != 0) continue;
             if (obj < p->objects.size())
-                if (const auto* b = p->objects[obj].as<doc::para::obj::BookmarkStart>();
-                    b && seen.insert(b->name).second)
+                if (const auto* b = p->objects[obj].as<doc::para::obj::BookmarkStart>())
                     pending[path].push_back({b->name, off, std::nullopt});
             ++obj;
             off += 2;

@@ -308,7 +308,7 @@ TEST(PageFields, MirroredMarginsMoveEvenPagesButNotTheirBorders) {
 // Which header a page shows: a title page without a first-page header shows none; with even and
 // odd headers on, even pages show the even header and none when there is none (not the default
 // one), with them off the default one; a header's PAGEREF shows the page of the piece holding
-// the bookmark, the first bookmark of a name in body order, in that page's number format.
+// the bookmark, of two bookmarks of one name the one placed last, in that page's number format.
 TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     doc::Document d;
     auto with_field = [](std::string text, const char* instr) {
@@ -351,7 +351,7 @@ TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     const auto* l = lines_in(laid.pages[2].header_items);
     ASSERT_TRUE(l);
     ASSERT_EQ(l->para->extras().shown.size(), 1u);
-    EXPECT_EQ(l->para->extras().shown[0].text, "II") << "page 2, in upper-case Roman";
+    EXPECT_EQ(l->para->extras().shown[0].text, "III") << "page 3, the later bookmark's, in upper-case Roman";
     // An even header of an earlier section serves the even pages; without even and odd
     // headers they show the default one.
     std::uint32_t even = d.add_part(doc::PartKind::header, {doc::para_block(flat10("even"))});

@@ -15,7 +15,7 @@ namespace styleref_test {
 using doc::Document;
 using doc::para::Paragraph;
 using Kind = StylePos::Kind;
-const std::string kMessage(kNoStyleParagraph);
+const std::string kMessage = "Error: no paragraph in this style.";
 
 Paragraph styled(std::string_view text, std::string_view style) {
     Paragraph p = para10(text);
