@@ -122,7 +122,7 @@ std::shared_ptr<FontFace> make_face(FontBytes data, uint32_t index, std::string 
     bool declared_italic = false;
     if (os2 && os2->size() >= 64) {
         uint16_t wc = sfnt::u16(*os2, 4);
-        declared_weight = wc == 0 ? 400.0f : float(wc);
+        declared_weight = float(wc);
         uint16_t sel = sfnt::u16(*os2, 62);
         declared_italic = (sel & 1) || (sel & (1 << 9));
     } else {

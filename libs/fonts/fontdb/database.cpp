@@ -96,8 +96,6 @@ FontDb& FontDb::global() {
     return db;
 }
 
-const std::vector<std::filesystem::path>& FontDb::dirs() const { return s_->dirs; }
-
 std::vector<FacePtr> FontDb::faces() const {
     std::shared_lock lock(s_->faces_lock);
     return s_->faces;

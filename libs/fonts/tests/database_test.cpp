@@ -333,6 +333,16 @@ TEST(FontFace, HandMadeFontsFallBackToDefaults) {
     EXPECT_TRUE(g10->has_layout_tables());
 }
 
+TEST(FontFace, DefaultInstanceTakesTheDeclaredWeightClassAsItIs) {
+    // Whatever the class says, and whatever the style name says: a class of 0 stays 0.
+    for (uint16_t cls : {0, 1, 250, 400, 950}) {
+        auto bytes = make_sfnt({{"head", head_table(1000)}, {"OS/2", os2_table(96, 800, 200, cls)}});
+        auto f = make_face(FontBytes::from_vector(bytes), 0, "T", "Bold", "T", {});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->weight, float(cls)) << cls;
+    }
+}
+
 TEST(FaceRef, OneHandlePerFaceFromAnyThread) {
     auto db = empty_db();
     FacePtr f = db->faces()[4];
