@@ -11,6 +11,7 @@
 #include "fixtures.hpp"
 #include "fonts/compiled.hpp"
 #include "fonts/fontdb.hpp"
+#include "fonts/name_table.hpp"
 
 using namespace quirewell::fonts;
 using namespace qwtest;
