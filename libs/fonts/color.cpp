@@ -1,4 +1,5 @@
 #include "fonts/color.hpp"
+#include "fonts/face_internal.hpp"
 
 #include <algorithm>
 #include <bit>
@@ -144,7 +145,7 @@ std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& r, double upem)
 
 std::vector<Rgba> palette(const FontFace& face) {
     std::vector<Rgba> out;
-    auto t = face.table("CPAL");
+    auto t = face_table(face, "CPAL");
     size_t n = t.size();
     if (n < 12) return out;
     uint16_t entries = sfnt::u16(t, 2), num_palettes = sfnt::u16(t, 4), num_records = sfnt::u16(t, 6);

@@ -10,6 +10,7 @@
 
 #include "fixtures.hpp"
 #include "fonts/compiled.hpp"
+#include "fonts/face_internal.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/name_table.hpp"
 
@@ -145,7 +146,7 @@ TEST(FontFace, CoverageGlyphsAdvancesOutlines) {
     EXPECT_NE(g, 0u);
     EXPECT_EQ(f.glyph_for(U'\u4E2D'), 0u);
     EXPECT_GT(f.advance(g), 300);
-    EXPECT_EQ(f.advance(f.glyph_count() + 5), f.units_per_em * 0.5);
+    EXPECT_EQ(f.advance(face_glyph_count(f) + 5), f.units_per_em * 0.5);
     auto chars = f.chars();
     ASSERT_FALSE(chars.empty());
     EXPECT_TRUE(std::is_sorted(chars.begin(), chars.end()));
