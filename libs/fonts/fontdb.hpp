@@ -128,9 +128,6 @@ public:
     struct State;
 
 private:
-    // Brings system fallback's file index up to the current catalogue generation, keeping what
-    // it knew of each file still catalogued; the caller holds the index's lock.
-    void indexed_fallback();
     std::unique_ptr<State> s_;
 };
 
