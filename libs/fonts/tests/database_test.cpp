@@ -517,6 +517,29 @@ TEST(FontDb, FamilyLists) {
     EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](auto& p) { return p.first == "BIZ UDMincho"; }));
 }
 
+// Names that differ only in ASCII case are one family, in the form met first (a loaded face's
+// before a catalogue entry's); a difference in a letter outside ASCII keeps both, side by side.
+TEST(FontDb, FamilyListFoldsAsciiCaseOnly) {
+    TempDir dir;
+    auto font = [](const std::u16string& family) {
+        return make_sfnt({{"head", head_table(1000)}, {"name", name_table({{1, family}, {2, u"Regular"}})}});
+    };
+    dir.write("a.ttf", font(u"SOURCE SANS 3"));
+    dir.write("b.ttf", font(u"\u00C9clair"));
+    dir.write("c.ttf", font(u"\u00E9clair"));
+    dir.write("d.ttf", font(u"JETBRAINS mono"));
+    auto db = FontDb::with_font_dirs({dir.path});
+    ASSERT_EQ(db->catalog().size(), 4u);
+    auto names = db->families();
+    auto at = [&](std::string_view n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Source Sans 3"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SOURCE SANS 3"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "JETBRAINS mono"), 0);
+    ASSERT_LT(at("\u00C9clair"), std::ssize(names));
+    ASSERT_LT(at("\u00E9clair"), std::ssize(names));
+    EXPECT_EQ(std::abs(at("\u00C9clair") - at("\u00E9clair")), 1);
+}
+
 // The catalogue gives a family's files only for its name as the files spell it, the family's or
 // a legacy one; once loaded, the family answers to its name in any ASCII case.
 TEST(FontDb, CatalogueFamiliesAreLoadedByTheirExactNames) {
