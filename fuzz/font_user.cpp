@@ -6,6 +6,7 @@
 
 #include "fonts/color.hpp"
 #include "fonts/face.hpp"
+#include "fonts/face_internal.hpp"
 #include "fonts/math.hpp"
 #include "fonts/shape.hpp"
 #include "fonts/user.hpp"
@@ -39,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)face->has_color_glyphs();
         (void)word::line_metrics(*face);
         (void)math::table(*face);
-        uint32_t n = std::min<uint32_t>(face->glyph_count(), 4096);
+        uint32_t n = std::min<uint32_t>(face_glyph_count(*face), 4096);
         for (uint32_t g = 0; g <= n; ++g) {
             (void)face->advance(g);
             (void)path_bounds(face->glyph_outline(g));
         }
         if (face->has_color_glyphs())
-            for (uint32_t g = 0; g < std::min<uint32_t>(face->glyph_count(), 64); ++g) (void)face->color_glyph(g, 32);
+            for (uint32_t g = 0; g < std::min<uint32_t>(face_glyph_count(*face), 64); ++g) (void)face->color_glyph(g, 32);
         (void)shape(*face, "office \u0645\u0631\u062D\u0628\u0627 \u0928\u092E\u0938\u094D\u0924\u0947", {}, same_char);
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "fonts/color.hpp"
+#include "fonts/face_internal.hpp"
 
 #include <algorithm>
 #include <bit>

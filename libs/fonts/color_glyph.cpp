@@ -11,6 +11,7 @@
 #include <span>
 
 #include "fonts/color.hpp"
+#include "fonts/face_internal.hpp"
 #include "fonts/limits.hpp"
 #include "fonts/sfnt.hpp"
 
@@ -20,7 +21,7 @@ namespace detail {
 // The face's first CPAL palette as (r, g, b, a); empty when the table is unusable.
 std::vector<Rgba> palette(const FontFace& face) {
     std::vector<Rgba> out;
-    auto t = face.table("CPAL");
+    auto t = face_table(face, "CPAL");
     size_t n = t.size();
     if (n < 12) return out;
     uint16_t entries = sfnt::u16(t, 2), num_palettes = sfnt::u16(t, 4), num_records = sfnt::u16(t, 6);
@@ -421,7 +422,7 @@ private:
 };
 
 std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
-    auto t = face.table("COLR");
+    auto t = face_table(face, "COLR");
     if (t.size() < 14 || glyph > 0xFFFF) return std::nullopt;
     auto outline = [&face](uint32_t g) { return face.glyph_outline(g); };
     Recorder rec(detail::palette(face), outline);
@@ -496,8 +497,8 @@ std::optional<SbixImage> sbix_image(sfnt::Bytes t, size_t strike, uint32_t glyph
 
 // The left side bearing of a glyph from hmtx, 0 when the tables lack it.
 double left_bearing(const FontFace& face, uint32_t glyph) {
-    auto hhea = face.table("hhea");
-    auto hmtx = face.table("hmtx");
+    auto hhea = face_table(face, "hhea");
+    auto hmtx = face_table(face, "hmtx");
     uint32_t metrics = u16(hhea, 34);
     if (metrics == 0) return 0;
     if (glyph < metrics) return i16(hmtx, size_t(glyph) * 4 + 2);
@@ -520,9 +521,9 @@ double outline_bottom(const FontFace& face, uint32_t glyph) {
 // The bitmap of a glyph from the sbix strikes: the smallest strike of at least `size` pixels per
 // em that holds the glyph's PNG, else the largest that does; placed from its bottom-left corner.
 std::optional<PlacedBitmap> sbix_bitmap(const FontFace& face, uint32_t glyph, float size) {
-    auto t = face.table("sbix");
+    auto t = face_table(face, "sbix");
     const double s = strike_size(size);
-    const uint32_t glyphs = face.glyph_count();
+    const uint32_t glyphs = face_glyph_count(face);
     const uint32_t strikes = std::min<uint32_t>(u32(t, 4), 256);
     std::optional<SbixImage> best, largest;
     uint16_t best_ppem = 0, largest_ppem = 0;
@@ -555,8 +556,8 @@ std::optional<PlacedBitmap> sbix_bitmap(const FontFace& face, uint32_t glyph, fl
 // The bitmap of a glyph from the CBDT or EBDT strikes, through FreeType.
 std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint32_t glyph, float size) {
     double s = strike_size(size);
-    bool cbdt = face.table("CBLC").size() >= 8 && face.table("CBDT").size() >= 4;
-    bool ebdt = face.table("EBLC").size() >= 8 && face.table("EBDT").size() >= 4;
+    bool cbdt = face_table(face, "CBLC").size() >= 8 && face_table(face, "CBDT").size() >= 4;
+    bool ebdt = face_table(face, "EBLC").size() >= 8 && face_table(face, "EBDT").size() >= 4;
     if (!cbdt && !ebdt) return std::nullopt;
     if (!FT_HAS_FIXED_SIZES(ft)) return std::nullopt;
     int best = -1;
@@ -596,7 +597,7 @@ std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint
 
 std::optional<ColorDrawing> drawing_of(const FontFace& face, uint32_t glyph, float size) {
     auto font = sfnt::Font::open(face.data.bytes(), face.index);
-    if (!font || face.data.size() > 0x7FFFFFFF || glyph >= face.glyph_count()) return std::nullopt;
+    if (!font || face.data.size() > 0x7FFFFFFF || glyph >= face_glyph_count(face)) return std::nullopt;
     std::optional<ColorDrawing> out;
     if (auto ops = colr(face, glyph)) {
         out.emplace();
@@ -604,7 +605,7 @@ std::optional<ColorDrawing> drawing_of(const FontFace& face, uint32_t glyph, flo
         return out;
     }
     // Only the first family of strikes the face has is asked: sbix, then CBDT, then EBDT.
-    if (face.table("sbix").size() >= 8) {
+    if (face_table(face, "sbix").size() >= 8) {
         if (auto bm = sbix_bitmap(face, glyph, size)) {
             out.emplace();
             out->form.emplace<1>(std::move(*bm));

@@ -1,4 +1,5 @@
 #include "fonts/face.hpp"
+#include "fonts/face_internal.hpp"
 #include "fonts/face_registry.hpp"
 
 #include <algorithm>
@@ -122,7 +123,7 @@ std::shared_ptr<FontFace> make_face(FontBytes data, uint32_t index, std::string 
     bool declared_italic = false;
     if (os2 && os2->size() >= 64) {
         uint16_t wc = sfnt::u16(*os2, 4);
-        declared_weight = wc == 0 ? 400.0f : float(wc);
+        declared_weight = float(wc);
         uint16_t sel = sfnt::u16(*os2, 62);
         declared_italic = (sel & 1) || (sel & (1 << 9));
     } else {
@@ -214,14 +215,7 @@ bool FontFace::named(std::string_view name) const {
     return base::ascii_iequal(name, family) || base::ascii_iequal(name, legacy);
 }
 
-bool FontFace::is_east_asian() const {
-    if (!shaper_) return false;
-    if (auto os2 = shaper_->sf.table(sfnt::tag("OS/2")); os2 && os2->size() >= 82 && sfnt::u16(*os2, 0) != 0) {
-        uint32_t cp = sfnt::u32(*os2, 78);
-        if (cp != 0) return (cp & (0x1Fu << 17)) != 0;
-    }
-    return glyph_for(U'\u4E2D') && glyph_for(U'\u56FD') && glyph_for(U'\u65E5');
-}
+bool FontFace::is_east_asian() const { return shaper_ && detail::east_asian_font(shaper_->sf); }
 
 bool FontFace::has_layout_tables() const {
     if (!shaper_) return false;
@@ -242,12 +236,16 @@ GlyphPath FontFace::glyph_outline(uint32_t glyph) const {
     return std::move(pen.path);
 }
 
-std::span<const uint8_t> FontFace::table(std::string_view tag) const {
-    if (!shaper_ || tag.size() != 4) return {};
-    return shaper_->sf.table(make_tag(tag)).value_or(std::span<const uint8_t>{});
+std::span<const uint8_t> face_table(const FontFace& face, std::string_view tag) {
+    const auto* sh = face.shaper_data();
+    if (!sh || tag.size() != 4) return {};
+    return sh->sf.table(make_tag(tag)).value_or(std::span<const uint8_t>{});
 }
 
-uint32_t FontFace::glyph_count() const { return shaper_ ? shaper_->num_glyphs : 0; }
+uint32_t face_glyph_count(const FontFace& face) {
+    const auto* sh = face.shaper_data();
+    return sh ? sh->num_glyphs : 0;
+}
 
 FacePtr last_resort_face() {
     static FacePtr face = [] {

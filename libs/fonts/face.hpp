@@ -78,14 +78,10 @@ public:
     std::optional<color::ColorDrawing> color_glyph(uint32_t glyph, float size) const;
     // Unhinted outline in font units at the face's location, y pointing down.
     GlyphPath glyph_outline(uint32_t glyph) const;
-    // The raw bytes of a table of this face ("MATH", "GSUB", …); empty when absent.
-    std::span<const uint8_t> table(std::string_view tag) const;
-    // The number of glyphs of the face (0 when the data does not parse).
-    uint32_t glyph_count() const;
 
-    // The shaper's data for this face (internal to libs/fonts).
+    // The text shaper's data for this face, prepared once (internal to libs/fonts).
     struct Shaper;
-    const Shaper* shaper() const { return shaper_.get(); }
+    const Shaper* shaper_data() const { return shaper_.get(); }
 
 private:
     friend std::shared_ptr<FontFace> make_face(FontBytes, uint32_t, std::string, std::string, std::string,

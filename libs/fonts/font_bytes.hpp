@@ -30,8 +30,6 @@ public:
     const uint8_t* data() const { return ptr_; }
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    // Whether both refer to the same bytes in memory.
-    bool same(const FontBytes& o) const { return ptr_ == o.ptr_ && size_ == o.size_; }
 
     // Lets the system take back the pages of every mapped font file read so far: the next read
     // of a page brings it in again from the file. What a closed document's fonts (a collection

@@ -82,7 +82,6 @@ public:
     // Registers every face of the files, skipping faces whose family and style are loaded;
     // returns how many were added. Callers decide whether to call fonts_changed().
     size_t add_fonts(std::vector<FontBytes> files);
-    const std::vector<std::filesystem::path>& dirs() const;
 
     // --- family lists ---------------------------------------------------------------------
     std::vector<std::string> families();
@@ -129,9 +128,6 @@ public:
     struct State;
 
 private:
-    // Brings system fallback's file index up to the current catalogue generation, keeping what
-    // it knew of each file still catalogued; the caller holds the index's lock.
-    void indexed_fallback();
     std::unique_ptr<State> s_;
 };
 

@@ -1,11 +1,21 @@
 #pragma once
 // Internal: our own readers of the name, OS/2 and fvar tables over a parsed font.
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fonts/names.hpp"
 #include "fonts/sfnt.hpp"
+
+namespace quirewell::fonts {
+
+// A 4-byte tag as a number ("wght" → 0x77676874) and back.
+uint32_t make_tag(std::string_view four);
+std::string tag_text(uint32_t tag);
+
+}  // namespace quirewell::fonts
 
 namespace quirewell::fonts::detail {
 

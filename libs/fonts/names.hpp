@@ -63,8 +63,4 @@ uint32_t face_count(const FontBytes& data);
 // The faces of every font in the data, in index order; fonts that do not open are skipped.
 std::vector<Found> enumerate_faces(const FontBytes& data, uint32_t count);
 
-// A 4-byte tag as a number ("wght" → 0x77676874) and back.
-uint32_t make_tag(std::string_view four);
-std::string tag_text(uint32_t tag);
-
 }  // namespace quirewell::fonts

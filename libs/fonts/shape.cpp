@@ -1,4 +1,5 @@
 #include "fonts/shape.hpp"
+#include "fonts/face_internal.hpp"
 
 #include <algorithm>
 #include <string>
@@ -40,7 +41,7 @@ void shape_range(const FontFace& face, std::string_view text, size_t start, size
                  std::span<const Feature> features, CharMapping mapping, hb_language_t lang,
                  std::vector<ShapedGlyph>& out, uint32_t script = 0, hb_buffer_flags_t flags = HB_BUFFER_FLAG_DEFAULT,
                  std::vector<hb_glyph_flags_t>* glyph_flags = nullptr, size_t map_from = 0, size_t map_to = SIZE_MAX) {
-    const FontFace::Shaper* sh = face.shaper();
+    const FontFace::Shaper* sh = face.shaper_data();
     if (!sh || start >= end || text.size() > 0x7FFFFFFF) return;
     // The shaper looks at no more than this many characters of context on either side.
     constexpr size_t kContext = 5;
@@ -142,12 +143,12 @@ bool has_gpos_kerning(hb_face_t* face) {
 }
 
 bool compute_in_pieces(const FontFace& face, bool kerning) {
-    const FontFace::Shaper* sh = face.shaper();
+    const FontFace::Shaper* sh = face.shaper_data();
     if (!sh) return false;
     for (const char* tag : {"morx", "mort", "kerx"})
-        if (!face.table(tag).empty()) return false;
+        if (!face_table(face, tag).empty()) return false;
     // The shaper applies a legacy kerning table only where the positioning table does not kern.
-    return !kerning || face.table("kern").empty() || has_gpos_kerning(sh->face);
+    return !kerning || face_table(face, "kern").empty() || has_gpos_kerning(sh->face);
 }
 
 }  // namespace
@@ -254,7 +255,7 @@ ShapedPiece shape_piece(const FontFace& face, std::string_view text, std::span<c
     }
     if (before && n_before != 1) out.open_before = true;
     if (after && n_after != 1) out.open_after = true;
-    if (const FontFace::Shaper* sh = face.shaper(); sh && (before || after)) {
+    if (const FontFace::Shaper* sh = face.shaper_data(); sh && (before || after)) {
         bool kerning = true;
         for (const Feature& f : features)
             if (f.tag == std::array<char, 4>{'k', 'e', 'r', 'n'}) kerning = f.value != 0;
@@ -265,7 +266,7 @@ ShapedPiece shape_piece(const FontFace& face, std::string_view text, std::span<c
 }
 
 bool shapes_in_pieces(const FontFace& face, bool kerning) {
-    const FontFace::Shaper* sh = face.shaper();
+    const FontFace::Shaper* sh = face.shaper_data();
     if (!sh) return false;
     const int k = kerning ? 1 : 0;
     uint8_t memo = sh->in_pieces[k].load(std::memory_order_relaxed);

@@ -41,11 +41,6 @@ public:
     std::string text;                // WebFont, Unreadable detail; NotAdded name
     std::vector<std::string> names;  // AlreadyAvailable
 
-    static UserFontError make(Kind k) {
-        UserFontError e;
-        e.kind = k;
-        return e;
-    }
     static UserFontError empty() { return make(Kind::Empty); }
     static UserFontError too_large(uint64_t bytes) {
         auto e = make(Kind::TooLarge);
@@ -77,14 +72,16 @@ public:
 
     std::string message() const;
     friend bool operator==(const UserFontError&, const UserFontError&) = default;
+
+private:
+    static UserFontError make(Kind k) {
+        UserFontError e;
+        e.kind = k;
+        return e;
+    }
 };
 
 namespace user {
-
-inline constexpr uint64_t kMaxFileBytes = 52'428'800;      // 50 MiB
-inline constexpr uint64_t kMaxDecodedBytes = 134'217'728;  // 128 MiB
-inline constexpr size_t kMaxUserFonts = 1000;
-inline constexpr size_t kMaxFacesPerFile = 256;
 
 enum class FontFileKind { TrueType, OpenType, Collection, Woff, Woff2 };
 

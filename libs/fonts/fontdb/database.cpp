@@ -68,7 +68,7 @@ HashSeed HashSeed::random() {
 FontDb::State::State() : outlines(0, PairHash{HashSeed::random()}) {
     fallback_cache.entries = decltype(fallback_cache.entries)(0, FallbackKeyHash{HashSeed::random()});
     ea_fallback_cache.entries = decltype(ea_fallback_cache.entries)(0, EaKeyHash{HashSeed::random()});
-    sys_fallback.misses = decltype(sys_fallback.misses)(0, CharHash{HashSeed::random()});
+    coverage_index.tried_chars = decltype(coverage_index.tried_chars)(0, CharHash{HashSeed::random()});
 }
 
 FontDb::FontDb(std::vector<std::filesystem::path> dirs) : s_(std::make_unique<State>()) {
@@ -95,8 +95,6 @@ FontDb& FontDb::global() {
     static FontDb db(system_font_dirs());
     return db;
 }
-
-const std::vector<std::filesystem::path>& FontDb::dirs() const { return s_->dirs; }
 
 std::vector<FacePtr> FontDb::faces() const {
     std::shared_lock lock(s_->faces_lock);
@@ -341,7 +339,7 @@ void FontDb::fonts_changed() {
         // keyed on the generation too.
         std::unique_lock lock(s_->ea_fallback_cache_lock);
         s_->ea_fallback_cache.entries.clear();
-        s_->ea_fallback_cache.char_count = 0;
+        s_->ea_fallback_cache.total_chars = 0;
     }
     s_->generation.fetch_add(1);
 }

@@ -135,7 +135,7 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
     bool cached = false;
     {
         std::shared_lock lock(s_->fallback_cache_lock);
-        if (s_->fallback_cache.face_count == n) {
+        if (s_->fallback_cache.generation == n) {
             if (auto it = s_->fallback_cache.entries.find({c, exclude}); it != s_->fallback_cache.entries.end()) {
                 base = it->second;
                 cached = true;
@@ -178,8 +178,8 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
                             continue;
                         bool fresh;
                         {
-                            std::lock_guard lock(s_->sys_fallback_lock);
-                            fresh = s_->sys_fallback.loaded_families.insert(std::string(fam)).second;
+                            std::lock_guard lock(s_->coverage_index_lock);
+                            fresh = s_->coverage_index.tried_families.insert(std::string(fam)).second;
                         }
                         if (!fresh) continue;
                         loaded = load_cataloged(fam);
@@ -192,9 +192,9 @@ FacePtr FontDb::fallback_styled(char32_t c, uint32_t exclude, bool bold, bool it
         if (face_count() == count) {
             std::unique_lock lock(s_->fallback_cache_lock);
             auto& cache = s_->fallback_cache;
-            if (cache.face_count != count || cache.entries.size() >= 20000) {
+            if (cache.generation != count || cache.entries.size() >= 20000) {
                 cache.entries.clear();
-                cache.face_count = count;
+                cache.generation = count;
             }
             cache.entries[{c, exclude}] = base;
         }
@@ -229,7 +229,7 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
     {
         std::shared_lock lock(s_->ea_fallback_cache_lock);
         const auto& cache = s_->ea_fallback_cache;
-        if (cache.face_count == n && cache.font_generation == gen && !cache.entries.empty())
+        if (cache.generation == n && cache.font_generation == gen && !cache.entries.empty())
             if (auto it = cache.entries.find(k); it != cache.entries.end()) return it->second;
     }
     FacePtr answer;
@@ -259,16 +259,16 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
     std::unique_lock lock(s_->ea_fallback_cache_lock);
     auto& cache = s_->ea_fallback_cache;
     constexpr size_t kMaxChars = 1'048'576;
-    if (cache.face_count != m || cache.font_generation != gen || cache.entries.size() > 4095 ||
-        cache.char_count > kMaxChars || key.size() > kMaxChars - cache.char_count) {
+    if (cache.generation != m || cache.font_generation != gen || cache.entries.size() > 4095 ||
+        cache.total_chars > kMaxChars || key.size() > kMaxChars - cache.total_chars) {
         cache.entries.clear();
-        cache.face_count = m;
+        cache.generation = m;
         cache.font_generation = gen;
-        cache.char_count = 0;
+        cache.total_chars = 0;
     }
-    cache.char_count = key.size() > std::numeric_limits<size_t>::max() - cache.char_count
-                           ? std::numeric_limits<size_t>::max()
-                           : cache.char_count + key.size();
+    cache.total_chars = key.size() > std::numeric_limits<size_t>::max() - cache.total_chars
+                            ? std::numeric_limits<size_t>::max()
+                            : cache.total_chars + key.size();
     cache.entries[std::move(k)] = answer;
     return answer;
 }
@@ -375,18 +375,17 @@ bool no_font_sought(char32_t c) {
            c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-}  // namespace
-
-void FontDb::indexed_fallback() {
-    auto& idx = s_->coverage_index;
-    uint32_t g = catalog_generation();
+// Brings system fallback's file index up to catalogue generation g, keeping what it knew of each
+// file still catalogued; the caller holds the index's lock.
+void rebuild_file_index(FontDb::State& s, uint32_t g) {
+    auto& idx = s.sys_fallback;
     if (idx.built_for == g) return;
     std::map<std::filesystem::path, IndexedFile> old;
     for (auto& f : idx.files) old.emplace(f.path, std::move(f));
     std::vector<std::filesystem::path> paths;
     {
-        std::shared_lock lock(s_->catalog_lock);
-        for (const auto& e : s_->catalog) paths.push_back(e.path);
+        std::shared_lock lock(s.catalog_lock);
+        for (const auto& e : s.catalog) paths.push_back(e.path);
     }
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
@@ -403,11 +402,13 @@ void FontDb::indexed_fallback() {
     idx.built_for = g;
 }
 
+}  // namespace
+
 bool FontDb::system_fallback(char32_t c) {
     if (no_font_sought(c)) return false;
     {
-        std::lock_guard lock(s_->sys_fallback_lock);
-        if (s_->sys_fallback.misses.count(c)) return false;
+        std::lock_guard lock(s_->coverage_index_lock);
+        if (s_->coverage_index.tried_chars.count(c)) return false;
     }
     ensure_catalog();
     std::vector<std::string> catalogued;
@@ -434,24 +435,24 @@ bool FontDb::system_fallback(char32_t c) {
                          [&](const std::string& x) { return ascii_iequal(x, name); }))
             continue;
         {
-            std::lock_guard lock(s_->sys_fallback_lock);
-            if (!s_->sys_fallback.loaded_families.insert(std::string(name)).second) continue;
+            std::lock_guard lock(s_->coverage_index_lock);
+            if (!s_->coverage_index.tried_families.insert(std::string(name)).second) continue;
         }
         load_cataloged(name);
         if (any_covers()) return true;
     }
     {
-        std::lock_guard lock(s_->coverage_index_lock);
-        indexed_fallback();
-        for (auto& file : s_->coverage_index.files) {
-            if (file.added) continue;
+        std::lock_guard lock(s_->sys_fallback_lock);
+        rebuild_file_index(*s_, catalog_generation());
+        for (auto& file : s_->sys_fallback.files) {
+            if (file.loaded) continue;
             std::optional<FontBytes> bytes;
             if (!file.coverage) {
                 bytes = read_fallback_file(file.path);
                 file.coverage = bytes ? file_coverage(bytes->bytes()) : Ranges{};
             }
             if (!ranges_cover(*file.coverage, c)) continue;
-            file.added = true;
+            file.loaded = true;
             if (!bytes) bytes = read_fallback_file(file.path);
             if (!bytes) continue;
             std::vector<FontBytes> files;
@@ -459,9 +460,9 @@ bool FontDb::system_fallback(char32_t c) {
             if (add_fonts(std::move(files)) > 0 && any_covers()) return true;
         }
     }
-    std::lock_guard lock(s_->sys_fallback_lock);
-    if (s_->sys_fallback.misses.size() >= 65536) s_->sys_fallback.misses.clear();
-    s_->sys_fallback.misses.insert(c);
+    std::lock_guard lock(s_->coverage_index_lock);
+    if (s_->coverage_index.tried_chars.size() >= 65536) s_->coverage_index.tried_chars.clear();
+    s_->coverage_index.tried_chars.insert(c);
     return false;
 }
 

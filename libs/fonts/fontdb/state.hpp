@@ -56,7 +56,7 @@ struct FallbackKeyHash {
 
 struct FallbackCache {
     std::unordered_map<FallbackKey, FacePtr, FallbackKeyHash> entries;
-    size_t face_count = 0;  // the number of loaded faces when the entries were started
+    size_t generation = 0;  // the number of loaded faces when the entries were started
 };
 
 struct EaKey {
@@ -78,8 +78,8 @@ struct EaKeyHash {
 };
 struct EaFallbackCache {
     std::unordered_map<EaKey, FacePtr, EaKeyHash> entries;
-    size_t face_count = 0;  // the number of loaded faces when the entries were started
-    size_t char_count = 0;  // key characters inserted since the map was last emptied; saturates
+    size_t generation = 0;   // the number of loaded faces when the entries were started
+    size_t total_chars = 0;  // key characters inserted since the map was last emptied; saturates
     // `FontDb::generation` when the entries were made: a removal and an addition of faces leave
     // their number as it was.
     uint64_t font_generation = 0;
@@ -90,18 +90,18 @@ struct IndexedFile {
     // The inclusive code-point ranges the file maps to glyphs other than 0; none until it was
     // first read for fallback.
     std::optional<std::vector<std::pair<uint32_t, uint32_t>>> coverage;
-    bool added = false;  // its faces were handed to the database once: never considered again
+    bool loaded = false;  // its faces were handed to the database once: never considered again
 };
 
 // What system fallback already tried: characters that no catalogued file covered (emptied when
 // it reaches 65,536) and the candidate families whose catalogued faces it loaded or tried to.
-struct SysFallback {
-    std::unordered_set<char32_t, CharHash> misses;
-    std::set<std::string> loaded_families;
+struct CoverageIndex {
+    std::unordered_set<char32_t, CharHash> tried_chars;
+    std::set<std::string> tried_families;
 };
 
 // The slow path's memory of which catalogued files cover which characters.
-struct CoverageIndex {
+struct SysFallback {
     std::vector<IndexedFile> files;     // sorted by path
     std::optional<uint32_t> built_for;  // the catalogue generation of `files`
 };
@@ -138,10 +138,10 @@ struct FontDb::State {
     std::atomic<uint64_t> generation{0};
     std::atomic<uint32_t> catalog_generation{0};
 
-    std::mutex sys_fallback_lock;
-    SysFallback sys_fallback;
     std::mutex coverage_index_lock;
     CoverageIndex coverage_index;
+    std::mutex sys_fallback_lock;
+    SysFallback sys_fallback;
     std::mutex fallback_lock;  // serialises the slow path of character fallback
 };
 

@@ -89,7 +89,7 @@ bool subtable_maps(sfnt::Bytes t) {
 // in the order the map lists them, and the mappings of each from the start; the walk ends at the
 // first such mapping.
 bool maps_characters(const FontFace& f) {
-    const auto* sh = f.shaper();
+    const auto* sh = f.shaper_data();
     if (!sh || !sh->cmap_usable) return false;
     const std::optional<sfnt::Bytes> cmap = sh->sf.table(sfnt::tag("cmap"));
     if (!cmap) return false;

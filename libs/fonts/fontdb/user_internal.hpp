@@ -1,6 +1,8 @@
 // The steps of the user-font registry that its files share.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -15,6 +17,11 @@ class FontFace;
 }
 
 namespace quirewell::fonts::user {
+
+inline constexpr uint64_t kMaxFileBytes = 52'428'800;      // 50 MiB
+inline constexpr uint64_t kMaxDecodedBytes = 134'217'728;  // 128 MiB
+inline constexpr size_t kMaxUserFonts = 1000;
+inline constexpr size_t kMaxFacesPerFile = 256;
 
 // Whether a path of the user font folder is loaded at start (regular .ttf/.otf/.ttc/.otc file).
 bool is_stored_font_path(const std::filesystem::path& path);

@@ -10,6 +10,7 @@
 
 #include "fixtures.hpp"
 #include "fonts/color.hpp"
+#include "fonts/face_internal.hpp"
 
 using namespace quirewell::fonts;
 using namespace quirewell::fonts::color;
@@ -316,7 +317,7 @@ TEST(Color, SbixStrikesAreChosenBySizeAndPlacedFromTheirBottom) {
                    {"sbix", sbix_table({{20, {{}, {0, 0, "png ", png20}, {0, 0, "dupe", {dupe_of_1, dupe_of_1 + 2}}}},
                                         {40, {{}, {2, -3, "png ", png40}, {}}}})}});
     ASSERT_TRUE(face);
-    ASSERT_EQ(face->glyph_count(), 3u);
+    ASSERT_EQ(face_glyph_count(*face), 3u);
 
     struct Case {
         uint32_t glyph;
@@ -360,7 +361,7 @@ TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
     ASSERT_TRUE(noto);
     const uint32_t in_sbix = noto->glyph_for(U'\U0001F601'), only_cbdt = noto->glyph_for(U'\U0001F600');
     ASSERT_NE(in_sbix, only_cbdt);
-    std::vector<SbixRecord> records(noto->glyph_count());
+    std::vector<SbixRecord> records(face_glyph_count(*noto));
     records[in_sbix] = {0, 0, "png ", png_header(64, 64)};
     tables["sbix"] = sbix_table({{64, records}});
     auto both = face_from(tables);

@@ -10,7 +10,9 @@
 
 #include "fixtures.hpp"
 #include "fonts/compiled.hpp"
+#include "fonts/face_internal.hpp"
 #include "fonts/fontdb.hpp"
+#include "fonts/name_table.hpp"
 
 using namespace quirewell::fonts;
 using namespace qwtest;
@@ -144,7 +146,7 @@ TEST(FontFace, CoverageGlyphsAdvancesOutlines) {
     EXPECT_NE(g, 0u);
     EXPECT_EQ(f.glyph_for(U'\u4E2D'), 0u);
     EXPECT_GT(f.advance(g), 300);
-    EXPECT_EQ(f.advance(f.glyph_count() + 5), f.units_per_em * 0.5);
+    EXPECT_EQ(f.advance(face_glyph_count(f) + 5), f.units_per_em * 0.5);
     auto chars = f.chars();
     ASSERT_FALSE(chars.empty());
     EXPECT_TRUE(std::is_sorted(chars.begin(), chars.end()));
@@ -333,6 +335,16 @@ TEST(FontFace, HandMadeFontsFallBackToDefaults) {
     EXPECT_TRUE(g10->has_layout_tables());
 }
 
+TEST(FontFace, DefaultInstanceTakesTheDeclaredWeightClassAsItIs) {
+    // Whatever the class says, and whatever the style name says: a class of 0 stays 0.
+    for (uint16_t cls : {0, 1, 250, 400, 950}) {
+        auto bytes = make_sfnt({{"head", head_table(1000)}, {"OS/2", os2_table(96, 800, 200, cls)}});
+        auto f = make_face(FontBytes::from_vector(bytes), 0, "T", "Bold", "T", {});
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->weight, float(cls)) << cls;
+    }
+}
+
 TEST(FaceRef, OneHandlePerFaceFromAnyThread) {
     auto db = empty_db();
     FacePtr f = db->faces()[4];
@@ -503,6 +515,29 @@ TEST(FontDb, FamilyLists) {
               (std::vector<std::string>{"BIZ UDMincho", "BIZ UDPGothic", "Noto Sans CJK SC", "Shippori Mincho"}));
     auto pairs = db->localized_names("ja");
     EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](auto& p) { return p.first == "BIZ UDMincho"; }));
+}
+
+// Names that differ only in ASCII case are one family, in the form met first (a loaded face's
+// before a catalogue entry's); a difference in a letter outside ASCII keeps both, side by side.
+TEST(FontDb, FamilyListFoldsAsciiCaseOnly) {
+    TempDir dir;
+    auto font = [](const std::u16string& family) {
+        return make_sfnt({{"head", head_table(1000)}, {"name", name_table({{1, family}, {2, u"Regular"}})}});
+    };
+    dir.write("a.ttf", font(u"SOURCE SANS 3"));
+    dir.write("b.ttf", font(u"\u00C9clair"));
+    dir.write("c.ttf", font(u"\u00E9clair"));
+    dir.write("d.ttf", font(u"JETBRAINS mono"));
+    auto db = FontDb::with_font_dirs({dir.path});
+    ASSERT_EQ(db->catalog().size(), 4u);
+    auto names = db->families();
+    auto at = [&](std::string_view n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Source Sans 3"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SOURCE SANS 3"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "JETBRAINS mono"), 0);
+    ASSERT_LT(at("\u00C9clair"), std::ssize(names));
+    ASSERT_LT(at("\u00E9clair"), std::ssize(names));
+    EXPECT_EQ(std::abs(at("\u00C9clair") - at("\u00E9clair")), 1);
 }
 
 // The catalogue gives a family's files only for its name as the files spell it, the family's or

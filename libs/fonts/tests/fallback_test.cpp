@@ -240,16 +240,16 @@ TEST(Fallback, SystemFallbackReadsTheCoverageFromTheFileItself) {
 // pointer, so a long run cannot wrap them; system fallback's memory of misses and loaded
 // families is apart from the index of catalogued files, which starts unbuilt with no file added.
 TEST(Fallback, TablesHoldTheirCountsAndStartUnbuilt) {
-    static_assert(std::is_same_v<decltype(FallbackCache::face_count), std::size_t>);
-    static_assert(std::is_same_v<decltype(EaFallbackCache::face_count), std::size_t>);
-    static_assert(std::is_same_v<decltype(EaFallbackCache::char_count), std::size_t>);
-    static_assert(std::is_same_v<decltype(SysFallback::misses)::key_type, char32_t>);
-    static_assert(std::is_same_v<decltype(SysFallback::loaded_families)::key_type, std::string>);
-    static_assert(std::is_same_v<decltype(CoverageIndex::built_for), std::optional<uint32_t>>);
-    const CoverageIndex index;
+    static_assert(std::is_same_v<decltype(FallbackCache::generation), std::size_t>);
+    static_assert(std::is_same_v<decltype(EaFallbackCache::generation), std::size_t>);
+    static_assert(std::is_same_v<decltype(EaFallbackCache::total_chars), std::size_t>);
+    static_assert(std::is_same_v<decltype(CoverageIndex::tried_chars)::key_type, char32_t>);
+    static_assert(std::is_same_v<decltype(CoverageIndex::tried_families)::key_type, std::string>);
+    static_assert(std::is_same_v<decltype(SysFallback::built_for), std::optional<uint32_t>>);
+    const SysFallback index;
     EXPECT_FALSE(index.built_for);
     EXPECT_TRUE(index.files.empty());
-    EXPECT_FALSE(IndexedFile{}.added);
+    EXPECT_FALSE(IndexedFile{}.loaded);
     EXPECT_FALSE(IndexedFile{}.coverage);
 }
 
