@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)path_bounds(face->glyph_outline(g));
         }
         if (face->has_color_glyphs())
-            for (uint32_t g = 0; g < std::min<uint32_t>(face_glyph_count(*face), 64); ++g) (void)face->color_glyph(g, 32);
+            for (uint32_t g = 0; g < std::min<uint32_t>(face_glyph_count(*face), 64); ++g)
+                (void)face->color_glyph(g, 32);
         (void)shape(*face, "office \u0645\u0631\u062D\u0628\u0627 \u0928\u092E\u0938\u094D\u0924\u0947", {}, same_char);
     }
     return 0;
