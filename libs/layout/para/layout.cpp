@@ -13,6 +13,7 @@
 #include "layout/para/bidi.hpp"
 #include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
+#include "layout/para/builder_internal.hpp"
 #include "layout/para/lines.hpp"
 #include "layout/para/proofing.hpp"
 #include "layout/para/proofing_internal.hpp"
