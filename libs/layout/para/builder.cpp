@@ -186,14 +186,8 @@ std::string lookup_family(std::span<const std::string> roman_fonts, std::string_
     return "Cambria";
 }
 
-// Remembering the faces of the paragraph's fonts saves 7 % of the time of laying out the
-// paragraphs of bench/layout_bench.cpp (9.7 against 9.05 ms).
 fontsvc::Resolved Builder::font_face(std::string_view font, bool bold, bool italic) {
-    for (const Face& m : faces_)
-        if (m.bold == bold && m.italic == italic && m.font == font) return m.resolved;
-    auto resolved = fontsvc::resolve(lookup_family(env.doc->settings.romanFonts, font), bold, italic);
-    if (faces_.size() < 16) faces_.push_back({std::string(font), bold, italic, resolved});
-    return resolved;
+    return fontsvc::resolve(lookup_family(env.doc->settings.romanFonts, font), bold, italic);
 }
 
 std::uint32_t Builder::style(const RcRef& rc, std::optional<FaceRef> face, bool small) {

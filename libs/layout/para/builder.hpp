@@ -110,16 +110,9 @@ public:
                                  const RcRef& rc, float min_width, float shift, int align);
 
 private:
-    // The face font selection gives a document font name (remembered for this paragraph).
+    // The face font selection gives a document font name.
     fontsvc::Resolved font_face(std::string_view font, bool bold, bool italic);
 
-    struct Face {
-        std::string font;
-        bool bold;
-        bool italic;
-        fontsvc::Resolved resolved;
-    };
-    std::vector<Face> faces_;
     fontsvc::ShapedText shaped_;  // the last segment's shaping, kept for its buffers
 };
 
