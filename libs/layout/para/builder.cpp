@@ -296,11 +296,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 c.cp != 0xAD)
                 need.push_back(c.cp);
         ea_fallback_used = ea_fallback_used || !need.empty();
-        // The stand-in for a missing Gothic (sans) face is a Gothic one: the first face with the
-        // characters is as often a Mincho (serif) one, which shows a sans-serif text as serif.
-        if (!need.empty())
-            ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic,
-                                                           fontsvc::gothic_design(r.fontEa ? *r.fontEa : r.font));
+        if (!need.empty()) ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic);
     }
     const bool directions = bidi && !bidi_levels.empty();
     auto dir_at = [&](std::size_t i) -> std::uint8_t {
