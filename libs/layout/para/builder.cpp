@@ -18,7 +18,7 @@
 #include "doc/text/code_ranges.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "doc/text/unicode.hpp"
-#include "layout/kinsoku/kinsoku.hpp"
+#include "layout/kinsoku/kinsoku_internal.hpp"
 #include "layout/para/chars.hpp"
 #include "layout/para/face_internal.hpp"
 
