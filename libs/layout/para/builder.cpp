@@ -296,7 +296,12 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 c.cp != 0xAD)
                 need.push_back(c.cp);
         ea_fallback_used = ea_fallback_used || !need.empty();
-        if (!need.empty()) ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic);
+        // The stand-in for a missing Gothic (sans) face is a Gothic one: the first face with the
+        // characters is as often a Mincho (serif) one, which shows a sans-serif text as serif
+        // in other metrics (foreignElementSplit.odt: 3 pages where the writer's count is 2).
+        if (!need.empty())
+            ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic,
+                                                           fontsvc::gothic_design(r.fontEa ? *r.fontEa : r.font));
     }
     const bool directions = bidi && !bidi_levels.empty();
     auto dir_at = [&](std::size_t i) -> std::uint8_t {

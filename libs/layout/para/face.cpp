@@ -131,10 +131,45 @@ std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool b
     return ref_of(fonts::FontDb::global().fallback_styled(c, lacking, bold, italic));
 }
 
+bool gothic_design(std::string_view family) {
+    const std::string lower = base::ascii_lower(family);
+    for (std::string_view word : {"gothic", "sans", "hei", "meiryo", "dotum", "gulim", "\u30B4\u30B7\u30C3\u30AF",
+                                  "\u9ED1", "\u9ED2", "\uACE0\uB515", "\uB3CB\uC6C0", "\uAD74\uB9BC"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
 std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
-                                               bool italic) {
+                                               bool italic, bool gothic) {
     if (measuring_face()) return std::nullopt;
-    return ref_of(fonts::FontDb::global().fallback_for_east_asian(chars, lacking, bold, italic));
+    auto& db = fonts::FontDb::global();
+    fonts::FacePtr found = db.fallback_for_east_asian(chars, lacking, bold, italic);
+    if (!gothic || !found || gothic_design(found->family)) return ref_of(found);
+    // A Gothic face name the machine lacks: the first loaded face of a Gothic design that has
+    // every character, in the asked style when that face has it too.
+    std::u32string set(chars.begin(), chars.end());
+    std::sort(set.begin(), set.end());
+    set.erase(std::unique(set.begin(), set.end()), set.end());
+    std::string key = "\3";
+    key += bold ? '\1' : '\0';
+    key += italic ? '\1' : '\0';
+    key += std::to_string(lacking);
+    for (char32_t c : set) base::utf8::append(key, c);
+    return remembered<std::optional<FaceRef>>(std::move(key), [&]() -> std::optional<FaceRef> {
+        auto covers_all = [&](const fonts::FacePtr& f) {
+            return f && f->id != lacking &&
+                   std::all_of(set.begin(), set.end(), [&](char32_t c) { return f->covers(c); });
+        };
+        for (const auto& f : db.faces()) {
+            if (!gothic_design(f->family) || !covers_all(f)) continue;
+            if (bold || italic) {
+                auto styled = db.find(f->family, bold && italic ? "Bold Italic" : bold ? "Bold" : "Italic");
+                if (covers_all(styled)) return ref_of(styled);
+            }
+            return ref_of(f);
+        }
+        return ref_of(found);
+    });
 }
 
 std::vector<ShapedGlyph> shape(const FaceRef& face, std::string_view text, std::span<const Feature> features,

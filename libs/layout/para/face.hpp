@@ -42,9 +42,10 @@ bool has_family(std::string_view name);
 // Whether font selection has a stand-in of the name's design class (a serif for Times New Roman).
 bool has_class_stand_in(std::string_view name);
 std::optional<FaceRef> fallback_styled(char32_t c, std::uint32_t lacking, bool bold, bool italic);
-// One face for a run of East Asian characters the run's face lacks.
+// One face for a run of East Asian characters the run's face lacks; with `gothic`, a face of a
+// Gothic (sans) design when one has them all.
 std::optional<FaceRef> fallback_for_east_asian(std::span<const char32_t> chars, std::uint32_t lacking, bool bold,
-                                               bool italic);
+                                               bool italic, bool gothic = false);
 
 struct Feature {
     char tag[4];

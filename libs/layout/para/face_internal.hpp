@@ -13,6 +13,10 @@ namespace quirewell::layout::fontsvc {
 // Whether the process measures with the built-in measuring face instead of the font database.
 bool measuring_face();
 
+// Whether a family name names a Gothic (sans) design of East Asian type: MS Gothic, Yu Gothic,
+// Meiryo, SimHei, Malgun Gothic, Noto Sans CJK and the like, also in their native names.
+bool gothic_design(std::string_view family);
+
 // `map` keys for `shape_words`: the same key must always stand for the same mapping.
 inline constexpr std::uint8_t kNoMap = 0, kUpperMap = 1, kUncachedMap = 0xFF;
 

@@ -169,6 +169,39 @@ TEST(RealFonts, FieldResultsInASecondFaceTakeItsLineHeight) {
     EXPECT_NEAR(field.lines[0].baseline, typed.lines[0].baseline, 0.01f);
 }
 
+// Japanese text in a missing Gothic face is drawn in a Gothic face of the machine, in a missing
+// Mincho face (or a face of no East Asian design) in the usual Mincho one.
+TEST(RealFonts, MissingGothicFacesFallBackToAGothicDesign) {
+    test::RealFonts fonts;
+    doc::Document d;
+    auto ideograph_family = [&](const char* font, bool east_asian_only) {
+        doc::props::CharProps cp;
+        cp.size = 11;
+        if (east_asian_only)
+            cp.font_ea = font;
+        else
+            cp.font = font;
+        auto pl = layout_para(doc::para::Paragraph::with_text("A\uFF08\uFF27\uFF28\uFF31\uFF09\u65E5\u672C", cp),
+                              test::env_of(d, 400));
+        EXPECT_GE(pl.clusters.size(), 2u);
+        const auto& st = pl.styles[pl.clusters.back().style];
+        const auto* face = static_cast<const fonts::FontFace*>(st.face.handle);
+        return face ? face->family : std::string("(none)");
+    };
+    for (const char* gothic :
+         {"MS Gothic", "MS PGothic", "\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF", "Yu Gothic", "Meiryo", "SimHei"}) {
+        EXPECT_TRUE(fontsvc::gothic_design(gothic)) << gothic;
+        std::string family = ideograph_family(gothic, false);
+        EXPECT_TRUE(fontsvc::gothic_design(family)) << gothic << " drawn in " << family;
+    }
+    EXPECT_TRUE(fontsvc::gothic_design(ideograph_family("MS Gothic", true)));
+    for (const char* other : {"MS Mincho", "Times New Roman", "Calibri"}) {
+        EXPECT_FALSE(fontsvc::gothic_design(other)) << other;
+        std::string family = ideograph_family(other, false);
+        EXPECT_FALSE(fontsvc::gothic_design(family)) << other << " drawn in " << family;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::layout::para
 
