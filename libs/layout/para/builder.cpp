@@ -522,7 +522,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     if (segs.capacity() > kKept) segs = {};
 }
 
-void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc) {
+void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc, bool own_face) {
     const std::size_t n0 = clusters.size();
     shape_with(text, start, rc, false);
     std::vector<Cluster> taken(clusters.begin() + static_cast<std::ptrdiff_t>(n0), clusters.end());
@@ -557,14 +557,22 @@ void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t
         sum += c.adv;
     }
     out.style = taken.front().style;
-    // Glyphs from other faces (fallback for characters the first face lacks) make the line as
-    // tall as they need: counted at 0, a field result or note mark in a taller face would reach
-    // into the line above.
-    for (std::uint32_t gs : glyph_styles)
-        if (gs < styles.size()) {
-            out.obj_h = std::max(out.obj_h, styles[gs].ascent);
-            out.obj_d = std::max(out.obj_d, styles[gs].descent);
-        }
+    if (own_face) {
+        // The cluster takes the line metrics of the run's own face; glyphs another face gives
+        // are drawn in it all the same.
+        out.style = style(rc, std::nullopt, false);
+        mixed =
+            std::any_of(glyph_styles.begin(), glyph_styles.end(), [&](std::uint32_t gs) { return gs != out.style; });
+    } else {
+        // Glyphs from other faces (fallback for characters the first face lacks) make the line
+        // as tall as they need: counted at 0, a field result or note mark in a taller face
+        // would reach into the line above.
+        for (std::uint32_t gs : glyph_styles)
+            if (gs < styles.size()) {
+                out.obj_h = std::max(out.obj_h, styles[gs].ascent);
+                out.obj_d = std::max(out.obj_d, styles[gs].descent);
+            }
+    }
     // Each glyph keeps the style it was shaped in where faces mix: a glyph id is a face's own,
     // and drawn in the first face a fallback face's glyph shows another character.
     if (!mixed) glyph_styles.clear();

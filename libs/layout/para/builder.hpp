@@ -100,8 +100,10 @@ public:
     std::uint32_t style(const RcRef& rc, std::optional<FaceRef> face, bool small);
     // Shapes text that has one set of properties into clusters covering offset + (0..len).
     void shape_with(std::string_view text, std::size_t offset, const RcRef& rc, bool bidi);
-    // Shapes a substitute text as one cluster over start..end.
-    void shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc);
+    // Shapes a substitute text as one cluster over start..end. With `own_face`, the cluster
+    // stands in the line as text of the run's own face would, whatever faces its glyphs take.
+    void shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc,
+                      bool own_face = false);
     // Shapes several texts stacked in one cluster over start..end (align 0 left, 1 centre,
     // other right); gives the cluster's index.
     std::size_t shape_overstruck(std::span<const std::string> texts, std::size_t start, std::size_t end,

@@ -231,12 +231,16 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         }
         // A legacy check box shows its box, at the size its data gives, and a drop-down the
         // entry chosen; a text box shows its result as any field does (a check box has no result
-        // text, so shown as a field it would vanish from the page, checked or not).
+        // text, so shown as a field it would vanish from the page, checked or not). The box is a
+        // control the height of its text: a face that lends it the glyph does not make its line
+        // taller (foreignElementSplit.odt: its boxes' face would push it to 3 pages against the
+        // writer's 2).
         if (!f->form.empty())
             if (auto data = doc::form::read(*f); data && data->kind != doc::form::FormKind::text) {
                 ResolvedChar r = *rc;
-                if (data->kind == doc::form::FormKind::checkBox && data->boxSize) r.size = r.sizeCs = *data->boxSize;
-                b.shape_atomic(doc::form::shown(*f, *data), start, start + 3, RcRef(std::move(r)));
+                const bool box = data->kind == doc::form::FormKind::checkBox;
+                if (box && data->boxSize) r.size = r.sizeCs = *data->boxSize;
+                b.shape_atomic(doc::form::shown(*f, *data), start, start + 3, RcRef(std::move(r)), box);
                 return;
             }
         if (auto ov = doc::eq::parse_overstrike(f->instr)) return overstrike(b, out, start, rc, *ov, f->instr);

@@ -271,8 +271,9 @@ TEST_F(BuilderFixture, LegacyFormFieldsShowTheirValue) {
 }
 
 // A legacy check box in a face without the box's glyph takes the glyph from a face that has it,
-// and its line is as tall as that face needs (at least as tall as the text alone), ticked or not.
-TEST_F(BuilderFixture, ACheckBoxTakesItsGlyphFromAFaceThatHasIt) {
+// yet stands in its line as a control the height of its text: the line is as tall as the text
+// alone, ticked or not.
+TEST_F(BuilderFixture, ACheckBoxKeepsTheLineHeightOfItsText) {
     test::RealFonts fonts;
     struct Case {
         const char* form;
@@ -293,13 +294,15 @@ TEST_F(BuilderFixture, ACheckBoxTakesItsGlyphFromAFaceThatHasIt) {
         const auto pl = layout_para(text, env);
         ASSERT_EQ(pl.lines.size(), 1u);
         ASSERT_EQ(plain.lines.size(), 1u);
-        EXPECT_GE(pl.lines[0].height, plain.lines[0].height - 0.01f);
+        EXPECT_FLOAT_EQ(pl.lines[0].height, plain.lines[0].height);
+        EXPECT_FLOAT_EQ(pl.lines[0].baseline, plain.lines[0].baseline);
+        // The box is drawn all the same, from the face that lends the glyph.
         const Cluster box = object_cluster(pl);
         ASSERT_EQ(box.g1, box.g0 + 1);
         EXPECT_NE(pl.glyphs[box.g0].gid, 0u);
         ASSERT_EQ(pl.extras().shown.size(), 1u);
-        EXPECT_NE(pl.styles[box.style].face.id, pl.styles[pl.clusters[0].style].face.id) << "the lending face";
-        EXPECT_GE(box.obj_h, pl.styles[box.style].ascent - 0.01f) << "the line makes room for that face";
+        ASSERT_EQ(pl.extras().shown[0].styles.size(), 1u);
+        EXPECT_NE(pl.styles[pl.extras().shown[0].styles[0]].face.id, pl.styles[box.style].face.id);
     }
 }
 

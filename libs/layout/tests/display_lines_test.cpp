@@ -788,23 +788,21 @@ TEST_F(DisplayLines, ACheckBoxIsDrawnInTheFaceThatHasItsBox) {
         auto p = doc::para::Paragraph::with_text("ab", cp);
         ASSERT_TRUE(p.insert_object(1, doc::para::obj::Field{"FORMCHECKBOX", "", false, false, form}, cp));
         auto out = draw(p);
-        const Glyphs* before = nullptr;
-        const Glyphs* after = nullptr;
+        const Glyphs* text = nullptr;
         const Glyphs* drawn = nullptr;
         for (const Glyphs* g : all<Glyphs>(out)) {
             if (g->text == box) drawn = g;
-            if (g->text == "a") before = g;
-            if (g->text == "b") after = g;
+            if (g->text == "ab") text = g;
         }
-        ASSERT_TRUE(before && after && drawn);
+        ASSERT_TRUE(text && drawn);
         ASSERT_EQ(drawn->glyphs.size(), 1u);
-        ASSERT_TRUE(drawn->face && before->face);
-        EXPECT_NE(drawn->face, before->face);
+        ASSERT_TRUE(drawn->face && text->face);
+        EXPECT_NE(drawn->face, text->face);
         EXPECT_NE(drawn->glyphs[0].id, 0u);
         EXPECT_EQ(drawn->glyphs[0].id, drawn->face->glyph_for(base::utf8::decode(box, 0).cp));
-        EXPECT_FLOAT_EQ(drawn->glyphs[0].y, before->glyphs[0].y);
-        EXPECT_GT(drawn->glyphs[0].x, before->glyphs[0].x);
-        EXPECT_LT(drawn->glyphs[0].x, after->glyphs[0].x);
+        EXPECT_FLOAT_EQ(drawn->glyphs[0].y, text->glyphs[0].y);
+        EXPECT_GT(drawn->glyphs[0].x, text->glyphs[0].x);
+        EXPECT_LT(drawn->glyphs[0].x, text->glyphs[1].x);
     }
 }
 
