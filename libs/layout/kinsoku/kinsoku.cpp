@@ -1,4 +1,5 @@
 #include "layout/kinsoku/kinsoku.hpp"
+#include "layout/kinsoku/kinsoku_internal.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,17 +1,12 @@
 #pragma once
 // East Asian line-start and line-end rules: the characters a line may not start with (closing
 // brackets, small punctuation, iteration marks) and may not end with (opening brackets,
-// currency signs), applied to a paragraph's list of break opportunities. Paragraph layout and
-// page layout share this one pair of sets.
+// currency signs), applied to a paragraph's list of break opportunities.
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
 namespace quirewell::layout::kinsoku {
-
-// East Asian in the sense of shaping (ideographs, kana, fullwidth forms …; not U+3000,
-// U+3099, U+309A or Hangul).
-bool is_east_asian(char32_t c);
 
 // Edits the break list (offsets before which a line may start) in place: with `kinsoku` on
 // removes the breaks the two sets forbid, with it off adds a break between any two East Asian

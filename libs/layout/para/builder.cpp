@@ -18,7 +18,7 @@
 #include "doc/text/code_ranges.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "doc/text/unicode.hpp"
-#include "layout/kinsoku/kinsoku.hpp"
+#include "layout/kinsoku/kinsoku_internal.hpp"
 #include "layout/para/chars.hpp"
 #include "layout/para/face_internal.hpp"
 
@@ -129,7 +129,7 @@ const std::uint64_t kStyleKeySeed = random_seed();
 
 }  // namespace
 
-std::size_t StyleKeyHash::operator()(std::uint64_t key) const noexcept {
+std::size_t Builder::KeyHash::operator()(std::uint64_t key) const noexcept {
     // The finaliser of SplitMix64 over the seeded key.
     std::uint64_t x = key ^ kStyleKeySeed;
     x = (x ^ x >> 30) * 0xBF58476D1CE4E5B9u;
@@ -180,31 +180,17 @@ std::string lookup_family(std::span<const std::string> roman_fonts, std::string_
     if (fontsvc::has_family(fontsvc::charset_base_family(name))) return std::string(name);
     // Font selection already shows a missing Times New Roman or Garamond in a serif of its own
     // class (metric-compatible where one is installed); only names it would hand to the sans
-    // list become Cambria.
+    // list become Cambria. Turned into Cambria, a Times New Roman document takes Cambria's
+    // wider metrics throughout (bug65649.docx: 209 pages where the writer's count is 180).
     if (fontsvc::has_class_stand_in(name)) return std::string(name);
     return "Cambria";
 }
 
 fontsvc::Resolved Builder::font_face(std::string_view font, bool bold, bool italic) {
-    for (const Face& m : faces_)
-        if (m.bold == bold && m.italic == italic && m.font == font) return m.resolved;
-    auto resolved = fontsvc::resolve(lookup_family(env.doc->settings.romanFonts, font), bold, italic);
-    if (faces_.size() < 16) faces_.push_back({std::string(font), bold, italic, resolved});
-    return resolved;
+    return fontsvc::resolve(lookup_family(env.doc->settings.romanFonts, font), bold, italic);
 }
 
 std::uint32_t Builder::style(const RcRef& rc, std::optional<FaceRef> face, bool small) {
-    // The same properties come back for every segment of a run: answer those from the last few.
-    const std::uint32_t face_id = face ? face->id : 0;
-    for (const Recent& m : recent_)
-        if (base::Shared<ResolvedChar>::ptr_eq(m.rc, rc) && m.face_id == face_id && m.small == small) return m.index;
-    std::uint32_t index = register_style(rc, face, small);
-    if (recent_.size() >= 8) recent_.erase(recent_.begin());
-    recent_.push_back({rc, face_id, small, index});
-    return index;
-}
-
-std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> face, bool small) {
     const ResolvedChar& r = *rc;
     auto resolved = font_face(r.font, r.bold, r.italic);
     FaceRef f = face ? *face : resolved.face;
@@ -311,7 +297,8 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
                 need.push_back(c.cp);
         ea_fallback_used = ea_fallback_used || !need.empty();
         // The stand-in for a missing Gothic (sans) face is a Gothic one: the first face with the
-        // characters is as often a Mincho (serif) one, which shows a sans-serif text as serif.
+        // characters is as often a Mincho (serif) one, which shows a sans-serif text as serif
+        // in other metrics (foreignElementSplit.odt: 3 pages where the writer's count is 2).
         if (!need.empty())
             ea_fallback = fontsvc::fallback_for_east_asian(need, base.face.id, r.bold, r.italic,
                                                            fontsvc::gothic_design(r.fontEa ? *r.fontEa : r.font));

@@ -53,9 +53,6 @@ struct ParaEnv {
 };
 
 using RcRef = base::Shared<doc::resolve::ResolvedChar>;
-// The resolved properties of a run as one record shared with the runs laid out lately that
-// resolve to equal ones (most runs of a document do).
-RcRef shared_char_props(doc::resolve::ResolvedChar rc);
 
 // The symbol-font state of a text shaped in a symbol font.
 struct SymbolRun {
@@ -72,13 +69,13 @@ void push_caps(const doc::resolve::ResolvedChar& rc, char32_t c, std::string& ou
 // The family to ask font selection for: a serif font the system lacks becomes "Cambria".
 std::string lookup_family(std::span<const std::string> roman_fonts, std::string_view name);
 
-// The hasher of the style keys: seeded at random once per process, so that which keys share a
-// bucket differs from one run to the next.
-struct StyleKeyHash {
-    std::size_t operator()(std::uint64_t key) const noexcept;
-};
-
 class Builder {
+    // The hasher of the style keys: seeded at random once per process, so that which keys share a
+    // bucket differs from one run to the next.
+    struct KeyHash {
+        std::size_t operator()(std::uint64_t key) const noexcept;
+    };
+
 public:
     explicit Builder(const ParaEnv& env) : env(env), eq_counter(env.eq_base) {}
 
@@ -89,12 +86,13 @@ public:
     std::vector<Shown> shown;
     const ParaEnv& env;
     // The registered styles by style key: (style index, small capitals), in the order added.
-    std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, bool>>, StyleKeyHash> style_index;
+    std::unordered_map<std::uint64_t, std::vector<std::pair<std::uint32_t, bool>>, KeyHash> style_index;
     // Some text took an East Asian fallback face, which depends on every character of the text
     // shaped with it.
     bool ea_fallback_used = false;
     // The running equation number: the one before the paragraph, advanced by every numbered row
-    // of its equations in turn.
+    // of its equations in turn; numbered from the base alone, two numbered equations of one
+    // paragraph would show the same number.
     std::uint32_t eq_counter = 0;
 
     // The index of the style for these properties in `face` (none: the face font selection
@@ -112,24 +110,9 @@ public:
                                  const RcRef& rc, float min_width, float shift, int align);
 
 private:
-    // The face font selection gives a document font name (remembered for this paragraph).
+    // The face font selection gives a document font name.
     fontsvc::Resolved font_face(std::string_view font, bool bold, bool italic);
-    std::uint32_t register_style(const RcRef& rc, std::optional<FaceRef> face, bool small);
 
-    struct Face {
-        std::string font;
-        bool bold;
-        bool italic;
-        fontsvc::Resolved resolved;
-    };
-    struct Recent {
-        RcRef rc;  // held, so that its address is not reused while remembered
-        std::uint32_t face_id;
-        bool small;
-        std::uint32_t index;
-    };
-    std::vector<Face> faces_;
-    std::vector<Recent> recent_;
     fontsvc::ShapedText shaped_;  // the last segment's shaping, kept for its buffers
 };
 

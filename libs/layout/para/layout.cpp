@@ -14,6 +14,7 @@
 #include "layout/para/bidi.hpp"
 #include "layout/para/big_buffer.hpp"
 #include "layout/para/breaks.hpp"
+#include "layout/para/builder_internal.hpp"
 #include "layout/para/lines.hpp"
 #include "layout/para/lines_internal.hpp"
 #include "layout/para/proofing.hpp"

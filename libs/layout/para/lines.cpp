@@ -172,7 +172,11 @@ private:
     void finish_line(std::size_t s, std::size_t e, LineEnd end);
     std::pair<float, float> metrics(std::size_t s, std::size_t e, bool first) const;
     void align(Line& line, std::vector<float>& xs, std::size_t s, std::size_t e, float hyph_w);
-    void reorder(Line& line, std::vector<float>& xs, float hyph_w);
+    void reorder_line(Line& line, std::vector<float>& xs, float hyph_w);
+    // The spaces a slightly overfull line may shrink, with their widths, and their sum.
+    std::pair<std::vector<std::pair<std::size_t, float>>, float> shrink_line_spaces(std::size_t s, std::size_t e,
+                                                                                    const std::vector<float>& xs,
+                                                                                    float x_end) const;
     void closing_line();
     // After a line ended by the break cluster k: when the break clears floating objects, the next
     // line goes below those on its sides that it would be beside.
@@ -576,12 +580,16 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
         } else if (c.kind == ClKind::Object && c.obj_h > 0) {
             // A raised or lowered run carries its picture with it: the object stands on the
             // shifted baseline, and what it reaches below the line's baseline counts as depth.
+            // Counted unshifted, a lowered picture (equation pictures are set so) would stand on
+            // the baseline instead of meeting the text's, or hang into the line below.
             O = mx(O, c.obj_h + st.shift);
             OD = mx(OD, -st.shift);
             a = st.ascent;
             d = st.descent;
         } else {
             a = mx(st.ascent + mx(st.shift, 0), c.obj_h + st.shift);
+            // Shown text drawn partly in a second face records that face's depth (see
+            // `shape_atomic`); counted at 0, its descenders would reach into the next line.
             d = mx(st.descent + mx(-st.shift, 0), c.obj_d - st.shift);
             if (c.kind != ClKind::Object) last_style = c.style, last_extent = extent;
         }
@@ -672,14 +680,13 @@ void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::
         move_label(sh);
     }
     if (!has_tab && compress_ && delta < 0 && std::isfinite(delta)) {
-        float S = 0;
-        for (std::size_t i = s; i < e; ++i)
-            if (cl(i).kind == ClKind::Space && xs[i - s] < x_end - 0.01f) S += cl(i).adv;
+        const auto [spaces, S] = shrink_line_spaces(s, e, xs, x_end);
         if (S > 0) {
             float r = std::min(0.2f, -delta / S), a = 0;
+            auto next = spaces.begin();
             for (std::size_t i = s; i < e; ++i) {
                 xs[i - s] -= a;
-                if (cl(i).kind == ClKind::Space && xs[i - s] + a < x_end - 0.01f) a += cl(i).adv * r;
+                if (next != spaces.end() && next->first == i) a += (next++)->second * r;
             }
             xs.back() -= a;
         }
@@ -707,7 +714,19 @@ void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::
     }
 }
 
-void LineBreaker::reorder(Line& line, std::vector<float>& line_xs, float hyph_w) {
+std::pair<std::vector<std::pair<std::size_t, float>>, float> LineBreaker::shrink_line_spaces(
+    std::size_t s, std::size_t e, const std::vector<float>& xs, float x_end) const {
+    std::vector<std::pair<std::size_t, float>> spaces;
+    float sum = 0;
+    for (std::size_t i = s; i < e; ++i)
+        if (cl(i).kind == ClKind::Space && xs[i - s] < x_end - 0.01f) {
+            spaces.emplace_back(i, cl(i).adv);
+            sum += cl(i).adv;
+        }
+    return {std::move(spaces), sum};
+}
+
+void LineBreaker::reorder_line(Line& line, std::vector<float>& line_xs, float hyph_w) {
     if (!rp_.bidi && pl_.extras().bidi_levels.empty()) return;
     if (rp_.bidi) {
         float l = line.left, r = line.right;
@@ -800,7 +819,7 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     line.rtl = rp_.bidi;
     align(line, xs, s, e, hw);
     if (first_line_ && !xs.empty()) drop_first_x_ = xs[0];
-    reorder(line, xs, hw);
+    reorder_line(line, xs, hw);
     line.xs = std::move(xs);  // kept whole until the clusters are final (`compact_lines`)
     pl_.lines.push_back(std::move(line));
     first_line_ = false;

@@ -233,7 +233,8 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
         // entry chosen; a text box shows its result as any field does (a check box has no result
         // text, so shown as a field it would vanish from the page, checked or not). The box is a
         // control the height of its text: a face that lends it the glyph does not make its line
-        // taller.
+        // taller (foreignElementSplit.odt: its boxes' face would push it to 3 pages against the
+        // writer's 2).
         if (!f->form.empty())
             if (auto data = doc::form::read(*f); data && data->kind != doc::form::FormKind::text) {
                 ResolvedChar r = *rc;

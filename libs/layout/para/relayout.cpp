@@ -15,6 +15,7 @@
 #include "layout/para/bidi.hpp"
 #include "layout/para/bidi_internal.hpp"
 #include "layout/para/breaks.hpp"
+#include "layout/para/builder_internal.hpp"
 #include "layout/para/face_internal.hpp"
 #include "layout/para/layout.hpp"
 #include "layout/para/layout_internal.hpp"
