@@ -297,21 +297,23 @@ std::expected<doc::Pos, CmdError> split_para_as(Session& s, const doc::Pos& at, 
             (*q)->touch();
         }
     }
-    if (s.doc.settings.trackChanges) {
-        uint32_t rev = new_revision(s, doc::RevisionKind::insert);
-        if (auto first = s.doc.para_mut(at.story, at.path)) {
-            // A new mark, even where the old one is marked deleted: it ends the inserted text.
-            (*first)->mark.mut().ins = rev;
-            (*first)->mark.mut().del.reset();
-            (*first)->touch();
-        }
-        if (auto second = s.doc.para_mut(next->story, next->path)) {
-            (*second)->mark.mut().ins = mark_ins;
-            (*second)->mark.mut().del = mark_del;
-            (*second)->touch();
-        }
-    }
+    if (s.doc.settings.trackChanges) mark_tracked_split(s, at, *next, mark_ins, mark_del);
     return *next;
+}
+
+void mark_tracked_split(Session& s, const doc::Pos& at, const doc::Pos& next, std::optional<uint32_t> ins,
+                        std::optional<uint32_t> del) {
+    const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
+    if (auto first = s.doc.para_mut(at.story, at.path)) {
+        (*first)->mark.mut().ins = rev;
+        (*first)->mark.mut().del.reset();
+        (*first)->touch();
+    }
+    if (auto second = s.doc.para_mut(next.story, next.path)) {
+        (*second)->mark.mut().ins = ins;
+        (*second)->mark.mut().del = del;
+        (*second)->touch();
+    }
 }
 
 std::expected<bool, CmdError> join_next_para(Session& s, doc::StoryRef story, const doc::Path& path) {

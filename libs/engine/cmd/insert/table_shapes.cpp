@@ -20,6 +20,7 @@
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
+#include "engine/cmd/text_edit_internal.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
@@ -72,19 +73,7 @@ CmdResult table(Session& s, const Json& args) {
         if (!next) return std::unexpected(CmdError::from(next.error()));
         // While changes are tracked the mark the split makes is an inserted one, as the rows are:
         // unmarked, rejecting the insertion would leave the paragraph broken in two.
-        if (s.doc.settings.trackChanges) {
-            const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
-            if (auto first = s.doc.para_mut(at.story, at.path)) {
-                (*first)->mark.mut().ins = rev;
-                (*first)->mark.mut().del.reset();
-                (*first)->touch();
-            }
-            if (auto second = s.doc.para_mut(next->story, next->path)) {
-                (*second)->mark.mut().ins = mark_ins;
-                (*second)->mark.mut().del = mark_del;
-                (*second)->touch();
-            }
-        }
+        if (s.doc.settings.trackChanges) mark_tracked_split(s, at, *next, mark_ins, mark_del);
         path = path.with_last(path.last() + 1);
     }
     if (s.doc.settings.trackChanges) {
