@@ -214,6 +214,22 @@ TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
     EXPECT_EQ(fails("design.pageBorders", json{{"sides", 3}}), "bad parameters: `sides` is an object");
 }
 
+// With the caret in a header, note or text box the caret's block counts that story's blocks, not
+// the body's: the borders go to the first section, never to whichever section holds the body
+// block of the same number.
+TEST_F(DesignCommands, PageBordersFromOutsideTheBodyGoToTheFirstSection) {
+    load("a\nb\nc");
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        (*p)->section = doc::section::SectionProps{};
+    }
+    const doc::Pos in_header{doc::StoryRef::Part(1), doc::Path::top(2), 0};
+    s.selection.anchor = s.selection.focus = in_header;
+    run("design.pageBorders", json{{"width", 2}});
+    EXPECT_TRUE(s.doc.sections()[0].second->pageBorders);
+    EXPECT_FALSE(s.doc.lastSection.pageBorders);
+}
+
 // Set as Default only tells that it did: the document, the undo history, the preferences and
 // the documents made afterwards stay as they were.
 TEST_F(DesignCommands, SetDefaultOnlyShowsItsMessage) {
