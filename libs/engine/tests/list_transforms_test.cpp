@@ -43,6 +43,9 @@ nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObj
 namespace quirewell::engine::cmd::lists::detail {
 std::vector<doc::numbering::Level> overlay(std::vector<doc::numbering::Level> levels, const nlohmann::json& given);
 }  // namespace quirewell::engine::cmd::lists::detail
+namespace quirewell::engine::cmd::para::detail {
+std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret);
+}  // namespace quirewell::engine::cmd::para::detail
 namespace quirewell::engine::cmd::citations::detail {
 std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace quirewell::engine::cmd::citations::detail
@@ -233,8 +236,8 @@ TEST(ListTransforms, NumberingGoesOnFromTheCaretParagraph) {
         {{3}, {{3}}},
         {{9}, {}},
     };
-    for (const Case& c : cases) EXPECT_EQ(para::from_caret(paths, c.caret), c.kept) << c.caret.text();
-    EXPECT_TRUE(para::from_caret({}, {0}).empty());
+    for (const Case& c : cases) EXPECT_EQ(para::detail::from_caret(paths, c.caret), c.kept) << c.caret.text();
+    EXPECT_TRUE(para::detail::from_caret({}, {0}).empty());
 }
 
 TEST(ListTransforms, InkIsMirroredThenTurnedAboutTheBoxCentre) {

@@ -18,6 +18,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/para/para_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/json_util.hpp"
 #include "engine/p_internal.hpp"

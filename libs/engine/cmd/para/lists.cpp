@@ -8,6 +8,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/para/para_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -54,6 +55,19 @@ CmdResult leave(Session& s) {
     });
 }
 
+}  // namespace
+
+namespace detail {
+
+// The paragraph paths that do not come before the caret paragraph's path (that one kept), in
+// their order: the paragraphs that restarting the numbering at the caret goes through.
+std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret) {
+    std::erase_if(paths, [&](const doc::Path& path) { return path < caret; });
+    return paths;
+}
+
+}  // namespace detail
+
 CmdResult list(Session& s, const Json& a, ListKind fallback) {
     ListKind kind = fallback;
     // Any kind text, even one not understood, asks for the label text to match as well.
@@ -87,8 +101,6 @@ CmdResult list(Session& s, const Json& a, ListKind fallback) {
     return number_selection(s, *id);
 }
 
-}  // namespace
-
 CmdResult number_selection(Session& s, std::uint32_t num) {
     return fmt(s, [&](ParaProps& p) {
         const std::uint8_t level = in_list(p) ? p.numbering->level : 0;
@@ -119,7 +131,7 @@ CmdResult restart_numbering(Session& s, const Json&) {
     const std::uint32_t old = p->props->numbering->num;
     auto fresh = s.doc.numbering.restart(old);
     if (!fresh) return std::unexpected(CmdError::plain("bad list"));
-    for (const auto& path : from_caret(s.doc.para_paths(focus.story), focus.path)) {
+    for (const auto& path : detail::from_caret(s.doc.para_paths(focus.story), focus.path)) {
         const auto* q = s.doc.para(focus.story, path);
         if (!q) continue;
         if (!q->props->numbering) {
@@ -133,11 +145,6 @@ CmdResult restart_numbering(Session& s, const Json&) {
         (*m)->touch();
     }
     return sel_result(s);
-}
-
-std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret) {
-    std::erase_if(paths, [&](const doc::Path& path) { return path < caret; });
-    return paths;
 }
 
 std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc::props::NumRef>& ref) {

@@ -12,6 +12,7 @@
 #include "doc/function_ref.hpp"
 #include "doc/model/position.hpp"
 #include "doc/props/para_props.hpp"
+#include "doc/styles/numbering.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "doc/text/collate.hpp"
@@ -77,13 +78,9 @@ CmdResult numbering(Session& s, const Json& a);
 CmdResult multilevel(Session& s, const Json& a);
 CmdResult list_level(Session& s, const Json& a);
 CmdResult restart_numbering(Session& s, const Json& a);
-// The paragraph paths that do not come before the caret paragraph's path (that one kept), in
-// their order: the paragraphs that restarting or setting the numbering at the caret goes through.
-std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret);
-// Numbers the selected paragraphs with the list: a paragraph already in a list of its own keeps
-// its level, others take level 0; the list indents become unset; a paragraph with no style or
-// "Normal" takes "ListParagraph". Gives the selection.
-CmdResult number_selection(Session& s, std::uint32_t num);
+// The handler the three list buttons share: takes the selection out of its list when it all is
+// in a list of the kind, else continues the list above, reuses a bullet list or starts a list.
+CmdResult list(Session& s, const Json& a, doc::numbering::ListKind fallback);
 // Which list buttons show as active for a paragraph's resolved list reference: bullets,
 // numbering, multilevel.
 std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc::props::NumRef>& ref);
