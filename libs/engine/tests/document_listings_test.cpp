@@ -23,6 +23,14 @@ namespace quirewell::engine::cmd::format::detail {
 bool tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
 }  // namespace quirewell::engine::cmd::format::detail
 
+namespace quirewell::engine::cmd::para::detail {
+struct SortEntry {
+    NaturalKey key;
+    doc::SharedBlock block;
+};
+SortEntry sort_entry(const doc::SharedBlock& block, const std::optional<std::string>& lang);
+}  // namespace quirewell::engine::cmd::para::detail
+
 using namespace quirewell;
 using namespace quirewell::engine;
 using namespace quirewell::engine::cmd;
@@ -191,7 +199,7 @@ TEST(FormattingResults, StylesAndTracking) {
 
 TEST(FormattingResults, SortEntries) {
     auto entry = [](const char* text) {
-        return para::sort_entry(doc::para_block(doc::para::Paragraph::with_text(text, {})), std::nullopt);
+        return para::detail::sort_entry(doc::para_block(doc::para::Paragraph::with_text(text, {})), std::nullopt);
     };
     EXPECT_EQ(entry(" 10 ").key.number, 10.0);
     EXPECT_EQ(entry("9").key.number, 9.0);
@@ -201,12 +209,12 @@ TEST(FormattingResults, SortEntries) {
     EXPECT_FALSE(entry("-3").key.number);
     EXPECT_FALSE(entry("apples").key.number);
     EXPECT_EQ(entry(" 10 ").key.key, doc::collate::sort_key(" 10 ", std::nullopt));  // untrimmed
-    auto table = para::sort_entry(doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 10))), std::nullopt);
+    auto table = para::detail::sort_entry(doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 10))), std::nullopt);
     EXPECT_FALSE(table.key.number);
     EXPECT_EQ(table.key.key, doc::collate::sort_key("", std::nullopt));
     // The entry shares the block rather than copying it.
     doc::SharedBlock b = doc::para_block(doc::para::Paragraph::with_text("x", {}));
-    EXPECT_EQ(&para::sort_entry(b, std::nullopt).block.get(), &b.get());
+    EXPECT_EQ(&para::detail::sort_entry(b, std::nullopt).block.get(), &b.get());
 }
 
 TEST(CanvasMembers, SizesOfMeasurableKinds) {

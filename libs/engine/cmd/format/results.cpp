@@ -35,12 +35,4 @@ nlohmann::json styles::style_entries(const doc::styles::StyleSheet& sheet) {
     return out;
 }
 
-para::SortEntry para::sort_entry(const doc::SharedBlock& block, const std::optional<std::string>& lang) {
-    std::string text;
-    if (const auto* p = block->para()) text = p->plain_text();
-    std::optional<std::string_view> tag;
-    if (lang) tag = *lang;
-    return SortEntry{natural_key(text, tag), block};
-}
-
 }  // namespace quirewell::engine::cmd

@@ -1,5 +1,5 @@
 #pragma once
-// Mapping steps of the formatting commands' results: font faces, style entries and sort entries.
+// Mapping steps of the formatting commands' results: font faces, and style entries.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,15 +25,5 @@ namespace styles {
 // [{"basedOn", "id", "kind", "name", "quick"}, …] in style-sheet order.
 nlohmann::json style_entries(const doc::styles::StyleSheet& sheet);
 }  // namespace styles
-
-namespace para {
-// The sort entry of a block: the natural key of its plain text (a table's text is empty), with
-// the block itself, shared so that sorted blocks go back without being copied.
-struct SortEntry {
-    NaturalKey key;
-    doc::SharedBlock block;
-};
-SortEntry sort_entry(const doc::SharedBlock& block, const std::optional<std::string>& lang);
-}  // namespace para
 
 }  // namespace quirewell::engine::cmd

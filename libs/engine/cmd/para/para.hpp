@@ -94,6 +94,8 @@ struct NaturalKey {
 NaturalKey natural_key(std::string_view text, std::optional<std::string_view> lang);
 std::strong_ordering natural_cmp(const NaturalKey& a, const NaturalKey& b);
 CmdResult sort(Session& s, const Json& a);
+// Moves the selected paragraphs one paragraph up or down, past their neighbour.
+CmdResult move_paras(Session& s, bool up);
 CmdResult move_up(Session& s, const Json& a);
 CmdResult move_down(Session& s, const Json& a);
 

@@ -12,7 +12,6 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/collate.hpp"
-#include "engine/cmd/format/results.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -30,6 +29,27 @@ bool same_list(const doc::Path& a, const doc::Path& b) {
 const doc::para::Paragraph* para_of(const doc::SharedBlock& b) { return b->para(); }
 
 }  // namespace
+
+namespace detail {
+
+// The sort entry of a block: the natural key of its plain text (a table's text is empty), with
+// the block itself, shared so that sorted blocks go back without being copied.
+struct SortEntry {
+    NaturalKey key;
+    doc::SharedBlock block;
+};
+
+SortEntry sort_entry(const doc::SharedBlock& block, const std::optional<std::string>& lang) {
+    std::string text;
+    if (const auto* p = block->para()) text = p->plain_text();
+    std::optional<std::string_view> tag;
+    if (lang) tag = *lang;
+    return SortEntry{natural_key(text, tag), block};
+}
+
+}  // namespace detail
+
+using detail::SortEntry;
 
 NaturalKey natural_key(std::string_view text, std::optional<std::string_view> lang) {
     NaturalKey k;
@@ -72,7 +92,7 @@ CmdResult sort(Session& s, const Json& a) {
         if (blocks[i]->is_table())
             return std::unexpected(CmdError::plain("sorting tables isn't supported here; use Table › Sort"));
     std::vector<SortEntry> entries;
-    for (std::size_t i = first; i <= last; ++i) entries.push_back(sort_entry(blocks[i], lang));
+    for (std::size_t i = first; i <= last; ++i) entries.push_back(detail::sort_entry(blocks[i], lang));
     std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& x, const SortEntry& y) {
         return descending ? natural_cmp(y.key, x.key) < 0 : natural_cmp(x.key, y.key) < 0;
     });
