@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "base/utf8.hpp"
 #include "doc/model/paragraph.hpp"
@@ -55,6 +56,13 @@ Rendered render_text_line(fonts::FaceRef ref, std::string_view text, float size,
     return to_rendered(px, w, h);
 }
 
+namespace detail {
+
+// The watermark's text shaped in `face` with no features, its glyphs left to right: right-to-left
+// runs in visual order, the paragraph's direction that of its first strong character (a Hebrew or
+// Arabic watermark in shaping order would be drawn back to front).
+std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text);
+
 std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text) {
     auto glyphs = fonts::shape(face, text, {}, fonts::same_char);
     // The paragraph takes the direction of its first strong character; the shaper gives each
@@ -78,11 +86,15 @@ std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, st
     return out;
 }
 
+}  // namespace detail
+
 void draw_watermark(Painter& painter, const doc::Watermark& wm, const layout::Page& page, const Affine& view,
                     const RenderOptions& options) {
+    // A face that has the text's characters: a family lacking them (an East Asian watermark in a
+    // substituted family) would draw empty glyphs and the watermark would be lost.
     auto face = fonts::word::resolve_covering(wm.font, wm.text);
     if (!face) return;
-    const auto glyphs = watermark_glyphs(*face, wm.text);
+    const auto glyphs = detail::watermark_glyphs(*face, wm.text);
     const double upm = std::max(face->units_per_em, 1.0);
     double N = 0;
     for (const auto& g : glyphs) N += g.x_advance;

@@ -2,7 +2,6 @@
 // Text the renderer lays out itself: one line of a face's name for the font menu, and the
 // document's text watermark across a page.
 #include <string_view>
-#include <vector>
 
 #include "doc/model/document.hpp"
 #include "fonts/face.hpp"
@@ -17,10 +16,6 @@ namespace quirewell::render {
 // that carries the pen past `width`. Sizes in points, `scale` pixels per point.
 Rendered render_text_line(fonts::FaceRef face, std::string_view text, float size, float width, float height,
                           float inset, float scale);
-
-// The watermark's text shaped in `face` with no features, its glyphs left to right: right-to-left
-// runs in visual order, the paragraph's direction that of its first strong character.
-std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text);
 
 // The watermark centred on the paper (page width less the markup column), half its width or
 // half its diagonal wide, at most 200 pt high; light (alpha 89/255) when it is semi-transparent,

@@ -12,9 +12,11 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
 #include "fonts/fontdb.hpp"
+#include "fonts/shape.hpp"
 #include "fonts/word.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/draw_internal.hpp"
@@ -44,6 +47,7 @@ namespace quirewell::render::detail {
 void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, int y1, const unsigned char* mask,
                     int mask_width, int mask_height, int mask_stride, int x, int y, std::uint32_t colour);
 void clear_media_caches();
+std::vector<fonts::ShapedGlyph> watermark_glyphs(const fonts::FontFace& face, std::string_view text);
 }  // namespace quirewell::render::detail
 
 namespace quirewell::render::pixel_memory::detail {
@@ -55,6 +59,7 @@ namespace {
 
 using detail::blend_coverage;
 using detail::clear_media_caches;
+using detail::watermark_glyphs;
 
 namespace ld = layout::display;
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -86,8 +91,14 @@ TEST(RenderOptionsTest, HoldTheSixMembersInOrder) {
 
 TEST(RenderOptionsTest, DarkModeColourMappings) {
     RenderOptions o;
-    EXPECT_EQ(o.ink({128, 128, 128}), (Rgb{128, 128, 128})) << "unchanged while dark is clear";
-    EXPECT_EQ(o.ink_text({0, 0, 0}, Rgb{255, 255, 255}), (Rgb{0, 0, 0}));
+    for (std::uint8_t floor : {std::uint8_t{51}, std::uint8_t{0}, std::uint8_t{200}}) {
+        o.floor = floor;
+        EXPECT_EQ(o.ink({128, 128, 128}), (Rgb{128, 128, 128})) << "unchanged while dark is clear";
+        EXPECT_EQ(o.ink_bg({255, 255, 255}), (Rgb{255, 255, 255})) << int(floor);
+        EXPECT_EQ(o.ink_text({0, 0, 0}, Rgb{255, 255, 255}), (Rgb{0, 0, 0})) << int(floor);
+        EXPECT_EQ(o.ink_text({20, 30, 40}, std::nullopt), (Rgb{20, 30, 40})) << int(floor);
+    }
+    o.floor = 51;
     o.dark = true;
     EXPECT_EQ(o.ink({255, 255, 255}), (Rgb{51, 51, 51}));
     EXPECT_EQ(o.ink({0, 0, 0}), (Rgb{255, 255, 255}));
