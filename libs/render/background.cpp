@@ -1,4 +1,5 @@
 #include "render/background.hpp"
+#include "render/render_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,4 @@ namespace quirewell::render {
 void blend_backgrounds(const layout::display::DrawList& commands, bool dark, std::uint8_t floor, float acc[3],
                        int depth, float x, float y);
 
-// The colour under (x, y) of a display list over a page colour (already mapped for dark mode):
-// the blending and rounding of `background_at` over a list already built, split out so that the bench can
-// check the near-lines list against the whole page's list colour for colour.
-Rgb background_of(const layout::display::DrawList& commands, Rgb page, const RenderOptions& options, float x, float y);
-
 }  // namespace quirewell::render

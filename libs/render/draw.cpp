@@ -25,6 +25,7 @@
 #include "render/color_glyph.hpp"
 #include "render/glyph_masks.hpp"
 #include "render/media.hpp"
+#include "render/render_internal.hpp"
 #include "render/shape_path.hpp"
 
 namespace quirewell::render {

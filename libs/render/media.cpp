@@ -1,4 +1,5 @@
 #include "render/media.hpp"
+#include "render/render_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -76,10 +76,6 @@ Vector build_vector(metafile::Picture picture);
 // it both decode, and the later one's entry replaces the earlier).
 PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t drawn_width = kFullSize,
                      std::uint32_t drawn_height = kFullSize);
-// Whether a pixmap fetched for the bytes serves drawing them over drawn_width × drawn_height
-// device pixels (an empty one, a failed decoding, serves any size).
-bool serves(const PixmapPtr& pixmap, std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
-            std::uint32_t drawn_height);
 // The prepared metafile of a buffer found under `name`; none (logged once) when unreadable.
 VectorPtr vector_for(std::string_view name, const base::Shared<std::vector<std::uint8_t>>& source);
 

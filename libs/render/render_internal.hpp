@@ -1,8 +1,13 @@
 #pragma once
 // Steps the page renderer shares with the library's other drawing: the clamp of pixmap sides and
-// the band driver that paints a rendering's rows on several threads. Internal to the library.
+// the band driver that paints a rendering's rows on several threads, the background blending over a
+// display list already built, and whether a fetched picture has the resolution a drawing needs. Internal to the library.
 #include <cstdint>
 #include <functional>
+
+#include "layout/display/draw.hpp"
+#include "render/media.hpp"
+#include "render/options.hpp"
 
 namespace quirewell::render {
 
@@ -16,5 +21,15 @@ std::uint32_t clamp_side(double pixels);
 // driver is the rasteriser's workers on this platform.
 void paint_in_bands(std::uint32_t height, unsigned workers,
                     const std::function<void(std::uint32_t y0, std::uint32_t y1)>& band);
+
+// The colour under (x, y) of a display list over a page colour (already mapped for dark mode):
+// the blending and rounding of `background_at` over a list already built, split out so that the bench can
+// check the near-lines list against the whole page's list colour for colour.
+Rgb background_of(const layout::display::DrawList& commands, Rgb page, const RenderOptions& options, float x, float y);
+
+// Whether a pixmap fetched for the bytes serves drawing them over drawn_width × drawn_height
+// device pixels (an empty one, a failed decoding, serves any size).
+bool serves(const PixmapPtr& pixmap, std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
+            std::uint32_t drawn_height);
 
 }  // namespace quirewell::render
