@@ -4,6 +4,9 @@
 // the clip areas items are drawn inside), which `Picture::place` fits into a target rectangle with
 // crop fractions. Text runs carry characters, font and advances; the caller draws them with its
 // own fonts. Parsing is pure and never partial: unreadable bytes give nothing.
+// Text records and clip areas are played, not passed over: without them the pictures other
+// programs write lose their words (the file-name labels of embedded objects, a chart's axis
+// titles) and a picture clipped to a shape shows outside it.
 //
 //   if (auto pic = metafile::parse(bytes))
 //       for (const auto& item : pic->place({x0, y0, x1, y1}, {0, 0, 0, 0})) draw(item);
