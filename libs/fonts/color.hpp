@@ -5,8 +5,9 @@
 //
 //   if (face->has_color_glyphs())
 //       if (auto d = face->color_glyph(glyph, pixels_per_em)) {
-//           if (auto* ops = std::get_if<std::vector<color::ColorOp>>(&d->form)) draw_ops(*ops);
-//           else draw_bitmap(std::get<color::PlacedBitmap>(d->form));   // Bgra is premultiplied
+//           if (auto* p = std::get_if<color::ColorForm::Painted>(&d->form)) draw_ops(p->ops);
+//           else if (auto* png = std::get_if<color::ColorForm::Png>(&d->form)) draw_png(*png);
+//           else draw_bgra(std::get<color::ColorForm::Bgra>(d->form));   // taken as premultiplied
 //       }
 //
 // Scale both by size / units_per_em; flip the op list's y axis when drawing. Any thread.
@@ -190,8 +191,32 @@ struct PlacedBitmap {
 
 std::optional<PlacedBitmap> bitmap_placement(const BitmapRecord& record, double units_per_em);
 
-struct ColorDrawing {
-    std::variant<std::vector<ColorOp>, PlacedBitmap> form;
+// Where a bitmap colour form lies: the rectangle its image covers (as `PlacedBitmap::rect`), its
+// size in pixels, and the vertical pixels per em of the strike it came from.
+struct ColorPlacement {
+    BitmapRect rect;
+    uint32_t width = 0, height = 0;
+    double ppem_y = 0;
+    friend bool operator==(const ColorPlacement&, const ColorPlacement&) = default;
+};
+
+// The colour form of one glyph: a PNG image, raw pixels (blue, green, red, alpha; exactly
+// width × height × 4 bytes), or the recorded paint operations in font units.
+struct ColorForm {
+    struct Png {
+        std::vector<uint8_t> bytes;
+        ColorPlacement placement;
+        friend bool operator==(const Png&, const Png&) = default;
+    };
+    struct Bgra {
+        std::vector<uint8_t> pixels;
+        ColorPlacement placement;
+        friend bool operator==(const Bgra&, const Bgra&) = default;
+    };
+    struct Painted {
+        std::vector<ColorOp> ops;
+    };
+    std::variant<Png, Bgra, Painted> form;
 };
 
 }  // namespace quirewell::fonts::color

@@ -520,7 +520,16 @@ double outline_bottom(const FontFace& face, uint32_t glyph) {
 
 // The bitmap of a glyph from the sbix strikes: the smallest strike of at least `size` pixels per
 // em that holds the glyph's PNG, else the largest that does; placed from its bottom-left corner.
-std::optional<PlacedBitmap> sbix_bitmap(const FontFace& face, uint32_t glyph, float size) {
+// The colour form of a strike bitmap: placed in font units, then PNG or BGRA by its data.
+std::optional<ColorForm> placed_form(const BitmapRecord& r, double units_per_em) {
+    auto p = bitmap_placement(r, units_per_em);
+    if (!p) return std::nullopt;
+    ColorPlacement at{p->rect, p->width, p->height, r.ppem_y};
+    if (p->image.kind == BitmapKind::Bgra) return ColorForm{ColorForm::Bgra{std::move(p->image.bytes), at}};
+    return ColorForm{ColorForm::Png{std::move(p->image.bytes), at}};
+}
+
+std::optional<ColorForm> sbix_bitmap(const FontFace& face, uint32_t glyph, float size) {
     auto t = face_table(face, "sbix");
     const double s = strike_size(size);
     const uint32_t glyphs = face_glyph_count(face);
@@ -550,11 +559,11 @@ std::optional<PlacedBitmap> sbix_bitmap(const FontFace& face, uint32_t glyph, fl
     r.inner_x = im->ox;
     r.inner_y = im->oy;
     r.bottom_left_origin = true;
-    return bitmap_placement(r, face.units_per_em);
+    return placed_form(r, face.units_per_em);
 }
 
 // The bitmap of a glyph from the CBDT or EBDT strikes, through FreeType.
-std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint32_t glyph, float size) {
+std::optional<ColorForm> strike_bitmap(const FontFace& face, FT_Face ft, uint32_t glyph, float size) {
     double s = strike_size(size);
     bool cbdt = face_table(face, "CBLC").size() >= 8 && face_table(face, "CBDT").size() >= 4;
     bool ebdt = face_table(face, "EBLC").size() >= 8 && face_table(face, "EBDT").size() >= 4;
@@ -592,37 +601,22 @@ std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint
             r.data.insert(r.data.end(), row, row + size_t(bm.width) * 4);
         }
     }
-    return bitmap_placement(r, face.units_per_em);
+    return placed_form(r, face.units_per_em);
 }
 
-std::optional<ColorDrawing> drawing_of(const FontFace& face, uint32_t glyph, float size) {
+std::optional<ColorForm> form_of(const FontFace& face, uint32_t glyph, float size) {
     auto font = sfnt::Font::open(face.data.bytes(), face.index);
     if (!font || face.data.size() > 0x7FFFFFFF || glyph >= face_glyph_count(face)) return std::nullopt;
-    std::optional<ColorDrawing> out;
-    if (auto ops = colr(face, glyph)) {
-        out.emplace();
-        out->form.emplace<0>(std::move(*ops));
-        return out;
-    }
+    if (auto ops = colr(face, glyph)) return ColorForm{ColorForm::Painted{std::move(*ops)}};
     // Only the first family of strikes the face has is asked: sbix, then CBDT, then EBDT.
-    if (face_table(face, "sbix").size() >= 8) {
-        if (auto bm = sbix_bitmap(face, glyph, size)) {
-            out.emplace();
-            out->form.emplace<1>(std::move(*bm));
-        }
-        return out;
-    }
+    if (face_table(face, "sbix").size() >= 8) return sbix_bitmap(face, glyph, size);
     FT_Library lib = library();
     if (!lib) return std::nullopt;
     FtFace ft;
     if (FT_New_Memory_Face(lib, face.data.data(), FT_Long(face.data.size()), FT_Long(face.index), &ft.face) != 0)
         return std::nullopt;
     if (glyph >= FT_UInt(ft.face->num_glyphs)) return std::nullopt;
-    if (auto bm = strike_bitmap(face, ft.face, glyph, size)) {
-        out.emplace();
-        out->form.emplace<1>(std::move(*bm));
-    }
-    return out;
+    return strike_bitmap(face, ft.face, glyph, size);
 }
 
 }  // namespace
@@ -631,8 +625,8 @@ std::optional<ColorDrawing> drawing_of(const FontFace& face, uint32_t glyph, flo
 
 namespace quirewell::fonts {
 
-std::optional<color::ColorDrawing> FontFace::color_glyph(uint32_t glyph, float size) const {
-    return color::drawing_of(*this, glyph, size);
+std::optional<color::ColorForm> FontFace::color_glyph(uint32_t glyph, float size) const {
+    return color::form_of(*this, glyph, size);
 }
 
 }  // namespace quirewell::fonts

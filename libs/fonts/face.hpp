@@ -28,7 +28,7 @@
 namespace quirewell::fonts {
 
 namespace color {
-struct ColorDrawing;
+struct ColorForm;
 }
 
 class FontFace;
@@ -75,7 +75,7 @@ public:
     bool has_color_glyphs() const;
     // The colour form of a glyph drawn at `size` pixels per em (fonts/color.hpp); none without
     // a usable one.
-    std::optional<color::ColorDrawing> color_glyph(uint32_t glyph, float size) const;
+    std::optional<color::ColorForm> color_glyph(uint32_t glyph, float size) const;
     // Unhinted outline in font units at the face's location, y pointing down.
     GlyphPath glyph_outline(uint32_t glyph) const;
 

@@ -20,7 +20,8 @@ namespace detail {
 // A bitmap glyph as a drawable: strike pixels kept premultiplied, a PNG decoded within the
 // record's size; none when the sizes are impossible or the picture does not decode. The bitmap
 // step of `build`: no font on the machine has BGRA strikes or a bad PNG header.
-std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& bitmap);
+std::optional<Drawable> from_bitmap(const fonts::color::ColorForm::Png& png);
+std::optional<Drawable> from_bitmap(const fonts::color::ColorForm::Bgra& bgra);
 struct CacheStats {
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
@@ -305,45 +306,46 @@ using detail::size_bucket;
 std::optional<Drawable> build(const fonts::FontFace& face, std::uint32_t glyph, std::uint32_t bucket) {
     auto d = face.color_glyph(glyph, float(bucket));
     if (!d) return std::nullopt;
-    if (auto* ops = std::get_if<std::vector<fonts::color::ColorOp>>(&d->form)) return Paint{std::move(*ops)};
-    return from_bitmap(std::get<fonts::color::PlacedBitmap>(d->form));
+    if (auto* p = std::get_if<fonts::color::ColorForm::Painted>(&d->form)) return Paint{std::move(p->ops)};
+    if (auto* png = std::get_if<fonts::color::ColorForm::Png>(&d->form)) return from_bitmap(*png);
+    return from_bitmap(std::get<fonts::color::ColorForm::Bgra>(d->form));
 }
 
-std::optional<Drawable> detail::from_bitmap(const fonts::color::PlacedBitmap& b) {
-    Bitmap out{nullptr, b.rect.left, b.rect.top, b.rect.right, b.rect.bottom};
-    const std::vector<std::uint8_t>& bytes = b.image.bytes;
-    if (b.image.kind == fonts::color::BitmapKind::Bgra) {
-        // Strike pixels are premultiplied already: channels are kept at or below alpha.
-        if (b.width < 1 || b.width > 65535 || b.height < 1 || b.height > 65535) return std::nullopt;
-        if (bytes.size() < std::size_t(b.width) * b.height * 4) return std::nullopt;
-        Pixmap p;
-        p.width = b.width;
-        p.height = b.height;
-        p.px.resize(std::size_t(b.width) * b.height);
-        for (std::size_t i = 0; i < p.px.size(); ++i) {
-            const std::uint8_t* s = &bytes[i * 4];
-            std::uint8_t a = s[3];
-            p.px[i] = std::uint32_t(a) << 24 | std::uint32_t(std::min(s[2], a)) << 16 |
-                      std::uint32_t(std::min(s[1], a)) << 8 | std::min(s[0], a);
-        }
-        out.pixmap = std::make_shared<const Pixmap>(std::move(p));
-        return out;
+std::optional<Drawable> detail::from_bitmap(const fonts::color::ColorForm::Bgra& b) {
+    const auto& at = b.placement;
+    // Strike pixels are premultiplied already: channels are kept at or below alpha.
+    if (at.width < 1 || at.width > 65535 || at.height < 1 || at.height > 65535) return std::nullopt;
+    if (b.pixels.size() < std::size_t(at.width) * at.height * 4) return std::nullopt;
+    Pixmap p;
+    p.width = at.width;
+    p.height = at.height;
+    p.px.resize(std::size_t(at.width) * at.height);
+    for (std::size_t i = 0; i < p.px.size(); ++i) {
+        const std::uint8_t* s = &b.pixels[i * 4];
+        std::uint8_t a = s[3];
+        p.px[i] = std::uint32_t(a) << 24 | std::uint32_t(std::min(s[2], a)) << 16 |
+                  std::uint32_t(std::min(s[1], a)) << 8 | std::min(s[0], a);
     }
-    if (b.image.kind != fonts::color::BitmapKind::Png) return std::nullopt;
-    if (b.width < 1 || b.width > 2048 || b.height < 1 || b.height > 2048) return std::nullopt;
-    auto info = picture::info(bytes);
-    if (!info || info->format != picture::Format::png || info->width < 1 || info->height < 1 || info->width > b.width ||
-        info->height > b.height)
+    return Bitmap{std::make_shared<const Pixmap>(std::move(p)), at.rect.left, at.rect.top, at.rect.right,
+                  at.rect.bottom};
+}
+
+std::optional<Drawable> detail::from_bitmap(const fonts::color::ColorForm::Png& b) {
+    const auto& at = b.placement;
+    if (at.width < 1 || at.width > 2048 || at.height < 1 || at.height > 2048) return std::nullopt;
+    auto info = picture::info(b.bytes);
+    if (!info || info->format != picture::Format::png || info->width < 1 || info->height < 1 ||
+        info->width > at.width || info->height > at.height)
         return std::nullopt;
     picture::Limits lim;
-    lim.max_side = std::max(b.width, b.height);
-    lim.max_bytes = std::uint64_t(b.width) * b.height * 8 + 65536;
-    auto img = picture::decode(bytes, lim);
-    if (!img || img->w > b.width || img->h > b.height) return std::nullopt;
+    lim.max_side = std::max(at.width, at.height);
+    lim.max_bytes = std::uint64_t(at.width) * at.height * 8 + 65536;
+    auto img = picture::decode(b.bytes, lim);
+    if (!img || img->w > at.width || img->h > at.height) return std::nullopt;
     auto p = premul_pixmap(img->w, img->h, img->px);
     if (!p) return std::nullopt;
-    out.pixmap = std::make_shared<const Pixmap>(std::move(*p));
-    return out;
+    return Bitmap{std::make_shared<const Pixmap>(std::move(*p)), at.rect.left, at.rect.top, at.rect.right,
+                  at.rect.bottom};
 }
 
 DrawablePtr drawable(fonts::FaceRef face, std::uint32_t glyph, bool cached, double pixel_size) {

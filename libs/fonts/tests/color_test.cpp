@@ -154,7 +154,7 @@ TEST(Color, ColrVersion0Layers) {
     EXPECT_EQ(pal[2], (Rgba{0, 0, 255, 255}));
     auto d = face->color_glyph(face->glyph_for(U'A'), 32);
     ASSERT_TRUE(d);
-    auto& ops = std::get<std::vector<ColorOp>>(d->form);
+    auto& ops = std::get<ColorForm::Painted>(d->form).ops;
     ASSERT_EQ(ops.size(), 6u);
     auto& clip = std::get<PushClip>(ops[0]);
     ASSERT_FALSE(clip.path.empty());
@@ -174,7 +174,7 @@ TEST(Color, ColrVersion1PaintGraph) {
     ASSERT_TRUE(face);
     auto d = face->color_glyph(face->glyph_for(U'f'), 32);
     ASSERT_TRUE(d);
-    auto& ops = std::get<std::vector<ColorOp>>(d->form);
+    auto& ops = std::get<ColorForm::Painted>(d->form).ops;
     // Layer 1: clip B, linear gradient with sorted stops; layer 2: rotate, clip C, solid at half alpha.
     ASSERT_GE(ops.size(), 7u);
     EXPECT_TRUE(std::holds_alternative<PushClip>(ops[0]));
@@ -202,12 +202,14 @@ TEST(Color, BitmapStrikesOfColourEmoji) {
     for (float size : {0.0f, -12.0f, INFINITY, NAN, 10000.0f, 20.0f}) {
         auto d = face->color_glyph(g, size);
         ASSERT_TRUE(d) << size;
-        auto& bm = std::get<PlacedBitmap>(d->form);
-        EXPECT_EQ(bm.image.kind, BitmapKind::Bgra);
-        EXPECT_EQ(bm.image.bytes.size(), size_t(bm.width) * bm.height * 4);
-        EXPECT_GT(bm.width, 100u);
-        EXPECT_LT(bm.rect.top, 0);
-        EXPECT_GT(bm.rect.right, bm.rect.left);
+        ASSERT_TRUE(std::holds_alternative<ColorForm::Bgra>(d->form)) << size;
+        const auto& bm = std::get<ColorForm::Bgra>(d->form);
+        const auto& at = bm.placement;
+        EXPECT_EQ(bm.pixels.size(), size_t(at.width) * at.height * 4);
+        EXPECT_GT(at.width, 100u);
+        EXPECT_EQ(at.ppem_y, 109) << "the font's one strike";
+        EXPECT_LT(at.rect.top, 0);
+        EXPECT_GT(at.rect.right, at.rect.left);
     }
     // A face without colour tables has no colour form.
     auto plain = face_of(kDejaVu / "DejaVuSans.ttf");
@@ -344,13 +346,15 @@ TEST(Color, SbixStrikesAreChosenBySizeAndPlacedFromTheirBottom) {
             continue;
         }
         ASSERT_TRUE(d) << c.glyph << " at " << c.size;
-        const auto& bm = std::get<PlacedBitmap>(d->form);
-        EXPECT_EQ(bm.image.kind, BitmapKind::Png);
-        EXPECT_EQ(bm.width, c.width) << c.glyph << " at " << c.size;
-        EXPECT_EQ(bm.image.bytes, c.width == 40 ? png40 : png20);
-        EXPECT_NEAR(bm.rect.left, c.left, 1e-6) << c.glyph << " at " << c.size;
-        EXPECT_NEAR(bm.rect.top, c.top, 1e-6) << c.glyph << " at " << c.size;
-        EXPECT_NEAR(bm.rect.right - bm.rect.left, 2048, 1e-6) << "one em wide at its strike's size";
+        ASSERT_TRUE(std::holds_alternative<ColorForm::Png>(d->form)) << c.glyph;
+        const auto& bm = std::get<ColorForm::Png>(d->form);
+        const auto& at = bm.placement;
+        EXPECT_EQ(at.width, c.width) << c.glyph << " at " << c.size;
+        EXPECT_EQ(at.ppem_y, c.width) << "each strike's images are one em wide";
+        EXPECT_EQ(bm.bytes, c.width == 40 ? png40 : png20);
+        EXPECT_NEAR(at.rect.left, c.left, 1e-6) << c.glyph << " at " << c.size;
+        EXPECT_NEAR(at.rect.top, c.top, 1e-6) << c.glyph << " at " << c.size;
+        EXPECT_NEAR(at.rect.right - at.rect.left, 2048, 1e-6) << "one em wide at its strike's size";
     }
 }
 
@@ -368,13 +372,13 @@ TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
     ASSERT_TRUE(both);
     auto from_sbix = both->color_glyph(in_sbix, 64);
     ASSERT_TRUE(from_sbix);
-    EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).image.kind, BitmapKind::Png);
-    EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).width, 64u);
+    ASSERT_TRUE(std::holds_alternative<ColorForm::Png>(from_sbix->form));
+    EXPECT_EQ(std::get<ColorForm::Png>(from_sbix->form).placement.width, 64u);
     EXPECT_FALSE(both->color_glyph(only_cbdt, 64));
     // The face answers for its own glyphs the same way.
     const auto asked_of_face = both->color_glyph(in_sbix, 64);
     ASSERT_TRUE(asked_of_face);
-    EXPECT_EQ(std::get<PlacedBitmap>(asked_of_face->form), std::get<PlacedBitmap>(from_sbix->form));
+    EXPECT_EQ(std::get<ColorForm::Png>(asked_of_face->form), std::get<ColorForm::Png>(from_sbix->form));
     EXPECT_FALSE(both->color_glyph(only_cbdt, 64));
     // Without the sbix table the CBDT strikes answer.
     ASSERT_TRUE(noto->color_glyph(only_cbdt, 64));
@@ -468,14 +472,14 @@ TEST(Color, VariableColrPaintsAtTheFaceLocation) {
         ASSERT_TRUE(face);
         auto one = face->color_glyph(1, 32);
         ASSERT_TRUE(one);
-        const auto& ops1 = std::get<std::vector<ColorOp>>(one->form);
+        const auto& ops1 = std::get<ColorForm::Painted>(one->form).ops;
         ASSERT_EQ(ops1.size(), 3u);
         EXPECT_EQ(std::get<PushTransform>(ops1[0]), (PushTransform{1, 0, 0, 1, k.dx, 0}));
         EXPECT_EQ(std::get<Fill>(ops1[1]).brush, Brush(Solid{Foreground{float(k.alpha)}}));
 
         auto two = face->color_glyph(2, 32);
         ASSERT_TRUE(two);
-        const auto& ops2 = std::get<std::vector<ColorOp>>(two->form);
+        const auto& ops2 = std::get<ColorForm::Painted>(two->form).ops;
         ASSERT_EQ(ops2.size(), 1u);
         const auto& lin = std::get<Linear>(std::get<Fill>(ops2[0]).brush);
         EXPECT_EQ(lin.p0, (PathPoint{k.x0, 0}));
@@ -487,7 +491,7 @@ TEST(Color, VariableColrPaintsAtTheFaceLocation) {
 
         auto three = face->color_glyph(3, 32);
         ASSERT_TRUE(three);
-        const auto& ops3 = std::get<std::vector<ColorOp>>(three->form);
+        const auto& ops3 = std::get<ColorForm::Painted>(three->form).ops;
         ASSERT_EQ(ops3.size(), 3u);
         const auto& box = std::get<PushClip>(ops3[0]).path;
         ASSERT_EQ(box.size(), 5u);
@@ -517,14 +521,14 @@ TEST(Color, LinearGradientRotationPointAndSweepAngles) {
 
     auto lin = face->color_glyph(1, 32);
     ASSERT_TRUE(lin);
-    const auto& l = std::get<Linear>(std::get<Fill>(std::get<std::vector<ColorOp>>(lin->form).at(0)).brush);
+    const auto& l = std::get<Linear>(std::get<Fill>(std::get<ColorForm::Painted>(lin->form).ops.at(0)).brush);
     EXPECT_EQ(l.p0, (PathPoint{0, 0}));
     EXPECT_NEAR(l.p1.x, 250, 1e-9);
     EXPECT_NEAR(l.p1.y, -250, 1e-9);
 
     auto sweep = face->color_glyph(2, 32);
     ASSERT_TRUE(sweep);
-    const auto& s = std::get<Sweep>(std::get<Fill>(std::get<std::vector<ColorOp>>(sweep->form).at(0)).brush);
+    const auto& s = std::get<Sweep>(std::get<Fill>(std::get<ColorForm::Painted>(sweep->form).ops.at(0)).brush);
     EXPECT_EQ(s.center, (PathPoint{10, 20}));
     EXPECT_EQ(s.start_angle, 0.0f);
     EXPECT_EQ(s.end_angle, 360.0f);

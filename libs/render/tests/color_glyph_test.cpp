@@ -17,7 +17,8 @@ namespace quirewell::render::color_glyph::detail {
 // A bitmap glyph as a drawable: strike pixels kept premultiplied, a PNG decoded within the
 // record's size; none when the sizes are impossible or the picture does not decode. The bitmap
 // step of `build`: no font on the machine has BGRA strikes or a bad PNG header.
-std::optional<Drawable> from_bitmap(const fonts::color::PlacedBitmap& bitmap);
+std::optional<Drawable> from_bitmap(const fonts::color::ColorForm::Png& png);
+std::optional<Drawable> from_bitmap(const fonts::color::ColorForm::Bgra& bgra);
 struct CacheStats {
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
@@ -51,7 +52,7 @@ TEST(ColourGlyphCache, SizeBuckets) {
 // Strike pixels stay premultiplied (no channel above alpha); a PNG larger than its record says
 // is refused before it is decoded.
 TEST(ColourGlyphCache, BitmapStrikes) {
-    fc::PlacedBitmap bgra{{fc::BitmapKind::Bgra, {10, 20, 200, 100}}, {0, -10, 10, 0}, 1, 1};
+    fc::ColorForm::Bgra bgra{{10, 20, 200, 100}, {{0, -10, 10, 0}, 1, 1, 10}};
     auto d = from_bitmap(bgra);
     ASSERT_TRUE(d);
     const auto& bm = std::get<Bitmap>(*d);
@@ -60,22 +61,22 @@ TEST(ColourGlyphCache, BitmapStrikes) {
     EXPECT_DOUBLE_EQ(bm.y0, -10);
 
     auto short_data = bgra;
-    short_data.width = 2;
+    short_data.placement.width = 2;
     EXPECT_FALSE(from_bitmap(short_data)) << "fewer bytes than width × height × 4";
     auto empty = bgra;
-    empty.width = 0;
+    empty.placement.width = 0;
     EXPECT_FALSE(from_bitmap(empty));
 
     Rendered big{PixelBytes(128 * 128 * 4, 200), 128, 128};
     auto png = big.to_png();
     ASSERT_FALSE(png.empty());
-    fc::PlacedBitmap strike{{fc::BitmapKind::Png, png}, {0, -64, 64, 0}, 64, 64};
+    fc::ColorForm::Png strike{png, {{0, -64, 64, 0}, 64, 64, 64}};
     EXPECT_FALSE(from_bitmap(strike)) << "the header says 128 × 128, the record 64 × 64";
-    strike.width = strike.height = 128;
+    strike.placement.width = strike.placement.height = 128;
     auto ok = from_bitmap(strike);
     ASSERT_TRUE(ok);
     EXPECT_EQ(std::get<Bitmap>(*ok).pixmap->width, 128u);
-    strike.width = strike.height = 4096;
+    strike.placement.width = strike.placement.height = 4096;
     EXPECT_FALSE(from_bitmap(strike)) << "a strike record over 2,048 a side";
 }
 
