@@ -69,7 +69,7 @@ TEST(MatchColumn, FirstMatchingColumnWins) {
 }
 
 TEST(MergeRules, ReportedForms) {
-    std::vector<FilterRule> rules{{"City", FilterOp::contains, "ber", false}, {"Age", FilterOp::greater, "30", true}};
+    std::vector<FilterRule> rules{{"City", "ber", false, FilterOp::contains}, {"Age", "30", true, FilterOp::greater}};
     EXPECT_EQ(rules_json(rules).dump(), R"([{"field":"City","join":"and","op":"contains","value":"ber"},)"
                                         R"({"field":"Age","join":"or","op":"greater","value":"30"}])");
     EXPECT_EQ(sort_json({{"Name", true}}).dump(), R"([{"descending":true,"field":"Name"}])");

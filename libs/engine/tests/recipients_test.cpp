@@ -69,16 +69,16 @@ TEST(RecipientFilter, RecordsThatPassAndTheirOrder) {
     };
     const Case cases[] = {
         {"no rules", {}, {}, {0, 1, 2, 3, 4, 5}},
-        {"text equal, trimmed and case-free", {{"city", Op::equal, "PARIS", false}}, {}, {0, 2}},
-        {"numbers before texts", {{"Amount", Op::greater, "100", false}}, {}, {0, 2, 3}},
+        {"text equal, trimmed and case-free", {{"city", "PARIS", false, Op::equal}}, {}, {0, 2}},
+        {"numbers before texts", {{"Amount", "100", false, Op::greater}}, {}, {0, 2, 3}},
         {"and binds tighter than or",
-         {{"City", Op::equal, "Lyon", false}, {"Amount", Op::less, "50", false}, {"Name", Op::equal, "Fay", true}},
+         {{"City", "Lyon", false, Op::equal}, {"Amount", "50", false, Op::less}, {"Name", "Fay", true, Op::equal}},
          {},
          {4, 5}},
-        {"contains nothing", {{"Name", Op::contains, "", false}}, {}, {0, 1, 2, 3, 4, 5}},
-        {"does not contain nothing", {{"Name", Op::notContains, "", false}}, {}, {}},
-        {"blank", {{"Amount", Op::blank, "", false}}, {}, {3}},
-        {"rule on a missing field is left out", {{"Zip", Op::equal, "1", false}}, {}, {0, 1, 2, 3, 4, 5}},
+        {"contains nothing", {{"Name", "", false, Op::contains}}, {}, {0, 1, 2, 3, 4, 5}},
+        {"does not contain nothing", {{"Name", "", false, Op::notContains}}, {}, {}},
+        {"blank", {{"Amount", "", false, Op::blank}}, {}, {3}},
+        {"rule on a missing field is left out", {{"Zip", "1", false, Op::equal}}, {}, {0, 1, 2, 3, 4, 5}},
         {"descending numbers then texts", {}, {{"Amount", true}}, {2, 3, 0, 1, 4, 5}},
         {"two keys", {}, {{"City", false}, {"Amount", false}}, {4, 1, 3, 0, 2, 5}},
     };
@@ -101,7 +101,7 @@ TEST(RecipientFilter, RulesAreReadFromTheArgumentObject) {
         {{{"rules",
            {{{"field", " city "}, {"op", "Not Equal"}, {"value", " Lyon "}},
             {{"field", "name"}, {"comparison", "contains"}, {"value", 5}, {"join", " Or "}}}}},
-         {{"City", Op::notEqual, " Lyon ", false}, {"Name", Op::contains, "5", true}}},
+         {{"City", " Lyon ", false, Op::notEqual}, {"Name", "5", true, Op::contains}}},
     };
     for (const Case& c : cases) {
         const auto rules = mm::parse_rules(fields, c.args);
@@ -260,7 +260,7 @@ TEST_F(Recipients, ApplyingTheFilterRefreshesTheMergeFields) {
     s.merge.sort = {{"Amount", false}};
     mm::apply_filter(s);
     EXPECT_EQ(para(0).plain_text(), "xCy");
-    s.merge.rules = {{"City", mm::FilterOp::equal, "Nowhere", false}};
+    s.merge.rules = {{"City", "Nowhere", false, mm::FilterOp::equal}};
     mm::apply_filter(s);
     EXPECT_FALSE(s.merge.preview);
     EXPECT_EQ(para(0).plain_text(), "x\u00ABName\u00BB");

@@ -74,7 +74,7 @@ RecipientFilter RecipientFilter::from_session(const engine::cmd::mailings::Merge
     for (std::size_t i = 0; i < merge.sort.size() && i < out.sort.size(); ++i)
         out.sort[i] = {merge.sort[i].field, merge.sort[i].descending};
     for (const mailings::FilterRule& rule : merge.rules)
-        out.rules.push_back({rule.field, rule.op, rule.value, rule.join});
+        out.rules.push_back({rule.field, rule.op, rule.value, rule.or_});
     out.open = !merge.rules.empty() || !merge.sort.empty();
     return out;
 }
@@ -82,7 +82,7 @@ RecipientFilter RecipientFilter::from_session(const engine::cmd::mailings::Merge
 std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> filter_rules(const RecipientFilter& form) {
     std::vector<mailings::FilterRule> out_rules;
     for (const FilterRow& r : form.rules)
-        if (!r.field.empty()) out_rules.push_back({r.field, r.op, r.value, r.or_});
+        if (!r.field.empty()) out_rules.push_back({r.field, r.value, r.or_, r.op});
     std::vector<mailings::SortKey> keys;
     for (const auto& [field, descending] : form.sort)
         if (!field.empty()) keys.push_back({field, descending});

@@ -167,8 +167,8 @@ TEST(RecipientFilter, ReadFromTheMergeStateAndSentAsArguments) {
     EXPECT_EQ(dialogs::offered_fields(merge.fields), (std::vector<std::string>{"City", "Name"}));
     EXPECT_FALSE(dialogs::RecipientFilter::from_session(merge).open);
     merge.sort.push_back({"Name", true});
-    merge.rules.push_back({"City", engine::cmd::mailings::FilterOp::notBlank, "x", false});
-    merge.rules.push_back({"Name", engine::cmd::mailings::FilterOp::contains, "An", true});
+    merge.rules.push_back({"City", "x", false, engine::cmd::mailings::FilterOp::notBlank});
+    merge.rules.push_back({"Name", "An", true, engine::cmd::mailings::FilterOp::contains});
     dialogs::RecipientFilter form = dialogs::RecipientFilter::from_session(merge);
     EXPECT_TRUE(form.open);
     ASSERT_EQ(form.rules.size(), 2u);

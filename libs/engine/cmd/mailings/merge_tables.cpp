@@ -158,7 +158,7 @@ std::expected<std::string, CmdError> known_field(const std::vector<std::string>&
 Json rules_json(const std::vector<FilterRule>& rules) {
     Json out = Json::array();
     for (const auto& r : rules)
-        out.push_back({{"field", r.field}, {"op", code(r.op)}, {"value", r.value}, {"join", r.join ? "or" : "and"}});
+        out.push_back({{"field", r.field}, {"op", code(r.op)}, {"value", r.value}, {"join", r.or_ ? "or" : "and"}});
     return out;
 }
 

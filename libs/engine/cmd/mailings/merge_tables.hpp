@@ -46,9 +46,9 @@ std::string_view code(FilterOp op);
 
 struct FilterRule {
     std::string field;
-    FilterOp op = FilterOp::equal;
     std::string value;
-    bool join = false;  // joined to the rule before it by Or (true) instead of And (ignored on the first rule)
+    bool or_ = false;  // joined to the rule before it by "or" instead of "and" (ignored on the first rule)
+    FilterOp op = FilterOp::equal;
     friend bool operator==(const FilterRule&, const FilterRule&) = default;
 };
 

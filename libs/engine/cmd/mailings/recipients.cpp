@@ -267,7 +267,7 @@ std::vector<std::size_t> select_records(const std::vector<std::string>& fields,
     for (const FilterRule& rule : rules) {
         const auto column = column_of(fields, rule.field);
         if (!column) continue;
-        if (groups.empty() || rule.join) groups.emplace_back();
+        if (groups.empty() || rule.or_) groups.emplace_back();
         groups.back().emplace_back(&rule, *column);
     }
     std::vector<std::size_t> out;
@@ -313,7 +313,7 @@ std::expected<std::vector<FilterRule>, CmdError> parse_rules(const std::vector<s
         }
         const auto v = element.find("value");
         auto field = QW_TRY(known_field(fields, element["field"].get_ref<const std::string&>()));
-        out.push_back({field, *op, v == element.end() ? std::string() : cell(*v), join_or});
+        out.push_back({field, v == element.end() ? std::string() : cell(*v), join_or, *op});
     }
     return out;
 }
