@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "metafile/bytes.hpp"
+#include "metafile/canvas_internal.hpp"
 #include "metafile/dib.hpp"
 #include "metafile/dib_internal.hpp"
 #include "metafile/text.hpp"

@@ -306,16 +306,17 @@ TEST(Canvas, MapModes) {
     m.mode = 7;
     m.window_ext = {100, 100};
     m.viewport_ext = {200, -50};
-    EXPECT_EQ(m.scale(), (Pt{0.5, -0.5}));
+    EXPECT_EQ(m.device(1, 1), (Pt{0.5, -0.5}));
     m.mode = 8;
-    EXPECT_EQ(m.scale(), (Pt{2, -0.5}));
+    EXPECT_EQ(m.device(1, 1), (Pt{2, -0.5}));
     m.window_ext = {0, 100};
-    EXPECT_EQ(m.scale().first, 1);
+    EXPECT_EQ(m.device(1, 1).first, 1);
 }
 
 TEST(Canvas, PathBracketAndFigures) {
     Canvas cv;
-    cv.begin_path();
+    cv.path.clear();
+    cv.in_path = true;
     const Pt pts[] = {{0, 0}, {5, 5}};
     cv.poly(pts, false, false, true);
     EXPECT_TRUE(cv.raws.empty());
@@ -324,7 +325,8 @@ TEST(Canvas, PathBracketAndFigures) {
     EXPECT_EQ(cv.raws.size(), 1u);
     EXPECT_TRUE(cv.path.empty());
     // A lone move draws nothing, filled or not.
-    cv.begin_path();
+    cv.path.clear();
+    cv.in_path = true;
     cv.move_to(3, 3);
     cv.paint_path(true, true);
     EXPECT_EQ(cv.raws.size(), 1u);
