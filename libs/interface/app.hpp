@@ -158,7 +158,7 @@ public:
     std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
     std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
     InputQueue scripted_input;
-    std::vector<keytips::Badge> keytip_badges;  // this frame's tab-level key-tip badges
+    std::vector<keytips::Badge> keytip_targets;  // this frame's tab-level key-tip badges
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::string window_title;
     std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
