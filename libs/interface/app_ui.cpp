@@ -356,7 +356,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         // a pass the toolkit lays out without showing it.
         if (app.keytip_phase == keytips::Phase::Tabs && ImGui::IsItemVisible() && !ImGui::GetCurrentWindow()->Hidden) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
-            if (code.starts_with(app.keytip_typed)) app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+            if (code.starts_with(app.keytip_typed))
+                app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
         if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
         widgets::Response response;
