@@ -1698,13 +1698,10 @@ void ZuvaApp::autosave_tick() {
     if (!session->autosave_enabled || autosave_block() || !session->dirty || !document_open()) return;
     // What the answer would discard is not written meanwhile.
     if (changes_in_question()) return;
-    const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
-    if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
     if (now - last_autosave_ms > 2500 && now - canvas.last_activity_ms > 1500) {
         last_autosave_ms = now;  // a failing save is tried again no sooner than 2.5 s later
         auto r = session->run("file.save", Json::object());
-        if (r) autosaved_edit = {session->document_generation, session->edit_generation};
         if (!r) {
             QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
             // The status line says it below, with what it means for AutoSave; the session's
@@ -1715,9 +1712,7 @@ void ZuvaApp::autosave_tick() {
                              {{"error", r.error().message()}}));
         }
     }
-    if (host && session->dirty && !autosave_block() &&
-        autosaved_edit != std::pair{session->document_generation, session->edit_generation})
-        host->request_repaint(1000);
+    if (host && session->dirty && !autosave_block()) host->request_repaint(1000);
 }
 
 std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {

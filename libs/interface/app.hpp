@@ -158,7 +158,7 @@ public:
     std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
     std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
     InputQueue scripted_input;
-    std::vector<keytips::Badge> keytip_badges;  // this frame's tab-level key-tip badges
+    std::vector<keytips::Badge> keytip_targets;  // this frame's tab-level key-tip badges
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::string window_title;
     std::optional<std::string> tab_before_equation;  // the tab to give back when equation editing ends
@@ -346,9 +346,6 @@ public:
     bool options_open = false;
     std::optional<ScreenRect> dialog_rect;  // the open dialog's window as last drawn
     double last_autosave_ms = 0;
-    // The document and edit that AutoSave last wrote: a file whose format leaves the document
-    // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
-    std::optional<std::pair<uint64_t, uint64_t>> autosaved_edit;
     std::vector<std::string> dropped_files;  // dropped on the window since the last frame
     // The prompt was opened by closing the window (or by a macro's close): the answer that lets
     // the close go on ends the program, whereas File › Close only closes the document and the

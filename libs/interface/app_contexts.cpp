@@ -81,7 +81,7 @@ void ZuvaApp::build_contexts() {
         .mini_controls = mini_controls,
         .keytip_phase = keytip_phase,
         .keytip_typed = keytip_typed,
-        .keytip_badges = keytip_badges,
+        .keytip_targets = keytip_targets,
         .menu_seen = menu_seen,
         .remembered_font_color = canvas.last_font_color,
         .remembered_shading = canvas.last_shading,

@@ -356,7 +356,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         // a pass the toolkit lays out without showing it.
         if (app.keytip_phase == keytips::Phase::Tabs && ImGui::IsItemVisible() && !ImGui::GetCurrentWindow()->Hidden) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
-            if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
+            if (code.starts_with(app.keytip_typed))
+                app.keytip_targets.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
         if (ImGui::IsItemHovered() && enabled) dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 24), col(t.hover), 4.0f);
         widgets::Response response;
@@ -563,7 +564,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (const std::string keys = widgets::shortcut_text(app, "tools.search"); !keys.empty())
             tip += " (" + keys + ")";
         bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
-        if (app.keytip_phase == keytips::Phase::Tabs) app.keytip_badges.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
+        if (app.keytip_phase == keytips::Phase::Tabs) app.keytip_targets.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);
         icons::paint(dl, icons::IconRect{p.x + 8, cy - 8, p.x + 8 + 16.0f, cy - 8 + 16.0f}, "search", t.text_muted,

@@ -141,13 +141,21 @@ std::expected<WindowGeometry, UiError> WindowGeometry::from_value(const Json& v)
     return g;
 }
 
-std::vector<engine::JsonBox> lenient_pens(const Json& value) {
+namespace {
+
+// The custom ink pens of a stored value: the elements that read as pens, at most 24.
+std::vector<engine::JsonBox> pens_of(const Json& value) {
     std::vector<engine::JsonBox> out;
     for (const auto& pen : engine::cmd::draw::lenient_pens(value))
         out.emplace_back(Json::parse(engine::cmd::draw::custom_pen_json(pen).dump()));
     return out;
 }
 
+}  // namespace
+
+namespace detail {
+
+// Reads one member of the record into `s`; unknown names are skipped.
 std::expected<void, UiError> read_member(UiState& s, std::string_view name, const Json& v) {
     auto str = [&](std::string& out) -> std::expected<void, UiError> {
         if (!v.is_string()) return bad(name, "a string");
@@ -248,7 +256,7 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     }
     if (name == "captionLabels") return list(s.captionLabels);
     if (name == "inkPens") {
-        s.inkPens = lenient_pens(v);
+        s.inkPens = pens_of(v);
         return {};
     }
     if (name == "initials") return str(s.initials);
@@ -267,6 +275,8 @@ std::expected<void, UiError> read_member(UiState& s, std::string_view name, cons
     if (name == "dictionary") return list(s.dictionary);
     return {};  // unknown members are skipped
 }
+
+}  // namespace detail
 
 UiState::UiState() = default;
 
@@ -334,7 +344,7 @@ std::string UiState::to_file_text() const { return serialize(FloatText::shortest
 std::expected<UiState, UiError> UiState::from_value(const Json& v) {
     if (!v.is_object()) return std::unexpected(std::string("expected an object"));
     UiState s;
-    for (const auto& [k, m] : v.items()) QW_TRY(read_member(s, k, m));
+    for (const auto& [k, m] : v.items()) QW_TRY(detail::read_member(s, k, m));
     return s;
 }
 

@@ -98,12 +98,6 @@ struct UiState {
     static std::optional<UiState> from_json(std::string_view text);
 };
 
-// Reads one member of the record into `state`; unknown names are skipped.
-std::expected<void, UiError> read_member(UiState& state, std::string_view name, const Json& value);
-
-// The custom ink pens of a stored value: the elements that read as pens, at most 24.
-std::vector<engine::JsonBox> lenient_pens(const Json& value);
-
 namespace options {
 
 // The settings of a stored value: the stored members laid over the defaults one at a time, a

@@ -16,32 +16,34 @@ double min_mag(double a, double b) {
     return std::min(a, b);
 }
 
-}  // namespace
-
-XForm XForm::then(const XForm& w) const {
-    return {m11 * w.m11 + m12 * w.m21, m11 * w.m12 + m12 * w.m22,      m21 * w.m11 + m22 * w.m21,
-            m21 * w.m12 + m22 * w.m22, dx * w.m11 + dy * w.m21 + w.dx, dx * w.m12 + dy * w.m22 + w.dy};
+// `a` applied first, then `b` (row vectors: the product a · b).
+XForm then(const XForm& a, const XForm& b) {
+    return {a.m11 * b.m11 + a.m12 * b.m21, a.m11 * b.m12 + a.m12 * b.m22,      a.m21 * b.m11 + a.m22 * b.m21,
+            a.m21 * b.m12 + a.m22 * b.m22, a.dx * b.m11 + a.dy * b.m21 + b.dx, a.dx * b.m12 + a.dy * b.m22 + b.dy};
 }
 
-Pt Mapping::scale() const {
-    if (mode == 1) return {1, 1};
-    if (mode >= 2 && mode <= 6) {
-        const double k = kMmPerUnit[mode - 2];
-        return {k * px_per_mm.first, -k * px_per_mm.second};
+// The device units per logical unit after the world transform, per axis.
+Pt scale(const Mapping& m) {
+    if (m.mode == 1) return {1, 1};
+    if (m.mode >= 2 && m.mode <= 6) {
+        const double k = kMmPerUnit[m.mode - 2];
+        return {k * m.px_per_mm.first, -k * m.px_per_mm.second};
     }
-    Pt g{window_ext.first == 0 ? 1 : viewport_ext.first / window_ext.first,
-         window_ext.second == 0 ? 1 : viewport_ext.second / window_ext.second};
-    if (mode == 7) {
-        const double m = min_mag(std::abs(g.first), std::abs(g.second));
-        g = {std::copysign(m, g.first), std::copysign(m, g.second)};
+    Pt g{m.window_ext.first == 0 ? 1 : m.viewport_ext.first / m.window_ext.first,
+         m.window_ext.second == 0 ? 1 : m.viewport_ext.second / m.window_ext.second};
+    if (m.mode == 7) {
+        const double k = min_mag(std::abs(g.first), std::abs(g.second));
+        g = {std::copysign(k, g.first), std::copysign(k, g.second)};
     }
     return g;
 }
 
+}  // namespace
+
 Pt Mapping::device(double x, double y) const {
     const double px = world.m11 * x + world.m21 * y + world.dx;
     const double py = world.m12 * x + world.m22 * y + world.dy;
-    const Pt g = scale();
+    const Pt g = scale(*this);
     return {viewport_org.first + (px - window_org.first) * g.first,
             viewport_org.second + (py - window_org.second) * g.second};
 }
@@ -56,7 +58,7 @@ Op Canvas::map_op(const Op& op) const {
 std::optional<Stroke> Canvas::stroke_pen() const {
     if ((pen.style & 0xF) == 5) return std::nullopt;
     if (pen.width == 0) return Stroke{pen.colour, 0};
-    const Pt g = mapping.scale();
+    const Pt g = scale(mapping);
     const XForm& w = mapping.world;
     const double det = std::sqrt(std::abs(w.m11 * w.m22 - w.m12 * w.m21));
     return Stroke{pen.colour, std::abs(pen.width) * (std::abs(g.first) + std::abs(g.second)) / 2 * det};
@@ -157,11 +159,6 @@ void Canvas::bezier_to(std::span<const Pt> points) {
 
 void Canvas::close_figure() {
     if (in_path && path.size() < kMaxPathOps) path.push_back(Op::close());
-}
-
-void Canvas::begin_path() {
-    path.clear();
-    in_path = true;
 }
 
 void Canvas::paint_path(bool fill, bool stroke) {
@@ -289,10 +286,10 @@ void Canvas::modify_world(const XForm& x, std::uint32_t mode) {
         mapping.world = {};
         break;
     case 2:
-        mapping.world = x.then(mapping.world);
+        mapping.world = then(x, mapping.world);
         break;
     case 3:
-        mapping.world = mapping.world.then(x);
+        mapping.world = then(mapping.world, x);
         break;
     case 4:
         mapping.world = x;
@@ -437,7 +434,7 @@ void Canvas::text(std::string utf8, Pt at, std::vector<double> dx, const std::op
     if (clip_box) clip_rect((*clip_box)[0], (*clip_box)[1], (*clip_box)[2], (*clip_box)[3], ClipMode::intersect);
     if (opaque_box) fill_rect_with((*opaque_box)[0], (*opaque_box)[1], (*opaque_box)[2], (*opaque_box)[3], back_colour);
     if (!utf8.empty() && !limit_hit) {
-        const Pt g = mapping.scale();
+        const Pt g = scale(mapping);
         const XForm& w = mapping.world;
         const double k = std::sqrt(std::abs(w.m11 * w.m22 - w.m12 * w.m21));
         RawText raw;

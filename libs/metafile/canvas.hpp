@@ -26,14 +26,10 @@ using geom::Pt;
 using Colour = std::uint32_t;
 constexpr Colour kOpaqueBlack = 0xFF000000;
 constexpr Colour kOpaqueWhite = 0xFFFFFFFF;
-// A colour reference of a file with its top byte replaced by 255.
-constexpr Colour opaque(std::uint32_t colorref) { return colorref | 0xFF000000u; }
 
 // An affine transform applied as x' = m11·x + m21·y + dx, y' = m12·x + m22·y + dy.
 struct XForm {
     double m11 = 1, m12 = 0, m21 = 0, m22 = 1, dx = 0, dy = 0;
-    // This transform applied first, then `b`.
-    XForm then(const XForm& b) const;
     friend bool operator==(const XForm&, const XForm&) = default;
 };
 
@@ -43,8 +39,6 @@ struct Mapping {
     Pt px_per_mm{96 / 25.4, 96 / 25.4};
     std::int32_t mode = 1;
 
-    // The device units per logical unit after the world transform, per axis.
-    Pt scale() const;
     Pt device(double x, double y) const;
 };
 
@@ -191,7 +185,6 @@ public:
     void shape(std::span<const Op> ops, bool fill, bool stroke);
     void close_figure();
     void paint_path(bool fill, bool stroke);
-    void begin_path();
 
     // At an explicit index (EMF) or, without one, at the lowest free index (WMF).
     void add_object(std::optional<std::uint32_t> index, Obj obj);

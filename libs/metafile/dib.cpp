@@ -70,21 +70,6 @@ std::optional<Header> Header::read(std::span<const std::uint8_t> b) {
     return hd;
 }
 
-std::optional<std::uint32_t> mean_colour(std::span<const std::uint8_t> header, std::span<const std::uint8_t> bits) {
-    auto hd = Header::read(header);
-    if (!hd || std::uint64_t(hd->width) * hd->height > kMaxPatternPixels) return std::nullopt;
-    auto decoded = decode_clip(header, bits, false, {}, {});
-    if (!decoded) return std::nullopt;
-    const auto& px = decoded->first.rgba;
-    const std::uint64_t n = px.size() / 4;
-    if (n == 0) return std::nullopt;
-    std::uint64_t sum[3] = {0, 0, 0};
-    for (std::size_t i = 0; i < px.size(); i += 4)
-        for (int c = 0; c < 3; ++c) sum[c] += px[i + std::size_t(c)];
-    auto mean = [&](int c) { return std::uint32_t((sum[c] + n / 2) / n); };
-    return mean(0) | mean(1) << 8 | mean(2) << 16;
-}
-
 std::optional<std::pair<Image, DstRect>> decode_clip(std::span<const std::uint8_t> header,
                                                      std::span<const std::uint8_t> bits, bool per_pixel_alpha,
                                                      SrcRect src, DstRect dst) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "metafile/bytes.hpp"
+#include "metafile/canvas_internal.hpp"
 #include "metafile/dib.hpp"
 #include "metafile/dib_internal.hpp"
 #include "metafile/text.hpp"
@@ -493,7 +494,8 @@ void play(Canvas& cv, std::uint32_t type, const Rec& r) {
         return;
     }
     case 59:
-        cv.begin_path();
+        cv.path.clear();
+        cv.in_path = true;
         return;
     case 60:
         cv.in_path = false;

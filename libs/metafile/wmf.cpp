@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "metafile/bytes.hpp"
+#include "metafile/canvas_internal.hpp"
 #include "metafile/dib.hpp"
 #include "metafile/dib_internal.hpp"
 #include "metafile/text.hpp"
@@ -37,40 +38,7 @@ std::int64_t to_i64(double v) {
     return static_cast<std::int64_t>(v);
 }
 
-void dib_blit(Canvas& cv, const Rec& r, std::size_t offset, std::uint32_t rop, dib::DstRect dst,
-              std::array<double, 4> src, bool from_top) {
-    if (offset >= r.len) return;
-    const auto packed = r.b.data().subspan(offset, r.len - offset);
-    auto hd = dib::Header::read(packed);
-    if (!hd) return;
-    const std::uint64_t table_end = std::uint64_t(hd->table) + 4ull * hd->colours;
-    if (table_end > packed.size()) return;
-    const auto header = packed.first(table_end);
-    const auto bits = packed.subspan(table_end);
-    dib::SrcRect s{to_i64(src[0]), to_i64(src[1]), to_i64(src[2]), to_i64(src[3]), from_top};
-    auto decoded = dib::decode_clip(header, bits, false, s, dst);
-    if (!decoded) return;
-    auto& [image, rect] = *decoded;
-    dib::prepare(image, dib::rop_flags(rop));
-    cv.bitmap(rect.x, rect.y, rect.w, rect.h, std::move(image));
-}
-
 bool is_fill_rop(std::uint32_t rop) { return rop == 0x00000042 || rop == 0x00F00021 || rop == 0x00FF0062; }
-
-// META_DIBCREATEPATTERNBRUSH: style at 6, colour usage at 8, a packed bitmap from 10. Its colours
-// are its own when the usage is DIB_RGB_COLORS (or the style BS_PATTERN, which implies it).
-Obj pattern_brush(const Rec& r) {
-    Obj none{Obj::Brush, {}, {5u, canvas::opaque(0)}, {}};
-    if (r.len < 10 || (r.u16(8) != 0 && r.u16(6) != 3)) return none;
-    const auto packed = r.b.data().subspan(10, r.len - 10);
-    auto hd = dib::Header::read(packed);
-    if (!hd) return none;
-    const std::uint64_t table_end = std::uint64_t(hd->table) + 4ull * hd->colours;
-    if (table_end > packed.size()) return none;
-    auto mean = dib::mean_colour(packed.first(table_end), packed.subspan(table_end));
-    if (!mean) return none;
-    return Obj{Obj::Brush, {}, {0u, canvas::opaque(*mean)}, {}};
-}
 
 // META_CREATEFONTINDIRECT: a LOGFONT from offset 6, its face name from 24.
 void create_font(Canvas& cv, const Rec& r) {
@@ -226,12 +194,10 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
     case 0x012C:
         cv.clip_path({}, false, canvas::ClipMode::reset);
         return;  // regions are not kept
-    // Pattern brushes are brushes: selecting one replaces the current brush instead of
-    // leaving the previous fill in force. A device-independent pattern in its own colours
-    // fills with their mean, as it looks from a distance; others fill nothing (as a hatch).
+    // Pattern brushes are brushes that fill nothing, as hatched ones: an object that only held
+    // its index would leave the solid brush before it in force, and a chart's patterned bars
+    // would paint over their labels in that colour.
     case 0x0142:
-        cv.add_object(std::nullopt, pattern_brush(r));
-        return;
     case 0x01F9:
         cv.add_object(std::nullopt, Obj{Obj::Brush, {}, {3u, canvas::opaque(0)}, {}});
         return;
@@ -296,7 +262,8 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
             if (is_fill_rop(rop))
                 cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
             else
-                dib_blit(cv, r, 22, rop, dst, {double(r.s16(12)), double(r.s16(10)), dst.w, dst.h}, true);
+                dib_blit(cv, r.b.data(), r.len, 22, rop, dst, {double(r.s16(12)), double(r.s16(10)), dst.w, dst.h},
+                         true);
         } else {
             cv.fill_rop(r.s16(22), r.s16(20), r.s16(18), r.s16(16), rop);
         }
@@ -310,7 +277,7 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
             if (is_fill_rop(rop))
                 cv.fill_rop(dst.x, dst.y, dst.w, dst.h, rop);
             else
-                dib_blit(cv, r, 26, rop, dst,
+                dib_blit(cv, r.b.data(), r.len, 26, rop, dst,
                          {double(r.s16(16)), double(r.s16(14)), double(r.s16(12)), double(r.s16(10))}, true);
         } else {
             cv.fill_rop(r.s16(26), r.s16(24), r.s16(22), r.s16(20), rop);
@@ -320,8 +287,8 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
     case 0x0F43: {
         const std::uint32_t rop = words >= 5 ? r.u32(6) : 0;
         const dib::DstRect dst{double(r.s16(26)), double(r.s16(24)), double(r.s16(22)), double(r.s16(20))};
-        dib_blit(cv, r, 28, rop, dst, {double(r.s16(18)), double(r.s16(16)), double(r.s16(14)), double(r.s16(12))},
-                 false);
+        dib_blit(cv, r.b.data(), r.len, 28, rop, dst,
+                 {double(r.s16(18)), double(r.s16(16)), double(r.s16(14)), double(r.s16(12))}, false);
         return;
     }
     default:
@@ -330,6 +297,25 @@ void play(Canvas& cv, std::uint16_t fn, std::uint32_t words, const Rec& r) {
 }
 
 }  // namespace
+
+void dib_blit(Canvas& cv, std::span<const std::uint8_t> record, std::size_t len, std::size_t offset, std::uint32_t rop,
+              dib::DstRect dst, std::array<double, 4> src, bool from_top) {
+    len = std::min(len, record.size());
+    if (offset >= len) return;
+    const auto packed = record.subspan(offset, len - offset);
+    auto hd = dib::Header::read(packed);
+    if (!hd) return;
+    const std::uint64_t table_end = std::uint64_t(hd->table) + 4ull * hd->colours;
+    if (table_end > packed.size()) return;
+    const auto header = packed.first(table_end);
+    const auto bits = packed.subspan(table_end);
+    dib::SrcRect s{to_i64(src[0]), to_i64(src[1]), to_i64(src[2]), to_i64(src[3]), from_top};
+    auto decoded = dib::decode_clip(header, bits, false, s, dst);
+    if (!decoded) return;
+    auto& [image, rect] = *decoded;
+    dib::prepare(image, dib::rop_flags(rop));
+    cv.bitmap(rect.x, rect.y, rect.w, rect.h, std::move(image));
+}
 
 std::optional<canvas::Parsed> parse(std::span<const std::uint8_t> data) {
     const Bytes b(data);

@@ -1,4 +1,5 @@
 #include "engine/settings/prefs.hpp"
+#include "engine/settings/prefs_internal.hpp"
 
 #include <algorithm>
 #include <set>
@@ -451,8 +452,14 @@ std::expected<session::Prefs, CmdError> session::Prefs::from_value(const Json& v
     return p;
 }
 
-std::expected<session::Prefs, CmdError> session::Prefs::from_text(std::string_view text) {
-    return from_value(QW_TRY(parse_checked(text)));
+namespace detail {
+
+// The preferences of a JSON text; also fails with "duplicate field `name`" when a member is given
+// twice (what the settings' own reader cannot see, as its values hold each name once).
+std::expected<session::Prefs, CmdError> prefs_from_text(std::string_view text) {
+    return session::Prefs::from_value(QW_TRY(parse_checked(text)));
 }
+
+}  // namespace detail
 
 }  // namespace quirewell::engine

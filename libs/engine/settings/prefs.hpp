@@ -32,9 +32,6 @@ using layout::display::FormattingMarks;
 using layout::display::InsertMark;
 using layout::display::MarkupOptions;
 
-// The formatting marks' JSON form in the preferences: every member in record order.
-OrderedJson marks_json(const FormattingMarks& m);
-
 namespace session {
 
 struct Prefs {
@@ -60,8 +57,6 @@ struct Prefs {
     // Reads the object form: absent members take their defaults, unknown ones are ignored, a
     // value of the wrong type fails.
     static std::expected<Prefs, CmdError> from_value(const Json& v);
-    // Reads JSON text; also fails with "duplicate field `name`" when a member is given twice.
-    static std::expected<Prefs, CmdError> from_text(std::string_view text);
     friend bool operator==(const Prefs&, const Prefs&) = default;
 };
 

@@ -14,12 +14,15 @@
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "engine/settings/prefs_internal.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
 // The markup options' form in the preferences file, which a saved file shows only among the rest.
 namespace quirewell::engine::detail {
 OrderedJson markup_json(const MarkupOptions& m);
+// The preferences of a JSON text, duplicate members refused.
+std::expected<session::Prefs, CmdError> prefs_from_text(std::string_view text);
 }  // namespace quirewell::engine::detail
 
 using namespace quirewell;
@@ -646,7 +649,7 @@ TEST(Prefs, RevisionColoursComeAsAByteTriple) {
     };
     for (const Case& c : cases) {
         const std::string text = std::string(R"({"markup": {"changedLinesColor": )") + c.value + "}}";
-        auto p = session::Prefs::from_text(text);
+        auto p = detail::prefs_from_text(text);
         if (c.colour) {
             ASSERT_TRUE(p) << c.value << ": " << p.error().message();
             EXPECT_EQ(p->markup.changedLinesColor, c.colour) << c.value;
@@ -656,13 +659,13 @@ TEST(Prefs, RevisionColoursComeAsAByteTriple) {
         }
     }
     // Null leaves the colour unset (the marks then take their automatic colour).
-    auto none = session::Prefs::from_text(R"({"markup": {"insertColor": null}})");
+    auto none = detail::prefs_from_text(R"({"markup": {"insertColor": null}})");
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->markup.insertColor);
 }
 
 TEST(Prefs, ReadingAndWriting) {
-    auto p = session::Prefs::from_text(R"({"overtype": true, "region": "pl-PL", "unknown": [1],
+    auto p = detail::prefs_from_text(R"({"overtype": true, "region": "pl-PL", "unknown": [1],
                                   "markup": {"comments": false, "deleteMark": "hidden", "insertColor": [1, 2, 3]},
                                   "autocorrect": {"dashes": false}})");
     ASSERT_TRUE(p) << p.error().message();
@@ -675,15 +678,14 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_TRUE(p->autocorrect.smartQuotes);
     EXPECT_TRUE(p->countNotes);
     // Every colour member reads the byte triple or null; a hex text fails the whole read.
-    auto triples = session::Prefs::from_text(R"({"markup": {"insertColor": [161, 178, 195], "deleteColor": [10, 11, 12],
+    auto triples = detail::prefs_from_text(R"({"markup": {"insertColor": [161, 178, 195], "deleteColor": [10, 11, 12],
                                                    "changedLinesColor": null}})");
     ASSERT_TRUE(triples) << triples.error().message();
     EXPECT_EQ(triples->markup.insertColor, (doc::props::Rgb{0xA1, 0xB2, 0xC3}));
     EXPECT_EQ(triples->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
     EXPECT_FALSE(triples->markup.changedLinesColor);
     for (const char* member : {"insertColor", "deleteColor", "changedLinesColor"})
-        EXPECT_FALSE(session::Prefs::from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})"))
-            << member;
+        EXPECT_FALSE(detail::prefs_from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})")) << member;
 
     struct Bad {
         const char* text;
@@ -728,23 +730,23 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"markup": {"deleteColor": [1, 2]}})", "invalid length 2 for field `deleteColor`: expected `[r, g, b]`"},
     };
     for (const auto& b : bad) {
-        auto r = session::Prefs::from_text(b.text);
+        auto r = detail::prefs_from_text(b.text);
         ASSERT_FALSE(r) << b.text;
         EXPECT_EQ(r.error().message(), b.error);
     }
     // A broken AutoCorrect record falls back to the defaults without failing the preferences.
-    auto lenient = session::Prefs::from_text(R"({"autocorrect": {"dashes": "no"}, "overtype": true})");
+    auto lenient = detail::prefs_from_text(R"({"autocorrect": {"dashes": "no"}, "overtype": true})");
     ASSERT_TRUE(lenient);
     EXPECT_EQ(lenient->autocorrect, cmd::tools::AutoCorrectPrefs{});
 
     // A unit also comes as an object whose one member names it and holds null.
-    auto unit_object = session::Prefs::from_text(R"({"measurementUnits": {"points": null}})");
+    auto unit_object = detail::prefs_from_text(R"({"measurementUnits": {"points": null}})");
     ASSERT_TRUE(unit_object) << unit_object.error().message();
     EXPECT_EQ(unit_object->measurementUnits, geom::Unit(geom::Unit::points));
 
     // The display records also come as arrays of their members in order, the rest defaulted.
     auto arrays =
-        session::Prefs::from_text(R"({"marks": [true, false, true], "markup": [false, true, true, true, "revisions",
+        detail::prefs_from_text(R"({"marks": [true, false, true], "markup": [false, true, true, true, "revisions",
                                        {"selected": null}, "doubleUnderline", [9, 8, 7]]})");
     ASSERT_TRUE(arrays) << arrays.error().message();
     EXPECT_EQ(arrays->marks, (FormattingMarks{true, false, true, false}));
@@ -759,7 +761,7 @@ TEST(Prefs, ReadingAndWriting) {
     // The preferences themselves, and the AutoCorrect record, come as arrays too: three members
     // set the first three, seventeen are too many; an AutoCorrect array that does not read is
     // the default record.
-    auto short_array = session::Prefs::from_text(R"([false, {"comments": false}, true])");
+    auto short_array = detail::prefs_from_text(R"([false, {"comments": false}, true])");
     ASSERT_TRUE(short_array) << short_array.error().message();
     EXPECT_FALSE(short_array->countNotes);
     EXPECT_FALSE(short_array->markup.comments);
@@ -776,7 +778,7 @@ TEST(Prefs, ReadingAndWriting) {
     as_array.push_back(true);
     EXPECT_EQ(session::Prefs::from_value(as_array).error().message(),
               "invalid length 17, expected fewer elements in array");
-    auto autocorrect = session::Prefs::from_text(R"({"autocorrect": [false, true, false]})");
+    auto autocorrect = detail::prefs_from_text(R"({"autocorrect": [false, true, false]})");
     ASSERT_TRUE(autocorrect) << autocorrect.error().message();
     EXPECT_FALSE(autocorrect->autocorrect.enabled);
     EXPECT_TRUE(autocorrect->autocorrect.replaceText);
@@ -795,7 +797,7 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_EQ(written.size(), 16u);
     EXPECT_EQ(written.begin().key(), "countNotes");
     EXPECT_TRUE(written["measurementUnits"].is_null());
-    auto back = session::Prefs::from_text(written.dump());
+    auto back = detail::prefs_from_text(written.dump());
     ASSERT_TRUE(back);
     EXPECT_EQ(*back, d);
 }
@@ -844,7 +846,7 @@ TEST(Prefs, MarkAndMarkupRecords) {
         {"[]", MarkupOptions{}},
     };
     for (const Good& g : good) {
-        auto p = session::Prefs::from_text(std::string(R"({"markup": )") + g.markup + "}");
+        auto p = detail::prefs_from_text(std::string(R"({"markup": )") + g.markup + "}");
         ASSERT_TRUE(p) << g.markup << ": " << p.error().message();
         EXPECT_EQ(p->markup, g.want) << g.markup;
     }
@@ -854,9 +856,9 @@ TEST(Prefs, MarkAndMarkupRecords) {
                             R"({"markup": [true, true, true, true, "inline", "margin", "underline", null,
                                            "strikethrough", null, "outside", null, true, true]})",
                             R"({"markup": true})", R"({"marks": {"tabs": 1}})", R"({"marks": {"tabs": null}})"})
-        EXPECT_FALSE(session::Prefs::from_text(bad)) << bad;
+        EXPECT_FALSE(detail::prefs_from_text(bad)) << bad;
     auto thirteen =
-        session::Prefs::from_text(R"({"markup": [true, true, true, true, "inline", "margin", "underline", null,
+        detail::prefs_from_text(R"({"markup": [true, true, true, true, "inline", "margin", "underline", null,
                                                     "strikethrough", null, "none", null, false]})");
     ASSERT_TRUE(thirteen) << thirteen.error().message();
     EXPECT_EQ(thirteen->markup.balloons, BalloonMode::inline_);

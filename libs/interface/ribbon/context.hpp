@@ -79,7 +79,7 @@ struct RibbonContext {
     // Key tips: the phase, the tab code typed so far and this frame's tab-level badges.
     keytips::Phase& keytip_phase;
     std::string& keytip_typed;
-    std::vector<keytips::Badge>& keytip_badges;
+    std::vector<keytips::Badge>& keytip_targets;
     // The open menu's note and the split buttons' remembered colours (the shared controls').
     nlohmann::json& menu_seen;
     std::string& remembered_font_color;

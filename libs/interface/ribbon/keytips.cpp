@@ -528,7 +528,7 @@ void logic(ribbon::RibbonContext& ctx) {
     }
     if (!can) {
         off(ctx);
-        ctx.keytip_badges.clear();
+        ctx.keytip_targets.clear();
         memory::set(memory::id(kPhaseKey), Phase::Off);
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
         ctx.state.keytip_alt = false;
@@ -577,13 +577,13 @@ void logic(ribbon::RibbonContext& ctx) {
     } else {
         memory::remove<std::vector<Badge>>(memory::id(kRectsKey));
     }
-    ctx.keytip_badges.clear();
+    ctx.keytip_targets.clear();
 }
 
 void record_tab(ribbon::RibbonContext& ctx, const ScreenRect& rect, std::string_view tab) {
     if (ctx.keytip_phase != Phase::Tabs) return;
     const std::string_view code = tab_letter(tab);
-    if (!code.empty() && code.starts_with(ctx.keytip_typed)) ctx.keytip_badges.push_back({rect, std::string(code)});
+    if (!code.empty() && code.starts_with(ctx.keytip_typed)) ctx.keytip_targets.push_back({rect, std::string(code)});
 }
 
 void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const theme::Tokens& t) {
@@ -602,10 +602,10 @@ void badge(ImDrawList* dl, const ImVec2& corner, std::string_view code, const th
 void show(ribbon::RibbonContext& ctx) {
     ctx.state.keytip_shown.clear();
     if (ctx.keytip_phase == Phase::Off || !can_show(ctx)) {
-        ctx.keytip_badges.clear();
+        ctx.keytip_targets.clear();
         return;
     }
-    std::vector<Badge> badges = std::exchange(ctx.keytip_badges, {});
+    std::vector<Badge> badges = std::exchange(ctx.keytip_targets, {});
     if (const std::optional<std::vector<Badge>> rects = memory::get<std::vector<Badge>>(memory::id(kRectsKey)))
         badges.insert(badges.end(), rects->begin(), rects->end());
     const theme::Tokens& t = theme::Tokens::get();

@@ -12,7 +12,13 @@
 #include "interface/ui_state.hpp"
 
 namespace quirewell::interface {
+namespace detail {
+// The reader of one member (in the settings' own source).
+std::expected<void, UiError> read_member(UiState& s, std::string_view name, const Json& v);
+}  // namespace detail
 namespace {
+
+using detail::read_member;
 
 using Json = nlohmann::json;
 

@@ -156,27 +156,6 @@ TEST(Dib, TransparencyOfBlendsAndRasterOperations) {
     EXPECT_EQ(pm.rgba, (std::vector<std::uint8_t>{255, 0, 0, 128}));
 }
 
-// The mean colour of a pattern: its pixels averaged; a pattern of more than 65,536 pixels is not
-// decoded for it.
-TEST(Dib, MeanColourOfSmallPatterns) {
-    auto pattern = [](std::int32_t side) {
-        Buf head = bih(side, side, 1);
-        head.u32(0xFF0000).u32(0xFFFFFF);  // red (as its bytes blue, green, red, 0), white
-        Buf bits;
-        const std::size_t stride = (std::size_t(side) + 31) / 32 * 4;
-        for (std::int32_t y = 0; y < side; ++y)
-            for (std::size_t i = 0; i < stride; ++i) bits.u8(y % 2 ? 0xFF : 0x00);  // every other row white
-        return std::pair{head, bits};
-    };
-    auto [head, bits] = pattern(256);
-    auto mean = dib::mean_colour(head.b, bits.b);
-    ASSERT_TRUE(mean);
-    EXPECT_EQ(*mean, 0x8080FFu);  // red 255, green and blue 128
-    auto [big_head, big_bits] = pattern(257);
-    EXPECT_FALSE(dib::mean_colour(big_head.b, big_bits.b));
-    EXPECT_FALSE(dib::mean_colour(head.b, std::vector<std::uint8_t>(10)));
-}
-
 TEST(Dib, Flip) {
     dib::Image img{2, 2, {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0}};
     dib::flip(img, true, true);
@@ -306,16 +285,17 @@ TEST(Canvas, MapModes) {
     m.mode = 7;
     m.window_ext = {100, 100};
     m.viewport_ext = {200, -50};
-    EXPECT_EQ(m.scale(), (Pt{0.5, -0.5}));
+    EXPECT_EQ(m.device(1, 1), (Pt{0.5, -0.5}));
     m.mode = 8;
-    EXPECT_EQ(m.scale(), (Pt{2, -0.5}));
+    EXPECT_EQ(m.device(1, 1), (Pt{2, -0.5}));
     m.window_ext = {0, 100};
-    EXPECT_EQ(m.scale().first, 1);
+    EXPECT_EQ(m.device(1, 1).first, 1);
 }
 
 TEST(Canvas, PathBracketAndFigures) {
     Canvas cv;
-    cv.begin_path();
+    cv.path.clear();
+    cv.in_path = true;
     const Pt pts[] = {{0, 0}, {5, 5}};
     cv.poly(pts, false, false, true);
     EXPECT_TRUE(cv.raws.empty());
@@ -324,7 +304,8 @@ TEST(Canvas, PathBracketAndFigures) {
     EXPECT_EQ(cv.raws.size(), 1u);
     EXPECT_TRUE(cv.path.empty());
     // A lone move draws nothing, filled or not.
-    cv.begin_path();
+    cv.path.clear();
+    cv.in_path = true;
     cv.move_to(3, 3);
     cv.paint_path(true, true);
     EXPECT_EQ(cv.raws.size(), 1u);

@@ -209,27 +209,23 @@ TEST(Wmf, ObjectsTakeTheLowestFreeIndex) {
 }
 
 // Pattern brushes (a chart's hatched bars carry them) take the lowest free index and replace
-// the black solid brush selected before them: a DIB pattern of black and white in its own colours
-// fills grey, the mean of its pixels, so the bars' labels stay readable; a pattern of palette
-// indices and a device-dependent pattern fill nothing, as a hatched brush.
-TEST(Wmf, PatternBrushesFillWithTheirMeanColour) {
+// the black solid brush selected before them, filling nothing as a hatched brush does, so the
+// bars no longer paint black over their labels.
+TEST(Wmf, PatternBrushesReplaceTheBrushAndFillNothing) {
     auto black = meta(0x02FC, Buf().u16(0).u32(0).u16(0));
     auto rect = meta(0x041B, Buf().u16s({10, 10, 0, 0}));
     Buf dib = testing::bih(2, 1, 1);
     dib.u32(0x000000).u32(0xFFFFFF).u32(0x40);  // black and white, then one row: black, white
     struct Case {
         std::uint16_t fn, usage;
-        std::optional<std::uint32_t> fill;
-    } cases[] = {{0x0142, 0, 0xFF808080u}, {0x0142, 1, std::nullopt}, {0x01F9, 0, std::nullopt}};
+    } cases[] = {{0x0142, 0}, {0x0142, 1}, {0x01F9, 0}};
     for (const auto& c : cases) {
         auto pattern = meta(c.fn, Buf().u16(5).u16(c.usage).bytes(dib.b));
         auto pic = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, meta(0x012D, Buf().u16(1)), rect}));
         ASSERT_TRUE(pic);
         ASSERT_EQ(pic->items.size(), 1u) << c.fn;
-        EXPECT_EQ(path_item(*pic, 0).fill, c.fill.has_value()) << c.fn << " " << c.usage;
-        if (c.fill) {
-            EXPECT_EQ(path_item(*pic, 0).fill_colour, *c.fill);
-        }
+        EXPECT_FALSE(path_item(*pic, 0).fill) << c.fn << " " << c.usage;
+        EXPECT_TRUE(path_item(*pic, 0).stroke) << c.fn;
         auto solid = parse(wmf({black, meta(0x012D, Buf().u16(0)), pattern, rect}));
         ASSERT_TRUE(solid);
         EXPECT_EQ(path_item(*solid, 0).fill_colour, 0xFF000000u) << "created, not selected: " << c.fn;
@@ -259,6 +255,26 @@ TEST(Wmf, BitmapRecords) {
     auto poly = wmf::parse(wmf({meta(0x0324, Buf().u16(5).u16s({0, 0, 1, 1}))}));
     ASSERT_TRUE(poly);
     EXPECT_TRUE(poly->canvas.raws.empty());
+}
+
+// The bitmap path reads the packed bitmap at its offset and takes its bits up to the end of the
+// record, never past it: a record one byte short of the bits draws nothing.
+TEST(Wmf, DibBlitKeepsInsideTheRecord) {
+    Buf rec;
+    rec.u16s({7, 7}).bytes(testing::bih(1, 1, 24).b).u8(0x10).u8(0x20).u8(0x30).u8(0);  // blue, green, red
+    struct Case {
+        std::size_t len, offset;
+        bool drawn;
+    } cases[] = {{rec.size(), 4, true}, {rec.size() - 1, 4, false}, {rec.size(), rec.size(), false}, {4, 4, false}};
+    for (const auto& c : cases) {
+        canvas::Canvas cv;
+        wmf::dib_blit(cv, rec.b, c.len, c.offset, 0x00CC0020, {5, 6, 2, 3}, {0, 0, 1, 1}, false);
+        ASSERT_EQ(cv.raws.size(), c.drawn ? 1u : 0u) << c.len << " " << c.offset;
+        if (!c.drawn) continue;
+        const auto& bm = std::get<canvas::RawBitmap>(cv.raws[0]);
+        EXPECT_EQ(bm.image.rgba, (std::vector<std::uint8_t>{0x30, 0x20, 0x10, 255}));
+        EXPECT_EQ((std::array{bm.x, bm.y, bm.w, bm.h}), (std::array{5.0, 6.0, 2.0, 3.0}));
+    }
 }
 
 TEST(Picture, Placement) {

@@ -16,6 +16,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "engine/settings/prefs_internal.hpp"
 #include "geom/region.hpp"
 #include "proof/dictionaries.hpp"
 
