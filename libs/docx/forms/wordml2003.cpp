@@ -454,7 +454,8 @@ DocxResult<void> Conv::collect_media(const El& el, int depth, uint64_t& media_by
             QW_LOG_WARN(kLog, "wordml2003: skipping picture {}: invalid base64", *name);
             continue;
         }
-        // A compressed metafile (.emz, .wmz) is kept as the metafile it holds.
+        // A compressed metafile (.emz, .wmz) is kept as the metafile it holds: left compressed, it
+        // would be an octet stream no reader draws, and the chart or object would show as nothing.
         if (auto plain = gunzip(*bytes, kMaxMediaBytes - std::min(media_bytes, kMaxMediaBytes))) {
             std::string ext = picture_extension(*plain, "");
             if (ext == "emf" || ext == "wmf") *bytes = std::move(*plain);
