@@ -6,6 +6,12 @@
 
 namespace quirewell::crypto {
 
+inline SecureBytes secure_copy(ByteView b) { return SecureBytes(b.begin(), b.end()); }
+
+// Compares two byte strings over their whole length without stopping at the first
+// difference; false when the lengths differ.
+bool equal_constant_time(ByteView a, ByteView b) noexcept;
+
 // A digest computed piece by piece, reusable for many digests (cheaper than Hash::hash in
 // long loops).
 class Hasher {
