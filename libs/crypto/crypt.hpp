@@ -23,9 +23,6 @@
 
 namespace quirewell::crypto {
 
-// The largest EncryptionInfo stream read.
-inline constexpr std::size_t kMaxInfoStream = 1'048'576;
-
 // True when the bytes are a compound file holding both streams; their contents are not
 // looked at. Cheap, needs no password, never fails.
 bool is_encrypted(ByteView bytes);

@@ -4,6 +4,7 @@
 #include "base/try.hpp"
 #include "crypto/block_keys.hpp"
 #include "crypto/crypt.hpp"
+#include "crypto/crypto_internal.hpp"
 #include "crypto/info.hpp"
 #include "crypto/library.hpp"
 
@@ -12,6 +13,8 @@ namespace quirewell::crypto {
 namespace {
 
 constexpr std::size_t kSegment = 4096;
+// The largest EncryptionInfo stream read.
+constexpr std::size_t kMaxInfoStream = 1'048'576;
 
 std::unexpected<CryptoError> fail(std::string detail) {
     return std::unexpected(CryptoError::encrypted(std::move(detail)));

@@ -1,4 +1,5 @@
 #include "crypto/primitives.hpp"
+#include "crypto/crypto_internal.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -45,25 +45,6 @@ public:
     Kind kind;
 };
 
-// A digest computed piece by piece, reusable for many digests (cheaper than Hash::hash in
-// long loops).
-class Hasher {
-public:
-    explicit Hasher(Hash h);
-    ~Hasher();
-    Hasher(const Hasher&) = delete;
-    Hasher& operator=(const Hasher&) = delete;
-
-    void begin();
-    void add(ByteView piece);
-    // Writes digest_size() bytes to `out` (which may overlap what was added).
-    void end(std::uint8_t* out);
-
-private:
-    struct Impl;
-    Impl* impl_;
-};
-
 // AES keyed for 128, 192 or 256 bits; transforms single 16-byte blocks.
 class Aes {
 public:

@@ -1,4 +1,5 @@
 #include "crypto/protection.hpp"
+#include "crypto/crypto_internal.hpp"
 #include "crypto/library.hpp"
 
 #include <array>

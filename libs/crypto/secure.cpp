@@ -1,4 +1,5 @@
 #include "crypto/secure.hpp"
+#include "crypto/crypto_internal.hpp"
 
 #include <string.h>
 

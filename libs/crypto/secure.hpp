@@ -38,10 +38,5 @@ using ByteView = std::span<const std::uint8_t>;
 
 inline ByteView as_bytes(std::string_view s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
 inline std::string_view as_text(ByteView b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
-inline SecureBytes secure_copy(ByteView b) { return SecureBytes(b.begin(), b.end()); }
-
-// Compares two byte strings over their whole length without stopping at the first
-// difference; false when the lengths differ.
-bool equal_constant_time(ByteView a, ByteView b) noexcept;
 
 }  // namespace quirewell::crypto

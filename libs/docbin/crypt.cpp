@@ -122,10 +122,8 @@ std::array<std::uint8_t, 16> md5(ByteView bytes) {
 
 std::array<std::uint8_t, 20> sha1(std::initializer_list<ByteView> pieces) {
     std::array<std::uint8_t, 20> out{};
-    crypto::Hasher h(crypto::Hash::SHA1);
-    h.begin();
-    for (ByteView p : pieces) h.add(p);
-    h.end(out.data());
+    const crypto::SecureBytes digest = crypto::Hash(crypto::Hash::SHA1).hash(pieces);
+    std::copy(digest.begin(), digest.end(), out.begin());
     return out;
 }
 

@@ -88,7 +88,12 @@ std::string DocxError::message() const {
     return out;
 }
 
+namespace detail {
+
+// The variant's name ("Zip", "MissingPart", …), for the tests' printing of errors.
 std::string_view kind_name(DocxError::Kind kind) { return kKinds[static_cast<size_t>(kind)].name; }
+
+}  // namespace detail
 
 std::optional<Flavor> flavor_from_ext(std::string_view ext) {
     if (ext.empty() || ext.size() > 4) return std::nullopt;

@@ -54,9 +54,6 @@ struct DocxError {
 template <class T>
 using DocxResult = std::expected<T, DocxError>;
 
-// The variant's name as the debug form shows it ("Zip", "MissingPart", …).
-std::string_view kind_name(DocxError::Kind kind);
-
 // The kind of package, chosen by the file extension.
 enum class Flavor : uint8_t { Document, MacroDocument, Template, MacroTemplate };
 

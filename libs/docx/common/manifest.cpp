@@ -54,6 +54,8 @@ EmbeddedManifest EmbeddedManifest::parse(std::string_view bytes) {
         if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
         auto f = split(line, '\t');
         if (f.size() == 3 && f[0] == "P") {
+            // The text comes from a stored file: a name that could climb out of the package ("../x",
+            // "/x", "C:x") is never zipped again, so a part under it would be related to and missing.
             if (m.parts.size() >= kMaxParts || m.parts.contains(f[1]) || !safe_part_name(f[1])) continue;
             m.parts.emplace(std::string(f[1]), EmbeddedPart{std::string(f[2]), {}});
         } else if (f.size() == 6 && f[0] == "R") {
@@ -62,7 +64,7 @@ EmbeddedManifest EmbeddedManifest::parse(std::string_view bytes) {
             auto& rels = it->second.rels;
             if (rels.size() >= kMaxRels) continue;
             bool external = f[5] == "E";
-            if (!external && !safe_part_name(f[4])) continue;
+            if (!external && !safe_part_name(f[4])) continue;  // as for a part's name above
             bool dup = false;
             for (const Rel& r : rels) dup = dup || r.id == f[2];
             if (dup) continue;

@@ -270,6 +270,8 @@ DocxResult<Package> read_package(std::string_view bytes) {
             if (L > limits::kMaxFlatDepth) return std::unexpected(DocxError::limit("XML nesting too deep"));
             // The elements of a part are not counted here: its reader counts them as it parses it
             // (the body a block at a time), and nothing of them is held meanwhile but its text.
+            // Counted here, a paragraph within the reading budget formatted at every character
+            // (some 8,400,000 elements) would make a flat file of ours that never opens again.
             if (L == 2 && ++level2_count > kMaxParts)
                 return std::unexpected(DocxError::limit(fmt::format("more than {} parts", kMaxParts)));
             std::string_view local = local_after_first_colon(ev->content);

@@ -299,6 +299,8 @@ std::vector<Node> Conv::node(const El& el, std::size_t slot, int depth) {
         out.emplace_back(section(el, slot, depth));
         return out;
     }
+    // Converted by the general rule, "lower-roman" and "each-page" would be values no later reader
+    // knows, and the notes would come back numbered 1, 2, 3 where they read i, ii, iii.
     if (name == "w:footnotePr" || name == "w:endnotePr") {
         out.emplace_back(later_note_props(el));
         return out;
@@ -357,7 +359,8 @@ El Conv::section(const El& sect, std::size_t slot, int depth) {
             auto t = child->attr("w:type");
             std::string type = t && (*t == "first" || *t == "even") ? std::string(*t) : "default";
             // The entry is reserved before the content is converted, so that a header nested in
-            // this one's content gets the next number and slot.
+            // this one's content gets the next number and slot (numbered after it, both would be
+            // header1.xml, one lost, and the other given the nested one's relationships).
             std::size_t index = header_parts.size();
             std::string part = fmt::format("{}{}.xml", hdr ? "header" : "footer", index + 1);
             header_parts.emplace_back(part, El());
@@ -454,7 +457,8 @@ DocxResult<void> Conv::collect_media(const El& el, int depth, uint64_t& media_by
             QW_LOG_WARN(kLog, "wordml2003: skipping picture {}: invalid base64", *name);
             continue;
         }
-        // A compressed metafile (.emz, .wmz) is kept as the metafile it holds.
+        // A compressed metafile (.emz, .wmz) is kept as the metafile it holds: left compressed, it
+        // would be an octet stream no reader draws, and the chart or object would show as nothing.
         if (auto plain = gunzip(*bytes, kMaxMediaBytes - std::min(media_bytes, kMaxMediaBytes))) {
             std::string ext = picture_extension(*plain, "");
             if (ext == "emf" || ext == "wmf") *bytes = std::move(*plain);

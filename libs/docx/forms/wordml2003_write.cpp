@@ -689,6 +689,8 @@ std::vector<Node> Conv::node(const El& el, const Rels& rels_, std::string_view c
     if (name == "w:sectPr") return one(section(el, rels_, depth));
     if (name == "w:numPr" && ctx == "w:pPr") return one(list_pr(el.nodes));
     if (name == "w:numFmt" && ctx == "w:lvl") return one(nfc(el));
+    // A section's own note numbering is carried: left out, its notes would come back numbered
+    // 1, 2, 3 where they read i, ii, iii or started again on every page.
     if ((name == "w:footnotePr" || name == "w:endnotePr") && ctx == "w:sectPr") return one(note_props_2003(el));
     if (name == "w:tblLook") {
         auto v = el.attr("w:val");

@@ -490,7 +490,8 @@ public:
     void read_carried();
     // Leaves the large parts that only relationships the model does not read name to be inflated
     // as they are carried (straight into the bytes the document keeps) rather than with the
-    // other parts left for later.
+    // other parts left for later. bug65649.docx with its styles part also carried as a Word 2010
+    // stylesWithEffects part (2.5 MB) reads at a peak of 29.5 MiB so, 33.6 MiB without.
     void hold_carried_parts();
     // Per relationship of the main part (as far as they are looked at): whether it is of a kind
     // the model does not hold and the part's text refers to its id. Found while the main

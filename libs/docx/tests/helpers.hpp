@@ -21,11 +21,17 @@
 
 namespace quirewell::docx {
 
+namespace detail {
+std::string_view kind_name(DocxError::Kind kind);
+}  // namespace detail
+
 inline void PrintTo(const El& e, std::ostream* os) { *os << e.to_xml(); }
 inline void PrintTo(const Rel& r, std::ostream* os) {
     *os << "Rel{" << r.id << ", " << r.kind << ", " << r.target << (r.external ? ", external}" : "}");
 }
-inline void PrintTo(const DocxError& e, std::ostream* os) { *os << kind_name(e.kind) << "(" << e.message() << ")"; }
+inline void PrintTo(const DocxError& e, std::ostream* os) {
+    *os << detail::kind_name(e.kind) << "(" << e.message() << ")";
+}
 
 }  // namespace quirewell::docx
 
