@@ -1,5 +1,6 @@
 #include "engine/io/fit_pictures.hpp"
 
+#include "engine/io/io_internal.hpp"
 #include <algorithm>
 #include <cmath>
 #include <limits>

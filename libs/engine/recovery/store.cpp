@@ -19,6 +19,7 @@
 #include "docjson/snapshot.hpp"
 #include "engine/cmd_error_internal.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/recovery/listing_internal.hpp"
 #include "engine/recovery/messages.hpp"
 

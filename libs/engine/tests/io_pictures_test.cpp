@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "engine/io/fit_pictures.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/io/local_images.hpp"
 #include "engine/io/save.hpp"
 #include "geom/region.hpp"
