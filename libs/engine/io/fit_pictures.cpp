@@ -1,12 +1,12 @@
 #include "engine/io/fit_pictures.hpp"
 
-#include "engine/io/io_internal.hpp"
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/adopt.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/limits.hpp"
 
 namespace quirewell::engine::io {
