@@ -1,5 +1,7 @@
 #include "control_server.hpp"
 
+#include "control_server_internal.hpp"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -260,7 +262,7 @@ struct Shared {
     std::shared_ptr<interface::RequestChannel> requests;
     std::function<void()> wake;
     std::string key;
-    Limits limits;
+    detail::Limits limits;
 };
 
 }  // namespace
@@ -306,7 +308,7 @@ namespace {
 constexpr std::chrono::milliseconds kBurstOver{500};
 
 void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Threads::Connection& self) {
-    const Limits& limits = shared->limits;
+    const detail::Limits& limits = shared->limits;
     int rfd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (rfd < 0) return;
     Timed timed(rfd);
@@ -552,6 +554,8 @@ std::expected<std::string, base::OsError> random_key() {
     return key;
 }
 
+namespace detail {
+
 std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::path>& settings,
                             std::function<void()> wake, Limits limits) {
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -574,7 +578,6 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
         return std::nullopt;
     }
     Server server;
-    server.port = port;
     if (!settings) {
         QW_LOG_ERROR(kTarget, "no settings folder for the control key file: requests will be refused");
     } else {
@@ -614,6 +617,13 @@ std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::
         return std::nullopt;
     }
     return server;
+}
+
+}  // namespace detail
+
+std::optional<Server> start(uint16_t port, const std::optional<std::filesystem::path>& settings,
+                            std::function<void()> wake) {
+    return detail::start(port, settings, std::move(wake), {});
 }
 
 }  // namespace quirewell::control_server

@@ -990,7 +990,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     session->default_region = region;
     // The window tells the session of each frame it presents (ZuvaApp::frame_presented).
     session->holds_layout_for_frames = true;
-    auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); }, {});
+    auto [file_dialog, dialogs] = file_dialogs::hook([&host] { host.request_repaint(0); });
     hooks.file_dialog = std::move(file_dialog);
     const std::string dialog_parent = parent_window(host.window);
     auto reduce_motion = std::make_shared<platform::DesktopSettings>();

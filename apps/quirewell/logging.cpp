@@ -21,6 +21,13 @@
 namespace quirewell::logging {
 namespace {
 
+constexpr std::string_view kDefaultFilter = "warn,quirewell*=info";
+// The environment variable that replaces the default filter text.
+constexpr const char* kFilterVariable = "QUIREWELL_LOG";
+// The log file takes at most this many bytes; before it is attached, this many lines are kept.
+constexpr uint64_t kLimit = 16u * 1024u * 1024u;
+constexpr size_t kMaxPending = 512;
+
 constexpr std::string_view kLevelColumn[] = {"OFF  ", "ERROR", "WARN ", "INFO ", "DEBUG", "TRACE"};
 
 bool directive_matches(std::string_view pattern, std::string_view target) {
@@ -166,7 +173,18 @@ std::atomic<int> g_signal_fd{-1};
 
 }  // namespace
 
-Filter Filter::parse(std::string_view text) {
+Level Filter::level_for(std::string_view target) const {
+    const std::pair<std::string, Level>* chosen = nullptr;
+    for (const auto& d : directives) {
+        if (directive_matches(d.first, target) && (!chosen || d.first.size() >= chosen->first.size())) chosen = &d;
+    }
+    return chosen ? chosen->second : default_level;
+}
+
+namespace detail {
+
+// Reads a filter text; pieces that cannot be read are skipped.
+Filter parse_filter(std::string_view text) {
     Filter f;
     size_t start = 0;
     while (start <= text.size()) {
@@ -189,28 +207,19 @@ Filter Filter::parse(std::string_view text) {
     return f;
 }
 
-Level Filter::level_for(std::string_view target) const {
-    const std::pair<std::string, Level>* chosen = nullptr;
-    for (const auto& d : directives) {
-        if (directive_matches(d.first, target) && (!chosen || d.first.size() >= chosen->first.size())) chosen = &d;
-    }
-    return chosen ? chosen->second : default_level;
-}
-
-Level Filter::max_level() const {
-    Level m = default_level;
-    for (const auto& d : directives) m = std::max(m, d.second);
+// The most verbose level any target can get: the default level's or a directive's.
+Level highest_level(const Filter& filter) {
+    Level m = filter.default_level;
+    for (const auto& d : filter.directives) m = std::max(m, d.second);
     return m;
 }
-
-namespace detail {
 
 // The filter of the environment, or of the default text when the variable is unset,
 // not UTF-8 or blank.
 Filter filter_from_env() {
     const char* value = std::getenv(kFilterVariable);
-    if (value && base::utf8::valid(value) && !base::trim_c_space(value).empty()) return Filter::parse(value);
-    return Filter::parse(kDefaultFilter);
+    if (value && base::utf8::valid(value) && !base::trim_c_space(value).empty()) return parse_filter(value);
+    return parse_filter(kDefaultFilter);
 }
 
 // One record line, with its line feed. Times before the epoch print as the epoch.
@@ -375,8 +384,8 @@ AppLogger* install() {
     AppLogger* created = nullptr;
     std::call_once(once, [&] {
         Filter filter = detail::filter_from_env();
-        Level max = filter.max_level();
-        auto logger = std::make_unique<AppLogger>(std::move(filter));
+        Level max = detail::highest_level(filter);
+        auto logger = std::unique_ptr<AppLogger>(new AppLogger(std::move(filter), true, kLimit));
         if (set_logger(logger.get())) {
             set_max_level(max);
             created = logger.get();

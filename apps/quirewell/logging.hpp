@@ -18,28 +18,15 @@
 
 namespace quirewell::logging {
 
-inline constexpr std::string_view kDefaultFilter = "warn,quirewell*=info";
-// The environment variable that replaces the default filter text.
-inline constexpr const char* kFilterVariable = "QUIREWELL_LOG";
-
 struct Filter {
     Level default_level = Level::error;
     std::vector<std::pair<std::string, Level>> directives;
 
-    // Reads a filter text; unreadable pieces are skipped.
-    static Filter parse(std::string_view text);
-
     Level level_for(std::string_view target) const;
-    // The most verbose level any target can get.
-    Level max_level() const;
 };
 
 class AppLogger final : public Logger {
 public:
-    static constexpr uint64_t kLimit = 16u * 1024u * 1024u;
-    static constexpr size_t kMaxPending = 512;
-
-    explicit AppLogger(Filter filter, bool to_stderr = true, uint64_t limit = kLimit);
     ~AppLogger() override;
 
     // Rotates the earlier files, creates `quirewell.log` in `folder` and writes the kept lines
@@ -52,9 +39,11 @@ public:
     void log(const Record& record) override;
     void flush() override {}
 
-    const Filter& filter() const { return filter_; }
-
 private:
+    friend AppLogger* install();
+    friend struct Testing;  // the logger's tests make loggers of their own
+    AppLogger(Filter filter, bool to_stderr, uint64_t limit);
+
     void append(std::string_view line);  // under mutex_
     void close_file();                   // under mutex_
 

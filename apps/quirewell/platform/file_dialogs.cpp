@@ -223,7 +223,12 @@ std::optional<Answer> zenity_panel(const Panel& panel) {
 
 }  // namespace
 
-std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()> repaint, Shower shower) {
+std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()> repaint) {
+    return detail::hook_with(std::move(repaint), {});
+}
+
+std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> detail::hook_with(std::function<void()> repaint,
+                                                                                      Shower shower) {
     auto launcher = std::make_shared<Launcher>();
     launcher->queue_ = std::make_shared<base::Channel<Launcher::Queued>>();
     launcher->repaint_ = std::move(repaint);

@@ -34,6 +34,13 @@ struct Panel {
 // Shows a panel and waits for it: a path, nothing when cancelled, or why none could be shown.
 using Shower = std::function<Answer(const Panel&)>;
 
+class Launcher;
+namespace detail {
+// The hook and launcher over a panel shower of the caller's.
+std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook_with(std::function<void()> repaint,
+                                                                              Shower shower);
+}  // namespace detail
+
 class Launcher {
 public:
     // Takes every queued request and starts its dialog thread; `parent` names the window.
@@ -42,7 +49,8 @@ public:
     bool waiting() const { return *waiting_ > 0; }
 
 private:
-    friend std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()>, Shower);
+    friend std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> detail::hook_with(std::function<void()>,
+                                                                                                 Shower);
     using Queued = std::pair<FileDialogRequest, std::shared_ptr<AnswerChannel>>;
     std::shared_ptr<base::Channel<Queued>> queue_;
     std::function<void()> repaint_;
@@ -50,8 +58,9 @@ private:
     std::shared_ptr<std::atomic<int>> waiting_ = std::make_shared<std::atomic<int>>(0);
 };
 
-// The interface's hook and the launcher that serves it; `repaint` asks for a frame from any thread.
-std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()> repaint, Shower shower);
+// The interface's hook and the launcher that serves it with the system's panels; `repaint` asks
+// for a frame from any thread.
+std::pair<interface::file_dialogs::Hook, std::shared_ptr<Launcher>> hook(std::function<void()> repaint);
 
 // The save extensions, the proposed name's own first (else docx).
 std::vector<std::string> save_exts(const std::string& name);

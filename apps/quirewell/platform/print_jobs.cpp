@@ -13,6 +13,16 @@ namespace quirewell::host::print {
 
 JobList JOBS;
 
+// Hands a job's PDF to the spooler and gives its receipt or failure text.
+using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print::Job& job)>;
+// Asks the spooler for its printers.
+using Lister = std::function<tolvane::ui::printing::PrinterList()>;
+
+namespace {
+// The job title the spooler shows.
+constexpr const char* kJobTitle = "Velmarrow Dore document";
+}  // namespace
+
 namespace detail {
 
 // The job record of a submission: copies kept within 1..999, scaled to fit.
@@ -89,26 +99,34 @@ std::shared_ptr<PrinterChannel> start_discovery(const Lister& list) {
 
 }  // namespace
 
-SubmitCallback submit(Sender send) {
-    if (!send)
-        send = [](std::string_view bytes, const tolvane::print::Job& job) -> Outcome {
-            auto receipt = tolvane::print::submit_with_progress(bytes, job);
-            if (!receipt) return std::unexpected(receipt.error().message());
-            return std::move(*receipt);
-        };
+namespace detail {
+
+// The submit and discovery callbacks over a sender and a lister of the caller's.
+SubmitCallback submit_with(Sender send) {
     return [send = std::move(send)](std::string pdf, const Settings& settings, bool collate) {
         return start_job(std::move(pdf), settings, collate, send);
     };
 }
-
-DiscoverCallback discover(Lister list) {
-    if (!list)
-        list = [] {
-            tolvane::ui::printing::PrinterList out;
-            for (auto& p : tolvane::print::printers()) out.push_back({std::move(p.name), p.is_default});
-            return out;
-        };
+DiscoverCallback discover_with(Lister list) {
     return [list = std::move(list)] { return start_discovery(list); };
+}
+
+}  // namespace detail
+
+SubmitCallback submit() {
+    return detail::submit_with([](std::string_view bytes, const tolvane::print::Job& job) -> Outcome {
+        auto receipt = tolvane::print::submit_with_progress(bytes, job);
+        if (!receipt) return std::unexpected(receipt.error().message());
+        return std::move(*receipt);
+    });
+}
+
+DiscoverCallback discover() {
+    return detail::discover_with([] {
+        tolvane::ui::printing::PrinterList out;
+        for (auto& p : tolvane::print::printers()) out.push_back({std::move(p.name), p.is_default});
+        return out;
+    });
 }
 
 void finish_pending_jobs() {

@@ -30,28 +30,20 @@ using Outcome = tolvane::ui::printing::JobResult;
 using OutcomeChannel = tolvane::ui::printing::JobChannel;
 using PrinterChannel = tolvane::ui::printing::DiscoveryChannel;
 
-// The job title the spooler shows.
-inline constexpr const char* kJobTitle = "Velmarrow Dore document";
-
-// Hands a job's PDF to the spooler and gives its receipt or failure text.
-using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print::Job& job)>;
-
 // The submit callback: each call starts the job on a thread of its own and returns at once; one
 // outcome arrives, then the channel closes. A job whose sending throws closes its channel
-// without a message (the program goes on). `send` is the system spooler unless given.
+// without a message (the program goes on).
 // The PDF travels as the text bytes the writer made: copied into a byte vector it would be held
 // twice at the hand-off (10.3 MiB more for a 5,000-page document, 5.5 % of its export's peak of
 // 186 MiB).
 using SubmitCallback = std::function<std::shared_ptr<OutcomeChannel>(std::string pdf, const Settings&, bool collate)>;
-SubmitCallback submit(Sender send = {});
-// Asks the spooler for its printers (the system's status command unless given).
-using Lister = std::function<tolvane::ui::printing::PrinterList()>;
+SubmitCallback submit();
 
 // The discovery callback: each call starts asking for the printers and returns at once. The
 // thread is left to itself: nothing waits for it, not even quitting, so a spooler that does not
 // answer never holds the program open; a list that arrives after its receiver went is dropped.
 using DiscoverCallback = std::function<std::shared_ptr<PrinterChannel>()>;
-DiscoverCallback discover(Lister list = {});
+DiscoverCallback discover();
 
 // How a job thread has ended so far.
 enum class End : int { running, finished, threw };

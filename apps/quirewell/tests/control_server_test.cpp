@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "control_server.hpp"
+#include "control_server_internal.hpp"
 #include "interface/control.hpp"
 #include "program_driver.hpp"
 
@@ -76,7 +77,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("qw-control-server-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         port_ = testing::free_port();
-        server_ = control_server::start(port_, dir_, {}, limits());
+        server_ = control_server::detail::start(port_, dir_, {}, limits());
         ASSERT_TRUE(server_);
         ASSERT_TRUE(server_->key_file);
         key_ = read_key(server_->key_file->path);
@@ -94,7 +95,7 @@ protected:
         });
     }
     // The limits the server starts with.
-    virtual control_server::Limits limits() const { return {}; }
+    virtual control_server::detail::Limits limits() const { return {}; }
     void TearDown() override {
         running_ = false;
         if (answering_.joinable()) answering_.join();
@@ -206,7 +207,7 @@ TEST_F(ControlConnection, RepliesWriteFloatsInTheDocumentNumberText) {
 // has sent nothing for longer than a couple of seconds is still served, and once authenticated a
 // connection may stay idle as long as it likes.
 TEST_F(ControlConnection, AConnectionHasThirtySecondsForItsFirstRequest) {
-    EXPECT_EQ(control_server::Limits{}.first_request, 30s);
+    EXPECT_EQ(control_server::detail::Limits{}.first_request, 30s);
     const int fd = testing::connect_to(port_);
     ASSERT_GE(fd, 0);
     pollfd p{fd, POLLIN, 0};
@@ -279,8 +280,8 @@ TEST(ControlLimits, WaitingConnectionsLeaveDescriptorsForThePrograms) {
 // two seconds for it.
 class FewWaitingConnections : public ControlConnection {
 protected:
-    control_server::Limits limits() const override {
-        control_server::Limits l;
+    control_server::detail::Limits limits() const override {
+        control_server::detail::Limits l;
         l.max_waiting = 4;
         l.first_request = 2s;
         return l;

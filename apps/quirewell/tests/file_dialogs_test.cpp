@@ -115,7 +115,7 @@ TEST(FileDialogs, EachRequestGetsOneAnswerOnItsThread) {
         }
     };
     auto seen = std::make_shared<Seen>();
-    auto [ask, launcher] = hook(
+    auto [ask, launcher] = detail::hook_with(
         [seen] {
             std::lock_guard lock(seen->m);
             ++seen->repaints;

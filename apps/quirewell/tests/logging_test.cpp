@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -12,12 +13,23 @@
 
 // Steps of the logger that its installed form cannot show on their own.
 namespace quirewell::logging::detail {
+Filter parse_filter(std::string_view text);
+Level highest_level(const Filter& filter);
 Filter filter_from_env();
 std::string format_line(std::chrono::system_clock::time_point time, Level level, std::string_view thread,
                         std::string_view target, std::string_view message);
 std::string hide_backtick_spans(std::string_view message);
 std::string panic_report(std::string_view place, std::string_view message, std::string_view backtrace = {});
 }  // namespace quirewell::logging::detail
+
+namespace quirewell::logging {
+// Loggers of the tests' own, apart from the process's: they write no standard error.
+struct Testing {
+    static std::unique_ptr<AppLogger> make(std::string_view filter, uint64_t limit = 16u * 1024u * 1024u) {
+        return std::unique_ptr<AppLogger>(new AppLogger(detail::parse_filter(filter), false, limit));
+    }
+};
+}  // namespace quirewell::logging
 
 namespace fs = std::filesystem;
 using namespace quirewell::logging;
@@ -53,28 +65,28 @@ TEST(LogFilter, LongestMatchingDirectiveWins) {
         {"warn,quirewell*=info", "imgui::backend", Level::warn},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Filter::parse(c.filter).level_for(c.target), c.level) << c.filter << " / " << c.target;
+        EXPECT_EQ(parse_filter(c.filter).level_for(c.target), c.level) << c.filter << " / " << c.target;
 }
 
 TEST(LogFilter, ReadingRules) {
-    Filter f = Filter::parse(" Debug , =info, x=loud, mytarget ,, other = TRACE, error");
+    Filter f = parse_filter(" Debug , =info, x=loud, mytarget ,, other = TRACE, error");
     EXPECT_EQ(f.default_level, Level::error);  // the later bare level replaces the earlier one
     ASSERT_EQ(f.directives.size(), 2u);
     EXPECT_EQ(f.directives[0], (std::pair<std::string, Level>{"mytarget", Level::trace}));
     EXPECT_EQ(f.directives[1], (std::pair<std::string, Level>{"other", Level::trace}));
-    EXPECT_EQ(f.max_level(), Level::trace);
-    EXPECT_EQ(Filter::parse("").default_level, Level::error);
-    EXPECT_EQ(Filter::parse("warn,quirewell*=info").max_level(), Level::info);
+    EXPECT_EQ(highest_level(f), Level::trace);
+    EXPECT_EQ(parse_filter("").default_level, Level::error);
+    EXPECT_EQ(highest_level(parse_filter("warn,quirewell*=info")), Level::info);
 }
 
 TEST(LogFilter, EnvironmentReplacesTheDefaultUnlessBlank) {
-    ::setenv(kFilterVariable, "  \t ", 1);
+    ::setenv("QUIREWELL_LOG", "  \t ", 1);
     EXPECT_EQ(filter_from_env().default_level, Level::warn);
-    ::setenv(kFilterVariable, "trace", 1);
+    ::setenv("QUIREWELL_LOG", "trace", 1);
     EXPECT_EQ(filter_from_env().default_level, Level::trace);
-    ::setenv(kFilterVariable, "\xFF", 1);
+    ::setenv("QUIREWELL_LOG", "\xFF", 1);
     EXPECT_EQ(filter_from_env().directives.size(), 1u);  // the default's one directive
-    ::unsetenv(kFilterVariable);
+    ::unsetenv("QUIREWELL_LOG");
 }
 
 TEST(LogLine, Format) {
@@ -153,11 +165,11 @@ protected:
 };
 
 TEST_F(LogFile, KeepsTheFirst512LinesUntilAttachedAndCountsTheRest) {
-    AppLogger logger(Filter::parse("trace"), false);
-    for (int i = 0; i < 600; ++i) log(logger, Level::info, "t", "line " + std::to_string(i));
-    auto path = logger.attach_dir(dir / "logs" / "nested");
+    auto logger = Testing::make("trace");
+    for (int i = 0; i < 600; ++i) log(*logger, Level::info, "t", "line " + std::to_string(i));
+    auto path = logger->attach_dir(dir / "logs" / "nested");
     ASSERT_TRUE(path) << path.error().message();
-    log(logger, Level::info, "t", "after");
+    log(*logger, Level::info, "t", "after");
     auto lines = lines_of(*path);
     ASSERT_EQ(lines.size(), 514u);
     EXPECT_TRUE(lines[0].ends_with("t: line 0"));
@@ -171,9 +183,9 @@ TEST_F(LogFile, KeepsTheFirst512LinesUntilAttachedAndCountsTheRest) {
 TEST_F(LogFile, FileAndFoldersFollowTheCreationMask) {
     for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
         const mode_t before = ::umask(mask);
-        AppLogger logger(Filter::parse("trace"), false);
+        auto logger = Testing::make("trace");
         const fs::path folder = dir / ("mask" + std::to_string(mask)) / "logs";
-        auto path = logger.attach_dir(folder);
+        auto path = logger->attach_dir(folder);
         ::umask(before);
         ASSERT_TRUE(path) << path.error().message();
         struct stat st {};
@@ -191,17 +203,17 @@ TEST_F(LogFile, RotatesTwoEarlierRuns) {
     ASSERT_TRUE(quirewell::base::write_file_atomic(dir / "quirewell.log", "run3\n"));
     ASSERT_TRUE(quirewell::base::write_file_atomic(dir / "quirewell.1.log", "run2\n"));
     ASSERT_TRUE(quirewell::base::write_file_atomic(dir / "quirewell.2.log", "run1\n"));
-    AppLogger logger(Filter::parse("info"), false);
-    ASSERT_TRUE(logger.attach_dir(dir));
+    auto logger = Testing::make("info");
+    ASSERT_TRUE(logger->attach_dir(dir));
     EXPECT_EQ(lines_of(dir / "quirewell.1.log"), std::vector<std::string>{"run3"});
     EXPECT_EQ(lines_of(dir / "quirewell.2.log"), std::vector<std::string>{"run2"});
     EXPECT_TRUE(lines_of(dir / "quirewell.log").empty());
 }
 
 TEST_F(LogFile, StopsAtTheLimitWithANotice) {
-    AppLogger logger(Filter::parse("info"), false, 200);
-    ASSERT_TRUE(logger.attach_dir(dir));
-    for (int i = 0; i < 10; ++i) log(logger, Level::info, "t", "0123456789");
+    auto logger = Testing::make("info", 200);
+    ASSERT_TRUE(logger->attach_dir(dir));
+    for (int i = 0; i < 10; ++i) log(*logger, Level::info, "t", "0123456789");
     auto lines = lines_of(dir / "quirewell.log");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "log file reached 200 bytes; later records go to standard error only");
@@ -212,39 +224,39 @@ TEST_F(LogFile, StopsAtTheLimitWithANotice) {
 }
 
 TEST_F(LogFile, FilteredAndClosedLoggersWriteNothing) {
-    AppLogger logger(Filter::parse("warn,quirewell*=info"), false);
-    log(logger, Level::debug, "quirewell::control_server", "no");
-    log(logger, Level::info, "quirewell::control_server", "yes");
-    log(logger, Level::info, "toolkit", "no");
-    log(logger, Level::warn, "toolkit", "yes");
-    EXPECT_FALSE(logger.enabled(Level::off, "quirewell"));
-    ASSERT_TRUE(logger.attach_dir(dir));
+    auto logger = Testing::make("warn,quirewell*=info");
+    log(*logger, Level::debug, "quirewell::control_server", "no");
+    log(*logger, Level::info, "quirewell::control_server", "yes");
+    log(*logger, Level::info, "toolkit", "no");
+    log(*logger, Level::warn, "toolkit", "yes");
+    EXPECT_FALSE(logger->enabled(Level::off, "quirewell"));
+    ASSERT_TRUE(logger->attach_dir(dir));
     EXPECT_EQ(lines_of(dir / "quirewell.log").size(), 2u);
 
-    AppLogger off(Filter::parse("info"), false);
-    log(off, Level::info, "t", "kept then discarded");
-    off.no_file();
-    log(off, Level::info, "t", "dropped");
-    ASSERT_TRUE(off.attach_dir(dir / "second"));
+    auto off = Testing::make("info");
+    log(*off, Level::info, "t", "kept then discarded");
+    off->no_file();
+    log(*off, Level::info, "t", "dropped");
+    ASSERT_TRUE(off->attach_dir(dir / "second"));
     EXPECT_TRUE(lines_of(dir / "second" / "quirewell.log").empty());
 }
 
 TEST_F(LogFile, AttachFailureNamesTheFolderAndClosesTheSink) {
     ASSERT_TRUE(quirewell::base::write_file_atomic(dir / "file", "x"));
-    AppLogger logger(Filter::parse("info"), false);
-    log(logger, Level::info, "t", "kept");
-    auto r = logger.attach_dir(dir / "file" / "logs");
+    auto logger = Testing::make("info");
+    log(*logger, Level::info, "t", "kept");
+    auto r = logger->attach_dir(dir / "file" / "logs");
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().message().starts_with((dir / "file" / "logs").string() + ": ")) << r.error().message();
 }
 
 TEST_F(LogFile, AMessageCannotWriteARecordOfItsOwn) {
-    AppLogger logger(Filter::parse("info"), false);
-    ASSERT_TRUE(logger.attach_dir(dir));
-    log(logger, Level::info, "quirewell_ui::zotero",
+    auto logger = Testing::make("info");
+    ASSERT_TRUE(logger->attach_dir(dir));
+    log(*logger, Level::info, "quirewell_ui::zotero",
         "Zotero: refresh after 2 calls (Application_getActiveDocument, Document_x\n"
         "2024-02-29T00:00:00.000Z ERROR [main] quirewell_docx: forged\r\x1b[2K)");
-    log(logger, Level::info, "t", std::string("a\0b", 3));
+    log(*logger, Level::info, "t", std::string("a\0b", 3));
     auto lines = lines_of(dir / "quirewell.log");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(
@@ -254,12 +266,12 @@ TEST_F(LogFile, AMessageCannotWriteARecordOfItsOwn) {
 }
 
 TEST_F(LogFile, ThreadNamesAppearInLines) {
-    AppLogger logger(Filter::parse("info"), false);
-    ASSERT_TRUE(logger.attach_dir(dir));
-    std::thread([&] { log(logger, Level::info, "t", "unnamed"); }).join();
+    auto logger = Testing::make("info");
+    ASSERT_TRUE(logger->attach_dir(dir));
+    std::thread([&] { log(*logger, Level::info, "t", "unnamed"); }).join();
     std::thread([&] {
         set_thread_name("recovery-worker");
-        log(logger, Level::info, "t", "named");
+        log(*logger, Level::info, "t", "named");
     }).join();
     auto lines = lines_of(dir / "quirewell.log");
     ASSERT_EQ(lines.size(), 2u);

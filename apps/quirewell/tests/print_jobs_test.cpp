@@ -19,9 +19,16 @@
 #include "platform/print_jobs.hpp"
 
 // The job record a submission hands the spooler, which the spooler alone would not show.
-namespace quirewell::host::print::detail {
+namespace quirewell::host::print {
+using Sender = std::function<Outcome(std::string_view pdf, const tolvane::print::Job& job)>;
+using Lister = std::function<tolvane::ui::printing::PrinterList()>;
+namespace detail {
 tolvane::print::Job job_for(const Settings& settings, bool collate);
-}  // namespace quirewell::host::print::detail
+// The callbacks over a stand-in spooler.
+SubmitCallback submit_with(Sender send);
+DiscoverCallback discover_with(Lister list);
+}  // namespace detail
+}  // namespace quirewell::host::print
 
 using namespace quirewell::host;
 namespace fs = std::filesystem;
@@ -128,9 +135,9 @@ TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
     };
 
     // A throwing job that a later submit prunes from the list is not reported at quit.
-    auto pruned = print::submit(throwing)("%PDF-1", {}, true);
+    auto pruned = print::detail::submit_with(throwing)("%PDF-1", {}, true);
     EXPECT_FALSE(pruned->recv()) << "closed without a message; the program goes on";
-    auto ok = print::submit(fine)("%PDF-2", {}, true);
+    auto ok = print::detail::submit_with(fine)("%PDF-2", {}, true);
     {
         std::lock_guard lock(print::JOBS.lock);
         EXPECT_EQ(print::JOBS.list.size(), 1u) << "the finished job left the list at the next submit";
@@ -144,7 +151,7 @@ TEST(PrintJobs, AWorkerThatThrowsClosesItsChannelAndIsLoggedAtQuit) {
     }
 
     // One still listed at quit is.
-    auto last = print::submit(throwing)("%PDF-3", {}, true);
+    auto last = print::detail::submit_with(throwing)("%PDF-3", {}, true);
     EXPECT_FALSE(last->recv());
     print::finish_pending_jobs();
     if (ours) {
@@ -163,7 +170,7 @@ TEST(PrintJobs, QuittingDoesNotWaitForADiscovery) {
         std::atomic<bool> asking{false}, answered{false};
     };
     auto gate = std::make_shared<Gate>();
-    auto found = print::discover([gate] {
+    auto found = print::detail::discover_with([gate] {
         gate->asking = true;
         std::unique_lock lock(gate->m);
         gate->cv.wait(lock, [&] { return gate->open; });
@@ -193,7 +200,8 @@ TEST(PrintJobs, QuittingDoesNotWaitForADiscovery) {
     EXPECT_FALSE(found->recv()) << "one list, then the channel is closed";
 
     // A discovery that throws closes its channel without a list.
-    auto failed = print::discover([]() -> tolvane::ui::printing::PrinterList { throw std::runtime_error("lpstat"); })();
+    auto failed = print::detail::discover_with(
+        []() -> tolvane::ui::printing::PrinterList { throw std::runtime_error("lpstat"); })();
     EXPECT_FALSE(failed->recv());
 }
 

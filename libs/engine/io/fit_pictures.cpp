@@ -6,6 +6,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/cmd/edit/adopt.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/limits.hpp"
 
 namespace quirewell::engine::io {

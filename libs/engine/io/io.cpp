@@ -23,6 +23,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/io/file_access_internal.hpp"
 #include "engine/io/fit_pictures.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/io/local_images.hpp"
 #include "engine/io/safe_save.hpp"
 #include "fonts/fontdb.hpp"

@@ -27,10 +27,6 @@ struct Opened {
 
 using Result = std::expected<Opened, CmdError>;
 
-// The lower-case extension of a name: after the last "/" or "\", after the last "."; empty when
-// there is no dot or nothing follows it. Only ASCII letters are lowered.
-std::string extension(std::string_view name);
-
 Result open_path_in(const std::filesystem::path& path, std::optional<std::string_view> password,
                     const geom::Region& region);
 Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
@@ -55,12 +51,6 @@ std::expected<std::string, CmdError> read_file_capped(const std::filesystem::pat
                                                       std::string_view noun);
 // A regular file of size 0 that the read check lets through.
 bool is_empty_file(const std::filesystem::path& path);
-
-// The largest file opened: 2 GiB.
-inline constexpr uint64_t kMaxOpenBytes = uint64_t{1} << 31;
-
-// The system's text of an error number: "<description> (os error N)".
-std::string os_error(int err);
 
 }  // namespace quirewell::engine::io
 

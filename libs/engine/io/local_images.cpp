@@ -14,6 +14,9 @@ namespace quirewell::engine::io {
 namespace fs = std::filesystem;
 namespace {
 
+// The most pictures one open keeps read.
+constexpr std::size_t kCacheEntries = 64;
+
 bool inside(const fs::path& path, const fs::path& folder) {
     auto p = path.begin();
     for (const auto& part : folder) {

@@ -16,16 +16,9 @@ namespace quirewell::engine::io {
 
 class LocalImages {
 public:
-    struct Limits {
-        uint64_t max_picture = uint64_t{256} << 20;  // the largest picture file read
-        uint64_t budget = uint64_t{1} << 30;         // bytes allowed for all pictures of one open
-    };
-    static constexpr std::size_t kCacheEntries = 64;
-
     // The resolver of one open of a file in `folder` (the current folder when empty). A folder
     // that does not resolve gives a resolver that finds nothing.
     explicit LocalImages(const std::filesystem::path& folder);
-    LocalImages(const std::filesystem::path& folder, Limits limits);
 
     // The bytes of the picture the source text names, or nothing: for an address (a scheme,
     // "//…"), an absolute or escaping path, a missing or irregular file, a file over the size
@@ -36,6 +29,13 @@ public:
     uint64_t budget() const { return budget_; }
 
 private:
+    struct Limits {
+        uint64_t max_picture = uint64_t{256} << 20;  // the largest picture file read
+        uint64_t budget = uint64_t{1} << 30;         // bytes allowed for all pictures of one open
+    };
+    friend struct Testing;  // the tests' resolvers take smaller limits
+    LocalImages(const std::filesystem::path& folder, Limits limits);
+
     std::optional<doc::Bytes> read(const std::filesystem::path& file);
 
     std::optional<std::filesystem::path> root_;

@@ -10,6 +10,7 @@
 
 #include "engine/cmd_error_internal.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 
 namespace quirewell::engine::io::safe_save {
 

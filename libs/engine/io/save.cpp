@@ -19,6 +19,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/io/file_access_internal.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/io/save_internal.hpp"

@@ -17,6 +17,7 @@
 #include "base/utf8.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"

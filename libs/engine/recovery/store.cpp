@@ -19,6 +19,7 @@
 #include "docjson/snapshot.hpp"
 #include "engine/cmd_error_internal.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/recovery/listing_internal.hpp"
 #include "engine/recovery/messages.hpp"
 
@@ -441,11 +442,11 @@ std::expected<void, CmdError> Store::scan() {
             fresh[id] = Entry{snapshot->info, f};
             break;
         }
+        // The record is let go once it has been looked at; a record left without snapshot files
+        // is then removed under a lock of the removal's own.
+        taken.reset();
         auto left = QW_TRY(files(folder));
         if (left.empty()) {
-            // The lock taken to look goes on to the removal, with no moment between when the
-            // record is nobody's.
-            if (taken) held_.emplace(id, std::move(*taken));
             if (auto d = discard(id); !d)
                 QW_LOG_WARN(kLogTarget, "recovery: cannot remove empty record: {}", d.error().message());
         }

@@ -6,7 +6,7 @@
 
 #include "doc/model/fields.hpp"
 #include "engine/cmd/draw/ink_order.hpp"
-#include "engine/cmd/file/inspect.hpp"
+#include "engine/cmd/file/inspect_internal.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/references/citation_rules.hpp"

@@ -12,6 +12,7 @@
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
 #include "testing/testdata.hpp"

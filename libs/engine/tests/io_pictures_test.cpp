@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "engine/io/fit_pictures.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/io/local_images.hpp"
 #include "engine/io/save.hpp"
 #include "geom/region.hpp"
@@ -23,6 +24,15 @@
 namespace quirewell::engine::io::detail {
 std::optional<doc::Document> metafiles_as_png(const doc::Document& document);
 }  // namespace quirewell::engine::io::detail
+
+// A resolver with a small size limit and budget, so that the charging shows with small files.
+namespace quirewell::engine::io {
+struct Testing {
+    static LocalImages limited(const std::filesystem::path& folder, uint64_t max_picture, uint64_t budget) {
+        return LocalImages(folder, {.max_picture = max_picture, .budget = budget});
+    }
+};
+}  // namespace quirewell::engine::io
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -210,7 +220,7 @@ TEST(LocalImages, SizeLimitAndBudgetAreChargedAtEveryUse) {
     PictureFolder f;
     PictureFolder::put_picture(f.doc / "big.png", std::string(11, 'x'));
     // Pictures up to 10 bytes, 24 bytes in all.
-    io::LocalImages images(f.doc, {.max_picture = 10, .budget = 24});
+    io::LocalImages images = io::Testing::limited(f.doc, 10, 24);
     EXPECT_EQ(picture_text(images.resolve("big.png")), "<none>");  // 11 bytes read, over the limit
     EXPECT_EQ(images.budget(), 24u - 11u);
     const auto first = images.resolve("img/a.png");
@@ -230,7 +240,7 @@ TEST(LocalImages, SizeLimitAndBudgetAreChargedAtEveryUse) {
 
 TEST(LocalImages, ACachedPictureOverTheBudgetEmptiesIt) {
     PictureFolder f;
-    io::LocalImages images(f.doc, {.max_picture = 10, .budget = 6});
+    io::LocalImages images = io::Testing::limited(f.doc, 10, 6);
     EXPECT_EQ(picture_text(images.resolve("img/a.png")), "PNGA");
     EXPECT_EQ(images.budget(), 2u);
     EXPECT_EQ(picture_text(images.resolve("img/a.png")), "<none>");

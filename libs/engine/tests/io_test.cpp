@@ -23,6 +23,7 @@
 #include "engine/cmd_error_internal.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/io/save.hpp"
 #include "safe_save_faults.hpp"

@@ -24,6 +24,7 @@
 #include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/recovery/store.hpp"
 #include "engine/session.hpp"
 #include "testing/files.hpp"

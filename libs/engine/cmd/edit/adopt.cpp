@@ -7,6 +7,7 @@
 
 #include "doc/model/block.hpp"
 #include "engine/io/fit_pictures.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/limits.hpp"
 #include "engine/session.hpp"
 

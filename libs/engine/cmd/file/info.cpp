@@ -12,7 +12,7 @@
 #include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/file/handlers.hpp"
-#include "engine/cmd/file/inspect.hpp"
+#include "engine/cmd/file/inspect_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/services.hpp"

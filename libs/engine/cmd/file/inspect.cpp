@@ -1,4 +1,4 @@
-#include "engine/cmd/file/inspect.hpp"
+#include "engine/cmd/file/inspect_internal.hpp"
 
 #include <array>
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/templates/styles.hpp"
 #include "engine/io/io.hpp"
+#include "engine/io/io_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
