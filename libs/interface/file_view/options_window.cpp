@@ -496,18 +496,12 @@ void accessibility(file_view::FileViewContext& ctx) {
     dialogs::mark_item("readAloudSpeed");
     if (slid) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
-        // Kept in the settings as well: a player the command makes starts from its own defaults,
-        // and the settings file would otherwise lose the rate chosen before it existed.
-        ctx.ui.readAloudRate = rate;
         (void)ctx.run("readAloud.speed", Json{{"value", rate}});
     }
     bool skip = player ? player->skip_citations : ctx.ui.readAloudSkipCitations;
     const bool toggled = widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip);
     dialogs::mark_item("skipCitations");
-    if (toggled) {
-        ctx.ui.readAloudSkipCitations = skip;
-        (void)ctx.run("readAloud.skipCitations", Json{{"value", skip}});
-    }
+    if (toggled) (void)ctx.run("readAloud.skipCitations", Json{{"value", skip}});
 }
 
 void advanced(file_view::FileViewContext& ctx) {
