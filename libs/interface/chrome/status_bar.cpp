@@ -46,6 +46,7 @@ using detail::fit_message;
 using detail::read_zoom_in;
 using detail::read_zoom_out;
 using detail::words_text;
+using detail::zoom_percent;
 
 using engine::Json;
 
@@ -100,8 +101,9 @@ bool short_text(const doc::Document& d) {
     return true;
 }
 
-}  // namespace
-
+// The page number shown (from 1), in every view where the caret is: with the whole story
+// selected, the caret's page hint kept within the pages; otherwise the page holding the
+// selection's focus, 1 when it is not laid out. Turning pages in read mode leaves it alone.
 std::size_t shown_page(engine::Session& session) {
     auto laid = session.view_layout();
     const std::size_t count = laid ? laid->pages.size() : 0;
@@ -111,6 +113,8 @@ std::size_t shown_page(engine::Session& session) {
     auto page = session.services.layout.caret_page(*laid, session.selection.focus, session.caret_page);
     return page ? *page + 1 : 1;
 }
+
+}  // namespace
 
 WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, std::chrono::milliseconds pause,
                                std::chrono::milliseconds longest, std::chrono::milliseconds quick)
@@ -286,7 +290,7 @@ bool detail::editing_header_footer(const engine::Session& session) {
            part->second.kind == doc::PartKind::footer;
 }
 
-int zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }
+int detail::zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }
 int detail::read_zoom_in(int pct) { return std::min(pct + 10, 150); }
 int detail::read_zoom_out(int pct) { return std::max(pct - 10, 75); }
 bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }

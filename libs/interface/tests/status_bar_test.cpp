@@ -443,7 +443,7 @@ TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
         int pct;
     };
     for (const Case& c : {Case{1.0f, 100}, Case{1.125f, 113}, Case{0.625f, 63}, Case{5.0f, 500}, Case{0.1f, 10}})
-        EXPECT_EQ(chrome::zoom_percent(c.zoom), c.pct) << c.zoom;
+        EXPECT_EQ(chrome::detail::zoom_percent(c.zoom), c.pct) << c.zoom;
     EXPECT_EQ(chrome::detail::read_zoom_in(145), 150);
     EXPECT_EQ(chrome::detail::read_zoom_in(150), 150);
     EXPECT_EQ(chrome::detail::read_zoom_out(80), 75);
