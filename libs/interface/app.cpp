@@ -74,7 +74,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/options.hpp"
-#include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/status_bar_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"

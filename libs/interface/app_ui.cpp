@@ -26,7 +26,7 @@
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/quick_access.hpp"
-#include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/status_bar_internal.hpp"
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"

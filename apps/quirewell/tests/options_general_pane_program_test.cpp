@@ -64,6 +64,12 @@ TEST(OptionsGeneralPaneProgram, SizeMiniToolbarAndInitials) {
     click_dialog_item(p, "initials");
     ASSERT_EQ(p.call("ui.text", {{"text", "ABCDEFGHIJ"}})["ok"], true);
     EXPECT_TRUE(until([&] { return settings(p)["initials"] == "ABCDEFGHI"; })) << settings(p)["initials"];
+    // Refused at the start of the full field too: the nine stay as they were.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Home"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "X"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(settings(p)["initials"], "ABCDEFGHI");
+    ASSERT_EQ(p.call("ui.key", {{"key", "End"}})["ok"], true);
     for (int i = 0; i < 9; ++i) ASSERT_EQ(p.call("ui.key", {{"key", "Backspace"}})["ok"], true);
     EXPECT_TRUE(until([&] { return settings(p)["initials"] == ""; })) << settings(p)["initials"];
     ASSERT_TRUE(shots.take(p, "initials-hint"));

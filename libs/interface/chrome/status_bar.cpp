@@ -9,7 +9,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -47,6 +46,7 @@ using detail::fit_message;
 using detail::read_zoom_in;
 using detail::read_zoom_out;
 using detail::words_text;
+using detail::zoom_percent;
 
 using engine::Json;
 
@@ -86,15 +86,6 @@ bool one_object_selected(const engine::Session& session) {
            (part->second.kind == doc::PartKind::header || part->second.kind == doc::PartKind::footer);
 }
 
-// The missing dictionary of a tag, looked up again only when the tag or the dictionaries change.
-std::optional<std::string> missing_dictionary_cached(const std::optional<std::string>& tag) {
-    static std::optional<std::tuple<std::optional<std::string>, uint64_t, std::optional<std::string>>> last;
-    const uint64_t generation = proof::DICTIONARY_GENERATION.load();
-    if (!last || std::get<0>(*last) != tag || std::get<1>(*last) != generation)
-        last.emplace(tag, generation, proof::missing_dictionary(tag));
-    return std::get<2>(*last);
-}
-
 // A document so short that counting all of it is quick: a few hundred blocks in all its stories,
 // and not much text in its body's (one paragraph may hold megabytes).
 bool short_text(const doc::Document& d) {
@@ -110,8 +101,9 @@ bool short_text(const doc::Document& d) {
     return true;
 }
 
-}  // namespace
-
+// The page number shown (from 1), in every view where the caret is: with the whole story
+// selected, the caret's page hint kept within the pages; otherwise the page holding the
+// selection's focus, 1 when it is not laid out. Turning pages in read mode leaves it alone.
 std::size_t shown_page(engine::Session& session) {
     auto laid = session.view_layout();
     const std::size_t count = laid ? laid->pages.size() : 0;
@@ -121,6 +113,8 @@ std::size_t shown_page(engine::Session& session) {
     auto page = session.services.layout.caret_page(*laid, session.selection.focus, session.caret_page);
     return page ? *page + 1 : 1;
 }
+
+}  // namespace
 
 WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, std::chrono::milliseconds pause,
                                std::chrono::milliseconds longest, std::chrono::milliseconds quick)
@@ -287,6 +281,7 @@ std::string detail::words_text(const engine::Session& session, WordCountCache& c
                      {{"selected", selected}, {"words", total}});
 }
 
+// Footnotes, endnotes and comments are not a header or footer: the item would name the wrong story.
 bool detail::editing_header_footer(const engine::Session& session) {
     const doc::StoryRef story = session.selection.focus.story;
     if (story.is_body()) return false;
@@ -295,7 +290,7 @@ bool detail::editing_header_footer(const engine::Session& session) {
            part->second.kind == doc::PartKind::footer;
 }
 
-int zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }
+int detail::zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f)); }
 int detail::read_zoom_in(int pct) { return std::min(pct + 10, 150); }
 int detail::read_zoom_out(int pct) { return std::max(pct - 10, 75); }
 bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }
@@ -396,8 +391,7 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     if (auto laid = session.view_layout()) page_count = laid->pages.size();
     ctx.page_item = i18n::fmt(i18n::t("Page {page} of {pages}"),
                               {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
-    const std::string goto_tip = i18n::t("Go To") + " (" + widgets::key_text("Mod+Alt+G") + ")";
-    if (item(ctx.page_item, "##page", goto_tip)) (void)ctx.run("ui.dialog", Json{{"name", "goto"}});
+    if (item(ctx.page_item, "##page", i18n::t("Go To (⌘⌥G)"))) (void)ctx.run("ui.dialog", Json{{"name", "goto"}});
     ctx.words_item = words_text(session, ctx.word_count);
     if (item(ctx.words_item, "##words", {})) (void)ctx.run("ui.dialog", Json{{"name", "zuvaCount"}});
     if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
@@ -406,7 +400,7 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
         const std::string language = i18n::t(ribbon::language_name(tag));
         const float left = x;
         bool clicked = false;
-        if (auto missing = missing_dictionary_cached(tag))
+        if (auto missing = proof::missing_dictionary(tag))
             clicked = item(i18n::fmt(i18n::t("{language} (no dictionary)"), {{"language", language}}), "##language",
                            i18n::fmt(i18n::t("No spelling dictionary for {language} is installed, so it isn't "
                                              "checked. Velmarrow Dore looks for the Hunspell dictionary {name} in "

@@ -22,9 +22,6 @@ namespace chrome {
 
 struct StatusBarContext;
 
-inline constexpr float kStatusBarHeight = 26.0f;
-inline constexpr double kMessageShownMs = 6000;
-
 // The document's word total, counted beside the window when counting would take long: counted in
 // the frame after every edit, a long document would hold the window still at each key. A total
 // is counted at once, on the caller's thread, when no count runs or waits and the count will be
@@ -94,17 +91,6 @@ private:
 
 // Draws the strip at the bottom of a window `width` × `height` points.
 void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, float height);
-
-// ---- the values the strip shows ----
-
-// The page number shown (from 1), in every view where the caret is: with the whole story
-// selected, the caret's page hint kept within the pages; otherwise the page holding the
-// selection's focus, 1 when it is not laid out. Turning pages in read mode leaves it alone.
-std::size_t shown_page(engine::Session& session);
-// The zoom percentage shown: the zoom times 100, halves away from zero.
-int zoom_percent(float zoom);
-// Whether a message set at `set_ms` still shows at `now_ms`.
-bool message_shows(double now_ms, double set_ms);
 
 }  // namespace chrome
 }  // namespace quirewell::interface

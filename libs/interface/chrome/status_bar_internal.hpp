@@ -1,6 +1,6 @@
 #pragma once
-// Steps of the status bar that only the status bar itself and its tests use: the texts and
-// values of its items.
+// Steps of the status bar that only the interface's own files and its tests use: the strip's
+// height, how long a message shows, and the texts and values of its items.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -14,7 +14,21 @@
 
 #include "interface/chrome/status_bar.hpp"
 
+namespace quirewell::interface::chrome {
+
+// The strip's height; the canvas takes the room above it.
+inline constexpr float kStatusBarHeight = 26.0f;
+// How long a status message shows.
+inline constexpr double kMessageShownMs = 6000;
+// Whether a message set at `set_ms` still shows at `now_ms`.
+bool message_shows(double now_ms, double set_ms);
+
+}  // namespace quirewell::interface::chrome
+
 namespace quirewell::interface::chrome::detail {
+
+// The zoom percentage shown: the zoom times 100, halves away from zero.
+int zoom_percent(float zoom);
 
 // "{words} words" or "{selected} of {words} words", translated; the total goes through `cache`.
 std::string words_text(const engine::Session& session, WordCountCache& cache);

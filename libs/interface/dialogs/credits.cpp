@@ -2,6 +2,7 @@
 #include "interface/dialogs/credits.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -21,21 +22,36 @@ namespace quirewell::interface::credits {
 
 // Steps their tests reach as well (declared again in them).
 namespace detail {
+inline constexpr int kColumns = 10;
+// A column's header and its long name (tooltip and sort list), both English.
+std::string_view header(int column);
+std::string_view long_name(int column);
+// The compiled-in lists.
+std::span<const Contributor> contributors();
+std::span<const ModelCredit> models();
 uint64_t tool_commits();
 // Whether choosing the column sorts smallest first (name and commit times).
 bool ascending_first(int column);
-// "+1,500", "−1,500" (U+2212), "+0"; a magnitude past 64 bits shows as the largest 64-bit value.
-std::string signed_(__int128 n);
+// A tool's share of all commits as a whole percentage: the commits × 100 over the larger of the
+// tool-credited and the total commit count (34 with 34 tool-credited of 45 in all gives "76%").
+std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
 // The six texts of a tool's row in the models table: company, model, version, commits, share
 // (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
 std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
 // "@user", or the display or real name when the style asks for one the contributor has.
 std::string shown_name(const Contributor& c, NameStyle style);
+// The Contributors tab over the contributors `list` in place of the built-in ones.
+void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list);
 }  // namespace detail
 using detail::ascending_first;
+using detail::contributors;
+using detail::header;
+using detail::kColumns;
+using detail::long_name;
 using detail::model_row;
+using detail::models;
+using detail::share;
 using detail::shown_name;
-using detail::signed_;
 using detail::tool_commits;
 
 namespace {
@@ -157,12 +173,12 @@ uint64_t total_commits() { return kTotalCommits; }
 
 }  // namespace
 
-std::span<const Contributor> contributors() { return kContributors; }
-std::span<const ModelCredit> models() { return kModels; }
+std::span<const Contributor> detail::contributors() { return kContributors; }
+std::span<const ModelCredit> detail::models() { return kModels; }
 uint64_t detail::tool_commits() { return kToolCommits; }
 
-std::string_view header(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].header; }
-std::string_view long_name(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].long_name; }
+std::string_view detail::header(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].header; }
+std::string_view detail::long_name(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].long_name; }
 bool detail::ascending_first(int column) { return column == 0 || column == 8 || column == 9; }
 
 std::string group(uint64_t n) {
@@ -175,7 +191,7 @@ std::string group(uint64_t n) {
     return out;
 }
 
-std::string detail::signed_(__int128 n) {
+std::string signed_(__int128 n) {
     const unsigned __int128 magnitude = n < 0 ? static_cast<unsigned __int128>(-(n + 1)) + 1 : n;
     const uint64_t shown = magnitude > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
                                                                             : static_cast<uint64_t>(magnitude);
@@ -193,10 +209,7 @@ std::string Contributor::summary() const {
                       " commits, +" + group(added) + " / " + std::string(kMinus) + group(deleted) + " lines (\u0394 " +
                       signed_(delta(*this)) + "), +" + std::to_string(assets_added) + " / " + std::string(kMinus) +
                       std::to_string(assets_removed) + " binary assets, ";
-    // The summary names the times as the records hold them; the table shows their dates.
-    out += first.empty() ? std::string(kNone) : std::string(first);
-    out += " \u2013 ";
-    out += last.empty() ? std::string(kNone) : std::string(last);
+    out += date_of(first) + " \u2013 " + date_of(last);
     return out;
 }
 
@@ -238,7 +251,7 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
     return out;
 }
 
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits) {
+std::string detail::share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits) {
     const uint64_t over = std::max(tool_commits, total_commits);
     // Both counts 0: the division would give NaN and the cell would read "nan%".
     if (over == 0) return "0%";
@@ -248,9 +261,9 @@ std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commit
     return text;
 }
 
-void contributors_ui(dialogs::DialogContext& ctx) { contributors_ui(ctx, contributors()); }
+void contributors_ui(dialogs::DialogContext& ctx) { detail::contributors_ui(ctx, contributors()); }
 
-void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list) {
+void detail::contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list) {
     // The view's choices live in the interface memory, the defaults until first stored.
     const ImGuiID id = memory::id("credits_view");
     const std::optional<View> kept = memory::get<View>(id);

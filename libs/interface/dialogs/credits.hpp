@@ -2,7 +2,6 @@
 // The credits of the About dialog: the contributors with their statistics, sortable by any of
 // them and shown as a wrapped list of names or as a table, and the tools credited with commits.
 // The lists are compiled in; nothing is read or written.
-#include <array>
 #include <compare>
 #include <cstdint>
 #include <optional>
@@ -38,10 +37,6 @@ struct ModelCredit {
     uint64_t commits = 0, added = 0, removed = 0;
 };
 
-// The compiled-in lists and counts.
-std::span<const Contributor> contributors();
-std::span<const ModelCredit> models();
-
 enum class NameStyle : uint8_t { user, display, real };
 enum class Layout : uint8_t { grab_bag, table };
 
@@ -53,24 +48,16 @@ struct View {
     uint8_t column = 8;  // first commit
 };
 
-inline constexpr int kColumns = 10;
-// A column's header and its long name (tooltip and sort list), both English.
-std::string_view header(int column);
-std::string_view long_name(int column);
-
 // 1234567 → "1,234,567".
 std::string group(uint64_t n);
+// "+1,500", "−1,500" (U+2212), "+0"; a magnitude past 64 bits shows as the largest 64-bit value.
+std::string signed_(__int128 n);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
 // The contributors in display order.
 std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending);
-// A tool's share of all commits as a whole percentage: the commits × 100 over the larger of the
-// tool-credited and the total commit count (34 with 34 tool-credited of 45 in all gives "76%").
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(dialogs::DialogContext& ctx);
-// The same view over the contributors `list` in place of the built-in ones.
-void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list);
 void models_ui();
 
 }  // namespace quirewell::interface::credits

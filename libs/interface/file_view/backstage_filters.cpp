@@ -1,4 +1,5 @@
 #include "interface/file_view/backstage_filters.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 
 #include <imgui.h>
 

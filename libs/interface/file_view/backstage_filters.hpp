@@ -11,8 +11,6 @@ namespace quirewell::interface {
 namespace backstage {
 // A template of the New page: its English title and its short key ("Blank document", "blank").
 using TemplateEntry = std::pair<std::string, std::string>;
-// The five templates in their order: blank, sample, letter, resume, report.
-const std::vector<TemplateEntry>& templates();
 // The entries whose key, lower-cased English title or lower-cased translated title holds the
 // query (already trimmed and lower-cased), in their order; all of them for an empty query.
 std::vector<TemplateEntry> matching_templates(std::string_view query, const std::vector<TemplateEntry>& entries);

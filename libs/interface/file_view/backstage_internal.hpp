@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/backstage_filters.hpp"
 
 namespace quirewell::interface::backstage::detail {
 
@@ -25,6 +26,8 @@ void guard_page(UiState& ui, bool document_open);
 
 namespace quirewell::interface::backstage {
 
+// The templates of the Home and New pages in their order: blank, sample, letter, resume, report.
+const std::vector<TemplateEntry>& templates();
 // The name shown for a recent path: its last component, else the whole path.
 std::string recent_name(const std::string& path);
 // How many recent paths are listed: at most `count` and at most 50.

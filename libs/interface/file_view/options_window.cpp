@@ -103,6 +103,22 @@ bool combo_entry(const char* combo_id, std::string_view key, const std::string& 
     return clicked;
 }
 
+// Keeps a field's text to `N` characters: the characters an edit brings beyond them (those
+// before the cursor) are dropped again, so a character typed into a full field is refused
+// wherever the cursor stands.
+template <int N>
+int at_most(ImGuiInputTextCallbackData* data) {
+    auto lead = [&](int at) { return (static_cast<unsigned char>(data->Buf[at]) & 0xC0) != 0x80; };
+    int chars = 0;
+    for (int k = 0; k < data->BufTextLen; ++k) chars += lead(k) ? 1 : 0;
+    int start = std::min(data->CursorPos, data->BufTextLen);
+    const int end = start;
+    for (int excess = chars - N; excess > 0 && start > 0;)
+        if (lead(--start)) --excess;
+    if (chars > N) data->DeleteChars(start, end - start);
+    return 0;
+}
+
 std::string_view theme_label(Appearance a) {
     switch (a) {
     case Appearance::dark:
@@ -204,17 +220,7 @@ void general(file_view::FileViewContext& ctx) {
         ImGui::SetNextItemWidth(80);
         std::string hint = ctx.session.user_initials();
         if (widgets::text_field_hint("##initials", hint.c_str(), initials, sizeof initials,
-                                     ImGuiInputTextFlags_CallbackEdit, [](ImGuiInputTextCallbackData* d) {
-                                         // At most nine characters.
-                                         int chars = 0;
-                                         for (int i = 0; i < d->BufTextLen; ++i)
-                                             if ((static_cast<unsigned char>(d->Buf[i]) & 0xC0) != 0x80 &&
-                                                 ++chars > 9) {
-                                                 d->DeleteChars(i, d->BufTextLen - i);
-                                                 break;
-                                             }
-                                         return 0;
-                                     }))
+                                     ImGuiInputTextFlags_CallbackEdit, at_most<9>))
             run_or_report(ctx, "file.options", Json{{"initials", std::string(initials)}});
         dialogs::mark_item("initials");
         ImGui::EndTable();
@@ -285,22 +291,9 @@ void custom_dictionary(file_view::FileViewContext& ctx) {
     if (const std::optional<std::string> kept = memory::get<std::string>(word_key))
         std::snprintf(word, sizeof word, "%s", kept->c_str());
     ImGui::SetNextItemWidth(220);
-    // At most 64 characters: the characters an edit brings beyond them (those before the cursor)
-    // are dropped again.
-    auto at_most_64 = [](ImGuiInputTextCallbackData* data) {
-        auto lead = [&](int at) { return (static_cast<unsigned char>(data->Buf[at]) & 0xC0) != 0x80; };
-        int chars = 0;
-        for (int k = 0; k < data->BufTextLen; ++k) chars += lead(k) ? 1 : 0;
-        int start = std::min(data->CursorPos, data->BufTextLen);
-        const int end = start;
-        for (int excess = chars - 64; excess > 0 && start > 0;)
-            if (lead(--start)) --excess;
-        if (chars > 64) data->DeleteChars(start, end - start);
-        return 0;
-    };
     bool entered =
         widgets::text_field_hint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
-                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
+                                 ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most<64>);
     const std::optional<std::string> typed = dictionary_candidate(word);
     const bool valid = typed.has_value();
     const std::string candidate = typed.value_or("");
@@ -503,18 +496,12 @@ void accessibility(file_view::FileViewContext& ctx) {
     dialogs::mark_item("readAloudSpeed");
     if (slid) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
-        // Kept in the settings as well: a player the command makes starts from its own defaults,
-        // and the settings file would otherwise lose the rate chosen before it existed.
-        ctx.ui.readAloudRate = rate;
         (void)ctx.run("readAloud.speed", Json{{"value", rate}});
     }
     bool skip = player ? player->skip_citations : ctx.ui.readAloudSkipCitations;
     const bool toggled = widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip);
     dialogs::mark_item("skipCitations");
-    if (toggled) {
-        ctx.ui.readAloudSkipCitations = skip;
-        (void)ctx.run("readAloud.skipCitations", Json{{"value", skip}});
-    }
+    if (toggled) (void)ctx.run("readAloud.skipCitations", Json{{"value", skip}});
 }
 
 void advanced(file_view::FileViewContext& ctx) {

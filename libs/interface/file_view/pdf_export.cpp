@@ -21,7 +21,7 @@
 #include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/status_bar_internal.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/file_view/context.hpp"
 #include "interface/file_view/state.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -24,22 +25,26 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface::credits::detail {
+std::span<const ModelCredit> models();
 uint64_t tool_commits();
 // Whether choosing the column sorts smallest first (name and commit times).
 bool ascending_first(int column);
-// "+1,500", "−1,500" (U+2212), "+0"; a magnitude past 64 bits shows as the largest 64-bit value.
-std::string signed_(__int128 n);
+// A tool's share of all commits as a whole percentage over the larger count.
+std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
 // The six texts of a tool's row in the models table: company, model, version, commits, share
 // (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
 std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
 // "@user", or the display or real name when the style asks for one the contributor has.
 std::string shown_name(const Contributor& c, NameStyle style);
+// The Contributors tab over the contributors `list` in place of the built-in ones.
+void contributors_ui(dialogs::DialogContext& ctx, std::span<const Contributor> list);
 }  // namespace quirewell::interface::credits::detail
 namespace quirewell::interface::credits {
 using detail::ascending_first;
 using detail::model_row;
+using detail::models;
+using detail::share;
 using detail::shown_name;
-using detail::signed_;
 using detail::tool_commits;
 }  // namespace quirewell::interface::credits
 
@@ -65,11 +70,12 @@ TEST(Credits, GroupedAndSignedNumbers) {
     EXPECT_EQ(credits::signed_(huge), "\u221218,446,744,073,709,551,615");
 }
 
+// The hover text of a name: its counts and the dates of its first and last commits.
 TEST(Credits, SummaryLine) {
     Contributor c{"ana", "2026-01-02T03:04:05Z", "2026-10-10T00:00:00Z", {}, {}, 1234, 56789, 1500, 2000, 1001, 2};
     EXPECT_EQ(c.summary(),
               "@ana: 1234 PRs, 56789 commits, +1,500 / \u22122,000 lines (\u0394 \u2212500), +1001 / \u22122 binary "
-              "assets, 2026-01-02T03:04:05Z \u2013 2026-10-10T00:00:00Z");
+              "assets, 2026-01-02 \u2013 2026-10-10");
     Contributor quiet{"bo", "", "", {}, {}, 0, 0, 7, 7, 0, 0};
     EXPECT_EQ(quiet.summary(),
               "@bo: 0 PRs, 0 commits, +7 / \u22127 lines (\u0394 +0), +0 / \u22120 binary assets, "
@@ -167,7 +173,7 @@ void draw_view(ZuvaApp& app, const std::vector<Contributor>& list, float width) 
     ImGui::SetNextWindowPos(ImVec2(10, 10));
     ImGui::SetNextWindowSize(ImVec2(width, 500));
     ImGui::Begin("credits");
-    credits::contributors_ui(app, list);
+    credits::detail::contributors_ui(app, list);
     ImGui::End();
     ImGui::Render();
 }
@@ -277,7 +283,7 @@ TEST(CreditsView, TheTablesHeadersAreStrong) {
         ImGui::SetNextWindowSize(ImVec2(1400, 500));
         ImGui::Begin("credits");
         memory::set(memory::id("credits_view"), credits::View{.layout = credits::Layout::table});
-        credits::contributors_ui(app, list);
+        credits::detail::contributors_ui(app, list);
         ImGui::End();
         ImGui::Render();
     }

@@ -101,6 +101,7 @@ TEST(Icons, FallbackInitialAndLibraryLayout) {
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/file_view/backstage_filters.hpp"
+#include "interface/file_view/backstage_internal.hpp"
 
 namespace quirewell::interface {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
@@ -441,7 +443,7 @@ TEST(StatusBar, ZoomPercentagesAndReadModeSteps) {
         int pct;
     };
     for (const Case& c : {Case{1.0f, 100}, Case{1.125f, 113}, Case{0.625f, 63}, Case{5.0f, 500}, Case{0.1f, 10}})
-        EXPECT_EQ(chrome::zoom_percent(c.zoom), c.pct) << c.zoom;
+        EXPECT_EQ(chrome::detail::zoom_percent(c.zoom), c.pct) << c.zoom;
     EXPECT_EQ(chrome::detail::read_zoom_in(145), 150);
     EXPECT_EQ(chrome::detail::read_zoom_in(150), 150);
     EXPECT_EQ(chrome::detail::read_zoom_out(80), 75);
@@ -689,6 +691,59 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
         fonts::pop();
     });
     EXPECT_EQ(checked, 3u);
+}
+
+// Pointing at an item shows its hover text: the window's own words, the chord as the window
+// writes it everywhere.
+TEST(StatusBar, ItemsShowTheirHoverTexts) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("three short words")), Services{}, nullptr);
+    app.session->prefs.overtype = true;
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+        chrome::status_bar(app, theme::Tokens::get(), 800, 600);
+        ImGui::End();
+    };
+    std::vector<std::pair<std::string, a11y::Bounds>> items;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, draw);
+        items.clear();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label && node.bounds)
+                items.emplace_back(*node.label, *node.bounds);
+        a11y::end_frame(app);
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"Page 1 of ", "Go To (\u2318\u2325G)"},
+        {"Overtype", "Click to switch back to inserting"},
+        {"English (United States)", "Language"},
+    };
+    for (const auto& [item, hover] : cases) {
+        const auto it =
+            std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.first.starts_with(item); });
+        ASSERT_NE(it, items.end()) << item;
+        const a11y::Bounds& b = it->second;
+        ImGui::GetIO().MousePos = ImVec2((b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2);
+        for (int i = 0; i < 3; ++i) {
+            frame_with(false, draw);
+            a11y::end_frame(app);
+        }
+        const ImGuiWindow* tip = ImGui::FindWindowByName("##Tooltip_00");
+        ASSERT_TRUE(tip && tip->Active) << item;
+        float expected = 0;
+        frame_with(false, [&] {
+            fonts::push(fonts::Family::proportional, 11.0f);
+            expected = ImGui::CalcTextSize(hover).x;
+            fonts::pop();
+        });
+        EXPECT_NEAR(tip->ContentSize.x, expected, 0.5) << item;
+    }
+    ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
 }
 
 // Zoom In and Zoom Out are the small icon buttons, 18 points square.
