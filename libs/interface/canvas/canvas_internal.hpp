@@ -13,6 +13,7 @@
 #include "engine/forward.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
+#include "interface/input.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface::canvas {
@@ -37,6 +38,14 @@ MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& sc
 std::string format_label(const std::vector<nlohmann::json>& props);
 // Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
 bool on_card(const CanvasState& c, float x, float y);
+
+namespace caret_glide {
+// Keyboard activity of a frame's events: a key press, typed text or input-method text (a key
+// going up is none). Pointer activity: a button pressed or released (the caller adds the
+// buttons held).
+bool keyboard_activity(const InputQueue& events);
+bool pointer_activity(const InputQueue& events);
+}  // namespace caret_glide
 
 namespace rulers {
 // The strip the rulers take along the top and the left of the canvas area, px.
