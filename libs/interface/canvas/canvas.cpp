@@ -1175,6 +1175,8 @@ std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
     if (ctx.canvas.rects_document != s.document_generation) return std::nullopt;
     auto laid = s.view_layout();
     if (!laid) return std::nullopt;
+    // In an equation being edited the caret is drawn at its slot: the text caret would stand
+    // before the equation, where no caret is shown.
     auto caret = caret_box(s, *laid);
     if (!caret || caret->page >= ctx.canvas.page_rects.size()) return std::nullopt;
     const ScreenRect& r = ctx.canvas.page_rects[caret->page];
