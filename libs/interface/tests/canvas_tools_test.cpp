@@ -382,6 +382,43 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
 }
 
+// The object entries follow the drawing objects the selection holds: an equation or another
+// object that is no drawing offers neither alternative text nor text wrapping; a picture selected
+// on its own offers both, and a caret beside it (which addresses it) its alternative text and the
+// picture entries without the wrapping of a single selected object.
+TEST(CanvasContextMenu, ObjectEntriesFollowTheSelectedDrawings) {
+    doc::Document d = doc::Document::from_text("ab cd ef");
+    doc::para::obj::Equation eq;
+    eq.linear = "x";
+    eq.math.nodes.push_back(doc::math::MNode{doc::math::MRun{"x"}});
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE((*p)->insert_object(3, doc::para::InlineObject(eq), {}));  // "ab [eq]cd ef"
+    doc::para::obj::Image picture;
+    picture.media = "image1.png";
+    ASSERT_TRUE((*p)->insert_object(9, doc::para::InlineObject(std::move(picture)), {}));  // "… cd [pic]ef"
+    auto app = app_with(std::move(d));
+    engine::Session& s = *app->session;
+    struct Case {
+        const char* what;
+        std::size_t from, to;
+        bool alt_text, wrap, picture;
+    };
+    const Case cases[] = {
+        {"the equation selected", 3, 6, false, false, false},
+        {"the picture selected", 9, 12, true, true, true},
+        {"a caret after the picture", 12, 12, true, false, true},
+        {"a caret in plain text", 1, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        s.selection = engine::Selection{doc::Pos::body(0, c.from), doc::Pos::body(0, c.to)};
+        const auto all = labels(canvas::context_entries(*app));
+        EXPECT_EQ(has(all, "View Alt Text\u2026"), c.alt_text) << c.what;
+        EXPECT_EQ(has(all, "Wrap Text"), c.wrap) << c.what;
+        EXPECT_EQ(has(all, "Change Picture\u2026"), c.picture) << c.what;
+    }
+}
+
 // An item shows the chord that runs its command now: the user's own once the default one has
 // gone to another command.
 TEST(CanvasContextMenu, ItemsShowTheKeyMapsChordAsItIsNow) {
