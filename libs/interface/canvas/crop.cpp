@@ -20,6 +20,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/frame_internal.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/objects_internal.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
