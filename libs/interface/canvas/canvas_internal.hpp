@@ -55,3 +55,10 @@ bool shown(const CanvasContext& ctx);
 }  // namespace rulers
 
 }  // namespace quirewell::interface::canvas
+
+namespace quirewell::interface::ink {
+struct ReplayStroke;
+// How many replay strokes have begun at `clock`: those starting at or before it (the first one
+// from 0); the bar counts them, and the inspection of the window reports them.
+std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
+}  // namespace quirewell::interface::ink
