@@ -52,6 +52,15 @@ namespace obj = doc::para::obj;
 
 namespace {
 
+// A picture's texture for the live preview, kept in the toolkit's memory under "crop_source", the
+// picture's name and the byte length of its data (0 where the picture could not be decoded, which
+// is remembered too); each is kept for the life of the toolkit context.
+struct SourceTexture {
+    std::string media;
+    std::size_t bytes = 0;
+    uint64_t texture = 0;
+};
+
 constexpr float kMaxCrop = 0.45f;
 constexpr float kMinVisible = 0.1f;     // the least share of the source a visible part counts for
 constexpr float kMaxSide = 4000;        // pt
