@@ -532,7 +532,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
             cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }
-        if (c.table_mouse_drag) {
+        if (c.table_drag) {
             cursor = table_mouse::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }

@@ -94,7 +94,7 @@ tr::Share share(bool command, bool shift, bool from_ruler) {
 
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_mouse_drag && !c.crop_drag &&
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
            !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
 

@@ -1576,7 +1576,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         {"a table border drag",
          [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
         {"a table held by its handle",
-         [](ZuvaApp& a) { a.canvas.table_mouse_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
+         [](ZuvaApp& a) { a.canvas.table_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
         // Its own Escape closes it; the window stays in full screen.
         {"the colour dialog",
          [](ZuvaApp& a) { a.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{1}, std::nullopt); }},

@@ -889,7 +889,7 @@ TEST(TableAids, ADoubleClickInACellStripSelectsTheRow) {
                 io.MouseDown[0] = down;
                 frame_with(false, [&] { EXPECT_TRUE(table_mouse::pointer(*t.app, true, *t.laid, 1.0f)); });
             }
-        EXPECT_FALSE(t.app->canvas.table_mouse_drag) << "each release ends its gesture";
+        EXPECT_FALSE(t.app->canvas.table_drag) << "each release ends its gesture";
         const auto range = t.app->session->cell_range();
         ASSERT_TRUE(range) << clicks << " clicks";
         EXPECT_EQ(range->first_row, 0u);
