@@ -528,7 +528,7 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         // strips, then the text. Table cursors laid over the others would promise a border drag
         // where the press moves the object, or a handle where it drags the border. (The table
         // gestures run with the select tool only, so their cursors are asked for only here.)
-        if (c.table_border_drag) {
+        if (c.resize_drag) {
             cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }

@@ -106,7 +106,7 @@ std::array<float, 4> handle_square(const engine::cmd::table_resize::ResizeTarget
 
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_border_drag &&
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.resize_drag &&
            !c.text_drag_active && !c.crop_drag &&
            ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/cmd/table/resize.hpp"
+#include "interface/canvas/frame.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
@@ -16,8 +17,8 @@ namespace quirewell::interface::table_resize {
 struct ResizeDrag {
     engine::cmd::table_resize::ResizeTarget target;
     std::size_t page = 0;
-    float start_x = 0, start_y = 0;
-    float now_x = 0, now_y = 0;
+    frame::Point start;  // the press
+    frame::Point now;    // the pointer now
     bool from_ruler = false;
 };
 

@@ -1574,7 +1574,7 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open("zoom", a); }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
-         [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
+         [](ZuvaApp& a) { a.canvas.resize_drag = std::make_shared<table_resize::ResizeDrag>(); }},
         {"a table held by its handle",
          [](ZuvaApp& a) { a.canvas.table_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
         // Its own Escape closes it; the window stays in full screen.

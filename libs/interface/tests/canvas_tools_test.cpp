@@ -792,13 +792,13 @@ TEST(TableBorderDrag, AReleaseWithinHalfAPointIsAClick) {
         const float b1 = t.row[1].x, y = t.row[0].y + t.row[0].h / 2;
         const doc::Document before = t.app->session->doc;
         ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, y));
-        t.app->canvas.table_border_drag->now_x = b1 + moved;
-        t.app->canvas.table_border_drag->now_y = y - moved;
+        t.app->canvas.resize_drag->now.x = b1 + moved;
+        t.app->canvas.resize_drag->now.y = y - moved;
         frame_with(false, [&] {
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the release's place is unknown
             EXPECT_TRUE(table_resize::pointer(*t.app, true, *t.laid, 1.0f)) << "the release is the drag's";
         });
-        EXPECT_FALSE(t.app->canvas.table_border_drag) << "the drag ended";
+        EXPECT_FALSE(t.app->canvas.resize_drag) << "the drag ended";
         EXPECT_EQ(t.app->session->doc == before, moved <= 0.5f) << "moved " << moved;
     }
 }
@@ -820,7 +820,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
         const float y = c.column ? t.row[0].y + t.row[0].h / 2 : t.row[0].y + t.row[0].h;
         const doc::Document before = t.app->session->doc;
         ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, x, y));
-        ASSERT_EQ(t.app->canvas.table_border_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
+        ASSERT_EQ(t.app->canvas.resize_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
                   c.column);
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // where the pointer is is not known
@@ -832,7 +832,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
                 io.MouseDown[0] = false;
                 io.MouseClickedLastCount[0] = c.clicks;
             });
-        EXPECT_FALSE(t.app->canvas.table_border_drag);
+        EXPECT_FALSE(t.app->canvas.resize_drag);
         EXPECT_EQ(t.app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
     }
 }
@@ -914,10 +914,10 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     t.app->canvas.page_rects = {ScreenRect{0, 0, t.laid->pages[0].w, t.laid->pages[0].h}};  // one point a pixel
     const float b1 = t.row[1].x;
     ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, t.row[0].y + t.row[0].h / 2));
-    table_resize::ResizeDrag& drag = *t.app->canvas.table_border_drag;
+    table_resize::ResizeDrag& drag = *t.app->canvas.resize_drag;
     ASSERT_EQ(drag.target.rows.size(), 3u);
     drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
-    drag.now_x = drag.start_x + 20;
+    drag.now.x = drag.start.x + 20;
     const std::vector<ImDrawVert> drawn =
         drawn_vertices([&](ImDrawList* dl) { table_resize::paint(*t.app, dl, light_tokens(), *t.laid, 1.0f); });
     ASSERT_FALSE(drawn.empty());
@@ -927,7 +927,7 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     EXPECT_NEAR(top, drag.target.rows.front().top, 1.5f) << "from the first row's top";
     EXPECT_NEAR(bottom, drag.target.rows.back().bottom, 3.5f) << "to the last row's bottom";
     EXPECT_NEAR(left, b1 + 20, 1.5f) << "where the selected row's border goes";
-    t.app->canvas.table_border_drag.reset();
+    t.app->canvas.resize_drag.reset();
 }
 
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
@@ -1120,12 +1120,12 @@ TEST(TableRuler, TheColumnGripsFollowADragAndAreNotedForScreenReaders) {
     ASSERT_EQ(at_rest.size(), 4u) << "a grip at each border of the row";
     EXPECT_NEAR(at_rest[1], b1, 0.01);
     ASSERT_TRUE(table_resize::grab(*app, *laid, 0, b1, y));
-    app->canvas.table_border_drag->now_x = b1 + 30;
+    app->canvas.resize_drag->now.x = b1 + 30;
     const std::vector<float> dragged = grips();
     ASSERT_EQ(dragged.size(), 4u);
     EXPECT_NEAR(dragged[1], table_resize::moved(*app, 0, true, b1), 0.01) << "where the marker is drawn";
     EXPECT_GT(dragged[1], b1 + 20) << "the grip went with the drag";
-    app->canvas.table_border_drag.reset();
+    app->canvas.resize_drag.reset();
 }
 
 // The rulers draw only their background strips when the caret's page has no rectangle in this

@@ -282,7 +282,7 @@ TEST(MiniToolbarPanel, ItShowsForASelectionUnlessSomethingElseClaimsTheUser) {
         {"the context menu", [&](bool on) { app.canvas.context_menu_open = on; }, true},
         {"a selection drag", [&](bool on) { app.canvas.text_drag_active = on; }, true},
         {"a table border drag",
-         [&](bool on) { app.canvas.table_border_drag = on ? std::make_shared<table_resize::ResizeDrag>() : nullptr; },
+         [&](bool on) { app.canvas.resize_drag = on ? std::make_shared<table_resize::ResizeDrag>() : nullptr; },
          true},
         {"key tips", [&](bool on) { app.keytip_phase = on ? keytips::Phase::Tabs : keytips::Phase::Off; }, true},
         {"an object drag",
