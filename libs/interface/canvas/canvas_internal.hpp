@@ -1,6 +1,7 @@
 #pragma once
 // Steps the page area's own files share with the rest of the interface: page scales, scaled
 // colours, link tips, the markup column's needs and its cards' labels and pointer.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,3 +63,9 @@ struct ReplayStroke;
 // from 0); the bar counts them, and the inspection of the window reports them.
 std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
 }  // namespace quirewell::interface::ink
+
+namespace quirewell::interface::table_resize {
+// The dashes of a line from a to b: 3 px long with 3 px gaps, a dash first (the table drags'
+// previews).
+std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by);
+}  // namespace quirewell::interface::table_resize

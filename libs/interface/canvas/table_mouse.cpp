@@ -104,12 +104,16 @@ std::array<float, 4> handle_square(const engine::cmd::table_resize::ResizeTarget
 
 }  // namespace
 
+namespace {
+
+// Whether the table aids react: no other tool or drag is at work.
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.resize_drag &&
-           !c.text_drag_active && !c.crop_drag &&
-           ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.resize_drag && !c.text_drag_active &&
+           !c.crop_drag && ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
+
+}  // namespace
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;

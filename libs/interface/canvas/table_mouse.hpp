@@ -26,8 +26,6 @@ struct TableMouseDrag {
     float reach = 0;
 };
 
-// Whether the table aids react: no other tool or drag is at work.
-bool idle(const canvas::CanvasContext& ctx);
 // The pointer: true when the event was the aids' (an insert button, a handle or a strip).
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 // The pointer's shape over an aid or during a gesture (the toolkit's cursor number).

@@ -25,8 +25,13 @@ namespace detail {
 // the border.
 std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
                                                             const engine::cmd::table_resize::Plan& plan);
+// How the drag shares a column border's move: while the primary modifier is held the columns right
+// of it share in proportion; otherwise only the column left of it changes when exactly one of
+// Shift and a ruler start says so, else its neighbour gives or takes the difference.
+engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
 }  // namespace detail
 using detail::guide_rows;
+using detail::share;
 
 using engine::Json;
 namespace tr = engine::cmd::table_resize;
@@ -87,16 +92,21 @@ void dashed(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color) {
 
 }  // namespace
 
-tr::Share share(bool command, bool shift, bool from_ruler) {
+tr::Share detail::share(bool command, bool shift, bool from_ruler) {
     if (command) return tr::Share::Proportional;
     return shift != from_ruler ? tr::Share::Alone : tr::Share::Neighbour;
 }
 
+namespace {
+
+// Whether border drags may start: no other tool or drag is at work.
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
     return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
            !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
+
+}  // namespace
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;

@@ -89,9 +89,12 @@ namespace quirewell::interface::table_resize::detail {
 // the border.
 std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
                                                             const engine::cmd::table_resize::Plan& plan);
+// How a drag shares a column border's move, by the modifiers and whether it began on a ruler.
+engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
 }  // namespace quirewell::interface::table_resize::detail
 namespace quirewell::interface::table_resize {
 using detail::guide_rows;
+using detail::share;
 }  // namespace quirewell::interface::table_resize
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
