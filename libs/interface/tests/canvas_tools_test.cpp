@@ -76,8 +76,17 @@ std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
 // Steps the code under test keeps to itself, declared here to test them on their own.
 namespace quirewell::interface::table_ruler::detail {
 std::string width_label(float points, geom::Unit unit, char32_t decimal);
+// The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
+std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
+// A row's column borders: the left edge of its first cell, then the right edge of every cell.
+std::vector<float> borders(const std::vector<geom::Rect>& row);
+// Each row of the cells represented by its cell that ends highest (further left on a tie).
+std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
 }  // namespace quirewell::interface::table_ruler::detail
 namespace quirewell::interface::table_ruler {
+using detail::borders;
+using detail::row_ends;
+using detail::row_of;
 using detail::width_label;
 }  // namespace quirewell::interface::table_ruler
 
