@@ -2145,13 +2145,13 @@ Json ZuvaApp::inspect(bool heap_now) const {
     out["object"] = nullptr;
     out["objectDrag"] = nullptr;
     out["resizeDrag"] = nullptr;
-    if (const auto& d = canvas.table_border_drag) {
+    if (const auto& d = canvas.resize_drag) {
         static constexpr const char* kKinds[] = {"column", "row", "corner"};
         out["resizeDrag"] = {{"kind", kKinds[static_cast<int>(d->target.kind)]},
                              {"index", d->target.index},
                              {"page", d->page},
-                             {"start", Json::array({engine::f32_value(d->start_x), engine::f32_value(d->start_y)})},
-                             {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
+                             {"start", Json::array({engine::f32_value(d->start.x), engine::f32_value(d->start.y)})},
+                             {"now", Json::array({engine::f32_value(d->now.x), engine::f32_value(d->now.y)})}};
     }
     Json tables = Json::array();
     if (auto laid = document_open() ? session->view_layout() : nullptr) {
@@ -2193,13 +2193,13 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["tables"] = std::move(tables);
     out["tableDrag"] = nullptr;
-    if (const auto& d = canvas.table_mouse_drag) {
+    if (const auto& d = canvas.table_drag) {
         static constexpr const char* kSpots[] = {"moveHandle",   "insertRow", "insertColumn",
                                                  "selectColumn", "selectRow", "selectCell"};
         out["tableDrag"] = {{"spot", kSpots[static_cast<int>(d->target.spot.kind)]},
                             {"page", d->page},
-                            {"start", Json::array({engine::f32_value(d->start_x), engine::f32_value(d->start_y)})},
-                            {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
+                            {"start", Json::array({engine::f32_value(d->start.x), engine::f32_value(d->start.y)})},
+                            {"now", Json::array({engine::f32_value(d->now.x), engine::f32_value(d->now.y)})}};
     }
     out["readBar"] = canvas.read_bar ? *canvas.read_bar : Json(nullptr);
     out["miniToolbar"] = canvas.mini_rect ? rect_json(*canvas.mini_rect) : Json(nullptr);

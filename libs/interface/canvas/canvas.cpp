@@ -571,10 +571,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     // the document's selection; the text caret and the input method's text are not drawn then.
     if (s.math) {
         const auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page);
-        if (!geom || geom->page >= c.page_rects.size()) {
-            caret_glide::reset();
-            return;
-        }
+        if (!geom || geom->page >= c.page_rects.size()) return;
         const ScreenRect& pr = c.page_rects[geom->page];
         const float sc = g.scale;
         const layout::math::MathLayout& ml = *geom->math;
@@ -584,10 +581,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
         std::vector<std::pair<std::size_t, std::size_t>> path;
         for (const auto& [node, child] : s.math->caret.path) path.emplace_back(node, child);
         const layout::math::Slot* slot = ml.slot(path, s.math->caret.off);
-        if (!slot) {
-            caret_glide::reset();
-            return;
-        }
+        if (!slot) return;
         // The slot's baseline and extents are y up from the equation's baseline.
         const float x = geom->origin.x + slot->x, baseline = geom->origin.y - slot->y;
         const float top = baseline - slot->a, bottom = baseline + slot->d;
@@ -598,10 +592,7 @@ void overlays(CanvasContext& ctx, const theme::Tokens& t, const layout::DocLayou
     }
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
-    if (!caret || caret->page >= c.page_rects.size()) {
-        caret_glide::reset();
-        return;
-    }
+    if (!caret || caret->page >= c.page_rects.size()) return;
     const ScreenRect& pr = c.page_rects[caret->page];
     const float ps = page_scale(pr, laid, caret->page, c.last_scale);
     const float left = pr.x + ps * caret->x, top = pr.y + ps * caret->y, height = ps * caret->height;
@@ -650,7 +641,7 @@ ImGuiID state_id() { return memory::id("caret_glide"); }
 // A copy of the window's glide state, made on first use; stored back once changed.
 CaretGlide state() {
     if (std::optional<CaretGlide> kept = memory::get<CaretGlide>(state_id())) return *kept;
-    return CaretGlide::created();
+    return CaretGlide{};
 }
 
 // A frame without a caret, the state's keys and flags as they were: nothing glides or fades, and
@@ -666,13 +657,6 @@ void no_caret(CaretGlide& glide) {
 }
 
 }  // namespace
-
-void reset() {
-    if (std::optional<CaretGlide> kept = memory::get<CaretGlide>(state_id())) {
-        no_caret(*kept);
-        memory::set(state_id(), *kept);
-    }
-}
 
 Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, ImVec2 origin, double blink_ms,
           bool visible_phase) {
@@ -693,7 +677,7 @@ Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, 
     in.caret_key = caret_key(s);
     in.context_key = context_key(s, g);
     in.time = ImGui::GetTime();
-    in.frame_number = c.frame_number;
+    in.frame_number = static_cast<uint64_t>(ImGui::GetFrameCount());
     in.blink_time = blink_ms / 1000.0;
     in.shown = shown;
     in.keyboard = keyboard_activity(ctx.frame_events);
@@ -1191,6 +1175,8 @@ std::optional<CaretScreen> caret_screen(const CanvasContext& ctx) {
     if (ctx.canvas.rects_document != s.document_generation) return std::nullopt;
     auto laid = s.view_layout();
     if (!laid) return std::nullopt;
+    // In an equation being edited the caret is drawn at its slot: the text caret would stand
+    // before the equation, where no caret is shown.
     auto caret = caret_box(s, *laid);
     if (!caret || caret->page >= ctx.canvas.page_rects.size()) return std::nullopt;
     const ScreenRect& r = ctx.canvas.page_rects[caret->page];

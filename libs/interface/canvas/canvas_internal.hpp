@@ -1,6 +1,7 @@
 #pragma once
 // Steps the page area's own files share with the rest of the interface: page scales, scaled
 // colours, link tips, the markup column's needs and its cards' labels and pointer.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/forward.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
+#include "interface/input.hpp"
 #include "layout/forward.hpp"
 
 namespace quirewell::interface::canvas {
@@ -38,6 +40,14 @@ std::string format_label(const std::vector<nlohmann::json>& props);
 // Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
 bool on_card(const CanvasState& c, float x, float y);
 
+namespace caret_glide {
+// Keyboard activity of a frame's events: a key press, typed text or input-method text (a key
+// going up is none). Pointer activity: a button pressed or released (the caller adds the
+// buttons held).
+bool keyboard_activity(const InputQueue& events);
+bool pointer_activity(const InputQueue& events);
+}  // namespace caret_glide
+
 namespace rulers {
 // The strip the rulers take along the top and the left of the canvas area, px.
 inline constexpr float kStrip = 22;
@@ -46,3 +56,16 @@ bool shown(const CanvasContext& ctx);
 }  // namespace rulers
 
 }  // namespace quirewell::interface::canvas
+
+namespace quirewell::interface::ink {
+struct ReplayStroke;
+// How many replay strokes have begun at `clock`: those starting at or before it (the first one
+// from 0); the bar counts them, and the inspection of the window reports them.
+std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
+}  // namespace quirewell::interface::ink
+
+namespace quirewell::interface::table_resize {
+// The dashes of a line from a to b: 3 px long with 3 px gaps, a dash first (the table drags'
+// previews).
+std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by);
+}  // namespace quirewell::interface::table_resize

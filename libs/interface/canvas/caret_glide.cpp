@@ -7,6 +7,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 
 namespace quirewell::interface::canvas::caret_glide {
 
@@ -70,13 +71,6 @@ float blink(double t, double f) {
     const double p = std::fmod(t, 2 * kPhase);
     if (p < kPhase) return f > 0 ? static_cast<float>(std::min(1.0, p / f)) : 1.0f;
     return 1.0f - (f > 0 ? static_cast<float>(std::min(1.0, std::max(0.0, (p - kPhase) / f))) : 1.0f);
-}
-
-CaretGlide CaretGlide::created() {
-    CaretGlide fresh;
-    const double secs = glide_secs();
-    fresh.glide_time = std::isfinite(secs) ? std::clamp(secs, 0.0, 10.0) : 0.1;
-    return fresh;
 }
 
 namespace {

@@ -11,8 +11,6 @@
 
 #include <imgui.h>
 
-#include "interface/input.hpp"
-
 namespace quirewell::interface::canvas {
 struct CanvasContext;
 struct Geometry;
@@ -46,6 +44,9 @@ struct Look {
     bool animating = false;
 };
 
+// The glide time in seconds from QUIREWELL_CARET_GLIDE_MS, read once.
+double glide_secs();
+
 // The caret animation of one window, kept in the toolkit's memory under "caret_glide".
 struct CaretGlide {
     bool gliding = false;
@@ -53,18 +54,15 @@ struct CaretGlide {
     double glide_start = 0;
     bool fading = false;
     double fade_start = 0;
-    float fade_from = 0;        // the opacity when the ramp began
-    double glide_time = 0.1;    // seconds of a glide, of the ramp and of a blink's fades
-    uint64_t position_key = 0;  // the caret's place in the last frame: a glide starts only when it changes
-    uint64_t second_key = 0;    // what else the caret stood in: when it changes, a glide is dropped
+    float fade_from = 0;               // the opacity when the ramp began
+    double glide_time = glide_secs();  // seconds of a glide, of the ramp and of a blink's fades
+    uint64_t position_key = 0;         // the caret's place in the last frame: a glide starts only when it changes
+    uint64_t second_key = 0;           // what else the caret stood in: when it changes, a glide is dropped
     uint64_t last_frame = 0;
     std::optional<Rect> caret_rect, drawn_rect;  // the caret's own and the drawn line of the last frame
     float opacity = 0;                           // drawn in the last frame
     std::array<bool, 2> last_flags{};            // the frame's typing and pointer activity, last frame
 
-    // A fresh state, its glide time read from `glide_secs` now (0 to 10 seconds, 0.1 for a value
-    // that is not a number).
-    static CaretGlide created();
     // Advances the state by one frame.
     Look frame(const FrameInput& in);
 };
@@ -77,17 +75,6 @@ struct CaretGlide {
 Look look(CanvasContext& ctx, const Geometry& g, const Rect& caret, bool shown, ImVec2 origin, double blink_ms,
           bool visible_phase);
 
-// Resets the window's glide state, when it has one: no caret was shown.
-void reset();
-
-// Keyboard activity of a frame's events: a key press, typed text or input-method text (a key
-// going up is none). Pointer activity: a button pressed or released (the caller adds the
-// buttons held).
-bool keyboard_activity(const InputQueue& events);
-bool pointer_activity(const InputQueue& events);
-
-// The glide time in seconds from QUIREWELL_CARET_GLIDE_MS, read once.
-double glide_secs();
 // The soft blink's opacity t seconds after the last command with fade time f.
 float blink(double t, double f);
 

@@ -11,6 +11,8 @@
 #include "doc/model/block.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/fields/fields.hpp"
+#include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/command.hpp"
@@ -54,31 +56,6 @@ using engine::Json;
 namespace {
 
 constexpr const char* kPopup = "##pages_popup";
-
-// Whether the selection is exactly one inline object.
-bool one_object(const engine::Session& s) {
-    const auto [a, b] = s.selection.ordered();
-    if (a.story != b.story || a.path != b.path || b.off != a.off + 3) return false;
-    const doc::para::Paragraph* p = s.doc.para(a.story, a.path);
-    return p && p->object_at(a.off);
-}
-
-// Whether the selection holds an inline object anywhere.
-bool holds_object(const engine::Session& s) {
-    if (s.selection.is_caret()) return false;
-    const auto [a, b] = s.selection.ordered();
-    if (a.story != b.story) return false;
-    for (const doc::Path& path : s.doc.para_paths_in(a, b)) {
-        const doc::para::Paragraph* p = s.doc.para(a.story, path);
-        if (!p) continue;
-        for (std::size_t off : p->object_offsets()) {
-            const bool after_start = path != a.path || off >= a.off;
-            const bool before_end = path != b.path || off < b.off;
-            if (after_start && before_end) return true;
-        }
-    }
-    return false;
-}
 
 // Whether the caret is in a top-level body paragraph of the table of contents.
 bool in_contents(const engine::Session& s) {
@@ -228,8 +205,9 @@ std::vector<MenuEntry> detail::context_entries(CanvasContext& ctx) {
         item("Update Field", "references.updateToc");
     }
     const bool cell = in_table(s.selection.focus);
-    if (holds_object(s) || cell) item("View Alt Text\u2026", "view.altTextPane", Json{{"value", true}});
-    const bool single = one_object(s);
+    if (!engine::cmd::objects::selected_all(s, 1).empty() || cell)
+        item("View Alt Text\u2026", "view.altTextPane", Json{{"value", true}});
+    const bool single = engine::cmd::objects::object_selection(s).has_value();
     const bool picture = ctx.frame.selected_picture_media().has_value();
     if (single || picture) {
         sep();
@@ -550,11 +528,11 @@ void pointer_shape(CanvasContext& ctx, const layout::DocLayout& laid, bool hover
         // strips, then the text. Table cursors laid over the others would promise a border drag
         // where the press moves the object, or a handle where it drags the border. (The table
         // gestures run with the select tool only, so their cursors are asked for only here.)
-        if (c.table_border_drag) {
+        if (c.resize_drag) {
             cursor = table_resize::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }
-        if (c.table_mouse_drag) {
+        if (c.table_drag) {
             cursor = table_mouse::cursor(ctx, hovered, laid, c.last_scale);
             break;
         }

@@ -20,6 +20,7 @@
 #include "interface/canvas/context.hpp"
 #include "interface/canvas/frame_internal.hpp"
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/objects_internal.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
@@ -50,6 +51,15 @@ using engine::Json;
 namespace obj = doc::para::obj;
 
 namespace {
+
+// A picture's texture for the live preview, kept in the toolkit's memory under "crop_source", the
+// picture's name and the byte length of its data (0 where the picture could not be decoded, which
+// is remembered too); each is kept for the life of the toolkit context.
+struct SourceTexture {
+    std::string media;
+    std::size_t bytes = 0;
+    uint64_t texture = 0;
+};
 
 constexpr float kMaxCrop = 0.45f;
 constexpr float kMinVisible = 0.1f;     // the least share of the source a visible part counts for

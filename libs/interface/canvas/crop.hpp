@@ -86,15 +86,6 @@ struct CropDrag {
     void follow(frame::Point pointer, float scale);
 };
 
-// A picture's texture for the live preview, kept in the toolkit's memory under "crop_source", the
-// picture's name and the byte length of its data (0 where the picture could not be decoded, which
-// is remembered too); each is kept for the life of the toolkit context.
-struct SourceTexture {
-    std::string media;
-    std::size_t bytes = 0;
-    uint64_t texture = 0;
-};
-
 std::optional<Candidate> picture(const canvas::CanvasContext& ctx);
 std::optional<doc::Pos> active(const canvas::CanvasContext& ctx);
 bool can_toggle(const canvas::CanvasContext& ctx);

@@ -34,11 +34,14 @@ theme::Rgba replay_color(std::optional<doc::props::Rgb> color, float opacity);
 float replay_end(const std::vector<ReplayStroke>& strokes);
 // Times the strokes: each takes its length at 400 pt a second (0.15 to 2.5 s), 0.12 s apart.
 void time_strokes(std::vector<ReplayStroke>& strokes);
+// Where "forward" jumps from `clock`: the end of the first stroke ending after it, else the end.
+float forward(const std::vector<ReplayStroke>& strokes, float clock);
 // Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
 // page's scale) while the stroke has room; true when it was added.
 bool extend(Stroke& s, frame::Point at, float scale);
 }  // namespace detail
 using detail::extend;
+using detail::forward;
 using detail::replay_color;
 using detail::replay_end;
 using detail::time_strokes;
@@ -207,7 +210,7 @@ std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock) {
         std::count_if(strokes.begin(), strokes.end(), [&](const ReplayStroke& s) { return s.start <= clock; }));
 }
 
-float forward(const std::vector<ReplayStroke>& strokes, float clock) {
+float detail::forward(const std::vector<ReplayStroke>& strokes, float clock) {
     for (const ReplayStroke& s : strokes)
         if (s.start + s.duration > clock + 0.001f) return s.start + s.duration;
     return replay_end(strokes);

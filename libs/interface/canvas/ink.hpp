@@ -40,10 +40,6 @@ struct ReplayStroke {
     float width = 1;                  // pt
     float start = 0, duration = 0;
 };
-// How many strokes have begun at `clock`: those starting at or before it (the first one from 0).
-std::size_t begun(const std::vector<ReplayStroke>& strokes, float clock);
-// Where "forward" jumps from `clock`: the end of the first stroke ending after it, else the end.
-float forward(const std::vector<ReplayStroke>& strokes, float clock);
 
 // Once a frame: prepares the replay when it was switched on, advances its clock, drops it when
 // it was switched off.

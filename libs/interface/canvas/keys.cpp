@@ -302,7 +302,7 @@ bool leave_full_screen(canvas::CanvasContext& ctx, int scancode, const Mods& mod
     // A drag in progress on the pages takes the Escape that ends it, and nothing more; the object
     // handler keeps its press in `object_drag` from the press on.
     const canvas::CanvasState& c = ctx.canvas;
-    if (c.object_drag || c.table_border_drag || c.table_mouse_drag) return false;
+    if (c.object_drag || c.resize_drag || c.table_drag) return false;
     if (check_selection && !s.selection.is_caret()) return false;
     (void)ctx.run("view.fullScreen", Json{{"value", false}});
     return true;

@@ -262,7 +262,7 @@ bool visible(const canvas::CanvasContext& ctx) {
     const engine::Session& s = ctx.session;
     const canvas::CanvasState& c = ctx.canvas;
     if (s.view.readMode || ctx.modal_open() || colors::is_open() || ctx.ui.backstage) return false;
-    if (c.context_menu_open || c.text_drag_active || c.table_border_drag) return false;
+    if (c.context_menu_open || c.text_drag_active || c.resize_drag) return false;
     if (ctx.keytip_phase != keytips::Phase::Off) return false;  // key tips take the keyboard
     if (s.cell_range()) return false;
     if (c.toolbar_dismissed_for && *c.toolbar_dismissed_for == s.selection) return false;

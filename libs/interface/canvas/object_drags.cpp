@@ -21,6 +21,7 @@
 #include "interface/canvas/frame_internal.hpp"
 #include "interface/canvas/guides.hpp"
 #include "interface/canvas/object_grabs.hpp"
+#include "interface/canvas/objects_internal.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"

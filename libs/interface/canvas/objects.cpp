@@ -1,4 +1,5 @@
 #include "interface/canvas/objects.hpp"
+#include "interface/canvas/objects_internal.hpp"
 
 #include <SDL_scancode.h>
 

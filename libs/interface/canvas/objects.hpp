@@ -31,9 +31,6 @@ std::optional<doc::Pos> selected(const canvas::CanvasContext& ctx);
 
 std::optional<Active> active(const canvas::CanvasContext& ctx, const layout::DocLayout& laid);
 
-// The story whose objects the pointer reaches: the one holding the caret's text box, else the caret's.
-doc::StoryRef context_story(const canvas::CanvasContext& ctx, const layout::DocLayout& laid);
-
 bool movable(const canvas::CanvasContext& ctx, const ObjectHit& hit);
 bool fixed(const canvas::CanvasContext& ctx, const ObjectHit& hit);
 bool behind_draggable(const canvas::CanvasContext& ctx, const ObjectHit& hit);
@@ -53,7 +50,6 @@ std::optional<std::pair<bool, ConnectorEnds>> connector_end_at(const canvas::Can
                                                                float px, float py);
 
 enum class Cursor : uint8_t { arrow, crosshair, copy, move, resize_ew, resize_ns, resize_nesw, resize_nwse };
-Cursor handle_cursor(frame::Handle h);
 std::optional<Cursor> cursor(const canvas::CanvasContext& ctx, const layout::DocLayout& laid,
                              const std::vector<ScreenRect>& pages, float scale, float px, float py);
 
@@ -75,15 +71,4 @@ void snap_move(const layout::DocLayout& laid, ObjectDrag& d, float scale);
 void preview(ObjectDrag& d, canvas::CanvasContext& ctx, const layout::DocLayout& laid, float scale);
 void paint_guides(const ObjectDrag& d, ImDrawList* dl, uint32_t colour, const layout::DocLayout& laid,
                   const std::vector<ScreenRect>& pages, float scale);
-// The drag in progress; true when it painted (nothing else is then framed).
-bool paint_drag(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
-                const std::vector<ScreenRect>& pages, float scale);
-
-// Shared by the object tool's files.
-const doc::para::InlineObject* object_at(const doc::Document& d, const doc::Pos& pos);
-bool is_text_box(const doc::para::InlineObject& o);
-bool is_connector(const doc::para::InlineObject& o);
-// The body, a header or a footer: the stories whose objects the tool moves.
-bool object_story(const doc::Document& d, doc::StoryRef story);
-
 }  // namespace quirewell::interface::objects

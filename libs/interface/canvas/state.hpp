@@ -234,8 +234,8 @@ struct CanvasState {
     // ---- table tools ----
     TablePen table_pen_mode = TablePen::none;
     std::optional<PenStroke> table_pen_stroke;
-    std::shared_ptr<table_resize::ResizeDrag> table_border_drag;    // a table border being dragged
-    std::shared_ptr<table_mouse::TableMouseDrag> table_mouse_drag;  // a table's move handle or selection strip held
+    std::shared_ptr<table_resize::ResizeDrag> resize_drag;    // a table border being dragged
+    std::shared_ptr<table_mouse::TableMouseDrag> table_drag;  // a table's move handle or selection strip held
 
     // ---- markup balloons ----
     std::vector<BalloonRect> balloon_rects;    // the comment cards of the last frame

@@ -80,10 +80,10 @@ std::optional<Under> under_pointer(const canvas::CanvasContext& ctx, const layou
 }
 
 Json args_of(const TableMouseDrag& d, bool with_end) {
-    Json a{{"page", d.page}, {"x", number(d.start_x)}, {"y", number(d.start_y)}, {"reach", number(d.reach)}};
+    Json a{{"page", d.page}, {"x", number(d.start.x)}, {"y", number(d.start.y)}, {"reach", number(d.reach)}};
     if (with_end) {
-        a["toX"] = number(d.now_x);
-        a["toY"] = number(d.now_y);
+        a["toX"] = number(d.now.x);
+        a["toY"] = number(d.now.y);
     }
     return a;
 }
@@ -104,18 +104,22 @@ std::array<float, 4> handle_square(const engine::cmd::table_resize::ResizeTarget
 
 }  // namespace
 
+namespace {
+
+// Whether the table aids react: no other tool or drag is at work.
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_border_drag &&
-           !c.text_drag_active && !c.crop_drag &&
-           ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.resize_drag && !c.text_drag_active &&
+           !c.crop_drag && ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
+
+}  // namespace
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
-    if (!c.table_mouse_drag) {
+    if (!c.table_drag) {
         if (!idle(ctx) || !io.MouseClicked[0] || !hovered || !known) return false;
         const auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y);
         if (!page) return false;
@@ -125,30 +129,30 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         const float x = (io.MousePos.x - r.x) / *s, y = (io.MousePos.y - r.y) / *s, reach = kReachPx / *s;
         auto target = mouse::target_at(laid, ctx.session.doc, ctx.session.selection.focus.story, *page, x, y, reach);
         if (!target) return false;
-        TableMouseDrag d{std::move(*target), *page, x, y, x, y, x, y, reach};
+        TableMouseDrag d{std::move(*target), *page, {x, y}, {x, y}, {x, y}, reach};
         const Kind kind = d.target.spot.kind;
         if (kind == Kind::InsertRow || kind == Kind::InsertColumn) {
             report(ctx, ctx.run("table.insertAt", args_of(d, false)));
             return true;
         }
         if (selection_kind(kind)) report(ctx, ctx.run("table.selectAt", args_of(d, false)));
-        c.table_mouse_drag = std::make_shared<TableMouseDrag>(std::move(d));
+        c.table_drag = std::make_shared<TableMouseDrag>(std::move(d));
         return true;
     }
-    std::shared_ptr<TableMouseDrag> d = std::move(c.table_mouse_drag);
+    std::shared_ptr<TableMouseDrag> d = std::move(c.table_drag);
     if (const auto s = scale_of(c, laid, d->page, scale); known && s) {
         const ScreenRect& r = c.page_rects[d->page];
-        d->now_x = (io.MousePos.x - r.x) / *s;
-        d->now_y = (io.MousePos.y - r.y) / *s;
+        d->now.x = (io.MousePos.x - r.x) / *s;
+        d->now.y = (io.MousePos.y - r.y) / *s;
     }
     const Kind kind = d->target.spot.kind;
     if (kind == Kind::MoveHandle) {
         if (escape_pressed(ctx)) return true;
         if (io.MouseDown[0]) {
-            c.table_mouse_drag = std::move(d);
+            c.table_drag = std::move(d);
             return true;
         }
-        const bool moved = std::fabs(d->now_x - d->start_x) >= kMoved || std::fabs(d->now_y - d->start_y) >= kMoved;
+        const bool moved = std::fabs(d->now.x - d->start.x) >= kMoved || std::fabs(d->now.y - d->start.y) >= kMoved;
         const auto& g = d->target.table;
         if (moved && g.story.is_body() && g.path.size() == 1)
             report(ctx, ctx.run("table.moveDrag", args_of(*d, true)));
@@ -157,12 +161,11 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         return true;
     }
     if (io.MouseDown[0]) {
-        if (d->now_x != d->sent_x || d->now_y != d->sent_y) {
-            d->sent_x = d->now_x;
-            d->sent_y = d->now_y;
+        if (d->now.x != d->sent.x || d->now.y != d->sent.y) {
+            d->sent = d->now;
             (void)ctx.run("table.selectAt", args_of(*d, true));  // a growing drag drops its errors
         }
-        c.table_mouse_drag = std::move(d);
+        c.table_drag = std::move(d);
         return true;
     }
     // The release of a press that the pointer counted as the second of a double click.
@@ -172,7 +175,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
 }
 
 std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
-    if (const auto& d = ctx.canvas.table_mouse_drag) return cursor_of(d->target.spot.kind);
+    if (const auto& d = ctx.canvas.table_drag) return cursor_of(d->target.spot.kind);
     if (!idle(ctx) || !hovered) return std::nullopt;
     const auto at = under_pointer(ctx, laid, scale);
     if (!at) return std::nullopt;
@@ -187,12 +190,12 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
     const canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool dark_pages = ctx.session.view.darkMode;
-    if (const auto& d = c.table_mouse_drag) {
+    if (const auto& d = c.table_drag) {
         if (d->target.spot.kind == Kind::MoveHandle) {
             const auto s = scale_of(c, laid, d->page, scale);
             if (!s) return;
             const auto& g = d->target.table;
-            const auto [x, y] = mouse::moved_to(laid.pages, d->page, g, d->now_x - d->start_x, d->now_y - d->start_y);
+            const auto [x, y] = mouse::moved_to(laid.pages, d->page, g, d->now.x - d->start.x, d->now.y - d->start.y);
             const float w = g.borders.empty() ? 0.0f : g.borders.back() - g.borders.front();
             const float h = g.rows.empty() ? 0.0f : g.rows.back().bottom - g.rows.front().top;
             const ScreenRect& p = c.page_rects[d->page];

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/cmd/table/mouse.hpp"
+#include "interface/canvas/frame.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
@@ -19,14 +20,12 @@ using Spot = engine::cmd::table_mouse::Spot;
 struct TableMouseDrag {
     engine::cmd::table_mouse::Target target;
     std::size_t page = 0;
-    float start_x = 0, start_y = 0;
-    float now_x = 0, now_y = 0;
-    float sent_x = 0, sent_y = 0;  // the drag end last sent with table.selectAt
-    float reach = 3;
+    frame::Point start;  // the press
+    frame::Point now;    // the pointer now
+    frame::Point sent;   // the drag end last sent with table.selectAt
+    float reach = 0;
 };
 
-// Whether the table aids react: no other tool or drag is at work.
-bool idle(const canvas::CanvasContext& ctx);
 // The pointer: true when the event was the aids' (an insert button, a handle or a strip).
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
 // The pointer's shape over an aid or during a gesture (the toolkit's cursor number).

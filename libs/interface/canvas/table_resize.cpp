@@ -25,8 +25,13 @@ namespace detail {
 // the border.
 std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
                                                             const engine::cmd::table_resize::Plan& plan);
+// How the drag shares a column border's move: while the primary modifier is held the columns right
+// of it share in proportion; otherwise only the column left of it changes when exactly one of
+// Shift and a ruler start says so, else its neighbour gives or takes the difference.
+engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
 }  // namespace detail
 using detail::guide_rows;
+using detail::share;
 
 using engine::Json;
 namespace tr = engine::cmd::table_resize;
@@ -87,22 +92,27 @@ void dashed(ImDrawList* dl, ImVec2 a, ImVec2 b, uint32_t color) {
 
 }  // namespace
 
-tr::Share share(bool command, bool shift, bool from_ruler) {
+tr::Share detail::share(bool command, bool shift, bool from_ruler) {
     if (command) return tr::Share::Proportional;
     return shift != from_ruler ? tr::Share::Alone : tr::Share::Neighbour;
 }
 
+namespace {
+
+// Whether border drags may start: no other tool or drag is at work.
 bool idle(const canvas::CanvasContext& ctx) {
     const canvas::CanvasState& c = ctx.canvas;
-    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_mouse_drag && !c.crop_drag &&
+    return c.table_pen_mode == canvas::TablePen::none && !c.object_drag && !c.table_drag && !c.crop_drag &&
            !c.text_drag_active && ctx.session.view.draw.mode.kind == engine::cmd::draw::DrawMode::select;
 }
+
+}  // namespace
 
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
     const bool known = pointer_known(io);
-    if (!c.table_border_drag) {
+    if (!c.resize_drag) {
         if (!idle(ctx) || !io.MouseClicked[0] || !hovered || !known) return false;
         auto page = canvas::nearest_page(c.page_rects, io.MousePos.x, io.MousePos.y);
         if (!page) return false;
@@ -113,34 +123,34 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
         auto target = tr::resize_target(laid, ctx.session.doc, *page, x, y, kReachPx / *s);
         if (!target) return false;
         target->limit_to_selection(ctx.session, y);
-        c.table_border_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), *page, x, y, x, y, false});
+        c.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), *page, {x, y}, {x, y}, false});
         return true;
     }
-    std::shared_ptr<ResizeDrag> drag = std::move(c.table_border_drag);
+    std::shared_ptr<ResizeDrag> drag = std::move(c.resize_drag);
     const auto s = scale_of(c, laid, drag->page, scale);
     if (known && s) {
         const ScreenRect& r = c.page_rects[drag->page];
-        drag->now_x = (io.MousePos.x - r.x) / *s;
-        drag->now_y = (io.MousePos.y - r.y) / *s;
+        drag->now.x = (io.MousePos.x - r.x) / *s;
+        drag->now.y = (io.MousePos.y - r.y) / *s;
     }
     if (escape_pressed(ctx)) return true;
     if (io.MouseDown[0]) {
-        c.table_border_drag = std::move(drag);
+        c.resize_drag = std::move(drag);
         return true;
     }
     const float reach = s ? kReachPx / *s : kReachPx;
     Json args{
-        {"page", drag->page}, {"x", number(drag->start_x)}, {"y", number(drag->start_y)}, {"reach", number(reach)}};
+        {"page", drag->page}, {"x", number(drag->start.x)}, {"y", number(drag->start.y)}, {"reach", number(reach)}};
     std::expected<Json, UiError> r = Json(nullptr);
-    if (std::fabs(drag->now_x - drag->start_x) <= 0.5f && std::fabs(drag->now_y - drag->start_y) <= 0.5f) {
+    if (std::fabs(drag->now.x - drag->start.x) <= 0.5f && std::fabs(drag->now.y - drag->start.y) <= 0.5f) {
         // A click: a double click on a column border fits the column to its contents. The count
         // of the press stays with the button after its release (scripted clicks set it too).
         const bool double_click = io.MouseReleased[0] && io.MouseClickedLastCount[0] == 2;
         if (double_click && drag->target.kind == Kind::Column) r = ctx.run("table.fitColumn", args);
     } else {
         const tr::Share mode = share(io.KeyCtrl, io.KeyShift, drag->from_ruler);
-        args["toX"] = number(drag->now_x);
-        args["toY"] = number(drag->now_y);
+        args["toX"] = number(drag->now.x);
+        args["toY"] = number(drag->now.y);
         args["shift"] = mode == tr::Share::Alone;
         args["ctrl"] = mode == tr::Share::Proportional;
         r = ctx.run("table.resizeDrag", args);
@@ -151,23 +161,23 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
 
 std::optional<int> cursor(const canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale) {
     const canvas::CanvasState& c = ctx.canvas;
-    if (c.table_border_drag) return cursor_of(c.table_border_drag->target.kind);
+    if (c.resize_drag) return cursor_of(c.resize_drag->target.kind);
     if (!idle(ctx) || !hovered || !pointer_known(ImGui::GetIO())) return std::nullopt;
     if (auto t = target_under(ctx, laid, scale)) return cursor_of(t->kind);
     return std::nullopt;
 }
 
 bool grab(canvas::CanvasContext& ctx, const layout::DocLayout& laid, std::size_t page, float x, float y) {
-    if (!idle(ctx) || ctx.canvas.table_border_drag) return false;
+    if (!idle(ctx) || ctx.canvas.resize_drag) return false;
     auto target = tr::resize_target(laid, ctx.session.doc, page, x, y, 1.0f);
     if (!target) return false;
     target->limit_to_selection(ctx.session, y);
-    ctx.canvas.table_border_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, x, y, x, y, true});
+    ctx.canvas.resize_drag = std::make_shared<ResizeDrag>(ResizeDrag{std::move(*target), page, {x, y}, {x, y}, true});
     return true;
 }
 
 const ResizeDrag* caret_drag(const canvas::CanvasContext& ctx, std::size_t page) {
-    const ResizeDrag* d = ctx.canvas.table_border_drag.get();
+    const ResizeDrag* d = ctx.canvas.resize_drag.get();
     if (!d || d->page != page) return nullptr;
     const doc::Pos& caret = ctx.session.selection.focus;
     if (caret.story != d->target.story || caret.path.size() <= 3) return nullptr;
@@ -181,7 +191,7 @@ float moved(const canvas::CanvasContext& ctx, std::size_t page, bool column, flo
     const ImGuiIO& io = ImGui::GetIO();
     const tr::ResizeTarget& g = d->target;
     const tr::Plan plan =
-        g.plan(d->now_x - d->start_x, d->now_y - d->start_y, share(io.KeyCtrl, io.KeyShift, d->from_ruler));
+        g.plan(d->now.x - d->start.x, d->now.y - d->start.y, share(io.KeyCtrl, io.KeyShift, d->from_ruler));
     if (column) {
         // The ruler shows the caret's row: in a move limited to selected rows, its borders as planned for it.
         const doc::Path& caret = ctx.session.selection.focus.path;
@@ -235,7 +245,7 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
            float scale) {
     const canvas::CanvasState& c = ctx.canvas;
     const ImGuiIO& io = ImGui::GetIO();
-    if (!c.table_border_drag) {
+    if (!c.resize_drag) {
         if (!idle(ctx) || !pointer_known(io)) return;
         auto at = canvas::page_at(c.page_rects, laid, scale, io.MousePos.x, io.MousePos.y);
         if (!at) return;
@@ -250,12 +260,12 @@ void paint(canvas::CanvasContext& ctx, ImDrawList* dl, const theme::Tokens& t, c
         dl->AddRect(a, b, t.text_muted.packed(), 0.0f, 0, 1.0f);
         return;
     }
-    const ResizeDrag& d = *c.table_border_drag;
+    const ResizeDrag& d = *c.resize_drag;
     const auto s = scale_of(c, laid, d.page, scale);
     if (!s) return;
     const tr::ResizeTarget& g = d.target;
     const tr::Plan plan =
-        g.plan(d.now_x - d.start_x, d.now_y - d.start_y, share(io.KeyCtrl, io.KeyShift, d.from_ruler));
+        g.plan(d.now.x - d.start.x, d.now.y - d.start.y, share(io.KeyCtrl, io.KeyShift, d.from_ruler));
     const ScreenRect& r = c.page_rects[d.page];
     auto screen = [&](float x, float y) { return ImVec2(r.x + x * *s, r.y + y * *s); };
     if (g.rows.empty() || g.borders.empty()) return;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/cmd/table/resize.hpp"
+#include "interface/canvas/frame.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
 
@@ -16,18 +17,10 @@ namespace quirewell::interface::table_resize {
 struct ResizeDrag {
     engine::cmd::table_resize::ResizeTarget target;
     std::size_t page = 0;
-    float start_x = 0, start_y = 0;
-    float now_x = 0, now_y = 0;
+    frame::Point start;  // the press
+    frame::Point now;    // the pointer now
     bool from_ruler = false;
 };
-
-// How the drag shares a column border's move: while the primary modifier is held the columns right
-// of it share in proportion; otherwise only the column left of it changes when exactly one of
-// Shift and a ruler start says so, else its neighbour gives or takes the difference.
-engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
-
-// Whether border drags may start: no other tool or drag is at work.
-bool idle(const canvas::CanvasContext& ctx);
 
 // The pointer: true when the event was the drag's (a press on a border starts one).
 bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& laid, float scale);
@@ -48,8 +41,5 @@ const ResizeDrag* caret_drag(const canvas::CanvasContext& ctx, std::size_t page)
 float moved(const canvas::CanvasContext& ctx, std::size_t page, bool column, float pos);
 // Whether a column border of the caret's table on that page is dragged with Alt held.
 bool measuring(const canvas::CanvasContext& ctx, std::size_t page);
-
-// The dashes of a line from a to b: 3 px long with 3 px gaps, a dash first.
-std::vector<std::array<float, 4>> dashes(float ax, float ay, float bx, float by);
 
 }  // namespace quirewell::interface::table_resize

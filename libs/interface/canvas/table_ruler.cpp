@@ -26,7 +26,16 @@ namespace quirewell::interface::table_ruler {
 
 namespace detail {
 std::string width_label(float points, geom::Unit unit, char32_t decimal);
+// The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
+std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
+// A row's column borders: the left edge of its first cell, then the right edge of every cell.
+std::vector<float> borders(const std::vector<geom::Rect>& row);
+// Each row of the cells represented by its cell that ends highest (further left on a tie).
+std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
 }  // namespace detail
+using detail::borders;
+using detail::row_ends;
+using detail::row_of;
 using detail::width_label;
 namespace {
 
@@ -98,7 +107,7 @@ std::vector<geom::Rect> caret_row(const canvas::CanvasContext& ctx, const std::v
     return out;
 }
 
-std::vector<CellRect> row_of(const std::vector<CellRect>& all, uint32_t row) {
+std::vector<CellRect> detail::row_of(const std::vector<CellRect>& all, uint32_t row) {
     std::vector<CellRect> out;
     for (const CellRect& c : all)
         if (c.row == row) out.push_back(c);
@@ -107,7 +116,7 @@ std::vector<CellRect> row_of(const std::vector<CellRect>& all, uint32_t row) {
     return out;
 }
 
-std::vector<float> borders(const std::vector<geom::Rect>& row) {
+std::vector<float> detail::borders(const std::vector<geom::Rect>& row) {
     std::vector<float> out;
     if (row.empty()) return out;
     out.push_back(row.front().x);
@@ -124,7 +133,7 @@ std::vector<CellSpan> spans(const std::vector<geom::Rect>& row, const std::funct
     return out;
 }
 
-std::vector<CellRect> row_ends(const std::vector<CellRect>& all) {
+std::vector<CellRect> detail::row_ends(const std::vector<CellRect>& all) {
     std::vector<CellRect> out;
     for (const CellRect& c : all) {
         auto kept = std::find_if(out.begin(), out.end(), [&](const CellRect& k) { return k.row == c.row; });

@@ -2,8 +2,8 @@
 // The caret's table on the rulers: with the caret in a table cell, the horizontal ruler shows a
 // marker at every column border of the caret's row and the vertical ruler one at the bottom of
 // every row of the table on the page. Dragging a marker drags that border as on the page; while
-// a column border of the caret's table is dragged with Alt held, the cells' widths show in the
-// interface's measurement unit.
+// a column border of the caret's table is dragged with Alt held, the cells' widths show in
+// inches.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,19 +32,12 @@ std::vector<CellRect> cells(const canvas::CanvasContext& ctx, const std::vector<
 // The rectangles of the caret row's cells on the page, by x.
 std::vector<geom::Rect> caret_row(const canvas::CanvasContext& ctx, const std::vector<layout::Page>& pages,
                                   std::size_t page);
-// The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
-std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
-// A row's column borders: the left edge of its first cell, then the right edge of every cell.
-std::vector<float> borders(const std::vector<geom::Rect>& row);
 // A cell of the row with its edges where `moved` puts them: its centre and width.
 struct CellSpan {
     float centre = 0, width = 0;
     friend bool operator==(const CellSpan&, const CellSpan&) = default;
 };
 std::vector<CellSpan> spans(const std::vector<geom::Rect>& row, const std::function<float(float)>& moved);
-// Each row of the cells represented by its cell that ends highest (further left on a tie).
-std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
-// A width as the width labels show it: in the unit, two decimals at most, the unit's sign.
 // The caret cell's text area on the horizontal ruler's axis: the cell less its left and right
 // margins (a negative margin counts as none). None when the caret is in no cell on that page.
 struct TextArea {

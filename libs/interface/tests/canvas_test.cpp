@@ -17,6 +17,7 @@
 #include "engine/settings/keymap.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/crop.hpp"
 #include "interface/canvas/ink.hpp"
@@ -247,6 +248,40 @@ TEST(CaretGlide, WithoutAnyOfItsSwitchesTheCaretBlinksHard) {
         EXPECT_FALSE(look.animating);
     }
     theme::apply_animations(true);
+}
+
+// The glide goes on from the caret of the toolkit's previous frame only: frames in which no caret
+// was drawn (the pages hidden behind the File view, say) leave no place to glide from, while a
+// caret drawn in the frame just before glides.
+TEST(CaretGlide, ACaretAfterFramesWithoutOneJumpsAndOneFrameLaterGlides) {
+    theme::apply_animations(true);
+    for (const int skipped : {0, 3}) {
+        const ToolkitContext toolkit;
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), Services{}, nullptr);
+        app.ui.caretAnimation = true;
+        app.ui.animations = Animations::on;
+        app.canvas.viewport_rect = ScreenRect{0, 0, 800, 600};
+        InputEvent typed;
+        typed.kind = InputEvent::Kind::text;
+        typed.text = "x";
+        const canvas::caret_glide::Rect before{10, 100, 10, 120}, after{110, 100, 110, 120};
+        canvas::caret_glide::Look look;
+        frame_with(false, [&] {
+            look = canvas::caret_glide::look(app, canvas::Geometry{}, before, true, ImVec2(0, 0), 0, true);
+        });
+        for (int i = 0; i < skipped; ++i) frame_with(false, [] {});
+        app.session->edit_generation += 1;  // the caret moved
+        app.frame_events.push_back(typed);
+        frame_with(false, [&] {
+            look = canvas::caret_glide::look(app, canvas::Geometry{}, after, true, ImVec2(0, 0), 0, true);
+        });
+        if (skipped == 0) {
+            EXPECT_TRUE(look.animating);
+            EXPECT_FLOAT_EQ(look.line.min_x, 10) << "the glide starts where the caret stood";
+        } else {
+            EXPECT_EQ(look.line, after) << "no caret to glide from after " << skipped << " frames";
+        }
+    }
 }
 
 // What a frame's events tell the glide: key presses, text and input-method text are typing; a key
@@ -1539,9 +1574,9 @@ TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
         {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open("zoom", a); }},
         {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
         {"a table border drag",
-         [](ZuvaApp& a) { a.canvas.table_border_drag = std::make_shared<table_resize::ResizeDrag>(); }},
+         [](ZuvaApp& a) { a.canvas.resize_drag = std::make_shared<table_resize::ResizeDrag>(); }},
         {"a table held by its handle",
-         [](ZuvaApp& a) { a.canvas.table_mouse_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
+         [](ZuvaApp& a) { a.canvas.table_drag = std::make_shared<table_mouse::TableMouseDrag>(); }},
         // Its own Escape closes it; the window stays in full screen.
         {"the colour dialog",
          [](ZuvaApp& a) { a.colors = std::make_unique<colors::ColorsDialog>(colors::FieldId{1}, std::nullopt); }},

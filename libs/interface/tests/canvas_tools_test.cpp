@@ -76,8 +76,17 @@ std::vector<std::vector<std::pair<float, float>>> dashes(const ScreenRect& r);
 // Steps the code under test keeps to itself, declared here to test them on their own.
 namespace quirewell::interface::table_ruler::detail {
 std::string width_label(float points, geom::Unit unit, char32_t decimal);
+// The cells of one row, by their left edge in the total order of floats (equal edges keep their order).
+std::vector<CellRect> row_of(const std::vector<CellRect>& cells, uint32_t row);
+// A row's column borders: the left edge of its first cell, then the right edge of every cell.
+std::vector<float> borders(const std::vector<geom::Rect>& row);
+// Each row of the cells represented by its cell that ends highest (further left on a tie).
+std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
 }  // namespace quirewell::interface::table_ruler::detail
 namespace quirewell::interface::table_ruler {
+using detail::borders;
+using detail::row_ends;
+using detail::row_of;
 using detail::width_label;
 }  // namespace quirewell::interface::table_ruler
 
@@ -89,9 +98,12 @@ namespace quirewell::interface::table_resize::detail {
 // the border.
 std::vector<engine::cmd::table_resize::DrawnRow> guide_rows(const engine::cmd::table_resize::ResizeTarget& target,
                                                             const engine::cmd::table_resize::Plan& plan);
+// How a drag shares a column border's move, by the modifiers and whether it began on a ruler.
+engine::cmd::table_resize::Share share(bool command, bool shift, bool from_ruler);
 }  // namespace quirewell::interface::table_resize::detail
 namespace quirewell::interface::table_resize {
 using detail::guide_rows;
+using detail::share;
 }  // namespace quirewell::interface::table_resize
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
@@ -380,6 +392,43 @@ TEST(CanvasContextMenu, EntriesFollowTheFindingTheSynonymsAndTheCaret) {
     EXPECT_FALSE(has(all, "Table Properties\u2026"));
     app->canvas.context_synonyms = Json::array();
     EXPECT_FALSE(has(labels(canvas::context_entries(*app)), "Synonyms["));
+}
+
+// The object entries follow the drawing objects the selection holds: an equation or another
+// object that is no drawing offers neither alternative text nor text wrapping; a picture selected
+// on its own offers both, and a caret beside it (which addresses it) its alternative text and the
+// picture entries without the wrapping of a single selected object.
+TEST(CanvasContextMenu, ObjectEntriesFollowTheSelectedDrawings) {
+    doc::Document d = doc::Document::from_text("ab cd ef");
+    doc::para::obj::Equation eq;
+    eq.linear = "x";
+    eq.math.nodes.push_back(doc::math::MNode{doc::math::MRun{"x"}});
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    ASSERT_TRUE((*p)->insert_object(3, doc::para::InlineObject(eq), {}));  // "ab [eq]cd ef"
+    doc::para::obj::Image picture;
+    picture.media = "image1.png";
+    ASSERT_TRUE((*p)->insert_object(9, doc::para::InlineObject(std::move(picture)), {}));  // "… cd [pic]ef"
+    auto app = app_with(std::move(d));
+    engine::Session& s = *app->session;
+    struct Case {
+        const char* what;
+        std::size_t from, to;
+        bool alt_text, wrap, picture;
+    };
+    const Case cases[] = {
+        {"the equation selected", 3, 6, false, false, false},
+        {"the picture selected", 9, 12, true, true, true},
+        {"a caret after the picture", 12, 12, true, false, true},
+        {"a caret in plain text", 1, 1, false, false, false},
+    };
+    for (const Case& c : cases) {
+        s.selection = engine::Selection{doc::Pos::body(0, c.from), doc::Pos::body(0, c.to)};
+        const auto all = labels(canvas::context_entries(*app));
+        EXPECT_EQ(has(all, "View Alt Text\u2026"), c.alt_text) << c.what;
+        EXPECT_EQ(has(all, "Wrap Text"), c.wrap) << c.what;
+        EXPECT_EQ(has(all, "Change Picture\u2026"), c.picture) << c.what;
+    }
 }
 
 // An item shows the chord that runs its command now: the user's own once the default one has
@@ -755,13 +804,13 @@ TEST(TableBorderDrag, AReleaseWithinHalfAPointIsAClick) {
         const float b1 = t.row[1].x, y = t.row[0].y + t.row[0].h / 2;
         const doc::Document before = t.app->session->doc;
         ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, y));
-        t.app->canvas.table_border_drag->now_x = b1 + moved;
-        t.app->canvas.table_border_drag->now_y = y - moved;
+        t.app->canvas.resize_drag->now.x = b1 + moved;
+        t.app->canvas.resize_drag->now.y = y - moved;
         frame_with(false, [&] {
             ImGui::GetIO().MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // the release's place is unknown
             EXPECT_TRUE(table_resize::pointer(*t.app, true, *t.laid, 1.0f)) << "the release is the drag's";
         });
-        EXPECT_FALSE(t.app->canvas.table_border_drag) << "the drag ended";
+        EXPECT_FALSE(t.app->canvas.resize_drag) << "the drag ended";
         EXPECT_EQ(t.app->session->doc == before, moved <= 0.5f) << "moved " << moved;
     }
 }
@@ -783,7 +832,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
         const float y = c.column ? t.row[0].y + t.row[0].h / 2 : t.row[0].y + t.row[0].h;
         const doc::Document before = t.app->session->doc;
         ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, x, y));
-        ASSERT_EQ(t.app->canvas.table_border_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
+        ASSERT_EQ(t.app->canvas.resize_drag->target.kind == engine::cmd::table_resize::ResizeTarget::Kind::Column,
                   c.column);
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // where the pointer is is not known
@@ -795,7 +844,7 @@ TEST(TableBorderDrag, ADoubleClickOnAColumnBorderFitsTheColumn) {
                 io.MouseDown[0] = false;
                 io.MouseClickedLastCount[0] = c.clicks;
             });
-        EXPECT_FALSE(t.app->canvas.table_border_drag);
+        EXPECT_FALSE(t.app->canvas.resize_drag);
         EXPECT_EQ(t.app->session->doc != before, c.fitted) << "column " << c.column << ", clicks " << c.clicks;
     }
 }
@@ -852,7 +901,7 @@ TEST(TableAids, ADoubleClickInACellStripSelectsTheRow) {
                 io.MouseDown[0] = down;
                 frame_with(false, [&] { EXPECT_TRUE(table_mouse::pointer(*t.app, true, *t.laid, 1.0f)); });
             }
-        EXPECT_FALSE(t.app->canvas.table_mouse_drag) << "each release ends its gesture";
+        EXPECT_FALSE(t.app->canvas.table_drag) << "each release ends its gesture";
         const auto range = t.app->session->cell_range();
         ASSERT_TRUE(range) << clicks << " clicks";
         EXPECT_EQ(range->first_row, 0u);
@@ -877,10 +926,10 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     t.app->canvas.page_rects = {ScreenRect{0, 0, t.laid->pages[0].w, t.laid->pages[0].h}};  // one point a pixel
     const float b1 = t.row[1].x;
     ASSERT_TRUE(table_resize::grab(*t.app, *t.laid, 0, b1, t.row[0].y + t.row[0].h / 2));
-    table_resize::ResizeDrag& drag = *t.app->canvas.table_border_drag;
+    table_resize::ResizeDrag& drag = *t.app->canvas.resize_drag;
     ASSERT_EQ(drag.target.rows.size(), 3u);
     drag.target.limit = {{1, {0, 1, 2, 3}}};  // the middle row's cells selected
-    drag.now_x = drag.start_x + 20;
+    drag.now.x = drag.start.x + 20;
     const std::vector<ImDrawVert> drawn =
         drawn_vertices([&](ImDrawList* dl) { table_resize::paint(*t.app, dl, light_tokens(), *t.laid, 1.0f); });
     ASSERT_FALSE(drawn.empty());
@@ -890,7 +939,7 @@ TEST(TableBorderDrag, AColumnGuideRunsTheWholeTableOnThePage) {
     EXPECT_NEAR(top, drag.target.rows.front().top, 1.5f) << "from the first row's top";
     EXPECT_NEAR(bottom, drag.target.rows.back().bottom, 3.5f) << "to the last row's bottom";
     EXPECT_NEAR(left, b1 + 20, 1.5f) << "where the selected row's border goes";
-    t.app->canvas.table_border_drag.reset();
+    t.app->canvas.resize_drag.reset();
 }
 
 TEST(TableBorderDrag, PreviewLinesAreDashesOfThreePixels) {
@@ -1083,12 +1132,12 @@ TEST(TableRuler, TheColumnGripsFollowADragAndAreNotedForScreenReaders) {
     ASSERT_EQ(at_rest.size(), 4u) << "a grip at each border of the row";
     EXPECT_NEAR(at_rest[1], b1, 0.01);
     ASSERT_TRUE(table_resize::grab(*app, *laid, 0, b1, y));
-    app->canvas.table_border_drag->now_x = b1 + 30;
+    app->canvas.resize_drag->now.x = b1 + 30;
     const std::vector<float> dragged = grips();
     ASSERT_EQ(dragged.size(), 4u);
     EXPECT_NEAR(dragged[1], table_resize::moved(*app, 0, true, b1), 0.01) << "where the marker is drawn";
     EXPECT_GT(dragged[1], b1 + 20) << "the grip went with the drag";
-    app->canvas.table_border_drag.reset();
+    app->canvas.resize_drag.reset();
 }
 
 // The rulers draw only their background strips when the caret's page has no rectangle in this

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/ink.hpp"
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
@@ -19,9 +20,12 @@ void time_strokes(std::vector<ReplayStroke>& strokes);
 // Adds a pointer point to a stroke: the first always, later ones 1.5 px from the last (at the
 // page's scale) while the stroke has room; true when it was added.
 bool extend(Stroke& s, frame::Point at, float scale);
+// Where "forward" jumps from `clock`: the end of the first stroke ending after it, else the end.
+float forward(const std::vector<ReplayStroke>& strokes, float clock);
 }  // namespace quirewell::interface::ink::detail
 namespace quirewell::interface::ink {
 using detail::extend;
+using detail::forward;
 using detail::replay_color;
 using detail::replay_end;
 using detail::time_strokes;

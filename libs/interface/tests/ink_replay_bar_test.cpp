@@ -17,6 +17,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/a11y/tree.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/widgets/memory.hpp"
 #include "toolkit_context.hpp"
