@@ -1507,7 +1507,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area, bool
     // The wheel's events, read before the keys take theirs.
     const scroll::FrameInput wheel_in = wheel_frame(ctx, area);
 
-    // Keys first, so that what they change shows in this frame.
+    // Keys first, so that what they change shows in this frame. Never under a dialog, even one the
+    // pages kept the keyboard through: every dialog is modal, and a letter or an Enter typed for
+    // it would otherwise edit the document behind it as well.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
     if (ctx.canvas_keys && ctx.keyboard() == Keyboard::pages) {
         for (const InputEvent& e : ctx.frame_events)
@@ -2047,6 +2049,13 @@ void swap_panes(CanvasState& c) {
 
 void show(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = ctx.canvas;
+    // The canvas area is the available rectangle with its corners on the 1/32 px grid.
+    {
+        auto grid = [](float v) { return std::isfinite(v) ? std::round(v * 32) / 32 : v; };
+        const float x0 = grid(area.x), y0 = grid(area.y);
+        const float x1 = grid(area.x + area.w), y1 = grid(area.y + area.h);
+        area = ScreenRect{x0, y0, x1 - x0, y1 - y0};
+    }
     const float usable = area.h - kDivider;
     // Reading shows one strip of pages; a page area too low for two panes shows one.
     if (!c.split || ctx.session.view.readMode || usable < 2 * kLeastPane) {
