@@ -667,7 +667,7 @@ TEST(ReadMode, TheWheelTurnsPages) {
 TEST(ReadMode, PagesTurnWithinTheStrip) {
     canvas::CanvasState c;
     c.read_stride = 500;
-    c.page_rects.resize(3);   // three pages
+    c.page_columns = 3;       // three pages in the strip
     c.scroll_offset.x = 510;  // on page 2
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
@@ -694,7 +694,7 @@ TEST(ReadMode, ATurnGoesTheWayItsDirectionsSignPoints) {
         SCOPED_TRACE(k.direction);
         canvas::CanvasState c;
         c.read_stride = 500;
-        c.page_rects.resize(3);
+        c.page_columns = 3;
         c.read_turn_target = 1;
         canvas::read::turn(c, k.direction);
         EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(k.to));
