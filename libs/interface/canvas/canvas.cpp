@@ -67,6 +67,9 @@ namespace quirewell::interface::canvas {
 namespace detail {
 // Whether some page shows less than its whole height.
 bool white_space_hidden(const Geometry& g);
+// The page above the gap between two pages that a point lies in (with white space hidden: within
+// 3 px above and 4 px below the seam of two bands); none elsewhere.
+std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 // The shape of a column-block selection: the layout's selection rectangles of each segment (one a
 // row of the block), in segment order, each segment's rectangles in the layout's order.
 std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
@@ -98,6 +101,7 @@ using detail::caret_outside_body;
 using detail::click_count;
 using detail::column_block_rects;
 using detail::follow_link;
+using detail::gap_below;
 using detail::grid_positions;
 using detail::press_story;
 using detail::wheel_step;
@@ -269,7 +273,7 @@ bool detail::white_space_hidden(const Geometry& g) {
     return false;
 }
 
-std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
+std::optional<std::size_t> detail::gap_below(const Geometry& g, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     const bool hidden = white_space_hidden(g);
     for (std::size_t i = 0; i + 1 < g.rects.size(); ++i) {

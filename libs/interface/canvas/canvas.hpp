@@ -51,10 +51,6 @@ struct Geometry {
 Geometry geometry(const layout::DocLayout& laid, const engine::session::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);
 
-// The page above the gap between two pages that a point lies in (with white space hidden: within
-// 3 px above and 4 px below the seam of two bands); none elsewhere.
-std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
-
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.
 std::optional<std::size_t> nearest_page(std::span<const ScreenRect> rects, float x, float y);

@@ -93,6 +93,9 @@ using detail::parse_glide_ms;
 namespace quirewell::interface::canvas::detail {
 // Whether some page shows less than its whole height.
 bool white_space_hidden(const Geometry& g);
+// The page above the gap between two pages that a point lies in (with white space hidden: within
+// 3 px above and 4 px below the seam of two bands); none elsewhere.
+std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 // The click count of a press: one more than the last press's (at most 3) when it came within the
 // double-click delay and the click distance, else 1.
 uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
@@ -106,6 +109,7 @@ float wheel_step(float scale);
 namespace quirewell::interface::canvas {
 using detail::black_caret_on;
 using detail::click_count;
+using detail::gap_below;
 using detail::wheel_step;
 using detail::white_space_hidden;
 }  // namespace quirewell::interface::canvas
