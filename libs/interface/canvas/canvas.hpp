@@ -74,16 +74,6 @@ struct PagePoint {
 std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const layout::DocLayout& laid,
                                  float fallback_scale, float x, float y);
 
-// The story a press at a page point edits, for the current story and whether the point lies in a
-// header or footer margin of print layout: notes and text boxes are entered with one click, a
-// header or footer (and a text box in it) keeps the caret until a double click leaves it. A
-// press that may switch stories (into a margin from the body, or outside the margins from a
-// header, footer, note or comment) selects no word or paragraph with its second and third clicks.
-struct PressStory {
-    doc::StoryRef target;
-    bool switching = false;
-};
-
 // The caret's top-left screen point and its screen length.
 struct CaretScreen {
     float x = 0, y = 0, h = 0;

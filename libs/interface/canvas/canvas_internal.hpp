@@ -38,6 +38,16 @@ std::string format_label(const std::vector<nlohmann::json>& props);
 // Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
 bool on_card(const CanvasState& c, float x, float y);
 
+// The story a press at a page point edits, for the current story and whether the point lies in a
+// header or footer margin of print layout: notes and text boxes are entered with one click, a
+// header or footer (and a text box in it) keeps the caret until a double click leaves it. A
+// press that may switch stories (into a margin from the body, or outside the margins from a
+// header, footer, note or comment) selects no word or paragraph with its second and third clicks.
+struct PressStory {
+    doc::StoryRef target;
+    bool switching = false;
+};
+
 namespace rulers {
 // The strip the rulers take along the top and the left of the canvas area, px.
 inline constexpr float kStrip = 22;
