@@ -11,6 +11,7 @@
 
 #include "doc/forward.hpp"
 #include "engine/forward.hpp"
+#include "interface/canvas/balloons.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/forward.hpp"
 #include "layout/forward.hpp"
@@ -37,6 +38,29 @@ MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& sc
 std::string format_label(const std::vector<nlohmann::json>& props);
 // Whether (x, y) lies on a card the last balloon pass drew: the card holds the pointer there.
 bool on_card(const CanvasState& c, float x, float y);
+
+// Whether the one card of the active comment floats over the canvas: comments shown in
+// "selected" display while nothing else needs the column.
+bool floating_comment(CanvasContext& ctx);
+
+// The cards of the tracked changes, each kind listed when the markup first shows it and kept
+// until the document or the interface language changes: listing them walks the whole body, 13 ms
+// a frame on some 5,000 pages with 600 cards (bench_engine's BM_MarkupCards100k), four fifths of
+// a 60 Hz frame. The cards are the very ones a fresh listing gives.
+struct ChangeCards {
+    using Cards = std::vector<std::pair<doc::Pos, Balloon>>;
+    uint64_t document = 0, edit = 0;  // the session's generations they were listed for
+    const void* language = nullptr;   // the interface language of their labels
+    std::optional<Cards> formatted, moved, deleted;
+    std::size_t listings = 0;  // the lists made so far
+};
+
+// A card of the markup column placed on its page: its anchor and the position it belongs to.
+struct BalloonEntry {
+    float x = 0, y = 0;  // the anchor: the bottom of its caret, page points
+    Balloon balloon;
+    doc::Pos anchor;
+};
 
 // The story a press at a page point edits, for the current story and whether the point lies in a
 // header or footer margin of print layout: notes and text boxes are entered with one click, a
