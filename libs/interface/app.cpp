@@ -435,7 +435,7 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.page_images.reset();
     canvas.page_keys.layout.reset();  // the document's layout goes with it
     canvas.page_keys.hashes.clear();
-    canvas.page_keys.identities->sweep();
+    if (canvas.page_keys.identities) canvas.page_keys.identities->sweep();
     canvas.markup_scan.reset();
     canvas.change_cards.reset();
     canvas.balloon_rects.clear();

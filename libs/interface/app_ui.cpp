@@ -49,6 +49,7 @@
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/scroll.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface {

@@ -60,6 +60,7 @@ using engine::Json;
 namespace {
 
 constexpr std::size_t kChangeLimit = 500;
+constexpr float kMarkupColumn = 216;  // points beside each page
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 

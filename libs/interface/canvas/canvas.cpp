@@ -67,6 +67,9 @@ namespace quirewell::interface::canvas {
 namespace detail {
 // Whether some page shows less than its whole height.
 bool white_space_hidden(const Geometry& g);
+// The page above the gap between two pages that a point lies in (with white space hidden: within
+// 3 px above and 4 px below the seam of two bands); none elsewhere.
+std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 // The shape of a column-block selection: the layout's selection rectangles of each segment (one a
 // row of the block), in segment order, each segment's rectangles in the layout's order.
 std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
@@ -98,6 +101,7 @@ using detail::caret_outside_body;
 using detail::click_count;
 using detail::column_block_rects;
 using detail::follow_link;
+using detail::gap_below;
 using detail::grid_positions;
 using detail::press_story;
 using detail::wheel_step;
@@ -269,7 +273,7 @@ bool detail::white_space_hidden(const Geometry& g) {
     return false;
 }
 
-std::optional<std::size_t> gap_below(const Geometry& g, float x, float y) {
+std::optional<std::size_t> detail::gap_below(const Geometry& g, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     const bool hidden = white_space_hidden(g);
     for (std::size_t i = 0; i + 1 < g.rects.size(); ++i) {
@@ -1493,7 +1497,9 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area, bool
     // The wheel's events, read before the keys take theirs.
     const scroll::FrameInput wheel_in = wheel_frame(ctx, area);
 
-    // Keys first, so that what they change shows in this frame.
+    // Keys first, so that what they change shows in this frame. Never under a dialog, even one the
+    // pages kept the keyboard through: every dialog is modal, and a letter or an Enter typed for
+    // it would otherwise edit the document behind it as well.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
     if (ctx.canvas_keys && ctx.keyboard() == Keyboard::pages) {
         for (const InputEvent& e : ctx.frame_events)
@@ -2033,6 +2039,13 @@ void swap_panes(CanvasState& c) {
 
 void show(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = ctx.canvas;
+    // The canvas area is the available rectangle with its corners on the 1/32 px grid.
+    {
+        auto grid = [](float v) { return std::isfinite(v) ? std::round(v * 32) / 32 : v; };
+        const float x0 = grid(area.x), y0 = grid(area.y);
+        const float x1 = grid(area.x + area.w), y1 = grid(area.y + area.h);
+        area = ScreenRect{x0, y0, x1 - x0, y1 - y0};
+    }
     const float usable = area.h - kDivider;
     // Reading shows one strip of pages; a page area too low for two panes shows one.
     if (!c.split || ctx.session.view.readMode || usable < 2 * kLeastPane) {

@@ -51,10 +51,6 @@ struct Geometry {
 Geometry geometry(const layout::DocLayout& laid, const engine::session::ViewState& view, float vw, float vh,
                   bool focus_in_body = true, float markup = 0);
 
-// The page above the gap between two pages that a point lies in (with white space hidden: within
-// 3 px above and 4 px below the seam of two bands); none elsewhere.
-std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
-
 // The page nearest a screen point (inside pages by their vertical centre, else by distance with
 // the vertical distance counting twice); none without pages.
 std::optional<std::size_t> nearest_page(std::span<const ScreenRect> rects, float x, float y);
@@ -77,16 +73,6 @@ struct PagePoint {
 // The nearest page to a screen point and the point on it.
 std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const layout::DocLayout& laid,
                                  float fallback_scale, float x, float y);
-
-// The story a press at a page point edits, for the current story and whether the point lies in a
-// header or footer margin of print layout: notes and text boxes are entered with one click, a
-// header or footer (and a text box in it) keeps the caret until a double click leaves it. A
-// press that may switch stories (into a margin from the body, or outside the margins from a
-// header, footer, note or comment) selects no word or paragraph with its second and third clicks.
-struct PressStory {
-    doc::StoryRef target;
-    bool switching = false;
-};
 
 // The caret's top-left screen point and its screen length.
 struct CaretScreen {

@@ -33,6 +33,7 @@
 #include "interface/host.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 

@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/page_keys.hpp"
 #include "interface/canvas/record_text.hpp"
 #include "interface/canvas/state.hpp"

@@ -8,6 +8,7 @@
 
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/shape_look.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/record_text.hpp"
 #include "interface/canvas/state.hpp"
 #include "layout/page/records.hpp"
@@ -219,6 +220,7 @@ std::uint64_t content_hash(const layout::Page& page, Identities& ids) {
 
 std::uint64_t page_key(PageKeys& keys, const std::shared_ptr<const layout::DocLayout>& layout, std::size_t index,
                        std::uint64_t view, float scale) {
+    if (!keys.identities) keys.identities = std::make_shared<Identities>();
     if (keys.layout != layout) {
         keys.layout = layout;
         keys.hashes.assign(layout ? layout->pages.size() : 0, std::nullopt);

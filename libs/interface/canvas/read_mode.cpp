@@ -75,8 +75,7 @@ void turn(CanvasState& c, float direction) {
     const float stride = c.read_stride;
     if (!std::isnormal(stride) || stride <= 0) return;
     const std::size_t from = c.read_turn_target ? *c.read_turn_target : page_at(c.scroll_offset.x, stride);
-    const std::size_t pages = c.page_rects.size();  // one a page of the layout shown
-    const std::size_t last = pages > 0 ? pages - 1 : 0;
+    const std::size_t last = c.page_columns > 0 ? c.page_columns - 1 : 0;  // in read mode every page is in the row
     c.read_turn_target = std::min(direction < 0 ? (from ? from - 1 : 0) : from + 1, last);
 }
 

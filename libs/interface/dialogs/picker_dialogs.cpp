@@ -26,6 +26,7 @@
 #include "interface/ui_state.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 
 namespace quirewell::interface::dialogs {

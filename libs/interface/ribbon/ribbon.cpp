@@ -34,6 +34,7 @@
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::ribbon {
 

@@ -48,7 +48,7 @@ struct NoPages {
 
     // One frame of the canvas over the whole 800 × 600 display, the pointer at (x, y) with the
     // given button held.
-    void frame(float x = 400, float y = 300, int button = -1) {
+    void frame(float x = 400, float y = 300, int button = -1, ScreenRect area = ScreenRect{0, 0, 800, 600}) {
         ImGuiIO& io = ImGui::GetIO();
         io.MousePos = ImVec2(x, y);
         for (int b = 0; b < 3; ++b) io.MouseDown[b] = b == button;
@@ -56,7 +56,7 @@ struct NoPages {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(800, 600));
             ImGui::Begin("pages", nullptr, ImGuiWindowFlags_NoDecoration);
-            canvas::show(*app, theme::Tokens::get(), ScreenRect{0, 0, 800, 600});
+            canvas::show(*app, theme::Tokens::get(), area);
             ImGui::End();
         });
     }
@@ -133,6 +133,19 @@ TEST_P(CanvasWithoutPages, ReadModeAndOtherViewsRunWithoutPages) {
         EXPECT_TRUE(c.had_focus);
         EXPECT_TRUE(c.page_rects.empty());
     }
+}
+
+// A pane beside the pages can leave the available rectangle on fractions of a pixel: the canvas
+// area takes its corners on the 1/32 px grid, and the page area stands 22 px inside it.
+TEST_P(CanvasWithoutPages, TheCanvasAreaTakesItsCornersOnTheThirtySecondGrid) {
+    NoPages p(GetParam());
+    canvas::CanvasState& c = p.app->canvas;
+    p.frame(400, 300, -1, ScreenRect{10.01f, 5.02f, 700.3f, 500.49f});
+    ASSERT_TRUE(c.canvas_rect);
+    EXPECT_FLOAT_EQ(c.canvas_rect->x, 10.0f + 22);
+    EXPECT_FLOAT_EQ(c.canvas_rect->y, 5.03125f + 22);
+    EXPECT_FLOAT_EQ(c.canvas_rect->x + c.canvas_rect->w, 710.3125f);
+    EXPECT_FLOAT_EQ(c.canvas_rect->y + c.canvas_rect->h, 505.5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Laid, CanvasWithoutPages, ::testing::Values(Laid::none, Laid::no_pages));

@@ -94,6 +94,9 @@ using detail::parse_glide_ms;
 namespace quirewell::interface::canvas::detail {
 // Whether some page shows less than its whole height.
 bool white_space_hidden(const Geometry& g);
+// The page above the gap between two pages that a point lies in (with white space hidden: within
+// 3 px above and 4 px below the seam of two bands); none elsewhere.
+std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 // The click count of a press: one more than the last press's (at most 3) when it came within the
 // double-click delay and the click distance, else 1.
 uint8_t click_count(const std::optional<Press>& last, double now, float x, float y, double delay = 0.3,
@@ -107,6 +110,7 @@ float wheel_step(float scale);
 namespace quirewell::interface::canvas {
 using detail::black_caret_on;
 using detail::click_count;
+using detail::gap_below;
 using detail::wheel_step;
 using detail::white_space_hidden;
 }  // namespace quirewell::interface::canvas
@@ -702,7 +706,7 @@ TEST(ReadMode, TheWheelTurnsPages) {
 TEST(ReadMode, PagesTurnWithinTheStrip) {
     canvas::CanvasState c;
     c.read_stride = 500;
-    c.page_rects.resize(3);   // three pages
+    c.page_columns = 3;       // three pages in the strip
     c.scroll_offset.x = 510;  // on page 2
     canvas::read::turn(c, 1);
     EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(2));
@@ -729,7 +733,7 @@ TEST(ReadMode, ATurnGoesTheWayItsDirectionsSignPoints) {
         SCOPED_TRACE(k.direction);
         canvas::CanvasState c;
         c.read_stride = 500;
-        c.page_rects.resize(3);
+        c.page_columns = 3;
         c.read_turn_target = 1;
         canvas::read::turn(c, k.direction);
         EXPECT_EQ(c.read_turn_target, std::optional<std::size_t>(k.to));

@@ -43,6 +43,7 @@
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/cache.hpp"

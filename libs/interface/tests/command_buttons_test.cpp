@@ -32,6 +32,15 @@
 #include "interface/widgets/widgets_internal.hpp"
 #include "toolkit_context.hpp"
 
+// Steps the code under test keeps to itself, declared here to test them on their own.
+namespace quirewell::interface::widgets::detail {
+// Channel by channel on the 8-bit values: a × (1 − t) + b × t, rounded, clamped.
+theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t);
+}  // namespace quirewell::interface::widgets::detail
+namespace quirewell::interface::widgets {
+using detail::mix;
+}  // namespace quirewell::interface::widgets
+
 namespace quirewell::interface {
 namespace {
 

@@ -22,6 +22,7 @@
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "engine/session.hpp"
+#include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/canvas/page_keys.hpp"
 #include "interface/canvas/state.hpp"

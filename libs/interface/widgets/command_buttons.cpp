@@ -17,8 +17,15 @@
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::widgets {
+
+namespace detail {
+// Channel by channel on the 8-bit values: a × (1 − t) + b × t, rounded, clamped.
+theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t);
+}  // namespace detail
+using detail::mix;
 
 namespace {
 
@@ -62,7 +69,7 @@ std::string one_line(std::string_view label) {
 
 }  // namespace
 
-theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t) {
+theme::Rgba detail::mix(theme::Rgba a, theme::Rgba b, float t) {
     auto ch = [t](uint8_t x, uint8_t y) {
         const float v = static_cast<float>(x) * (1 - t) + static_cast<float>(y) * t + 0.5f;
         return static_cast<uint8_t>(std::clamp(v, 0.0f, 255.0f));
@@ -70,6 +77,10 @@ theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t) {
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
 }
 
+namespace {
+
+// The toolkit's animation of a flag under `id`: runs from 0 to 1 while `on` (back while not)
+// over `seconds` (none: at once), eased out cubically when `ease`. Keeps frames coming while it runs.
 float animate(unsigned id, bool on, float seconds, bool ease) {
     // Read and written by value: the storage is one sorted array, which adding a key reallocates,
     // so a pointer into it does not survive the next look-up of a new key.
@@ -89,6 +100,8 @@ float animate(unsigned id, bool on, float seconds, bool ease) {
     const float rest = 1 - linear;
     return 1 - rest * rest * rest;
 }
+
+}  // namespace
 
 bool take_animating() { return std::exchange(g_animating, false); }
 

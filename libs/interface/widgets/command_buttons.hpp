@@ -38,13 +38,6 @@ struct DrawnState {
     float expansion = 0;  // how far the drawn background reaches beyond the control
 };
 
-// Channel by channel on the 8-bit values: a × (1 − t) + b × t, rounded, clamped.
-theme::Rgba mix(theme::Rgba a, theme::Rgba b, float t);
-// The toolkit's animation of a flag under `id`: runs from 0 to 1 while `on` (back while not)
-// over `seconds` (none: at once), eased out cubically when `ease`. Keeps frames coming while it runs.
-float animate(unsigned id, bool on, float seconds, bool ease);
-// Whether an animation ran in this frame (and forgets it).
-bool take_animating();
 // The look from the hover and press animations: the themed fill (hover and pressed fills), or
 // with `standard` the toolkit's own button look.
 DrawnState drawn_state(const Response& r, bool standard);
@@ -54,10 +47,6 @@ DrawnState drawn_state(const Response& r, bool standard);
 void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, float size, theme::Rgba colour,
                 bool arrow, float centre, float top);
 
-// A large button's label translated: a label of two lines the catalogue lacks is translated in
-// its one-line form and broken again into two lines. The catalogues hold the one-line forms, so
-// translating the two-line text alone would leave those captions in English in every language.
-std::string large_label(std::string_view label);
 // The large ribbon button: the icon above a label of one or two lines (a line feed breaks it),
 // width × 66. It runs `id` with `args` when clicked and enabled, unless it opens a menu (then the
 // caller opens it on a click). A secondary click opens the command's menu.
@@ -69,8 +58,6 @@ Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::str
                std::string_view id, nlohmann::json args, bool checked);
 // A 22 × 22 icon-only button with a plain tooltip; the caller acts on a click.
 Response icon_button(std::string_view icon, const std::string& hover);
-// The width of `icon_text_button_with` for its text.
-float icon_text_width_with(const std::string& text, fonts::Family family, float size, bool arrow);
 // An icon and a text (shown as given) side by side in the toolkit's standard button look.
 Response icon_text_button_with(std::string_view icon, const std::string& text, fonts::Family family, float size,
                                bool arrow);

@@ -13,6 +13,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::widgets {
 

@@ -159,9 +159,6 @@ void drop_overfull_drawings();
 // command while no other runs; crop while it can be switched; text-box linking as the link
 // command; any other interface id (and the interface's table pens) always; nothing else.
 bool enabled(const WidgetContext& ctx, std::string_view id);
-// Why `enabled` refuses a command (no document open, its enabled test's reason, a citation
-// command under way, or an id that nothing runs), for the menus that name it; none when it can run.
-std::optional<std::string> disabled_reason(const WidgetContext& ctx, std::string_view id);
 // A key-map chord as shown, in this platform's words: "Mod+" becomes "Ctrl+" and the chord's
 // "Ctrl+" (the Super key here) becomes "Super+"; the key name, the other modifiers and their
 // order stay.
@@ -169,7 +166,6 @@ std::string key_text(std::string_view chord);
 // The shown form of the first chord that leads to the command now (a default one still its,
 // else the user's own); empty when none does.
 std::string shortcut_text(const WidgetContext& ctx, std::string_view id);
-std::string shortcut_text(const engine::Session& session, std::string_view id);
 // The hover tooltip of a command control, shown while `hovered`: the title with the first chord
 // that runs the command (semibold), where the command lives in the ribbon and, when its enabled
 // test refuses it now, "Not available right now". Ids the registry does not hold show only their

@@ -19,6 +19,7 @@
 #include "interface/ribbon/flow.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::ribbon {
 
