@@ -1,4 +1,5 @@
 #include "interface/panes/smart_art_pane.hpp"
+#include "interface/panes/smart_art_pane_internal.hpp"
 
 #include <algorithm>
 #include <optional>
