@@ -5,6 +5,7 @@
 // interface inspection reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_steps.hpp"
+#include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/control.hpp"
@@ -251,6 +253,67 @@ TEST(ControlRequests, TheInspectionTellsTheCommentCardsAsDrawn) {
                                                  {{"id", 4}, {"rect", {1.0, 2.0, nullptr, nullptr}}}}));
     s.app.canvas.balloon_rects.clear();
     EXPECT_EQ(s.call("ui.inspect")["result"]["balloons"], Json::array());
+}
+
+// A page picture for a script: page 0 is the first, a page past the last is refused by its
+// number, the scale is held to 0.1…8 and each side to 16,000 pixels; without a scale it is 2.
+TEST(ControlRequests, APagePictureKeepsToItsPagesScaleAndSize) {
+    Shell s;
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    s.app.session->set_services(std::move(services));
+    const Json letter = s.call("ui.render", Json{{"page", 0}});
+    ASSERT_EQ(letter["ok"], true) << letter.dump();
+    EXPECT_EQ(letter["result"]["width"], 1224);
+    EXPECT_EQ(letter["result"]["height"], 1584);
+    EXPECT_EQ(letter["result"]["pages"], 1);
+    EXPECT_FALSE(letter["result"]["png"].get<std::string>().empty());
+    EXPECT_EQ(s.call("ui.render", Json{{"page", 2}}), (Json{{"ok", false}, {"error", "no page 2"}}));
+
+    struct Case {
+        uint64_t page;
+        float scale;
+        Json width, height;
+    };
+    for (const Case& c : {Case{1, 100, 4896, 6336}, Case{0, 0, 62, 80}, Case{1, -3, 62, 80}, Case{1, 1, 612, 792},
+                          Case{1, std::numeric_limits<float>::quiet_NaN(), 612, 792}}) {
+        const auto picture = control::render_png(s.app, c.page, c.scale);
+        ASSERT_TRUE(picture) << c.scale << ": " << picture.error().message();
+        EXPECT_EQ((*picture)["width"], c.width) << c.scale;
+        EXPECT_EQ((*picture)["height"], c.height) << c.scale;
+    }
+    EXPECT_EQ(control::render_png(s.app, 7, 2).error().message(), "no page 7");
+
+    s.app.session->doc.lastSection.pageW = 10000;
+    s.app.session->doc.lastSection.pageH = 40;
+    const auto wide = control::render_png(s.app, 1, 8);
+    ASSERT_TRUE(wide) << wide.error().message();
+    EXPECT_EQ((*wide)["width"], 16000);
+    EXPECT_EQ((*wide)["height"], 320);
+}
+
+// A screenshot is answered with its picture, or written where the script asked; a file that
+// cannot be written is refused with the path as given and the system's reason.
+TEST(ControlRequests, AScreenshotIsAnsweredOrWrittenWithItsSize) {
+    const std::vector<uint8_t> rgba(3 * 2 * 4, 0x80);
+    const Json given = control::save_screenshot(3, 2, rgba, std::nullopt, {});
+    EXPECT_EQ(given["ok"], true);
+    EXPECT_EQ(given["result"]["width"], 3);
+    EXPECT_EQ(given["result"]["height"], 2);
+    EXPECT_TRUE(given["result"]["png"].get<std::string>().starts_with("iVBORw0KGgo")) << "a PNG file";
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qw_screenshot_reply";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "shot.png";
+    const Json written = control::save_screenshot(3, 2, rgba, file.string(), file);
+    EXPECT_EQ(written, (Json{{"ok", true}, {"result", {{"path", file.string()}, {"width", 3}, {"height", 2}}}}));
+    EXPECT_GT(std::filesystem::file_size(file), 8u);
+
+    const std::filesystem::path nowhere = folder / "no such folder" / "shot.png";
+    const Json refused = control::save_screenshot(3, 2, rgba, nowhere.string(), nowhere);
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_TRUE(refused["error"].get<std::string>().starts_with(nowhere.string() + ": ")) << refused.dump();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
