@@ -1990,7 +1990,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return reply(r ? control::ok(*r) : control::err(r.error().message()));
     }
     if (m == "app.quit") {
-        // Quitting from a script never drops unsaved work silently: it takes {"force": true}.
+        // Quitting from a script never drops unsaved work silently: it takes {"force": true}. The
+        // window closes unasked after a script's quit, so without this the changes would be lost.
         if (session->dirty && document_open() && !force_given(p)) return fail(std::string(kUnsavedQuit));
         quit_requested = true;
         if (host) host->request_repaint();

@@ -237,6 +237,35 @@ TEST(ControlRequests, AScriptsCloseKeepsUnsavedChangesUnlessForced) {
     }
 }
 
+// A script's quit would end the program without a word about the document's unsaved changes:
+// it needs {"force": true} for that, as a close does; a saved document quits at once.
+TEST(ControlRequests, AScriptsQuitKeepsUnsavedChangesUnlessForced) {
+    Shell s;
+    ASSERT_EQ(s.call("document.setText", {{"text", "changed"}})["ok"], true);
+    EXPECT_EQ(s.call("app.quit"),
+              (Json{{"ok", false},
+                    {"error",
+                     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them "
+                     "and quit"}}));
+    EXPECT_FALSE(s.app.quit_requested);
+    EXPECT_EQ(s.call("app.quit", {{"force", true}}), (Json{{"ok", true}, {"result", Json::object()}}));
+    EXPECT_TRUE(s.app.quit_requested);
+    Shell saved;
+    EXPECT_EQ(saved.call("app.quit"), (Json{{"ok", true}, {"result", Json::object()}}));
+    EXPECT_TRUE(saved.app.quit_requested);
+}
+
+// Scripted input waits for the frames in a bounded queue: a request that would pass the bound is
+// refused whole, and what waits already stays.
+TEST(ControlRequests, ScriptedInputWaitsInABoundedQueue) {
+    Shell s;
+    for (std::size_t i = 0; i < kScriptedInputLimit; ++i)
+        ASSERT_EQ(s.call("ui.text", {{"text", "a"}})["ok"], true) << i;
+    EXPECT_EQ(s.call("ui.click", {{"x", 1}, {"y", 1}}),
+              (Json{{"ok", false}, {"error", "too much scripted input is waiting; try again once it has been taken"}}));
+    EXPECT_EQ(s.app.scripted_input.size(), kScriptedInputLimit);
+}
+
 // The inspection reports each comment card the last frame drew, in drawing order, as its id and
 // its rectangle: the top-left corner and the distances to the bottom-right one. A corner that is
 // no number is none, and so is every width or height taken from it.
