@@ -195,23 +195,6 @@ Json rect_json(const ScreenRect& r) {
 
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
 
-// One page of the document as a script asks for it without a file: laid out afresh for print
-// without comment balloons and drawn as the page image command draws it (its tracked changes
-// marked up in the default colours), headers and footers faded as on the canvas, the PNG in the
-// reply as Base64.
-Json render_page(const engine::Session& session, uint64_t page, std::optional<float> scale) {
-    const auto laid = session.export_layout_with(false);
-    if (page == 0) page = 1;
-    if (!laid || page > laid->pages.size()) return control::err("no page " + std::to_string(page));
-    float s = std::clamp(scale.value_or(2.0f), 0.1f, 8.0f);
-    if (!std::isnormal(s) || s <= 0) s = 1.0f;
-    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true, true);
-    return control::ok(Json{{"png", xml::base64::encode(image.png)},
-                            {"width", image.width},
-                            {"height", image.height},
-                            {"pages", laid->pages.size()}});
-}
-
 }  // namespace
 
 // Under its own tests and benchmarks the program shows scripts everything `inspect` gathers (the
@@ -654,9 +637,11 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
     if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
     if (id == "file.open") return has("path");
     if (id == "file.recover") return has("restore");
+    // Asked too: these put another document in the open one's place, and without the question
+    // its unsaved changes would be lost. A new document from a template replaces it; a
+    // comparison with an original from a file opens that file in its place; one shown in the
+    // revised or a new document leaves an untitled result there.
     if (id == "file.newFromTemplate") return true;
-    // A comparison with an original from a file opens that file in the document's place; one
-    // shown in the revised or a new document leaves an untitled result in its place.
     if (id == "review.compare" || id == "review.combine") {
         if (has("original") && args["original"].is_string()) return true;
         const Json* show_in = has("showIn") ? &args["showIn"] : nullptr;
@@ -860,17 +845,24 @@ std::string ZuvaApp::prompt_name() const {
     return title_stem();
 }
 
-std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choice) {
+std::optional<SaveChoice> SaveChoice::parse(std::string_view text) {
+    if (text == "save") return SaveChoice::Save;
+    if (text == "dontSave") return SaveChoice::DontSave;
+    if (text == "cancel") return SaveChoice::Cancel;
+    return std::nullopt;
+}
+
+std::expected<Json, UiError> ZuvaApp::answer_save_changes(SaveChoice choice) {
     std::optional<dialogs::SaveChangesForm> prompt = dialogs::take_save_changes(*this);
     if (!prompt) return std::unexpected(std::string("no Save Changes prompt is open"));
     if (prompt->generation != session->document_generation)
         return std::unexpected(std::string("the document the prompt asked about has been replaced"));
-    if (choice == "cancel") {
+    if (choice == SaveChoice::Cancel) {
         quit_after_prompt = false;
         session->read_open.reset();  // the open that waited for the answer is given up
         return Json{{"done", false}};
     }
-    if (choice == "dontSave") {
+    if (choice == SaveChoice::DontSave) {
         // The user chose to lose the changes: a command that would refuse over them may go on.
         Json args = prompt->args;
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
@@ -1203,7 +1195,8 @@ void ZuvaApp::remember_recent(const std::string& path) {
 }
 
 void ZuvaApp::follow_caret(std::string_view id) {
-    // A caret in an empty story spans the whole story and is still a caret to keep in view.
+    // A caret in an empty story spans the whole story and is still a caret to keep in view: with
+    // all of a long text deleted, the view would otherwise stay pages below the caret.
     if (id == "select.all" || (session->selects_whole_story() && !session->selection.is_caret())) {
         canvas.keep_caret_visible = false;
         return;
@@ -1375,10 +1368,9 @@ std::optional<std::expected<Json, UiError>> ZuvaApp::ui_command(std::string_view
         return Json{{"pending", "link"}};
     }
     if (id == "ui.saveChanges") {
-        auto answer = text(args, "answer");
-        if (!answer || (*answer != "save" && *answer != "dontSave" && *answer != "cancel"))
-            return std::unexpected(std::string("`answer` must be save, dontSave or cancel"));
-        return answer_save_changes(*answer);
+        const auto choice = SaveChoice::parse(text(args, "answer").value_or(""));
+        if (!choice) return std::unexpected(std::string("`answer` must be save, dontSave or cancel"));
+        return answer_save_changes(*choice);
     }
     if (id == "ui.dialog") {
         auto name = text(args, "name");
@@ -1924,7 +1916,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
             auto r = session->run("file.exportPng", args);
             return reply(r ? control::ok(*r) : control::err(r.error().message()));
         }
-        return reply(render_page(*session, count(p, "page").value_or(1), number(p, "scale")));
+        auto picture = control::render_png(*this, count(p, "page").value_or(1), number(p, "scale").value_or(2.0f));
+        return reply(picture ? control::ok(std::move(*picture)) : control::err(picture.error().message()));
     }
     if (m == "ui.screenshot") {
         std::optional<std::string> path = text(p, "path");
@@ -1992,7 +1985,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
         return reply(r ? control::ok(*r) : control::err(r.error().message()));
     }
     if (m == "app.quit") {
-        // Quitting from a script never drops unsaved work silently: it takes {"force": true}.
+        // Quitting from a script never drops unsaved work silently: it takes {"force": true}. The
+        // window closes unasked after a script's quit, so without this the changes would be lost.
         if (session->dirty && document_open() && !force_given(p)) return fail(std::string(kUnsavedQuit));
         quit_requested = true;
         if (host) host->request_repaint();
@@ -2445,20 +2439,7 @@ void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::ve
     if (it == screenshot_replies.end()) return;
     ScreenshotWait waiting = std::move(*it);
     screenshot_replies.erase(it);
-    std::string png = encode_png(width, height, rgba);
-    Json reply;
-    if (waiting.path) {
-        // Through a fresh file renamed into place: a link put at the checked path since the
-        // check is replaced, never followed out of the allowed folders.
-        if (auto written = engine::io::safe_save::write(waiting.file, png); !written) {
-            reply = control::err(*waiting.path + ": " + written.error().message());
-        } else {
-            reply = control::ok(Json{{"path", *waiting.path}, {"width", width}, {"height", height}});
-        }
-    } else {
-        reply = control::ok(Json{{"png", xml::base64::encode(png)}, {"width", width}, {"height", height}});
-    }
-    waiting.reply->send(engine::JsonBox(std::move(reply)));
+    waiting.reply->send(engine::JsonBox(control::save_screenshot(width, height, rgba, waiting.path, waiting.file)));
 }
 
 void ZuvaApp::poll_screenshots() {
@@ -2562,6 +2543,33 @@ Json err(std::string message) {
     o["ok"] = false;
     o["error"] = std::move(message);
     return o;
+}
+
+// Drawn as the page image command draws it (its tracked changes marked up in the default
+// colours), without comment balloons, headers and footers faded as on the canvas.
+std::expected<Json, UiError> render_png(const ZuvaApp& root, uint64_t page, float scale) {
+    const engine::Session& session = *root.session;
+    const auto laid = session.export_layout_with(false);
+    if (page == 0) page = 1;
+    if (!laid || page > laid->pages.size()) return std::unexpected(UiError("no page " + std::to_string(page)));
+    float s = std::clamp(scale, 0.1f, 8.0f);
+    if (!std::isnormal(s) || s <= 0) s = 1.0f;
+    const auto image = engine::io::page_image(session.doc, laid->pages[page - 1], s, true, true);
+    return Json{{"png", xml::base64::encode(image.png)},
+                {"width", image.width},
+                {"height", image.height},
+                {"pages", laid->pages.size()}};
+}
+
+Json save_screenshot(int width, int height, const std::vector<uint8_t>& rgba, const std::optional<std::string>& path,
+                     const std::filesystem::path& file) {
+    std::string png = encode_png(width, height, rgba);
+    if (!path) return ok(Json{{"png", xml::base64::encode(png)}, {"width", width}, {"height", height}});
+    // Through a fresh file renamed into place: a link put at the checked path since the check is
+    // replaced, never followed out of the allowed folders.
+    if (auto written = engine::io::safe_save::write(file, png); !written)
+        return err(*path + ": " + written.error().message());
+    return ok(Json{{"path", *path}, {"width", width}, {"height", height}});
 }
 
 }  // namespace control

@@ -90,6 +90,15 @@ struct SaveInFlight {
     uint64_t generation = 0;
     bool keeps_everything = false;
 };
+// An answer to the Save Changes prompt.
+struct SaveChoice {
+    enum Kind : uint8_t { Save, DontSave, Cancel };
+    Kind kind;
+    constexpr SaveChoice(Kind k) : kind(k) {}
+    // "save", "dontSave" or "cancel", exactly as written; any other text is none.
+    static std::optional<SaveChoice> parse(std::string_view text);
+    friend bool operator==(SaveChoice, SaveChoice) = default;
+};
 // A command held back by the Save Changes prompt until such a save ends: the prompt's document
 // generation and the edit counter when the save started.
 struct AwaitingSave {
@@ -420,8 +429,8 @@ public:
     std::expected<engine::Json, UiError> execute_user(std::string_view id, const engine::Json& params);
     // The interface's own `ui.` commands; nothing for an id it does not handle.
     std::optional<std::expected<engine::Json, UiError>> ui_command(std::string_view id, const engine::Json& params);
-    // The answer to the unsaved-changes prompt: "save", "dontSave" or "cancel".
-    std::expected<engine::Json, UiError> answer_save_changes(std::string_view choice);
+    // Carries out the answer to the unsaved-changes prompt.
+    std::expected<engine::Json, UiError> answer_save_changes(SaveChoice choice);
     // After a save from the prompt: whether it kept everything (else the status line says why);
     // the prompt reopened, for the same document only, with why a save failed (its message); the
     // command that waited, run through `execute_user` ({"done": true, "result": its value}).

@@ -2,14 +2,19 @@
 // Scripting requests as the control server hands them to the interface thread, and the reply
 // channel each one carries.
 #include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/channel.hpp"
 #include "engine/json_util.hpp"
+#include "interface/error.hpp"
 
 namespace quirewell::interface {
 
@@ -50,10 +55,22 @@ struct ControlRequest {
 
 using RequestChannel = base::Channel<ControlRequest>;
 
+class ZuvaApp;
+
 namespace control {
 
 engine::Json ok(engine::Json value);
 engine::Json err(std::string message);
+
+// Page `page` (from 1; 0 is the first) of the document as a PNG picture at `scale` pixels a point
+// (held to 0.1 to 8), laid out afresh for export: {"png" (Base64), "width", "height", "pages"},
+// or "no page N" for a page the document lacks.
+std::expected<engine::Json, UiError> render_png(const ZuvaApp& root, uint64_t page, float scale);
+// The reply to a screenshot request: the window's picture (RGBA rows from the top) as a PNG,
+// written to `file` when the request gave a path (`path`, named so in the reply and in a write
+// error) and otherwise carried in the reply as Base64.
+engine::Json save_screenshot(int width, int height, const std::vector<uint8_t>& rgba,
+                             const std::optional<std::string>& path, const std::filesystem::path& file);
 
 // Replies sent to their connections and not yet written out to the script: a reply sent counts
 // until its connection calls `reply_written`. The program waits for them (at most `limit`)

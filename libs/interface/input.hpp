@@ -100,7 +100,8 @@ struct ScriptPointer {
     bool drops(const InputEvent& e);
 };
 
-// The most scripted events that may wait; a request that would pass it is refused.
+// The most scripted events that may wait; a request that would pass it is refused (unbounded, a
+// script sending faster than the frames take its events would fill the memory).
 inline constexpr std::size_t kScriptedInputLimit = 10000;
 
 // Takes one step of the scripted queue: a pointer event alone (after a move to its position), or

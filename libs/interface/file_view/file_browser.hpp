@@ -72,8 +72,6 @@ struct FileBrowser {
     std::optional<std::filesystem::path> activate();
 };
 
-// The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.
-std::vector<file_dialogs::Filter> save_filters(const std::string& proposed);
 // The user's home folder: HOME when set (empty: none), else USERPROFILE.
 std::optional<std::filesystem::path> home();
 // A typed location against the shown folder: "~" and "~/…" from the home folder, an absolute

@@ -1,6 +1,7 @@
 #pragma once
 // The built-in file browser's listing rows and path comparison, which only the browser and its
-// tests use, and the message line that the interface root also shows to scripts.
+// tests use, the message line that the interface root also shows to scripts, and the filters of
+// a save, which the file dialogs give the browser.
 #include <array>
 #include <cstddef>
 #include <filesystem>
@@ -14,6 +15,9 @@
 #include "interface/file_view/file_browser.hpp"
 
 namespace quirewell::interface::file_browser {
+
+// The filters of a save: "*.ext" for the proposed name's extension when it has one, then all files.
+std::vector<file_dialogs::Filter> save_filters(const std::string& proposed);
 
 // The line under the list as shown (translated, its values filled), or empty; `danger` tells
 // whether it is drawn in the danger colour.

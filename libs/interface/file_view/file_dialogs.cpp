@@ -16,6 +16,7 @@
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/file_view/file_browser.hpp"
+#include "interface/file_view/file_browser_internal.hpp"
 #include "interface/file_view/pdf_export_internal.hpp"
 #include "interface/host.hpp"
 

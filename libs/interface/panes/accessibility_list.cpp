@@ -1,4 +1,4 @@
-#include "interface/panes/accessibility_list.hpp"
+#include "interface/panes/accessibility_list_internal.hpp"
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +12,7 @@ namespace detail {
 // The issues of one kind, in list order: objects whose "kind" is a string equal to `kind`.
 std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind);
 }  // namespace detail
+using detail::Group;
 using detail::issue_group;
 
 namespace {
@@ -33,7 +34,7 @@ std::vector<const nlohmann::json*> detail::issue_group(const nlohmann::json& iss
     return out;
 }
 
-std::vector<Group> groups(const nlohmann::json& issues) {
+std::vector<Group> detail::groups(const nlohmann::json& issues) {
     std::vector<Group> out;
     for (const Kind& kind : kKinds) {
         Group g{kind.key, {}, issue_group(issues, kind.key)};
@@ -45,7 +46,7 @@ std::vector<Group> groups(const nlohmann::json& issues) {
 }
 
 void show(const nlohmann::json& issues, const std::function<void(const nlohmann::json&)>& row) {
-    for (const Group& g : groups(issues)) {
+    for (const Group& g : detail::groups(issues)) {
         ImGui::PushID("a11y");
         ImGui::PushID(g.kind.data(), g.kind.data() + g.kind.size());
         fonts::push(fonts::Family::semibold, 13.0f);

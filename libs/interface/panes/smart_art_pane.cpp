@@ -1,4 +1,5 @@
 #include "interface/panes/smart_art_pane.hpp"
+#include "interface/panes/smart_art_pane_internal.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -63,10 +64,7 @@ void item_row(panes::PaneContext& ctx, const theme::Tokens& t, const Items& item
     if (changed) {
         edited = true;
         if (ctx.smart_art_edited == i) ctx.session.join_previous = true;
-        if (ctx.run("smartArt.items", items_with(items, i, text)))
-            ctx.smart_art_edited = i;
-        else
-            ctx.session.join_previous = false;  // refused before the session took it
+        if (ctx.run("smartArt.items", items_with(items, i, text))) ctx.smart_art_edited = i;
     }
     if (ImGui::IsItemActive()) typing = ImGui::GetItemID();
     // Enter let the field go: a new item after this one and its deeper ones, whose field takes the

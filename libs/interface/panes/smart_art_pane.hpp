@@ -23,13 +23,6 @@ using Items = std::vector<doc::smart_art::SmartArtItem>;
 nlohmann::json items_with(const Items& items, std::size_t index, std::string_view text);
 // The `smartArt.items` arguments without item `index`, its sub-items a level higher.
 nlohmann::json items_without(const Items& items, std::size_t index);
-// The arguments of a button acting on the selected item: {member: index} when the selection is
-// below `count`, else {}.
-nlohmann::json target_args(std::optional<std::size_t> selected, std::size_t count, const char* member);
-// Whether the pane has a diagram to show: the first selected object is a SmartArt diagram and
-// no other selected object is one.
-bool has_one_diagram(const engine::Session& s);
-
 // The pane's body below its header: the hint, the item rows and the button row.
 void text_pane(panes::PaneContext& ctx, const theme::Tokens& t);
 

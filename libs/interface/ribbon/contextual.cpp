@@ -31,6 +31,7 @@
 #include "interface/dialogs/insert_smart_art.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
+#include "interface/panes/smart_art_pane_internal.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/equation_tab.hpp"

@@ -278,5 +278,38 @@ TEST(CommandFollowUp, AnUnknownInterfaceIdFailsAsAnUnknownCommand) {
     EXPECT_FALSE(s.app.execute("ui.changePicture", Json::object()));
 }
 
+// After a command the view follows the caret unless the command only looked at the view or the
+// document, or the whole story is selected; a caret in a story left empty (all its text deleted) is followed, or the view would stay where the caret no longer is.
+TEST(CommandFollowUp, TheViewFollowsTheCaretAfterCommandsThatMoveIt) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), Services{}, nullptr};
+    struct Step {
+        const char* id;
+        Json args;
+        bool before, after;
+    };
+    const Step steps[] = {
+        {"text.insert", Json{{"text", "x"}}, false, true},
+        {"view.zoom", Json{{"value", 150}}, false, false},
+        {"view.zoom", Json{{"value", 100}}, true, true},
+        {"document.inspect", Json::object(), false, false},
+        {"format.state", Json::object(), false, false},
+        {"select.all", Json::object(), true, false},
+        {"format.bold", Json::object(), true, false},
+        {"caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}, false, true},
+        {"references.footnote", Json::object(), false, true},
+        {"caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}}, false, true},
+        {"select.all", Json::object(), true, false},
+        {"text.delete", Json::object(), false, true},
+    };
+    for (const Step& st : steps) {
+        app.canvas.keep_caret_visible = st.before;
+        const auto r = app.execute(st.id, st.args);
+        ASSERT_TRUE(r) << st.id << ": " << r.error().message();
+        EXPECT_EQ(app.canvas.keep_caret_visible, st.after) << st.id;
+    }
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "");
+    EXPECT_TRUE(app.session->selects_whole_story()) << "the caret spans the empty body";
+}
+
 }  // namespace command_follow_up_test
 }  // namespace quirewell::interface

@@ -5,6 +5,7 @@
 // interface inspection reports.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app_steps.hpp"
+#include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/control.hpp"
@@ -235,6 +237,35 @@ TEST(ControlRequests, AScriptsCloseKeepsUnsavedChangesUnlessForced) {
     }
 }
 
+// A script's quit would end the program without a word about the document's unsaved changes:
+// it needs {"force": true} for that, as a close does; a saved document quits at once.
+TEST(ControlRequests, AScriptsQuitKeepsUnsavedChangesUnlessForced) {
+    Shell s;
+    ASSERT_EQ(s.call("document.setText", {{"text", "changed"}})["ok"], true);
+    EXPECT_EQ(s.call("app.quit"),
+              (Json{{"ok", false},
+                    {"error",
+                     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them "
+                     "and quit"}}));
+    EXPECT_FALSE(s.app.quit_requested);
+    EXPECT_EQ(s.call("app.quit", {{"force", true}}), (Json{{"ok", true}, {"result", Json::object()}}));
+    EXPECT_TRUE(s.app.quit_requested);
+    Shell saved;
+    EXPECT_EQ(saved.call("app.quit"), (Json{{"ok", true}, {"result", Json::object()}}));
+    EXPECT_TRUE(saved.app.quit_requested);
+}
+
+// Scripted input waits for the frames in a bounded queue: a request that would pass the bound is
+// refused whole, and what waits already stays.
+TEST(ControlRequests, ScriptedInputWaitsInABoundedQueue) {
+    Shell s;
+    for (std::size_t i = 0; i < kScriptedInputLimit; ++i)
+        ASSERT_EQ(s.call("ui.text", {{"text", "a"}})["ok"], true) << i;
+    EXPECT_EQ(s.call("ui.click", {{"x", 1}, {"y", 1}}),
+              (Json{{"ok", false}, {"error", "too much scripted input is waiting; try again once it has been taken"}}));
+    EXPECT_EQ(s.app.scripted_input.size(), kScriptedInputLimit);
+}
+
 // The inspection reports each comment card the last frame drew, in drawing order, as its id and
 // its rectangle: the top-left corner and the distances to the bottom-right one. A corner that is
 // no number is none, and so is every width or height taken from it.
@@ -251,6 +282,67 @@ TEST(ControlRequests, TheInspectionTellsTheCommentCardsAsDrawn) {
                                                  {{"id", 4}, {"rect", {1.0, 2.0, nullptr, nullptr}}}}));
     s.app.canvas.balloon_rects.clear();
     EXPECT_EQ(s.call("ui.inspect")["result"]["balloons"], Json::array());
+}
+
+// A page picture for a script: page 0 is the first, a page past the last is refused by its
+// number, the scale is held to 0.1…8 and each side to 16,000 pixels; without a scale it is 2.
+TEST(ControlRequests, APagePictureKeepsToItsPagesScaleAndSize) {
+    Shell s;
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    s.app.session->set_services(std::move(services));
+    const Json letter = s.call("ui.render", Json{{"page", 0}});
+    ASSERT_EQ(letter["ok"], true) << letter.dump();
+    EXPECT_EQ(letter["result"]["width"], 1224);
+    EXPECT_EQ(letter["result"]["height"], 1584);
+    EXPECT_EQ(letter["result"]["pages"], 1);
+    EXPECT_FALSE(letter["result"]["png"].get<std::string>().empty());
+    EXPECT_EQ(s.call("ui.render", Json{{"page", 2}}), (Json{{"ok", false}, {"error", "no page 2"}}));
+
+    struct Case {
+        uint64_t page;
+        float scale;
+        Json width, height;
+    };
+    for (const Case& c : {Case{1, 100, 4896, 6336}, Case{0, 0, 62, 80}, Case{1, -3, 62, 80}, Case{1, 1, 612, 792},
+                          Case{1, std::numeric_limits<float>::quiet_NaN(), 612, 792}}) {
+        const auto picture = control::render_png(s.app, c.page, c.scale);
+        ASSERT_TRUE(picture) << c.scale << ": " << picture.error().message();
+        EXPECT_EQ((*picture)["width"], c.width) << c.scale;
+        EXPECT_EQ((*picture)["height"], c.height) << c.scale;
+    }
+    EXPECT_EQ(control::render_png(s.app, 7, 2).error().message(), "no page 7");
+
+    s.app.session->doc.lastSection.pageW = 10000;
+    s.app.session->doc.lastSection.pageH = 40;
+    const auto wide = control::render_png(s.app, 1, 8);
+    ASSERT_TRUE(wide) << wide.error().message();
+    EXPECT_EQ((*wide)["width"], 16000);
+    EXPECT_EQ((*wide)["height"], 320);
+}
+
+// A screenshot is answered with its picture, or written where the script asked; a file that
+// cannot be written is refused with the path as given and the system's reason.
+TEST(ControlRequests, AScreenshotIsAnsweredOrWrittenWithItsSize) {
+    const std::vector<uint8_t> rgba(3 * 2 * 4, 0x80);
+    const Json given = control::save_screenshot(3, 2, rgba, std::nullopt, {});
+    EXPECT_EQ(given["ok"], true);
+    EXPECT_EQ(given["result"]["width"], 3);
+    EXPECT_EQ(given["result"]["height"], 2);
+    EXPECT_TRUE(given["result"]["png"].get<std::string>().starts_with("iVBORw0KGgo")) << "a PNG file";
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "qw_screenshot_reply";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path file = folder / "shot.png";
+    const Json written = control::save_screenshot(3, 2, rgba, file.string(), file);
+    EXPECT_EQ(written, (Json{{"ok", true}, {"result", {{"path", file.string()}, {"width", 3}, {"height", 2}}}}));
+    EXPECT_GT(std::filesystem::file_size(file), 8u);
+
+    const std::filesystem::path nowhere = folder / "no such folder" / "shot.png";
+    const Json refused = control::save_screenshot(3, 2, rgba, nowhere.string(), nowhere);
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_TRUE(refused["error"].get<std::string>().starts_with(nowhere.string() + ": ")) << refused.dump();
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

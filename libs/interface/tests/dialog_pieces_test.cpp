@@ -13,7 +13,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
-#include "interface/panes/accessibility_list.hpp"
+#include "interface/panes/accessibility_list_internal.hpp"
 #include "toolkit_context.hpp"
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
@@ -22,6 +22,7 @@ namespace quirewell::interface::accessibility_list::detail {
 std::vector<const nlohmann::json*> issue_group(const nlohmann::json& issues, std::string_view kind);
 }  // namespace quirewell::interface::accessibility_list::detail
 namespace quirewell::interface::accessibility_list {
+using detail::groups;
 using detail::issue_group;
 }  // namespace quirewell::interface::accessibility_list
 

@@ -619,7 +619,7 @@ TEST(FileDialogs, SavingAFileOfAFormatNotWrittenIsRefusedWithTheReason) {
     auto closing = s.app.run("file.close", Json::object());
     ASSERT_TRUE(closing);
     EXPECT_EQ(*closing, (Json{{"pending", "saveChanges"}}));
-    auto answered = s.app.answer_save_changes("save");
+    auto answered = s.app.answer_save_changes(SaveChoice::Save);
     ASSERT_FALSE(answered);
     EXPECT_TRUE(
         answered.error().message().starts_with("Couldn't save Lists.doc, so it is still open and nothing was lost: "))
@@ -632,7 +632,7 @@ TEST(FileDialogs, SavingAFileOfAFormatNotWrittenIsRefusedWithTheReason) {
     EXPECT_TRUE(s.app.document_open());
     EXPECT_TRUE(s.app.session->dirty);
     EXPECT_EQ(quirewell::testing::file_bytes(own), before) << "the .doc file stays as it was";
-    auto discarded = s.app.answer_save_changes("dontSave");
+    auto discarded = s.app.answer_save_changes(SaveChoice::DontSave);
     ASSERT_TRUE(discarded) << discarded.error().message();
     EXPECT_FALSE(s.app.document_open());
 }

@@ -205,7 +205,7 @@ TEST(PasswordDialog, TheOpenAnUnsavedChangesAnswerLetsGoOnAsksForThePassword) {
         ASSERT_TRUE(s.app.run("file.saveAs", Json{{"path", own}})) << answer;
         s.app.session->dirty = true;
         EXPECT_EQ(*s.app.run("file.open", Json{{"path", file.path}}), (Json{{"pending", "saveChanges"}})) << answer;
-        auto answered = s.app.answer_save_changes(answer);
+        auto answered = s.app.answer_save_changes(*SaveChoice::parse(answer));
         ASSERT_TRUE(answered) << answer << ": " << answered.error().message();
         EXPECT_EQ(*answered, (Json{{"done", true}, {"result", {{"pending", "password"}}}})) << answer;
         EXPECT_EQ(s.dialog(), (Json{{"dialog", "password"}, {"message", ""}, {"name", "Budget.docx"}})) << answer;

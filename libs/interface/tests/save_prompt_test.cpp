@@ -53,6 +53,20 @@ TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
     EXPECT_FALSE(s.app.document_open());
 }
 
+// The three answers are read exactly as written: another letter case, another spelling or blanks
+// around them are no answer.
+TEST(SavePrompt, AnAnswerIsOneOfThreeTextsExactly) {
+    struct Case {
+        const char* text;
+        std::optional<SaveChoice> choice;
+    };
+    for (const Case& c :
+         {Case{"save", SaveChoice::Save}, Case{"dontSave", SaveChoice::DontSave}, Case{"cancel", SaveChoice::Cancel},
+          Case{"Save", std::nullopt}, Case{"dont_save", std::nullopt}, Case{"dontsave", std::nullopt},
+          Case{"CANCEL", std::nullopt}, Case{" save", std::nullopt}, Case{"", std::nullopt}})
+        EXPECT_EQ(SaveChoice::parse(c.text), c.choice) << c.text;
+}
+
 // A macro that closes the document ends the program: with unsaved changes it asks first, even
 // when its step carries "force" (only a script's own close through the control channel may
 // discard them), and the answer that closes the document ends the program; with none it ends at

@@ -2,6 +2,7 @@
 // and the view own goes there, and the snapshot written back holds their live values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/ui_state.hpp"
+#include "proof/dictionaries.hpp"
 
 namespace quirewell::interface {
 namespace settings_apply_tests {
@@ -101,6 +103,32 @@ TEST(SettingsApplied, WhatTheSessionTakesLeavesTheRecordAndAnOldSizeCountsOnce) 
 
     app.apply_prefs(*UiState::from_json(Json{{"interfaceSize", 100.2}}.dump()));
     EXPECT_FALSE(app.legacy_scale.has_value()) << "a size within half a percent of 100 leaves none";
+}
+
+// The stored words join the user dictionary trimmed and in lower case; a word longer than 64
+// characters, and every entry after the 10,000th, is left out. An older interface size counts
+// only beside an automatic one.
+TEST(SettingsApplied, StoredWordsAreTakenWithinTheirLimitsAndAnOldSizeOnlyBesideAnAutomaticOne) {
+    const std::string longest(64, 'q'), too_long(65, 'w');
+    Json words = Json::array({"  QwzTrimmed\t", longest, too_long, "\u00C9qwzAccent"});
+    while (words.size() < 10000) words.push_back("");
+    words.push_back("qwzbeyond");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
+    app.apply_prefs(*UiState::from_json(Json{{"dictionary", words}}.dump()));
+    const std::vector<std::string> now = proof::user_dictionary();
+    auto has = [&](const std::string& w) { return std::find(now.begin(), now.end(), w) != now.end(); };
+    EXPECT_TRUE(has("qwztrimmed"));
+    EXPECT_TRUE(has(longest));
+    EXPECT_TRUE(has("\u00E9qwzaccent")) << "lower-cased beyond ASCII";
+    EXPECT_FALSE(has(too_long)) << "65 characters";
+    EXPECT_FALSE(has("qwzbeyond")) << "the 10,001st entry";
+    for (const std::string& w : {std::string("qwztrimmed"), longest, std::string("\u00E9qwzaccent")})
+        proof::remove_zuva(w);
+
+    ZuvaApp sized(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
+    sized.apply_prefs(*UiState::from_json(Json{{"interfaceSize", 125}, {"uiScale", 110}}.dump()));
+    EXPECT_FALSE(sized.legacy_scale.has_value()) << "a fixed size stays";
+    EXPECT_EQ(sized.ui.uiScale.percent, std::optional<std::uint16_t>(110));
 }
 
 }  // namespace settings_apply_tests

@@ -9,6 +9,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/panes/smart_art_pane.hpp"
+#include "interface/panes/smart_art_pane_internal.hpp"
 
 // Steps the code under test keeps to itself, declared here to test them on their own.
 namespace quirewell::interface::dialogs_smart_art::detail {
