@@ -19,6 +19,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/chrome/theme_internal.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 
 namespace quirewell::interface::confirm::detail {
@@ -465,8 +466,8 @@ TEST(Theme, TokenSets) {
     EXPECT_EQ(theme::appearance_from_code("\u00A0Dark\u3000"), Appearance::dark);
     EXPECT_EQ(theme::animations_from_code("\u2003on\u0085"), Animations::on);
     EXPECT_EQ(theme::appearance_from_code("\u00A0"), std::nullopt);
-    EXPECT_EQ(theme::resolve(Appearance::system, std::nullopt), Appearance::system);
-    EXPECT_EQ(theme::resolve(Appearance::system, true), Appearance::dark);
+    EXPECT_EQ(theme::detail::resolve(Appearance::system, std::nullopt), Appearance::system);
+    EXPECT_EQ(theme::detail::resolve(Appearance::system, true), Appearance::dark);
     // Straight colours for the toolkit: a half-transparent grey stays grey.
     EXPECT_EQ((theme::Rgba{64, 64, 64, 128}).packed(), 0x80808080u);
 }
