@@ -28,6 +28,7 @@
 #include "interface/chrome/quick_access.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"
 #include "interface/chrome/window_geometry.hpp"
