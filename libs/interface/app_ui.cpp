@@ -25,7 +25,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
-#include "interface/chrome/quick_access.hpp"
+#include "interface/chrome/quick_access_internal.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/text_paint_internal.hpp"

@@ -1,4 +1,4 @@
-#include "interface/chrome/quick_access.hpp"
+#include "interface/chrome/quick_access_internal.hpp"
 
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"

@@ -11,7 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/quick_access.hpp"
+#include "interface/chrome/quick_access_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface {

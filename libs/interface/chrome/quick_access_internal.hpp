@@ -1,5 +1,5 @@
 #pragma once
-// What the Quick Access Toolbar's buttons say of themselves.
+// What the Quick Access Toolbar's buttons say of themselves, for the title bar that draws them.
 #include <string>
 
 #include "interface/forward.hpp"
