@@ -30,6 +30,7 @@
 #include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/text_paint_internal.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/chrome/title_bar_geometry_internal.hpp"
 #include "interface/chrome/undo_rows.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
