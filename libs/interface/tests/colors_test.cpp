@@ -17,6 +17,7 @@
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/color_grid_internal.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "token_sets.hpp"
 #include "toolkit_context.hpp"
