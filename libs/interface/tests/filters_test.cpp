@@ -252,7 +252,7 @@ TEST(Icons, AFilledLibraryPieceWithInnerCornersKeepsItsNotches) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const int before = dl->IdxBuffer.Size;
         // 10 points a unit: box point (x, y) lands at (10x, 10y).
-        icons::library(dl, 0, 0, 240, 240, "lightning", theme::Rgba{0, 0, 0, 255});
+        icons::library(dl, icons::IconRect{0, 0, 240, 240}, "lightning", theme::Rgba{0, 0, 0, 255});
         ASSERT_GT(dl->IdxBuffer.Size, before);
         struct Case {
             float x, y;
