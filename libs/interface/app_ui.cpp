@@ -33,6 +33,7 @@
 #include "interface/chrome/title_bar_geometry_internal.hpp"
 #include "interface/chrome/undo_rows.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/chrome/window_geometry_internal.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_reads.hpp"
