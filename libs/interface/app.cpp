@@ -100,6 +100,7 @@
 #include "interface/script_paths.hpp"
 #include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
+#include "interface/system_clipboard_internal.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/context.hpp"
