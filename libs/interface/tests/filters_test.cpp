@@ -6,6 +6,10 @@
 #include "interface/widgets/scroll.hpp"
 #include "interface/widgets/text_filters.hpp"
 
+namespace quirewell::interface::scroll::detail {
+bool matches(const Mods& held, const Mods& pattern);
+}  // namespace quirewell::interface::scroll::detail
+
 namespace quirewell::interface {
 namespace {
 
@@ -57,7 +61,7 @@ TEST(Scroll, UnsmoothedAmount) {
         EXPECT_FLOAT_EQ(x, c.x);
         EXPECT_FLOAT_EQ(y, c.y);
     }
-    EXPECT_FALSE(scroll::matches(shift, Mods{}));
+    EXPECT_FALSE(scroll::detail::matches(shift, Mods{}));
 }
 
 }  // namespace
