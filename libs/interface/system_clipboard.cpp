@@ -88,8 +88,12 @@ std::optional<Json> fill(const Services& board, std::string_view id, Json& param
     if (params.contains("html") || params.contains("rtf") || params.contains("picture")) return std::nullopt;
     if (auto html = usable(board.clipboard_html)) params["html"] = *html;
     if (auto rtf = usable(board.clipboard_rtf)) params["rtf"] = *rtf;
-    if (id == "edit.pasteSpecial" && board.clipboard_png) {
-        if (auto png = board.clipboard_png(); png && !png->empty()) {
+    if (id == "edit.pasteSpecial") {
+        // The PNG as the pasteboard offers it first: decoded to pixels and encoded again it would
+        // lose its colour profile and resolution. Else the pasteboard's picture as PNG bytes.
+        std::optional<std::string> png = board.clipboard_png ? board.clipboard_png() : std::nullopt;
+        if (!png || png->empty()) png = paste_picture::clipboard_png(board);
+        if (png && !png->empty()) {
             std::string b64 = xml::base64::encode(*png);
             if (b64.size() <= kMaxPictureBase64) params["picture"] = std::move(b64);
         }
