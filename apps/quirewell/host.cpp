@@ -1238,7 +1238,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const interface::window_geometry::ViewportReport report = viewport_report(host.window);
         if (geometry) {
             std::array<float, 2> size{geometry->width, geometry->height};
-            if (const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report)) {
+            if (const auto fit = interface::WindowGeometry::fit_on_monitor(*geometry, report)) {
                 SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
                 SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
                                       static_cast<int>(fit->position[1]) + border_top(host.window));
@@ -1257,7 +1257,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             }
         }
         app.ui.window =
-            interface::window_geometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
+            interface::WindowGeometry::track(app.ui.window, report, {static_cast<float>(ww), static_cast<float>(wh)});
         // A close request the shell refuses (a print job being submitted, or unsaved changes to
         // ask about first) keeps the window open.
         if (close && !app.close_requested()) close = false;

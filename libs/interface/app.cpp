@@ -76,6 +76,7 @@
 #include "interface/chrome/options.hpp"
 #include "interface/chrome/status_bar_internal.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/chrome/theme_internal.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -99,6 +100,7 @@
 #include "interface/script_paths.hpp"
 #include "interface/services.hpp"
 #include "interface/system_clipboard.hpp"
+#include "interface/system_clipboard_internal.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/context.hpp"
@@ -1524,7 +1526,7 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 
 // ---- frame logic ----
 
-std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
+std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::detail::resolve(ui.theme, desktop_dark); }
 
 void ZuvaApp::take_desktop_answers() {
     if (!desktop_theme) return;
@@ -2273,8 +2275,9 @@ Json ZuvaApp::inspect(bool heap_now) const {
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
-    out["theme"] = {
-        {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
+    out["theme"] = {{"dark", theme::Tokens::get().dark},
+                    {"setting", appearance_code(ui.theme)},
+                    {"textSize", fonts::default_points()}};
     out["language"] = i18n::CURRENT->code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.

@@ -26,11 +26,16 @@
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/quick_access.hpp"
+#include "interface/chrome/quick_access_internal.hpp"
+#include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/status_bar_internal.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/chrome/title_bar_geometry_internal.hpp"
 #include "interface/chrome/undo_rows.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/chrome/window_geometry_internal.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_reads.hpp"
@@ -286,7 +291,7 @@ void ZuvaApp::follow_scripted_clicks() {
 
 // ---- drawing ----
 
-namespace {
+namespace chrome {
 
 // The Quick Access Toolbar's menu: the offered commands with a mark when on the toolbar.
 void qat_menu(ZuvaApp& app) {
@@ -405,6 +410,10 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
     return x + 28;
 }
 
+}  // namespace chrome
+
+namespace {
+
 // A click beside the pages that leaves nothing holding the keyboard (a ribbon tab, a button that
 // opens no box or menu, the bare chrome, a pane's button) gives the keyboard back to the pages, so
 // that typing goes on in the document. Decided when the button comes up: by then a text field
@@ -473,6 +482,10 @@ void title_drag_actions(ZuvaApp& app, ImGuiID id) {
 
 // The title bar's controls stand in one row, this many points apart.
 constexpr float kTitleRowSpacing = 2;
+
+}  // namespace
+
+namespace chrome {
 
 void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -614,7 +627,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     title_drag_actions(app, g_title_drag);
 }
 
-}  // namespace
+}  // namespace chrome
 
 namespace detail {
 
@@ -678,7 +691,7 @@ void ZuvaApp::ui_frame() {
         canvas.page_rects.clear();
         backstage::show(*this);
     } else {
-        title_bar(*this, t, width);
+        chrome::title_bar(*this, t, width);
         float top = chrome::title_bar_geometry(native_title_bar, mac_title_bar).bar_height;
         float bottom = height;
         if (!session->view.focusMode || !document_open()) {

@@ -1,4 +1,5 @@
 #include "interface/system_clipboard.hpp"
+#include "interface/system_clipboard_internal.hpp"
 
 #include <algorithm>
 
@@ -14,6 +15,10 @@ namespace quirewell::interface::system_clipboard {
 namespace {
 
 using Json = nlohmann::json;
+
+// An HTML or RTF text is taken up to 16 MiB, a picture's Base64 text up to 96 MiB.
+constexpr size_t kMaxText = 16777216;
+constexpr size_t kMaxPictureBase64 = 100663296;
 
 // A text of the pasteboard that is not blank and within the limit.
 std::optional<std::string> usable(const std::function<std::optional<std::string>()>& read) {
@@ -65,7 +70,8 @@ std::optional<Json> fill(const Services& board, std::string_view id, Json& param
                          const std::function<std::optional<Json>(const std::string&)>& picture_paste) {
     if (!is_paste(id) || !params.is_object()) return std::nullopt;
     // A text the caller gives is what it pastes: the pasteboard's other forms go with it only
-    // when they are of that same text, never in its place.
+    // when they are of that same text. Added beside another text, the pasteboard's HTML would be
+    // pasted in its place (a paste given "hello world" after "ab" was copied put in "ab").
     if (const auto given = params.find("text"); given != params.end()) {
         const auto on_board = board.clipboard_text ? board.clipboard_text() : std::nullopt;
         if (!given->is_string() || !on_board ||
@@ -82,8 +88,12 @@ std::optional<Json> fill(const Services& board, std::string_view id, Json& param
     if (params.contains("html") || params.contains("rtf") || params.contains("picture")) return std::nullopt;
     if (auto html = usable(board.clipboard_html)) params["html"] = *html;
     if (auto rtf = usable(board.clipboard_rtf)) params["rtf"] = *rtf;
-    if (id == "edit.pasteSpecial" && board.clipboard_png) {
-        if (auto png = board.clipboard_png(); png && !png->empty()) {
+    if (id == "edit.pasteSpecial") {
+        // The PNG as the pasteboard offers it first: decoded to pixels and encoded again it would
+        // lose its colour profile and resolution. Else the pasteboard's picture as PNG bytes.
+        std::optional<std::string> png = board.clipboard_png ? board.clipboard_png() : std::nullopt;
+        if (!png || png->empty()) png = paste_picture::clipboard_png(board);
+        if (png && !png->empty()) {
             std::string b64 = xml::base64::encode(*png);
             if (b64.size() <= kMaxPictureBase64) params["picture"] = std::move(b64);
         }

@@ -21,11 +21,6 @@ struct Services;
 
 namespace quirewell::interface::system_clipboard {
 
-inline constexpr size_t kMaxText = 16777216;
-inline constexpr size_t kMaxPictureBase64 = 100663296;
-
-// Whether the id is one of the four paste commands.
-bool is_paste(std::string_view id);
 // After a successful copy or cut: its text (and HTML) onto the pasteboard.
 void put_result(const Services& board, const nlohmann::json& result);
 // Before a paste: the arguments the caller left out, from the pasteboard. `picture_paste` is

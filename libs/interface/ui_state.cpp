@@ -363,24 +363,25 @@ Json* at_path(Json& root, const std::vector<std::string>& path) {
     return at->is_object() ? at : nullptr;
 }
 
-// Lays the members of `stored` over the object at `path` in `merged`, keeping each one only when
-// the whole record still reads with it.
-void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, int depth) {
+}  // namespace
+
+void overlay(Json& root, std::vector<std::string>& path, const Json& stored, int depth) {
+    if (!stored.is_object()) return;
     for (const auto& [name, value] : stored.items()) {
-        Json* at = at_path(merged, path);
+        Json* at = at_path(root, path);
         if (!at) return;
         auto it = at->find(name);
         if (value.is_object() && it != at->end() && it->is_object() && depth < limits::kStateMergeDepth) {
             path.push_back(name);
-            overlay(merged, path, value, depth + 1);
+            overlay(root, path, value, depth + 1);
             path.pop_back();
             continue;
         }
         std::optional<Json> previous;
         if (it != at->end()) previous = *it;
         (*at)[name] = value;
-        if (!UiState::from_value(merged)) {
-            at = at_path(merged, path);
+        if (!UiState::from_value(root)) {
+            at = at_path(root, path);
             if (previous)
                 (*at)[name] = std::move(*previous);
             else
@@ -388,8 +389,6 @@ void overlay(Json& merged, std::vector<std::string>& path, const Json& stored, i
         }
     }
 }
-
-}  // namespace
 
 UiState lenient(const Json& stored) {
     Json merged = Json::parse(UiState{}.serialize().dump());

@@ -103,6 +103,11 @@ namespace options {
 // The settings of a stored value: the stored members laid over the defaults one at a time, a
 // member that does not read keeping its default. Never fails.
 UiState lenient(const Json& stored);
+// Lays the members of `stored` over the object at `path` inside `root` (edited in place), in the
+// byte order of their names, each kept only when the whole record still reads with it; objects
+// over objects are merged member by member down to four levels below the top (`depth` counts
+// them). A path that leads to no object stops the merge at that level.
+void overlay(Json& root, std::vector<std::string>& path, const Json& stored, int depth);
 
 }  // namespace options
 

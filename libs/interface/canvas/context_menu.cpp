@@ -30,6 +30,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 #include "interface/host.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"

@@ -21,6 +21,7 @@
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"

@@ -396,10 +396,7 @@ std::vector<std::string> catalog::placeholders(std::string_view text) {
     return names;
 }
 
-namespace {
-
-// A catalogue field with its escapes (\\, \n, \t) resolved.
-std::expected<std::string, UiError> unescape(std::string_view field) {
+std::expected<std::string, std::string> catalog::unescape(std::string_view field) {
     std::string out;
     for (size_t i = 0; i < field.size(); ++i) {
         char c = field[i];
@@ -407,7 +404,8 @@ std::expected<std::string, UiError> unescape(std::string_view field) {
             out += c;
             continue;
         }
-        if (i + 1 >= field.size()) return std::unexpected("trailing backslash; use \\\\ for a literal backslash");
+        if (i + 1 >= field.size())
+            return std::unexpected(std::string("trailing backslash; use \\\\ for a literal backslash"));
         char n = field[++i];
         if (n == '\\')
             out += '\\';
@@ -421,8 +419,6 @@ std::expected<std::string, UiError> unescape(std::string_view field) {
     return out;
 }
 
-}  // namespace
-
 ParsedCatalog detail::parse_catalog(std::string_view text) {
     ParsedCatalog out;
     std::vector<std::pair<std::string, std::string>> seen;
@@ -432,7 +428,8 @@ ParsedCatalog detail::parse_catalog(std::string_view text) {
         std::string_view line = text.substr(0, nl);
         text = nl == std::string_view::npos ? std::string_view{} : text.substr(nl + 1);
         ++line_no;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A carriage return belongs to the line break only before a line feed.
+        if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (base::is_blank(line) || line.front() == '#') continue;
         auto problem = [&](std::string what) {
             out.problems.push_back("line " + std::to_string(line_no) + ": " + what);
@@ -449,11 +446,11 @@ ParsedCatalog detail::parse_catalog(std::string_view text) {
             problem("expected `context<TAB>source<TAB>translation`");
             continue;
         }
-        auto context = unescape(fields[0]);
-        auto source = context ? unescape(fields[1]) : std::unexpected(context.error());
-        auto translation = source ? unescape(fields[2]) : std::unexpected(source.error());
+        auto context = catalog::unescape(fields[0]);
+        auto source = context ? catalog::unescape(fields[1]) : std::unexpected(context.error());
+        auto translation = source ? catalog::unescape(fields[2]) : std::unexpected(source.error());
         if (!translation) {
-            problem(translation.error().message());
+            problem(translation.error());
             continue;
         }
         if (source->empty() || translation->empty()) {

@@ -3,6 +3,7 @@
 // text is the key of every translation; a missing translation shows the English text.
 #include <array>
 #include <cstdint>
+#include <expected>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -30,6 +31,8 @@ struct Catalog {
 };
 // The sorted placeholder names of a text ("{name}" gives name).
 std::vector<std::string> placeholders(std::string_view text);
+// A catalogue field with its escapes (\\, \n, \t) resolved, or what is wrong with it.
+std::expected<std::string, std::string> unescape(std::string_view field);
 }  // namespace catalog
 
 struct LangInfo;

@@ -1007,8 +1007,8 @@ std::optional<LibraryDrawing> detail::library_layout(std::string_view id, float 
     return out;
 }
 
-void library(ImDrawList* dl, float x, float y, float w, float h, std::string_view id, theme::Rgba colour) {
-    auto drawing = library_layout(id, x, y, w, h);
+void library(ImDrawList* dl, const IconRect& rect, std::string_view id, theme::Rgba colour) {
+    auto drawing = library_layout(id, rect.x0, rect.y0, rect.x1 - rect.x0, rect.y1 - rect.y0);
     if (!drawing || colour.a == 0) return;
     const ImU32 c = colour.packed();
     const float stroke = 2 * drawing->scale;

@@ -20,8 +20,8 @@ struct IconRect {
 };
 void paint(ImDrawList* dl, const IconRect& rect, std::string_view name, theme::Rgba color, theme::Rgba accent);
 
-// Draws a library icon into the rectangle (x, y, w, h) in one colour: filled pieces, closed outlines and open lines with round
-// ends, strokes two units wide.
-void library(ImDrawList* dl, float x, float y, float w, float h, std::string_view id, theme::Rgba colour);
+// Draws a library icon into the rectangle in one colour: filled pieces, closed outlines and open
+// lines with round ends, strokes two units wide.
+void library(ImDrawList* painter, const IconRect& rect, std::string_view id, theme::Rgba colour);
 
 }  // namespace quirewell::interface::icons

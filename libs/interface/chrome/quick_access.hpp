@@ -1,14 +1,13 @@
 #pragma once
-// What the Quick Access Toolbar's buttons say of themselves.
+// The small icon button the Quick Access Toolbar module lends the status bar.
 #include <string>
-
-#include "interface/forward.hpp"
+#include <string_view>
 
 namespace quirewell::interface::chrome {
 
-// A toolbar button's hover text: its label (Undo names the newest step, Redo and Save their
-// own words, any other command its translated title) and, when a key leads to the command now,
-// the first such key in parentheses.
-std::string quick_access_hover_text(const widgets::WidgetContext& ctx, const std::string& id);
+// An 18 by 18 icon button at the layout's place: the `hover` fill (corner radius 3) while
+// hovered, the named icon 3 points in from each side in `icon` and `accent` ink, and the hover
+// text. True when it was clicked with the primary button.
+bool small_icon(std::string_view icon, const std::string& hover_text);
 
 }  // namespace quirewell::interface::chrome

@@ -32,6 +32,7 @@
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/chrome/quick_access.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/frame_times.hpp"
 #include "interface/ribbon/ribbon.hpp"
@@ -435,9 +436,19 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     ctx.drawn.push_back({ptext, ScreenRect{rx, cy - kItemHeight * 0.5f, pw + 1, kItemHeight}, true});
     if (zoom_clicked && !read) (void)ctx.run("ui.dialog", Json{{"name", "zoom"}});
     widgets::spaced_text(dl, ImVec2(rx, cy - kItemHeight * 0.5f), col(t.text_muted), ptext, kItemTracking);
+    // A zoom button: the small icon button, recorded for scripts.
+    auto zoom_button = [&](std::string_view icon, const char* tip) {
+        rx -= kSpacing + kZoomButton;
+        const ImVec2 p(rx, cy - kZoomButton * 0.5f);
+        const std::string shown = i18n::t(tip);
+        ImGui::SetCursorScreenPos(p);
+        const bool clicked = chrome::small_icon(icon, shown);
+        ctx.drawn.push_back({shown, ScreenRect{p.x, p.y, kZoomButton, kZoomButton}, true});
+        return clicked;
+    };
     // A view choice (`chosen` given) is one of three, the chosen one selected.
-    auto small_icon = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
-                          float h) {
+    auto view_button = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
+                           float h) {
         rx -= kSpacing + w;
         const ImVec2 p(rx, cy - h * 0.5f);
         const std::string shown = i18n::t(tip);
@@ -455,7 +466,7 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
                      icon, t.icon, t.accent);
         return clicked;
     };
-    if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, kZoomButton, kZoomButton)) {
+    if (zoom_button("plus", "Zoom In")) {
         if (read)
             (void)ctx.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
         else
@@ -486,7 +497,7 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
             if (v != pct) (void)ctx.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
         }
     }
-    if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, kZoomButton, kZoomButton)) {
+    if (zoom_button("minus", "Zoom Out")) {
         if (read)
             (void)ctx.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
         else
@@ -494,11 +505,11 @@ void status_bar(StatusBarContext& ctx, const theme::Tokens& t, float width, floa
     }
     rx -= kViewGap;
     const auto mode = session.view.mode;
-    if (small_icon("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, kViewW, kViewH))
+    if (view_button("webLayout", "##web", "Web Layout", mode == engine::ViewMode::web, kViewW, kViewH))
         (void)ctx.run("view.webLayout", Json::object());
-    if (small_icon("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, kViewW, kViewH))
+    if (view_button("printLayout", "##print", "Print Layout", mode == engine::ViewMode::print && !read, kViewW, kViewH))
         (void)ctx.run("view.printLayout", Json::object());
-    if (small_icon("readMode", "##read", "Read Mode", read, kViewW, kViewH))
+    if (view_button("readMode", "##read", "Read Mode", read, kViewW, kViewH))
         (void)ctx.run("view.readMode", Json::object());
     fonts::pop();
 

@@ -1,4 +1,5 @@
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 
 #include <cfloat>
 #include <cmath>

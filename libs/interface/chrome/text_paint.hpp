@@ -1,7 +1,6 @@
 #pragma once
 // One line of interface text painted or measured in a family at a size, with letter tracking:
 // extra space in points after every character.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -44,15 +43,5 @@ ImRect paint_text(ImDrawList* painter, Anchor anchor, ImVec2 position, std::stri
 // The width of the line in points in the toolkit context `ctx` (the current one when none)
 // without painting it; 0 for an empty text.
 float text_width(ImGuiContext* ctx, std::string_view text, FontId font, ImU32 colour, float tracking);
-// The toolkit has no label cut to a width with "…": the interface's cut labels are made here.
-// The line as it fits `width` by `measure`: the whole text when it fits, else its longest start,
-// cut between characters, that fits with "…" after it (only "…" when no start does).
-std::string fit_measured(std::string_view text, float width, const std::function<float(const std::string&)>& measure);
-// Slants what the painter was given from vertex `first` on, as italic text is set with the
-// interface's upright faces: each point moves right by a fifth of its height above `baseline`.
-// The compiled-in faces have no italics, and without it italic interface text would stand upright.
-void slant(ImDrawList* painter, int first, float baseline);
-// The line as it fits `width` when painted in `font` with `tracking`.
-std::string fit_text(std::string_view text, FontId font, float tracking, float width);
 
 }  // namespace quirewell::interface::theme

@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "interface/chrome/shadows.hpp"
+#include "interface/chrome/theme_internal.hpp"
 
 namespace quirewell::interface::theme {
 
@@ -127,13 +128,15 @@ std::optional<Animations> animations_from_code(std::string_view text) {
     return std::nullopt;
 }
 
+namespace detail {
+
 Appearance resolve(Appearance setting, std::optional<bool> desktop_dark) {
     if (setting != Appearance::system) return setting;
     if (desktop_dark) return *desktop_dark ? Appearance::dark : Appearance::light;
     return Appearance::system;
 }
 
-bool applied_dark() { return g_dark; }
+}  // namespace detail
 
 Visuals visuals(const Tokens& t) {
     Visuals v = toolkit_defaults(t.dark);

@@ -42,10 +42,6 @@ inline constexpr Rgba kNavigationText{0xFF, 0xFF, 0xFF, 255};
 std::optional<Appearance> appearance_from_code(std::string_view text);
 std::optional<Animations> animations_from_code(std::string_view text);
 
-// The appearance to apply: light or dark as set; for "system" the watcher's last answer, else
-// "system" itself (which shows the light set).
-Appearance resolve(Appearance setting, std::optional<bool> desktop_dark);
-
 // A line of the toolkit's drawing: its width in points and its colour.
 struct Stroke {
     float width = 0;
@@ -128,7 +124,5 @@ void apply(Appearance appearance);
 void apply_animations(bool on);
 // How long a control's hover or press animation runs: 1/12 s, or 0 with animations off.
 float animation_time();
-// Whether the set applied last is the dark one.
-bool applied_dark();
 
 }  // namespace quirewell::interface::theme

@@ -1,4 +1,4 @@
-#include "interface/chrome/title_bar_geometry.hpp"
+#include "interface/chrome/title_bar_geometry_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,6 @@
 // system title bar with the window buttons still showing, the bar takes the system bar's height
 // and begins its content right of the buttons; otherwise (the window manager draws its own
 // decorations above the content) it keeps a fixed height of its own.
-//
-//   const auto g = chrome::title_bar_geometry(app.native_title_bar, app.mac_title_bar);
 #include <string>
 
 namespace quirewell::interface::chrome {
@@ -18,18 +16,5 @@ struct MacTitleBar {
 
 // "MacTitleBar { height: 28.0, content_left: 70.0 }": the form the start-up log shows.
 std::string debug_form(const MacTitleBar& bar);
-
-struct TitleBarGeometry {
-    float bar_height = 38;
-    float item_height = 26;  // the switch row, the account button, the search box, the name
-    float left = 8;          // inner margins
-    float right = 10;
-    float top = 0;
-    float bottom = 0;
-};
-
-// The bar's geometry for the native-title-bar mode and the measured system bar; with the mode
-// off the measurement plays no part.
-TitleBarGeometry title_bar_geometry(bool native, const MacTitleBar& bar);
 
 }  // namespace quirewell::interface::chrome

@@ -1,6 +1,10 @@
 #include "interface/chrome/undo_rows.hpp"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +13,8 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
+#include "interface/geometry.hpp"
 
 namespace quirewell::interface::chrome {
 
@@ -18,6 +24,9 @@ constexpr float kRow = 20, kInset = 6;
 
 }  // namespace
 
+namespace detail {
+
+// The row texts: each step name translated (a name without a translation stays as it is).
 std::vector<std::string> undo_list_rows(const std::vector<std::string>& step_names) {
     std::vector<std::string> out;
     out.reserve(step_names.size());
@@ -25,6 +34,9 @@ std::vector<std::string> undo_list_rows(const std::vector<std::string>& step_nam
     return out;
 }
 
+// Paints the rows the drop-down laid out: with a row hovered, that row and every row above it
+// filled in `highlight`; each text 12 points, 6 in from the row's left edge, vertically centred
+// and cut 6 before its right edge. Rows without both a rectangle and a text are left out.
 void undo_rows(const std::vector<std::string>& texts, const std::vector<ScreenRect>& rects,
                std::optional<std::size_t> hovered, theme::Rgba text, theme::Rgba highlight) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -42,7 +54,10 @@ void undo_rows(const std::vector<std::string>& texts, const std::vector<ScreenRe
     fonts::pop();
 }
 
+}  // namespace detail
+
 void undo_list(ZuvaApp& app) {
+    using detail::undo_list_rows, detail::undo_rows;
     const theme::Tokens& t = theme::Tokens::get();
     const std::vector<std::string> texts = undo_list_rows(app.session->undo_history(100));
     // 210 points wide; beyond 18 rows the list scrolls.

@@ -1,4 +1,5 @@
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/chrome/window_geometry_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,18 @@ bool finite_rect(const Rect& r) {
 
 }  // namespace
 
-std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previous, const ViewportReport& report,
-                                    std::array<float, 2> fallback_size) {
+}  // namespace quirewell::interface::window_geometry
+
+namespace quirewell::interface {
+
+using window_geometry::finite_rect, window_geometry::kMinW, window_geometry::kMinH, window_geometry::kMax,
+    window_geometry::kMaxPos, window_geometry::kMargin;
+using window_geometry::Fit;
+using window_geometry::Rect;
+using window_geometry::ViewportReport;
+
+std::optional<WindowGeometry> WindowGeometry::track(const std::optional<WindowGeometry>& previous,
+                                                    const ViewportReport& report, std::array<float, 2> fallback_size) {
     if (report.minimized.value_or(false) || report.fullscreen.value_or(false)) return previous;
     float w = report.content ? report.content->w : fallback_size[0];
     float h = report.content ? report.content->h : fallback_size[1];
@@ -36,7 +47,7 @@ std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previou
     return g;
 }
 
-std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportReport& report) {
+std::optional<Fit> WindowGeometry::fit_on_monitor(const WindowGeometry& saved, const ViewportReport& report) {
     if (saved.maximized || report.minimized.value_or(false) || report.maximized.value_or(false) ||
         report.fullscreen.value_or(false))
         return std::nullopt;
@@ -63,6 +74,10 @@ std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportRep
     axis(outer.h, content.h, avail_h, mh, kMinH, f.position[1], f.size[1]);
     return f;
 }
+
+}  // namespace quirewell::interface
+
+namespace quirewell::interface::window_geometry {
 
 bool maximized_after_double_click(std::optional<bool> reported) { return !reported.value_or(false); }
 

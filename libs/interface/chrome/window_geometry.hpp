@@ -9,6 +9,30 @@
 
 #include "interface/error.hpp"
 
+namespace quirewell::interface::window_geometry {
+
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// What the window system reports about the window in one frame; any item may be missing.
+struct ViewportReport {
+    std::optional<std::array<float, 2>> monitor;
+    std::optional<Rect> content;  // the client area
+    std::optional<Rect> outer;    // with the window manager's frame
+    std::optional<bool> minimized;
+    std::optional<bool> maximized;
+    std::optional<bool> fullscreen;
+};
+
+struct Fit {
+    std::array<float, 2> position;  // outer top-left corner
+    std::array<float, 2> size;      // content size
+    friend bool operator==(const Fit&, const Fit&) = default;
+};
+
+}  // namespace quirewell::interface::window_geometry
+
 namespace quirewell::interface {
 
 // How the settings write a 32-bit float: widened exactly to 64 bits, as the inspection and the
@@ -28,46 +52,19 @@ struct WindowGeometry {
     std::optional<std::array<float, 2>> monitor;
 
     nlohmann::ordered_json to_json(FloatText floats = FloatText::widened) const;
+
+    // The geometry to remember after this frame. While the window is minimised or full screen the
+    // previous geometry stays; otherwise the content rectangle's size (760 … 16384 by 480 …
+    // 16384), its corner and the monitor's size are recorded, and `maximized` is always false.
+    static std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previous,
+                                               const window_geometry::ViewportReport& report,
+                                               std::array<float, 2> fallback_size);
+    // A new outer position and content size when the saved geometry does not fit the monitor the
+    // window opened on (48 points kept free on every side); none when it fits.
+    static std::optional<window_geometry::Fit> fit_on_monitor(const WindowGeometry& saved,
+                                                              const window_geometry::ViewportReport& report);
     static std::expected<WindowGeometry, UiError> from_value(const nlohmann::json& v);
     friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
 
 }  // namespace quirewell::interface
-
-namespace quirewell::interface::window_geometry {
-
-struct Rect {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-
-// What the window system reports about the window in one frame; any item may be missing.
-struct ViewportReport {
-    std::optional<std::array<float, 2>> monitor;
-    std::optional<Rect> content;  // the client area
-    std::optional<Rect> outer;    // with the window manager's frame
-    std::optional<bool> minimized;
-    std::optional<bool> maximized;
-    std::optional<bool> fullscreen;
-};
-
-// The geometry to remember after this frame. While the window is minimised or full screen the
-// previous geometry stays; otherwise the content rectangle's size (760 … 16384 by 480 … 16384),
-// its corner and the monitor's size are recorded, and `maximized` is always false.
-std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previous, const ViewportReport& report,
-                                    std::array<float, 2> fallback_size);
-
-struct Fit {
-    std::array<float, 2> position;  // outer top-left corner
-    std::array<float, 2> size;      // content size
-    friend bool operator==(const Fit&, const Fit&) = default;
-};
-
-// A new outer position and content size when the saved geometry does not fit the monitor the
-// window opened on (48 points kept free on every side); none when it fits.
-std::optional<Fit> fit_on_monitor(const WindowGeometry& saved, const ViewportReport& report);
-
-// The maximised state a double click on the title bar asks for: the opposite of what the window
-// reports, a window that reports nothing counting as not maximised.
-bool maximized_after_double_click(std::optional<bool> reported);
-
-}  // namespace quirewell::interface::window_geometry

@@ -15,11 +15,16 @@
 #include "interface/host.hpp"
 #include "interface/ui_state.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::colors {
+
+namespace detail {
+std::array<Rgb, 15> greys();
+}  // namespace detail
 
 namespace {
 
@@ -87,7 +92,7 @@ void standard(ColorsDialog& d, const theme::Tokens& t) {
     // The grey row.
     p = ImGui::GetCursorScreenPos();
     clicked = ImGui::InvisibleButton("##greys", ImVec2(width, 24));
-    const auto row = greys();
+    const auto row = detail::greys();
     for (std::size_t i = 0; i < row.size(); ++i) {
         ImVec2 c(p.x + width / 2.0f - 7.0f * kStepX + kStepX * static_cast<float>(i), p.y + 12.0f);
         hexagon(dl, c, row[i], t);
@@ -351,6 +356,9 @@ std::vector<Cell> honeycomb() {
     return cells;
 }
 
+namespace detail {
+
+// The 15 greys of the Standard tab, white first.
 std::array<Rgb, 15> greys() {
     std::array<Rgb, 15> out;
     for (int i = 0; i < 15; ++i) {
@@ -359,6 +367,8 @@ std::array<Rgb, 15> greys() {
     }
     return out;
 }
+
+}  // namespace detail
 
 void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog) {
     const std::string text = dialog.rgb.hex();

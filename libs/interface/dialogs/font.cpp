@@ -22,6 +22,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"

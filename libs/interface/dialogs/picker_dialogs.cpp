@@ -334,7 +334,7 @@ bool draw(DialogContext& ctx, IconsForm& f) {
             } else {
                 dl->AddRect(min, max, t.border.packed(), 4);
             }
-            icons::library(dl, min.x + 12, min.y + 12, 32, 32, icon.id, t.icon);
+            icons::library(dl, icons::IconRect{min.x + 12, min.y + 12, min.x + 44, min.y + 44}, icon.id, t.icon);
             if (hovered) widgets::tooltip("%s", i18n::t(icon.label).c_str());
             if (clicked || twice) f.selected = id;
             if (twice) accept = true;

@@ -20,6 +20,7 @@
 #include "interface/ribbon/keytips.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/memory.hpp"

@@ -6,6 +6,10 @@
 #include "interface/widgets/scroll.hpp"
 #include "interface/widgets/text_filters.hpp"
 
+namespace quirewell::interface::scroll::detail {
+bool matches(const Mods& held, const Mods& pattern);
+}  // namespace quirewell::interface::scroll::detail
+
 namespace quirewell::interface {
 namespace {
 
@@ -57,7 +61,7 @@ TEST(Scroll, UnsmoothedAmount) {
         EXPECT_FLOAT_EQ(x, c.x);
         EXPECT_FLOAT_EQ(y, c.y);
     }
-    EXPECT_FALSE(scroll::matches(shift, Mods{}));
+    EXPECT_FALSE(scroll::detail::matches(shift, Mods{}));
 }
 
 }  // namespace
@@ -253,7 +257,7 @@ TEST(Icons, AFilledLibraryPieceWithInnerCornersKeepsItsNotches) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const int before = dl->IdxBuffer.Size;
         // 10 points a unit: box point (x, y) lands at (10x, 10y).
-        icons::library(dl, 0, 0, 240, 240, "lightning", theme::Rgba{0, 0, 0, 255});
+        icons::library(dl, icons::IconRect{0, 0, 240, 240}, "lightning", theme::Rgba{0, 0, 0, 255});
         ASSERT_GT(dl->IdxBuffer.Size, before);
         struct Case {
             float x, y;

@@ -23,6 +23,7 @@
 #include "interface/chrome/fonts_internal.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "toolkit_context.hpp"
 

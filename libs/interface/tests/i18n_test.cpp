@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <expected>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/chrome/theme_internal.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 
 namespace quirewell::interface::confirm::detail {
@@ -237,6 +239,24 @@ TEST(Catalogs, ParserReportsEachBadLine) {
         }
     }
     EXPECT_EQ(i18n::detail::parse_catalog("\tx\ta\\\\b").plain[0].second, "a\\b");
+    // A field's escapes on their own.
+    struct Field {
+        const char* field;
+        std::expected<std::string, std::string> result;
+    };
+    const Field fields[] = {
+        {"a\\\\b", "a\\b"},
+        {"\\n\\t", "\n\t"},
+        {"", ""},
+        {"a\\", std::unexpected("trailing backslash; use \\\\ for a literal backslash")},
+        {"\\r", std::unexpected("unknown escape \\r; use \\n, \\t or \\\\")},
+    };
+    for (const Field& f : fields) EXPECT_EQ(i18n::catalog::unescape(f.field), f.result) << f.field;
+    // A carriage return ends a line only before a line feed: on the last line it is text.
+    const auto last = i18n::detail::parse_catalog("\ta\tb\r\n\tc\td\r");
+    ASSERT_EQ(last.plain.size(), 2u);
+    EXPECT_EQ(last.plain[0].second, "b");
+    EXPECT_EQ(last.plain[1].second, "d\r");
     // A line of white space of any kind is skipped like an empty one, and still counted.
     const auto spaced = i18n::detail::parse_catalog("\u3000\u00A0\u2003\n\tTitle\tBa\u015Fl\u0131k\n \t \n\ta\t");
     EXPECT_EQ(spaced.plain.size(), 1u);
@@ -465,8 +485,8 @@ TEST(Theme, TokenSets) {
     EXPECT_EQ(theme::appearance_from_code("\u00A0Dark\u3000"), Appearance::dark);
     EXPECT_EQ(theme::animations_from_code("\u2003on\u0085"), Animations::on);
     EXPECT_EQ(theme::appearance_from_code("\u00A0"), std::nullopt);
-    EXPECT_EQ(theme::resolve(Appearance::system, std::nullopt), Appearance::system);
-    EXPECT_EQ(theme::resolve(Appearance::system, true), Appearance::dark);
+    EXPECT_EQ(theme::detail::resolve(Appearance::system, std::nullopt), Appearance::system);
+    EXPECT_EQ(theme::detail::resolve(Appearance::system, true), Appearance::dark);
     // Straight colours for the toolkit: a half-transparent grey stays grey.
     EXPECT_EQ((theme::Rgba{64, 64, 64, 128}).packed(), 0x80808080u);
 }

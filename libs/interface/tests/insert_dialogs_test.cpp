@@ -827,7 +827,7 @@ TEST(ChartTypeForm, TheDoughnutPreviewsHoleIsTheSurfaceColour) {
         dl.AddDrawCmd();
         dialogs_chart::preview(&dl, 0, 0, 76, 60, doc::chart::ChartType::doughnut, palette, 0xFF000000u);
         ASSERT_FALSE(dl.VtxBuffer.empty());
-        EXPECT_EQ(dl.VtxBuffer.back().col, hole.packed()) << theme::applied_dark();
+        EXPECT_EQ(dl.VtxBuffer.back().col, hole.packed()) << theme::Tokens::get().dark;
         EXPECT_EQ(dl.VtxBuffer.front().col, palette[0]) << "slice A first";
     }
     theme::apply(Appearance::light);

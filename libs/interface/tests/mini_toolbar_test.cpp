@@ -26,6 +26,7 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 

@@ -33,6 +33,23 @@ struct FakeBoard {
     }
 };
 
+// Paste Special takes the pasteboard's picture as PNG bytes also when it holds no PNG as such:
+// a picture it holds as pixels is encoded.
+TEST(SystemClipboard, PasteSpecialTakesAPictureThatIsNoPng) {
+    FakeBoard fake;
+    Services board = fake.board();
+    board.clipboard_picture = [] {
+        return std::optional<paste_picture::ClipboardPicture>(paste_picture::Rgba{1, 1, {255, 0, 0, 255}});
+    };
+    Json params = Json::object();
+    fill(board, "edit.pasteSpecial", params, nullptr);
+    ASSERT_TRUE(params.contains("picture")) << params.dump();
+    EXPECT_EQ(params["picture"].get<std::string>().rfind("iVBORw0KGgo", 0), 0u) << "a PNG file's signature";
+    Json plain = Json::object();
+    fill(board, "edit.paste", plain, nullptr);
+    EXPECT_FALSE(plain.contains("picture")) << "only Paste Special takes a picture";
+}
+
 TEST(SystemClipboard, CopiesPutTextAndHtml) {
     FakeBoard fake;
     put_result(fake.board(), Json{{"text", ""}, {"html", "<b>x</b>"}});

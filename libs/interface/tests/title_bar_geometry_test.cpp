@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "interface/chrome/title_bar_geometry.hpp"
+#include "interface/chrome/title_bar_geometry_internal.hpp"
 
 namespace quirewell::interface::chrome {
 namespace {

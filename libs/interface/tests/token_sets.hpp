@@ -13,7 +13,7 @@ inline theme::Tokens tokens_in(Appearance appearance) {
     ImGuiContext* const caller = ImGui::GetCurrentContext();
     ImGuiContext* const own = ImGui::CreateContext();
     ImGui::SetCurrentContext(own);
-    const bool was_dark = theme::applied_dark();
+    const bool was_dark = theme::Tokens::get().dark;
     theme::apply(appearance);
     const theme::Tokens tokens = theme::Tokens::get();
     theme::apply(was_dark ? Appearance::dark : Appearance::light);

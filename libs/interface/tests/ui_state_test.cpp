@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -352,6 +354,38 @@ TEST(ViewAndPrefsValues, MembersAndOddValues) {
     const UiState s = options::lenient(Json{{"editing", {{"Overtype", true}, {"foo", 1}, {"countNotes", false}}}});
     EXPECT_FALSE(s.editing->overtype);
     EXPECT_FALSE(s.editing->countNotes);
+}
+
+// One level laid over the object a path leads to: each member is judged against what the earlier
+// ones left, a refused one keeps the value before it, and a path to no object changes nothing.
+TEST(LenientSettings, OverlayMergesTheObjectAtItsPath) {
+    const Json defaults = Json::parse(UiState{}.serialize().dump());
+    std::vector<std::string> path{"editing"};
+    Json root = defaults;
+    options::overlay(root, path, Json{{"countNotes", false}, {"measurementUnits", "furlongs"}, {"overtype", true}}, 1);
+    EXPECT_EQ(path, std::vector<std::string>{"editing"}) << "the path is given back as it came";
+    EXPECT_EQ(root["editing"]["countNotes"], false);
+    EXPECT_EQ(root["editing"]["overtype"], true);
+    EXPECT_EQ(root["editing"]["measurementUnits"], defaults["editing"]["measurementUnits"]);
+    EXPECT_EQ(root["theme"], defaults["theme"]) << "nothing outside the path changes";
+
+    struct Case {
+        std::vector<std::string> path;
+        Json stored;
+    };
+    const Case unchanged[] = {
+        {{"window"}, Json{{"width", 900}}},          // null in the defaults: no object there
+        {{"nothing"}, Json{{"countNotes", false}}},  // no such member
+        {{}, Json::array({1, 2})},                   // a stored value that is no object
+        {{}, Json::object()},
+        {{}, Json{{"theme", 5}, {"recent", nullptr}}},  // both refused
+    };
+    for (const Case& c : unchanged) {
+        Json r = defaults;
+        std::vector<std::string> p = c.path;
+        options::overlay(r, p, c.stored, static_cast<int>(p.size()));
+        EXPECT_EQ(r, defaults) << c.stored.dump();
+    }
 }
 
 }  // namespace

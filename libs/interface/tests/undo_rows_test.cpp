@@ -16,8 +16,16 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"
+#include "interface/geometry.hpp"
 #include "toolkit_context.hpp"
+
+namespace quirewell::interface::chrome::detail {
+std::vector<std::string> undo_list_rows(const std::vector<std::string>& step_names);
+void undo_rows(const std::vector<std::string>& texts, const std::vector<ScreenRect>& rects,
+               std::optional<std::size_t> hovered, theme::Rgba text, theme::Rgba highlight);
+}  // namespace quirewell::interface::chrome::detail
 
 namespace quirewell::interface {
 namespace {
@@ -55,14 +63,14 @@ TEST(UndoRows, TheHoveredRowAndEveryRowAboveItAreMarkedAndLongTextsCut) {
         int marked;
     };
     for (const Case& c : {Case{std::nullopt, 0}, Case{4, 5}, Case{0, 1}, Case{5, 6}}) {
-        frame_in_window("host", 300, 300, [&] { chrome::undo_rows(texts, rects, c.hovered, kText, kMark); });
+        frame_in_window("host", 300, 300, [&] { chrome::detail::undo_rows(texts, rects, c.hovered, kText, kMark); });
         EXPECT_EQ(filled_in(kMark), c.marked) << (c.hovered ? static_cast<int>(*c.hovered) : -1);
     }
     EXPECT_LE(text_right(kText), 10 + 120 - 6) << "cut 6 points before the right edge";
     EXPECT_GT(text_right(kText), 10 + 120 - 12) << "the long text reaches the cut";
     // A row without a text, or a text without a row, is not painted.
     frame_in_window("host", 300, 300, [&] {
-        chrome::undo_rows(texts, std::vector<ScreenRect>(rects.begin(), rects.begin() + 2), 5, kText, kMark);
+        chrome::detail::undo_rows(texts, std::vector<ScreenRect>(rects.begin(), rects.begin() + 2), 5, kText, kMark);
     });
     EXPECT_EQ(filled_in(kMark), 2);
 }
@@ -131,7 +139,7 @@ TEST(UndoList, TheRowsUpToTheOneHoveredNowAreMarkedAndAClickUndoesThemAll) {
 
 TEST(UndoRows, StepNamesAreTranslatedWhereACatalogueHasThem) {
     i18n::CURRENT = *i18n::Lang::from_code("de");
-    EXPECT_EQ(chrome::undo_list_rows({"Bold", "no such step", "Paste"}),
+    EXPECT_EQ(chrome::detail::undo_list_rows({"Bold", "no such step", "Paste"}),
               (std::vector<std::string>{"Fett", "no such step", "Einf\u00FCgen"}));
     i18n::CURRENT = i18n::english();
 }

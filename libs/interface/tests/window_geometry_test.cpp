@@ -9,6 +9,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/window_geometry.hpp"
+#include "interface/chrome/window_geometry_internal.hpp"
 #include "interface/tests/texture_host.hpp"
 
 namespace quirewell::interface {
@@ -55,24 +56,24 @@ TEST(WindowGeometry, FitsOntoSmallMonitors) {
         if (c.saved_position) saved.position = std::array<float, 2>{c.content.x, c.content.y};
         ViewportReport r = report(c.content, c.monitor);
         r.outer = c.outer;
-        EXPECT_EQ(fit_on_monitor(saved, r), c.want) << c.what;
+        EXPECT_EQ(WindowGeometry::fit_on_monitor(saved, r), c.want) << c.what;
     }
     WindowGeometry maximized;
     maximized.maximized = true;
-    EXPECT_EQ(fit_on_monitor(maximized, report({0, 0, 1440, 920}, {1280, 800})), std::nullopt);
+    EXPECT_EQ(WindowGeometry::fit_on_monitor(maximized, report({0, 0, 1440, 920}, {1280, 800})), std::nullopt);
     ViewportReport no_monitor;
     no_monitor.content = Rect{0, 0, 1440, 920};
-    EXPECT_EQ(fit_on_monitor(WindowGeometry{}, no_monitor), std::nullopt);
+    EXPECT_EQ(WindowGeometry::fit_on_monitor(WindowGeometry{}, no_monitor), std::nullopt);
 }
 
 TEST(WindowGeometry, RecordsWhatTheWindowReports) {
-    auto g = track(std::nullopt, report({10, 20, 20000, 500}, {20000, 1080}), {0, 0});
+    auto g = WindowGeometry::track(std::nullopt, report({10, 20, 20000, 500}, {20000, 1080}), {0, 0});
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, 16384);
     EXPECT_EQ(g->height, 500);
     EXPECT_EQ(g->position, (std::array<float, 2>{10, 20}));
     EXPECT_FALSE(g->monitor) << "a monitor 20000 points wide is not recorded";
-    auto small = track(std::nullopt, report({40000, 0, 500, 300}, {1920, 1080}), {0, 0});
+    auto small = WindowGeometry::track(std::nullopt, report({40000, 0, 500, 300}, {1920, 1080}), {0, 0});
     ASSERT_TRUE(small);
     EXPECT_EQ(small->width, 760);
     EXPECT_EQ(small->height, 480);
@@ -80,16 +81,16 @@ TEST(WindowGeometry, RecordsWhatTheWindowReports) {
 
     // A window being created, minimised or full screen leaves the remembered geometry alone.
     WindowGeometry prev{std::array<float, 2>{5, 6}, 1000, 700, false, std::nullopt};
-    EXPECT_EQ(track(prev, report({0, 0, 0, 0}, {1920, 1080}), {0, 0}), prev);
+    EXPECT_EQ(WindowGeometry::track(prev, report({0, 0, 0, 0}, {1920, 1080}), {0, 0}), prev);
     for (auto flag : {&ViewportReport::minimized, &ViewportReport::fullscreen}) {
         ViewportReport r = report({1, 2, 1200, 800}, {1920, 1080});
         r.*flag = true;
-        EXPECT_EQ(track(prev, r, {0, 0}), prev);
+        EXPECT_EQ(WindowGeometry::track(prev, r, {0, 0}), prev);
     }
     // Maximised: what the window shows is recorded like any other size, never as maximised.
     ViewportReport m = report({0, 0, 1920, 1080}, {1920, 1080});
     m.maximized = true;
-    auto max = track(prev, m, {0, 0});
+    auto max = WindowGeometry::track(prev, m, {0, 0});
     ASSERT_TRUE(max);
     EXPECT_FALSE(max->maximized);
     EXPECT_EQ(max->width, 1920);
@@ -97,7 +98,7 @@ TEST(WindowGeometry, RecordsWhatTheWindowReports) {
     EXPECT_EQ(max->position, (std::array<float, 2>{0, 0}));
     // No content rectangle: the fallback size, no position.
     ViewportReport none;
-    auto fb = track(std::nullopt, none, {900, 600});
+    auto fb = WindowGeometry::track(std::nullopt, none, {900, 600});
     EXPECT_EQ(fb->width, 900);
     EXPECT_FALSE(fb->position);
 }

@@ -196,7 +196,8 @@ std::optional<Target> target_for(std::string_view id) {
     for (std::string_view plain : kPlain)
         if (id == plain) return Target::cmd(std::string(id));
     if (id == "shape.effects") {
-        // Shapes keep no glow yet: the glow starts at 8 points.
+        // Without a shape to read a glow from, the glow starts at 8 points (the Shape Effects
+        // menu builds its own target from the selected shape's glow).
         return Target::at("shape.effects", Json{{"glow", {{"color", nullptr}, {"size", 8}}}}, "/glow/color");
     }
     return std::nullopt;

@@ -27,11 +27,6 @@ using doc::props::Rgb;
 std::optional<Rgb> parse(std::string_view text);
 // Hue in degrees, saturation and lightness from 0 to 1.
 Rgb from_hsl(float hue, float sat, float lum);
-struct Hsl {
-    float hue = 0, sat = 0, lum = 0;
-};
-// The colour's HSL; the hue stays `previous_hue` for greys, black and white.
-Hsl to_hsl(Rgb rgb, float previous_hue);
 
 // Puts the colour at the front of the recent list (at most 10 entries); no colour, no change.
 void push_recent(std::vector<std::string>& list, std::string_view text);
@@ -51,8 +46,6 @@ struct Target {
     // dialog field never reaches a target (`apply` hands it to the field).
     std::optional<std::pair<std::string, engine::Json>> command(std::string_view text) const;
 };
-// The colour target of a command of the ribbon, or none.
-std::optional<Target> target_for(std::string_view id);
 
 // A dialog colour field that asked for the colour dialog.
 using FieldId = uint32_t;
@@ -69,10 +62,9 @@ struct FieldResult {
     std::string text;
 };
 
-// Where a field's call for the colour dialog waits in the toolkit's memory (a `FieldRequest`,
-// taken by the dialog step in the same frame); the colour picked for a field waits as a
-// `FieldResult` under the field's id, taken by the field in its next frame.
-ImGuiID more_colors_request_id();
+// A field's call for the colour dialog waits in the toolkit's memory (a `FieldRequest`, taken
+// by the dialog step in the same frame); the colour picked for a field waits as a `FieldResult`
+// under the field's id, taken by the field in its next frame.
 // Removes the value of type T kept under `id` and gives it, or none when there is none.
 template <class T>
 std::optional<T> take(ImGuiID id) {
@@ -80,8 +72,6 @@ std::optional<T> take(ImGuiID id) {
     if (kept) memory::remove<T>(id);
     return kept;
 }
-// Keeps a copy of the recent list for the palettes.
-void publish_recent(const std::vector<std::string>& list);
 
 // Delivers a picked colour: to a dialog colour field, as its `FieldResult` (and a repaint, so
 // that the field takes it); to a command's target, as the remembered colour first, then the command.
@@ -132,8 +122,6 @@ struct Cell {
     Rgb rgb;
 };
 std::vector<Cell> honeycomb();
-// The 15 greys of the Standard tab, white first.
-std::array<Rgb, 15> greys();
 
 // Whether a colour dialog stayed open through the last frame that drew it: Enter and Escape are
 // then its keys, not those of a dialog under it.

@@ -5,12 +5,18 @@
 
 namespace quirewell::interface::scroll {
 
-// The platform's command key is our primary modifier ("Mod", the Control key); the separate
-// Control modifier matches a pattern that names either.
+namespace detail {
+
+// Whether the keys held match a pattern. The platform's command key is our primary modifier
+// ("Mod", the Control key); the separate Control modifier matches a pattern that names either.
 bool matches(const Mods& held, const Mods& pattern) {
     return (held.alt && pattern.alt) || (held.shift && pattern.shift) ||
            (held.ctrl && (pattern.ctrl || pattern.command)) || (held.command && pattern.command);
 }
+
+}  // namespace detail
+
+using detail::matches;
 
 std::pair<float, float> unsmoothed_scroll(const std::vector<WheelEvent>& events, float line_points, float page_points,
                                           const Options& options) {

@@ -27,8 +27,6 @@ struct Options {
     Mods vertical;
 };
 
-// Whether the keys held match a pattern.
-bool matches(const Mods& held, const Mods& pattern);
 // The frame's scroll amount in points: lines take `line_points` each, pages `page_points`.
 std::pair<float, float> unsmoothed_scroll(const std::vector<WheelEvent>& events, float line_points, float page_points,
                                           const Options& options);

@@ -24,6 +24,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/text_paint_internal.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/context.hpp"

@@ -18,6 +18,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/colors_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
