@@ -38,6 +38,7 @@ struct MayGo {
 };
 
 constexpr const char* kApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
+constexpr const char* kCore = "application/vnd.openxmlformats-package.core-properties+xml";
 constexpr const char* kNumbering = "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
 
 const MayGo kMayGo[] = {
@@ -105,6 +106,15 @@ const MayGo kMayGo[] = {
     {kApp, "vt:i4", "in the caches above"},
     {kApp, "vt:vector@size", "in the caches above"},
     {kApp, "vt:vector@baseType", "in the caches above"},
+    // Core properties the document does not hold (when last printed, the language, the status,
+    // identifier and version), and a revision count of none, which a save numbers afresh.
+    {kCore, "cp:lastPrinted", "not read"},
+    {kCore, "dc:language", "not read"},
+    {kCore, "cp:contentStatus", "not read"},
+    {kCore, "dc:identifier", "not read"},
+    {kCore, "cp:version", "not read"},
+    {kCore, "cp:revision", "a revision count of none"},
+    {kCore, "cp:coreProperties", "a part holding none of the properties the document holds"},
 };
 
 // An element that may go takes its attributes with it.
