@@ -152,6 +152,8 @@ std::optional<Rgb> shd_pattern_color(const PropCtx& ctx, const El& el) {
 }  // namespace
 
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
+    // A patterned shading ("pct25", stripes) shows its pattern colour mixed into its fill: the
+    // fill alone would show a grey shading of black over white as no shading at all.
     auto v = el.attr("w:val").value_or("clear");
     if (v.size() > 32) return shd_fill_under(*this, el);
     return doc::props::shading_shown(v, shd_pattern_color(*this, el), shd_fill_under(*this, el));
@@ -477,6 +479,7 @@ void read_frame(const El& c, ParaProps& p) {
     f.x = std::clamp(units::tw(c, "w:x").value_or(0), -1584.0f, 1584.0f);
     f.y = std::clamp(units::tw(c, "w:y").value_or(0), -1584.0f, 1584.0f);
     f.xAlign = keep_if(c.attr("w:xAlign"), "left", "right", "center", "inside", "outside");
+    // "inline" kept: saved without it, the office suite floats an in-line frame at its anchor.
     f.yAlign = keep_if(c.attr("w:yAlign"), "inline", "top", "center", "bottom", "inside", "outside");
     f.hAnchor = keep_if(c.attr("w:hAnchor"), "margin", "text", "page").value_or("page");
     f.vAnchor = keep_if(c.attr("w:vAnchor"), "margin", "text", "page").value_or("page");
