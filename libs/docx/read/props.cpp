@@ -199,7 +199,8 @@ CharProps PropCtx::rpr(const El& el) const {
                 if (auto v = c->attr("w:eastAsia")) take(std::string(*v));
             }
             // Each slot's face is set only for the slots this element names: a second rFonts
-            // naming only the complex-script face keeps the first one's Latin face.
+            // naming only the complex-script face keeps the first one's Latin face (a list level's
+            // Symbol face followed so would be lost, its bullet drawn as a wrong glyph).
             const bool themed = c->attr("w:asciiTheme") || c->attr("w:hAnsiTheme");
             if (face || themed) {
                 p.font = face;
