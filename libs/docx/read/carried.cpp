@@ -50,7 +50,8 @@ std::optional<std::string> spelled_chart_part(std::string_view bytes) {
 }
 
 // Relationship types whose parts the reader reads (or deliberately drops) itself, by the last
-// segment of the type.
+// segment of the type. A Strict package names its property types in camel case: carried as
+// unknown parts, they would stand in a save beside the property parts it writes.
 constexpr std::string_view kModelled[] = {"officeDocument",
                                           "core-properties",
                                           "extended-properties",
@@ -164,6 +165,8 @@ bool Reader::keep_part(const std::string& name) {
     }
     std::string type(names::ct_octet_stream);
     if (auto t = types().of(name); t && text_safe(*t)) type = std::string(*t);
+    // An old producer's chart carried as it stands would be drawn by others with every switch it
+    // left out turned on (labels on a pie, axes deleted): its switches are spelled out.
     std::optional<std::string> spelled;
     if (type == names::ct_chart && chart_switches_off())
         spelled = spelled_chart_part(

@@ -76,7 +76,7 @@ std::string PropCtx::style_id(std::string_view id) const {
 }
 
 std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, std::string_view tint,
-                                        std::string_view shade, std::string_view own) const {
+                                        std::string_view shade) const {
     auto name = el.attr(color);
     if (!name) return std::nullopt;
     auto mapped = [&](std::size_t map_slot, std::uint8_t fallback) -> std::size_t {
@@ -122,13 +122,6 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
             auto hsl = charts::drawing_color::to_hsl(c);
             c = charts::drawing_color::from_hsl(hsl[0], hsl[1], std::clamp(hsl[2] * *s, 0.0, 1.0));
         }
-        // Writers differ in how they round the tinted channels (one truncates where we round);
-        // their own value is kept where it is this colour but for that.
-        auto written = own.empty() ? std::nullopt : el.attr(own);
-        if (auto w = written ? Rgb::parse(*written) : std::nullopt) {
-            auto near = [](std::uint8_t a, std::uint8_t b) { return std::abs(int{a} - int{b}) <= 2; };
-            if (near(w->r, c.r) && near(w->g, c.g) && near(w->b, c.b)) c = *w;
-        }
     }
     return c;
 }
@@ -137,14 +130,14 @@ namespace {
 
 // The fill under a "w:shd"'s pattern ("w:themeFill" with its tint and shade, else "w:fill").
 std::optional<Rgb> shd_fill_under(const PropCtx& ctx, const El& el) {
-    if (auto c = ctx.theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade", "w:fill")) return c;
+    if (auto c = ctx.theme_color(el, "w:themeFill", "w:themeFillTint", "w:themeFillShade")) return c;
     auto fill = el.attr("w:fill");
     return fill ? Rgb::parse(*fill) : std::nullopt;
 }
 
 // The colour of a "w:shd"'s pattern ("w:themeColor" with its tint and shade, else "w:color").
 std::optional<Rgb> shd_pattern_color(const PropCtx& ctx, const El& el) {
-    if (auto c = ctx.theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade", "w:color")) return c;
+    if (auto c = ctx.theme_color(el, "w:themeColor", "w:themeTint", "w:themeShade")) return c;
     auto color = el.attr("w:color");
     return color ? Rgb::parse(*color) : std::nullopt;
 }
@@ -152,6 +145,8 @@ std::optional<Rgb> shd_pattern_color(const PropCtx& ctx, const El& el) {
 }  // namespace
 
 std::optional<Rgb> PropCtx::shd_fill(const El& el) const {
+    // A patterned shading ("pct25", stripes) shows its pattern colour mixed into its fill: the
+    // fill alone would show a grey shading of black over white as no shading at all.
     auto v = el.attr("w:val").value_or("clear");
     if (v.size() > 32) return shd_fill_under(*this, el);
     return doc::props::shading_shown(v, shd_pattern_color(*this, el), shd_fill_under(*this, el));
@@ -204,7 +199,8 @@ CharProps PropCtx::rpr(const El& el) const {
                 if (auto v = c->attr("w:eastAsia")) take(std::string(*v));
             }
             // Each slot's face is set only for the slots this element names: a second rFonts
-            // naming only the complex-script face keeps the first one's Latin face.
+            // naming only the complex-script face keeps the first one's Latin face (a list level's
+            // Symbol face followed so would be lost, its bullet drawn as a wrong glyph).
             const bool themed = c->attr("w:asciiTheme") || c->attr("w:hAnsiTheme");
             if (face || themed) {
                 p.font = face;
@@ -263,7 +259,7 @@ CharProps PropCtx::rpr(const El& el) const {
         else if (is(n, "cs"))
             p.cs = on();
         else if (is(n, "color")) {
-            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:val")) {
+            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade")) {
                 p.color = TextColor::of(*t);
             } else if (auto v = val(*c); v && ascii_iequals(*v, "auto"))
                 p.color = TextColor::automatic();
@@ -296,7 +292,7 @@ CharProps PropCtx::rpr(const El& el) const {
         } else if (is(n, "u")) {
             auto v = val(*c);
             p.underline = v ? underline_from_ooxml(*v) : Underline::single;
-            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade", "w:color"))
+            if (auto t = theme_color(*c, "w:themeColor", "w:themeTint", "w:themeShade"))
                 p.underline_color = t;
             else if (auto col = c->attr("w:color"))
                 p.underline_color = Rgb::parse(*col);
@@ -477,6 +473,7 @@ void read_frame(const El& c, ParaProps& p) {
     f.x = std::clamp(units::tw(c, "w:x").value_or(0), -1584.0f, 1584.0f);
     f.y = std::clamp(units::tw(c, "w:y").value_or(0), -1584.0f, 1584.0f);
     f.xAlign = keep_if(c.attr("w:xAlign"), "left", "right", "center", "inside", "outside");
+    // "inline" kept: saved without it, the office suite floats an in-line frame at its anchor.
     f.yAlign = keep_if(c.attr("w:yAlign"), "inline", "top", "center", "bottom", "inside", "outside");
     f.hAnchor = keep_if(c.attr("w:hAnchor"), "margin", "text", "page").value_or("page");
     f.vAnchor = keep_if(c.attr("w:vAnchor"), "margin", "text", "page").value_or("page");

@@ -60,11 +60,9 @@ struct PropCtx {
 
     // The model's id of a style id written in the package.
     std::string style_id(std::string_view id) const;
-    // A theme colour reference with its tint and shade attributes. Where `own` names the attribute
-    // holding the element's own rgb value and that value is the theme colour up to the rounding of
-    // the tint or shade, the file's value is taken (so it is saved back unchanged).
-    std::optional<Rgb> theme_color(const El& el, std::string_view color, std::string_view tint, std::string_view shade,
-                                   std::string_view own = {}) const;
+    // A theme colour reference with its tint and shade attributes.
+    std::optional<Rgb> theme_color(const El& el, std::string_view color, std::string_view tint,
+                                   std::string_view shade) const;
     // The colour a "w:shd" element shows: its pattern's colour over its fill
     // (doc::props::shading_shown), the fill alone for a clear pattern.
     std::optional<Rgb> shd_fill(const El& el) const;

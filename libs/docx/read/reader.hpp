@@ -643,6 +643,10 @@ doc::math::MathProps read_math_pr(const El& el);
 doc::math::MathJc para_jc(const El& omath_para);
 }  // namespace math
 
+// The document protection of "w:documentProtection" into the settings; an element that enforces
+// nothing changes nothing.
+void read_protection(const El& el, doc::Settings& settings);
+
 // The level a list definition starts with.
 doc::numbering::Level default_level(std::uint8_t level);
 

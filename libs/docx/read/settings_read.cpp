@@ -254,6 +254,37 @@ doc::math::MathProps math::read_math_pr(const El& el) {
     return m;
 }
 
+void read_protection(const El& el, doc::Settings& s) {
+    if (off(el.attr("w:enforcement"))) return;
+    std::optional<std::string> edit;
+    auto e = el.attr("w:edit").value_or("");
+    if (e == "readOnly" || e == "comments" || e == "trackedChanges" || e == "forms") edit = std::string(e);
+    bool formatting = !off(el.attr("w:formatting"));
+    if (!edit && !formatting) return;
+    s.protection = edit.value_or("none");
+    s.protectFormatting = formatting;
+    s.protectHash.clear();
+    static constexpr std::string_view verifier[] = {"w:algorithmName",
+                                                    "w:hashValue",
+                                                    "w:saltValue",
+                                                    "w:spinCount",
+                                                    "w:cryptProviderType",
+                                                    "w:cryptAlgorithmClass",
+                                                    "w:cryptAlgorithmType",
+                                                    "w:cryptAlgorithmSid",
+                                                    "w:cryptSpinCount",
+                                                    "w:cryptProvider",
+                                                    "w:algIdExt",
+                                                    "w:algIdExtSource",
+                                                    "w:cryptProviderTypeExt",
+                                                    "w:cryptProviderTypeExtSource",
+                                                    "w:hash",
+                                                    "w:salt"};
+    for (auto a : verifier)
+        if (auto v = el.attr(a); v && !v->empty() && v->size() <= 1024)
+            s.protectHash.emplace_back(std::string(a), std::string(*v));
+}
+
 void Reader::read_settings() {
     auto& s = doc.settings;
     s.compatMode = 12;
@@ -339,36 +370,9 @@ void Reader::read_settings() {
             s.evenOddHeaders = on();
         else if (n == "w:doNotHyphenateCaps")
             s.hyphenateCaps = !on();
-        else if (n == "w:documentProtection") {
-            if (off(c->attr("w:enforcement"))) continue;
-            std::optional<std::string> edit;
-            auto e = c->attr("w:edit").value_or("");
-            if (e == "readOnly" || e == "comments" || e == "trackedChanges" || e == "forms") edit = std::string(e);
-            bool formatting = !off(c->attr("w:formatting"));
-            if (!edit && !formatting) continue;
-            s.protection = edit.value_or("none");
-            s.protectFormatting = formatting;
-            s.protectHash.clear();
-            static constexpr std::string_view verifier[] = {"w:algorithmName",
-                                                            "w:hashValue",
-                                                            "w:saltValue",
-                                                            "w:spinCount",
-                                                            "w:cryptProviderType",
-                                                            "w:cryptAlgorithmClass",
-                                                            "w:cryptAlgorithmType",
-                                                            "w:cryptAlgorithmSid",
-                                                            "w:cryptSpinCount",
-                                                            "w:cryptProvider",
-                                                            "w:algIdExt",
-                                                            "w:algIdExtSource",
-                                                            "w:cryptProviderTypeExt",
-                                                            "w:cryptProviderTypeExtSource",
-                                                            "w:hash",
-                                                            "w:salt"};
-            for (auto a : verifier)
-                if (auto v = c->attr(a); v && !v->empty() && v->size() <= 1024)
-                    s.protectHash.emplace_back(std::string(a), std::string(*v));
-        } else if (n == "w:consecutiveHyphenLimit") {
+        else if (n == "w:documentProtection")
+            read_protection(*c, s);
+        else if (n == "w:consecutiveHyphenLimit") {
             if (auto v = units::int_(c->attr("w:val").value_or("")))
                 s.consecutiveHyphenLimit = static_cast<std::uint32_t>(std::clamp<std::int64_t>(*v, 0, 32767));
         } else if (n == "w:removePersonalInformation")

@@ -477,9 +477,9 @@ TEST(KeptThemeColors, TextAndBorderColoursAreSavedAsTheirColours) {
     EXPECT_NE(main.find(R"(w:val="010203")"), std::string::npos) << main;
 }
 
-// A shaded theme colour comes back with the file's own value, not one recomputed from the theme
-// (which rounds differently); the shading's too, as a plain fill.
-TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
+// A shaded theme colour is saved as the colour the theme gives it, not the file's stand-in value;
+// the shading's too, as a plain fill.
+TEST(KeptThemeColors, TintedThemeColourIsSavedAsTheThemeGivesIt) {
     const std::string body =
         R"(<w:p><w:pPr><w:pBdr><w:bottom w:val="single" w:sz="4" w:space="1" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:pBdr>)"
         R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1" w:themeFill="text2" w:themeFillTint="33"/></w:pPr>)"
@@ -489,11 +489,11 @@ TEST(KeptThemeColors, TintedThemeColourIsSavedWithTheFilesValue) {
     auto read = read::read_opened(pkg.build());
     ASSERT_TRUE(read.has_value());
     std::string main = saved_main(*read);
-    EXPECT_NE(main.find(R"(<w:color w:val="17365D"/>)"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:color w:val="17375E"/>)"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(w:color="17365D"/></w:pBdr>)"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(<w:shd w:val="clear" w:color="auto" w:fill="C6D9F1"/>)"), std::string::npos) << main;
     EXPECT_EQ(main.find("w:themeFill"), std::string::npos) << main;
-    EXPECT_EQ(main.find("17375E"), std::string::npos) << main;
+    EXPECT_EQ(main.find(R"(<w:color w:val="17365D"/>)"), std::string::npos) << main;
 }
 
 // A patterned shading is saved as a plain fill of the colour it shows, in a paragraph as in a
@@ -924,14 +924,14 @@ TEST(KeptThemeColors, ShadingIsAPlainFillAndUnreadListSettingsDoNotComeBack) {
     doc::Document d = std::move(*read);
     const auto* p = d.body.at(0)->para();
     ASSERT_TRUE(p);
-    EXPECT_EQ(p->props->shading, (doc::props::Rgb{0xD9, 0xE2, 0xF3}));
+    EXPECT_EQ(p->props->shading, (doc::props::Rgb{0xDA, 0xE3, 0xF3}));
     ASSERT_EQ(d.numbering.abstracts.size(), 2u);
     EXPECT_EQ(d.numbering.abstracts[1].levels[0], d.numbering.abstracts[0].levels[0]);
 
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     std::string main = part_of_package(*saved, "word/document.xml");
-    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="D9E2F3"/>)"), 1u) << main;
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="DAE3F3"/>)"), 1u) << main;
     EXPECT_EQ(count(main, "w:themeFill"), 0u) << main;
     std::string numbering = part_of_package(*saved, "word/numbering.xml");
     for (const char* gone : {"restartNumberingAfterBreak", "styleLink", "tplc", "tentative", "numIdMacAtCleanup"})
@@ -958,16 +958,16 @@ TEST(KeptThemeColors, ShadingPatternIsSavedAsThePlainColourItShows) {
     ASSERT_TRUE(read.has_value());
     doc::Document d = std::move(*read);
     // A quarter of the pattern's colour over the fill.
-    const doc::props::Rgb quarter{0xAE, 0xBE, 0xDB};
+    const doc::props::Rgb quarter{0xAF, 0xBF, 0xDB};
     EXPECT_EQ(d.body.at(0)->para()->props->shading, quarter);
 
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, pct), 0u) << main;
     EXPECT_EQ(count(main, "accent1"), 0u) << main;
     EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="4472C4"/>)"), 2u) << main;
-    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="AEBEDB"/>)"), 2u) << main;
+    EXPECT_EQ(count(main, R"(<w:shd w:val="clear" w:color="auto" w:fill="AFBFDB"/>)"), 2u) << main;
     EXPECT_EQ(
-        count(main, R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="AEBEDB"/>)"),
+        count(main, R"(<w:tblPr><w:tblW w:w="0" w:type="auto"/><w:shd w:val="clear" w:color="auto" w:fill="AFBFDB"/>)"),
         1u)
         << main;
     auto back = read::read(*write::write_as(d, Flavor::Document));

@@ -65,6 +65,31 @@ TEST(ReadEntry, StrictRelationshipTypeMatches) {
     EXPECT_EQ(texts(*d), std::vector<std::string>{"strict"});
 }
 
+// Of two styles relationships only the first is followed; when that one is external, no styles
+// part is read at all (the second is not tried).
+TEST(ReadEntry, OnlyTheFirstStylesRelationshipCounts) {
+    auto styles = [](const std::string& id) {
+        return part_xml("w:styles", R"(<w:style w:type="paragraph" w:styleId=")" + id + R"("><w:name w:val=")" + id +
+                                        R"("/></w:style>)");
+    };
+    const std::vector<std::pair<std::string, std::string>> parts{{"word/first.xml", styles("FirstSheet")},
+                                                                 {"word/second.xml", styles("SecondSheet")}};
+    struct Case {
+        std::vector<std::vector<std::string>> rels;
+        bool first, second;
+    };
+    const Case cases[] = {
+        {{{"rA", "styles", "first.xml"}, {"rB", "styles", "second.xml"}}, true, false},
+        {{{"rA", "styles", "https://example.com/styles.xml", "ext"}, {"rB", "styles", "second.xml"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        auto d = read::read_opened(Pkg{"<w:p/>", c.rels, parts}.build());
+        ASSERT_TRUE(d) << d.error().message();
+        EXPECT_EQ(d->styles.find("FirstSheet") != nullptr, c.first) << c.rels[0][2];
+        EXPECT_EQ(d->styles.find("SecondSheet") != nullptr, c.second) << c.rels[0][2];
+    }
+}
+
 TEST(ReadEntry, Errors) {
     {
         Package p;

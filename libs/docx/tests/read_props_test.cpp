@@ -169,10 +169,10 @@ TEST(ReadProps, TintAndShadeBytesAreFractionsOf255) {
     for (const Case& c : cases) EXPECT_EQ(hex_fraction(c.text), c.fraction) << (c.text ? *c.text : "(absent)");
 }
 
-// A tinted or shaded theme colour that also gives its rgb value keeps the file's value where it is
-// that colour but for the rounding of the channels (Word truncates them); a value that is some
-// other colour gives way to the theme.
-TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
+// A tinted or shaded theme colour is the theme's colour with the tint or shade applied, whatever
+// rgb value the element gives beside it (another program's rounding of the same colour, or some
+// other colour altogether).
+TEST(ReadProps, TintedThemeColourIsTheThemes) {
     PropCtx c;
     c.scheme = doc::Settings{}.themeColors;
     c.scheme[2] = Rgb{0x1F, 0x49, 0x7D};  // dark2, which text2 names
@@ -182,10 +182,10 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
         Rgb want;
     };
     const Case cases[] = {
-        {R"(w:val="17365D" w:themeColor="text2" w:themeShade="BF")", {0x17, 0x36, 0x5D}},
-        {R"(w:val="0F243E" w:themeColor="text2" w:themeShade="80")", {0x0F, 0x24, 0x3E}},
+        {R"(w:val="17365D" w:themeColor="text2" w:themeShade="BF")", {0x17, 0x37, 0x5E}},
+        {R"(w:val="0F243E" w:themeColor="text2" w:themeShade="80")", {0x10, 0x25, 0x3F}},
         {R"(w:val="C6D9F1" w:themeColor="text2" w:themeTint="33")", {0xC6, 0xD9, 0xF1}},
-        {R"(w:val="F7CAAC" w:themeColor="accent2" w:themeTint="66")", {0xF7, 0xCA, 0xAC}},
+        {R"(w:val="F7CAAC" w:themeColor="accent2" w:themeTint="66")", {0xF8, 0xCB, 0xAD}},
         // Not this colour at all: the theme's.
         {R"(w:val="FF0000" w:themeColor="accent2" w:themeTint="66")", {0xF8, 0xCB, 0xAD}},
         {R"(w:themeColor="accent2" w:themeTint="66")", {0xF8, 0xCB, 0xAD}},
@@ -204,7 +204,7 @@ TEST(ReadProps, TintedThemeColourKeepsTheFilesValue) {
     EXPECT_EQ(b.color, (Rgb{0x17, 0x36, 0x5D}));
     auto u =
         c.rpr(el(R"(<w:rPr><w:u w:val="single" w:color="17365D" w:themeColor="text2" w:themeShade="BF"/></w:rPr>)"));
-    EXPECT_EQ(u.underline_color, (Rgb{0x17, 0x36, 0x5D}));
+    EXPECT_EQ(u.underline_color, (Rgb{0x17, 0x37, 0x5E}));
 }
 
 // A shading shows its pattern's colour over its fill, as much of it as the pattern covers; the

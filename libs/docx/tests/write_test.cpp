@@ -320,17 +320,16 @@ TEST(WritePackage, OnOffSpellingsInStylesAndSettingsSurviveSaving) {
     }
 }
 
-// A revision count of none (0, as the office suite writes for a document it made) comes back as
-// it was, while a count the document gets on saving replaces it; a count that is no number is not
-// carried.
-TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
+// The revision count written is the model's: a count of none (0, or text that is no number) is
+// not written, and a count the document gets on saving is written once.
+TEST(WritePackage, RevisionCountIsTheModelsCount) {
     struct Case {
         const char* revision;
         std::uint32_t counted;  // the model's count before writing (a save numbers the next revision)
         const char* written;    // the cp:revision written, "" for none
     };
-    for (const Case& c : {Case{"0", 0, "0"}, Case{" 0 ", 0, "0"}, Case{"0", 1, "1"}, Case{"7", 7, "7"},
-                          Case{"-3", 0, ""}, Case{"none", 0, ""}}) {
+    for (const Case& c : {Case{"0", 0, ""}, Case{" 0 ", 0, ""}, Case{"0", 1, "1"}, Case{"7", 7, "7"}, Case{"-3", 0, ""},
+                          Case{"none", 0, ""}}) {
         Pkg p{
             "<w:p/>",
             {},
@@ -351,7 +350,7 @@ TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
         EXPECT_NE(core.find("<cp:revision>" + std::string(c.written) + "</cp:revision>"), std::string::npos)
             << c.revision << ": " << core;
         EXPECT_EQ(core.find("<cp:revision>", first + 1), std::string::npos) << c.revision << ": " << core;
-        // Read again, a count of none stays none and is carried on.
+        // Read again, the count is the one written.
         Document back = saved_and_reopened(*d);
         EXPECT_EQ(back.core.revision, c.counted) << c.revision;
     }

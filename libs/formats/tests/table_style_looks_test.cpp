@@ -82,8 +82,9 @@ CellLook look_of(const doc::Document& d, const doc::table::Cell& c) {
 // first, third … body rows on the light band, every other line the style's light accent (the
 // heading row's bottom line is its own), the first column bold, and no space after the cells'
 // paragraphs. Text without a colour of its
-// own may come back black from a reader that writes every colour out (`any_dark`).
-constexpr Rgb kAccent{0x44, 0x72, 0xC4}, kLight{0x8E, 0xAA, 0xDB}, kBand{0xD9, 0xE2, 0xF3}, kWhite{0xFF, 0xFF, 0xFF};
+// own may come back black from a reader that writes every colour out (`any_dark`). The band is the
+// theme's accent tinted as the style says (the file's stand-in beside it, D9E2F3, rounds otherwise).
+constexpr Rgb kAccent{0x44, 0x72, 0xC4}, kLight{0x8E, 0xAA, 0xDB}, kBand{0xDA, 0xE3, 0xF3}, kWhite{0xFF, 0xFF, 0xFF};
 const CellLook kHeadFirst{kAccent, kAccent, kAccent, true, kWhite};
 const CellLook kHead{kAccent, kAccent, kLight, true, kWhite};
 const CellLook kBandFirst{kBand, kLight, kLight, true, std::nullopt};
@@ -131,7 +132,7 @@ TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
     }
     auto html = export_("html", *word);
     ASSERT_TRUE(html && *html);
-    for (const char* part : {"background-color:#4472C4", "background-color:#D9E2F3", "color:#FFFFFF"})
+    for (const char* part : {"background-color:#4472C4", "background-color:#DAE3F3", "color:#FFFFFF"})
         EXPECT_NE((**html).find(part), std::string::npos) << part;
     EXPECT_EQ((**html).find("border-top:"), std::string::npos) << "the style's lines are not written";
 }
