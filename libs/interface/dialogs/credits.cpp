@@ -29,15 +29,14 @@ std::string_view long_name(int column);
 // The compiled-in lists.
 std::span<const Contributor> contributors();
 std::span<const ModelCredit> models();
-uint64_t tool_commits();
 // Whether choosing the column sorts smallest first (name and commit times).
 bool ascending_first(int column);
-// A tool's share of all commits as a whole percentage: the commits × 100 over the larger of the
-// tool-credited and the total commit count (34 with 34 tool-credited of 45 in all gives "76%").
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
+// A tool's share of all commits with one decimal: the commits × 100 over the total commit count,
+// never less than 45 (34 commits of 45 or fewer gives "75.6%").
+std::string share(uint64_t commits, uint64_t total_commits);
 // The six texts of a tool's row in the models table: company, model, version, commits, share
-// (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
-std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
+// and "+added / −removed".
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t total_commits);
 // "@user", or the display or real name when the style asks for one the contributor has.
 std::string shown_name(const Contributor& c, NameStyle style);
 // The Contributors tab over the contributors `list` in place of the built-in ones.
@@ -52,7 +51,6 @@ using detail::model_row;
 using detail::models;
 using detail::share;
 using detail::shown_name;
-using detail::tool_commits;
 
 namespace {
 
@@ -65,12 +63,6 @@ constexpr ModelCredit kModelRows[] = {
 };
 constexpr std::span<const ModelCredit> kModels{kModelRows};
 constexpr uint64_t kTotalCommits = 0;
-// The commits credited to tools: those of the rows.
-constexpr uint64_t kToolCommits = [] {
-    uint64_t n = 0;
-    for (const ModelCredit& m : kModelRows) n += m.commits;
-    return n;
-}();
 
 struct Column {
     std::string_view header, long_name;
@@ -175,7 +167,6 @@ uint64_t total_commits() { return kTotalCommits; }
 
 std::span<const Contributor> detail::contributors() { return kContributors; }
 std::span<const ModelCredit> detail::models() { return kModels; }
-uint64_t detail::tool_commits() { return kToolCommits; }
 
 std::string_view detail::header(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].header; }
 std::string_view detail::long_name(int column) { return kColumnNames[std::clamp(column, 0, kColumns - 1)].long_name; }
@@ -251,13 +242,10 @@ std::vector<const Contributor*> sorted(std::span<const Contributor> list, int co
     return out;
 }
 
-std::string detail::share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits) {
-    const uint64_t over = std::max(tool_commits, total_commits);
-    // Both counts 0: the division would give NaN and the cell would read "nan%".
-    if (over == 0) return "0%";
-    const double percent = std::round(static_cast<double>(commits) * 100.0 / static_cast<double>(over));
+std::string detail::share(uint64_t commits, uint64_t total_commits) {
+    const uint64_t over = std::max<uint64_t>(total_commits, 45);
     char text[64];
-    std::snprintf(text, sizeof text, "%.0f%%", percent);
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(commits) * 100.0 / static_cast<double>(over));
     return text;
 }
 
@@ -334,13 +322,10 @@ void detail::contributors_ui(dialogs::DialogContext& ctx, std::span<const Contri
     memory::set(id, view);
 }
 
-std::array<std::string, 6> detail::model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits) {
-    return {std::string(m.company),
-            std::string(m.model),
-            std::string(m.version),
-            group(m.commits),
-            share(m.commits, tool_commits, total_commits),
-            "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)};
+std::array<std::string, 6> detail::model_row(const ModelCredit& m, uint64_t total_commits) {
+    return {std::string(m.company),          std::string(m.model),
+            std::string(m.version),          group(m.commits),
+            share(m.commits, total_commits), "+" + group(m.added) + " / " + std::string(kMinus) + group(m.removed)};
 }
 
 void models_ui() {
@@ -354,7 +339,7 @@ void models_ui() {
             ImGui::TextUnformatted(i18n::t(h).c_str());
         }
         for (const ModelCredit& m : models())
-            for (const std::string& cell : model_row(m, tool_commits(), total_commits())) {
+            for (const std::string& cell : model_row(m, total_commits())) {
                 ImGui::TableNextColumn();
                 ImGui::TextUnformatted(cell.c_str());
             }

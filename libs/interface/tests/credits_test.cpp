@@ -26,14 +26,13 @@
 
 namespace quirewell::interface::credits::detail {
 std::span<const ModelCredit> models();
-uint64_t tool_commits();
 // Whether choosing the column sorts smallest first (name and commit times).
 bool ascending_first(int column);
-// A tool's share of all commits as a whole percentage over the larger count.
-std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
+// A tool's share of all commits with one decimal, over the total but never less than 45.
+std::string share(uint64_t commits, uint64_t total_commits);
 // The six texts of a tool's row in the models table: company, model, version, commits, share
-// (over the larger of `tool_commits` and `total_commits`) and "+added / −removed".
-std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t tool_commits, uint64_t total_commits);
+// and "+added / −removed".
+std::array<std::string, 6> model_row(const ModelCredit& m, uint64_t total_commits);
 // "@user", or the display or real name when the style asks for one the contributor has.
 std::string shown_name(const Contributor& c, NameStyle style);
 // The Contributors tab over the contributors `list` in place of the built-in ones.
@@ -45,7 +44,6 @@ using detail::model_row;
 using detail::models;
 using detail::share;
 using detail::shown_name;
-using detail::tool_commits;
 }  // namespace quirewell::interface::credits
 
 namespace quirewell::interface {
@@ -111,17 +109,15 @@ TEST(Credits, DisplayOrders) {
     EXPECT_FALSE(credits::ascending_first(2));
 }
 
-TEST(Credits, ToolShareIsAWholePercentageOverTheLargerCount) {
+TEST(Credits, ToolShareHasOneDecimalOverTheTotalButNeverUnderFortyFive) {
     struct Case {
-        uint64_t commits, tools, total;
+        uint64_t commits, total;
         const char* text;
     };
-    for (const Case& c :
-         {Case{34, 34, 45, "76%"}, Case{1, 34, 45, "2%"}, Case{34, 45, 12, "76%"}, Case{34, 35, 0, "97%"},
-          Case{1, 35, 0, "3%"}, Case{34, 0, 100, "34%"}, Case{200, 200, 200, "100%"}, Case{1, 0, 3000, "0%"},
-          Case{1, 0, 200, "1%"}, Case{0, 0, 0, "0%"}})
-        EXPECT_EQ(credits::share(c.commits, c.tools, c.total), c.text)
-            << c.commits << " of " << c.tools << " and " << c.total;
+    for (const Case& c : {Case{34, 45, "75.6%"}, Case{1, 45, "2.2%"}, Case{34, 12, "75.6%"}, Case{34, 0, "75.6%"},
+                          Case{34, 100, "34.0%"}, Case{1, 100, "1.0%"}, Case{200, 200, "100.0%"}, Case{1, 3000, "0.0%"},
+                          Case{0, 0, "0.0%"}})
+        EXPECT_EQ(credits::share(c.commits, c.total), c.text) << c.commits << " of " << c.total;
 }
 
 // The models table credits one tool at two versions, with its commits and lines.
@@ -131,15 +127,12 @@ TEST(Credits, TheModelsTableHasTheToolsTwoRows) {
     EXPECT_EQ(rows[0].company, rows[1].company);
     EXPECT_EQ(rows[0].model, rows[1].model);
     EXPECT_NE(rows[0].version, rows[1].version);
-    // The rows' own commits are the ones credited to tools.
-    EXPECT_EQ(credits::tool_commits(), 35u);
     struct Case {
-        uint64_t tools, total;
+        uint64_t total;
         const char* share[2];
     };
-    for (const Case& c : {Case{35, 0, {"97%", "3%"}}, Case{34, 45, {"76%", "2%"}}, Case{35, 100, {"34%", "1%"}}}) {
-        const auto first = credits::model_row(rows[0], c.tools, c.total),
-                   second = credits::model_row(rows[1], c.tools, c.total);
+    for (const Case& c : {Case{0, {"75.6%", "2.2%"}}, Case{45, {"75.6%", "2.2%"}}, Case{100, {"34.0%", "1.0%"}}}) {
+        const auto first = credits::model_row(rows[0], c.total), second = credits::model_row(rows[1], c.total);
         EXPECT_EQ(first[3], "34");
         EXPECT_EQ(second[3], "1");
         EXPECT_EQ(first[4], c.share[0]) << c.total;
