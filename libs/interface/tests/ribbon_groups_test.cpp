@@ -849,5 +849,34 @@ TEST_F(TabFrames, WithoutADocumentOnlyTheFileTabsHeaderTakesClicks) {
     }
 }
 
+// A double click on a tab's header folds the ribbon to its tab row, but not on File's.
+TEST_F(TabFrames, ADoubleClickOnATabButFileCollapsesTheRibbon) {
+    auto bar = [&](ImVec2 at, bool down) { bar_frame(app, at, ImGuiMouseButton_Left, down); };
+    bar(ImVec2(-100, -100), false);
+    ImGui::NewFrame();
+    fonts::push(fonts::Family::medium, 12.5f);
+    const float file = ImGui::CalcTextSize("File").x + 18, home = ImGui::CalcTextSize("Home").x + 18;
+    fonts::pop();
+    ImGui::EndFrame();
+    const ImVec2 file_at(8 + file / 2, 15), home_at(8 + file + 2 + home / 2, 15);
+    struct Case {
+        const char* header;
+        ImVec2 at;
+        bool collapsed;
+    };
+    for (const Case& c : {Case{"File", file_at, false}, Case{"Home", home_at, true}}) {
+        SCOPED_TRACE(c.header);
+        app.ui.tab = "Home";
+        app.ui.backstage = false;
+        app.ui.ribbonCollapsed = false;
+        bar(c.at, false);
+        for (int i = 0; i < 2; ++i) {
+            bar(c.at, true);
+            bar(c.at, false);
+        }
+        EXPECT_EQ(app.ui.ribbonCollapsed, c.collapsed);
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
