@@ -157,8 +157,7 @@ void references(Flow& f) {
         f.large_menu("citation", "Insert\nCitation", "Insert Citation", "", citation_items);
         f.stack([&] {
             f.small("sources", "Manage Sources", "", "references.sources");
-            const std::string style = ctx.session.citation_style.empty() ? "APA" : ctx.session.citation_style;
-            const std::string label = i18n::fmt(i18n::t("Style: {style}"), {{"style", style}});
+            const std::string label = i18n::fmt(i18n::t("Style: {style}"), {{"style", ctx.session.citation_style}});
             f.small_menu("styles", label, "Citation Style", "references.citationStyle", citation_style_items);
             f.small("bibliography", "Bibliography", "", "references.bibliography");
         });

@@ -12,7 +12,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/ribbon/ribbon.hpp"
-#include "interface/ribbon/tabs.hpp"
+#include "interface/ribbon/tabs_internal.hpp"
 
 namespace quirewell::interface::ribbon::tabs {
 

@@ -1,7 +1,7 @@
 #pragma once
-// Steps the ribbon's tab files share and nothing outside the ribbon uses: the Arrange group's
-// body, the Rotation field's angle, and the text-box menus of the Shape Format tab's Text group
-// with the look of the text box they tick.
+// Steps the ribbon's tab files share and nothing outside the ribbon uses: the group lists of the
+// tabs without a tab function, the Arrange group's body, the Rotation field's angle, and the
+// text-box menus of the Shape Format tab's Text group with the look of the text box they tick.
 
 #include "engine/forward.hpp"
 #include "interface/forward.hpp"
@@ -12,6 +12,11 @@ namespace quirewell::interface::ribbon::tabs {
 // The Arrange group's body: with the selection pane (Layout) or the shorter one of the picture
 // and shape tabs, the picture's with the Group menu under Rotate and Align.
 void arrange_group(Flow& f, bool with_selection_pane, bool with_group = false);
+// The group lists the tab body draws itself for the tabs that have no tab function: Mailings'
+// five groups, Picture Format's five and Developer's Controls group with the design-mode flag.
+void mailings(Flow& f);
+void picture_format(Flow& f);
+void developer(Flow& f);
 // The angle the Rotation field shows for an object turned by `degrees`: within 0 to 360, 0 for
 // a whole number of turns and for an angle that is not finite.
 float shown_rotation(float degrees);

@@ -785,6 +785,30 @@ TEST_F(TabFrames, AHiddenChosenTabKeepsTheBodysMenu) {
     EXPECT_GT(GImGui->OpenPopupStack.Size, 0) << "the body's menu is open";
 }
 
+// The body draws the groups of the chosen tab by its name: "Equation" with the caret outside any
+// equation and a name no tab has draw Home's groups; a built-in tab's own groups come before the
+// user's groups added to it.
+TEST_F(TabFrames, TheBodyDrawsHomeForOtherNamesAndTheUsersGroupsAfterTheTabsOwn) {
+    auto groups = [&](const std::string& tab) {
+        app.ui.tab = tab;
+        bar_frame(app, ImVec2(-100, -100), ImGuiMouseButton_Left, false);
+        std::vector<std::string> out;
+        for (const auto& c : app.ribbon_controls)
+            if (out.empty() || out.back() != c.group) out.push_back(c.group);
+        return out;
+    };
+    const std::vector<std::string> home = groups("Home");
+    ASSERT_GE(home.size(), 3u);
+    EXPECT_EQ(home.front(), "Clipboard");
+    for (const char* other : {"Equation", "Nonesuch"}) EXPECT_EQ(groups(other), home) << other;
+    EXPECT_NE(groups("Insert"), home);
+    ASSERT_TRUE(app.session->ribbon.new_group("Home", "Mine"));
+    ASSERT_TRUE(app.session->ribbon.add(*app.session->registry, "Home", "Mine", "format.bold", std::nullopt));
+    std::vector<std::string> with_mine = home;
+    with_mine.push_back("Mine");
+    EXPECT_EQ(groups("Home"), with_mine);
+}
+
 // Without a document the tab row does not react to the pointer but for the File tab's header:
 // a click on Home leaves the chosen tab as it was, a click on File still opens the File view.
 // With a document both react.
@@ -822,6 +846,35 @@ TEST_F(TabFrames, WithoutADocumentOnlyTheFileTabsHeaderTakesClicks) {
         click(std::string_view(c.header) == "File" ? file_at : home_at);
         EXPECT_EQ(app.ui.backstage, c.after == "File view");
         EXPECT_EQ(app.ui.tab, c.after == "File view" ? "Help" : c.after);
+    }
+}
+
+// A double click on a tab's header folds the ribbon to its tab row, but not on File's.
+TEST_F(TabFrames, ADoubleClickOnATabButFileCollapsesTheRibbon) {
+    auto bar = [&](ImVec2 at, bool down) { bar_frame(app, at, ImGuiMouseButton_Left, down); };
+    bar(ImVec2(-100, -100), false);
+    ImGui::NewFrame();
+    fonts::push(fonts::Family::medium, 12.5f);
+    const float file = ImGui::CalcTextSize("File").x + 18, home = ImGui::CalcTextSize("Home").x + 18;
+    fonts::pop();
+    ImGui::EndFrame();
+    const ImVec2 file_at(8 + file / 2, 15), home_at(8 + file + 2 + home / 2, 15);
+    struct Case {
+        const char* header;
+        ImVec2 at;
+        bool collapsed;
+    };
+    for (const Case& c : {Case{"File", file_at, false}, Case{"Home", home_at, true}}) {
+        SCOPED_TRACE(c.header);
+        app.ui.tab = "Home";
+        app.ui.backstage = false;
+        app.ui.ribbonCollapsed = false;
+        bar(c.at, false);
+        for (int i = 0; i < 2; ++i) {
+            bar(c.at, true);
+            bar(c.at, false);
+        }
+        EXPECT_EQ(app.ui.ribbonCollapsed, c.collapsed);
     }
 }
 
