@@ -212,26 +212,13 @@ float label_size(const El& root) {
 }
 
 // The text of every a:t below a rich-text body, in document order, joined without separators.
-// Reading stops once more than the kept characters follow the leading white space, which the
-// title loses to trimming.
-bool rich_into(const El& el, std::string& out, std::size_t& lead) {
-    for (const El* c : el.els()) {
-        if (c->name == "a:t") {
-            out += c->text();
-        } else if (!rich_into(*c, out, lead)) {
-            return false;
-        }
-        // Leading white space is counted once: the scan ends at the first other character.
-        while (lead < out.size() && base::is_ascii_space(out[lead])) ++lead;
-        if (out.size() - lead > 4 * kMaxText) return false;
-    }
-    return true;
-}
-
 void rich_into(const El& el, std::string& out) {
-    std::size_t lead = 0;
-    while (lead < out.size() && base::is_ascii_space(out[lead])) ++lead;
-    rich_into(el, out, lead);
+    for (const El* c : el.els()) {
+        if (c->name == "a:t")
+            out += c->text();
+        else
+            rich_into(*c, out);
+    }
 }
 
 // The chart's title: its own text, else the automatic title unless that was deleted; none

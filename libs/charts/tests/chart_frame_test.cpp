@@ -405,6 +405,10 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
          R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>)" + std::string(900, ' ') +
              R"(</a:t></a:r><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
          2, "Sales"},
+        {"spaces between runs are kept up to the length a title keeps",
+         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>Q1</a:t></a:r><a:r><a:t>)" + std::string(900, ' ') +
+             R"(</a:t></a:r><a:r><a:t>x</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
+         2, "Q1" + std::string(198, ' ')},
         {"cached text",
          R"(<c:title><c:tx><c:strRef><c:strCache><c:pt idx="0"><c:v> Cached </c:v></c:pt></c:strCache></c:strRef></c:tx></c:title>)",
          2, "Cached"},
