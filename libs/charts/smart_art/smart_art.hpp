@@ -25,8 +25,6 @@ using doc::smart_art::SmartArtSpec;
 
 // ---- data part ---------------------------------------------------------------------------------
 
-// The model id of number n: "{5743A57A-0000-4000-8000-" and n in 12 upper-case hex digits, "}".
-std::string model_id(std::uint64_t n);
 // The model ids of item i: its node, the connection from its parent, and that connection's
 // parent- and sibling-transition points (numbers 4i+1 to 4i+4).
 std::array<std::string, 4> item_ids(std::size_t i);
