@@ -93,11 +93,6 @@ struct Sh {
 // The paragraphs of item i: its own text, then (with `descendants`) each following deeper item
 // as a "• " bullet until an item at its level or above.
 std::vector<Para> paras(const std::vector<SmartArtItem>& items, std::size_t i, bool descendants);
-// The shapes of a description laid out in a w × h box (pt), in drawing order.
-std::vector<Sh> shapes(const SmartArtSpec& art, float w, float h);
-// The one font size (pt) at which every shape's text fits its text box, from 24 down by halves
-// to at most 5; bullet paragraphs take 0.8 of it to the nearest half point.
-float fit_font(const std::vector<Sh>& shapes);
 // Writes one fill element for a paint, with an opacity when `with_alpha`.
 void paint(W& w, const Paint& p, bool with_alpha, std::uint32_t alpha);
 

@@ -6,6 +6,7 @@
 
 #include "charts/diagram/diagram.hpp"
 #include "charts/smart_art/smart_art.hpp"
+#include "charts/smart_art/smart_art_internal.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
