@@ -26,6 +26,11 @@ using doc::chart::LegendPos;
 
 namespace {
 
+// The ids of the two axes every chart with axes is written with: the category axis (the
+// horizontal value axis of a scatter chart) and the value axis (the vertical one).
+constexpr std::string_view kCategoryAxisId = "500000001";
+constexpr std::string_view kValueAxisId = "500000002";
+
 constexpr std::size_t kMaxLiteral = 4001;
 constexpr std::size_t kMaxSeriesTaken = 256;
 
@@ -275,6 +280,10 @@ void write_plot(W& w, const ChartSpec& chart) {
 
 }  // namespace
 
+namespace detail {
+
+// The value written for a number: "0" for zero, else the shortest plain decimal that reads back
+// to the same value.
 std::string number_text(double v) {
     if (v == 0) return "0";
     // The longest shortest plain form of a double has about 330 characters (the smallest
@@ -284,6 +293,10 @@ std::string number_text(double v) {
     if (ec != std::errc()) return "0";
     return std::string(buf, p);
 }
+
+}  // namespace detail
+
+using detail::number_text;
 
 void num_lit(W& w, const std::vector<std::optional<double>>& values) {
     w.open("c:numLit");

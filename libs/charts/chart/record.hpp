@@ -15,11 +15,6 @@
 
 namespace quirewell::charts::chart_spec {
 
-// The ids of the two axes every chart with axes is written with: the category axis (the
-// horizontal value axis of a scatter chart) and the value axis (the vertical one).
-inline constexpr std::string_view kCategoryAxisId = "500000001";
-inline constexpr std::string_view kValueAxisId = "500000002";
-
 // The chart part ("c:chartSpace" document) of a chart description, its data held as literal
 // values: the part every chart made here is saved with.
 std::string chart_xml(const doc::chart::ChartSpec& chart);
@@ -42,9 +37,6 @@ std::vector<std::string> literal(const El& data);
 void num_lit(W& w, const std::vector<std::optional<double>>& values);
 // A string literal: every non-empty text as a point at its index.
 void str_lit(W& w, const std::vector<std::string>& texts);
-// The value written for a number: "0" for zero, else the shortest plain decimal that reads back
-// to the same value.
-std::string number_text(double v);
 
 void value_axis(W& w, std::string_view id, std::string_view crossing, std::string_view position, bool gridlines,
                 std::string_view cross_between);

@@ -103,20 +103,23 @@ void shape_text(const El& sp, const Xf& xf, const Box& box, float k, bool has_fi
         if (auto fs = units::int_(fit->attr("fontScale").value_or("")))
             autofit = std::clamp(static_cast<double>(*fs) / 100000.0, 0.1, 1.0);
 
-    // The text stands inside the body's insets, within the shape's own text box when the drawing
-    // gives one: the file's own program draws it there, and without the insets every imported
-    // diagram's text would touch the edges of its box.
-    Box frame = box;
-    if (const El* tx = sp.child("dsp:txXfrm"))
-        if (const std::optional<Box> own = xfrm_box(*tx)) frame = *own;
-    auto inset = [&](std::string_view name, double dflt) {
-        if (!body_pr) return dflt;
-        auto v = units::int_(body_pr->attr(name).value_or(""));
-        return v ? std::clamp(static_cast<double>(*v), 0.0, limits::kMaxLengthEmu) : dflt;
-    };
-    const double l = inset("lIns", 91440), r = inset("rIns", 91440);
-    const double t = inset("tIns", 45720), b = inset("bIns", 45720);
-    const Box tb{frame[0] + l, frame[1] + t, std::max(frame[2] - l - r, 0.0), std::max(frame[3] - t - b, 0.0)};
+    // A text box of the drawing's own is used as it is; otherwise the body's insets shrink the
+    // shape's box.
+    Box tb{};
+    std::optional<Box> own;
+    if (const El* tx = sp.child("dsp:txXfrm")) own = xfrm_box(*tx);
+    if (own) {
+        tb = *own;
+    } else {
+        auto inset = [&](std::string_view name, double dflt) {
+            if (!body_pr) return dflt;
+            auto v = units::int_(body_pr->attr(name).value_or(""));
+            return v ? std::clamp(static_cast<double>(*v), 0.0, limits::kMaxLengthEmu) : dflt;
+        };
+        const double l = inset("lIns", 91440), r = inset("rIns", 91440);
+        const double t = inset("tIns", 45720), b = inset("bIns", 45720);
+        tb = Box{box[0] + l, box[1] + t, std::max(box[2] - l - r, 0.0), std::max(box[3] - t - b, 0.0)};
+    }
     double bx = xf.xs * tb[0] + xf.xo, bw = xf.xs * tb[2];
     double by = xf.ys * tb[1] + xf.yo, bh = xf.ys * tb[3];
     if (bw < 0) bx += bw, bw = -bw;

@@ -99,12 +99,12 @@ Rgb from_hsl(double h, double s, double l) {
         double x = std::round(v * 255.0);
         return static_cast<std::uint8_t>(std::clamp(x, 0.0, 255.0));
     };
-    if (s <= 0) return {channel(l), channel(l), channel(l)};
+    if (s == 0) return {channel(l), channel(l), channel(l)};
     double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
     double p = 2 * l - q;
     auto hue = [&](double t) {
+        t = std::fmod(t, 1.0);
         if (t < 0) t += 1;
-        if (t > 1) t -= 1;
         if (t < 1.0 / 6) return p + (q - p) * 6 * t;
         if (t < 0.5) return q;
         if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;

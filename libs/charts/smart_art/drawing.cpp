@@ -7,6 +7,7 @@
 #include "base/white_space.hpp"
 #include "charts/diagram/diagram.hpp"
 #include "charts/smart_art/smart_art.hpp"
+#include "charts/smart_art/smart_art_internal.hpp"
 #include "charts/text_width.hpp"
 #include "xml/names.hpp"
 

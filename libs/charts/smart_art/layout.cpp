@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "charts/smart_art/smart_art.hpp"
+#include "charts/smart_art/smart_art_internal.hpp"
 
 namespace quirewell::charts::smart_art {
 

@@ -1,5 +1,6 @@
 // SmartArt data part written from an editable description and read back; the definition parts.
 #include "charts/smart_art/smart_art.hpp"
+#include "charts/smart_art/smart_art_internal.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -207,7 +208,7 @@ bool same(const El& a, const El& b, int depth) {
     if (a.name != b.name || a.attrs.size() != b.attrs.size()) return false;
     for (const auto& [name, value] : a.attrs)
         if (b.attr(name) != std::optional<std::string_view>(value)) return false;
-    if (comparison_text(a) != comparison_text(b)) return false;
+    if (a.text() != b.text()) return false;
     const auto ac = a.els();
     const auto bc = b.els();
     if (ac.size() != bc.size()) return false;

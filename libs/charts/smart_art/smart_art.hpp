@@ -25,8 +25,6 @@ using doc::smart_art::SmartArtSpec;
 
 // ---- data part ---------------------------------------------------------------------------------
 
-// The model id of number n: "{5743A57A-0000-4000-8000-" and n in 12 upper-case hex digits, "}".
-std::string model_id(std::uint64_t n);
 // The model ids of item i: its node, the connection from its parent, and that connection's
 // parent- and sibling-transition points (numbers 4i+1 to 4i+4).
 std::array<std::string, 4> item_ids(std::size_t i);
@@ -95,11 +93,6 @@ struct Sh {
 // The paragraphs of item i: its own text, then (with `descendants`) each following deeper item
 // as a "• " bullet until an item at its level or above.
 std::vector<Para> paras(const std::vector<SmartArtItem>& items, std::size_t i, bool descendants);
-// The shapes of a description laid out in a w × h box (pt), in drawing order.
-std::vector<Sh> shapes(const SmartArtSpec& art, float w, float h);
-// The one font size (pt) at which every shape's text fits its text box, from 24 down by halves
-// to at most 5; bullet paragraphs take 0.8 of it to the nearest half point.
-float fit_font(const std::vector<Sh>& shapes);
 // Writes one fill element for a paint, with an opacity when `with_alpha`.
 void paint(W& w, const Paint& p, bool with_alpha, std::uint32_t alpha);
 

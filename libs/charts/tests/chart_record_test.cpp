@@ -11,6 +11,10 @@
 #include "charts/chart/record.hpp"
 #include "testing/tools.hpp"
 
+namespace quirewell::charts::chart_spec::detail {
+std::string number_text(double v);
+}  // namespace quirewell::charts::chart_spec::detail
+
 namespace quirewell::charts::testing {
 namespace {
 
@@ -288,12 +292,12 @@ TEST(ChartSpecXml, TitlesNamesAndLiterals) {
               "<c:title><c:tx><c:rich><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>T</a:t></a:r></a:p></c:rich></c:tx>"
               "<c:overlay val=\"0\"/></c:title>");
 
-    EXPECT_EQ(chart_spec::number_text(-0.0), "0");
-    EXPECT_EQ(chart_spec::number_text(1.5), "1.5");
-    EXPECT_EQ(chart_spec::number_text(-2e-5), "-0.00002");
-    EXPECT_EQ(chart_spec::number_text(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(chart_spec::detail::number_text(-0.0), "0");
+    EXPECT_EQ(chart_spec::detail::number_text(1.5), "1.5");
+    EXPECT_EQ(chart_spec::detail::number_text(-2e-5), "-0.00002");
+    EXPECT_EQ(chart_spec::detail::number_text(0.1 + 0.2), "0.30000000000000004");
     for (double v : {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), -1e300}) {
-        const std::string t = chart_spec::number_text(v);
+        const std::string t = chart_spec::detail::number_text(v);
         EXPECT_EQ(t.find_first_of("eE"), std::string::npos) << t;
         double back = 0;
         std::from_chars(t.data(), t.data() + t.size(), back);

@@ -288,9 +288,9 @@ TEST(ItemRoutines, DiagramWrapEstimatesWordsAndSpaces) {
         EXPECT_EQ(diagram::wrap(c.text, c.max_lines, c.size, c.width), c.lines) << c.text << " in " << c.width;
 }
 
-// Regenerated parts are compared by the text children that hold more than white space: the
+// Regenerated chart parts are compared by the text children that hold more than white space: the
 // line breaks and indentation another writer puts between elements do not count, other text does,
-// whole.
+// whole. SmartArt data parts compare all of their text.
 TEST(ItemRoutines, ComparisonTextSkipsWhiteSpaceOnlyNodes) {
     struct Case {
         const char* xml;
@@ -309,11 +309,11 @@ TEST(ItemRoutines, ComparisonTextSkipsWhiteSpaceOnlyNodes) {
     const El compact = parsed("<x a=\"1\"><y>t</y><z/></x>");
     const El indented = parsed("<x a=\"1\">\n  <y>t</y>\n  <z/>\n</x>");
     const El other = parsed("<x a=\"1\">\n  <y>t </y>\n  <z/>\n</x>");
-    EXPECT_TRUE(smart_art::same(compact, indented, 0));
+    EXPECT_FALSE(smart_art::same(compact, indented, 0));
     EXPECT_TRUE(chart_spec::same(compact, indented));
     const El spaced = parsed("<x a=\"1\">\xC2\xA0<y>t</y>\xE2\x80\x83<z/></x>");
-    EXPECT_TRUE(smart_art::same(compact, spaced, 0)) << "no-break and em spaces are white space too";
-    EXPECT_TRUE(chart_spec::same(compact, spaced));
+    EXPECT_FALSE(smart_art::same(compact, spaced, 0));
+    EXPECT_TRUE(chart_spec::same(compact, spaced)) << "no-break and em spaces are white space too";
     EXPECT_FALSE(smart_art::same(compact, other, 0));
     EXPECT_FALSE(chart_spec::same(compact, other));
 }

@@ -6,6 +6,7 @@
 
 #include "charts/diagram/diagram.hpp"
 #include "charts/smart_art/smart_art.hpp"
+#include "charts/smart_art/smart_art_internal.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
@@ -147,6 +148,8 @@ TEST(SmartArtData, PartsNotInOurFormAreNotEditable) {
     const std::vector<std::pair<std::string, std::string>> edits = {
         {"<a:t>One</a:t>", "<a:t> One </a:t>"},                          // text that cleaning changes
         {"<a:t>One</a:t>", "<a:t>" + std::string(300, 'x') + "</a:t>"},  // longer than a text may be
+        {"<a:t>One</a:t>", "<a:t>   </a:t>"},                            // a text of spaces, cleaned away
+        {"<dgm:bg/>", "<dgm:bg>\n  </dgm:bg>"},                          // white space the part does not write
         {"quickstyle/simple1", "quickstyle/simple3"},                    // another quick style
         {"layout/process1", "layout/process2"},                          // unknown layout
         {"colors/accent1_2", "colors/accent1_1"},                        // unknown colours
@@ -190,6 +193,7 @@ TEST(SmartArtData, TreeEquality) {
     EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="3"><y>t</y><z/></x>)"), 0));
     EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2" c="3"><y>t</y><z/></x>)"), 0));
     EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>u</y><z/></x>)"), 0));
+    EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>t</y><z> </z></x>)"), 0));
     EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>t</y></x>)"), 0));
     EXPECT_FALSE(same(a, parsed_smart_art(R"(<x a="1" b="2"><y>t</y><z/><z/></x>)"), 0));
     EXPECT_FALSE(same(a, a, 257));

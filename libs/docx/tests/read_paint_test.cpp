@@ -92,6 +92,9 @@ TEST(DrawingColour, BaseColoursAndModifiers) {
     for (const Case& c : cases) EXPECT_EQ(colour(c.xml), c.want) << c.xml;
     // A theme list too short for the slot gives no colour.
     EXPECT_EQ(colour(R"(<a:schemeClr val="accent1"/>)", {kTheme.begin(), kTheme.begin() + 4}), std::nullopt);
+    // A hue is a share of the circle: whole turns more or less give the same colour.
+    for (double turns : {-2.0, -1.0, 1.0, 2.0, 5.0})
+        EXPECT_EQ(charts::drawing_color::from_hsl(2.0 / 3 + turns, 1, 0.5), (Rgb{0, 0, 255})) << turns;
 }
 
 TEST(DrawingColour, FillsStandForOneColour) {

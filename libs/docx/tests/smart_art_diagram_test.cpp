@@ -412,17 +412,16 @@ TEST(DiagramText, AutofitOwnBoxAndBudget) {
     // The drawing's scale shrinks the text too.
     t = texts(draw(sp(0, 0, 100, 100, "", "", body(para)), 50, 50));
     EXPECT_FLOAT_EQ(t[0].size, 10.0f);
-    // The body's insets apply inside a text box of its own (7.2 and 3.6 points by default), and
-    // inside the shape's box otherwise.
+    // A text box of its own is used as it is, whatever insets the body gives; insets of the body
+    // otherwise.
     const std::string own_box =
         R"(<dsp:txXfrm><a:off x="127000" y="254000"/><a:ext cx="635000" cy="127000"/></dsp:txXfrm>)";
-    t = texts(draw(sp(0, 0, 100, 100, "", "", body(para) + own_box)));
-    EXPECT_NEAR(t[0].rect[0], 10 + 7.2, 1e-4);
-    EXPECT_NEAR(t[0].rect[2], 50 - 14.4, 1e-4);
-    EXPECT_NEAR(t[0].rect[1], 20 + 3.6 + (10 - 7.2 - 24) / 2.0, 1e-4);
-    t = texts(draw(sp(0, 0, 100, 100, "", "", body(para, R"(<a:bodyPr lIns="0" rIns="127000"/>)") + own_box)));
-    EXPECT_EQ(t[0].rect[0], 10);
-    EXPECT_EQ(t[0].rect[2], 40);
+    for (const std::string& props : {std::string(), std::string(R"(<a:bodyPr lIns="0" rIns="127000"/>)")}) {
+        t = texts(draw(sp(0, 0, 100, 100, "", "", body(para, props) + own_box)));
+        EXPECT_EQ(t[0].rect[0], 10) << props;
+        EXPECT_EQ(t[0].rect[2], 50) << props;
+        EXPECT_NEAR(t[0].rect[1], 20 + (10 - 24) / 2.0, 1e-4) << props;
+    }
     t = texts(draw(sp(0, 0, 100, 100, "", "", body(para, R"(<a:bodyPr lIns="0" rIns="127000" tIns="x"/>)"))));
     EXPECT_EQ(t[0].rect[0], 0);
     EXPECT_EQ(t[0].rect[2], 90);
