@@ -298,6 +298,8 @@ void cell_size_boxes(Flow& f) {
     const float per = unit.points_per_unit();
     // Two rows, each a label box and a drag box 18 high and a gap of 2 after it. The boxes hold
     // 0.02 to 22 inches (1.44 to 1584 points) in the shown unit: the same length whatever the unit.
+    // Held as a length, not as 22 of the unit: 22 points or 22 millimetres would cut an ordinary
+    // column or row down to that at the first touch of its box.
     constexpr float kBoxHeight = 18, kGap = 2;
     const float kLeast = 1.44f / per, kMost = 1584.0f / per;
     f.stack([&] {
