@@ -68,7 +68,8 @@ void tab_row(ribbon::RibbonContext& ctx, const theme::Tokens& t, const std::vect
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kTabStripHeight), col(t.chrome));
     // Without a document the whole row does not react and shows faded, but for the File tab's
-    // header, which leads to New and Open.
+    // header, which leads to New and Open: with no document the window below is an empty
+    // workspace, and the File view is the only place the pointer can open or create one.
     const float cy = top + kTabStripHeight * 0.5f;
     std::optional<widgets::Faded> faded;
     faded.emplace(!ctx.document_open());

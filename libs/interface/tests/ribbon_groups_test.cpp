@@ -253,6 +253,14 @@ TEST_F(RibbonGroups, TheArrangeColumnsMenusShowTheirLabels) {
     }
 }
 
+// The outline level texts of the Outlining tab: one to nine name their level, body text (10)
+// and anything above it read "Body Text".
+TEST(OutlineLevelLabel, NamesLevelsOneToNineAndBodyTextAbove) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "Level 1"}, {8, "Level 8"}, {9, "Level 9"}, {10, "Body Text"}, {11, "Body Text"}};
+    for (const auto& [level, text] : cases) EXPECT_EQ(ribbon::outlining::level_label(level), text) << level;
+}
+
 // The Rotation field shows an object's angle within one turn: -90 degrees as 270, 720 as 0, a
 // whole turn backwards as 0 (not "-0"), an angle that is no number as 0.
 TEST(RotationField, ShowsTheAngleWithinOneTurn) {
