@@ -93,9 +93,9 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
         return;
     }
     f.stack([&] {
-        f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate", rotate_menu);
+        f.small_menu("rotate", std::nullopt, "Rotate", "arrange.rotate", rotate_menu);
         f.small("align", "Align", "Align", "arrange.align");
-        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group", group_menu);
+        if (with_group) f.small_menu("group", std::nullopt, "Group", "arrange.group", group_menu);
     });
 }
 

@@ -30,7 +30,6 @@
 #include "interface/ribbon/tabs_internal.hpp"
 #include "interface/widgets/memory.hpp"
 #include "tab_frames.hpp"
-#include "testing/testdata.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -221,38 +220,6 @@ TEST_F(RibbonGroups, TheShapeSizeBoxesStandInOneRowOneApart) {
     EXPECT_FLOAT_EQ(h.y, w.y) << "one row";
     EXPECT_FLOAT_EQ(h.x - (w.x + w.w), 1 + 20 + 1) << "the field, 1, the H: box, 1";
     EXPECT_GT(rotation.y, w.y + w.h);
-}
-
-// The Arrange group's column of the Shape Format and Picture Format tabs names its menus: Rotate
-// (and Group on the picture's tab) show their labels beside their icons, each wider than Align
-// (a shorter label and no arrow).
-TEST_F(RibbonGroups, TheArrangeColumnsMenusShowTheirLabels) {
-    auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
-    struct Case {
-        const char* tab;
-        std::vector<const char*> menus;
-    };
-    for (const Case& c :
-         {Case{"Shape Format", {"arrange.rotate"}}, Case{"Picture Format", {"arrange.rotate", "arrange.group"}}}) {
-        SCOPED_TRACE(c.tab);
-        ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
-        if (std::string_view(c.tab) == "Shape Format") {
-            ASSERT_TRUE(app.session->run("insert.shape", Json{{"kind", "ellipse"}, {"width", 120}, {"height", 80}}));
-            ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", pos(0)}, {"focus", pos(1)}}));
-        } else {
-            const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
-            ASSERT_TRUE(app.session->run("insert.picture", Json{{"path", png}}));
-        }
-        frame(c.tab);
-        std::map<std::string, ScreenRect> arrange;
-        for (const auto& shown : frame(c.tab))
-            if (shown.group == "Arrange") arrange[shown.id] = shown.rect;
-        ASSERT_TRUE(arrange.contains("arrange.align"));
-        for (const char* id : c.menus) {
-            ASSERT_TRUE(arrange.contains(id)) << id;
-            EXPECT_GT(arrange[id].w, arrange["arrange.align"].w) << id;
-        }
-    }
 }
 
 // The outline level texts of the Outlining tab: one to nine name their level, body text (10)
