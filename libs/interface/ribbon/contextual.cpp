@@ -116,17 +116,14 @@ void rotation_field(Flow& f) {
     const float degrees = placed ? shown_rotation(placed->rot) : 0.0f;
     f.label("Rotation:");
     f.gap(4);
-    // The toolkit's number field: at most one decimal and the degree sign, the number with the
-    // region's decimal separator as the ribbon's other boxes show theirs.
+    // The toolkit's number field: at most one decimal and the degree sign, the number as the
+    // toolkit writes it, which is also how typing into the box is read.
     widgets::NumberField field;
     field.speed = 1;
     field.min = -360;
     field.max = 360;
     field.decimals = {0, 1};
     field.suffix = "\u00B0";
-    field.formatter = [separator = options::DECIMAL](double value, widgets::DecimalRange decimals) {
-        return widgets::with_decimal(widgets::format_in_range(value, decimals), separator);
-    };
     bool dragging = false;
     if (auto v = f.number("##rotation", degrees, 56, field, &dragging))
         run_box_change(f.ctx, dragging, "arrange.rotation", Json{{"degrees", finite_or_null(*v)}});
@@ -298,6 +295,8 @@ void cell_size_boxes(Flow& f) {
     const float per = unit.points_per_unit();
     // Two rows, each a label box and a drag box 18 high and a gap of 2 after it. The boxes hold
     // 0.02 to 22 inches (1.44 to 1584 points) in the shown unit: the same length whatever the unit.
+    // Held as a length, not as 22 of the unit: 22 points or 22 millimetres would cut an ordinary
+    // column or row down to that at the first touch of its box.
     constexpr float kBoxHeight = 18, kGap = 2;
     const float kLeast = 1.44f / per, kMost = 1584.0f / per;
     f.stack([&] {

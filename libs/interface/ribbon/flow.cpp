@@ -399,6 +399,23 @@ ImVec2 box_padding(float height) {
     return ImVec2(4, height > 0 ? std::max(0.0f, (height - ImGui::GetFontSize()) / 2) : 2);
 }
 
+// The toolkit's drag box over `value` (its own format still rounds the dragged value) showing
+// the text `shown` gives for the value instead of the toolkit's; true when it changed. While
+// the toolkit's own text entry is open in it, that shows as it is.
+bool drag_shown(const char* id, float& value, float speed, float min, float max, const char* format, int flags,
+                const std::function<std::string(float)>& shown) {
+    // The toolkit's text is drawn invisible and ours over it, except in its own text entry.
+    if (ImGui::TempInputIsActive(ImGui::GetID(id))) return ImGui::DragFloat(id, &value, speed, min, max, format, flags);
+    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
+    const bool changed = ImGui::DragFloat(id, &value, speed, min, max, format, flags);
+    ImGui::PopStyleColor();
+    if (ImGui::TempInputIsActive(ImGui::GetItemID())) return changed;  // opened in this frame
+    const std::string text = shown(value);
+    ImGui::RenderTextClipped(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), text.c_str(), text.c_str() + text.size(),
+                             nullptr, ImVec2(0.5f, 0.5f));
+    return changed;
+}
+
 }  // namespace
 
 std::optional<float> Flow::drag(const char* id, float value, float width, float speed, float min, float max,
@@ -414,8 +431,7 @@ std::optional<float> Flow::drag(const char* id, float value, float width, float 
         std::snprintf(text, sizeof text, format, static_cast<double>(x));
         return widgets::with_decimal(text, separator);
     };
-    const bool changed =
-        widgets::drag_shown(id, v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp | flags, shown);
+    const bool changed = drag_shown(id, v, speed, min, max, format, ImGuiSliderFlags_AlwaysClamp | flags, shown);
     ImGui::PopStyleVar();
     const bool held = ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left);
     // A field is reported with the text it shows.

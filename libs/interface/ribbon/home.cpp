@@ -79,10 +79,9 @@ ParaLook para_look(const ribbon::RibbonContext& ctx) {
 
 void home(Flow& f) {
     ribbon::RibbonContext& ctx = f.ctx;
-    // The formatting state once a frame, straight from the session (no prompt can come of it),
-    // asked with null as the Clipboard and Font groups' reading of it asks; the command reads no
-    // arguments, so null and {} give the same state.
-    const auto ran = ctx.session.run("format.state", Json(nullptr));
+    // The formatting state once a frame, straight from the session (no prompt can come of it);
+    // a failure leaves null for the groups.
+    const auto ran = ctx.session.run("format.state", Json::object());
     const Json state = ran ? *ran : Json(nullptr);
 
     widgets::group(f, "Clipboard", "edit.clipboardPane", [&](ribbon::Flow&, ribbon::RibbonContext&) {

@@ -35,12 +35,7 @@ constexpr ContentControl kContentControls[] = {
     {"ccRepeat", "Repeating Section Content Control", "developer.repeatingSection"},
 };
 
-// The outline level texts: "Level 1" … "Level 9", then "Body Text"; the caret paragraph's level.
-std::string outline_level_label(int level) {
-    if (level <= 9) return i18n::fmt(i18n::t("Level {n}"), {{"n", std::to_string(level % 10)}});
-    return i18n::t("Body Text");
-}
-
+// The caret paragraph's outline level: 1 to 9, or 10 for body text.
 int caret_outline_level(const ribbon::RibbonContext& ctx) {
     const engine::Session& s = ctx.session;
     const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path);
@@ -220,9 +215,9 @@ void outlining(Flow& f) {
                     f.small("outlineTop", std::nullopt, "Promote to Heading 1", "outline.promoteToHeading1");
                     f.small("outlinePromote", std::nullopt, "Promote", "outline.promote");
                     std::vector<std::string> levels;
-                    for (int i = 1; i <= 10; ++i) levels.push_back(outline_level_label(i));
-                    if (auto picked = f.combo("outlineLevel", 100, outline_level_label(level), levels, nullptr, false,
-                                              "Outline Level"))
+                    for (int i = 1; i <= 10; ++i) levels.push_back(ribbon::outlining::level_label(i));
+                    if (auto picked = f.combo("outlineLevel", 100, ribbon::outlining::level_label(level), levels,
+                                              nullptr, false, "Outline Level"))
                         for (std::size_t i = 0; i < levels.size(); ++i)
                             if (levels[i] == *picked) {
                                 (void)ctx.run("outline.level", i == 9 ? Json{{"level", "body"}}
@@ -242,7 +237,7 @@ void outlining(Flow& f) {
                     f.gap(6);
                     f.label("Show Level");
                     std::vector<std::string> shown{i18n::t("All Levels")};
-                    for (int i = 1; i <= 9; ++i) shown.push_back(outline_level_label(i));
+                    for (int i = 1; i <= 9; ++i) shown.push_back(ribbon::outlining::level_label(i));
                     const std::string current = o.showLevel < 10 ? shown[o.showLevel] : std::string();
                     if (auto picked = f.combo("outlineShowLevel", 90, current, shown, nullptr, false, "Show Level"))
                         for (std::size_t i = 0; i < shown.size(); ++i)
@@ -267,3 +262,12 @@ void outlining(Flow& f) {
 }
 
 }  // namespace quirewell::interface::ribbon::tabs
+
+namespace quirewell::interface::ribbon::outlining {
+
+std::string level_label(int level) {
+    if (level <= 9) return i18n::fmt(i18n::t("Level {n}"), {{"n", std::to_string(level % 10)}});
+    return i18n::t("Body Text");
+}
+
+}  // namespace quirewell::interface::ribbon::outlining

@@ -1,5 +1,6 @@
 #pragma once
 // The tab functions of the ribbon: each draws its tab's groups left to right through a `Flow`.
+#include <string>
 #include <vector>
 
 #include "engine/settings/ribbon.hpp"
@@ -32,3 +33,10 @@ void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups);
 bool dispatch(Flow& f, const std::string& name);
 
 }  // namespace quirewell::interface::ribbon::tabs
+
+namespace quirewell::interface::ribbon::outlining {
+
+// The text of an outline level: "Level 1" … "Level 9" (translated) up to 9, "Body Text" above.
+std::string level_label(int level);
+
+}  // namespace quirewell::interface::ribbon::outlining

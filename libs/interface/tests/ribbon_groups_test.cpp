@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/options.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
@@ -218,6 +220,40 @@ TEST_F(RibbonGroups, TheShapeSizeBoxesStandInOneRowOneApart) {
     EXPECT_FLOAT_EQ(h.y, w.y) << "one row";
     EXPECT_FLOAT_EQ(h.x - (w.x + w.w), 1 + 20 + 1) << "the field, 1, the H: box, 1";
     EXPECT_GT(rotation.y, w.y + w.h);
+}
+
+// The outline level texts of the Outlining tab: one to nine name their level, body text (10)
+// and anything above it read "Body Text".
+TEST(OutlineLevelLabel, NamesLevelsOneToNineAndBodyTextAbove) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "Level 1"}, {8, "Level 8"}, {9, "Level 9"}, {10, "Body Text"}, {11, "Body Text"}};
+    for (const auto& [level, text] : cases) EXPECT_EQ(ribbon::outlining::level_label(level), text) << level;
+}
+
+// The Rotation box shows a turned shape's angle as the box reads what is typed into it, whatever
+// the region's decimal separator: the text opened for typing reads back as the same angle.
+TEST_F(RibbonGroups, TheRotationBoxShowsTheAngleAsTypingReadsIt) {
+    auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
+    ASSERT_TRUE(app.session->run("insert.shape", Json{{"kind", "ellipse"}, {"width", 120}, {"height", 80}}));
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", pos(0)}, {"focus", pos(1)}}));
+    ASSERT_TRUE(app.session->run("arrange.rotation", Json{{"degrees", 12.5}}));
+    for (const char32_t separator : {U'.', U','}) {
+        SCOPED_TRACE(separator == U'.' ? "point" : "comma");
+        options::DECIMAL = separator;
+        frame("Shape Format");
+        std::optional<std::string> shown;
+        for (const auto& c : frame("Shape Format"))
+            if (c.id == "##rotation") shown = c.label;
+        ASSERT_TRUE(shown.has_value());
+        const std::string suffix = "\u00B0";
+        ASSERT_TRUE(shown->ends_with(suffix)) << *shown;
+        const std::string number = shown->substr(0, shown->size() - suffix.size());
+        char* end = nullptr;
+        const double read = std::strtod(number.c_str(), &end);
+        EXPECT_EQ(*end, '\0') << number;
+        EXPECT_DOUBLE_EQ(read, 12.5) << number;
+    }
 }
 
 // The Rotation field shows an object's angle within one turn: -90 degrees as 270, 720 as 0, a

@@ -43,20 +43,6 @@ std::optional<float> read_measure(std::string_view typed, geom::Unit unit) {
 }  // namespace detail
 using detail::read_measure;
 
-bool drag_shown(const char* id, float& value, float speed, float min, float max, const char* format, int flags,
-                const std::function<std::string(float)>& shown) {
-    // The toolkit's text is drawn invisible and ours over it, except in its own text entry.
-    if (ImGui::TempInputIsActive(ImGui::GetID(id))) return ImGui::DragFloat(id, &value, speed, min, max, format, flags);
-    ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(0, 0, 0, 0));
-    const bool changed = ImGui::DragFloat(id, &value, speed, min, max, format, flags);
-    ImGui::PopStyleColor();
-    if (ImGui::TempInputIsActive(ImGui::GetItemID())) return changed;  // opened in this frame
-    const std::string text = shown(value);
-    ImGui::RenderTextClipped(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), text.c_str(), text.c_str() + text.size(),
-                             nullptr, ImVec2(0.5f, 0.5f));
-    return changed;
-}
-
 }  // namespace quirewell::interface::widgets
 
 namespace quirewell::interface::options {

@@ -2,7 +2,6 @@
 // Numbers and lengths as the interface's number boxes show them: with the region's decimal
 // separator, and for a length the unit's suffix; typed lengths read with either separator and
 // with a unit of their own. The length form of the toolkit's number field is built here.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +13,6 @@ namespace quirewell::interface::widgets {
 
 // `text` with every "." written as `separator`.
 std::string with_decimal(std::string_view text, char32_t separator);
-
-// The toolkit's drag box over `value` (its own format still rounds the dragged value) showing
-// the text `shown` gives for the value instead of the toolkit's; true when it changed. While
-// the toolkit's own text entry is open in it, that shows as it is.
-bool drag_shown(const char* id, float& value, float speed, float min, float max, const char* format, int flags,
-                const std::function<std::string(float)>& shown);
 
 }  // namespace quirewell::interface::widgets
 
