@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/eq/math_edit.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/units.hpp"
 
@@ -288,45 +288,6 @@ void node(const El& el, int depth, Row& out) {
     }
 }
 
-void each_run(Row& row, int depth, const std::function<void(MRun&)>& f);
-
-void each_run_in(MNode& n, int depth, const std::function<void(MRun&)>& f) {
-    std::visit(
-        [&](auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, MRun>)
-                f(x);
-            else if (depth >= limits::kMaxMathDepth)
-                return;
-            else if constexpr (std::is_same_v<T, Frac>)
-                each_run(x.num, depth + 1, f), each_run(x.den, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Script>)
-                each_run(x.base, depth + 1, f), each_run(x.sub, depth + 1, f), each_run(x.sup, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Rad>)
-                each_run(x.deg, depth + 1, f), each_run(x.e, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Nary>)
-                each_run(x.sub, depth + 1, f), each_run(x.sup, depth + 1, f), each_run(x.e, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Delim>) {
-                for (auto& e : x.elems) each_run(e, depth + 1, f);
-            } else if constexpr (std::is_same_v<T, Func>)
-                each_run(x.name, depth + 1, f), each_run(x.e, depth + 1, f);
-            else if constexpr (std::is_same_v<T, Lim>)
-                each_run(x.e, depth + 1, f), each_run(x.lim, depth + 1, f);
-            else if constexpr (std::is_same_v<T, EqArr>) {
-                for (auto& r : x.rows) each_run(r, depth + 1, f);
-            } else if constexpr (std::is_same_v<T, Matrix>) {
-                for (auto& r : x.rows)
-                    for (auto& c : r) each_run(c, depth + 1, f);
-            } else
-                each_run(x.e, depth + 1, f);
-        },
-        n.v);
-}
-
-void each_run(Row& row, int depth, const std::function<void(MRun&)>& f) {
-    for (auto& n : row) each_run_in(n, depth, f);
-}
-
 }  // namespace
 
 Math read_omath(const El& omath, MathJc jc) {
@@ -343,14 +304,14 @@ Math read_omath(const El& omath, MathJc jc) {
 std::optional<doc::props::Rgb> lift_color(Math& m) {
     bool first = true, spoiled = false;
     std::optional<doc::props::Rgb> candidate;
-    each_run(m.nodes, 0, [&](MRun& r) {
+    doc::math_edit::each_run_mut(m.nodes, [&](MRun& r) {
         if (first)
             candidate = r.color, first = false;
         else if (r.color != candidate)
             spoiled = true;
     });
     if (first || spoiled || !candidate) return std::nullopt;
-    each_run(m.nodes, 0, [](MRun& r) { r.color.reset(); });
+    doc::math_edit::each_run_mut(m.nodes, [](MRun& r) { r.color.reset(); });
     return candidate;
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/white_space.hpp"
-#include "charts/drawingml/color.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "docx/common/limits.hpp"
@@ -124,11 +123,24 @@ bool declared_names_only(const El& el) {
     return declared_names_below(el, scope, 0);
 }
 
-EffectColor effect_color(const El& effect, const std::vector<doc::props::Rgb>& theme) {
+EffectColor effect_color(const El& effect) {
     EffectColor out;
     for (const El* c : effect.els()) {
-        if (!charts::drawing_color::is_color(c->name)) continue;
-        out.color = charts::drawing_color::color(c->to_el(), theme);
+        const std::string_view n = c->name;
+        if (n == "a:srgbClr")
+            out.color = doc::props::Rgb::parse(c->attr("val").value_or(""));
+        else if (n == "a:sysClr")
+            out.color = doc::props::Rgb::parse(c->attr("lastClr").value_or(""));
+        else if (n == "a:prstClr") {
+            const std::string_view v = c->attr("val").value_or("");
+            if (v == "black")
+                out.color = doc::props::Rgb{0, 0, 0};
+            else if (v == "white")
+                out.color = doc::props::Rgb{255, 255, 255};
+            else if (v == "gray" || v == "grey")
+                out.color = doc::props::Rgb{128, 128, 128};
+        } else if (n != "a:schemeClr" && n != "a:scrgbClr" && n != "a:hslClr")
+            continue;
         float alpha = 100;
         if (const El* a = c->child("a:alpha"))
             if (auto v = units::int_(a->attr("val").value_or("")))
@@ -139,11 +151,11 @@ EffectColor effect_color(const El& effect, const std::vector<doc::props::Rgb>& t
     return out;
 }
 
-doc::effects::ShapeEffects effect_list(const El& list, const std::vector<doc::props::Rgb>& theme) {
+doc::effects::ShapeEffects effect_list(const El& list) {
     doc::effects::ShapeEffects fx;
     if (const El* s = list.child("a:outerShdw")) {
         doc::effects::Shadow sh;
-        auto c = effect_color(*s, theme);
+        auto c = effect_color(*s);
         sh.color = c.color.value_or(doc::props::Rgb{0, 0, 0});
         sh.transparency = c.transparency;
         sh.angle = angle_of(s->attr("dir"));
@@ -155,7 +167,7 @@ doc::effects::ShapeEffects effect_list(const El& list, const std::vector<doc::pr
     }
     if (const El* g = list.child("a:glow")) {
         doc::effects::Glow gl;
-        auto c = effect_color(*g, theme);
+        auto c = effect_color(*g);
         gl.color = c.color.value_or(doc::props::Rgb{21, 96, 130});
         gl.transparency = c.transparency;
         gl.size = emu_of(*g, "rad");

@@ -593,11 +593,12 @@ struct EffectColor {
     std::optional<doc::props::Rgb> color;
     float transparency = 0;
 };
-// The first DrawingML colour among the children of an effect, read as every drawing colour is
-// (theme colours and their modifiers), and its transparency from its alpha.
-EffectColor effect_color(const El& effect, const std::vector<doc::props::Rgb>& theme);
+// The first colour element among the children of an effect (plain, system and the three preset
+// colours black, white and gray; theme and computed colours give none), and the transparency its
+// alpha gives.
+EffectColor effect_color(const El& effect);
 // The shadow, glow and soft edge of an effect list.
-doc::effects::ShapeEffects effect_list(const El& list, const std::vector<doc::props::Rgb>& theme);
+doc::effects::ShapeEffects effect_list(const El& list);
 // The placement of a floating frame ("wp:anchor").
 doc::para::Float anchor_float(const El& anchor);
 // The on/off rule of drawing attributes: absent false; "false", "off", "0" false.

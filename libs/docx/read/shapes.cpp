@@ -194,7 +194,7 @@ InlineObject Reader::read_wsp(std::uint32_t depth, const El& wsp, const Rels& re
             s.gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
 
     if (sp_pr)
-        if (const El* fx = sp_pr->child("a:effectLst")) s.effects = story::effect_list(*fx, pc.theme_colors);
+        if (const El* fx = sp_pr->child("a:effectLst")) s.effects = story::effect_list(*fx);
     const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
 
     std::optional<std::uint32_t> own;

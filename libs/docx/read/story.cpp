@@ -746,7 +746,8 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
     } else if (is(n, "w:br")) {
         auto type = el.attr("w:type");
-        // A line break that clears floating objects is kept with the side it clears.
+        // A line break that clears floating objects is kept with the side it clears: read as a
+        // plain line break, the line after it is drawn beside the floating picture, not below it.
         if (!type || type == std::optional<std::string_view>("textWrapping"))
             if (auto clear = doc::para::break_clear_from_ooxml(el.attr("w:clear")))
                 return emit_obj(ctx, pb, doc::para::clearing_break_object(*clear), props);

@@ -418,43 +418,46 @@ TEST(TextEffects, ColoursFillsAndOutlines) {
 namespace quirewell::docx::testing {
 namespace {
 
-// Shadow and glow colours of shapes are drawing colours like any other: theme colours with their
-// modifiers, system and preset colours, with the transparency their alpha gives.
-TEST(ShapeEffectColours, ReadAsDrawingColours) {
+// Shadow and glow colours of shapes: plain, system and the three preset colours black, white and
+// gray; theme and computed colours are not read, so a shadow falls back to black and a glow to its
+// default blue. The transparency comes from the colour's alpha whichever colour it is.
+TEST(ShapeEffectColours, PlainSystemAndPresetColoursOnly) {
     struct Case {
         const char* color;
-        Rgb want;
+        Rgb shadow, glow;
         float transparency;
     };
+    const Rgb black{0, 0, 0}, glow_blue{21, 96, 130};
     const Case cases[] = {
-        {R"(<a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr>)",
-         *charts::drawing_color::color(element(R"(<a:schemeClr val="accent1"><a:lumMod val="75000"/></a:schemeClr>)"),
-                                       kTheme),
-         0},
-        {R"(<a:schemeClr val="tx1"><a:alpha val="40000"/></a:schemeClr>)", kTheme[0], 60},
-        {R"(<a:prstClr val="navy"/>)", Rgb{0, 0, 128}, 0},
-        {R"(<a:sysClr val="windowText"/>)", Rgb{0, 0, 0}, 0},
-        {R"(<a:srgbClr val="4472C4"><a:shade val="50000"/></a:srgbClr>)", Rgb{34, 57, 98}, 0},
+        {R"(<a:srgbClr val="4472C4"><a:alpha val="40000"/></a:srgbClr>)", Rgb{68, 114, 196}, Rgb{68, 114, 196}, 60},
+        {R"(<a:srgbClr val="4472C4"><a:alpha val="150000"/></a:srgbClr>)", Rgb{68, 114, 196}, Rgb{68, 114, 196}, 0},
+        {R"(<a:sysClr val="window" lastClr="FFFFFF"/>)", Rgb{255, 255, 255}, Rgb{255, 255, 255}, 0},
+        {R"(<a:prstClr val="white"/>)", Rgb{255, 255, 255}, Rgb{255, 255, 255}, 0},
+        {R"(<a:prstClr val="grey"/>)", Rgb{128, 128, 128}, Rgb{128, 128, 128}, 0},
+        {R"(<a:prstClr val="navy"/>)", black, glow_blue, 0},
+        {R"(<a:schemeClr val="accent2"><a:alpha val="40000"/></a:schemeClr>)", black, glow_blue, 60},
+        {R"(<a:scrgbClr r="100000" g="0" b="0"/>)", black, glow_blue, 0},
+        {R"(<a:hslClr hue="0" sat="100000" lum="50000"/>)", black, glow_blue, 0},
+        {R"(<a:effectRef idx="1"/><a:prstClr val="gray"/>)", Rgb{128, 128, 128}, Rgb{128, 128, 128}, 0},
     };
     for (const Case& c : cases) {
         std::string shadow =
             std::string(R"(<a:outerShdw blurRad="50800" dist="38100" dir="2700000">)") + c.color + "</a:outerShdw>";
         std::string glow = std::string(R"(<a:glow rad="63500">)") + c.color + "</a:glow>";
-        auto fx = read::story::effect_list(xml::Tree::of(element("<a:effectLst>" + shadow + glow + "</a:effectLst>")),
-                                           kTheme);
+        auto fx = read::story::effect_list(xml::Tree::of(element("<a:effectLst>" + shadow + glow + "</a:effectLst>")));
         ASSERT_TRUE(fx.shadow && fx.glow) << c.color;
-        EXPECT_EQ(fx.shadow->color, c.want) << c.color;
-        EXPECT_EQ(fx.glow->color, c.want) << c.color;
+        EXPECT_EQ(fx.shadow->color, c.shadow) << c.color;
+        EXPECT_EQ(fx.glow->color, c.glow) << c.color;
         EXPECT_FLOAT_EQ(fx.shadow->transparency, c.transparency) << c.color;
+        EXPECT_FLOAT_EQ(fx.glow->transparency, c.transparency) << c.color;
     }
-    // Unreadable colours fall back to black shadows and the default glow.
+    // Without a colour element: black, the default glow, no transparency.
     auto fx = read::story::effect_list(
-        xml::Tree::of(element(R"(<a:effectLst><a:outerShdw dist="38100"><a:schemeClr val="phClr"/></a:outerShdw>)"
-                              R"(<a:glow rad="63500"><a:schemeClr val="phClr"/></a:glow></a:effectLst>)")),
-        kTheme);
+        xml::Tree::of(element(R"(<a:effectLst><a:outerShdw/><a:glow rad="63500"/></a:effectLst>)")));
     ASSERT_TRUE(fx.shadow && fx.glow);
-    EXPECT_EQ(fx.shadow->color, (Rgb{0, 0, 0}));
-    EXPECT_EQ(fx.glow->color, (Rgb{21, 96, 130}));
+    EXPECT_EQ(fx.shadow->color, black);
+    EXPECT_EQ(fx.glow->color, glow_blue);
+    EXPECT_FLOAT_EQ(fx.shadow->transparency, 0);
 }
 
 }  // namespace
