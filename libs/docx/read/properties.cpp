@@ -54,10 +54,6 @@ void Reader::read_properties() {
     std::string core_name = core_rel ? core_rel->target : std::string(names::part_core_props);
     if (auto core = parse_part(pkg, core_name)) {
         auto& c = doc.core;
-        // Properties the model does not hold, carried as "name<TAB>value" lines.
-        static constexpr std::string_view kCoreKept[] = {"cp:lastPrinted", "dc:language", "cp:contentStatus",
-                                                         "dc:identifier", "cp:version"};
-        std::string core_kept;
         for (const El* e : core->els()) {
             std::string v(base::trim_white_space(e->text()));
             std::string_view n = e->name;
@@ -82,14 +78,8 @@ void Reader::read_properties() {
             else if (n == "cp:revision") {
                 auto r = units::int_(v);
                 c.revision = !r || *r < 1 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(*r, 4294967295));
-                // A count of none (the office suite writes 0 for a document never saved again) is
-                // no revision number the model holds; it is carried so that a save says it again.
-                if (r && *r == 0) core_kept += "cp:revision\t0\n";
-            } else if (std::find(std::begin(kCoreKept), std::end(kCoreKept), n) != std::end(kCoreKept) && !v.empty() &&
-                       v.size() <= 2048 && v.find_first_of("\t\n") == std::string::npos)
-                core_kept += std::string(n) + "\t" + v + "\n";
+            }
         }
-        if (!core_kept.empty()) doc.passthrough["quirewell:core.kept"] = bytes_of(core_kept);
     }
     if (const Rel* app_rel = first_of(root, kApp, kAppStrict))
         if (auto app = parse_part(pkg, app_rel->target)) {

@@ -39,6 +39,7 @@ struct MayGo {
 
 constexpr const char* kApp = "application/vnd.openxmlformats-officedocument.extended-properties+xml";
 constexpr const char* kNumbering = "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml";
+constexpr const char* kCore = "application/vnd.openxmlformats-package.core-properties+xml";
 
 const MayGo kMayGo[] = {
     // The conditional formatting a table style gives a paragraph, row or cell: a cache that
@@ -105,6 +106,15 @@ const MayGo kMayGo[] = {
     {kApp, "vt:i4", "in the caches above"},
     {kApp, "vt:vector@size", "in the caches above"},
     {kApp, "vt:vector@baseType", "in the caches above"},
+    // Core properties the document does not hold: when it was last printed, its language, status,
+    // identifier and version, and a revision count of none (a saved document counts its own).
+    {kCore, "cp:lastPrinted", "not read"},
+    {kCore, "dc:language", "not read"},
+    {kCore, "cp:contentStatus", "not read"},
+    {kCore, "dc:identifier", "not read"},
+    {kCore, "cp:version", "not read"},
+    {kCore, "cp:revision", "a count of none is not written"},
+    {kCore, "cp:coreProperties", "with none of the above, an empty root that says nothing"},
 };
 
 // An element that may go takes its attributes with it.

@@ -320,17 +320,17 @@ TEST(WritePackage, OnOffSpellingsInStylesAndSettingsSurviveSaving) {
     }
 }
 
-// A revision count of none (0, as the office suite writes for a document it made) comes back as
-// it was, while a count the document gets on saving replaces it; a count that is no number is not
-// carried.
-TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
+// A revision count is written only once the document has one: a count of none read from the file
+// (0, as the office suite writes for a document it made), a negative count or one that is no number
+// writes no cp:revision, while a count the document gets on saving is written once.
+TEST(WritePackage, RevisionCountWrittenOnlyWhenCounted) {
     struct Case {
         const char* revision;
         std::uint32_t counted;  // the model's count before writing (a save numbers the next revision)
         const char* written;    // the cp:revision written, "" for none
     };
-    for (const Case& c : {Case{"0", 0, "0"}, Case{" 0 ", 0, "0"}, Case{"0", 1, "1"}, Case{"7", 7, "7"},
-                          Case{"-3", 0, ""}, Case{"none", 0, ""}}) {
+    for (const Case& c : {Case{"0", 0, ""}, Case{" 0 ", 0, ""}, Case{"0", 1, "1"}, Case{"7", 7, "7"}, Case{"-3", 0, ""},
+                          Case{"none", 0, ""}}) {
         Pkg p{
             "<w:p/>",
             {},
@@ -346,12 +346,12 @@ TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
         std::size_t first = core.find("<cp:revision>");
         if (!*c.written) {
             EXPECT_EQ(first, std::string::npos) << c.revision << ": " << core;
-            continue;
+        } else {
+            EXPECT_NE(core.find("<cp:revision>" + std::string(c.written) + "</cp:revision>"), std::string::npos)
+                << c.revision << ": " << core;
+            EXPECT_EQ(core.find("<cp:revision>", first + 1), std::string::npos) << c.revision << ": " << core;
         }
-        EXPECT_NE(core.find("<cp:revision>" + std::string(c.written) + "</cp:revision>"), std::string::npos)
-            << c.revision << ": " << core;
-        EXPECT_EQ(core.find("<cp:revision>", first + 1), std::string::npos) << c.revision << ": " << core;
-        // Read again, a count of none stays none and is carried on.
+        // Read again, the count is the one the document had.
         Document back = saved_and_reopened(*d);
         EXPECT_EQ(back.core.revision, c.counted) << c.revision;
     }

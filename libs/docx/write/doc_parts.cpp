@@ -82,29 +82,6 @@ std::string core_xml(const doc::Document& d) {
     if (c.revision != 0) w.leaf("cp:revision", {}, std::to_string(c.revision));
     if (!c.created.empty()) w.leaf("dcterms:created", {{"xsi:type", "dcterms:W3CDTF"}}, c.created);
     if (!c.modified.empty()) w.leaf("dcterms:modified", {{"xsi:type", "dcterms:W3CDTF"}}, c.modified);
-    // The carried properties the model does not hold, each once and only under its own name.
-    if (auto it = d.passthrough.find("quirewell:core.kept"); it != d.passthrough.end()) {
-        static constexpr std::array<std::string_view, 6> kept{"cp:lastPrinted", "dc:language", "cp:contentStatus",
-                                                              "dc:identifier",  "cp:version",  "cp:revision"};
-        std::string text = base::utf8::sanitize(
-            std::string_view(reinterpret_cast<const char*>(it->second->data()), it->second->size()));
-        std::vector<std::string_view> done;
-        std::string_view rest = text;
-        while (!rest.empty()) {
-            std::size_t end = rest.find('\n');
-            std::string_view line = rest.substr(0, end);
-            rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-            std::size_t tab = line.find('\t');
-            if (tab == std::string_view::npos) continue;
-            std::string_view name = line.substr(0, tab);
-            // A carried revision count of none stands only while the model numbers no revision.
-            if (std::find(kept.begin(), kept.end(), name) == kept.end() ||
-                std::find(done.begin(), done.end(), name) != done.end() || (name == "cp:revision" && c.revision != 0))
-                continue;
-            done.push_back(name);
-            w.leaf(name, {}, line.substr(tab + 1));
-        }
-    }
     w.close("cp:coreProperties");
     return w.take();
 }
