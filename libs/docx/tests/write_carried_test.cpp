@@ -437,6 +437,22 @@ TEST(WriteMacro, OnlyTheFirst64LinesCount) {
     EXPECT_FALSE(parts.contains("word/_rels/vbaProject.bin.rels"));
 }
 
+// A macro project read from a Strict package recorded its related parts under Strict relationship
+// types; the package written is Transitional, where a reader looks for them under the Transitional
+// type and would find none. Types of other vocabularies stay as they were.
+TEST(WriteMacro, StrictRelationshipTypesAreWrittenTransitional) {
+    std::string m =
+        "http://purl.oclc.org/ooxml/officeDocument/relationships/customXml\tword/vbaData.xml\tapplication/xml\n";
+    m += kVbaData + "\tword/a:b/x.bin\tapplication/octet-stream\n";
+    auto parts = parts_of(macro_doc(m), Flavor::MacroDocument);
+    auto rels = parse_ns(parts["word/_rels/vbaProject.bin.rels"]);
+    ASSERT_TRUE(rels);
+    std::vector<std::string> types;
+    for (const El* r : rels->els()) types.emplace_back(r->attr("Type").value_or(""));
+    EXPECT_EQ(types, (std::vector<std::string>{
+                         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml", kVbaData}));
+}
+
 TEST(WriteMacro, EmptyOrAbsentProjectWritesNothing) {
     Document d = macro_doc("");
     d.passthrough["word/vbaProject.bin"] = bytes_of("");

@@ -74,7 +74,8 @@ std::string numbering_xml(const numbering::Numbering& n, Writer* writer, PartRel
     W w;
     declaration(w);
     w.open("w:numbering", body_ns());
-    // Picture bullets as VML pictures, the form every reader of bullets knows.
+    // Picture bullets as VML pictures, the form every reader of bullets knows. Left out, a re-saved
+    // list shows its level's fallback symbol, a wrong glyph, where the file showed a picture.
     bool shape_type = false;
     for (std::size_t i = 0; i < n.picBullets.size(); ++i) {
         const numbering::PicBullet& b = n.picBullets[i];

@@ -25,7 +25,8 @@ namespace {
 // Text of a run. In a run with a font, the characters of a symbol font's private range (U+F000 to
 // U+F0FF, where symbol fonts keep their glyphs) and the C1 controls (U+0080 to U+009F, which symbol
 // references give for the same glyphs) are written as symbols of that font, as they are read, so
-// that other programs look them up in the font rather than as text.
+// that other programs look them up in the font rather than as text (written as text, the office
+// suite draws equation-1.docx's symbol references as empty boxes).
 void text_and_symbols(W& w, std::string_view el, std::string_view text, const std::optional<std::string>& font) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     // The length of the symbol's UTF-8 form at `i` and its code point, or 0.
