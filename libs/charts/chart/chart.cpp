@@ -8,6 +8,7 @@
 
 #include "charts/chart/format.hpp"
 #include "charts/drawingml/color.hpp"
+#include "charts/drawingml/shape_style.hpp"
 #include "charts/drawingml/units.hpp"
 #include "charts/drawingml/units_internal.hpp"
 #include "doc/drawing/chart.hpp"
@@ -95,6 +96,16 @@ std::optional<bool> show_values(const El* dlbls) {
     return std::nullopt;
 }
 
+// The outline a shape-properties element draws: its line's own colour and width; nothing when
+// the line is switched off or has no colour of its own.
+std::optional<Outline> outline_of(const El* sp_pr, const std::vector<Rgb>& theme) {
+    const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
+    if (!ln || ln->child("a:noFill")) return std::nullopt;
+    auto paint = shape_style::shape_paint(sp_pr, nullptr, theme);
+    if (!paint.stroke) return std::nullopt;
+    return Outline{*paint.stroke, std::clamp(paint.stroke_width, 0.0f, 20.0f)};
+}
+
 }  // namespace
 
 Series Series::parse(const El& ser, bool scatter, const std::vector<Rgb>& theme, std::size_t limit) {
@@ -123,7 +134,9 @@ Series Series::parse(const El& ser, bool scatter, const std::vector<Rgb>& theme,
         if (s.xs.empty())
             for (std::size_t i = 0; i < s.values.size(); ++i) s.xs.push_back(static_cast<double>(i + 1));
     }
+    s.outline = outline_of(sp, theme);
     s.point_colors.resize(s.values.size());
+    s.point_outlines.assign(s.values.size(), s.outline);
     for (const El* dpt : ser.children("c:dPt")) {
         const El* idx_el = dpt->child("c:idx");
         auto idx = units::int_(idx_el ? idx_el->attr("val").value_or("") : "");
@@ -132,6 +145,9 @@ Series Series::parse(const El& ser, bool scatter, const std::vector<Rgb>& theme,
             // A later point element for the same index replaces the colour, with none when it gives none.
             s.point_colors[static_cast<std::size_t>(*idx)] =
                 point_sp ? drawing_color::fill_colour(*point_sp, theme) : std::nullopt;
+            const El* point_ln = point_sp ? point_sp->child("a:ln") : nullptr;
+            // A point's own line (switched off included) replaces the series' outline.
+            s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;
         }
     }
     s.show_values = chart::show_values(ser.child("c:dLbls")).value_or(false);
@@ -540,13 +556,22 @@ void arc(std::vector<doc::graphic::PathSeg>& segs, Centre c, double r, double a0
     }
 }
 
-// A filled path without outline.
-void fill(std::vector<GraphicItem>& out, std::vector<doc::graphic::PathSeg> segs, Rgb color) {
+void fill(std::vector<GraphicItem>& out, std::vector<doc::graphic::PathSeg> segs, Rgb color,
+          const std::optional<Outline>& outline = std::nullopt) {
     if (segs.empty()) return;
     PathItem p;
     p.segs = std::move(segs);
     p.fill = color;
+    if (outline && outline->width > 0) {
+        p.stroke = outline->color;
+        p.stroke_width = outline->width;
+    }
     out.push_back(std::move(p));
+}
+
+// The outline of one point: its own, else the series'.
+std::optional<Outline> point_outline(const Series& s, std::size_t pi) {
+    return pi < s.point_outlines.size() ? s.point_outlines[pi] : s.outline;
 }
 
 void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
@@ -583,7 +608,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
             arc(segs, centre, r, start, end);
         }
         segs.push_back(PathClose{});
-        fill(out, std::move(segs), point_color(c, 0, i));
+        fill(out, std::move(segs), point_color(c, 0, i), point_outline(s, i));
         if (auto label = label_of(s, i)) {
             double lr = c.kind == Kind::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
             auto [lx, ly] = on_circle(centre, lr, (start + end) / 2);

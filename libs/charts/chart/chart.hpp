@@ -33,11 +33,19 @@ struct AxisInfo {
 // The settings of an axis element ("c:valAx", "c:catAx", "c:dateAx"); a missing axis is deleted.
 AxisInfo axis(const El* el);
 
+// The coloured outline a series or a point asks for.
+struct Outline {
+    doc::props::Rgb color;
+    float width = 0.75f;  // pt
+};
+
 struct Series {
     std::string name;                           // empty when the series has none
     std::vector<std::optional<double>> values;  // one per point; fractions of the total when percent-stacked
     std::vector<std::optional<double>> xs;      // scatter x values, one per point
     std::vector<std::optional<doc::props::Rgb>> point_colors;  // per data point
+    std::vector<std::optional<Outline>> point_outlines;        // per data point (the series outline unless it sets one)
+    std::optional<Outline> outline;                            // of the series' shapes (pie slices, bars)
     std::vector<std::optional<double>> label_values;           // what data labels show; empty without labels
     std::optional<std::string> format;                         // number format of the values
     std::optional<std::string> x_format;                       // number format of scatter x values

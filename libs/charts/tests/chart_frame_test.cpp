@@ -207,25 +207,34 @@ TEST(ChartFrame, PieSlicesRunClockwiseFromTheFirstSliceAngle) {
             .empty());
 }
 
-TEST(ChartFrame, PieSlicesAreFilledWithoutOutlines) {
-    // The series asks for 1.5 pt white borders and point 1 for a 3 pt red one: slices are filled
-    // only, in their own colours.
+TEST(ChartFrame, PieSlicesKeepTheirOutlines) {
+    // The series draws 1.5 pt white borders; point 1 asks for a 3 pt red one, point 2 switches
+    // its line off, point 3 sets only a fill and keeps the series' border.
     const std::string white = R"(<a:ln w="19050"><a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill></a:ln>)";
     const std::string extra =
         "<c:spPr>" + white + "</c:spPr>" +
-        R"(<c:dPt><c:idx val="1"/><c:spPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:ln w="38100"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln></c:spPr></c:dPt>)";
-    for (const char* plot : {"pieChart", "doughnutChart"}) {
-        const std::string kind = plot;
-        auto paths = all_of<PathItem>(drawn(frame_part("<c:" + kind + "><c:varyColors val=\"1\"/>" +
-                                                       frame_series({"1", "1", "1"}, "", extra) + "</c:" + kind + ">"),
-                                            212, 212));
-        ASSERT_EQ(paths.size(), 3u) << kind;
-        EXPECT_EQ(paths[1].fill, (Rgb{0, 255, 0})) << kind;
-        for (const auto& p : paths) {
-            EXPECT_FALSE(p.stroke) << kind;
-            EXPECT_EQ(p.stroke_width, 0) << kind;
-        }
-    }
+        R"(<c:dPt><c:idx val="1"/><c:spPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:ln w="38100"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln></c:spPr></c:dPt>)"
+        R"(<c:dPt><c:idx val="2"/><c:spPr><a:ln><a:noFill/></a:ln></c:spPr></c:dPt>)"
+        R"(<c:dPt><c:idx val="3"/><c:spPr><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill></c:spPr></c:dPt>)";
+    auto paths = all_of<PathItem>(drawn(frame_part("<c:pieChart><c:varyColors val=\"1\"/>" +
+                                                   frame_series({"1", "1", "1", "1"}, "", extra) + "</c:pieChart>"),
+                                        212, 212));
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0].stroke, (Rgb{255, 255, 255}));
+    EXPECT_FLOAT_EQ(paths[0].stroke_width, 1.5f);
+    EXPECT_EQ(paths[1].fill, (Rgb{0, 255, 0}));
+    EXPECT_EQ(paths[1].stroke, (Rgb{255, 0, 0}));
+    EXPECT_FLOAT_EQ(paths[1].stroke_width, 3.0f);
+    EXPECT_FALSE(paths[2].stroke);
+    EXPECT_EQ(paths[3].fill, (Rgb{0, 0, 255}));
+    EXPECT_EQ(paths[3].stroke, (Rgb{255, 255, 255}));
+
+    // A series whose line has no colour of its own draws no border.
+    auto plain = all_of<PathItem>(drawn(
+        frame_part("<c:pieChart>" + frame_series({"1"}, "", R"(<c:spPr><a:ln w="9525"/></c:spPr>)") + "</c:pieChart>"),
+        212, 212));
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_FALSE(plain[0].stroke);
 }
 
 TEST(ChartFrame, LabelsInsidePiesAndDoughnuts) {
