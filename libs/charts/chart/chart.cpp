@@ -97,7 +97,9 @@ std::optional<bool> show_values(const El* dlbls) {
 }
 
 // The outline a shape-properties element draws: its line's own colour and width; nothing when
-// the line is switched off or has no colour of its own.
+// the line is switched off or has no colour of its own. Pie and doughnut slices draw it too:
+// filled alone, the white edges a file sets between its slices are gone, and neighbouring slices
+// of like colours run together (test_charts.docx against the office suite's drawing).
 std::optional<Outline> outline_of(const El* sp_pr, const std::vector<Rgb>& theme) {
     const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
     if (!ln || ln->child("a:noFill")) return std::nullopt;
