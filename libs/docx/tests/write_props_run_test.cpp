@@ -333,22 +333,21 @@ TEST(WritePropsRun, TextEffectsMarkup) {
         R"(</w14:gsLst><w14:lin w14:ang="5400000" w14:scaled="0"/></w14:gradFill></w14:textFill>)");
 }
 
-// A solid text fill is also written as the run's plain colour, as Word writes it, so that readers
-// that don't take text effects show the text in its colour rather than black; a colour of the
-// run's own stays, and a gradient or hollow fill gets none.
-TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
+// The run's colour is its own: a text fill stays in the text effects and is never written as
+// the plain colour as well, which a later reading would take for a colour the run was given.
+TEST(WritePropsRun, TheColourComesOnlyFromTheRunsColour) {
     struct Case {
         std::optional<TextFill> fill;
         std::optional<TextColor> color;
         const char* plain;  // the w:color written, or nothing
     };
     const Case cases[] = {
-        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), std::nullopt, "C01020"},
-        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}, 40}}), std::nullopt, "C01020"},
-        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), TextColor::automatic(), "C01020"},
+        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), std::nullopt, nullptr},
+        {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}, 40}}), TextColor::automatic(), "auto"},
         {(TextFill{TextFill::Solid{Rgb{0xC0, 0x10, 0x20}}}), TextColor::of(Rgb{0, 0, 0xFF}), "0000FF"},
-        {(TextFill{TextFill::Gradient{{{0, Rgb{1, 2, 3}, 0}, {100, Rgb{4, 5, 6}, 0}}, 90}}), std::nullopt, nullptr},
-        {TextFill{}, std::nullopt, nullptr},
+        {(TextFill{TextFill::Gradient{{{0, Rgb{1, 2, 3}, 0}, {100, Rgb{4, 5, 6}, 0}}, 90}}), TextColor::automatic(),
+         "auto"},
+        {std::nullopt, TextColor::of(Rgb{0x1F, 0x4E, 0x79}), "1F4E79"},
         {std::nullopt, std::nullopt, nullptr},
     };
     for (const Case& c : cases) {
@@ -368,7 +367,9 @@ TEST(WritePropsRun, ASolidTextFillIsAlsoThePlainColour) {
         }
         EXPECT_EQ(xml.find("<w:color ", at + 1), std::string::npos) << "one colour";
         EXPECT_NE(xml.find(std::string("<w:color w:val=\"") + c.plain + "\"/>"), std::string::npos);
-        EXPECT_LT(at, xml.find("<w14:textFill>")) << "in its place among the properties";
+        if (c.fill) {
+            EXPECT_LT(at, xml.find("<w14:textFill>")) << "in its place among the properties";
+        }
     }
 }
 
@@ -380,9 +381,8 @@ TEST(WritePropsRun, TextEffectsFillsAndAngles) {
     };
     TextEffects solid;
     solid.fill = (TextFill{TextFill::Solid{Rgb{1, 2, 3}, 150}});
-    EXPECT_EQ(effects_xml(solid),
-              R"(<w:color w:val="010203"/><w14:textFill><w14:solidFill><w14:srgbClr w14:val="010203">)"
-              R"(<w14:alpha w14:val="100000"/></w14:srgbClr></w14:solidFill></w14:textFill>)");
+    EXPECT_EQ(effects_xml(solid), R"(<w14:textFill><w14:solidFill><w14:srgbClr w14:val="010203">)"
+                                  R"(<w14:alpha w14:val="100000"/></w14:srgbClr></w14:solidFill></w14:textFill>)");
     TextEffects none;
     none.fill = TextFill{};
     none.outline = TextOutline{Rgb{9, 9, 9}, 100, 0};

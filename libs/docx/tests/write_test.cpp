@@ -2532,10 +2532,10 @@ TEST(WritePeers, TheOfficeSuiteShowsResavedSimpleFieldsAsTheOriginals) {
     }
 }
 
-// The office suite, which does not take text effects, shows a run whose only colour is a solid
-// text fill in that colour once saved here (the file read, holding the fill alone, it shows in the
-// automatic colour).
-TEST(WritePeers, TheOfficeSuiteShowsASolidTextFillInItsColour) {
+// A run whose only colour is a solid text fill keeps it in the text effects alone: the office
+// suite, which does not take text effects, shows the saved run in the colour it shows the file
+// read in (the automatic one), not in a plain colour the run was never given.
+TEST(WritePeers, ASolidTextFillDrawsInTheOfficeSuiteAsTheFileRead) {
     QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
     QW_NEED_TOOL(quirewell::testing::have_program("unzip"), "unzip");
     const std::string original = quirewell::testing::package_with_body(
@@ -2550,12 +2550,16 @@ TEST(WritePeers, TheOfficeSuiteShowsASolidTextFillInItsColour) {
         std::filesystem::temp_directory_path() / ("qw-docx-text-fill-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    const std::string failed = quirewell::testing::office_convert({dir, "odt", {"ours.docx"}});
+    std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+    const std::string failed = quirewell::testing::office_convert({dir, "odt", {"ours.docx", "theirs.docx"}});
     auto [rc, ours] = run("cd '" + dir.string() + "' && unzip -p ours.odt content.xml styles.xml");
+    auto [rc2, theirs] = run("cd '" + dir.string() + "' && unzip -p theirs.odt content.xml styles.xml");
     std::filesystem::remove_all(dir);
     ASSERT_EQ(failed, "");
     ASSERT_EQ(rc, 0) << ours;
-    EXPECT_NE(ours.find("fo:color=\"#c01020\""), std::string::npos) << ours;
+    ASSERT_EQ(rc2, 0) << theirs;
+    const std::string red = "fo:color=\"#c01020\"";
+    EXPECT_EQ(ours.find(red) != std::string::npos, theirs.find(red) != std::string::npos) << ours;
 }
 
 }  // namespace write_test

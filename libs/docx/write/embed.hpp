@@ -74,7 +74,8 @@ public:
     void reserve_media(const std::vector<std::string>& file_names);
     // A media file's bytes, so that a carried part with the same name and bytes (the preview of
     // an embedded object, also shown as a picture) is filed once under its own name instead of
-    // being copied under a new one on every save.
+    // being copied under a new one on every save. Without it each save renames the preview again
+    // (image1_2, image1_2_2, ...), and a document saved twice never reads back the same.
     void share_media(const std::string& file_name, const doc::Bytes& bytes);
     // The media files that carried trees took over; they are written even when no story shows them.
     std::set<std::string> shared_media;

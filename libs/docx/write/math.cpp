@@ -335,7 +335,9 @@ std::optional<Math> resolve_numbers(const Math& math, bool display, std::uint32_
     for (Row& row : rows) {
         if (!has_number_mark(row)) continue;
         if (counter != std::numeric_limits<std::uint32_t>::max()) ++counter;
-        // The mark must be the last character of the run holding it, and end the row.
+        // The mark must be the last character of the run holding it, and end the row. The run is
+        // the one holding the mark the equation sees: judged by a "#" in normal or literal text
+        // before it, a row ending with its mark would use up a number and be saved without it.
         auto it = std::find_if(row.begin(), row.end(), [](const MNode& n) { return has_number_mark(Row{n}); });
         const auto& text = std::get<MRun>(it->v).text;
         if (text.find('#') != text.size() - 1 || it + 1 != row.end()) continue;

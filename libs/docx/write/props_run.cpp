@@ -200,13 +200,6 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
     }
 }
 
-// The plain colour that stands for a solid text fill in readers that don't take text effects, as
-// Word writes it: the fill's colour. None for a gradient or no fill, for which Word writes none.
-std::optional<Rgb> fill_fallback(const doc::wordart::TextEffects& fx) {
-    if (const auto* solid = fx.fill ? fx.fill->as<doc::wordart::TextFill::Solid>() : nullptr) return solid->color;
-    return std::nullopt;
-}
-
 // The Latin faces as read, while `font` is still what they gave (the ASCII face, the other one,
 // or the hinted slot's face); once it has changed, both slots take it.
 const LatinFaces* kept_latin(const CharProps& p) {
@@ -250,13 +243,7 @@ void rpr_inner(W& w, const CharProps& p) {
     toggle(w, "w:imprint", p.engrave);
     toggle(w, "w:noProof", p.no_proof);
     toggle(w, "w:vanish", p.hidden);
-    const std::optional<Rgb> fill = p.text_effects ? fill_fallback(*p.text_effects) : std::nullopt;
-    if (p.color && !(p.color->is_auto() && fill)) {
-        Attrs color{{"w:val", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex()}};
-        w.empty("w:color", color);
-    } else if (fill) {
-        w.empty("w:color", {{"w:val", fill->hex()}});
-    }
+    if (p.color) w.val("w:color", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex());
     if (p.spacing) w.val("w:spacing", num(scaled(*p.spacing, -1584, 1584, 20)));
     if (p.scale) w.val("w:w", num(scaled(*p.scale, 1, 600, 1)));
     if (p.kern) w.val("w:kern", num(scaled(*p.kern, 0, 1638, 2)));
