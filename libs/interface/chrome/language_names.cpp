@@ -1,4 +1,5 @@
 #include "interface/chrome/language_names.hpp"
+#include "interface/chrome/language_names_internal.hpp"
 
 #include <algorithm>
 #include <vector>

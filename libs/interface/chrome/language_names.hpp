@@ -8,9 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "engine/forward.hpp"
 
@@ -47,28 +44,6 @@ std::string language_name(std::optional<std::string_view> tag);
 std::optional<std::string> caret_lang_tag(const engine::Session& session);
 // The caret's language name, translated.
 std::string caret_language(const engine::Session& session);
-
-// The proofing-language menu. Its current language and "Do Not Check" switch come from the
-// selection's `format.state` (null when that failed): a text "lang" as given; null "lang" at a
-// caret the caret's language (English (United States) when nothing sets one); anything else none.
-struct MenuState {
-    std::string current;  // empty: no current language
-    bool no_proof = false;
-};
-MenuState menu_state(const nlohmann::json* format_state, bool collapsed, const std::optional<std::string>& caret_tag);
-
-struct MenuEntry {
-    enum class Action { set_language, switch_no_proof, choose_language, preferences };
-    std::string label;  // English; translated where it is drawn
-    bool ticked = false;
-    bool separator_before = false;
-    Action action = Action::set_language;
-    std::string language;  // for set_language
-};
-// The menu's entries, top to bottom: the current language's name when no common row names it,
-// the common languages, "Do Not Check Spelling or Grammar", "Set Proofing Language…" and
-// "Language Preferences…".
-std::vector<MenuEntry> menu_entries(const MenuState& state);
 
 // Which of the eight common proofing languages the menu ticks, in menu order, for the current
 // language tag (empty: none): a tag equal to the row's ignoring ASCII case, the bare primary

@@ -24,6 +24,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/chrome/language_names_internal.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/keytips.hpp"

@@ -31,6 +31,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/chrome/language_names_internal.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/status_bar_internal.hpp"
 #include "interface/chrome/theme.hpp"
