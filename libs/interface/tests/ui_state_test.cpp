@@ -177,16 +177,19 @@ TEST(UiState, OlderMembersAreReadButNeverWritten) {
     EXPECT_FALSE(written.contains("zoom"));
 }
 
-// Only the first 24 saved entries are looked at; an unreadable one among them is dropped and
-// not replaced by a pen from further down the list.
-TEST(UiState, InkPensKeepTheReadableOnesOfTheFirstTwentyFour) {
+// Unreadable saved entries are skipped and the next readable ones take their place, up to the
+// gallery's 24 pens.
+TEST(UiState, InkPensKeepTheFirstTwentyFourReadableOnes) {
     Json pens = Json::array();
     pens.push_back("not a pen");
     for (int i = 0; i < 30; ++i) pens.push_back({{"kind", "pen"}, {"color", "FF0000"}, {"width", i}});
+    pens.insert(pens.begin() + 5, Json{{"kind", "brush"}});
     UiState s = *UiState::from_json(Json{{"inkPens", pens}}.dump());
-    ASSERT_EQ(s.inkPens.size(), 23u);
+    ASSERT_EQ(s.inkPens.size(), 24u);
     EXPECT_EQ(s.inkPens[0].get()["width"], 0.25);  // held to the narrowest pen
-    EXPECT_EQ(s.inkPens[22].get()["width"], 22);
+    EXPECT_EQ(s.inkPens[4].get()["width"], 4);
+    EXPECT_EQ(s.inkPens[23].get()["width"], 23);
+    pens.erase(pens.begin() + 5);
     pens.erase(pens.begin());
     s = *UiState::from_json(Json{{"inkPens", pens}}.dump());
     ASSERT_EQ(s.inkPens.size(), 24u);

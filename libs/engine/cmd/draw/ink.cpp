@@ -236,9 +236,11 @@ std::expected<CustomPen, CmdError> custom_pen(const Json& value) {
 std::vector<CustomPen> lenient_pens(const Json& value) {
     std::vector<CustomPen> out;
     if (!value.is_array()) return out;
-    const std::size_t n = std::min(value.size(), kMaxPens);
-    for (std::size_t i = 0; i < n; ++i)
-        if (auto pen = custom_pen(value[i])) out.push_back(*pen);
+    // Unreadable entries are skipped; reading stops once the gallery is full.
+    for (const Json& e : value) {
+        if (out.size() >= kMaxPens) break;
+        if (auto pen = custom_pen(e)) out.push_back(*pen);
+    }
     return out;
 }
 
