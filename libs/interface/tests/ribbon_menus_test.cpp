@@ -74,6 +74,15 @@ struct SymbolEntry {
 std::vector<SymbolEntry> symbol_entries(const std::vector<SymbolEntry>& recent);
 // The labels of the Line and Paragraph Spacing items.
 std::vector<std::string> line_spacing_labels();
+// A pen cell's sample stroke width for a pen's width.
+float pen_stroke_width(float width);
+// What tells one selected picture from another for the transparency field.
+struct PictureIdentity {
+    std::string key;
+    uint64_t index = 0;
+    friend bool operator==(const PictureIdentity&, const PictureIdentity&) = default;
+};
+std::optional<PictureIdentity> picture_identity(const engine::Session& s);
 }  // namespace quirewell::interface::ribbon::detail
 
 namespace quirewell::interface {
@@ -638,7 +647,7 @@ TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPictur
     EXPECT_TRUE(app.status_message == std::nullopt) << *app.status_message;
 
     // The field's number belongs to the picture it was set for.
-    const auto first = ribbon::picture_identity(*app.session);
+    const auto first = ribbon::detail::picture_identity(*app.session);
     ASSERT_TRUE(first);
     // The field shows the number kept for the picture, a 64-bit float; with none kept it is 0.
     const ImGuiID key = memory::id("picture_transparency", first->key, first->index);
@@ -654,13 +663,13 @@ TEST_F(RibbonMenus, PictureMenusSendTheirPresetsAndTheFieldKeepsANumberPerPictur
     EXPECT_EQ(field_percent(), 40.0);
     // Another picture of the same paragraph: the same key text, another index, its own number.
     run("insert.picture", Json{{"path", png}, {"width", 40}});
-    const auto second = ribbon::picture_identity(*app.session);
+    const auto second = ribbon::detail::picture_identity(*app.session);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->key, first->key);
     EXPECT_NE(second->index, first->index);
     EXPECT_EQ(field_percent(), 0.0) << "the other picture has nothing kept";
     run("caret.docEnd", Json::object());
-    EXPECT_FALSE(ribbon::picture_identity(*app.session)) << "no picture at the end of the text";
+    EXPECT_FALSE(ribbon::detail::picture_identity(*app.session)) << "no picture at the end of the text";
 }
 
 TEST_F(RibbonMenus, OutlineWeightsKeepTheShapesColourOrBlackAndTheCanvasItemsSendEmptyObjects) {
@@ -1074,9 +1083,9 @@ TEST_F(RibbonMenus, AnOutlineColourKeepsTheWidthInEffect) {
 }
 
 TEST_F(RibbonMenus, APenCellTakesUpItsToolAndItsMenuRemovesThatPen) {
-    EXPECT_EQ(ribbon::pen_stroke_width(1), 1.5f);
-    EXPECT_EQ(ribbon::pen_stroke_width(20), 8.0f);
-    EXPECT_EQ(ribbon::pen_stroke_width(5), 3.0f);
+    EXPECT_EQ(ribbon::detail::pen_stroke_width(1), 1.5f);
+    EXPECT_EQ(ribbon::detail::pen_stroke_width(20), 8.0f);
+    EXPECT_EQ(ribbon::detail::pen_stroke_width(5), 3.0f);
     engine::cmd::draw::CustomPen yellow;
     yellow.kind = doc::freeform::InkTool::highlighter;
     yellow.color = doc::props::Rgb{0xFF, 0xFF, 0x00};

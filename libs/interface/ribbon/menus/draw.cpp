@@ -118,7 +118,13 @@ std::string pen_tooltip(const engine::cmd::draw::CustomPen& pen) {
     return i18n::t(kind) + ": " + size + ", #" + pen.color.hex();
 }
 
+namespace detail {
+
+// A pen cell's sample stroke: 0.6 × the pen's width, held within 1.5..8 points.
 float pen_stroke_width(float width) { return std::isfinite(width) ? std::clamp(0.6f * width, 1.5f, 8.0f) : 1.5f; }
+
+}  // namespace detail
+using detail::pen_stroke_width;
 
 void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::cmd::draw::CustomPen& pen, bool active) {
     const theme::Tokens& t = theme::Tokens::get();

@@ -67,14 +67,6 @@ void picture_icon_color_items(ribbon::RibbonContext& ctx);
 void picture_transparency_items(ribbon::RibbonContext& ctx);
 void picture_style_items(ribbon::RibbonContext& ctx);
 void picture_border_items(ribbon::RibbonContext& ctx);
-// What tells one selected picture from another for the transparency field: the first selected
-// object's key text (its paragraph) and its index there (its offset); none without a picture.
-struct PictureIdentity {
-    std::string key;
-    uint64_t index = 0;
-    friend bool operator==(const PictureIdentity&, const PictureIdentity&) = default;
-};
-std::optional<PictureIdentity> picture_identity(const engine::Session& s);
 
 // ---- Shape Format ----
 // The outline colour and glow size of the first selected object when it is a shape.
@@ -112,7 +104,6 @@ InkLook ink_look(const engine::Session& s);
 void gallery_pen(ribbon::RibbonContext& ctx, std::size_t index, const engine::cmd::draw::CustomPen& pen, bool active);
 // A pen cell's tooltip: the kind, its size in points and "#RRGGBB".
 std::string pen_tooltip(const engine::cmd::draw::CustomPen& pen);
-float pen_stroke_width(float width);
 // One item a tool, adding its present settings to the gallery.
 void add_pen_items(ribbon::RibbonContext& ctx);
 // The colours for the lasso's ink while it is live, else for the tool; the gallery pen in use follows.
@@ -163,8 +154,6 @@ void toc_items(ribbon::RibbonContext& ctx);
 void add_text_items(ribbon::RibbonContext& ctx);
 void citation_items(ribbon::RibbonContext& ctx);
 void citation_style_items(ribbon::RibbonContext& ctx);
-// An Insert Citation item: the source's author, a spaced em dash and its title, as stored.
-std::string source_label(const doc::Source& source);
 
 // ---- Mailings, Review and View ----
 void start_merge_items(ribbon::RibbonContext& ctx);

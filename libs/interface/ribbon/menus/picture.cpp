@@ -60,6 +60,17 @@ void picture_icon_color_items(ribbon::RibbonContext& ctx) {
     colors::menu(ctx, ctx.session.doc.settings.themeColors, colors::Target::cmd("picture.iconColor"));
 }
 
+namespace detail {
+
+// What tells one selected picture from another for the transparency field: the first selected
+// object's key text (its paragraph) and its index there (its offset); none without a picture.
+struct PictureIdentity {
+    std::string key;
+    uint64_t index = 0;
+    friend bool operator==(const PictureIdentity&, const PictureIdentity&) = default;
+};
+std::optional<PictureIdentity> picture_identity(const engine::Session& s);
+
 std::optional<PictureIdentity> picture_identity(const engine::Session& s) {
     const auto objects = engine::cmd::objects::selected_all(s, 1);
     if (objects.empty() || !objects.front().second.as<doc::para::obj::Image>()) return std::nullopt;
@@ -68,6 +79,10 @@ std::optional<PictureIdentity> picture_identity(const engine::Session& s) {
     paragraph.off = 0;
     return PictureIdentity{engine::cmd::pos_json(paragraph).dump(), index};
 }
+
+}  // namespace detail
+using detail::picture_identity;
+using detail::PictureIdentity;
 
 void picture_transparency_items(ribbon::RibbonContext& ctx) {
     menus::min_width(200);

@@ -31,7 +31,12 @@ void add_text_items(ribbon::RibbonContext& ctx) {
         mi_text(ctx, i18n::t("Level " + std::to_string(n)), "references.addText", Json{{"level", n}});
 }
 
+namespace {
+
+// An Insert Citation item: the source's author, a spaced em dash and its title, as stored.
 std::string source_label(const doc::Source& source) { return source.author + " \u2014 " + source.title; }
+
+}  // namespace
 
 void citation_items(ribbon::RibbonContext& ctx) {
     menus::min_width(200);
@@ -44,8 +49,7 @@ void citation_items(ribbon::RibbonContext& ctx) {
 
 void citation_style_items(ribbon::RibbonContext& ctx) {
     menus::min_width(200);
-    // A document that names no style cites in the first one, as the button's label says.
-    const std::string current = ctx.session.citation_style.empty() ? "APA" : ctx.session.citation_style;
+    const std::string& current = ctx.session.citation_style;
     for (const auto& style : engine::cmd::citations::STYLES) {
         const std::string name(style.display_name);
         mi_check(ctx, name, name == current, "references.citationStyle", Json{{"style", name}});
