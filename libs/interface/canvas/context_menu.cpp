@@ -267,7 +267,8 @@ std::vector<MenuEntry> detail::context_entries(CanvasContext& ctx) {
 
 engine::Selection detail::synonym_target(const doc::Document& d, const engine::Selection& selection) {
     const auto [a, b] = selection.ordered();
-    // An end in another paragraph has no place at the start's offset: such a selection stays.
+    // An end in another paragraph stays: moved to the start's offset it could lie past that
+    // paragraph's text or after the word's end, and the synonym would replace more than the word.
     if (a.story != b.story || a.path != b.path) return selection;
     std::size_t n = 0;
     if (const doc::para::Paragraph* p = d.para(a.story, a.path))

@@ -1301,6 +1301,16 @@ TEST_F(RibbonMenus, ASynonymReplacesTheWordWithoutTheWhiteSpaceAfterIt) {
     const engine::Selection back{doc::Pos::body(0, 9), doc::Pos::body(0, 0)};
     EXPECT_EQ(canvas::synonym_target(d, back).anchor.off, 0u);
     EXPECT_EQ(canvas::synonym_target(d, back).focus.off, 3u);
+
+    // Ends in two paragraphs: the selection stays as it was, never reaching past its own end or
+    // past the second paragraph's text.
+    ASSERT_TRUE(app.session->run("document.setText", Json{{"text", "a long first line\nab"}}));
+    ASSERT_GE(d.body.size(), 2u);
+    const engine::Selection across{doc::Pos::body(0, 7), doc::Pos::body(1, 1)};
+    const engine::Selection kept = canvas::synonym_target(d, across);
+    EXPECT_TRUE(kept.anchor == across.anchor);
+    EXPECT_TRUE(kept.focus.path == across.focus.path);
+    EXPECT_EQ(kept.focus.off, 1u) << "\"ab\" holds two bytes";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/effects_internal.hpp"
 
 #include <algorithm>
 #include <array>

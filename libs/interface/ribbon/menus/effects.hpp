@@ -53,9 +53,6 @@ void outline_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>
 // The sub-menus "Shadow", "Glow" and "Reflection" of ZuvaArt text, and "Transform" when `transform`.
 void effects_menu(ribbon::RibbonContext& ctx, const std::vector<doc::props::Rgb>& theme_colors, bool transform);
 
-// A size label: the shortest decimal form of `v`, a space and "pt".
-std::string points_label(double v);
-
 }  // namespace quirewell::interface::wordart_menus
 
 namespace quirewell::interface::ribbon {

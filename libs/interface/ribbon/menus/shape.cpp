@@ -13,6 +13,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/ribbon/context.hpp"
 #include "interface/ribbon/menus/effects.hpp"
+#include "interface/ribbon/menus/effects_internal.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/colors.hpp"
