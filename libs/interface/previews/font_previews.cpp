@@ -48,30 +48,6 @@ float pixels_per_point() {
 
 }  // namespace
 
-Image font_entry_image(std::string_view family, float pixels_per_point) {
-    qf::FontDb& db = qf::FontDb::global();
-    qf::FacePtr face = db.preview_face(family);
-    if (face && !covers_name(*face, family)) face = nullptr;
-    if (!face) face = db.face(kFallbackFamily, "Regular");
-    const render::Rendered r = render::render_text_line(qf::FaceRef::of(face), family, kNameSize, kImageWidth,
-                                                        kImageHeight, kImageStart, pixels_per_point);
-    Image out;
-    if (r.data.size() != std::size_t(r.width) * r.height * 4) return out;  // the renderer's contract broken
-    out.width = r.width;
-    out.height = r.height;
-    out.pixels.assign(r.data.begin(), r.data.end());
-    for (std::size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
-        const unsigned a = out.pixels[i + 3];
-        if (a == 0 || a == 255) continue;
-        for (int c = 0; c < 3; ++c) {
-            // Un-premultiplied, then premultiplied again as the image keeps its colours.
-            const unsigned straight = std::min(255u, (out.pixels[i + c] * 255u + a / 2) / a);
-            out.pixels[i + c] = static_cast<uint8_t>((straight * a + 127) / 255);
-        }
-    }
-    return out;
-}
-
 void detail::coverage_mask(Image& image) {
     for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
         const unsigned a = image.pixels[i + 3];
@@ -138,7 +114,7 @@ bool entry(Host* host, const std::string& family) {
         }
         memory::set(budget_id(), spent);
         if (spent.count <= kPerFrame) {
-            Image image = font_entry_image(family, ppp);
+            Image image = previews::font_entry_image(family, ppp);
             coverage_mask(image);
             const uint64_t texture =
                 host && image.width > 0 ? host->create_texture(image.width, image.height, image.pixels.data()) : 0;
@@ -181,6 +157,32 @@ void detail::forget() {
 }  // namespace quirewell::interface::font_previews
 
 namespace quirewell::interface::previews {
+
+font_previews::Image font_entry_image(std::string_view family, float pixels_per_point) {
+    using namespace font_previews;
+    namespace qf = quirewell::fonts;
+    qf::FontDb& db = qf::FontDb::global();
+    qf::FacePtr face = db.preview_face(family);
+    if (face && !covers_name(*face, family)) face = nullptr;
+    if (!face) face = db.face(kFallbackFamily, "Regular");
+    const render::Rendered r = render::render_text_line(qf::FaceRef::of(face), family, kNameSize, kImageWidth,
+                                                        kImageHeight, kImageStart, pixels_per_point);
+    font_previews::Image out;
+    if (r.data.size() != std::size_t(r.width) * r.height * 4) return out;  // the renderer's contract broken
+    out.width = r.width;
+    out.height = r.height;
+    out.pixels.assign(r.data.begin(), r.data.end());
+    for (std::size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
+        const unsigned a = out.pixels[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            // Un-premultiplied, then premultiplied again as the image keeps its colours.
+            const unsigned straight = std::min(255u, (out.pixels[i + c] * 255u + a / 2) / a);
+            out.pixels[i + c] = static_cast<uint8_t>((straight * a + 127) / 255);
+        }
+    }
+    return out;
+}
 
 widgets::RowPainter Previews::font_preview_fn(Host* host) {
     return [host](float x, float y, float, float, const std::string& name) {

@@ -24,9 +24,13 @@ struct Image {
     std::vector<uint8_t> pixels;
 };
 
-// The family's name drawn in its own face (or in Source Sans 3), dark on a clear or light ground,
-// 244 × 22 points at `pixels_per_point`. Interface thread. Kept in this module beside its image
-// type: the preview cache's `previews::Image` is another picture type of the same name.
-Image font_entry_image(std::string_view family, float pixels_per_point);
-
 }  // namespace quirewell::interface::font_previews
+
+namespace quirewell::interface::previews {
+
+// The family's name drawn in its own face (or in Source Sans 3), dark on a clear or light ground,
+// 244 × 22 points at `pixels_per_point`. Interface thread. Its picture is this module's
+// premultiplied image, not the preview cache's `Image` of unmultiplied bytes.
+font_previews::Image font_entry_image(std::string_view family, float pixels_per_point);
+
+}  // namespace quirewell::interface::previews

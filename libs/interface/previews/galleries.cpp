@@ -191,11 +191,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
         ImGui::PopID();
         note_tile(ctx, "Styles", n == 2 ? "view.stylesPane" : "ui.galleryPage", kArrowIcons[n], false);
         if (hovered) dl->AddRectFilled(a, b, t.hover.packed(), 2);
-        const float size = std::min(b.x - a.x, b.y - a.y) - 4;
-        icons::paint(dl,
-                     icons::IconRect{(a.x + b.x - size) * 0.5f, (a.y + b.y - size) * 0.5f,
-                                     (a.x + b.x - size) * 0.5f + size, (a.y + b.y - size) * 0.5f + size},
-                     kArrowIcons[n], t.icon, t.accent);
+        icons::paint(dl, icons::IconRect{a.x + 2, a.y + 2, b.x - 2, b.y - 2}, kArrowIcons[n], t.icon, t.accent);
         if (!clicked) continue;
         if (n == 0) memory::set<std::size_t>(start_id, strip_up(first));
         if (n == 1) memory::set<std::size_t>(start_id, strip_down(first, items.size()));

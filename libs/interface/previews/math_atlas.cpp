@@ -81,6 +81,7 @@ std::optional<AtlasSpot> MathAtlas::place(Host& host, std::string_view key, std:
         const std::vector<std::uint8_t> clear(std::size_t{kPageSide} * kPageSide * 4, 0);
         page.texture = host.create_texture(kPageSide, kPageSide, clear.data());
         if (page.texture == 0) return std::nullopt;
+        host.name_texture(page.texture, "math_atlas_" + std::to_string(index));
     }
     const auto [x, y] = *at;
     if (!host.update_texture(page.texture, x, y, w, h, rgba.data())) return std::nullopt;

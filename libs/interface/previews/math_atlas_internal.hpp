@@ -18,7 +18,7 @@ std::string math_key(std::string_view key, float size, float width, float height
 
 // `nodes` typeset at `size` points as one centred paragraph of a new document (inline, or as a
 // display equation), centred in a `width` × `height` box rendered at `scale` pixels per point
-// (each side within 1..4,096), as a white coverage mask: every byte white, alpha the darkness of
+// (each side within 1..16,000), as a white coverage mask: every byte white, alpha the darkness of
 // the ink times its opacity. Nothing when the equation cannot be placed or lays out to no page.
 std::optional<Image> math_picture(const engine::Session& services_of, const doc::math::Row& nodes, float size,
                                   float width, float height, float scale, bool display);

@@ -74,8 +74,6 @@ public:
     // first frame after opening bug65649.docx (2,672 styles) would spend 9.9 ms writing and
     // hashing the sheet (the measure below), half a frame of the window's 60 a second.
     void adopt_styles_key(const doc::Document& document, std::uint64_t key);
-    // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
-    void clear();
 
     // The family lists of the font boxes, built for the current interface language from the
     // font database and kept until the language changes or `fonts_changed` drops them.
@@ -105,6 +103,8 @@ private:
     friend struct PreviewsSteps;  // the tests' way to what the cache keeps
     // Whether the family list is kept now.
     bool has_family_list() const { return family_list_.has_value(); }
+    // Destroys every picture's texture and forgets its key (the atlas keeps its pages): at the end.
+    void clear();
     std::map<std::string, Texture, std::less<>> textures_;
     // The textures of the map as it was last emptied, and the frame in which it was: pictures
     // drawn before in that frame keep theirs until the frame is over.
@@ -135,10 +135,9 @@ private:
 };
 
 // The pixel size of a snippet picture: ceil((width + 2 pad) × scale) by ceil((height + pad) ×
-// scale), a scale that is not finite and positive taken as 1, each side within 1..4,096 (a
-// gallery picture never needs more, and a larger one would cost a buffer of gigabytes).
+// scale), a scale that is not finite and positive taken as 1, each side within 1..16,000.
 std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height, float pad, float scale);
-inline constexpr std::uint32_t kMaxPreviewSide = 4096;
+inline constexpr std::uint32_t kMaxPreviewSide = 16000;
 // Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
 void unpremultiply(std::span<std::uint8_t> rgba);
 // `scratch_doc` laid out with the services of `services_of` (proofing off) and its first page

@@ -62,6 +62,7 @@ TEST(MathAtlas, ThumbnailsFillShelvesLeftToRightWithTwoPixelGaps) {
     EXPECT_FLOAT_EQ(spots[20].v1 * 2048, 62);
     EXPECT_EQ(atlas.pages().size(), 1u);
     EXPECT_EQ(host.textures.size(), 1u) << "one texture for all of them";
+    EXPECT_EQ(host.names[atlas.pages()[0].texture], "math_atlas_0");
     const auto& page = host.textures.begin()->second;
     EXPECT_EQ(page.rgba[(32 * 2048 + 0) * 4], 7) << "written where the slot says";
     EXPECT_EQ(page.rgba[(31 * 2048 + 0) * 4], 0) << "the gap stays clear";
@@ -88,6 +89,8 @@ TEST(MathAtlas, AFullAtlasEmptiesThePageUsedLongestAgoButNeverOneDrawnThisFrame)
     EXPECT_FALSE(atlas.find("page1", 11)) << "its slots are gone";
     for (const char* kept : {"page2", "page3", "page4"}) EXPECT_TRUE(atlas.find(kept, 11)) << kept;
     EXPECT_EQ(host.textures.size(), 4u) << "pages are reused, never added past four";
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(host.names[atlas.pages()[i].texture], "math_atlas_" + std::to_string(i)) << "by its index";
     const auto& pixels = host.textures.at(spot->texture).rgba;
     EXPECT_EQ(pixels[(20 * 2048 + 20) * 4 + 3], 0) << "the page was cleared before the new picture";
 

@@ -1,6 +1,6 @@
 // The preview cache against a host that counts its textures: pictures made once under their key,
 // the budget of nine a frame, emptying past 400 pictures that destroys every texture it held,
-// the styles key, the pixel sizes of a snippet (capped at 4,096 a side) and unmultiplying; and
+// the styles key, the pixel sizes of a snippet (capped at 16,000 a side) and unmultiplying; and
 // a snippet rendered with the document's own styles and with revision markup shown.
 #include <gtest/gtest.h>
 
@@ -164,7 +164,9 @@ TEST(SnippetPictures, SizesAreCeiledScaledAndCapped) {
     EXPECT_EQ(snippet_pixels(220, 30, 1, 2), (std::pair<uint32_t, uint32_t>{444, 62}));
     for (float bad : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
         EXPECT_EQ(snippet_pixels(220, 30, 1, bad), (std::pair<uint32_t, uint32_t>{222, 31})) << bad;
-    EXPECT_EQ(snippet_pixels(16000, 16000, 0, 1), (std::pair<uint32_t, uint32_t>{4096, 4096}));
+    EXPECT_EQ(snippet_pixels(16000, 16000, 0, 1), (std::pair<uint32_t, uint32_t>{16000, 16000}));
+    EXPECT_EQ(snippet_pixels(9000, 15999.5f, 0, 2), (std::pair<uint32_t, uint32_t>{16000, 16000}));
+    EXPECT_EQ(snippet_pixels(7000, 7000, 1, 1), (std::pair<uint32_t, uint32_t>{7002, 7001}));
     EXPECT_EQ(snippet_pixels(1e30f, 10, 0, 1e30f).first, previews::kMaxPreviewSide);
     EXPECT_EQ(snippet_pixels(-50, -50, 0, 1), (std::pair<uint32_t, uint32_t>{1, 1}));
 }

@@ -425,19 +425,19 @@ TEST(FontPreviews, EntryImagesAreTheNameInItsFaceOrInSourceSans3) {
             22, 2, 2);
         return std::vector<uint8_t>(r.data.begin(), r.data.end());
     };
-    const font_previews::Image own = font_previews::font_entry_image("Liberation Mono", 2);
+    const font_previews::Image own = previews::font_entry_image("Liberation Mono", 2);
     EXPECT_EQ(own.width, 488u) << "244 points at two pixels a point";
     EXPECT_EQ(own.height, 44u);
     EXPECT_EQ(own.pixels, in_face("Liberation Mono", "Liberation Mono"));
     EXPECT_NE(own.pixels, in_face("Liberation Mono", "Source Sans 3"));
-    EXPECT_EQ(font_previews::font_entry_image("Liberation Mono", 1).width, 244u);
+    EXPECT_EQ(previews::font_entry_image("Liberation Mono", 1).width, 244u);
     ASSERT_TRUE(db.preview_face("Noto Color Emoji")) << "scripts/setup installs it";
     struct Case {
         const char* family;
         const char* why;
     } cases[] = {{"No Such Family 42", "no face"}, {"Noto Color Emoji", "its face lacks the letters of its name"}};
     for (const Case& c : cases)
-        EXPECT_EQ(font_previews::font_entry_image(c.family, 2).pixels, in_face(c.family, "Source Sans 3")) << c.why;
+        EXPECT_EQ(previews::font_entry_image(c.family, 2).pixels, in_face(c.family, "Source Sans 3")) << c.why;
 }
 
 // The mask is white with the ink as coverage: dark pixels opaque, light or empty ones clear, and
