@@ -195,20 +195,24 @@ TEST(FindDialogsProgram, GoToPageReadsThePageRule) {
     type(p, "\u22122");
     key(p, "Enter");
     EXPECT_EQ(page_of_caret(), 0);
-    // A sign is followed by digits alone: "++2" and "+-1" show the hint and move nothing; "+2"
-    // moves two pages on.
+    // The number after a "+" may carry its own sign but must not be negative: "+-1" shows the
+    // hint and moves nothing; "++2" moves two pages on, like "+2".
     for (int i = 0; i < 2; ++i) key(p, "Backspace");
-    type(p, "++2");
-    EXPECT_EQ(dialog(p)["goto_target"], "++2");
-    key(p, "Enter");
-    EXPECT_EQ(dialog(p)["message"], "Type a page number, or +2 / -1.");
-    EXPECT_EQ(page_of_caret(), 0);
-    for (int i = 0; i < 3; ++i) key(p, "Backspace");
     type(p, "+-1");
+    EXPECT_EQ(dialog(p)["goto_target"], "+-1");
     key(p, "Enter");
     EXPECT_EQ(dialog(p)["message"], "Type a page number, or +2 / -1.");
     EXPECT_EQ(page_of_caret(), 0);
     for (int i = 0; i < 3; ++i) key(p, "Backspace");
+    type(p, "++2");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "");
+    EXPECT_EQ(page_of_caret(), 2);
+    for (int i = 0; i < 3; ++i) key(p, "Backspace");
+    type(p, "-2");
+    key(p, "Enter");
+    EXPECT_EQ(page_of_caret(), 0);
+    for (int i = 0; i < 2; ++i) key(p, "Backspace");
     type(p, "+2");
     key(p, "Enter");
     EXPECT_EQ(dialog(p)["message"], "");

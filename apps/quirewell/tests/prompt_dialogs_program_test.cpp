@@ -289,11 +289,12 @@ TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {
     EXPECT_EQ(dialog(p), (Json{{"dialog", "encryptPassword"}, {"message", "The passwords don't match."}}));
     EXPECT_EQ(encrypted(), false);
     EXPECT_TRUE(shots.take(p, "mismatch"));
-    // Both entries stay as typed: the confirmation, typed over (a click puts the keyboard there,
-    // Ctrl+A selects what it holds), then matches.
+    // The password stays and the confirmation is emptied: typed again into it (a click puts the
+    // keyboard there), the entries match.
     const Json items = p.call("ui.inspect")["result"]["dialogItems"];
     EXPECT_TRUE(items.contains("confirmation")) << items.dump();
-    type_into_dialog_item(p, "confirmation", "marigold5");
+    click_dialog_item(p, "confirmation");
+    type_text(p, "marigold5");
     frames(p);
     key(p, "Return");
     EXPECT_EQ(dialog(p), nullptr);

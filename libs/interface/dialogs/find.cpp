@@ -436,14 +436,27 @@ std::optional<Json> detail::page_target(std::string_view typed) {
     std::string t(base::trim_white_space(typed));
     for (std::size_t at; (at = t.find("\u2212")) != std::string::npos;) t.replace(at, 3, "-");
     if (t.empty()) return Json{{"pageBy", 1}};
-    if (t.front() == '-' || t.front() == '+') {
-        // A sign and digits alone, the digits' value within a 64-bit integer.
-        const std::string_view digits = std::string_view(t).substr(1);
-        int64_t n = 0;
+    // A signed 64-bit number: an optional "-" and digits alone, within range.
+    const auto signed_number = [](std::string_view s) -> std::optional<int64_t> {
+        const std::string_view digits = s.starts_with('-') ? s.substr(1) : s;
         if (!all_digits(digits)) return std::nullopt;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-        return Json{{"pageBy", t.front() == '-' ? -n : n}};
+        int64_t n = 0;
+        const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
+        if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+        return n;
+    };
+    if (t.front() == '-') {
+        const std::optional<int64_t> n = signed_number(t);
+        if (!n) return std::nullopt;
+        return Json{{"pageBy", *n}};
+    }
+    if (t.front() == '+') {
+        // The number after the "+" may carry a sign of its own; it must not be negative.
+        std::string_view rest = std::string_view(t).substr(1);
+        if (rest.starts_with('+')) rest.remove_prefix(1);
+        const std::optional<int64_t> n = signed_number(rest);
+        if (!n || *n < 0) return std::nullopt;
+        return Json{{"pageBy", *n}};
     }
     if (!all_digits(t)) return std::nullopt;
     uint64_t n = 0;

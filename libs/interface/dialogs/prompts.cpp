@@ -205,6 +205,7 @@ bool detail::apply_password(DialogContext& ctx, PasswordForm& f) {
 bool detail::apply_encrypt(DialogContext& ctx, EncryptForm& f) {
     if (f.password.view() != f.confirmation.view()) {
         f.message = i18n::t("The passwords don't match.");
+        f.confirmation.clear();  // typed again; the first entry stays
         return false;
     }
     const bool removing = f.password.empty();

@@ -103,7 +103,8 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
         std::string password, confirmation;
         bool done;
         std::optional<std::string> session_password;
-        const char* message;  // the dialog's message, or the status line's when done
+        const char* message;                  // the dialog's message, or the status line's when done
+        const char* confirmation_after = "";  // what the confirmation holds when the dialog stays
     };
     const std::string long_password(256, 'x');
     const Case cases[] = {
@@ -114,7 +115,7 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
          "The document will be saved with a password. Save it to protect it."},
         {"both empty", "", "", true, std::nullopt, "The password is removed. Save the document to keep the change."},
         {"too long", long_password, long_password, false, std::nullopt,
-         "bad parameters: encrypted document: passwords are at most 255 characters"},
+         "bad parameters: encrypted document: passwords are at most 255 characters", long_password.c_str()},
     };
     for (const Case& c : cases) {
         Shell s;
@@ -132,8 +133,9 @@ TEST(EncryptDialog, OkComparesTheEntriesAndSetsOrRemovesThePassword) {
         } else {
             EXPECT_EQ(form.message, c.message) << c.what;
             EXPECT_EQ(form.password.view(), c.password) << c.what << ": the password stays";
-            // Entries that differ, and a refused command, leave both entries as they were typed.
-            EXPECT_EQ(form.confirmation.view(), c.confirmation) << c.what << ": the confirmation stays";
+            // Entries that differ leave only the confirmation to type again; a refused command
+            // keeps both.
+            EXPECT_EQ(form.confirmation.view(), std::string_view(c.confirmation_after)) << c.what;
         }
     }
 }
