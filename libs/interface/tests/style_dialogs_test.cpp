@@ -31,6 +31,14 @@ std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 // look (header row, first column and banded rows), with the flag of the region being edited
 // (1 to 6) switched on, so that its formatting always shows.
 doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
+// One cell of the preview's sample table as drawn.
+struct PreviewCell {
+    std::string fill;
+    bool bold = false;
+    std::string color;
+    bool top = false, left = false, bottom = false, right = false;
+    friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
+};
 PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
                          int col);
 // What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
