@@ -39,9 +39,14 @@ enum class BookmarkAction { add, remove, go_to };
 // Runs the action's command for the trimmed name; true when the dialog closes (Add, whatever the
 // command answered). A deletion that succeeded empties the name and sets `deleted`.
 bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action);
+// The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
+// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by plain byte
+// order, without folding letter case.
+std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden);
 }  // namespace detail
 using detail::apply_bookmark;
 using detail::apply_link;
+using detail::bookmark_names;
 using detail::BookmarkAction;
 using detail::choose_place;
 using detail::fetch_targets;
@@ -241,7 +246,7 @@ std::optional<Dialog> open_bookmark(dialogs::DialogContext& ctx, const OpenConte
     return Dialog(std::move(f));
 }
 
-std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden) {
+std::vector<std::string> detail::bookmark_names(const doc::Document& d, bool by_location, bool hidden) {
     std::vector<std::string> names;
     for (auto& [name, at] : d.bookmarks(d.body))
         if (hidden || !name.starts_with('_')) names.push_back(name);

@@ -36,10 +36,6 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f);
 
 // ---- Bookmark ----
 
-// The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
-// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by plain byte
-// order, without folding letter case.
-std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden);
 // The name of the bookmark at the caret: of the bookmarks not hidden whose range holds the
 // caret (its end included), the one that starts last; empty when none.
 std::string bookmark_at_caret(const dialogs::DialogContext& ctx);

@@ -123,16 +123,16 @@ void squared_plus(ImVec2 at, ImU32 colour) {
 }
 
 // Opens Manage Styles in place of the dialog being drawn.
-void back_to_manage(dialogs::DialogContext& ctx, std::string selected) {
+void reopen_manage(dialogs::DialogContext& ctx, std::string selected) {
     ctx.dialog = Dialog(ManageStylesForm{false, std::move(selected)});
 }
 
 // Opens Modify Style for a style of the list with the way back to Manage Styles; false when the
 // style is gone.
-bool modify_from_manage(dialogs::DialogContext& ctx, const std::string& id) {
+bool modify_from_list(dialogs::DialogContext& ctx, const std::string& id) {
     std::optional<Dialog> d = modify_style(ctx, id);
     if (!d) return false;
-    d->get<ModifyStyleForm>()->from_manage = true;
+    d->get<ModifyStyleForm>()->back_to_manage = true;
     ctx.dialog = std::move(d);
     return true;
 }
@@ -272,11 +272,11 @@ bool draw(dialogs::DialogContext& ctx, NewStyleForm& f) {
         // Styles then has no new style to select.
         const auto r = ctx.run("styles.create", create_args(f));
         const std::optional<std::string> made = r ? created_style_id(*r) : std::nullopt;
-        if (f.from_manage) back_to_manage(ctx, made.value_or(""));
+        if (f.back_to_manage) reopen_manage(ctx, made.value_or(""));
         return true;
     }
     if (cancel) {
-        if (f.from_manage) back_to_manage(ctx, "");
+        if (f.back_to_manage) reopen_manage(ctx, "");
         return true;
     }
     return false;
@@ -318,8 +318,8 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
     if (ok) (void)ctx.run("styles.modify", modify_args(f));
     // Back where the user came from: Manage Styles with this style selected, or the dialog that
     // opened this one.
-    std::optional<Box<Dialog>> back = std::move(f.back);
-    if (f.from_manage) back_to_manage(ctx, f.id);
+    std::optional<Box<Dialog>> back = std::move(f.return_to);
+    if (f.back_to_manage) reopen_manage(ctx, f.id);
     if (back) ctx.dialog = std::move(**back);
     return true;
 }
@@ -392,7 +392,7 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
     ImGui::EndChild();
     mark_item("list");
     ImGui::PopStyleVar(2);
-    if (open_modify) (void)modify_from_manage(ctx, *open_modify);
+    if (open_modify) (void)modify_from_list(ctx, *open_modify);
     // Handed over to another dialog: the next opening scrolls to its selection again.
     if (ctx.dialog) {
         memory::remove<std::string>(manage_shown_key());
@@ -440,25 +440,19 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
             widgets::tooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
 
-        if (modify) (void)modify_from_manage(ctx, f.selected);
+        if (modify) (void)modify_from_list(ctx, f.selected);
         if (create) {
             NewStyleForm form;
             form.based_on = entry_text(entry, "name");
-            form.from_manage = true;
+            form.back_to_manage = true;
             ctx.dialog = Dialog(std::move(form));
         }
-        // The result is not looked at: once the style is gone, the next frame's list no longer
-        // holds it and the selection moves to the first entry; a refused delete keeps it.
-        if (remove) (void)ctx.run("styles.delete", Json{{"style", f.selected}});
-    } else if (list.empty()) {
-        // An empty list still offers a new style, based on nothing.
-        if (widgets::button(i18n::t("New Style\u2026").c_str())) {
-            NewStyleForm form;
-            form.based_on.clear();
-            form.from_manage = true;
-            ctx.dialog = Dialog(std::move(form));
+        // The result is not looked at; the selection is let go, and the next frame selects the
+        // first entry of the list.
+        if (remove) {
+            (void)ctx.run("styles.delete", Json{{"style", f.selected}});
+            f.selected.clear();
         }
-        mark_item("newStyle");
     }
     // Handed over or closed: the next opening scrolls to its selection again.
     if (ctx.dialog || close_button()) {

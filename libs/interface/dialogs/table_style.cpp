@@ -4,6 +4,8 @@
 #include "interface/dialogs/table_style.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,15 @@ namespace quirewell::interface::dialogs {
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
+// One cell of the preview's sample table as drawn: fill and text colour "RRGGBB" or empty, and
+// which of its sides show a line.
+struct PreviewCell {
+    std::string fill;
+    bool bold = false;
+    std::string color;
+    bool top = false, left = false, bottom = false, right = false;
+    friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
+};
 // The name a new table style is offered: "Table Style N" for the first N from 1 to 999 that
 // names no style (by id, or by name ignoring ASCII case); empty when all are taken.
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
@@ -44,6 +55,7 @@ Json table_style_args(const TableStyleForm& f);
 using detail::new_table_style_name;
 using detail::preview_cell;
 using detail::preview_look;
+using detail::PreviewCell;
 using detail::table_style_args;
 
 namespace {
@@ -55,6 +67,14 @@ using doc::props::Rgb;
 using doc::styles::StyleKind;
 using doc::styles::TableStyleParts;
 using doc::styles::TableStyleProps;
+
+// The regions in their order, with what the dialog calls them and the member of the table-style
+// commands' arguments that carries each.
+constexpr std::size_t kTableRegions = 7;
+constexpr std::array<std::string_view, kTableRegions> kRegionLabels{
+    "Whole Table", "Header Row", "Total Row", "First Column", "Last Column", "Banded Rows", "Banded Columns"};
+constexpr std::array<std::string_view, kTableRegions> kRegionKeys{
+    "wholeTable", "headerRow", "lastRow", "firstColumn", "lastColumn", "bandedRows", "bandedColumns"};
 
 constexpr float kTableStyleCombo = 200;
 constexpr float kTablePreviewWidth = 300, kTablePreviewHeight = 120;
@@ -268,16 +288,18 @@ Json json(const TableStyleForm& f) {
                 {"regions", std::move(regions)}};
 }
 
-std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style) {
+namespace {
+std::array<TableRegion, kTableRegions> regions_of(const doc::styles::StyleSheet& sheet, const std::string& style) {
     std::array<TableRegion, kTableRegions> out{};
     const std::optional<TableStyleProps> merged = sheet.table_style(style);
     if (!merged) return out;
     for (std::size_t i = 0; i < kTableRegions; ++i) out[i] = region_summary(merged->chr, region_parts(*merged, i));
     return out;
 }
+}  // namespace
 
 std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContext& ctx, const std::string& style) {
-    return table_regions(ctx.session.doc.styles, style);
+    return regions_of(ctx.session.doc.styles, style);
 }
 
 std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx) {
@@ -307,11 +329,11 @@ std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenCo
         f.id = s->id;
         f.name = s->name;
         f.based_on = s->basedOn.value_or("");
-        f.regions = table_regions(sheet, s->id);
+        f.regions = regions_of(sheet, s->id);
     } else {
         f.based_on = current.value_or("TableGrid");
         f.name = new_table_style_name(sheet);
-        f.regions = table_regions(sheet, f.based_on);
+        f.regions = regions_of(sheet, f.based_on);
     }
     f.initial = f.regions;
     return Dialog(std::move(f));
@@ -390,7 +412,7 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
     ImGui::PopStyleVar();
     // A new style follows its base; a modified one keeps its regions.
     if (base_changed && !f.id) {
-        f.regions = table_regions(sheet, f.based_on);
+        f.regions = regions_of(sheet, f.based_on);
         f.initial = f.regions;
     }
     ImGui::Separator();

@@ -107,6 +107,15 @@ constexpr Choice kVAligns[] = {{"Top", "top"}, {"Center", "center"}, {"Bottom", 
 
 }  // namespace
 
+namespace {
+
+// The innermost table that holds the block at a path (block index, then (row, cell, block)
+// triples), with the row and cell indices of that block in it; none when the path is not inside
+// a table cell or names no table.
+struct TableAt {
+    const doc::table::Table* table = nullptr;
+    uint32_t row = 0, cell = 0;
+};
 std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
     const std::vector<uint32_t>& ix = path.ix;
     if (ix.size() < 4) return std::nullopt;
@@ -114,6 +123,8 @@ std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, con
     if (!table) return std::nullopt;
     return TableAt{table, ix[ix.size() - 3], ix[ix.size() - 2]};
 }
+
+}  // namespace
 
 std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const engine::Session& s = ctx.session;
@@ -215,11 +226,20 @@ std::optional<Dialog> open_table_properties(dialogs::DialogContext& ctx, const O
     return Dialog(TablePropertiesForm{*form, *form});
 }
 
-void apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
+// What OK of each dialog does with its form: runs the command (Table Properties only when
+// something changed), whose result is not looked at: the command entry tells a refusal.
+// Declared again by their tests.
+namespace detail {
+void apply(dialogs::DialogContext& ctx, const InsertTableForm& f);
+void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f);
+}  // namespace detail
+using detail::apply;
+
+void detail::apply(dialogs::DialogContext& ctx, const InsertTableForm& f) {
     (void)ctx.run("insert.table", Json{{"rows", f.rows}, {"cols", f.cols}});
 }
 
-void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
+void detail::apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f) {
     const Json args = TableForm::changes(f.form, f.initial);
     if (!args.empty()) (void)ctx.run("table.properties", args);
 }

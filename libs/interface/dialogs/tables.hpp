@@ -15,23 +15,7 @@
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 
-namespace quirewell::doc {
-class Document;
-namespace table {
-struct Table;
-}
-}  // namespace quirewell::doc
-
 namespace quirewell::interface::dialogs {
-
-// The innermost table that holds the block at a path (block index, then (row, cell, block)
-// triples), with the row and cell indices of that block in it.
-struct TableAt {
-    const doc::table::Table* table = nullptr;
-    uint32_t row = 0, cell = 0;
-};
-// Nothing when the path is not inside a table cell or names no table.
-std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path);
 
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
@@ -74,10 +58,5 @@ bool draw(dialogs::DialogContext& ctx, TablePropertiesForm& f);
 // pointer in the previous frame ("Insert Table" when none), those cells are highlighted, and a
 // click runs insert.table with that size and closes the enclosing menu.
 void table_grid_picker(widgets::WidgetContext& ctx);
-
-// What OK of each dialog does with its form: runs the command (Table Properties only when
-// something changed), whose result is not looked at: the command entry tells a refusal.
-void apply(dialogs::DialogContext& ctx, const InsertTableForm& f);
-void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f);
 
 }  // namespace quirewell::interface::dialogs

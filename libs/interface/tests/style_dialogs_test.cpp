@@ -31,6 +31,14 @@ std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 // look (header row, first column and banded rows), with the flag of the region being edited
 // (1 to 6) switched on, so that its formatting always shows.
 doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
+// One cell of the preview's sample table as drawn.
+struct PreviewCell {
+    std::string fill;
+    bool bold = false;
+    std::string color;
+    bool top = false, left = false, bottom = false, right = false;
+    friend bool operator==(const PreviewCell&, const PreviewCell&) = default;
+};
 PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
                          int col);
 // What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
@@ -343,7 +351,7 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     EXPECT_EQ(j["color"], "050AFF");
     EXPECT_EQ(j["size"], 15);
     EXPECT_EQ(j["before"], 7);
-    EXPECT_FALSE(j.contains("back") || j.contains("from_manage"));
+    EXPECT_FALSE(j.contains("return_to") || j.contains("back_to_manage"));
 
     // A character style shows the default paragraph style under its own settings.
     const auto normal = dialogs::modify_style(s.app, "Normal")->to_json();
@@ -518,7 +526,7 @@ TEST(ModifyStyleApply, AColourThatDoesNotReadIsLeftOut) {
 TEST(ModifyStyleApply, AFailureClosesTheDialog) {
     ModifyShell s;
     ModifyStyleForm f = s.form("MyStrong");
-    f.from_manage = true;
+    f.back_to_manage = true;
     ASSERT_TRUE(s.app.session->run("styles.delete", Json{{"style", "MyStrong"}}));
     s.app.status_message.reset();
     EXPECT_TRUE(s.ok(f));
@@ -534,7 +542,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
     // Cancel from Manage Styles: back to it with the style still selected, nothing changed.
     auto d = dialogs::modify_style(s.app, "Heading1");
     ModifyStyleForm form = *d->get<ModifyStyleForm>();
-    form.from_manage = true;
+    form.back_to_manage = true;
     form.size = 30;
     const Style before = *s.app.session->doc.styles.get("Heading1");
     EXPECT_FALSE(f.frame(s.app, form));
@@ -547,7 +555,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
 
     // OK applies, and a dialog to return to wins over Manage Styles.
     s.app.dialog.reset();
-    form.back = dialogs::Box<Dialog>(*Dialog::open("newStyle", s.app));
+    form.return_to = dialogs::Box<Dialog>(*Dialog::open("newStyle", s.app));
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->name(), "newStyle");
@@ -559,7 +567,7 @@ TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess
     StyleFrames f;
     NewStyleForm form;
     form.name = "Heading 1";  // taken
-    form.from_manage = true;
+    form.back_to_manage = true;
     EXPECT_FALSE(f.frame(s.app, form));
     // A failed creation closes the dialog; Manage Styles comes back with nothing selected, and
     // the command entry has told why.
@@ -587,7 +595,7 @@ TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->to_json()["selected"], "");
     s.app.dialog.reset();
-    form.from_manage = false;
+    form.back_to_manage = false;
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_FALSE(s.app.dialog);
 }
@@ -605,6 +613,22 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     const auto opened = Dialog::open("manageStyles", s.app);
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
+}
+
+// A document without styles shows the sort row, an empty list and Close, and nothing to act on.
+TEST(StyleDialogsHandOver, ManageStylesOverAnEmptyListOffersOnlyClose) {
+    StyleShell s;
+    s.app.session->doc.styles.styles.clear();
+    ASSERT_TRUE(engine::cmd::para::manage_list(*s.app.session, false).empty());
+    StyleFrames f;
+    ManageStylesForm form{false, "Normal"};
+    EXPECT_FALSE(f.frame(s.app, form));
+    EXPECT_EQ(form.selected, "");
+    const Json items = dialogs::drawn_items();
+    for (const char* shown : {"sort", "list", "close"}) EXPECT_TRUE(items.contains(shown)) << shown << items.dump();
+    for (const char* absent : {"preview", "description", "gallery", "hidden", "modify", "newStyle", "delete"})
+        EXPECT_FALSE(items.contains(absent)) << absent << items.dump();
+    EXPECT_FALSE(s.app.dialog);
 }
 
 // The list keeps the id it last scrolled to under "manage_styles_shown" while the dialog is open,
@@ -640,9 +664,10 @@ TEST(StyleDialogsHandOver, ManageStylesForgetsTheScrolledToIdWhenItCloses) {
     EXPECT_EQ(s.app.dialog->name(), "newStyle") << "the new dialog stays open";
 }
 
-// Delete only runs the command: when it fails (a read-only document here) the style stays in
-// the list and stays selected; the list of the next frame, not the button, moves the selection.
-TEST(StyleDialogsHandOver, ManageStylesDeleteThatFailsKeepsTheSelection) {
+// Delete runs the command and lets the selection go, whatever the command answered: refused (a
+// read-only document here) the style stays in the list, and the next frame selects the first
+// entry all the same.
+TEST(StyleDialogsHandOver, ManageStylesDeleteLetsTheSelectionGo) {
     StyleShell s;
     const auto made = s.app.session->run("styles.create", Json{{"name", "Mine"}});
     ASSERT_TRUE(made);
@@ -674,10 +699,15 @@ TEST(StyleDialogsHandOver, ManageStylesDeleteThatFailsKeepsTheSelection) {
     frame(centre, false);
     frame(std::nullopt, false);
     ASSERT_TRUE(s.app.session->doc.styles.get(id)) << "the delete was refused";
-    EXPECT_EQ(form.selected, id);
+    const Json before = engine::cmd::para::manage_list(*s.app.session, false);
+    ASSERT_FALSE(before.empty());
+    ASSERT_NE(before[0]["id"], id);
+    EXPECT_EQ(form.selected, before[0]["id"]) << "the selection moved to the first entry";
 
     // Allowed, it deletes the style, and the next frame selects the first entry of the list.
     s.app.session->doc.settings.protection.reset();
+    form.selected = id;
+    frame(std::nullopt, false);
     frame(centre, false);
     frame(centre, true);
     frame(centre, false);

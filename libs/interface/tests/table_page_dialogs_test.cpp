@@ -43,6 +43,10 @@ namespace quirewell::interface::dialogs::detail {
 // the side indents as seen on the page (sent again when the direction changed, so that the
 // paragraphs keep their look); none when nothing changed.
 std::optional<Json> paragraph_changes(const ParagraphForm& f);
+// What OK of Insert Table and Table Properties does with the form: runs the command (Table
+// Properties only when something changed).
+void apply(dialogs::DialogContext& ctx, const InsertTableForm& f);
+void apply(dialogs::DialogContext& ctx, const TablePropertiesForm& f);
 // Adds mirror margins, the document grid, the section direction and the vertical alignment
 // where the form changed them, then runs the whole list as one undo step; at the first failure
 // the session is put back as it was and that failure's text is given.
@@ -61,6 +65,7 @@ void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor)
 void turn_paper(PageSetupForm& f);
 }  // namespace quirewell::interface::dialogs::detail
 namespace quirewell::interface::dialogs {
+using detail::apply;
 using detail::apply_page_setup;
 using detail::paper_caption;
 using detail::paper_match;
