@@ -159,8 +159,6 @@ struct MathProps {
 Row merge_runs(Row nodes);
 // The characters of UTF-8 text (U+FFFD for malformed bytes), at most `limit` of them.
 std::u32string chars_of(std::string_view text, std::size_t limit = std::u32string::npos);
-// Whether `next` joins `prev` when runs are merged: equal formatting and no break on `next`.
-bool joins(const MRun& prev, const MRun& next);
 
 // Calls f on every argument row of the node, in declaration order (nothing for a run).
 template <class Node, class F>
