@@ -241,7 +241,8 @@ struct Lp {
         }
         Row row;
         // Set by an empty group just before a script mark ({}_{n}^{m}C): that group is the
-        // script's empty base, so the mark does not reach back to what stands before it.
+        // script's empty base, so the mark does not reach back to what stands before it (else
+        // a+{}^{2} would put the 2 on the plus sign, and a written pre-script would not read back).
         bool empty_base = false;
         while (!at_end()) {
             if (sequence_stop()) break;
