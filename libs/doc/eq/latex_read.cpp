@@ -561,7 +561,8 @@ Row Lp::command(const std::string& name) {
     if (name == "genfrac") {
         // The general fraction, the form fractions without a bar are written in: its
         // delimiters, the rule thickness (zero: no bar; none given: the usual bar), the style
-        // (not kept), then numerator and denominator.
+        // (not kept), then numerator and denominator. Unread, a binomial switched to LaTeX text
+        // and back would turn into the text \genfrac0ptnk.
         const std::optional<char32_t> beg = genfrac_delim(raw_arg()), end = genfrac_delim(raw_arg());
         const std::string thickness(base::trim_white_space(raw_arg()));
         (void)raw_arg();
