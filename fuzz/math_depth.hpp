@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doc/eq/math.hpp"
+#include "doc/eq/math_internal.hpp"
 
 namespace quirewell::fuzz {
 

@@ -241,7 +241,8 @@ struct Lp {
         }
         Row row;
         // Set by an empty group just before a script mark ({}_{n}^{m}C): that group is the
-        // script's empty base, so the mark does not reach back to what stands before it.
+        // script's empty base, so the mark does not reach back to what stands before it (else
+        // a+{}^{2} would put the 2 on the plus sign, and a written pre-script would not read back).
         bool empty_base = false;
         while (!at_end()) {
             if (sequence_stop()) break;
@@ -560,7 +561,8 @@ Row Lp::command(const std::string& name) {
     if (name == "genfrac") {
         // The general fraction, the form fractions without a bar are written in: its
         // delimiters, the rule thickness (zero: no bar; none given: the usual bar), the style
-        // (not kept), then numerator and denominator.
+        // (not kept), then numerator and denominator. Unread, a binomial switched to LaTeX text
+        // and back would turn into the text \genfrac0ptnk.
         const std::optional<char32_t> beg = genfrac_delim(raw_arg()), end = genfrac_delim(raw_arg());
         const std::string thickness(base::trim_white_space(raw_arg()));
         (void)raw_arg();

@@ -1,5 +1,7 @@
 #include "doc/eq/math.hpp"
 
+#include "doc/eq/math_internal.hpp"
+
 #include <unicode/uchar.h>
 
 #include "base/utf8.hpp"

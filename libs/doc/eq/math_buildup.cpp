@@ -5,6 +5,7 @@
 #include "base/utf8.hpp"
 #include "doc/eq/math_edit.hpp"
 #include "doc/eq/math_edit_internal.hpp"
+#include "doc/eq/math_internal.hpp"
 #include "doc/eq/math_latex.hpp"
 #include "doc/eq/math_linear.hpp"
 #include "doc/eq/math_symbols.hpp"

@@ -5,6 +5,7 @@
 #include "base/utf8.hpp"
 #include "doc/eq/math_edit.hpp"
 #include "doc/eq/math_edit_internal.hpp"
+#include "doc/eq/math_internal.hpp"
 #include "doc/limits.hpp"
 
 namespace quirewell::doc::math_edit {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/utf8.hpp"
+#include "doc/eq/math_internal.hpp"
 #include "doc/eq/math_linear_internal.hpp"
 #include "doc/eq/math_symbols.hpp"
 #include "doc/limits.hpp"
@@ -641,6 +642,11 @@ bool is_operator_char(char32_t c) {
     for (auto [lo, hi] : kOperatorRanges)
         if (c >= lo && c <= hi) return true;
     return false;
+}
+
+MNode map_args(MNode node, FunctionRef<Row(Row)> f) {
+    math::for_each_arg(node, [&](Row& r) { r = f(std::move(r)); });
+    return node;
 }
 
 Row clean(Row row) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "doc/eq/math.hpp"
+#include "doc/function_ref.hpp"
 
 namespace quirewell::doc::math_linear {
 
@@ -23,10 +24,6 @@ math::MNode attach_script(std::optional<math::MNode> base, bool sup, math::Row s
 
 // The node with every argument row replaced by f of it, in declaration order; scalar members
 // and runs are kept.
-template <class F>
-math::MNode map_args(math::MNode node, F&& f) {
-    math::for_each_arg(node, [&](math::Row& r) { r = f(std::move(r)); });
-    return node;
-}
+math::MNode map_args(math::MNode node, FunctionRef<math::Row(math::Row)> f);
 
 }  // namespace quirewell::doc::math_linear
