@@ -83,10 +83,6 @@ Json json(const CheckErrorsForm& f) { return Json{{"unknown", f.unknown}, {"reco
 
 // ---- opening ----
 
-std::optional<Dialog> open_recipient_list(dialogs::DialogContext& ctx, const OpenContext& c) {
-    return Dialog(RecipientListForm::open(ctx, c.name == "newRecipientList"));
-}
-
 std::optional<Dialog> open_merge_field(dialogs::DialogContext& ctx, const OpenContext&) {
     MergeFieldForm f;
     f.fields = merge_fields(ctx);

@@ -27,7 +27,9 @@ struct SaveChangesForm {
     std::string name;     // the document asked about
     std::string then;     // the command that waits for the answer
     std::string message;  // why a save from the prompt failed
-    Json args;            // the waiting command's arguments (not serialised)
+    // The waiting command's arguments (not serialised): without them the open or compare the
+    // answer lets go on would run without the file it was asked for.
+    Json args;
     // The document asked about (not serialised): an answer that arrives after that document was
     // replaced would otherwise save or throw away the changes of another document.
     uint64_t generation = 0;

@@ -14,6 +14,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/mail_merge.hpp"
+#include "interface/dialogs/openers.hpp"
 #include "interface/dialogs/recipient_filter_steps.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -154,18 +155,20 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
 
 }  // namespace
 
-RecipientListForm RecipientListForm::open(const dialogs::DialogContext& ctx, bool new_list) {
+// The session's list ("recipientList" with a list loaded), else five default fields and one
+// empty row.
+std::optional<Dialog> open_recipient_list(dialogs::DialogContext& ctx, const OpenContext& c) {
     RecipientListForm f;
     const engine::cmd::mailings::MergeState& merge = ctx.session.merge;
-    if (!new_list && !merge.fields.empty()) {
+    if (c.name != "newRecipientList" && !merge.fields.empty()) {
         f.fields = merge.fields;
         f.rows = merge.all;
         f.filter = RecipientFilter::from_session(merge);
-        return f;
+        return Dialog(std::move(f));
     }
     f.fields = {"First Name", "Last Name", "Address", "City", "Postal Code"};
     f.rows = {std::vector<std::string>(f.fields.size())};
-    return f;
+    return Dialog(std::move(f));
 }
 
 void detail::add_field(RecipientListForm& form) {

@@ -24,10 +24,6 @@ struct RecipientListForm {
     std::vector<std::vector<std::string>> rows;  // each as long as `fields` after every edit here
     std::string message;                         // the problem shown above the buttons
     RecipientFilter filter;
-
-    // The session's list ("recipientList" with a list loaded), else five default fields and
-    // one empty row.
-    static RecipientListForm open(const dialogs::DialogContext& ctx, bool new_list);
 };
 using RecipientList = RecipientListForm;
 

@@ -302,15 +302,16 @@ TEST_F(Buttons, MenuButtonsSizeThemselvesAndOpenTheirMenuOnlyWhileEnabled) {
     EXPECT_FLOAT_EQ(last.rect.w, find + 40);
 
     // An empty command is always enabled: a click opens the menu, another closes it. The menu is
-    // as wide as its filler makes it: the popup sets no width of its own.
+    // at least 200 wide even when its items are narrower, and wider when its filler asks.
     click();
     run();
     EXPECT_GT(drawn, 0) << "the menu opened";
-    EXPECT_LT(popup_width, 100) << "a filler that sets no width";
-    own_width = 200;
+    EXPECT_GE(popup_width, 200) << "a filler that sets no width";
+    EXPECT_LT(popup_width, 260) << "no wider than the minimum";
+    own_width = 300;
     run();
     run();
-    EXPECT_GE(popup_width, 200) << "a filler that sets 200";
+    EXPECT_GE(popup_width, 300) << "a filler that sets 300";
     click();
     drawn = 0;
     run();

@@ -226,6 +226,37 @@ TEST_F(RibbonMenus, TheArrowheadBulletIsPaintedAsTwoTriangles) {
         EXPECT_TRUE(painted(dx, dy)) << dx << ", " << dy;
 }
 
+// Every other bullet's caption is its character set in the font: a glyph (texture
+// coordinates other than the atlas's white pixel) inside its cell; the arrowhead's cell has none.
+TEST_F(RibbonMenus, BulletCaptionsAreFontGlyphsButForThePaintedArrowhead) {
+    std::vector<ImDrawVert> drawn;
+    ImVec2 white;
+    const Json menu = frame([&](ZuvaApp& a) {
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        ribbon::bullets_items(a);
+        drawn.assign(dl->VtxBuffer.Data + from, dl->VtxBuffer.Data + dl->VtxBuffer.Size);
+        white = ImGui::GetDrawListSharedData()->TexUvWhitePixel;
+    });
+    const std::pair<const char*, bool> cases[] = {{"\u2022", true}, {"\u25CB", true},  {"\u25AA", true},
+                                                  {"\u25C6", true}, {"\u27A2", false}, {"\u2713", true},
+                                                  {"\u2013", true}};
+    for (const auto& [ch, glyph] : cases) {
+        Json cell;
+        for (const Json& i : menu["items"])
+            if (i["label"] == ch && i["id"] == "para.bullets") cell = i;
+        ASSERT_TRUE(cell.is_object()) << ch << " " << menu.dump();
+        const Json& r = cell["rect"];
+        const float x0 = r[0].get<float>(), y0 = r[1].get<float>();
+        const float x1 = x0 + r[2].get<float>(), y1 = y0 + r[3].get<float>();
+        const bool has_glyph = std::any_of(drawn.begin(), drawn.end(), [&](const ImDrawVert& v) {
+            return v.pos.x >= x0 && v.pos.x <= x1 && v.pos.y >= y0 && v.pos.y <= y1 &&
+                   (v.uv.x != white.x || v.uv.y != white.y);
+        });
+        EXPECT_EQ(has_glyph, glyph) << ch;
+    }
+}
+
 TEST_F(RibbonMenus, MarginTicksFollowTheSectionAndMirroredWinsOverEveryPreset) {
     EXPECT_EQ(ticked(frame(ribbon::margins_items)), std::vector<std::string>{"Normal  1\" all"});
     run("layout.margins", Json{{"top", 72}, {"bottom", 72}, {"left", 54.2}, {"right", 53.8}});

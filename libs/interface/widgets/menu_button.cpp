@@ -1,6 +1,7 @@
 #include "interface/widgets/menu_button.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,8 +22,8 @@ namespace {
 
 constexpr float kMenuLabelSize = 11.5f;
 
-// The drop-down menu under a button at `corner`: a click opens it, a second click closes it
-// again. Screen readers find the open menu beneath the button `owner`.
+// The drop-down menu under a button at `corner`, at least 200 wide: a click opens it, a second
+// click closes it again. Screen readers find the open menu beneath the button `owner`.
 void drop_down(bool clicked, bool enabled, const ImVec2& corner, ImGuiID owner, const a11y::Control& button,
                const std::function<void()>& menu) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
@@ -31,6 +32,7 @@ void drop_down(bool clicked, bool enabled, const ImVec2& corner, ImGuiID owner, 
     bool open = false;
     if (enabled) {
         ImGui::SetNextWindowPos(corner);
+        ImGui::SetNextWindowSizeConstraints(ImVec2(200, 0), ImVec2(FLT_MAX, FLT_MAX));
         if (ImGui::BeginPopup("##menu_popup")) {
             open = true;
             const bool noting = a11y::noting();

@@ -46,26 +46,14 @@ void choices(ribbon::RibbonContext& ctx, std::string_view id, const char* member
 
 constexpr double kLineSpacings[] = {1.0, 1.15, 1.5, 2.0, 2.5, 3.0};
 
-// The geometric bullets painted over their blank cells in the text colour, so that they show
-// whether or not the interface faces hold the characters: "➢" as two filled triangles.
-void paint_bullet(std::string_view ch, const ImVec2& min, const ImVec2& max) {
+// The arrowhead bullet is not drawn from a font but painted over its blank cell in the text
+// colour, as two filled triangles about the cell's centre.
+void paint_arrowhead(const ImVec2& min, const ImVec2& max) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImU32 ink = theme::Tokens::get().text.packed();
     const float cx = (min.x + max.x) / 2, cy = (min.y + max.y) / 2;
-    if (ch == "\u27A2") {
-        dl->AddTriangleFilled(ImVec2(cx - 4, cy - 5), ImVec2(cx + 5, cy), ImVec2(cx - 1.5f, cy), ink);
-        dl->AddTriangleFilled(ImVec2(cx - 1.5f, cy), ImVec2(cx + 5, cy), ImVec2(cx - 4, cy + 5), ink);
-    } else if (ch == "\u25CB") {
-        dl->AddCircle(ImVec2(cx, cy), 4.5f, ink, 16, 1.2f);
-    } else if (ch == "\u25AA") {
-        dl->AddRectFilled(ImVec2(cx - 3.5f, cy - 3.5f), ImVec2(cx + 3.5f, cy + 3.5f), ink);
-    } else if (ch == "\u25C6") {
-        dl->AddQuadFilled(ImVec2(cx, cy - 6), ImVec2(cx + 6, cy), ImVec2(cx, cy + 6), ImVec2(cx - 6, cy), ink);
-    }
-}
-
-bool painted_bullet(std::string_view ch) {
-    return ch == "\u27A2" || ch == "\u25CB" || ch == "\u25AA" || ch == "\u25C6";
+    dl->AddTriangleFilled(ImVec2(cx - 4, cy - 5), ImVec2(cx + 5, cy), ImVec2(cx - 1.5f, cy), ink);
+    dl->AddTriangleFilled(ImVec2(cx - 1.5f, cy), ImVec2(cx + 5, cy), ImVec2(cx - 4, cy + 5), ink);
 }
 
 }  // namespace
@@ -168,7 +156,7 @@ void bullets_items(ribbon::RibbonContext& ctx) {
     const float right = ImGui::GetCursorScreenPos().x + ImGui::GetContentRegionAvail().x;
     for (std::size_t i = 0; i < std::size(kBullets); ++i) {
         const std::string ch = kBullets[i];
-        const bool painted = painted_bullet(ch);
+        const bool painted = ch == "\u27A2";
         if (i > 0) {
             ImGui::SameLine();
             if (ImGui::GetCursorScreenPos().x + 32 > right) ImGui::NewLine();
@@ -177,7 +165,7 @@ void bullets_items(ribbon::RibbonContext& ctx) {
         const bool clicked =
             menus::cell(ctx, painted ? std::string() : ch, 32, 32, 16, std::string(), "para.bullets", args);
         if (painted) {
-            paint_bullet(ch, ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+            paint_arrowhead(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
             if (ctx.menu_seen.is_object()) ctx.menu_seen["items"].back()["label"] = ch;
         }
         if (clicked) mi_choose(ctx, "para.bullets", args);
