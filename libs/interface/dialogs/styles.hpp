@@ -25,8 +25,8 @@ struct ModifyStyleForm {
     bool bold = false, italic = false;
     std::string color;
     float before = 0, after = 0;
-    bool from_manage = false;         // not serialised
     std::optional<Box<Dialog>> back;  // the dialog to reopen when this one closes (not serialised)
+    bool from_manage = false;         // not serialised
 };
 struct ManageStylesForm {
     bool alphabetical = false;
@@ -38,7 +38,5 @@ Json json(const ManageStylesForm& f);
 bool draw(dialogs::DialogContext& ctx, NewStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f);
-// The Modify Style form for a style id; none when no style has that id.
-std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id);
 
 }  // namespace quirewell::interface::dialogs

@@ -56,6 +56,13 @@ using doc::styles::StyleKind;
 using doc::styles::TableStyleParts;
 using doc::styles::TableStyleProps;
 
+// The regions in their order, with what the dialog calls them and the member of the table-style
+// commands' arguments that carries each.
+constexpr std::array<std::string_view, kTableRegions> kRegionLabels{
+    "Whole Table", "Header Row", "Total Row", "First Column", "Last Column", "Banded Rows", "Banded Columns"};
+constexpr std::array<std::string_view, kTableRegions> kRegionKeys{
+    "wholeTable", "headerRow", "lastRow", "firstColumn", "lastColumn", "bandedRows", "bandedColumns"};
+
 constexpr float kTableStyleCombo = 200;
 constexpr float kTablePreviewWidth = 300, kTablePreviewHeight = 120;
 
@@ -94,6 +101,16 @@ TableRegion region_summary(const CharProps& base, const RegionParts& r) {
     out.fill = *r.fill ? (*r.fill)->hex() : std::string();
     out.color = chr.color && chr.color->rgb ? chr.color->rgb->hex() : std::string();
     out.bold = chr.bold.value_or(false);
+    return out;
+}
+
+// The seven region summaries of a table style in a style sheet; empty ones when the id is not a
+// table style.
+std::array<TableRegion, kTableRegions> regions_of(const doc::styles::StyleSheet& sheet, const std::string& style) {
+    std::array<TableRegion, kTableRegions> out{};
+    const std::optional<TableStyleProps> merged = sheet.table_style(style);
+    if (!merged) return out;
+    for (std::size_t i = 0; i < kTableRegions; ++i) out[i] = region_summary(merged->chr, region_parts(*merged, i));
     return out;
 }
 
@@ -268,16 +285,8 @@ Json json(const TableStyleForm& f) {
                 {"regions", std::move(regions)}};
 }
 
-std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style) {
-    std::array<TableRegion, kTableRegions> out{};
-    const std::optional<TableStyleProps> merged = sheet.table_style(style);
-    if (!merged) return out;
-    for (std::size_t i = 0; i < kTableRegions; ++i) out[i] = region_summary(merged->chr, region_parts(*merged, i));
-    return out;
-}
-
 std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContext& ctx, const std::string& style) {
-    return table_regions(ctx.session.doc.styles, style);
+    return regions_of(ctx.session.doc.styles, style);
 }
 
 std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx) {
@@ -307,11 +316,11 @@ std::optional<Dialog> open_table_style(dialogs::DialogContext& ctx, const OpenCo
         f.id = s->id;
         f.name = s->name;
         f.based_on = s->basedOn.value_or("");
-        f.regions = table_regions(sheet, s->id);
+        f.regions = regions_of(sheet, s->id);
     } else {
         f.based_on = current.value_or("TableGrid");
         f.name = new_table_style_name(sheet);
-        f.regions = table_regions(sheet, f.based_on);
+        f.regions = regions_of(sheet, f.based_on);
     }
     f.initial = f.regions;
     return Dialog(std::move(f));
@@ -390,7 +399,7 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
     ImGui::PopStyleVar();
     // A new style follows its base; a modified one keeps its regions.
     if (base_changed && !f.id) {
-        f.regions = table_regions(sheet, f.based_on);
+        f.regions = regions_of(sheet, f.based_on);
         f.initial = f.regions;
     }
     ImGui::Separator();

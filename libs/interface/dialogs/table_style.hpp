@@ -28,13 +28,9 @@ struct TableRegion {
     friend bool operator==(const TableRegion&, const TableRegion&) = default;
 };
 
-// The regions in their order, with what the dialog calls them and the member of the table-style
-// commands' arguments that carries each.
+// The regions of a table style: whole table, header row, total row, first column, last column,
+// banded rows and banded columns.
 inline constexpr std::size_t kTableRegions = 7;
-inline constexpr std::array<std::string_view, kTableRegions> kRegionLabels{
-    "Whole Table", "Header Row", "Total Row", "First Column", "Last Column", "Banded Rows", "Banded Columns"};
-inline constexpr std::array<std::string_view, kTableRegions> kRegionKeys{
-    "wholeTable", "headerRow", "lastRow", "firstColumn", "lastColumn", "bandedRows", "bandedColumns"};
 
 struct TableStyleForm {
     std::optional<std::string> id;  // the style modified; none for a new style
@@ -48,7 +44,6 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f);
 // The seven region summaries of a table style (wholeTable, headerRow, lastRow, firstColumn,
 // lastColumn, bandedRows, bandedColumns); empty ones when the id is not a table style.
 std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContext& ctx, const std::string& style);
-std::array<TableRegion, kTableRegions> table_regions(const doc::styles::StyleSheet& sheet, const std::string& style);
 // The style id of the table at the caret (the innermost table around it), or none.
 std::optional<std::string> current_table_style(const dialogs::DialogContext& ctx);
 

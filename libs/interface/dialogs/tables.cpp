@@ -105,8 +105,13 @@ void choices(FieldGrid& grid, const char* label, std::string_view key, std::stri
 constexpr Choice kAligns[] = {{"Left", "left"}, {"Center", "center"}, {"Right", "right"}};
 constexpr Choice kVAligns[] = {{"Top", "top"}, {"Center", "center"}, {"Bottom", "bottom"}};
 
-}  // namespace
-
+// The innermost table that holds the block at a path (block index, then (row, cell, block)
+// triples), with the row and cell indices of that block in it.
+struct TableAt {
+    const doc::table::Table* table = nullptr;
+    uint32_t row = 0, cell = 0;
+};
+// Nothing when the path is not inside a table cell or names no table.
 std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
     const std::vector<uint32_t>& ix = path.ix;
     if (ix.size() < 4) return std::nullopt;
@@ -114,6 +119,8 @@ std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, con
     if (!table) return std::nullopt;
     return TableAt{table, ix[ix.size() - 3], ix[ix.size() - 2]};
 }
+
+}  // namespace
 
 std::optional<TableForm> TableForm::read(const dialogs::DialogContext& ctx) {
     const engine::Session& s = ctx.session;

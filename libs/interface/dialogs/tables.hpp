@@ -24,15 +24,6 @@ struct Table;
 
 namespace quirewell::interface::dialogs {
 
-// The innermost table that holds the block at a path (block index, then (row, cell, block)
-// triples), with the row and cell indices of that block in it.
-struct TableAt {
-    const doc::table::Table* table = nullptr;
-    uint32_t row = 0, cell = 0;
-};
-// Nothing when the path is not inside a table cell or names no table.
-std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, const doc::Path& path);
-
 struct InsertTableForm {
     uint32_t rows = 2, cols = 5;
 };
