@@ -243,6 +243,8 @@ public:
     // The matchFields or checkErrors dialog from a mail-merge check's result (null when it
     // failed); none for any other command id.
     static std::optional<Dialog> report(std::string_view command_id, const nlohmann::json& result);
+    // The Modify Style form for the style with exactly this id; none when no style has it.
+    static std::optional<Dialog> modify_style(DialogContext& ctx, const std::string& id);
 
 private:
     Forms forms_;

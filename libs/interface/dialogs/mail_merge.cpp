@@ -354,9 +354,9 @@ bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f) {
 bool draw(dialogs::DialogContext& ctx, CheckErrorsForm& f) {
     if (!f.unknown.empty()) {
         ImGui::TextUnformatted(i18n::t("These merge fields aren't in the recipient list:").c_str());
-        // As tall as the names, up to 200 points; a longer list scrolls.
+        // As tall as the names, however many there are.
         const float line = ImGui::GetTextLineHeightWithSpacing();
-        const float height = std::min(200.0f, line * static_cast<float>(f.unknown.size()));
+        const float height = line * static_cast<float>(f.unknown.size());
         if (ImGui::BeginChild("check_errors", ImVec2(0, height), false)) {
             ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
             for (std::size_t i = 0; i < f.unknown.size(); ++i) {

@@ -114,6 +114,8 @@ bool contains(std::string_view text, std::string_view piece) { return text.find(
 }  // namespace
 
 void secret_field(const char* id, base::Secret& secret, bool ask_focus, uint32_t& remembered, float width) {
+    // Only while nothing else is held: taking the keyboard from a pressed button would swallow
+    // its click, and Cancel could not be clicked while the box is empty.
     if (ask_focus && !ImGui::IsAnyItemActive()) ImGui::SetKeyboardFocusHere();
     ImGui::SetNextItemWidth(width);
     widgets::text_field(id, secret.data(), secret.capacity(),

@@ -90,6 +90,8 @@ std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> fil
 }
 
 Json RecipientFilter::params() const {
+    // The conditions go under "rules", the member the filter command reads: under any other
+    // name it would clear the filter and still answer success.
     const auto [out_rules, keys] = filter_rules(*this);
     return Json{{"rules", mailings::rules_json(out_rules)}, {"sort", mailings::sort_json(keys)}};
 }

@@ -329,7 +329,7 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
     dialogs::mark_item("toc.styleList");
     widgets::space(6);
     if (widgets::button(i18n::t("Modify\xE2\x80\xA6").c_str())) {
-        if (auto modify = dialogs::modify_style(ctx, "TOC" + std::to_string(level))) {
+        if (auto modify = dialogs::Dialog::modify_style(ctx, "TOC" + std::to_string(level))) {
             // Modify Style comes back to this page, as it is now, when it closes.
             dialogs::RefsDialog here{dialogs::RefsDialog::TocStyles{f, level}};
             modify->get<dialogs::ModifyStyleForm>()->return_to =

@@ -130,7 +130,7 @@ void reopen_manage(dialogs::DialogContext& ctx, std::string selected) {
 // Opens Modify Style for a style of the list with the way back to Manage Styles; false when the
 // style is gone.
 bool modify_from_list(dialogs::DialogContext& ctx, const std::string& id) {
-    std::optional<Dialog> d = modify_style(ctx, id);
+    std::optional<Dialog> d = Dialog::modify_style(ctx, id);
     if (!d) return false;
     d->get<ModifyStyleForm>()->back_to_manage = true;
     ctx.dialog = std::move(d);
@@ -218,7 +218,7 @@ std::string detail::describe_style(const Json& entry) {
     return out;
 }
 
-std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id) {
+std::optional<Dialog> Dialog::modify_style(dialogs::DialogContext& ctx, const std::string& id) {
     const doc::styles::StyleSheet& sheet = ctx.session.doc.styles;
     const doc::styles::Style* style = nullptr;
     for (const auto& s : sheet.styles)
@@ -454,7 +454,8 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
             f.selected.clear();
         }
     }
-    // Handed over or closed: the next opening scrolls to its selection again.
+    // Handed over or closed: the next opening scrolls to its selection again. Kept, the id of the
+    // last opening would leave a reopened list on the same style scrolled away from it.
     if (ctx.dialog || close_button()) {
         memory::remove<std::string>(manage_shown_key());
         return true;

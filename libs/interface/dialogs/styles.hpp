@@ -38,7 +38,5 @@ Json json(const ManageStylesForm& f);
 bool draw(dialogs::DialogContext& ctx, NewStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f);
 bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f);
-// The Modify Style form for a style id; none when no style has that id.
-std::optional<Dialog> modify_style(dialogs::DialogContext& ctx, const std::string& id);
 
 }  // namespace quirewell::interface::dialogs

@@ -117,6 +117,16 @@ TableRegion region_summary(const CharProps& base, const RegionParts& r) {
     return out;
 }
 
+// The seven region summaries of a table style in a style sheet; empty ones when the id is not a
+// table style.
+std::array<TableRegion, kTableRegions> regions_of(const doc::styles::StyleSheet& sheet, const std::string& style) {
+    std::array<TableRegion, kTableRegions> out{};
+    const std::optional<TableStyleProps> merged = sheet.table_style(style);
+    if (!merged) return out;
+    for (std::size_t i = 0; i < kTableRegions; ++i) out[i] = region_summary(merged->chr, region_parts(*merged, i));
+    return out;
+}
+
 // The table at the caret: the innermost table whose cell holds the selection's focus.
 const doc::table::Table* caret_table_of(const dialogs::DialogContext& ctx) {
     const doc::Pos& focus = ctx.session.selection.focus;

@@ -443,7 +443,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
         if (chosen->action == 1) {
             // The Modify Style form of the style takes the place of any open dialog.
             dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
-            dialog_ctx.dialog = dialogs::modify_style(dialog_ctx, chosen->id);
+            dialog_ctx.dialog = dialogs::Dialog::modify_style(dialog_ctx, chosen->id);
             if (ctx.host) ctx.host->request_repaint();
         } else if (chosen->action == 2)
             (void)ctx.run("styles.updateToMatch", Json{{"style", chosen->id}});

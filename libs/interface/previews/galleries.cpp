@@ -163,7 +163,7 @@ void style_gallery(ribbon::RibbonContext& ctx, const Json& state) {
             }
             if (widgets::button(i18n::t("Modify\u2026").c_str())) {
                 dialogs::DialogContext& dialog_ctx = ctx.widgets.dialog_services.dialog_context();
-                if (auto d = dialogs::modify_style(dialog_ctx, item.id)) dialog_ctx.dialog = std::move(*d);
+                if (auto d = dialogs::Dialog::modify_style(dialog_ctx, item.id)) dialog_ctx.dialog = std::move(*d);
                 ImGui::CloseCurrentPopup();
             }
             ImGui::EndPopup();

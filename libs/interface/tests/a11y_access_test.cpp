@@ -23,6 +23,7 @@
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/number_fields.hpp"
+#include "interface/dialogs/page_setup.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/dialogs/refs_pieces.hpp"
 #include "interface/file_view/backstage.hpp"
@@ -657,6 +658,26 @@ TEST(AccessibilityFrames, TheInformationPageNamesItsPropertyFieldsByTheirLabels)
         a11y::end_frame(*f.app);
     }
     ASSERT_TRUE(f.app->run("ui.language", engine::Json{{"value", "en"}}));
+}
+
+// Page Setup's drop-down lists are called by the labels drawn before them.
+TEST(AccessibilityFrames, PageSetupsListsAreNamedByTheirLabels) {
+    Fixture f(true);
+    auto opened = dialogs::Dialog::open("pageSetup", *f.app);
+    ASSERT_TRUE(opened);
+    dialogs::PageSetupForm form = *opened->get<dialogs::PageSetupForm>();
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1200, 900));
+        ImGui::Begin("probe", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)dialogs::draw(*f.app, form);
+        ImGui::End();
+    });
+    std::vector<std::string> boxes;
+    for (const auto& [id, n] : a11y::noted())
+        if (n.role == a11y::Role::combo_box) boxes.push_back(n.label.value_or(""));
+    EXPECT_EQ(boxes, (std::vector<std::string>{"Paper size:", "Vertical alignment:"}));
+    a11y::end_frame(*f.app);
 }
 
 // Each open side pane is a panel named by its title, holding the controls drawn in it.

@@ -157,6 +157,7 @@ TEST(TemplateFilter, TranslatedTitlesMatchBesideTheEnglishOnes) {
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/dialogs/recipient_filter.hpp"
 #include "interface/dialogs/recipient_filter_steps.hpp"
@@ -208,6 +209,20 @@ TEST(RecipientFilter, ASessionWithMoreThanThreeSortKeysShowsAndSendsTheFirstThre
     EXPECT_EQ(form.sort[2].first, "C");
     EXPECT_EQ(form.params()["sort"], json::parse(R"([{"field": "A", "descending": false},
         {"field": "B", "descending": false}, {"field": "C", "descending": false}])"));
+}
+
+// What the form sends is what the filter command reads: the condition and the key take effect.
+TEST(RecipientFilter, TheFilterCommandTakesTheSentConditionsAndKeys) {
+    engine::Session session(doc::Document::from_text("x"));
+    session.merge.fields = {"City", "Name"};
+    session.merge.all = {{"Oslo", "An"}, {"Rome", "Bo"}, {"Rome", "Cy"}};
+    session.merge.records = session.merge.all;
+    dialogs::RecipientFilter form;
+    form.rules.push_back({"City", engine::cmd::mailings::FilterOp::equal, "Rome", false});
+    form.sort[0] = {"Name", true};
+    ASSERT_TRUE(session.run("mailings.filterRecipients", form.params()));
+    ASSERT_EQ(session.merge.rules.size(), 1u);
+    EXPECT_EQ(session.merge.records, (std::vector<std::vector<std::string>>{{"Rome", "Cy"}, {"Rome", "Bo"}}));
 }
 
 TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {

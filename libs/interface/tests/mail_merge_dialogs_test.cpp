@@ -512,9 +512,9 @@ TEST(MailMergeDialogs, TheReportsCloseWithEitherButton) {
     EXPECT_EQ(merge_sent.size(), 1u) << "opening asked once; closing runs nothing";
 }
 
-// The fields the list lacks scroll in an area at most 200 points high: a long report keeps its
-// count and its buttons in the dialog; a short one shows every name without scrolling.
-TEST(MailMergeDialogs, TheUnknownFieldsScrollBeyondTwoHundredPoints) {
+// The fields the list lacks are listed in an area as tall as they are: every name, short list or
+// long, shows above the buttons, none hidden behind a scroll.
+TEST(MailMergeDialogs, EveryUnknownFieldShowsAboveTheButtons) {
     ToolkitContext toolkit;
     for (const std::size_t count : {std::size_t{3}, std::size_t{40}}) {
         MergeShell s(true);
@@ -528,13 +528,8 @@ TEST(MailMergeDialogs, TheUnknownFieldsScrollBeyondTwoHundredPoints) {
         const Json last = items.value("unknown." + std::to_string(count - 1), Json())["rect"];
         const Json close = items.value("confirm", Json())["rect"];
         ASSERT_TRUE(first.is_array() && last.is_array() && close.is_array()) << items.dump();
-        const float list_top = first[1].get<float>(), buttons_top = close[1].get<float>();
-        if (count == 3) {
-            EXPECT_LT(last[1].get<float>(), buttons_top) << "every name shows above the buttons";
-        } else {
-            EXPECT_LT(buttons_top - list_top, 200.0f + 60.0f) << "the list stops at 200 points";
-            EXPECT_GT(last[1].get<float>(), buttons_top) << "the last names lie beyond the scrolled area";
-        }
+        EXPECT_LT(last[1].get<float>() + last[3].get<float>(), close[1].get<float>() + 1) << count;
+        EXPECT_GT(last[1].get<float>(), first[1].get<float>() + static_cast<float>(count - 2) * 12) << count;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "base/utf8.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "testing/files.hpp"
 #include "toolkit_context.hpp"
@@ -300,6 +301,28 @@ TEST(SecretFields, TheToolkitForgetsATypedPasswordWhenTheDialogCloses) {
         EXPECT_FALSE(toolkit_holds("hunter2"));
         EXPECT_TRUE(toolkit_state_zero());
     }
+}
+
+// The empty password box takes the keyboard back only while nothing else is being pressed: a
+// click on Cancel completes and closes the dialog.
+TEST(SecretFields, CancelCanBeClickedWhileThePasswordIsEmpty) {
+    Frames f;
+    ASSERT_TRUE(f.s.app.run("ui.dialog", Json{{"name", "encryptPassword"}}));
+    f.frame();
+    f.frame();
+    const Json cancel = dialogs::drawn_items().value("cancel", Json())["rect"];
+    ASSERT_TRUE(cancel.is_array());
+    ImGuiIO& io = ImGui::GetIO();
+    io.MousePos = ImVec2(cancel[0].get<float>() + cancel[2].get<float>() / 2,
+                         cancel[1].get<float>() + cancel[3].get<float>() / 2);
+    f.frame();
+    io.MouseDown[0] = true;
+    f.frame();
+    f.frame();
+    io.MouseDown[0] = false;
+    f.frame();
+    f.frame();
+    EXPECT_FALSE(f.s.app.dialog);
 }
 
 TEST(SecretFields, TheToolkitForgetsAPasswordWhenItsFieldLetsGo) {

@@ -343,7 +343,7 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     strong.chr.italic = true;
     s.add(strong);
 
-    auto d = dialogs::modify_style(s.app, "Custom");
+    auto d = dialogs::Dialog::modify_style(s.app, "Custom");
     ASSERT_TRUE(d);
     const Json j = d->to_json();
     EXPECT_EQ(j["dialog"], "modifyStyle");
@@ -354,15 +354,15 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     EXPECT_FALSE(j.contains("return_to") || j.contains("back_to_manage"));
 
     // A character style shows the default paragraph style under its own settings.
-    const auto normal = dialogs::modify_style(s.app, "Normal")->to_json();
-    const Json c = dialogs::modify_style(s.app, "MyStrong")->to_json();
+    const auto normal = dialogs::Dialog::modify_style(s.app, "Normal")->to_json();
+    const Json c = dialogs::Dialog::modify_style(s.app, "MyStrong")->to_json();
     EXPECT_EQ(c["italic"], true);
     EXPECT_EQ(c["font"], normal["font"]);
     EXPECT_EQ(c["size"], normal["size"]);
     EXPECT_EQ(c["after"], normal["after"]);
     EXPECT_EQ(normal["color"], "auto");
 
-    EXPECT_FALSE(dialogs::modify_style(s.app, "custom")) << "ids are compared exactly";
+    EXPECT_FALSE(dialogs::Dialog::modify_style(s.app, "custom")) << "ids are compared exactly";
     // Modify Style has no name to open by: only its builder makes it.
     EXPECT_FALSE(Dialog::open("modifyStyle", s.app));
     EXPECT_EQ(*s.app.run("ui.dialog", Json{{"name", "modifyStyle"}, {"style", "Custom"}}), (Json{{"dialog", nullptr}}));
@@ -461,7 +461,7 @@ struct ModifyShell : StyleShell {
         add(strong);
     }
     ModifyStyleForm form(const std::string& id) {
-        ModifyStyleForm f = *dialogs::modify_style(app, id)->get<ModifyStyleForm>();
+        ModifyStyleForm f = *dialogs::Dialog::modify_style(app, id)->get<ModifyStyleForm>();
         return f;
     }
     // Confirms the form with Enter; true when the dialog closed.
@@ -540,7 +540,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
     StyleShell s;
     StyleFrames f;
     // Cancel from Manage Styles: back to it with the style still selected, nothing changed.
-    auto d = dialogs::modify_style(s.app, "Heading1");
+    auto d = dialogs::Dialog::modify_style(s.app, "Heading1");
     ModifyStyleForm form = *d->get<ModifyStyleForm>();
     form.back_to_manage = true;
     form.size = 30;

@@ -243,7 +243,7 @@ TEST(TocStylesPage, ModifyStyleComesBackToThePageItWasOpenedFrom) {
     sh.click("confirm");
     ASSERT_TRUE(sh.app.dialog);
     EXPECT_EQ(sh.app.dialog->name(), "tocStyles");
-    const auto toc2 = dialogs::modify_style(sh.app, "TOC2");
+    const auto toc2 = dialogs::Dialog::modify_style(sh.app, "TOC2");
     ASSERT_TRUE(toc2);
     EXPECT_TRUE(toc2->get<dialogs::ModifyStyleForm>()->bold) << "the change reached the style";
     sh.click("confirm");
