@@ -298,16 +298,6 @@ Json json(const TableStyleForm& f) {
                 {"regions", std::move(regions)}};
 }
 
-namespace {
-std::array<TableRegion, kTableRegions> regions_of(const doc::styles::StyleSheet& sheet, const std::string& style) {
-    std::array<TableRegion, kTableRegions> out{};
-    const std::optional<TableStyleProps> merged = sheet.table_style(style);
-    if (!merged) return out;
-    for (std::size_t i = 0; i < kTableRegions; ++i) out[i] = region_summary(merged->chr, region_parts(*merged, i));
-    return out;
-}
-}  // namespace
-
 std::array<TableRegion, kTableRegions> table_regions(const dialogs::DialogContext& ctx, const std::string& style) {
     return regions_of(ctx.session.doc.styles, style);
 }
