@@ -192,4 +192,22 @@ inline constexpr std::string_view ann_bookmark_end = "Word.Bookmark.End";
 inline constexpr std::string_view ann_insertion = "Word.Insertion";
 inline constexpr std::string_view ann_deletion = "Word.Deletion";
 
+// The attributes of "w:documentProtection" that carry its password verifier, in writing order.
+inline constexpr std::array<std::string_view, 16> protection_hash_attrs{"w:algorithmName",
+                                                                        "w:hashValue",
+                                                                        "w:saltValue",
+                                                                        "w:spinCount",
+                                                                        "w:cryptProviderType",
+                                                                        "w:cryptAlgorithmClass",
+                                                                        "w:cryptAlgorithmType",
+                                                                        "w:cryptAlgorithmSid",
+                                                                        "w:cryptSpinCount",
+                                                                        "w:cryptProvider",
+                                                                        "w:algIdExt",
+                                                                        "w:algIdExtSource",
+                                                                        "w:cryptProviderTypeExt",
+                                                                        "w:cryptProviderTypeExtSource",
+                                                                        "w:hash",
+                                                                        "w:salt"};
+
 }  // namespace quirewell::docx::names

@@ -264,23 +264,7 @@ void read_protection(const El& el, doc::Settings& s) {
     s.protection = edit.value_or("none");
     s.protectFormatting = formatting;
     s.protectHash.clear();
-    static constexpr std::string_view verifier[] = {"w:algorithmName",
-                                                    "w:hashValue",
-                                                    "w:saltValue",
-                                                    "w:spinCount",
-                                                    "w:cryptProviderType",
-                                                    "w:cryptAlgorithmClass",
-                                                    "w:cryptAlgorithmType",
-                                                    "w:cryptAlgorithmSid",
-                                                    "w:cryptSpinCount",
-                                                    "w:cryptProvider",
-                                                    "w:algIdExt",
-                                                    "w:algIdExtSource",
-                                                    "w:cryptProviderTypeExt",
-                                                    "w:cryptProviderTypeExtSource",
-                                                    "w:hash",
-                                                    "w:salt"};
-    for (auto a : verifier)
+    for (auto a : names::protection_hash_attrs)
         if (auto v = el.attr(a); v && !v->empty() && v->size() <= 1024)
             s.protectHash.emplace_back(std::string(a), std::string(*v));
 }

@@ -55,23 +55,7 @@ std::pair<std::string, PartRels> settings_xml(const doc::Document& d, bool footn
         if (*s.protection != "none") a.emplace_back("w:edit", *s.protection);
         if (s.protectFormatting) a.emplace_back("w:formatting", "1");
         a.emplace_back("w:enforcement", "1");
-        static constexpr std::array<std::string_view, 16> hash_names{"w:algorithmName",
-                                                                     "w:hashValue",
-                                                                     "w:saltValue",
-                                                                     "w:spinCount",
-                                                                     "w:cryptProviderType",
-                                                                     "w:cryptAlgorithmClass",
-                                                                     "w:cryptAlgorithmType",
-                                                                     "w:cryptAlgorithmSid",
-                                                                     "w:cryptSpinCount",
-                                                                     "w:cryptProvider",
-                                                                     "w:algIdExt",
-                                                                     "w:algIdExtSource",
-                                                                     "w:cryptProviderTypeExt",
-                                                                     "w:cryptProviderTypeExtSource",
-                                                                     "w:hash",
-                                                                     "w:salt"};
-        for (std::string_view n : hash_names)
+        for (std::string_view n : names::protection_hash_attrs)
             for (const auto& [k, v] : s.protectHash)
                 if (k == n) {
                     a.emplace_back(std::string(n), v);
