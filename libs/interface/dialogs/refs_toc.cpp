@@ -332,7 +332,7 @@ TocPage toc_styles_ui(dialogs::DialogContext& ctx, TocForm& f, std::uint8_t& lev
         if (auto modify = dialogs::Dialog::modify_style(ctx, "TOC" + std::to_string(level))) {
             // Modify Style comes back to this page, as it is now, when it closes.
             dialogs::RefsDialog here{dialogs::RefsDialog::TocStyles{f, level}};
-            modify->get<dialogs::ModifyStyleForm>()->return_to =
+            modify->get<dialogs::ModifyStyleForm>()->back =
                 dialogs::Box<dialogs::Dialog>(dialogs::Dialog(std::move(here)));
             ctx.dialog = std::move(modify);
             return TocPage::close;

@@ -132,7 +132,7 @@ void reopen_manage(dialogs::DialogContext& ctx, std::string selected) {
 bool modify_from_list(dialogs::DialogContext& ctx, const std::string& id) {
     std::optional<Dialog> d = Dialog::modify_style(ctx, id);
     if (!d) return false;
-    d->get<ModifyStyleForm>()->back_to_manage = true;
+    d->get<ModifyStyleForm>()->from_manage = true;
     ctx.dialog = std::move(d);
     return true;
 }
@@ -272,11 +272,11 @@ bool draw(dialogs::DialogContext& ctx, NewStyleForm& f) {
         // Styles then has no new style to select.
         const auto r = ctx.run("styles.create", create_args(f));
         const std::optional<std::string> made = r ? created_style_id(*r) : std::nullopt;
-        if (f.back_to_manage) reopen_manage(ctx, made.value_or(""));
+        if (f.from_manage) reopen_manage(ctx, made.value_or(""));
         return true;
     }
     if (cancel) {
-        if (f.back_to_manage) reopen_manage(ctx, "");
+        if (f.from_manage) reopen_manage(ctx, "");
         return true;
     }
     return false;
@@ -318,8 +318,8 @@ bool draw(dialogs::DialogContext& ctx, ModifyStyleForm& f) {
     if (ok) (void)ctx.run("styles.modify", modify_args(f));
     // Back where the user came from: Manage Styles with this style selected, or the dialog that
     // opened this one.
-    std::optional<Box<Dialog>> back = std::move(f.return_to);
-    if (f.back_to_manage) reopen_manage(ctx, f.id);
+    std::optional<Box<Dialog>> back = std::move(f.back);
+    if (f.from_manage) reopen_manage(ctx, f.id);
     if (back) ctx.dialog = std::move(**back);
     return true;
 }
@@ -444,7 +444,7 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
         if (create) {
             NewStyleForm form;
             form.based_on = entry_text(entry, "name");
-            form.back_to_manage = true;
+            form.from_manage = true;
             ctx.dialog = Dialog(std::move(form));
         }
         // The result is not looked at; the selection is let go, and the next frame selects the

@@ -15,7 +15,7 @@ namespace quirewell::interface::dialogs {
 struct NewStyleForm {
     std::string name = "Style1";
     std::string based_on = "Normal";  // the base style's name
-    bool back_to_manage = false;      // opened from Manage Styles (not serialised)
+    bool from_manage = false;         // opened from Manage Styles (not serialised)
 };
 // The style's resolved font, size (points), effects, colour ("RRGGBB", or "auto" when its chain
 // sets none) and spacing (points).
@@ -25,8 +25,8 @@ struct ModifyStyleForm {
     bool bold = false, italic = false;
     std::string color;
     float before = 0, after = 0;
-    std::optional<Box<Dialog>> return_to;  // the dialog to reopen when this one closes (not serialised)
-    bool back_to_manage = false;           // opened from Manage Styles (not serialised)
+    std::optional<Box<Dialog>> back;  // the dialog to reopen when this one closes (not serialised)
+    bool from_manage = false;         // opened from Manage Styles (not serialised)
 };
 struct ManageStylesForm {
     bool alphabetical = false;

@@ -351,7 +351,7 @@ TEST(ModifyStyleForm, BuiltFromTheResolvedStyle) {
     EXPECT_EQ(j["color"], "050AFF");
     EXPECT_EQ(j["size"], 15);
     EXPECT_EQ(j["before"], 7);
-    EXPECT_FALSE(j.contains("return_to") || j.contains("back_to_manage"));
+    EXPECT_FALSE(j.contains("back") || j.contains("from_manage"));
 
     // A character style shows the default paragraph style under its own settings.
     const auto normal = dialogs::Dialog::modify_style(s.app, "Normal")->to_json();
@@ -526,7 +526,7 @@ TEST(ModifyStyleApply, AColourThatDoesNotReadIsLeftOut) {
 TEST(ModifyStyleApply, AFailureClosesTheDialog) {
     ModifyShell s;
     ModifyStyleForm f = s.form("MyStrong");
-    f.back_to_manage = true;
+    f.from_manage = true;
     ASSERT_TRUE(s.app.session->run("styles.delete", Json{{"style", "MyStrong"}}));
     s.app.status_message.reset();
     EXPECT_TRUE(s.ok(f));
@@ -542,7 +542,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
     // Cancel from Manage Styles: back to it with the style still selected, nothing changed.
     auto d = dialogs::Dialog::modify_style(s.app, "Heading1");
     ModifyStyleForm form = *d->get<ModifyStyleForm>();
-    form.back_to_manage = true;
+    form.from_manage = true;
     form.size = 30;
     const Style before = *s.app.session->doc.styles.get("Heading1");
     EXPECT_FALSE(f.frame(s.app, form));
@@ -555,7 +555,7 @@ TEST(StyleDialogsHandOver, ModifyStyleGoesBackWhereItCameFrom) {
 
     // OK applies, and a dialog to return to wins over Manage Styles.
     s.app.dialog.reset();
-    form.return_to = dialogs::Box<Dialog>(*Dialog::open("newStyle", s.app));
+    form.back = dialogs::Box<Dialog>(*Dialog::open("newStyle", s.app));
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Enter));
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->name(), "newStyle");
@@ -567,7 +567,7 @@ TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess
     StyleFrames f;
     NewStyleForm form;
     form.name = "Heading 1";  // taken
-    form.back_to_manage = true;
+    form.from_manage = true;
     EXPECT_FALSE(f.frame(s.app, form));
     // A failed creation closes the dialog; Manage Styles comes back with nothing selected, and
     // the command entry has told why.
@@ -595,7 +595,7 @@ TEST(StyleDialogsHandOver, NewStyleClosesOnFailureAndSelectsTheNewStyleOnSuccess
     ASSERT_TRUE(s.app.dialog);
     EXPECT_EQ(s.app.dialog->to_json()["selected"], "");
     s.app.dialog.reset();
-    form.back_to_manage = false;
+    form.from_manage = false;
     EXPECT_TRUE(f.frame(s.app, form, ImGuiKey_Escape));
     EXPECT_FALSE(s.app.dialog);
 }
