@@ -890,6 +890,40 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
         << "an inline equation that fits is not broken";
 }
 
+// A minus repeated at a break: the line's end and the next line's start take the signs the
+// setting names; a minus turned into a plus keeps its caret stops, spread over the plus.
+TEST(MathWrapping, RepeatedMinusSignsFollowTheSubtractionSetting) {
+    using P = std::vector<std::pair<std::size_t, std::size_t>>;
+    struct Case {
+        dm::BrkBinSub sub;
+        std::string first_end, second_start;
+    };
+    const std::string minus = "\u2212";
+    for (const Case& c : {Case{dm::BrkBinSub::minusMinus, minus, minus}, Case{dm::BrkBinSub::minusPlus, minus, "+"},
+                          Case{dm::BrkBinSub::plusMinus, "+", minus}}) {
+        SCOPED_TRACE(int(c.sub));
+        dm::Math m;
+        m.nodes = {run("a\u2212b\u2212c\u2212d")};
+        dm::MathProps props;
+        props.brkBin = dm::BrkBin::repeat;
+        props.brkBinSub = c.sub;
+        auto ml = laid_out(m, "", rc10(), true, 30, props);
+        auto ls = lines_by_y(ml);
+        ASSERT_EQ(ls.size(), 3u);
+        EXPECT_EQ(line_text(ls[0]), italic("a") + minus + italic("b") + c.first_end);
+        EXPECT_EQ(line_text(ls[1]), c.second_start + italic("c") + c.first_end);
+        EXPECT_EQ(line_text(ls[2]), c.second_start + italic("d"));
+        // The sign ending the first line is the run's character 3: its stops at 3 and 4 stay
+        // on either side of the sign drawn there.
+        const Glyphs* end = ls[0].back();
+        const math::Slot* before = ml.slot(P{}, 3);
+        const math::Slot* after = ml.slot(P{}, 4);
+        ASSERT_TRUE(before && after);
+        EXPECT_LE(before->x, end->glyphs[0].x);
+        EXPECT_GT(after->x, end->glyphs[0].x);
+    }
+}
+
 TEST(MathWrapping, InlineEquationsWiderThanTheLineBreakAndStayInside) {
     // At its operators, every line starting at the left edge whatever the indent setting.
     dm::Math m;
@@ -1202,6 +1236,43 @@ TEST_F(EquationLines, DisplayEquationsFollowTheirJustification) {
         auto runs = glyph_runs(out);
         ASSERT_FALSE(runs.empty());
         EXPECT_NEAR(runs[0]->glyphs[0].x, 10 + (300 - w) * c.at, 1e-3) << int(c.jc);
+    }
+}
+
+// The running number stops at its largest value and still shows; an array too wide for the
+// line moves left to keep one size of space before its number, then starts at the left edge and
+// makes the equation wider than the line.
+TEST(MathNumbers, TheRunningNumberSaturatesAndWideArraysMakeRoomForTheNumber) {
+    dm::EqArr a;
+    a.rows = {{run("x=1#")}};
+    dm::Math m;
+    m.nodes = {dm::MNode{a}};
+    std::uint32_t counter = 4294967295u;
+    auto ml = math::layout_equation(m, "", rc10(), true, 300, {}, counter);
+    EXPECT_EQ(counter, 4294967295u);
+    std::string text;
+    for (const Glyphs* r : runs(ml)) text += r->text;
+    EXPECT_NE(text.find("(4294967295)"), std::string::npos) << text;
+
+    a.rows = {{run("abcdefgh#7")}};  // the body 40 pt wide, the number 5 pt
+    m.nodes = {dm::MNode{a}};
+    struct Case {
+        float width, body_x, total;
+    };
+    for (const Case& c : {Case{60, 60 - 5 - 10 - 40, 60}, Case{50, 0, 55}, Case{200, 80, 200}}) {
+        SCOPED_TRACE(c.width);
+        counter = 0;
+        ml = math::layout_equation(m, "", rc10(), true, c.width, {}, counter);
+        const Glyphs* body = nullptr;
+        const Glyphs* number = nullptr;
+        for (const Glyphs* r : runs(ml)) {
+            if (r->text == "7") number = r;
+            if (!body && r->text != "7") body = r;
+        }
+        ASSERT_TRUE(body && number);
+        EXPECT_NEAR(body->glyphs[0].x, c.body_x, 1e-3);
+        EXPECT_NEAR(ml.width, c.total, 1e-3);
+        EXPECT_NEAR(number->glyphs[0].x, c.total - 5, 1e-3) << "flush right";
     }
 }
 
