@@ -880,7 +880,8 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     // Where operators break after themselves the manual break still comes before its operator.
     dm::MathProps after;
     after.brkBin = dm::BrkBin::after;
-    ls = lines_by_y(laid_out(m, "", rc10(), true, 500, after));
+    const MathLayout broken_after = laid_out(m, "", rc10(), true, 500, after);
+    ls = lines_by_y(broken_after);
     ASSERT_EQ(ls.size(), 2u);
     EXPECT_EQ(line_text(ls[0]), italic("ab=b"));
     EXPECT_EQ(line_text(ls[1]), italic("=c"));
@@ -888,6 +889,29 @@ TEST(MathWrapping, LongDisplayEquationsBreakAtOperators) {
     EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), true, 500, {})).size(), 1u);
     EXPECT_EQ(lines_by_y(laid_out(m, "", rc10(), false, 500, {})).size(), 1u)
         << "an inline equation that fits is not broken";
+}
+
+// A manual break without alignment starts its line at the indent: the setting cut to 1,584 pt,
+// then to half the width; an indent that is not a number is none.
+TEST(MathWrapping, TheIndentIsCutToItsLimits) {
+    struct Case {
+        float indent, width, x;
+    };
+    dm::MRun second{"+b"};
+    second.brk = 0;
+    dm::Math m;
+    m.nodes = {run("a"), dm::MNode{second}};
+    for (const Case& c : {Case{2000, 4000, 1584}, Case{2000, 3000, 1500}, Case{30, 500, 30},
+                          Case{std::numeric_limits<float>::quiet_NaN(), 500, 0}, Case{-5, 500, 0}}) {
+        SCOPED_TRACE(c.indent);
+        dm::MathProps props;
+        props.wrapIndent = c.indent;
+        const MathLayout ml = laid_out(m, "", rc10(), true, c.width, props);
+        auto ls = lines_by_y(ml);
+        ASSERT_EQ(ls.size(), 2u);
+        EXPECT_EQ(line_text(ls[1]), "+" + italic("b"));
+        EXPECT_NEAR(ls[1][0]->glyphs[0].x, c.x, 1e-3);
+    }
 }
 
 // A minus repeated at a break: the line's end and the next line's start take the signs the
