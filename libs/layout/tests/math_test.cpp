@@ -493,6 +493,20 @@ TEST(MathStructures, EquationArraysAlignOnTheirMarks) {
     EXPECT_EQ(lines_of(centred).size(), 4u) << "an empty row shows its placeholder";
 }
 
+// An equation array lays out its first thousand rows; a further row is not shown.
+TEST(MathStructures, EquationArraysShowTheirFirstThousandRows) {
+    for (std::size_t n : {std::size_t(1000), std::size_t(1001)}) {
+        dm::EqArr a;
+        a.rows.assign(n, dm::Row{run("x")});
+        a.rows.back() = dm::Row{run("y")};
+        const MathLayout ml = lay({dm::MNode{a}}, true);
+        std::size_t xs = 0, ys = 0;
+        for (const Glyphs* g : runs(ml)) xs += g->text == italic("x"), ys += g->text == italic("y");
+        EXPECT_EQ(xs, n - 1) << n;
+        EXPECT_EQ(ys, n == 1000 ? 1u : 0u) << n;
+    }
+}
+
 TEST(MathStructures, EmptyArgumentsShowADottedSquareOnTheScreenOnly) {
     dm::Frac f;
     f.den = {run("b")};
