@@ -466,7 +466,8 @@ TEST(MathRows, OperatorsAndFunctionsAreTwoAtomsOfTheirRow) {
         nested = {dm::MNode{m}};
     }
     std::size_t drawn = 0;
-    for (const Glyphs* g : runs(lay(nested))) drawn += g->text == "\u2211";
+    const MathLayout laid = lay(nested);
+    for (const Glyphs* g : runs(laid)) drawn += g->text == "\u2211";
     EXPECT_EQ(drawn, 40u);
 }
 
