@@ -7,6 +7,7 @@
 
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd/table/cells.hpp"
 
 using namespace quirewell;
@@ -109,7 +110,12 @@ TEST_F(TableSelect, SelectCommandsPickCellRowColumnAndTable) {
     s.selection = Selection::caret(doc::Pos::body(0, 1));
     for (const char* id : {"table.selectCell", "table.selectRow", "table.selectColumn", "table.selectTable"})
         EXPECT_EQ(fails(id), std::string("not available: ") + id + ": the cursor isn't in a table");
-    EXPECT_EQ(table::select_row_cmd(s, json::object()).error().message(), "not available: the cursor isn't in a table");
+    // Called without the registry's test, each select record's handler refuses on its own.
+    for (const CommandSpec& spec : table::specs()) {
+        if (spec.changes) continue;
+        EXPECT_EQ(spec.handler(s, json::object()).error().message(), "not available: the cursor isn't in a table")
+            << spec.id;
+    }
 }
 
 TEST_F(TableSelect, SelectRangeOrdersAndClampsAndRefusesWhatIsNoTable) {

@@ -11,8 +11,6 @@ inline constexpr float kMinRowHeight = 1.0f;
 inline constexpr float kMaxCellSize = 1584.0f;
 inline constexpr float kDistributedRowHeight = 18.0f;
 
-// Handler of "table.cellAlign": the paragraphs' alignment and the cells' vertical alignment.
-CmdResult cell_align(Session& s, const Json& args);
 // Handler of "table.textDirection" (also used by the page setup's direction in a table):
 // "horizontal"/"lrTb", "down"/"tbRl", "up"/"btLr", or the next after the caret cell's.
 CmdResult text_direction(Session& s, const Json& args);

@@ -51,10 +51,7 @@ void extend_selection(Session& s, const doc::Pos& focus);
 // table; none when the whole story is to be selected.
 std::optional<CmdResult> grow_select_all(Session& s);
 
-// Handlers of "table.selectTable", "table.selectRow", "table.selectColumn", "table.selectCell".
-CmdResult select_table_cmd(Session& s, const Json& args);
-CmdResult select_row_cmd(Session& s, const Json& args);
+// Handler of "table.selectColumn": every row over the grid columns of the selected cells.
 CmdResult select_column(Session& s, const Json& args);
-CmdResult select_cell_cmd(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::table

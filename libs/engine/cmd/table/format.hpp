@@ -10,16 +10,6 @@ namespace quirewell::engine::cmd::table {
 // least 18 pt.
 float section_text_width(const Session& s);
 
-// {"style": id or name}: the table's style.
-CmdResult set_style(Session& s, const Json& args);
-// {"headerRow"?, "totalRow"?, "bandedRows"?, "firstColumn"?, "lastColumn"?, "bandedColumns"?}.
-CmdResult set_look(Session& s, const Json& args);
-// {"color": "RRGGBB" | null}: the shading of the selected cells; anything but a colour clears.
-CmdResult shading(Session& s, const Json& args);
-// {"value"?: bool}: the caret row's header flag, toggled without a value.
-CmdResult repeat_header(Session& s, const Json& args);
-// {"value"?: bool}: right-to-left columns, toggled without a value.
-CmdResult rtl(Session& s, const Json& args);
 // {"kind", "width"?, "color"?}: the table's border set; the cells' own borders go.
 CmdResult borders(Session& s, const Json& args);
 // {"mode": "contents|window|fixed"}.

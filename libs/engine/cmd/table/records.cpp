@@ -7,20 +7,32 @@
 #include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/properties.hpp"
 #include "engine/cmd/table/quick.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/table/structure.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::table {
+namespace {
+
+// Selects part of the caret's table; outside a table, the refusal.
+CmdResult select_part(Session& s, Pick::Kind kind) {
+    const auto c = s.selection.focus.path.cell();
+    if (!c) return std::unexpected(not_in_table_error());
+    return select_cells(s, c->table, Pick{kind, c->row, c->cell});
+}
+
+}  // namespace
 
 std::vector<CommandSpec> specs() {
     return {
         {"table.insertRowAbove", "Insert Above", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         insert_row_above, true},
+         [](Session& s, const Json&) { return row(s, false); }, true},
         {"table.insertRowBelow", "Insert Below", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         insert_row_below, true},
+         [](Session& s, const Json&) { return row(s, true); }, true},
         {"table.insertColumnLeft", "Insert Left", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         insert_column_left, true},
+         [](Session& s, const Json&) { return col(s, false); }, true},
         {"table.insertColumnRight", "Insert Right", "Table Layout › Rows & Columns", "", R"~({})~", table::in_table,
-         insert_column_right, true},
+         [](Session& s, const Json&) { return col(s, true); }, true},
         {"table.deleteRow", "Delete Rows", "Table Layout › Rows & Columns › Delete", "", R"~({})~", table::in_table,
          del_row, true},
         {"table.deleteColumn", "Delete Columns", "Table Layout › Rows & Columns › Delete", "", R"~({})~",
@@ -71,13 +83,13 @@ std::vector<CommandSpec> specs() {
         {"table.formula", "Formula", "Table Layout › Data", "", R"~({"formula"?: "=SUM(ABOVE)"})~", table::in_table,
          table::formula, true},
         {"table.selectTable", "Select Table", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         select_table_cmd, false},
+         [](Session& s, const Json&) { return select_part(s, Pick::Kind::table); }, false},
         {"table.selectRow", "Select Row", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         select_row_cmd, false},
+         [](Session& s, const Json&) { return select_part(s, Pick::Kind::row); }, false},
         {"table.selectColumn", "Select Column", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
          select_column, false},
         {"table.selectCell", "Select Cell", "Table Layout › Table › Select", "", R"~({})~", table::in_table,
-         select_cell_cmd, false},
+         [](Session& s, const Json&) { return select_part(s, Pick::Kind::cell); }, false},
         {"table.rtl", "Right-to-Left Table", "Table Layout › Table", "",
          R"~({"value"?: bool} (true: the first column stands at the right; without a value it toggles))~",
          table::in_table, table::rtl, true},

@@ -246,24 +246,6 @@ std::optional<CmdResult> grow_select_all(Session& s) {
     return select_cells(s, cell->table, Pick{Pick::Kind::cell, cell->row, cell->cell});
 }
 
-CmdResult select_table_cmd(Session& s, const Json&) {
-    auto c = caret_cell(s);
-    if (!c) return not_in_table();
-    return select_cells(s, c->table, Pick{});
-}
-
-CmdResult select_row_cmd(Session& s, const Json&) {
-    auto c = caret_cell(s);
-    if (!c) return not_in_table();
-    return select_cells(s, c->table, Pick{Pick::Kind::row, c->row, 0});
-}
-
-CmdResult select_cell_cmd(Session& s, const Json&) {
-    auto c = caret_cell(s);
-    if (!c) return not_in_table();
-    return select_cells(s, c->table, Pick{Pick::Kind::cell, c->row, c->cell});
-}
-
 CmdResult select_column(Session& s, const Json&) {
     auto c = caret_cell(s);
     if (!c) return not_in_table();

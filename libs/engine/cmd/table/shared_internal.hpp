@@ -8,6 +8,7 @@
 
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/command.hpp"
 
 namespace quirewell::doc::table {
 struct Cell;
@@ -32,6 +33,25 @@ std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std
 // of its tracked marks; with changes tracked they are marked inserted, so that rejecting the
 // change takes them away again.
 void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::size_t count);
+
+// The work of records that have no named function of their own.
+// "table.deleteCells": the caret cell leaves its row, the rest of the row shifting left.
+CmdResult delete_cells(Session& s, const Json& args);
+// "table.split": the caret cell into {"columns"?: n} columns, 2 by default.
+CmdResult split(Session& s, const Json& args);
+// "table.style": {"style": id or name}, the table's style.
+CmdResult set_style(Session& s, const Json& args);
+// "table.look": {"headerRow"?, "totalRow"?, "bandedRows"?, "firstColumn"?, "lastColumn"?,
+// "bandedColumns"?}.
+CmdResult set_look(Session& s, const Json& args);
+// "table.shading": {"color": "RRGGBB" | null}, the selected cells; anything but a colour clears.
+CmdResult shading(Session& s, const Json& args);
+// "table.repeatHeader": {"value"?: bool}, the caret row's header flag, toggled without a value.
+CmdResult repeat_header(Session& s, const Json& args);
+// "table.rtl": {"value"?: bool}, right-to-left columns, toggled without a value.
+CmdResult rtl(Session& s, const Json& args);
+// "table.cellAlign": the paragraphs' alignment and the cells' vertical alignment.
+CmdResult cell_align(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::table
 

@@ -106,11 +106,6 @@ CmdResult col(Session& s, bool right) {
     return fix_caret(s, c.table, c.row, right ? c.cell + std::size_t{1} : c.cell);
 }
 
-CmdResult insert_row_above(Session& s, const Json&) { return row(s, false); }
-CmdResult insert_row_below(Session& s, const Json&) { return row(s, true); }
-CmdResult insert_column_left(Session& s, const Json&) { return col(s, false); }
-CmdResult insert_column_right(Session& s, const Json&) { return col(s, true); }
-
 CmdResult delete_cells(Session& s, const Json&) {
     const doc::PathCell c = QW_TRY(caret_in_table(s));
     const doc::StoryRef story = s.selection.focus.story;

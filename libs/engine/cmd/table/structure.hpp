@@ -12,22 +12,13 @@ CmdResult row(Session& s, bool below);
 // the caret goes into the new cell.
 CmdResult col(Session& s, bool right);
 
-// Handlers of "table.insertRowAbove", "table.insertRowBelow", "table.insertColumnLeft",
-// "table.insertColumnRight" and "table.deleteCells".
-CmdResult insert_row_above(Session& s, const Json& args);
-CmdResult insert_row_below(Session& s, const Json& args);
-CmdResult insert_column_left(Session& s, const Json& args);
-CmdResult insert_column_right(Session& s, const Json& args);
-CmdResult delete_cells(Session& s, const Json& args);
-
 // Handlers of "table.deleteRow", "table.deleteColumn" and "table.deleteTable". Deleting every
 // row or column deletes the table; with changes tracked the text is marked deleted instead.
 CmdResult del_row(Session& s, const Json& args);
 CmdResult del_col(Session& s, const Json& args);
 CmdResult del_table(Session& s, const Json& args);
 
-// Handlers of "table.merge" and "table.split".
+// Handler of "table.merge".
 CmdResult merge(Session& s, const Json& args);
-CmdResult split(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::table
