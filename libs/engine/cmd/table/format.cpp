@@ -16,6 +16,7 @@
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/table/resize.hpp"
 #include "engine/cmd/table/shared.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p_internal.hpp"

@@ -6,10 +6,6 @@
 
 namespace quirewell::engine::cmd::table {
 
-// The width of the text area of the caret's section: page width less margins and gutter, at
-// least 18 pt.
-float section_text_width(const Session& s);
-
 // {"style": id or name}: the table's style.
 CmdResult set_style(Session& s, const Json& args);
 // {"headerRow"?, "totalRow"?, "bandedRows"?, "firstColumn"?, "lastColumn"?, "bandedColumns"?}.
