@@ -5,12 +5,6 @@
 
 namespace quirewell::engine::cmd::table {
 
-// The limits of sizes set by the cell size commands, pt.
-inline constexpr float kMinColumnWidth = 6.0f;
-inline constexpr float kMinRowHeight = 1.0f;
-inline constexpr float kMaxCellSize = 1584.0f;
-inline constexpr float kDistributedRowHeight = 18.0f;
-
 // Handler of "table.cellAlign": the paragraphs' alignment and the cells' vertical alignment.
 CmdResult cell_align(Session& s, const Json& args);
 // Handler of "table.textDirection" (also used by the page setup's direction in a table):

@@ -30,6 +30,11 @@ namespace quirewell::engine::cmd::table {
 // "the cursor isn't in a table", of the not-available kind.
 CmdError not_in_table_error();
 
+// The limits of column widths and row heights that the size commands set, pt.
+inline constexpr float kMinColumnWidth = 6.0f;
+inline constexpr float kMinRowHeight = 1.0f;
+inline constexpr float kMaxCellSize = 1584.0f;
+
 // The width of the text area of the caret's section: page width less margins and gutter, at
 // least 18 pt.
 float section_text_width(const Session& s);
