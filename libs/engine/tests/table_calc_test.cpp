@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/table/sort_keys.hpp"
 #include "engine/cmd/table/table_style.hpp"
 

@@ -27,6 +27,9 @@ using doc::props::Align;
 using doc::props::TextDirection;
 using doc::props::VAlign;
 
+// Distributed rows are at least this high, pt.
+constexpr float kDistributedRowHeight = 18.0f;
+
 struct AlignKeyword {
     std::string_view name;
     Align align;

@@ -5,12 +5,6 @@
 
 namespace quirewell::engine::cmd::table {
 
-// The limits of sizes set by the cell size commands, pt.
-inline constexpr float kMinColumnWidth = 6.0f;
-inline constexpr float kMinRowHeight = 1.0f;
-inline constexpr float kMaxCellSize = 1584.0f;
-inline constexpr float kDistributedRowHeight = 18.0f;
-
 // Handler of "table.textDirection" (also used by the page setup's direction in a table):
 // "horizontal"/"lrTb", "down"/"tbRl", "up"/"btLr", or the next after the caret cell's.
 CmdResult text_direction(Session& s, const Json& args);

@@ -6,10 +6,6 @@
 
 namespace quirewell::engine::cmd::table {
 
-// The width of the text area of the caret's section: page width less margins and gutter, at
-// least 18 pt.
-float section_text_width(const Session& s);
-
 // {"kind", "width"?, "color"?}: the table's border set; the cells' own borders go.
 CmdResult borders(Session& s, const Json& args);
 // {"mode": "contents|window|fixed"}.

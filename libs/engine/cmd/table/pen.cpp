@@ -17,7 +17,6 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/style_sheet.hpp"
-#include "engine/cmd/table/format.hpp"
 #include "engine/cmd/table/pointer.hpp"
 #include "engine/cmd/table/pointer_internal.hpp"
 #include "engine/cmd/table/shared.hpp"

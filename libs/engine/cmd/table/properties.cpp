@@ -14,7 +14,6 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
-#include "engine/cmd/table/cell_format.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/table/shared_internal.hpp"
 #include "engine/cmd/target.hpp"

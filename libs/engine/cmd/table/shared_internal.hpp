@@ -1,17 +1,25 @@
 #pragma once
 // Steps the table commands share, beside their common functions: the refusal outside a table,
-// the grid columns of a cell, the marks of copied rows and the paragraphs of a table among
-// paths. Internal to the commands.
+// the text width of the section, the sort keys of rows, the grid columns of a cell, the marks of
+// copied rows and the paragraphs of a table among paths. Internal to the commands.
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "doc/model/position.hpp"
+#include "doc/text/collate.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/command.hpp"
 
+namespace quirewell::doc::para {
+struct Paragraph;
+}  // namespace quirewell::doc::para
 namespace quirewell::doc::table {
 struct Cell;
+struct Row;
 struct Table;
 }  // namespace quirewell::doc::table
 namespace quirewell::engine {
@@ -22,6 +30,29 @@ namespace quirewell::engine::cmd::table {
 
 // "the cursor isn't in a table", of the not-available kind.
 CmdError not_in_table_error();
+
+// The limits of column widths and row heights that the size commands set, pt.
+inline constexpr float kMinColumnWidth = 6.0f;
+inline constexpr float kMinRowHeight = 1.0f;
+inline constexpr float kMaxCellSize = 1584.0f;
+
+// The width of the text area of the caret's section: page width less margins and gutter, at
+// least 18 pt.
+float section_text_width(const Session& s);
+
+// A row's key: a number, or the collation key of its text.
+struct RowKey {
+    std::optional<double> number;
+    doc::collate::SortKey key;
+};
+using LangOf = std::function<std::optional<std::string>(const doc::para::Paragraph&)>;
+// The key of a row from its cell number `column` (counted in its cell list), in the language
+// of the cell's first paragraph with text (`lang_of`), else the table's default language.
+RowKey row_key(const doc::table::Row& row, std::size_t column, const std::optional<std::string>& table_lang,
+               const LangOf& lang_of);
+// Whether a sorts strictly before b: numbers first and by value, then texts by their keys;
+// descending reverses the whole order.
+bool row_before(const RowKey& a, const RowKey& b, bool descending);
 
 // The grid columns a cell covers: its stored span with 0 counted as 1 and at most 63.
 std::size_t clamped_span(const doc::table::Cell& cell);

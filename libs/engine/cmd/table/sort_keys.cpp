@@ -1,4 +1,5 @@
 #include "engine/cmd/table/sort_keys.hpp"
+#include "engine/cmd/table/shared_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

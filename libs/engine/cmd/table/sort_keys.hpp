@@ -1,8 +1,7 @@
 #pragma once
-// Calculations of the table commands over text and rows: sort keys of rows, the column count
+// Calculations of the table commands over text and rows: the text of a cell, the column count
 // of text, the paths of rows and the cell boundaries of rows (table-style use is
 // `table_style::uses_style`).
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,26 +10,11 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/position.hpp"
-#include "doc/text/collate.hpp"
 
 namespace quirewell::engine::cmd::table {
 
 // The plain text of a cell: its paragraphs' plain texts joined with line feeds.
 std::string cell_text(const doc::table::Cell& cell);
-
-// A row's key: a number, or the collation key of its text.
-struct RowKey {
-    std::optional<double> number;
-    doc::collate::SortKey key;
-};
-using LangOf = std::function<std::optional<std::string>(const doc::para::Paragraph&)>;
-// The key of a row from its cell number `column` (counted in its cell list), in the language
-// of the cell's first paragraph with text (`lang_of`), else the table's default language.
-RowKey row_key(const doc::table::Row& row, std::size_t column, const std::optional<std::string>& table_lang,
-               const LangOf& lang_of);
-// Whether a sorts strictly before b: numbers first and by value, then texts by their keys;
-// descending reverses the whole order.
-bool row_before(const RowKey& a, const RowKey& b, bool descending);
 
 // The column count that lines of text give when split at `separator`: the most separators
 // in a line, plus one.
