@@ -54,7 +54,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     g.path = pieces.front()->path;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
-    if (n == 0 || n > kMaxSpan) return std::nullopt;
+    if (n == 0) return std::nullopt;
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
@@ -74,7 +74,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
     // Borders no piece shows lie between the drawn borders on either side in proportion to the
-    // grid; no border is left of the one before it, and a drawn border raised so anchors the next.
+    // grid, measured from where those were drawn; then no border is left of the one before it.
     const bool grid_weights = t.grid.size() == n;
     auto weight = [&](std::size_t col) {
         if (!grid_weights) return 1.0f;
@@ -99,7 +99,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
             v = whole > 0 ? anchor_x + (*slots[right] - anchor_x) * part / whole : anchor_x;
         }
         if (i > 0 && !std::isnan(g.borders.back()) && v < g.borders.back()) v = g.borders.back();
-        if (slots[i]) anchor = i, anchor_x = v;
+        if (slots[i]) anchor = i, anchor_x = *slots[i];
         g.borders.push_back(v);
     }
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });

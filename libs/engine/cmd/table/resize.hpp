@@ -78,8 +78,7 @@ struct ResizeTarget {
 };
 
 // The border geometry of one table from a page's cell pieces (of kind Corner); none when the
-// table is gone, has no piece there, has no columns or more than 63, or shows no left or right
-// edge.
+// table is gone, has no piece there or no columns, or shows no left or right edge.
 std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story, const doc::Path& table,
                                      const std::vector<CellBox>& boxes);
 // The border geometry of every table with cells on the page's body, each of kind Corner.
