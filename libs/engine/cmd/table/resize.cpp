@@ -278,6 +278,19 @@ std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, floa
     return {true, applied};
 }
 
+namespace detail {
+// A row's part in a column border move limited to selected rows: its cell widths between the
+// grid borders it lists (each at least 0) and the cell whose right border is dragged.
+struct RowWidths {
+    uint32_t row = 0;
+    std::vector<float> widths;
+    std::size_t cell = 0;
+};
+// None when the row lacks the dragged border `index`, begins at it, or lists a border that
+// `borders` (page x by grid border) lacks.
+std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
+                                    const std::vector<uint32_t>& row_borders);
+
 std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
                                     const std::vector<uint32_t>& row_borders) {
     const auto k = std::find(row_borders.begin(), row_borders.end(), index);
@@ -289,6 +302,7 @@ std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t 
     }
     return out;
 }
+}  // namespace detail
 
 Plan ResizeTarget::plan(float dx, float dy, Share share) const {
     dx = clamp_offset(dx);
@@ -306,10 +320,10 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
             out.left_shift = s;
         } else if (!limit.empty()) {
             // A move limited to selected rows: the most constrained row decides for all of them.
-            std::vector<RowWidths> kept;
+            std::vector<detail::RowWidths> kept;
             std::optional<float> common;
             for (const auto& [row, row_borders] : limit) {
-                std::optional<RowWidths> r = row_widths(borders, index, row, row_borders);
+                std::optional<detail::RowWidths> r = detail::row_widths(borders, index, row, row_borders);
                 if (!r) continue;
                 std::vector<float> trial = r->widths;
                 const auto [done, applied] = share_out(trial, r->cell, dx, share);
@@ -318,7 +332,7 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
                 kept.push_back(std::move(*r));
             }
             if (!common) return out;
-            for (RowWidths& r : kept) {
+            for (detail::RowWidths& r : kept) {
                 share_out(r.widths, r.cell, *common, share);
                 out.row_widths.emplace_back(r.row, std::move(r.widths));
             }

@@ -97,18 +97,6 @@ std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const d
 std::optional<ResizeTarget> table_under(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
                                         float x, float y, float reach);
 
-// A row's part in a column border move limited to selected rows: its cell widths between the
-// grid borders it lists (each at least 0) and the cell whose right border is dragged.
-struct RowWidths {
-    uint32_t row = 0;
-    std::vector<float> widths;
-    std::size_t cell = 0;
-};
-// None when the row lacks the dragged border `index`, begins at it, or lists a border that
-// `borders` (page x by grid border) lacks.
-std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
-                                    const std::vector<uint32_t>& row_borders);
-
 // Moves the right border of column i by d in place: (whether i is a column, the change made to it).
 std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, float d, Share share);
 
