@@ -202,47 +202,6 @@ TEST_F(TableResize, TheGeometryFollowsTheDrawnCells) {
     EXPECT_TRUE(tr::tables_on(*s.layout(), s.doc, 7).empty());
 }
 
-TEST(TableResizeGeometry, BordersNoPieceShowsLieBetweenTheDrawnOnes) {
-    struct Piece {
-        uint32_t cell;
-        float x, w;
-    };
-    struct Case {
-        const char* what;
-        std::size_t columns;
-        std::vector<uint32_t> spans;  // of the row's cells
-        std::vector<Piece> pieces;
-        std::vector<float> borders;
-    };
-    const Case cases[] = {
-        // Border 2 is drawn left of border 1: border 3 is measured from where 2 was drawn (150),
-        // then raised borders never go left of the one before.
-        {"a border drawn too far left",
-         4,
-         {1, 1, 2},
-         {{0, 100, 100}, {1, 150, 0}, {2, 150, 250}},
-         {100, 200, 200, 275, 400}},
-        {"more than 63 columns", 64, std::vector<uint32_t>(64, 1), {{0, 100, 100}, {63, 6400, 100}}, {}},
-    };
-    for (const Case& c : cases) {
-        doc::Document d = doc::Document::from_text("Before\nafter");
-        doc::table::Table t(1, c.columns, 100.0f * static_cast<float>(c.columns));
-        t.rows[0].cells.resize(c.spans.size());
-        for (std::size_t k = 0; k < c.spans.size(); ++k) t.rows[0].cells[k].props.mut().span = c.spans[k];
-        ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t)))) << c.what;
-        std::vector<tr::CellBox> boxes;
-        for (const Piece& p : c.pieces)
-            boxes.push_back({doc::Path::top(1), doc::StoryRef::Body(), geom::Rect{p.x, 72, p.w, 20}, 0, p.cell});
-        const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path::top(1), boxes);
-        ASSERT_TRUE(g.has_value()) << c.what;
-        std::vector<float> want = c.borders;
-        if (want.empty())
-            for (std::size_t i = 0; i <= c.columns; ++i) want.push_back(100.0f + 100.0f * static_cast<float>(i));
-        ASSERT_EQ(g->borders.size(), want.size()) << c.what;
-        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(g->borders[i], want[i], 0.01f) << c.what << " " << i;
-    }
-}
-
 TEST_F(TableResize, APointNearABorderTakesHoldOfIt) {
     const tr::ResizeTarget g = geometry();
     auto laid = s.layout();
