@@ -28,8 +28,8 @@ tr::CellBox box(uint32_t row, uint32_t cell, float x, float w, float y = 100, fl
 
 TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     // Row 0: cells over columns 0, 1 and 2–3; the second piece ends left of where the first
-    // ended. Border 2 (drawn at 50) is raised to border 1 (100), and border 3 lies halfway
-    // between the raised border 2 and border 4.
+    // ended. Border 3 lies halfway between where border 2 was drawn (50) and border 4; then
+    // border 2 is raised to border 1 (100).
     doc::table::Table t(1, 4, 200);
     t.rows[0].cells[2].props.mut().span = 2;
     t.rows[0].cells.pop_back();
@@ -37,7 +37,7 @@ TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1},
                                 {box(0, 0, 0, 100), box(0, 1, 20, 30), box(0, 2, 60, 140)});
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 150, 200}));
+    EXPECT_EQ(g->borders, (std::vector<float>{0, 100, 100, 125, 200}));
     EXPECT_EQ(g->kind, Kind::Corner);
 
     // Weighed by the grid when it has the table's column count; a column of width 0 weighs 1.
@@ -64,8 +64,9 @@ TEST(TableGridRules, TablesWithoutColumnsOrEdgesHaveNoGeometry) {
     EXPECT_TRUE(tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 0, 0, 100), box(0, 1, 100, 100)}));
 }
 
-// 63 columns is the widest table whose borders can be dragged; a wider one has no geometry.
-TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasNoGeometry) {
+// A table wider than 63 columns still has its borders and rows (its rows and corner can be
+// dragged like any other's).
+TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasGeometry) {
     doc::table::Table t(1, 63, 630);
     std::vector<tr::CellBox> pieces;
     for (uint32_t c = 0; c < 63; ++c) pieces.push_back(box(0, c, 10.0f * c, 10));
@@ -79,10 +80,15 @@ TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasNoGeometry) {
     doc::table::Table grid = t;
     grid.grid.push_back(10);
     pieces.push_back(box(0, 63, 630, 10));
-    EXPECT_FALSE(tr::geometry(with_table(grid), doc::StoryRef::Body(), doc::Path{1}, pieces));
+    const auto wide = tr::geometry(with_table(grid), doc::StoryRef::Body(), doc::Path{1}, pieces);
+    ASSERT_TRUE(wide);
+    ASSERT_EQ(wide->borders.size(), 65u);
+    EXPECT_EQ(wide->borders.back(), 640);
     doc::table::Table spans = t;
     spans.rows[0].cells.push_back(spans.rows[0].cells.back());
-    EXPECT_FALSE(tr::geometry(with_table(spans), doc::StoryRef::Body(), doc::Path{1}, pieces));
+    const auto spanned = tr::geometry(with_table(spans), doc::StoryRef::Body(), doc::Path{1}, pieces);
+    ASSERT_TRUE(spanned);
+    EXPECT_EQ(spanned->borders.size(), 65u);
 }
 
 // The resize handle stands 1 pt past a missing edge and at 0 for an edge that is not finite.

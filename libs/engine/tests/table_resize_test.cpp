@@ -14,6 +14,21 @@
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
 
+namespace quirewell::engine::cmd::table_resize::detail {
+// A row's part in a column border move limited to selected rows: its cell widths between the
+// grid borders it lists (each at least 0) and the cell whose right border is dragged.
+struct RowWidths {
+    uint32_t row = 0;
+    std::vector<float> widths;
+    std::size_t cell = 0;
+};
+// None when the row lacks the dragged border `index`, begins at it, or lists a border that
+// `borders` (page x by grid border) lacks.
+std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
+                                    const std::vector<uint32_t>& row_borders);
+
+}  // namespace quirewell::engine::cmd::table_resize::detail
+
 namespace quirewell::engine {
 namespace {
 
@@ -108,14 +123,14 @@ TEST(TableResizePlan, ARowOfALimitedMoveTakesTheWidthsBetweenItsBorders) {
         {"a border the table lacks", 1, {0, 1, 5}, std::nullopt, 0},
     };
     for (const Case& c : cases) {
-        const auto r = tr::row_widths(borders, c.index, 7, c.row_borders);
+        const auto r = tr::detail::row_widths(borders, c.index, 7, c.row_borders);
         ASSERT_EQ(r.has_value(), c.widths.has_value()) << c.what;
         if (!r) continue;
         EXPECT_EQ(r->row, 7u) << c.what;
         EXPECT_EQ(r->widths, *c.widths) << c.what;
         EXPECT_EQ(r->cell, c.cell) << c.what;
     }
-    EXPECT_EQ(tr::row_widths({72, std::nanf(""), 100}, 1, 0, {0, 1, 2})->widths, (std::vector<float>{0, 0}))
+    EXPECT_EQ(tr::detail::row_widths({72, std::nanf(""), 100}, 1, 0, {0, 1, 2})->widths, (std::vector<float>{0, 0}))
         << "a width that is not a number counts as 0";
 }
 

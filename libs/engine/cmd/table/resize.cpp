@@ -54,7 +54,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     g.path = pieces.front()->path;
     g.story = pieces.front()->story;
     const std::size_t n = layout::table::grid_columns(t);
-    if (n == 0 || n > kMaxSpan) return std::nullopt;
+    if (n == 0) return std::nullopt;
     std::vector<std::optional<float>> slots(n + 1);
     for (const CellBox* c : pieces) {
         const std::size_t start = first_border(t, c->row, c->cell);
@@ -74,7 +74,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
     }
     if (!slots[0] || !slots[n]) return std::nullopt;
     // Borders no piece shows lie between the drawn borders on either side in proportion to the
-    // grid; no border is left of the one before it, and a drawn border raised so anchors the next.
+    // grid, measured from where those were drawn; then no border is left of the one before it.
     const bool grid_weights = t.grid.size() == n;
     auto weight = [&](std::size_t col) {
         if (!grid_weights) return 1.0f;
@@ -99,7 +99,7 @@ std::optional<ResizeTarget> geometry_of(const doc::table::Table& t, const std::v
             v = whole > 0 ? anchor_x + (*slots[right] - anchor_x) * part / whole : anchor_x;
         }
         if (i > 0 && !std::isnan(g.borders.back()) && v < g.borders.back()) v = g.borders.back();
-        if (slots[i]) anchor = i, anchor_x = v;
+        if (slots[i]) anchor = i, anchor_x = *slots[i];
         g.borders.push_back(v);
     }
     std::stable_sort(g.rows.begin(), g.rows.end(), [](const DrawnRow& a, const DrawnRow& b) { return a.row < b.row; });
@@ -278,6 +278,19 @@ std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, floa
     return {true, applied};
 }
 
+namespace detail {
+// A row's part in a column border move limited to selected rows: its cell widths between the
+// grid borders it lists (each at least 0) and the cell whose right border is dragged.
+struct RowWidths {
+    uint32_t row = 0;
+    std::vector<float> widths;
+    std::size_t cell = 0;
+};
+// None when the row lacks the dragged border `index`, begins at it, or lists a border that
+// `borders` (page x by grid border) lacks.
+std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
+                                    const std::vector<uint32_t>& row_borders);
+
 std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
                                     const std::vector<uint32_t>& row_borders) {
     const auto k = std::find(row_borders.begin(), row_borders.end(), index);
@@ -289,6 +302,7 @@ std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t 
     }
     return out;
 }
+}  // namespace detail
 
 Plan ResizeTarget::plan(float dx, float dy, Share share) const {
     dx = clamp_offset(dx);
@@ -306,10 +320,10 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
             out.left_shift = s;
         } else if (!limit.empty()) {
             // A move limited to selected rows: the most constrained row decides for all of them.
-            std::vector<RowWidths> kept;
+            std::vector<detail::RowWidths> kept;
             std::optional<float> common;
             for (const auto& [row, row_borders] : limit) {
-                std::optional<RowWidths> r = row_widths(borders, index, row, row_borders);
+                std::optional<detail::RowWidths> r = detail::row_widths(borders, index, row, row_borders);
                 if (!r) continue;
                 std::vector<float> trial = r->widths;
                 const auto [done, applied] = share_out(trial, r->cell, dx, share);
@@ -318,7 +332,7 @@ Plan ResizeTarget::plan(float dx, float dy, Share share) const {
                 kept.push_back(std::move(*r));
             }
             if (!common) return out;
-            for (RowWidths& r : kept) {
+            for (detail::RowWidths& r : kept) {
                 share_out(r.widths, r.cell, *common, share);
                 out.row_widths.emplace_back(r.row, std::move(r.widths));
             }

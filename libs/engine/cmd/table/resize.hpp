@@ -78,8 +78,7 @@ struct ResizeTarget {
 };
 
 // The border geometry of one table from a page's cell pieces (of kind Corner); none when the
-// table is gone, has no piece there, has no columns or more than 63, or shows no left or right
-// edge.
+// table is gone, has no piece there or no columns, or shows no left or right edge.
 std::optional<ResizeTarget> geometry(const doc::Document& d, doc::StoryRef story, const doc::Path& table,
                                      const std::vector<CellBox>& boxes);
 // The border geometry of every table with cells on the page's body, each of kind Corner.
@@ -97,18 +96,6 @@ std::optional<ResizeTarget> resize_target(const layout::DocLayout& laid, const d
 // The table whose box or corner handle holds the point (the most deeply nested one).
 std::optional<ResizeTarget> table_under(const layout::DocLayout& laid, const doc::Document& d, std::size_t page,
                                         float x, float y, float reach);
-
-// A row's part in a column border move limited to selected rows: its cell widths between the
-// grid borders it lists (each at least 0) and the cell whose right border is dragged.
-struct RowWidths {
-    uint32_t row = 0;
-    std::vector<float> widths;
-    std::size_t cell = 0;
-};
-// None when the row lacks the dragged border `index`, begins at it, or lists a border that
-// `borders` (page x by grid border) lacks.
-std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
-                                    const std::vector<uint32_t>& row_borders);
 
 // Moves the right border of column i by d in place: (whether i is a column, the change made to it).
 std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, float d, Share share);
