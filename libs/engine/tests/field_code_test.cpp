@@ -42,6 +42,8 @@ TEST(FieldCode, ReadsNameArgumentsAndSwitches) {
         // Leading equals signs are dropped from the name; only a to z are upper-cased.
         {"==sum(a1) ", "SUM(A1)", {}, {}},
         {"= ", "", {}, {}},
+        // A formula written after "= " keeps its operands as arguments.
+        {"= 5 + 3", "", {"5", "+", "3"}, {}},
         {"\"toc x\" y", "TOC X", {"y"}, {}},
         {"x \\\u00e9 v", "X", {}, {{U'\u00e9', "v"}}},
         {"x \\\u00c9", "X", {}, {{U'\u00c9', {}}}},
