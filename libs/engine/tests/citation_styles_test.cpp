@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/citations/citation_field.hpp"
+#include "engine/cmd/citations/citations_internal.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/styles.hpp"
 

@@ -188,5 +188,17 @@ TEST_F(CrossRef, PageOfATargetFurtherOn) {
     EXPECT_EQ(run({{"target", "Far"}, {"show", "page"}}), json({{"inserted", "3"}}));
 }
 
+TEST_F(CrossRef, AHeadingAfterAPageBreakIsOnTheNextPage) {
+    // The break at the start of "Results" moves its text to page 2; the hidden bookmark starts
+    // after the break, so its page reference shows 2.
+    load();
+    ASSERT_TRUE(edit(6).insert_text(0, "\f", {}));
+    EXPECT_EQ(run({{"target", "Results"}, {"show", "page"}}), json({{"inserted", "2"}}));
+    const auto placed = doc::para::placed_objects(para(6));
+    ASSERT_FALSE(placed.empty());
+    EXPECT_EQ(placed.front().offset, 1u);
+    EXPECT_TRUE(placed.front().object->is<obj::BookmarkStart>());
+}
+
 }  // namespace
 }  // namespace quirewell::engine::cmd::references

@@ -39,7 +39,7 @@ constexpr std::array<std::pair<const char*, const char*>, 5> kRefTypes{{{"headin
 CrossRefForm CrossRefForm::read(const dialogs::DialogContext& ctx, std::string_view to) {
     CrossRefForm f;
     f.to = std::string(to);
-    for (auto& [text, pos] : engine::cmd::references::ref_targets(ctx.session, to)) f.targets.push_back(text);
+    for (auto& [text, pos] : engine::cmd::citations::ref_targets(ctx.session, to)) f.targets.push_back(text);
     if (!f.targets.empty()) f.selected = 0;
     return f;
 }

@@ -1,6 +1,7 @@
 // The handlers of the citation-style, bibliography, table-of-figures, table-of-authorities,
 // mark-citation and Researcher commands.
 #include "engine/cmd/citations/commands.hpp"
+#include "engine/cmd/citations/citations_internal.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -7,10 +7,6 @@
 
 namespace quirewell::engine::cmd::citations {
 
-// The tag a source without one is stored under: the first surname's letters and digits (or
-// "Source") followed by the year.
-std::string made_tag(const doc::Source& source);
-
 CmdResult sources(Session& s, const Json& args);               // references.sources
 CmdResult citation(Session& s, const Json& args);              // references.citation
 CmdResult citation_style(Session& s, const Json& args);        // references.citationStyle

@@ -1,4 +1,5 @@
 #include "engine/cmd/citations/format.hpp"
+#include "engine/cmd/citations/citations_internal.hpp"
 #include "engine/cmd/references/toc.hpp"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "doc/text/collate.hpp"
 #include "engine/cmd/citations/body_objects.hpp"
+#include "engine/cmd/citations/citations_internal.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/index/rebuild.hpp"

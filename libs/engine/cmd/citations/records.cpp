@@ -29,7 +29,7 @@ std::vector<CommandSpec> specs() {
          update_lists, true},
         {"insert.crossReference", "Cross-reference", "Insert › Links", "",
          R"~({"to": "heading|bookmark|figure|table|equation", "target": string (text / name / number), "show"?: "text|page|number|aboveBelow"} or {} to list targets)~",
-         always, references::cross_ref, true},
+         always, cross_ref, true},
         {"references.noteOptions", "Footnote and Endnote", "References › Footnotes", "",
          R"~({"kind"?: "footnote|endnote", "pos"?: "pageBottom|beneathText" (footnotes) | "sectEnd|docEnd" (endnotes), "numFmt"?: "decimal|lowerRoman|upperRoman|lowerLetter|upperLetter|…", "numStart"?: 1-32767, "numRestart"?: "continuous|eachSect|eachPage" (each page: footnotes only), "scope"?: "document|section", "footnoteFormat"?: …, "endnoteFormat"?: …} — no settings: the options in effect at the caret)~",
          always, references::note_options, true},

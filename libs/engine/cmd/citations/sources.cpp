@@ -10,6 +10,7 @@
 #include "doc/text/chars.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/citations/citation_field.hpp"
+#include "engine/cmd/citations/citations_internal.hpp"
 #include "engine/cmd/citations/commands.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/update.hpp"
@@ -35,6 +36,21 @@ Json source_list(const doc::Document& d) {
     Json out = Json::array();
     for (const doc::Source& src : d.sources) out.push_back(docjson::to_value(src));
     return out;
+}
+
+// The tag a source without one is stored under: the first surname's letters and digits (or
+// "Source") followed by the year.
+std::string made_tag(const doc::Source& source) {
+    const auto names = authors(source.author);
+    const std::string_view base = names.empty() ? std::string_view("Source") : std::string_view(names.front().surname);
+    std::string out;
+    for (std::size_t i = 0; i < base.size();) {
+        const auto d = base::utf8::decode(base, i);
+        const std::size_t len = d.len ? d.len : 1;
+        if (doc::chars::is_alphanumeric(d.cp)) out.append(base.substr(i, len));
+        i += len;
+    }
+    return out + source.year;
 }
 
 // Adds the source or replaces the one with its tag; gives the tag it is stored under.
@@ -68,19 +84,6 @@ const doc::Source* source_tagged(const doc::Document& d, std::string_view tag) {
 }
 
 }  // namespace
-
-std::string made_tag(const doc::Source& source) {
-    const auto names = authors(source.author);
-    const std::string_view base = names.empty() ? std::string_view("Source") : std::string_view(names.front().surname);
-    std::string out;
-    for (std::size_t i = 0; i < base.size();) {
-        const auto d = base::utf8::decode(base, i);
-        const std::size_t len = d.len ? d.len : 1;
-        if (doc::chars::is_alphanumeric(d.cp)) out.append(base.substr(i, len));
-        i += len;
-    }
-    return out + source.year;
-}
 
 CmdResult sources(Session& s, const Json& args) {
     if (!args.is_object()) return source_list(s.doc);

@@ -1,5 +1,7 @@
 #include "engine/cmd/citations/styles.hpp"
 
+#include "engine/cmd/citations/citations_internal.hpp"
+
 #include <vector>
 
 #include "base/ascii.hpp"

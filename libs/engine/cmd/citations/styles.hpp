@@ -65,7 +65,5 @@ extern const std::array<CiteStyle, 12> STYLES;
 // identifier is the longest prefix of the name's ASCII letters and digits (lower-cased, one
 // trailing "xsl" dropped); none when nothing matches.
 const CiteStyle* find_style(std::string_view name);
-// The row of the name, or the first row.
-const CiteStyle& style_or_first(std::string_view name);
 
 }  // namespace quirewell::engine::cmd::citations

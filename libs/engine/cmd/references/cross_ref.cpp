@@ -10,6 +10,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/references/numbers.hpp"
 #include "engine/cmd/references/toc.hpp"
@@ -17,7 +18,7 @@
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 
-namespace quirewell::engine::cmd::references {
+namespace quirewell::engine::cmd::citations {
 
 namespace obj = doc::para::obj;
 
@@ -55,7 +56,7 @@ std::expected<std::string, CmdError> ref_bookmark(Session& s, const doc::Path& p
     // The bookmark starts at the first character the heading shows, after any break: one at the
     // paragraph's very start would stand before a leading page break, and a page reference to it
     // would show the page before the heading's own.
-    const std::size_t shown = heading_start(*p), begin = hidden_bookmark_offset(*p);
+    const std::size_t shown = references::heading_start(*p), begin = references::hidden_bookmark_offset(*p);
     const auto placed = doc::para::placed_objects(*p);
     for (const auto& first : placed) {
         if (first.offset > shown) break;
@@ -70,11 +71,13 @@ std::expected<std::string, CmdError> ref_bookmark(Session& s, const doc::Path& p
     }
     std::vector<std::string> names;
     for (auto& [name, pos] : s.doc.bookmarks(s.doc.body)) names.push_back(std::move(name));
-    const std::string name = hidden_name("_Ref", next_hidden_number(names, "_Ref"));
+    const std::string name = references::hidden_name("_Ref", references::next_hidden_number(names, "_Ref"));
     const std::size_t colon = p->text.find(':');
     const std::size_t end = number && colon != std::string::npos ? colon : p->text.size();
-    QW_TRY(doc_ok(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, end}, obj::BookmarkEnd{name}, {})));
-    QW_TRY(doc_ok(s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, begin}, obj::BookmarkStart{name}, {})));
+    QW_TRY(references::doc_ok(
+        s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, end}, obj::BookmarkEnd{name}, {})));
+    QW_TRY(references::doc_ok(
+        s.doc.insert_object(doc::Pos{doc::StoryRef::Body(), path, begin}, obj::BookmarkStart{name}, {})));
     if (at.story == doc::StoryRef::Body() && at.path == path) {
         if (at.off >= end)
             at.off += 6;
@@ -97,7 +100,7 @@ std::vector<Target> ref_targets(const Session& s, std::string_view kind) {
     for (const doc::Path& path : d.para_paths(doc::StoryRef::Body())) {
         const doc::para::Paragraph* p = d.para(doc::StoryRef::Body(), path);
         if (!p) continue;
-        const doc::Pos at{doc::StoryRef::Body(), path, heading_start(*p)};
+        const doc::Pos at{doc::StoryRef::Body(), path, references::heading_start(*p)};
         if (!label.empty()) {
             if (p->props->style != "Caption") continue;
             std::string text = p->plain_text();
@@ -128,15 +131,13 @@ CmdResult cross_ref(Session& s, const Json& args) {
     const std::string show = ref_string(args, "show", "text");
     std::string shown;
     if (show == "page") {
-        const auto laid = s.layout();
-        std::size_t hint = 0;
-        shown = std::to_string(laid_page_number(s, laid.get(), shown_from(s.doc, target->second), hint));
+        shown = std::to_string(page_of(s, references::shown_from(s.doc, target->second)));
     } else if (show == "number") {
         shown = before_colon(target->first);
     } else if (show == "aboveBelow") {
         shown = target->second < s.selection.focus ? "above" : "below";
     } else {
-        shown = kind == "bookmark" ? bookmark_text(s.doc, target->first).value_or("") : target->first;
+        shown = kind == "bookmark" ? references::bookmark_text(s.doc, target->first).value_or("") : target->first;
     }
 
     const doc::props::CharProps props = insert::tracked(s, s.typing_props_at());
@@ -153,9 +154,9 @@ CmdResult cross_ref(Session& s, const Json& args) {
     obj::Field field;
     field.instr = (show == "page" ? "PAGEREF " : "REF ") + name + " \\h";
     field.result = shown;
-    const doc::Pos after = QW_TRY(doc_ok(s.doc.insert_object(at, std::move(field), props)));
+    const doc::Pos after = QW_TRY(references::doc_ok(s.doc.insert_object(at, std::move(field), props)));
     s.selection = Selection::caret(after);
     return Json{{"inserted", shown}};
 }
 
-}  // namespace quirewell::engine::cmd::references
+}  // namespace quirewell::engine::cmd::citations

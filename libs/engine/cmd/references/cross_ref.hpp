@@ -10,7 +10,7 @@
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
 
-namespace quirewell::engine::cmd::references {
+namespace quirewell::engine::cmd::citations {
 
 // The targets of a kind ("heading" and any unknown kind, "bookmark", "figure", "table",
 // "equation") as (text, position) in reading order.
@@ -20,4 +20,4 @@ std::vector<std::pair<std::string, doc::Pos>> ref_targets(const Session& s, std:
 // targets, else {"inserted": the text shown}.
 CmdResult cross_ref(Session& s, const Json& args);
 
-}  // namespace quirewell::engine::cmd::references
+}  // namespace quirewell::engine::cmd::citations
