@@ -1311,6 +1311,37 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
     }
 }
 
+// A normal-text run names its family: only an absent one, or the math font's own name in any
+// letter case, leaves it to the equation's text family; any other name, the empty one included,
+// is resolved as it stands.
+TEST(MathFace, ANormalTextRunIsShapedInTheFamilyItNames) {
+    RealFonts real;
+    math::typeset::Ctx ctx;
+    ctx.face = fontsvc::resolve("DejaVu Sans", false, false).face;
+    ctx.upem = float(std::max(ctx.face.upem, 1.0));
+    ctx.font = "DejaVu Serif";
+    const auto equation_family = fontsvc::resolve("DejaVu Serif", false, false).face;
+    const auto unnamed = fontsvc::resolve("", false, false).face;
+    ASSERT_NE(unnamed.id, equation_family.id) << "the cases below must be told apart";
+    struct Case {
+        std::optional<std::string> font;
+        para::FaceRef want;
+    };
+    for (const Case& c : {Case{std::nullopt, equation_family}, Case{"cAMBRIA mATH", equation_family}, Case{"", unnamed},
+                          Case{"DejaVu Sans", fontsvc::resolve("DejaVu Sans", false, false).face}}) {
+        dm::MRun r{"ab"};
+        r.nor = true;
+        r.font = c.font;
+        const auto out = ctx.run_atoms(r, math::typeset::MathStyle{}, 0, {});
+        ASSERT_EQ(out.size(), 1u) << "one atom for the whole text";
+        const Glyphs* g = nullptr;
+        for (const auto& it : out[0].box.items)
+            if (const auto* p = std::get_if<Glyphs>(&it)) g = p;
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->face.id, c.want.id) << (c.font ? "\"" + *c.font + "\"" : "absent");
+    }
+}
+
 TEST(MathCorpus, EveryEquationOfARealDocumentIsDrawn) {
     RealFonts real;
     std::ifstream in(std::string(testing::testdata_dir()) + "/docx/equation.docx", std::ios::binary);
