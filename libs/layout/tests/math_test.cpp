@@ -371,6 +371,32 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     EXPECT_FLOAT_EQ(ph.width, 5) << "a hidden phantom keeps its room";
 }
 
+// A matrix's cells number on across short rows (a row's first cell follows all cells of the rows
+// above it), and its columns take their own alignment: those the list leaves out are centred.
+TEST(MathStructures, MatrixCellsNumberAcrossRowsAndColumnsTakeTheirAlignment) {
+    auto laid = [](std::vector<dm::ColJc> jc) {
+        dm::Matrix m;
+        m.rows = {{{run("a")}, {run("www")}, {run("c")}}, {{run("ddd")}, {run("e")}}};
+        m.col_jc = std::move(jc);
+        return lay({dm::MNode{m}});
+    };
+    const auto one = laid({dm::ColJc::left});
+    auto r = runs(one);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FLOAT_EQ(r[0]->glyphs[0].x, r[3]->glyphs[0].x) << "the first column is left-aligned";
+    const auto* cell = one.slot({{0, 4}}, 0);
+    ASSERT_TRUE(cell) << "the second cell of the second row is argument 4";
+    EXPECT_EQ(cell->path, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 4}}));
+    EXPECT_EQ(one.slot({{0, 5}}, 0), nullptr) << "five cells, arguments 0 to 4";
+    EXPECT_NEAR(cell->x, r[4]->glyphs[0].x, 0.5f);
+    const auto both = laid({dm::ColJc::left, dm::ColJc::left});
+    auto rb = runs(both);
+    ASSERT_EQ(rb.size(), 5u);
+    EXPECT_FLOAT_EQ(rb[1]->glyphs[0].x, rb[4]->glyphs[0].x) << "a left-aligned second column";
+    EXPECT_GT(r[4]->glyphs[0].x, r[1]->glyphs[0].x + 1) << "left out of the list: centred under the wider cell";
+    EXPECT_GT(one.width, r[2]->glyphs[0].x) << "as wide as the first row's three columns";
+}
+
 // An n-ary operator and a function application stand in their row as two atoms each: the
 // operator with its limits (or the name), classed as an operator, then the operand; the caret stop
 // before the node is on the first, the one after it on the second. Their arguments lie one level
