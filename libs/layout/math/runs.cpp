@@ -13,9 +13,7 @@ std::vector<RunPart> Ctx::run_atoms(const dm::MRun& r, const MathStyle& st, std:
     const Rgb col = r.color.value_or(color);
     const bool bold = r.sty == dm::MSty::bold || r.sty == dm::MSty::boldItalic;
     if (r.nor) {
-        // An empty family names no font: resolved, it would give whatever face font selection
-        // falls back to rather than the equation's own, so it counts as absent.
-        std::string family = r.font && !r.font->empty() ? *r.font : font;
+        std::string family = r.font ? *r.font : font;
         if (base::ascii_iequal(family, "cambria math")) family = font;
         auto rf = fontsvc::resolve(family, bold, r.sty == dm::MSty::italic || r.sty == dm::MSty::boldItalic);
         out.push_back({RunPart::Kind::atom, text_atom(face, math.get(), rf.face, r.text, at, 0, col, rf.synth_bold,

@@ -211,6 +211,84 @@ TEST(MathLayoutQueries, TheSlotUnderAPointAndTheSlotOfAPosition) {
 // joints overlap more to shrink it back, but never past what their connectors allow. The
 // measuring face (no font file) gives every glyph an advance of 500 and ink from -250 to 750;
 // at a size of 1000 points and 1000 units per em a font unit is a point.
+// Scripts and limits without a MATH table, at 10 pt: every shift comes from the fallback shares
+// of the size. Each box carries one caret slot (base 0, subscript 1, superscript 2) to show
+// where it was put.
+Bx piece(float w, float a, float d, std::size_t off) {
+    Bx b;
+    b.width = w, b.ascent = a, b.descent = d;
+    b.slots.push_back(Slot{{}, off, 0, 0, 0, 0});
+    return b;
+}
+const Slot& at(const Bx& b, std::size_t off) {
+    for (const auto& s : b.slots)
+        if (s.off == off) return s;
+    ADD_FAILURE() << "no slot " << off;
+    return b.slots.at(0);
+}
+
+TEST(MathScripts, ShiftsClearancesAndLimitsFromTheFallbackShares) {
+    typeset::Ctx ctx;
+    ctx.size = 10;
+    const typeset::MathStyle text{}, cramped{false, true, false, 0};
+    struct Case {
+        const char* what;
+        Bx base;
+        std::optional<Bx> sub, sup;
+        typeset::MathStyle st;
+        bool single;
+        float sup_x, sup_y, sub_x, sub_y, width;
+    };
+    const Case cases[] = {
+        {"superscript on a glyph", piece(5, 7, 0, 0), std::nullopt, piece(3, 2, 0, 2), text, true, 5, 3.6f, 0, 0, 8.5f},
+        {"cramped", piece(5, 7, 0, 0), std::nullopt, piece(3, 2, 0, 2), cramped, true, 5, 2.9f, 0, 0, 8.5f},
+        {"compound base", piece(5, 8, 0, 0), std::nullopt, piece(3, 2, 0, 2), text, false, 5, 5.5f, 0, 0, 8.5f},
+        // The gap is 1 pt short with 2.5 pt of room: only the superscript moves, up by 1 pt.
+        {"superscript rises", piece(5, 7, 0, 0), piece(3, 2.1f, 0, 1), piece(3, 2, 3, 2), text, true, 5, 5.1f, 5, -2,
+         8.5f},
+        // Its bottom already at the limit: the subscript drops by the whole 2 pt.
+        {"subscript drops", piece(5, 7, 0, 0), piece(3, 5.6f, 0, 1), piece(3, 2, 0, 2), text, true, 5, 3.6f, 5, -4,
+         8.5f},
+        {"italic base",
+         [] {
+             Bx b = piece(5, 7, 0, 0);
+             b.italic = 2;
+             return b;
+         }(),
+         piece(4, 1, 0, 1), piece(3, 1, 0, 2), text, true, 7, 3.6f, 5, -2, 10.5f},
+    };
+    for (const Case& c : cases) {
+        Bx out = ctx.attach(c.base, c.sub, c.sup, c.st, c.single);
+        if (c.sup) {
+            EXPECT_NEAR(at(out, 2).x, c.sup_x, 1e-4) << c.what;
+            EXPECT_NEAR(at(out, 2).y, c.sup_y, 1e-4) << c.what;
+        }
+        if (c.sub) {
+            EXPECT_NEAR(at(out, 1).x, c.sub_x, 1e-4) << c.what;
+            EXPECT_NEAR(at(out, 1).y, c.sub_y, 1e-4) << c.what;
+        }
+        EXPECT_NEAR(out.width, c.width, 1e-4) << c.what;
+        EXPECT_FLOAT_EQ(out.italic, 0) << c.what;
+    }
+    Bx bare = piece(5, 7, 0, 0);
+    bare.italic = 2;
+    EXPECT_FLOAT_EQ(ctx.attach(bare, std::nullopt, std::nullopt, text, true).width, 5) << "no scripts, no space";
+
+    // Limits wider than the base: the base centred in the widest; a 2 pt kern moves the upper
+    // limit 1 pt right and the lower one 1 pt left. Without operator limits the gaps are 1 pt
+    // exactly; with them the baselines rise and drop at least 2 pt and 6 pt.
+    for (bool op : {false, true}) {
+        Bx out = ctx.limits(piece(4, 7, 1, 0), piece(8, 1, 0.5f, 1), piece(10, 2, 0.5f, 2), text, 2, op);
+        EXPECT_FLOAT_EQ(out.width, 10);
+        EXPECT_NEAR(at(out, 0).x, 3, 1e-4);
+        EXPECT_NEAR(at(out, 2).x, 1, 1e-4);
+        EXPECT_NEAR(at(out, 1).x, 0, 1e-4);
+        EXPECT_NEAR(at(out, 2).y, 7 + (op ? 2.0f : 1.5f), 1e-4) << op;
+        EXPECT_NEAR(at(out, 1).y, -(1 + (op ? 6.0f : 2.0f)), 1e-4) << op;
+        EXPECT_EQ(out.left_class, AtomClass::Ord);
+    }
+}
+
 TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     using fonts::math::Construction;
     using fonts::math::GlyphPart;

@@ -371,6 +371,32 @@ TEST(MathStructures, RadicalsOperatorsFencesAndBars) {
     EXPECT_FLOAT_EQ(ph.width, 5) << "a hidden phantom keeps its room";
 }
 
+// A matrix's cells number on across short rows (a row's first cell follows all cells of the rows
+// above it), and its columns take their own alignment: those the list leaves out are centred.
+TEST(MathStructures, MatrixCellsNumberAcrossRowsAndColumnsTakeTheirAlignment) {
+    auto laid = [](std::vector<dm::ColJc> jc) {
+        dm::Matrix m;
+        m.rows = {{{run("a")}, {run("www")}, {run("c")}}, {{run("ddd")}, {run("e")}}};
+        m.col_jc = std::move(jc);
+        return lay({dm::MNode{m}});
+    };
+    const auto one = laid({dm::ColJc::left});
+    auto r = runs(one);
+    ASSERT_EQ(r.size(), 5u);
+    EXPECT_FLOAT_EQ(r[0]->glyphs[0].x, r[3]->glyphs[0].x) << "the first column is left-aligned";
+    const auto* cell = one.slot({{0, 4}}, 0);
+    ASSERT_TRUE(cell) << "the second cell of the second row is argument 4";
+    EXPECT_EQ(cell->path, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 4}}));
+    EXPECT_EQ(one.slot({{0, 5}}, 0), nullptr) << "five cells, arguments 0 to 4";
+    EXPECT_NEAR(cell->x, r[4]->glyphs[0].x, 0.5f);
+    const auto both = laid({dm::ColJc::left, dm::ColJc::left});
+    auto rb = runs(both);
+    ASSERT_EQ(rb.size(), 5u);
+    EXPECT_FLOAT_EQ(rb[1]->glyphs[0].x, rb[4]->glyphs[0].x) << "a left-aligned second column";
+    EXPECT_GT(r[4]->glyphs[0].x, r[1]->glyphs[0].x + 1) << "left out of the list: centred under the wider cell";
+    EXPECT_GT(one.width, r[2]->glyphs[0].x) << "as wide as the first row's three columns";
+}
+
 // An n-ary operator and a function application stand in their row as two atoms each: the
 // operator with its limits (or the name), classed as an operator, then the operand; the caret stop
 // before the node is on the first, the one after it on the second. Their arguments lie one level
@@ -1418,6 +1444,37 @@ TEST(MathFace, ALetterWithoutItsStyledFormIsSlantedButNeverEmboldened) {
         EXPECT_EQ(g->text, "xy");
         EXPECT_FALSE(g->synth_bold);
         EXPECT_EQ(g->synth_italic, c.slanted);
+    }
+}
+
+// A normal-text run names its family: only an absent one, or the math font's own name in any
+// letter case, leaves it to the equation's text family; any other name, the empty one included,
+// is resolved as it stands.
+TEST(MathFace, ANormalTextRunIsShapedInTheFamilyItNames) {
+    RealFonts real;
+    math::typeset::Ctx ctx;
+    ctx.face = fontsvc::resolve("DejaVu Sans", false, false).face;
+    ctx.upem = float(std::max(ctx.face.upem, 1.0));
+    ctx.font = "DejaVu Serif";
+    const auto equation_family = fontsvc::resolve("DejaVu Serif", false, false).face;
+    const auto unnamed = fontsvc::resolve("", false, false).face;
+    ASSERT_NE(unnamed.id, equation_family.id) << "the cases below must be told apart";
+    struct Case {
+        std::optional<std::string> font;
+        para::FaceRef want;
+    };
+    for (const Case& c : {Case{std::nullopt, equation_family}, Case{"cAMBRIA mATH", equation_family}, Case{"", unnamed},
+                          Case{"DejaVu Sans", fontsvc::resolve("DejaVu Sans", false, false).face}}) {
+        dm::MRun r{"ab"};
+        r.nor = true;
+        r.font = c.font;
+        const auto out = ctx.run_atoms(r, math::typeset::MathStyle{}, 0, {});
+        ASSERT_EQ(out.size(), 1u) << "one atom for the whole text";
+        const Glyphs* g = nullptr;
+        for (const auto& it : out[0].box.items)
+            if (const auto* p = std::get_if<Glyphs>(&it)) g = p;
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->face.id, c.want.id) << (c.font ? "\"" + *c.font + "\"" : "absent");
     }
 }
 
