@@ -120,16 +120,26 @@ TEST(KeptShapeMarkup, UnchangedShapeComesBackWithWhatTheModelDoesNotHold) {
     EXPECT_EQ(saved_main(*again), main);
 }
 
+// The main part of a fixture as the file holds it and as it is written back after reading; an
+// empty second text when the file does not read or write.
+std::pair<std::string, std::string> main_part_read_and_resaved(const char* fixture) {
+    const std::string original = read_fixture(fixture);
+    std::string after;
+    if (auto d = read::read(original)) {
+        if (auto saved = write::write_as(*d, Flavor::Document))
+            after = part_of_package(*saved, "word/document.xml");
+        else
+            ADD_FAILURE() << fixture << " does not write";
+    } else {
+        ADD_FAILURE() << fixture << " does not read";
+    }
+    return {part_of_package(original, "word/document.xml"), after};
+}
+
 // A real file's unchanged drawings go back with their alternate content: the cover page of
 // test_2006ml.docx keeps its boxes' fallback branches, so their text is written twice, as read.
 TEST(KeptShapeMarkup, RealFileDrawingsKeepTheirFallbacks) {
-    const std::string original = read_fixture("docx/test_2006ml.docx");
-    auto d = read::read(original);
-    ASSERT_TRUE(d.has_value());
-    auto saved = write::write_as(*d, Flavor::Document);
-    ASSERT_TRUE(saved.has_value());
-    const std::string before = part_of_package(original, "word/document.xml");
-    const std::string after = part_of_package(*saved, "word/document.xml");
+    const auto [before, after] = main_part_read_and_resaved("docx/test_2006ml.docx");
     for (const char* kept : {"engaging title page", "<mc:AlternateContent>", "<mc:Fallback>", "<v:textbox"})
         EXPECT_EQ(count(after, kept), count(before, kept)) << kept;
 }
@@ -137,13 +147,7 @@ TEST(KeptShapeMarkup, RealFileDrawingsKeepTheirFallbacks) {
 // Space before and after given in lines only (equation-1.docx's paragraphs) is saved again in
 // lines: without it other programs lay the re-saved file out tighter, on four pages instead of five.
 TEST(KeptSpacing, SpaceGivenInLinesComesBackInLines) {
-    const std::string original = read_fixture("docx/equation-1.docx");
-    auto d = read::read(original);
-    ASSERT_TRUE(d.has_value());
-    auto saved = write::write_as(*d, Flavor::Document);
-    ASSERT_TRUE(saved.has_value());
-    const std::string before = part_of_package(original, "word/document.xml");
-    const std::string after = part_of_package(*saved, "word/document.xml");
+    const auto [before, after] = main_part_read_and_resaved("docx/equation-1.docx");
     for (const char* kept : {R"(w:beforeLines="50")", R"(w:afterLines="60")", R"(w:beforeLines="30")"}) {
         EXPECT_GT(count(before, kept), 0u) << kept;
         EXPECT_EQ(count(after, kept), count(before, kept)) << kept;

@@ -111,10 +111,10 @@ TEST_F(TableSelect, SelectCommandsPickCellRowColumnAndTable) {
     for (const char* id : {"table.selectCell", "table.selectRow", "table.selectColumn", "table.selectTable"})
         EXPECT_EQ(fails(id), std::string("not available: ") + id + ": the cursor isn't in a table");
     // Called without the registry's test, each select record's handler refuses on its own.
-    for (const CommandSpec& spec : table::specs()) {
-        if (spec.changes) continue;
-        EXPECT_EQ(spec.handler(s, json::object()).error().message(), "not available: the cursor isn't in a table")
-            << spec.id;
+    for (const CommandSpec& record : table::specs()) {
+        if (record.changes) continue;
+        EXPECT_EQ(record.handler(s, json::object()).error().message(), "not available: the cursor isn't in a table")
+            << record.id;
     }
 }
 
