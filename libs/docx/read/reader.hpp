@@ -329,7 +329,7 @@ public:
     // ---- fields ----
     void begin_field(StoryCtx& ctx, const CharProps& props, std::string instr, bool locked, std::string form);
     void separate_field(StoryCtx& ctx, PB& pb);
-    void end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props = nullptr);
+    void end_field(StoryCtx& ctx, PB& pb);
     void field_instr(StoryCtx& ctx, const El& el, const CharProps& props);
     void flush_fields(StoryCtx& ctx, PB& pb);
     void read_simple_field(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth);

@@ -15,7 +15,6 @@
 #include "doc/model/clearing_break.hpp"
 #include "doc/model/foreign_chunk.hpp"
 #include "docx/common/limits.hpp"
-#include "docx/common/smart_tag.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
@@ -641,11 +640,7 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
         RunCtx inner = run;
         inner.del = move_revision(MoveDir::from, el, false);
         recurse(inner);
-    } else if (is(n, "w:smartTag")) {
-        emit_obj(ctx, pb, smart_tag::start(el), run_props_none(run));
-        recurse(run);
-        emit_obj(ctx, pb, smart_tag::end(), run_props_none(run));
-    } else if (is(n, "w:dir") || is(n, "w:bdo") || is(n, "w:customXml")) {
+    } else if (is(n, "w:dir") || is(n, "w:bdo") || is(n, "w:smartTag") || is(n, "w:customXml")) {
         recurse(run);
     } else if (is(n, "w:hyperlink")) {
         RunCtx inner = run;
@@ -742,8 +737,6 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         emit_text(ctx, pb, story::clean_text(el.text()), props);
     } else if (is(n, "w:tab") || is(n, "w:ptab")) {
         emit_text(ctx, pb, "\t", props);
-    } else if (is(n, "w:annotationRef")) {
-        emit_obj(ctx, pb, obj::Opaque{"docx", "<w:annotationRef/>", ""}, props);
     } else if (is(n, "w:br")) {
         auto type = el.attr("w:type");
         // A line break that clears floating objects is kept with the side it clears: read as a
@@ -790,7 +783,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         } else if (type == "separate") {
             separate_field(ctx, pb);
         } else if (type == "end") {
-            end_field(ctx, pb, &props.get());
+            end_field(ctx, pb);
         }
     } else if (is(n, "w:instrText") || is(n, "w:delInstrText")) {
         field_instr(ctx, el, props);
@@ -965,7 +958,7 @@ void Reader::separate_field(StoryCtx& ctx, PB& pb) {
     }
 }
 
-void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
+void Reader::end_field(StoryCtx& ctx, PB& pb) {
     if (ctx.overflow > 0) {
         --ctx.overflow;
         return;
@@ -974,18 +967,15 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
     bool nested_in_instr = in_parent_instr(ctx.fields);
     FieldState f = std::move(ctx.fields.back());
     ctx.fields.pop_back();
-    // A field kept as marks ends with the formatting of the run that ended it (the beginning run's
-    // formatting would restyle the end mark, and the saved file would differ from the one read).
-    const CharProps& end = end_props ? *end_props : f.props;
     if (f.range) {
-        emit_obj(ctx, pb, obj::FieldEnd{}, end);
+        emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
         return;
     }
     if (f.flushed) return;
     if (!nested_in_instr && !f.separated && story::is_range_instr(f.instr)) {
         field_marks = true;
         emit_obj(ctx, pb, obj::FieldStart{std::string(base::trim_white_space(f.instr)), f.locked}, f.props);
-        emit_obj(ctx, pb, obj::FieldEnd{}, end);
+        emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
         return;
     }
     if (!nested_in_instr) {
@@ -1009,7 +999,7 @@ void Reader::end_field(StoryCtx& ctx, PB& pb, const CharProps* end_props) {
                 else
                     emit_obj(ctx, pb, std::move(std::get<InlineObject>(item)), props);
             }
-            emit_obj(ctx, pb, obj::FieldEnd{}, end);
+            emit_obj(ctx, pb, obj::FieldEnd{}, f.props);
             return;
         }
     }

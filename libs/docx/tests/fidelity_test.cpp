@@ -68,6 +68,9 @@ const MayGo kMayGo[] = {
     {"", "w:proofErr", "spelling/grammar mark"},
     {"", "w:proofErr@w:type", "spelling/grammar mark"},
     {"", "w:proofState", "spelling/grammar state"},
+    // A smart tag around runs and a comment's own reference mark: nothing draws them.
+    {"", "w:smartTag", "not read"},
+    {"", "w:annotationRef", "not read"},
     // A page break the last program's layout put there; our layout makes its own.
     {"", "w:lastRenderedPageBreak", "layout cache"},
     // Adjacent runs of equal formatting are joined into one.
@@ -213,10 +216,17 @@ bool redundant_attr(std::string_view element, std::string_view attr, std::string
 // other piece of content (a tab, a break, a symbol, a drawing) but what may go (a layout's page
 // break). Joining two runs of equal formatting keeps the sum, so run properties are counted with
 // this weight.
+// A field's end mark and a comment's reference marks show nothing: the end takes its field's
+// formatting and a reference its style alone, so what their runs say is not counted.
+bool shows_nothing(const El& e) {
+    return e.name == "w:commentReference" || e.name == "w:annotationRef" ||
+           (e.name == "w:fldChar" && e.attr("w:fldCharType") == std::optional<std::string_view>("end"));
+}
+
 std::size_t run_weight(const El& run) {
     std::size_t n = 0;
     for (const Node& c : run.nodes)
-        if (const El* e = c.el(); e && e->name != "w:rPr" && e->name != "w:lastRenderedPageBreak")
+        if (const El* e = c.el(); e && e->name != "w:rPr" && e->name != "w:lastRenderedPageBreak" && !shows_nothing(*e))
             n += (e->name == "w:t" || e->name == "w:delText" || e->name == "w:instrText") ? e->text().size() : 1;
     return n;
 }
@@ -327,8 +337,9 @@ bool begin_of_shown_result(const std::vector<const El*>& siblings, std::size_t i
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
                   int depth = 0, std::string_view parent = {}, bool in_contents_link = false, bool begin_mark = false) {
     if (depth > 256) return;
-    // Not read, and all it holds goes with it: a row's own exceptions to its table's properties.
-    if (el.name == "w:tblPrEx") return;
+    // Not read, and all it holds goes with it: a row's own exceptions to its table's properties,
+    // and what a smart tag says of its runs (the runs are read; nothing draws the tag).
+    if (el.name == "w:tblPrEx" || el.name == "w:smartTagPr") return;
     if (begin_mark && parent == "w:rPr" && el.name == "w:rStyle") return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
     if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link) ||
@@ -1180,7 +1191,16 @@ Looks looks_of(const doc::Document& d, const doc::Blocks& blocks) {
         doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
             const std::optional<std::string_view> style =
                 p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
+            const std::size_t at = out.size();
             for (const doc::para::Run& run : p.runs) add(style, *run.props, run.len);
+            // A comment's end stands for its reference mark, which is saved in the reference
+            // style alone: its look is not compared.
+            for (std::size_t i = 0, obj = 0; i + 3 <= p.text.size() && obj < p.objects.size(); ++i)
+                if (p.text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
+                    if (p.objects[obj++].is<doc::para::obj::CommentEnd>() && at + i + 3 <= out.size())
+                        std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(at + i), 3, doc::resolve::ResolvedChar{});
+                    i += 2;
+                }
             add(style, *p.mark, 1);
         });
     return out;

@@ -597,9 +597,9 @@ TEST(KeptRunContent, ClearingLineBreaksComeBack) {
     EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
 }
 
-// The runs of a smart tag are ordinary content with their own formatting; the tag with its
-// properties comes back around them, nested tags nested again.
-TEST(KeptRunContent, SmartTagsComeBackAroundTheirRuns) {
+// The runs of a smart tag are ordinary content with their own formatting; the tag itself is not
+// kept (nothing draws it), nested tags alike.
+TEST(KeptRunContent, SmartTagsAreReadAsTheirRuns) {
     const std::string tagged =
         R"(<w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="metricconverter">)"
         R"(<w:smartTagPr><w:attr w:name="ProductID" w:val="2003 &#1075;"/></w:smartTagPr>)"
@@ -612,26 +612,16 @@ TEST(KeptRunContent, SmartTagsComeBackAroundTheirRuns) {
     ASSERT_FALSE(d.body.empty());
     const auto* p = d.body.at(0)->para();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(para_line(*p), "In 2003, Omsk");
-    EXPECT_EQ(p->objects.size(), 6u);
+    EXPECT_EQ(p->text, "In 2003, Omsk");
+    EXPECT_TRUE(p->objects.empty());
     bool bold = false;
     for (const auto& r : p->runs) bold = bold || r.props->bold == true;
     EXPECT_TRUE(bold);
 
     std::string main = saved_main(d);
-    EXPECT_NE(
-        main.find(
-            R"(<w:smartTag w:uri="urn:schemas-microsoft-com:office:smarttags" w:element="metricconverter">)"
-            R"(<w:smartTagPr><w:attr w:name="ProductID" w:val="2003 )"
-            "\xD0\xB3"
-            R"("/></w:smartTagPr><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">2003</w:t></w:r></w:smartTag>)"),
-        std::string::npos)
+    EXPECT_EQ(main.find("w:smartTag"), std::string::npos) << main;
+    EXPECT_NE(main.find(R"(<w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">2003</w:t></w:r>)"), std::string::npos)
         << main;
-    EXPECT_NE(main.find(nested), std::string::npos) << main;
-    auto again = read::read(*write::write_as(d, Flavor::Document));
-    ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(again->body.at(0)->para()->objects, p->objects);
-    EXPECT_EQ(again->body.at(0)->para()->text, p->text);
 }
 
 // A simple field is read as any complex field is: one whose result runs are formatted apart
@@ -705,10 +695,9 @@ TEST(KeptRunContent, SimpleTocAndAddinFieldsAreRanges) {
     EXPECT_TRUE(again->body.at(2)->para()->objects.at(0).is<obj::FieldEnd>());
 }
 
-// Run content the model holds as the file gave it: a comment's reference mark comes back; a
-// positional tab is read as a tab and saved as one; a simple field is a field like any other and
-// is written as a complex field.
-TEST(KeptRunContent, ReferenceMarksComeBackAndPositionalTabsAreTabs) {
+// Run content: a comment's reference mark is not read; a positional tab is read as a tab and saved
+// as one; a simple field is a field like any other and is written as a complex field.
+TEST(KeptRunContent, ReferenceMarksAreNotReadAndPositionalTabsAreTabs) {
     const std::string body =
         R"(<w:p><w:r><w:t>Left</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:ptab w:relativeTo="margin" w:alignment="right" w:leader="dot"/></w:r>)"
         R"(<w:r><w:annotationRef/></w:r><w:fldSimple w:instr=" MERGEFIELD Name "><w:r><w:t>«Name»</w:t></w:r></w:fldSimple></w:p>)";
@@ -717,24 +706,22 @@ TEST(KeptRunContent, ReferenceMarksComeBackAndPositionalTabsAreTabs) {
     const auto* p = d.body.at(0)->para();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(para_line(*p), "Left\t«Name»");
-    ASSERT_EQ(p->objects.size(), 2u);
-    EXPECT_TRUE(p->objects[0].is<obj::Opaque>());
-    const auto* field = p->objects[1].as<obj::Field>();
+    ASSERT_EQ(p->objects.size(), 1u);
+    const auto* field = p->objects[0].as<obj::Field>();
     ASSERT_NE(field, nullptr);
 
     std::string main = saved_main(d);
     EXPECT_EQ(main.find("w:ptab"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(<w:r><w:rPr><w:b/></w:rPr><w:tab/></w:r>)"), std::string::npos) << main;
-    EXPECT_NE(main.find("<w:annotationRef/>"), std::string::npos) << main;
+    EXPECT_EQ(main.find("w:annotationRef"), std::string::npos) << main;
     EXPECT_EQ(main.find("w:fldSimple"), std::string::npos) << main;
     EXPECT_NE(main.find(R"(<w:instrText xml:space="preserve"> MERGEFIELD Name </w:instrText>)"), std::string::npos)
         << main;
     auto again = read::read(*write::write_as(d, Flavor::Document));
     ASSERT_TRUE(again.has_value());
     const auto& back = again->body.at(0)->para()->objects;
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[0], p->objects[0]);
-    const auto* field_back = back[1].as<obj::Field>();
+    ASSERT_EQ(back.size(), 1u);
+    const auto* field_back = back[0].as<obj::Field>();
     ASSERT_NE(field_back, nullptr);
     EXPECT_EQ(field_back->instr, field->instr);
     EXPECT_EQ(field_back->result, field->result);

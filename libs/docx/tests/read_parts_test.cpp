@@ -819,31 +819,39 @@ TEST(ReadComments, AnEndTakesTheFormattingOfItsLaterReference) {
           {{"rC", "comments", "comments.xml"}},
           {{"word/comments.xml", part_xml("w:comments", comment(1) + comment(2))}}};
     auto d = open_parts(p);
-    for (int pass = 0; pass < 2; ++pass) {
-        const auto& para = *d.body[0]->para();
-        ASSERT_EQ(para.objects.size(), 4u) << pass;
-        std::vector<std::size_t> ends;
-        for (std::size_t i = 0, obj = 0; i < para.text.size(); ++i)
-            if (para.text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
-                if (para.objects[obj++].is<obj::CommentEnd>()) ends.push_back(i);
-                i += 2;
-            }
-        ASSERT_EQ(ends.size(), 2u) << pass;
-        // (props_at gives the properties of the character before an offset.)
-        EXPECT_EQ(para.props_at(ends[0] + 3).size, 8.0f) << pass;
-        EXPECT_FALSE(para.props_at(ends[0] + 3).italic.value_or(false)) << pass;
-        EXPECT_TRUE(para.props_at(ends[1] + 3).italic.value_or(false)) << pass;
-        EXPECT_EQ(para.props_at(ends[1] + 3).size, std::nullopt) << pass;
-        // The text around keeps its own.
-        EXPECT_EQ(para.props_at(ends[0]), doc::props::CharProps{}) << pass;
-        EXPECT_EQ(para.props_at(ends[1] + 4), doc::props::CharProps{}) << pass;
-        EXPECT_EQ(para.plain_text(), "ab") << pass;
-        auto saved = write::write_as(d, Flavor::Document);
-        ASSERT_TRUE(saved.has_value());
-        auto again = read::read(*saved);
-        ASSERT_TRUE(again.has_value());
-        d = std::move(*again);
-    }
+    const auto& para = *d.body[0]->para();
+    ASSERT_EQ(para.objects.size(), 4u);
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0, obj = 0; i < para.text.size(); ++i)
+        if (para.text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
+            if (para.objects[obj++].is<obj::CommentEnd>()) ends.push_back(i);
+            i += 2;
+        }
+    ASSERT_EQ(ends.size(), 2u);
+    // (props_at gives the properties of the character before an offset.)
+    EXPECT_EQ(para.props_at(ends[0] + 3).size, 8.0f);
+    EXPECT_FALSE(para.props_at(ends[0] + 3).italic.value_or(false));
+    EXPECT_TRUE(para.props_at(ends[1] + 3).italic.value_or(false));
+    EXPECT_EQ(para.props_at(ends[1] + 3).size, std::nullopt);
+    // The text around keeps its own.
+    EXPECT_EQ(para.props_at(ends[0]), doc::props::CharProps{});
+    EXPECT_EQ(para.props_at(ends[1] + 4), doc::props::CharProps{});
+    EXPECT_EQ(para.plain_text(), "ab");
+
+    // Saved, each reference run takes the reference style and nothing of its own.
+    auto saved = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto pkg = Package::open(*saved);
+    ASSERT_TRUE(pkg.has_value());
+    const std::string* main = pkg->get("word/document.xml");
+    ASSERT_NE(main, nullptr);
+    for (int id : {1, 2})
+        EXPECT_NE(main->find(R"(<w:r><w:rPr><w:rStyle w:val="CommentReference"/></w:rPr><w:commentReference w:id=")" +
+                             std::to_string(id) + "\"/></w:r>"),
+                  std::string::npos)
+            << *main;
+    EXPECT_EQ(main->find("<w:sz "), std::string::npos) << *main;
+    EXPECT_EQ(main->find("<w:i/>"), std::string::npos) << *main;
 }
 
 // A durable id is taken by the writer's rule: at most eight bytes, the "+" counted among them.

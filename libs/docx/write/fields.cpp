@@ -8,7 +8,6 @@
 #include "doc/eq/eq_field.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docx/common/container.hpp"
-#include "docx/common/smart_tag.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
@@ -91,25 +90,22 @@ void Writer::comment_start(W& w, std::uint32_t id, int depth) {
         for (std::uint32_t reply : replies->second) comment_start(w, reply, depth + 1);
 }
 
-void Writer::comment_end(W& w, std::uint32_t id, const CharProps& props, int depth) {
-    // The reference run keeps its own formatting, in the annotation reference style unless it
-    // names another.
-    CharProps rp = props.formatting();
-    if (!rp.style) {
-        rp.style = "CommentReference";
-        for (const auto& s : doc.styles.styles)
-            if (s.kind == doc::styles::StyleKind::character && ascii_iequals(s.name, "annotation reference")) {
-                rp.style = s.id;
-                break;
-            }
-    }
+void Writer::comment_end(W& w, std::uint32_t id, int depth) {
+    // The reference run takes the annotation reference style and no other formatting.
+    CharProps rp;
+    rp.style = "CommentReference";
+    for (const auto& s : doc.styles.styles)
+        if (s.kind == doc::styles::StyleKind::character && ascii_iequals(s.name, "annotation reference")) {
+            rp.style = s.id;
+            break;
+        }
     const std::string text = std::to_string(id);
     w.empty("w:commentRangeEnd", {{"w:id", text}});
     w.open("w:r");
     rpr(w, rp);
     w.empty("w:commentReference", {{"w:id", text}}).close("w:r");
     if (auto replies = reply_marks.find(id); replies != reply_marks.end() && depth < kMaxReplyDepth)
-        for (std::uint32_t reply : replies->second) comment_end(w, reply, props, depth + 1);
+        for (std::uint32_t reply : replies->second) comment_end(w, reply, depth + 1);
 }
 
 void Writer::field_start(W& w, std::string_view instr, bool locked, std::string_view form, const CharProps& props) {
@@ -299,7 +295,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* cs = o.as<obj::CommentStart>()) {
         if (doc.comments.contains(cs->id)) comment_start(w, cs->id, 0);
     } else if (const auto* ce = o.as<obj::CommentEnd>()) {
-        if (doc.comments.contains(ce->id)) comment_end(w, ce->id, props, 0);
+        if (doc.comments.contains(ce->id)) comment_end(w, ce->id, 0);
     } else if (const auto* ps = o.as<obj::PermStart>()) {
         Attrs a{{"w:id", std::to_string(ps->id)}};
         if (!ps->group.empty()) a.emplace_back("w:edGrp", ps->group);
@@ -341,8 +337,6 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* eq = o.as<obj::Equation>()) {
         math::write_object(w, *eq, props, equation_numbers);
     } else if (const auto* op = o.as<obj::Opaque>()) {
-        // A smart tag's marks are written by the paragraph around its runs.
-        if (smart_tag::is_start(*op) || smart_tag::is_end(*op)) return;
         bool parsed = op->format == "docx" && parse_ns(op->xml).has_value();
         bool run = op->xml.starts_with("<w:r>") || op->xml.starts_with("<w:r ");
         if (parsed && run) {

@@ -10,7 +10,6 @@
 #include "doc/model/foreign_chunk.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
-#include "docx/common/smart_tag.hpp"
 #include "docx/write/sdt.hpp"
 #include "docx/write/writer.hpp"
 
@@ -471,34 +470,12 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
             open_link.reset();
         }
     };
-    // Smart tags open around their runs; one a content control or the paragraph's end comes
-    // into is closed there, so that the elements nest.
-    std::size_t open_tags = 0;
-    auto close_tags = [&](std::size_t down_to = 0) {
-        close_link();
-        for (; open_tags > down_to; --open_tags) w.raw(smart_tag::close_markup());
-    };
     std::size_t i = 0;
     while (i < pieces.size()) {
         const Piece& piece = pieces[i];
-        if (const auto* op = piece.kind == PieceKind::object ? piece.obj->as<para::obj::Opaque>() : nullptr;
-            op && (smart_tag::is_start(*op) || smart_tag::is_end(*op))) {
-            close_link();
-            if (smart_tag::is_end(*op)) {
-                if (open_tags > 0) {
-                    w.raw(smart_tag::close_markup());
-                    --open_tags;
-                }
-            } else {
-                w.raw(smart_tag::open_markup(*op));
-                ++open_tags;
-            }
-            ++i;
-            continue;
-        }
         if (piece.kind == PieceKind::object && is_control_marker(*piece.obj)) {
             if (std::binary_search(controls.begin(), controls.end(), piece.offset)) {
-                close_tags();
+                close_link();
                 if (const auto* start = piece.obj->as<para::obj::ControlStart>())
                     sdt::open(w, start->control ? *start->control : doc::control::ContentControl{});
                 else
@@ -573,7 +550,7 @@ void Writer::para_inner(W& w, const para::Paragraph& p, PartRels& rels, bool top
         rev_close(w, rp);
         i = j;
     }
-    close_tags();
+    close_link();
 
     // 10, 11.
     if (end_here) w.raw("<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>");

@@ -131,7 +131,7 @@ public:
     // A comment's range start, or its range end and reference run, each followed by those of
     // the replies filed under it.
     void comment_start(W& w, std::uint32_t id, int depth);
-    void comment_end(W& w, std::uint32_t id, const doc::props::CharProps& props, int depth);
+    void comment_end(W& w, std::uint32_t id, int depth);
     // The id a note reference to the part carries, registering the note on first sight.
     std::uint32_t note_number(doc::para::NoteKind kind, std::uint32_t part);
     // The id of the first note: 2 with a continuation notice of that kind, else 1.
