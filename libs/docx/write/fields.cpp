@@ -342,7 +342,7 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
         if (parsed && run) {
             w.raw(op->xml);
         } else if (parsed) {
-            // Run content (a positional tab, a comment's reference mark) in a run of its own.
+            // Run content (a drawing kept as the file wrote it) in a run of its own.
             rev_open(w, props);
             w.open("w:r");
             rpr(w, props);
