@@ -139,8 +139,9 @@ std::optional<table_draw::PenStroke> table_draw::stroke(const std::vector<layout
     const bool in_table = table_at(boxes, x0, y0) || table_at(boxes, (x0 + x1) / 2, (y0 + y1) / 2);
     if (!in_table) {
         if (!(dx >= 12 && dy >= 12)) return std::nullopt;
-        const auto finite = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-        const Rect r{finite(std::fmin(x0, x1)), finite(std::fmin(y0, y1)), finite(dx), finite(dy)};
+        Rect r{std::fmin(x0, x1), std::fmin(y0, y1), dx, dy};
+        // A stroke across the whole float range has no size: its rectangle is none at all.
+        if (!std::isfinite(r.w) || !std::isfinite(r.h)) r = Rect{0, 0, 0, 0};
         return PenStroke{PenStroke::Kind::NewTable, r, 0, 0, 0};
     }
     if (dy >= dx && dy >= 6 && dx <= std::max(0.2f * dy, 12.0f))
