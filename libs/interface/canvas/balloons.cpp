@@ -89,7 +89,7 @@ struct Authors {
     }
 };
 
-std::string shown_author(const std::string& a) { return base::is_blank(a) ? i18n::t("Author") : a; }
+std::string shown_author(const std::string& a) { return a.empty() ? i18n::t("Author") : a; }
 
 std::string comment_text(const doc::Document& d, uint32_t id) {
     auto c = d.comments.find(id);
