@@ -201,12 +201,12 @@ TEST(TablePointer, NewTableRectangle) {
     EXPECT_EQ(drawn->table, (table_draw::Rect{50, 80, 50, 20}));
     EXPECT_FALSE(table_draw::stroke(none, 0, 100, 100, 50, 89));
     EXPECT_FALSE(table_draw::stroke(none, 0, 0, 0, INFINITY, 50));
-    // Finite ends whose distance is not a finite number: only that width is 0; the corner and
-    // the height stay.
+    // Finite ends whose distance is not a finite number: the rectangle is all zeros, not a
+    // width of 0 at the stroke's corner.
     const auto huge = table_draw::stroke(none, 0, -3e38f, 10, 3e38f, 60);
     ASSERT_TRUE(huge);
     EXPECT_EQ(huge->kind, Kind::NewTable);
-    EXPECT_EQ(huge->table, (table_draw::Rect{-3e38f, 10, 0, 50}));
+    EXPECT_EQ(huge->table, (table_draw::Rect{0, 0, 0, 0}));
 }
 
 TEST(ItemLists, ChartNumbersAndSeries) {

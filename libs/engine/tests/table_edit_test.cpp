@@ -249,12 +249,27 @@ TEST_F(TableEdit, RowsInsertedByAVerticalMergeKeepItWhole) {
     s.selection = Selection::caret(cell(1, 0));
     run("table.insertRowAbove");
     EXPECT_EQ(column0(), (std::vector<VMerge>{N, S, C, N}));
-    // From a cell beside the merge's start: the new row, made like that row, starts no merge.
+    // From a cell beside the merge: a new row between its rows continues it, so the merged cell
+    // grows by the row and keeps its text in its start. One made like the merge's last row
+    // continues it as that row does; one above its start starts nothing.
     merged();
     s.selection = Selection::caret(cell(0, 1));
     run("table.insertRowBelow");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{S, N, C, N}));
+    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
     EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
+    EXPECT_EQ(focus(), cell(1, 1));
+    merged();
+    s.selection = Selection::caret(cell(1, 1));
+    run("table.insertRowAbove");
+    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
+    merged();
+    s.selection = Selection::caret(cell(1, 1));
+    run("table.insertRowBelow");
+    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
+    merged();
+    s.selection = Selection::caret(cell(0, 1));
+    run("table.insertRowAbove");
+    EXPECT_EQ(column0(), (std::vector<VMerge>{N, S, C, N}));
 }
 
 TEST_F(TableEdit, DeletingEveryRowOrColumnDeletesTheTable) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <map>
 
 #include "doc/model/block.hpp"
@@ -82,13 +81,6 @@ TEST(TablePenQueries, StrokesSplitCellsOverATableAndDrawTablesElsewhere) {
     }
     EXPECT_FALSE(table_draw::stroke(f.laid.pages, 7, cx, a.y + 1, cx, a.y + 30))
         << "a page that does not exist holds no table";
-    // A stroke from one end of the float range to the other: its width overflows, and the new
-    // table's rectangle is all zeros, not a width of zero at the stroke's corner.
-    const float big = std::numeric_limits<float>::max();
-    const auto huge = table_draw::stroke(f.laid.pages, 0, -big, below, big, below + 40);
-    ASSERT_TRUE(huge.has_value());
-    EXPECT_EQ(huge->kind, Kind::NewTable);
-    EXPECT_EQ(huge->table, (table_draw::Rect{0, 0, 0, 0}));
 }
 
 // The pen is over a table where the page's cell boxes say so: the top-level cell items, a

@@ -83,7 +83,19 @@ CmdResult row(Session& s, bool below) {
     const std::size_t at = below ? last + std::size_t{1} : first;
     const std::size_t rows_before = t->rows.size();
     for (std::size_t i = 0; i < n; ++i) t->insert_row(at, first);
-    mark_new_rows(s, *t, at, t->rows.size() - rows_before);
+    const std::size_t added = t->rows.size() - rows_before;
+    // New rows that stand between the rows of another column's merge continue it there, or the
+    // merge would be cut in two with its lower part left without its start.
+    if (const std::size_t after = at + added; added > 0 && after < t->rows.size())
+        for (std::size_t r = at; r < after; ++r)
+            for (std::size_t k = 0; k < t->rows[r].cells.size(); ++k) {
+                const std::size_t g = t->grid_col(r, k);
+                const auto below = t->cell_at_grid(after, g);
+                if (below && t->grid_col(after, *below) == g &&
+                    t->rows[after].cells[*below].props->vmerge == doc::props::VMerge::continue_)
+                    t->rows[r].cells[k].props.mut().vmerge = doc::props::VMerge::continue_;
+            }
+    mark_new_rows(s, *t, at, added);
     return fix_caret(s, c.table, at, c.cell);
 }
 
