@@ -16,6 +16,7 @@
 #include "engine/cmd/insert/date_time.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/page/page.hpp"
+#include "engine/cmd/page/page_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
