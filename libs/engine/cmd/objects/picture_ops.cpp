@@ -16,6 +16,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/insert/picture.hpp"
+#include "engine/cmd/insert/picture_internal.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/io/io.hpp"
 #include "engine/p_internal.hpp"
