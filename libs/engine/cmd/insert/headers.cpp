@@ -13,7 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
-#include "engine/cmd/insert/date_time.hpp"
+#include "engine/cmd/insert/insert_internal.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/page/page_internal.hpp"

@@ -1,5 +1,5 @@
 #include "engine/cmd/insert/picture.hpp"
-#include "engine/cmd/insert/picture_internal.hpp"
+#include "engine/cmd/insert/insert_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
