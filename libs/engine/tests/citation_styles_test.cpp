@@ -13,6 +13,10 @@
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/styles.hpp"
 
+namespace quirewell::engine::cmd::citations::detail {
+std::string citation_instr(std::string_view tag, std::string_view pages);
+}
+
 namespace quirewell::engine {
 namespace {
 
@@ -215,9 +219,9 @@ TEST(CitationField, InstructionsAreWrittenAndReadBack) {
     EXPECT_EQ(read("citation Smith2020").first, "(none)");
     EXPECT_EQ(read("CITATION").first, "(none)");
     EXPECT_EQ(read("CITATIONS X").first, "(none)");
-    EXPECT_EQ(cite_ns::citation_instr("Smith2020", "12-14"), "CITATION Smith2020 \\p 12-14");
-    EXPECT_EQ(cite_ns::citation_instr("Smith2020", ""), "CITATION Smith2020");
-    EXPECT_EQ(read(cite_ns::citation_instr("Smith2020", "12-14")),
+    EXPECT_EQ(cite_ns::detail::citation_instr("Smith2020", "12-14"), "CITATION Smith2020 \\p 12-14");
+    EXPECT_EQ(cite_ns::detail::citation_instr("Smith2020", ""), "CITATION Smith2020");
+    EXPECT_EQ(read(cite_ns::detail::citation_instr("Smith2020", "12-14")),
               (std::pair<std::string, std::string>{"Smith2020", "12-14"}));
 }
 
@@ -225,7 +229,7 @@ doc::para::Paragraph cited(std::initializer_list<const char*> tags) {
     doc::para::Paragraph p = doc::para::Paragraph::with_text("x", {});
     for (const char* tag : tags) {
         doc::para::obj::Field f;
-        f.instr = cite_ns::citation_instr(tag, "");
+        f.instr = cite_ns::detail::citation_instr(tag, "");
         EXPECT_TRUE(p.insert_object(p.text.size(), f, {}));
     }
     return p;

@@ -427,6 +427,48 @@ TEST_F(Clipboard, ClipboardHtmlFragment) {
     EXPECT_EQ(html_fragment("Version:1 no tags"), "");
 }
 
+// The header's two numbers: digits with leading zeros or one "+", white space around them, up to
+// the line's end or the text's end. A number that does not read leaves the markup from its first
+// tag.
+TEST_F(Clipboard, ClipboardHtmlFragmentOffsets) {
+    using cmd::paste::html_fragment;
+    const std::string body = std::string(200, ' ') + "<a>FRAG</a>";
+    // "#" in a form stands for the offset; both offsets have three digits.
+    auto fill = [](std::string_view form, std::size_t n) {
+        std::string out(form);
+        if (const auto at = out.find('#'); at != std::string::npos) out.replace(at, 1, std::to_string(n));
+        return out;
+    };
+    auto text_with = [&](std::string_view start, std::string_view end) {
+        const std::size_t frag =
+            ("Version:0.9\r\nStartFragment:" + fill(start, 100) + "\r\n").size() + body.find("FRAG");
+        return "Version:0.9\r\nStartFragment:" + fill(start, frag) + "\r\n" + body +
+               "EndFragment:" + fill(end, frag + 4);
+    };
+    const struct {
+        const char* start;
+        const char* end;
+        bool read;
+    } cases[] = {
+        {"#", "#", true},
+        {"000000#", "#", true},
+        {"+#", " # ", true},  // the end's number at the very end of the text
+        {"-#", "#", false},
+        {"", "#", false},  // the key followed directly by the line break
+        {"+", "#", false},
+        {"#x", "#", false},
+        {"99999999999999999999", "#", false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = text_with(c.start, c.end);
+        const std::string_view got = html_fragment(text);
+        if (c.read)
+            EXPECT_EQ(got, "FRAG") << c.start << " / " << c.end;
+        else
+            EXPECT_EQ(got, std::string_view(text).substr(text.find('<'))) << c.start << " / " << c.end;
+    }
+}
+
 TEST_F(Clipboard, Cut) {
     load("hello world");
     EXPECT_EQ(s.run("edit.cut", json::object()).error().message(), "not available: edit.cut: nothing is selected");

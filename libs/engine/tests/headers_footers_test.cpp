@@ -271,6 +271,12 @@ TEST_F(HeadersFooters, RemovingHeadersOrFootersEmptiesEverySection) {
     run("insert.removeFooter");
     for (const auto& [block, sec] : s.doc.sections()) EXPECT_EQ(sec->footers, doc::section::HeaderSet{}) << block;
     EXPECT_EQ(s.doc.lastSection.footers, doc::section::HeaderSet{});
+    // No page shows a footer any more: the last section's own emptied slots alone would show
+    // the second section's footer on the last page.
+    const auto laid = s.layout();
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(laid->pages.size(), 3u);
+    for (std::size_t i = 0; i < laid->pages.size(); ++i) EXPECT_FALSE(laid->pages[i].footer) << "page " << i;
     run("insert.removeHeader");
     for (const auto& [block, sec] : s.doc.sections()) EXPECT_EQ(sec->headers, doc::section::HeaderSet{}) << block;
     EXPECT_EQ(s.doc.parts.size(), parts) << "the parts stay";

@@ -21,10 +21,16 @@
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/records.hpp"
+#include "engine/cmd/target.hpp"
 #include "engine/layout_service.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 #include "testing/tools.hpp"
+
+namespace quirewell::engine::cmd::page::detail {
+using HyphenPoints = std::function<std::vector<std::size_t>(std::string_view word)>;
+nlohmann::json next_hyphenation(Session& s, const doc::Pos& from, const HyphenPoints& points);
+}  // namespace quirewell::engine::cmd::page::detail
 
 namespace quirewell::engine::testing {
 namespace {
@@ -593,7 +599,7 @@ protected:
         for (std::size_t i = 2; i + 2 <= word.size(); ++i) out.push_back(i);
         return out;
     }
-    json next(const doc::Pos& from) { return cmd::page::next_hyphenation(s, from, points); }
+    json next(const doc::Pos& from) { return cmd::page::detail::next_hyphenation(s, from, points); }
 };
 
 TEST_F(ManualHyphenation, TheCommandAnswersDoneWithoutDictionaryPoints) {
@@ -706,34 +712,30 @@ TEST_F(PageSetup, TextDirectionCyclesInTheSection) {
     EXPECT_EQ(fails("layout.textDirection", {{"value", "Down"}}), "bad parameters: unknown text direction `Down`");
 }
 
-namespace {
-json g_table_args;
-CmdResult table_stand_in(Session&, const Json& args) {
-    g_table_args = args;
-    return json{{"table", true}};
-}
-}  // namespace
-
 TEST_F(PageSetup, TextDirectionInACellIsTheTableCommands) {
-    // The session's own table record runs: here a stand-in that shows what it was given.
-    auto records = cmd::registry().records();
-    records.push_back({"table.textDirection", "Text Direction", "", "", "{}", always, table_stand_in, true});
-    Session t{doc::Document::from_text("text"), Registry(std::move(records)), laid_out()};
+    Session t{doc::Document::from_text("text"), cmd::registry(), laid_out()};
     ASSERT_TRUE(t.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(1, 2, 100))));
     (*t.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[0].cells[1].props.mut().textDirection =
         doc::props::TextDirection::down;
+    auto cell = [&](std::size_t c) {
+        return t.doc.table(doc::StoryRef::Body(), doc::Path::top(1))->rows[0].cells[c].props->textDirection;
+    };
+    using doc::props::TextDirection;
+    // The next direction after the cell's, given to the table command, which turns the cell and
+    // answers as the table command does.
     t.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0});
     auto r = t.run("layout.textDirection", json::object());
     ASSERT_TRUE(r) << r.error().message();
-    EXPECT_EQ(*r, (json{{"table", true}}));
-    EXPECT_EQ(g_table_args, (json{{"value", "tbRl"}}));
+    EXPECT_EQ(cell(0), TextDirection::down);
+    EXPECT_EQ(*r, cmd::sel_result(t));
     t.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 1, 0}, 0});
-    EXPECT_EQ(cmd::page::text_direction_at(t), doc::props::TextDirection::down);
+    EXPECT_EQ(cmd::page::text_direction_at(t), TextDirection::down);
     ASSERT_TRUE(t.run("layout.textDirection", json::object()));
-    EXPECT_EQ(g_table_args, (json{{"value", "btLr"}}));
+    EXPECT_EQ(cell(1), TextDirection::up);
+    EXPECT_EQ(cell(0), TextDirection::down) << "only the selected cell turns";
     ASSERT_TRUE(t.run("layout.textDirection", {{"value", "horz"}}));
-    EXPECT_EQ(g_table_args, (json{{"value", "lrTb"}}));
-    EXPECT_EQ(t.doc.lastSection.textDirection, doc::props::TextDirection::horizontal) << "the section is left alone";
+    EXPECT_EQ(cell(1), TextDirection::horizontal);
+    EXPECT_EQ(t.doc.lastSection.textDirection, TextDirection::horizontal) << "the section is left alone";
 }
 
 TEST_F(PageSetup, TextDirectionInATextBoxTurnsTheBox) {

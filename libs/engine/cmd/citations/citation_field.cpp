@@ -37,14 +37,4 @@ std::optional<CitationRef> citation_field(std::string_view instr) {
     return CitationRef{tag, pages};
 }
 
-std::string citation_instr(std::string_view tag, std::string_view pages) {
-    std::string out = "CITATION ";
-    out += tag;
-    if (!pages.empty()) {
-        out += " \\p ";
-        out += pages;
-    }
-    return out;
-}
-
 }  // namespace quirewell::engine::cmd::citations

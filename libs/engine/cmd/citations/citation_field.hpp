@@ -1,7 +1,7 @@
 #pragma once
-// The instruction of an in-text citation: "CITATION tag", with " \p pages" when it names pages.
+// Reading back the instruction of an in-text citation: "CITATION tag", with " \p pages" when
+// it names pages.
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace quirewell::engine::cmd::citations {
@@ -15,8 +15,5 @@ struct CitationRef {
 // The tag (its second word) and the pages (the trimmed text after the first "\p", up to the
 // next "\p") of an instruction whose first word is exactly CITATION; none otherwise.
 std::optional<CitationRef> citation_field(std::string_view instr);
-
-// The instruction the citation command writes: tag and pages unchanged, no quoting.
-std::string citation_instr(std::string_view tag, std::string_view pages);
 
 }  // namespace quirewell::engine::cmd::citations

@@ -1,6 +1,8 @@
 // Sources and in-text citations: the source list managed by tag, citation fields inserted at
 // the caret, and the shown text of every citation written again.
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +23,21 @@
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::citations {
+
+namespace detail {
+
+// The instruction the citation command writes: tag and pages unchanged, no quoting.
+std::string citation_instr(std::string_view tag, std::string_view pages) {
+    std::string out = "CITATION ";
+    out += tag;
+    if (!pages.empty()) {
+        out += " \\p ";
+        out += pages;
+    }
+    return out;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -120,7 +137,7 @@ CmdResult citation(Session& s, const Json& args) {
     const std::uint64_t n = number_in(s.doc, order, tag);
     const doc::props::CharProps props = insert::tracked(s, s.typing_props_at());
     obj::Field field;
-    field.instr = citation_instr(tag, pages);
+    field.instr = detail::citation_instr(tag, pages);
     field.result = cite(*src, style.display_name, n, pages);
     const doc::Pos at = QW_TRY(delete_selection(s));
     auto after = s.doc.insert_object(at, std::move(field), props);

@@ -1,4 +1,5 @@
 #include "engine/cmd/insert/date_time.hpp"
+#include "engine/cmd/insert/insert_internal.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 
 #include <nlohmann/json.hpp>

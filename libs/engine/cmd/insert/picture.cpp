@@ -1,4 +1,5 @@
 #include "engine/cmd/insert/picture.hpp"
+#include "engine/cmd/insert/insert_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +30,7 @@ constexpr std::size_t kMaxPictureBytes = 200u * 1048576u;
 
 // The extension a raster picture is stored under, from the format its content shows: the
 // saved package names the content type after it, so a TIFF or any other raster kept under
-// ".png" would be announced as PNG.
+// ".png" would be announced as PNG, and other programs then fail to show it.
 std::string_view raster_ext(picture::Format f) {
     switch (f) {
     case picture::Format::jpeg:

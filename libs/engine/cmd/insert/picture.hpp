@@ -10,7 +10,6 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/command.hpp"
-#include "picture/picture.hpp"
 
 namespace quirewell::doc {
 class Document;
@@ -26,9 +25,6 @@ float text_width(const doc::Document& d);
 // Without data or a path it asks the interface for the picture chooser and changes nothing.
 CmdResult picture(Session& s, const nlohmann::json& args);
 
-// The extension a raster picture is stored under, from the format its content shows: the saved
-// package names the content type after it.
-std::string_view raster_ext(picture::Format f);
 // Stores the bytes as a media entry (identical bytes share one, the extension following the
 // format the content shows) and puts an inline picture in place of the selection, `width`
 // points wide when given (at least 4) and never wider than the text; the caret ends after it.

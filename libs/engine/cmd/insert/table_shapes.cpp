@@ -67,8 +67,7 @@ CmdResult table(Session& s, const Json& args) {
     doc::Path path = at.path;
     if (at.off != 0) {
         const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
-        if (!p) return std::unexpected(CmdError::plain("no paragraph at caret"));
-        const auto mark_ins = p->mark->ins, mark_del = p->mark->del;
+        const auto mark_ins = p ? p->mark->ins : std::nullopt, mark_del = p ? p->mark->del : std::nullopt;
         auto next = s.doc.split_paragraph(at);
         if (!next) return std::unexpected(CmdError::from(next.error()));
         // While changes are tracked the mark the split makes is an inserted one, as the rows are:

@@ -15,6 +15,7 @@
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/insert/base64.hpp"
+#include "engine/cmd/insert/insert_internal.hpp"
 #include "engine/cmd/insert/picture.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/io/io.hpp"

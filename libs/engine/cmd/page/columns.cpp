@@ -13,6 +13,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/page/page.hpp"
+#include "engine/cmd/page/page_internal.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p_internal.hpp"

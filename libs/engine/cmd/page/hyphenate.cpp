@@ -2,8 +2,11 @@
 // could have been hyphenated onto the end of the line before. It changes nothing; a client steps
 // through the document by passing a position after the word it handled as "from".
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,7 +23,16 @@
 #include "proof/proof.hpp"
 
 namespace quirewell::engine::cmd::page {
+
+namespace detail {
+// The character indices at which a word may be hyphenated, ascending.
+using HyphenPoints = std::function<std::vector<std::size_t>(std::string_view word)>;
+Json next_hyphenation(Session& s, const doc::Pos& from, const HyphenPoints& points);
+}  // namespace detail
+
 namespace {
+
+using detail::HyphenPoints;
 
 namespace utf8 = base::utf8;
 using layout::para::Line;
@@ -133,7 +145,10 @@ private:
 
 }  // namespace
 
-Json next_hyphenation(Session& s, const doc::Pos& from, const HyphenPoints& points) {
+// The scan with the given hyphenation points: the first word at or after `from` that begins a
+// line of a body paragraph and could have been hyphenated at the end of the line before, with
+// its points and the largest point that fits there; {"done": true} without one.
+Json detail::next_hyphenation(Session& s, const doc::Pos& from, const HyphenPoints& points) {
     Scan scan(s, from, points);
     {
         const std::shared_ptr<const layout::DocLayout> laid = s.layout();
@@ -154,7 +169,7 @@ CmdResult manual_hyphenation(Session& s, const Json& args) {
         from = *pos;
     }
     const proof::HyphenLimits settings{5, 2, 2, true};
-    return next_hyphenation(s, from, [&](std::string_view word) {
+    return detail::next_hyphenation(s, from, [&](std::string_view word) {
         return proof::hyphen_points_in(word, settings, proof::ProofLang::English);
     });
 }

@@ -13,6 +13,8 @@
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/page/page.hpp"
+#include "engine/cmd/page/page_internal.hpp"
+#include "engine/cmd/table/cell_format.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
@@ -175,12 +177,9 @@ CmdResult text_direction(Session& s, const Json& args) {
         }
     }
     if (caret_in_cell(s)) {
-        // The table command turns the selected cells; it is looked up by id so that the
-        // session's own record runs.
+        // The table command turns the selected cells.
         const char* word = dir == TextDirection::down ? "tbRl" : dir == TextDirection::up ? "btLr" : "lrTb";
-        const CommandSpec* table = s.registry->get("table.textDirection");
-        if (!table || !table->handler) return std::unexpected(CmdError::not_available("table.textDirection: missing"));
-        return table->handler(s, Json{{"value", word}});
+        return table::text_direction(s, Json{{"value", word}});
     }
     if (objects::text_box_target(s))
         return objects::set_text_body(s, [&](doc::TextBody& body) { body.vert = text_vert(dir); });

@@ -12,6 +12,7 @@
 #include "doc/model/document.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/page/page.hpp"
+#include "engine/cmd/page/page_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"

@@ -17,6 +17,7 @@
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
 #include "engine/cmd/page/page.hpp"
+#include "engine/cmd/page/page_internal.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"

@@ -1,0 +1,28 @@
+#pragma once
+// Steps of the page-setup commands that other command modules of the engine share: the section a
+// header or footer is edited for, and changing every selected section. Internal to the engine.
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "doc/function_ref.hpp"
+#include "doc/props/section_props.hpp"
+
+namespace quirewell::engine {
+class Session;
+}
+
+namespace quirewell::engine::cmd::page {
+
+// In a header or footer, the position among the document's sections of the section it is being
+// edited for: that of the page it was opened on when that page shows it, else the first section
+// that names it. None in the main text and in other parts. The caret's path there indexes the
+// header's own paragraphs: read as a body block index it would name some unrelated section
+// (mostly the first), so the Header & Footer tab's settings would change the wrong section.
+std::optional<std::size_t> edited_section(const Session& s);
+// Applies the change to every section the selection touches.
+void each_selected(Session& s, doc::FunctionRef<void(doc::section::SectionProps&)> change);
+// The end block of every section of the document, in body order.
+std::vector<std::size_t> all_section_ends(const Session& s);
+
+}  // namespace quirewell::engine::cmd::page
