@@ -108,6 +108,12 @@ Reason objects::can_link(const Session& s) {
         return "this text box is already linked: break the link first";
     return std::nullopt;
 }
+Reason objects::has_linked_text_box(const Session& s) {
+    const auto target = text_box_target(s);
+    auto it = target ? s.doc.parts.find(target->second) : s.doc.parts.end();
+    if (it == s.doc.parts.end() || !it->second.body.next) return "select a text box linked to another first";
+    return std::nullopt;
+}
 Reason connectors::has_connector(const Session& s) {
     const auto found = objects::first_selected(s);
     const auto* shape = found ? found->second.as<doc::para::obj::Shape>() : nullptr;
