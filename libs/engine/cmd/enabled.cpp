@@ -6,6 +6,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
