@@ -5,18 +5,24 @@
 // Pillow/… entries. Ours run with the automatic thread count and with one thread.
 // QW_PICTURE_BENCH_PHOTO names another photograph to enlarge.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "picture/ops/ops.hpp"
 #include "picture/picture.hpp"
+#include "picture/raster.hpp"
 
 namespace {
 
@@ -168,5 +174,78 @@ void Ours_clear_background(benchmark::State& state) {
     });
 }
 BENCHMARK(Ours_clear_background)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// ---- refusing a picture over the edit limit ----
+//
+// The picture commands refuse a picture of more than 80,000,000 pixels. Refused from its header,
+// the picture is never decoded; refused after decoding, it is decoded in full first. Each figure
+// is the peak resident memory of a child process that reads an 8001 × 10000 RGB PNG and refuses
+// it one way or the other.
+
+constexpr std::uint32_t kOverW = 8001, kOverH = 10000;
+constexpr std::uint64_t kEditLimit = 80'000'000;
+
+const std::string& over_limit_png() {
+    static const std::string path = [] {
+        const std::string out =
+            (std::filesystem::temp_directory_path() / ("qw-picture-bench-over-" + std::to_string(::getpid()) + ".png"))
+                .string();
+        // Made in a child of its own, so that the raster it encodes never counts in the peaks.
+        if (const pid_t pid = ::fork(); pid == 0) {
+            quirewell::picture::Raster r;
+            r.w = kOverW, r.h = kOverH;
+            r.channels = quirewell::picture::Channels::rgb;
+            std::vector<std::uint8_t> px(std::size_t(kOverW) * kOverH * 3);
+            for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 9));
+            r.samples = std::move(px);
+            const auto png = quirewell::picture::encode_png(r);
+            std::ofstream(out, std::ios::binary)
+                .write(reinterpret_cast<const char*>(png.bytes.data()), static_cast<std::streamsize>(png.bytes.size()));
+            ::_exit(png.error.empty() ? 0 : 1);
+        } else {
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+        }
+        return out;
+    }();
+    return path;
+}
+
+// The peak resident memory in MiB of a child that reads the file and refuses it: from its header
+// when `from_header`, else after decoding it as the picture commands decode.
+double refusal_peak_mib(bool from_header) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::ifstream in(over_limit_png(), std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        bool refused = false;
+        if (from_header) {
+            const auto info = quirewell::picture::info(bytes);
+            refused = info && std::uint64_t(info->width) * info->height > kEditLimit;
+        } else {
+            quirewell::picture::Limits limits;
+            limits.max_side = std::numeric_limits<std::uint32_t>::max();
+            const auto r = quirewell::picture::decode_raster(bytes, limits);
+            refused = r && std::uint64_t(r->w) * r->h > kEditLimit;
+        }
+        ::_exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    rusage ru{};
+    if (pid < 0 || ::wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+void Refusal_peak(benchmark::State& state) {
+    const bool from_header = state.range(0) == 1;
+    over_limit_png();
+    double peak = 0;
+    for (auto _ : state) peak = refusal_peak_mib(from_header);
+    if (!from_header) std::filesystem::remove(over_limit_png());  // the last of the two entries
+    if (peak < 0) state.SkipWithError("the picture was not refused");
+    state.SetLabel(from_header ? "from the header" : "after decoding");
+    state.counters["peak_rss_mib"] = peak;
+}
+BENCHMARK(Refusal_peak)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

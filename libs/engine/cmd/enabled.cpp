@@ -6,6 +6,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
@@ -106,6 +107,12 @@ Reason objects::can_link(const Session& s) {
     if (!target) return "select a text box first";
     if (auto it = s.doc.parts.find(target->second); it != s.doc.parts.end() && it->second.body.next)
         return "this text box is already linked: break the link first";
+    return std::nullopt;
+}
+Reason objects::has_linked_text_box(const Session& s) {
+    const auto target = text_box_target(s);
+    auto it = target ? s.doc.parts.find(target->second) : s.doc.parts.end();
+    if (it == s.doc.parts.end() || !it->second.body.next) return "select a text box linked to another first";
     return std::nullopt;
 }
 Reason connectors::has_connector(const Session& s) {

@@ -87,6 +87,7 @@ Reason has_text_box(const Session&);
 Reason can_group(const Session&);
 Reason has_group(const Session&);
 Reason can_link(const Session&);
+Reason has_linked_text_box(const Session&);
 }  // namespace objects
 namespace smart_art {
 Reason has_smart_art(const Session&);

@@ -3,7 +3,11 @@
 // the availability tests of the object commands.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +16,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
@@ -161,6 +166,133 @@ TEST_F(PictureSize, ObjectGuardsNameWhatIsMissing) {
     EXPECT_EQ(refusal("picture.color", {{"mode", "grayscale"}}),
               "not available: picture.color: select a picture first");
     EXPECT_EQ(refusal("shape.effects", {{"preset", "none"}}), "not available: shape.effects: select a shape first");
+}
+
+// Each guard looks at the first object of the selection: a caret addresses the object it
+// touches (the one before it first), and the kind of that object decides the answer.
+TEST_F(PictureSize, GuardsAnswerForTheObjectTheSelectionAddresses) {
+    const auto records = cmd::objects::specs();
+    auto reason = [&](std::string_view id) -> std::string {
+        for (const CommandSpec& r : records)
+            if (r.id == id) return std::string(r.enabled(s).value_or(""));
+        ADD_FAILURE() << "no record " << id;
+        return "?";
+    };
+    doc::graphic::Graphic chart_drawing;
+    chart_drawing.chart =
+        base::Shared<doc::chart::ChartSpec>(doc::chart::ChartSpec::sample(doc::chart::ChartType::bar));
+    obj::Graphic chart;
+    chart.w = chart.h = 100;
+    chart.graphic = base::Shared<doc::graphic::Graphic>(chart_drawing);
+    obj::Graphic ink;
+    ink.w = ink.h = 100;
+    doc::graphic::Graphic ink_drawing;
+    ink_drawing.kind = doc::graphic::GraphicKind::ink;
+    ink.graphic = base::Shared<doc::graphic::Graphic>(ink_drawing);
+    obj::Group canvas;
+    canvas.w = canvas.h = 50;
+    canvas.canvas = doc::para::CanvasStyle{};
+    obj::Shape shape;
+    shape.w = shape.h = 20;
+    obj::Image floating = picture(10, 10);
+    floating.float_.wrap = doc::para::Wrap::square;
+
+    constexpr const char* kChart = "charts and diagrams can't be moved or resized yet";
+    constexpr const char* kFloating = "select a floating picture or shape first";
+    constexpr const char* kShape = "select a shape first";
+    const struct {
+        const char* what;
+        std::vector<doc::para::InlineObject> objects;  // at offsets 0, 3, …
+        std::int64_t from, to;                         // the selection
+        std::vector<std::pair<const char*, const char*>> answers;
+    } cases[] = {
+        {"caret after a picture", {picture(10, 10)}, 3, 3, {{"picture.color", ""}, {"picture.crop", ""}}},
+        {"caret before a picture", {picture(10, 10)}, 0, 0, {{"picture.reset", ""}}},
+        {"caret between a shape and a picture: the shape",
+         {shape, picture(10, 10)},
+         3,
+         3,
+         {{"picture.color", "select a picture first"}, {"shape.fill", ""}}},
+        {"caret between a picture and a shape: the picture",
+         {picture(10, 10), shape},
+         3,
+         3,
+         {{"picture.color", ""}, {"shape.fill", kShape}}},
+        {"a chart",
+         {chart},
+         0,
+         3,
+         {{"picture.size", ""}, {"arrange.bounds", kChart}, {"arrange.rotate", kChart}, {"arrange.nudge", kChart}}},
+        {"an ink drawing", {ink}, 0, 3, {{"picture.size", kChart}, {"object.altText", ""}}},
+        {"a drawing canvas",
+         {canvas},
+         0,
+         3,
+         {{"shape.fill", ""},
+          {"shape.outline", ""},
+          {"shape.effects", kShape},
+          {"shape.change", kShape},
+          {"arrange.ungroup", "a drawing canvas can't be ungrouped"}}},
+        {"an inline picture",
+         {picture(10, 10)},
+         0,
+         3,
+         {{"arrange.nudge", kFloating}, {"arrange.moveWithText", kFloating}, {"arrange.bounds", ""}}},
+        {"a floating picture", {floating}, 0, 3, {{"arrange.nudge", ""}, {"arrange.moveWithText", ""}}},
+        {"a shape without a story",
+         {shape},
+         0,
+         3,
+         {{"shape.textDirection", "select a text box first"},
+          {"shape.link", "select a text box first"},
+          {"shape.breakLink", "select a text box linked to another first"}}},
+        {"no object",
+         {},
+         0,
+         2,
+         {{"arrange.selectionPane", ""},
+          {"select.addObject", ""},
+          {"select.objects", ""},
+          {"object.altText", "select a picture or shape first"},
+          {"arrange.rotate", "select a picture or shape first"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        s.set_document(doc::Document::from_text("Text\n"));
+        auto para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        for (std::size_t i = 0; i < c.objects.size(); ++i) ASSERT_TRUE(para->insert_object(3 * i, c.objects[i], {}));
+        s.selection = Selection{doc::Pos::body(0, c.from), doc::Pos::body(0, c.to)};
+        for (const auto& [id, answer] : c.answers) EXPECT_EQ(reason(id), answer) << id;
+    }
+}
+
+// The link guards follow the addressed box's link: an unlinked box can be linked and not broken,
+// a linked one the other way round.
+TEST_F(PictureSize, LinkGuardsFollowTheBoxesLink) {
+    const auto records = cmd::objects::specs();
+    auto reason = [&](std::string_view id) -> std::string {
+        for (const CommandSpec& r : records)
+            if (r.id == id) return std::string(r.enabled(s).value_or(""));
+        return "?";
+    };
+    s.set_document(doc::Document::from_text("Text\nMore\n"));
+    std::uint32_t ids[2];
+    for (std::uint32_t i = 0; i < 2; ++i) {
+        obj::Shape box;
+        box.w = box.h = 40;
+        box.story = ids[i] = s.doc.add_part(doc::PartKind::textBox, doc::Document::from_text("").body);
+        ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(i)))->insert_object(0, box, {}));
+    }
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    EXPECT_EQ(reason("shape.link"), "");
+    EXPECT_EQ(reason("shape.breakLink"), "select a text box linked to another first");
+    s.doc.parts.at(ids[0]).body.next = ids[1];
+    EXPECT_EQ(reason("shape.link"), "this text box is already linked: break the link first");
+    EXPECT_EQ(reason("shape.breakLink"), "");
+    // The caret in the box's own text addresses the same box.
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Part(ids[0]), doc::Path::top(0), 0});
+    EXPECT_EQ(reason("shape.breakLink"), "");
+    EXPECT_EQ(reason("shape.alignText"), "");
 }
 
 }  // namespace picture_size_tests

@@ -22,6 +22,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"

@@ -12,6 +12,7 @@
 #include "doc/props/section_props.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"

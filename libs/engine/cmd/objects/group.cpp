@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"

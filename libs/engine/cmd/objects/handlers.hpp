@@ -27,17 +27,9 @@ std::optional<std::pair<doc::Pos, doc::para::InlineObject>> object_selection(con
 // The selected object followed by the objects added to it (`Session::picks`) that still hold a
 // drawing object; empty without a selected object.
 std::vector<doc::Pos> picked_objects(const Session& s);
-// The first drawing object of the selection (a caret just before or after one counts), or none.
-std::optional<std::pair<doc::Pos, doc::para::InlineObject>> first_selected(const Session& s);
 
-// The size of a picture, graphic, shape or group (0 × 0 for anything else), and setting it (a
-// drawing canvas's child space follows, so its members keep their sizes).
-std::pair<float, float> object_size(const doc::para::InlineObject& o);
-void set_object_size(doc::para::InlineObject& o, float w, float h);
 // Whether the text of a shape (text box) lies in a story of its own.
 bool is_text_box(const doc::para::InlineObject& o);
-// Whether the story is the body or a header or footer part.
-bool movable_story(const doc::Document& d, doc::StoryRef story);
 
 // Applies `edit` to the object at `at` and renews its paragraph's stamp; a copy after the edit.
 std::expected<doc::para::InlineObject, CmdError> edit_obj(Session& s, const doc::Pos& at,
@@ -118,8 +110,5 @@ CmdResult text_direction(Session& s, const Json& args);
 CmdResult align_text(Session& s, const Json& args);
 CmdResult link_text_box(Session& s, const Json& args);
 CmdResult break_link(Session& s, const Json& args);
-
-// An angle in degrees reduced into [0, 360); not finite gives 0.
-float norm_degrees(float deg);
 
 }  // namespace quirewell::engine::cmd::objects

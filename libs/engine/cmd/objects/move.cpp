@@ -13,6 +13,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p_internal.hpp"

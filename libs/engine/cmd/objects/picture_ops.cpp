@@ -79,8 +79,8 @@ std::expected<picture::Raster, CmdError> decode_for_edit(std::span<const std::ui
     const auto info = picture::info(bytes);
     if (!info) return std::unexpected(undecodable("the " + format_name(f) + " header is unreadable"));
     // Refused from the header, before decoding: decoding a picture the limit refuses anyway would
-    // take up to the decoder's 512 MiB first (an 8001 × 10000 RGB picture raised the program's
-    // peak memory from 114 MB to 346 MB for the refusal alone).
+    // take up to the decoder's 512 MiB first (bench_picture_ops Refusal_peak: an 8001 × 10000 RGB
+    // picture refused from its header peaks at 19 MiB, refused after decoding at 248 MiB).
     QW_TRY(check_edit_size(info->width, info->height));
     picture::Limits limits;
     limits.max_side = std::numeric_limits<std::uint32_t>::max();

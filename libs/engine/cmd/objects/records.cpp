@@ -112,13 +112,7 @@ std::vector<CommandSpec> specs() {
          objects::can_link, objects::link_text_box, true},
         {"shape.breakLink", "Break Link", "Shape Format › Text", "",
          R"~({}  (the text stops at the end of the selected box; the boxes after it go back to their own text))~",
-         [](const Session& s) -> Reason {
-             const auto target = text_box_target(s);
-             auto it = target ? s.doc.parts.find(target->second) : s.doc.parts.end();
-             if (it == s.doc.parts.end() || !it->second.body.next) return "select a text box linked to another first";
-             return std::nullopt;
-         },
-         objects::break_link, true},
+         objects::has_linked_text_box, objects::break_link, true},
     };
 }
 

@@ -10,6 +10,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/chart/chart.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/objects_internal.hpp"
 #include "engine/cmd/smart_art/smart_art.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
