@@ -21,6 +21,7 @@
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/draw/ink_args.hpp"
 #include "engine/cmd/ink_shape/recognise.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/layout_service.hpp"

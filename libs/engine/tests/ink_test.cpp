@@ -285,6 +285,31 @@ TEST_F(Ink, TheLassoCatchesOtherObjectsByTheirCentre) {
     EXPECT_FALSE(draw::lasso_live(s));
 }
 
+// A lasso move shifts only floating objects, by at most 10,000 points each way; a selection
+// of objects in line with the text moves nothing and fails.
+TEST_F(Ink, TheLassoMovesFloatingObjectsOnly) {
+    run("insert.shape", {{"kind", "rectangle"}, {"width", 200}, {"height", 100}});
+    const layout::placed::Object* frame = nullptr;
+    for (const layout::Placed& item : s.layout()->pages[0].items.get())
+        if (const auto* o = item.get<layout::placed::Object>()) frame = o;
+    ASSERT_NE(frame, nullptr);
+    const doc::Pos at{frame->story, frame->path, frame->off};
+    auto float_of = [&]() -> doc::para::Float& {
+        return *s.doc.para_mut(at.story, at.path).value()->object_at_mut(at.off)->float_();
+    };
+    const float x0 = float_of().x, y0 = float_of().y;
+    float_of().wrap = doc::para::Wrap::inline_;
+    s.view.draw.lasso = cmd::draw::LassoSelection{{at}, 0, s.edit_generation};
+    EXPECT_EQ(fails("draw.lassoMove", {{"dx", 5}, {"dy", 5}}), "nothing selected can be moved");
+    EXPECT_EQ(float_of().x, x0) << "an object in line with the text stays";
+
+    float_of().wrap = doc::para::Wrap::inFrontOfText;
+    s.view.draw.lasso = cmd::draw::LassoSelection{{at}, 0, s.edit_generation};
+    EXPECT_EQ(run("draw.lassoMove", {{"dx", 50000}, {"dy", -20}})["moved"], 1);
+    EXPECT_EQ(float_of().x, x0 + 10000);
+    EXPECT_EQ(float_of().y, y0 - 20);
+}
+
 TEST_F(Ink, ReplayListsTheStrokesInDrawingOrder) {
     EXPECT_EQ(fails("draw.replay", json::object()), "there is no ink to replay");
     EXPECT_FALSE(s.view.draw.replay);

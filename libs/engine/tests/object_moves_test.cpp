@@ -25,6 +25,10 @@
 #include "layout/hit/hit.hpp"
 #include "zip/package.hpp"
 
+namespace quirewell::engine::cmd::connectors::detail {
+std::optional<doc::Pos> body_pos(const nlohmann::json& end);
+}  // namespace quirewell::engine::cmd::connectors::detail
+
 namespace quirewell::engine {
 namespace {
 
@@ -581,10 +585,10 @@ TEST(ConnectorEnds, BodyPositionsFromTheirPathAndOffset) {
         {{{"path", "1"}, {"block", 2}}, doc::Pos::body(2, 0)},
         {{{"story", {{"part", 3}}}, {"path", "x"}, {"off", 0}}, std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(cmd::connectors::body_pos(c.end), c.pos) << c.end.dump();
+    for (const auto& c : cases) EXPECT_EQ(cmd::connectors::detail::body_pos(c.end), c.pos) << c.end.dump();
     // With no index taken, the position reader decides.
     for (const json& end : {json{{"path", json::array()}, {"off", 5}}, json{{"path", {-1}}, {"off", 5}}})
-        EXPECT_EQ(cmd::connectors::body_pos(end), cmd::parse_pos(end)) << end.dump();
+        EXPECT_EQ(cmd::connectors::detail::body_pos(end), cmd::parse_pos(end)) << end.dump();
 }
 
 // Connectors are routed again after the commands that can move shapes: the arrange, shape,

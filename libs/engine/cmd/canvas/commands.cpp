@@ -12,6 +12,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/value.hpp"
+#include "engine/cmd/canvas/canvas_internal.hpp"
 #include "engine/cmd/canvas/commands.hpp"
 #include "engine/cmd/canvas/members.hpp"
 #include "engine/cmd/objects/handlers.hpp"

@@ -5,6 +5,7 @@
 #include "base/numeric.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/canvas/canvas_internal.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/session.hpp"
 

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <expected>
 #include <optional>
-#include <utility>
 
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd_error.hpp"
@@ -14,16 +13,6 @@ class Session;
 }
 
 namespace quirewell::engine::cmd::canvas {
-
-// A canvas frame's sides stay within these (points).
-constexpr float kMinFrame = 9;
-constexpr float kMaxFrame = 4000;
-
-// The size members of a member that has a size: a picture, graphic, shape or group.
-std::optional<std::pair<float*, float*>> member_size(doc::para::InlineObject& o);
-std::optional<std::pair<float, float>> member_size(const doc::para::InlineObject& o);
-// The frame held to 9–4,000 pt on each side, with its child space equal to it.
-void keep_limits(doc::para::obj::Group& canvas);
 
 // Puts the object into the selected canvas: shrunk to fit its frame (never enlarged), placed
 // by its offsets alone, centred and cascading 12 pt per member (restarting every six), and

@@ -174,7 +174,15 @@ bool reroute(Session& s) {
     return changed;
 }
 
-std::optional<doc::Pos> body_pos(const Json& end) {
+namespace detail {
+// A connector end given as a position in the body: {"path": [index, …], "off"} (of the path's
+// first 64 entries, those that are integers from 0 to 2^32 − 1), else any position the command
+// position reader takes that lies in the body.
+std::optional<doc::Pos> body_pos(const Json& end);
+}  // namespace detail
+using detail::body_pos;
+
+std::optional<doc::Pos> detail::body_pos(const Json& end) {
     if (const Json* path = p::member(end, "path"); path && path->is_array()) {
         std::vector<std::uint32_t> taken;
         for (std::size_t i = 0; i < path->size() && i < 64; ++i) {

@@ -2,7 +2,6 @@
 // Connectors follow the shapes they are glued to: Session::run routes them again after a
 // arrange, shape, picture, draw and shape-inserting command; `shape.connect` glues, drags or frees the
 // ends of the selected connector.
-#include <optional>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -33,10 +32,6 @@ bool place(Session& s, const doc::Pos& at, const Frame& frame, float placed_x, f
 bool reroutes_after(std::string_view id);
 // Routes every glued connector again; true when one changed.
 bool reroute(Session& s);
-// A connector end given as a position in the body: {"path": [index, …], "off"} (of the path's
-// first 64 entries, those that are integers from 0 to 2^32 − 1), else any position the command
-// position reader takes that lies in the body.
-std::optional<doc::Pos> body_pos(const nlohmann::json& end);
 // {"start"?, "end"?}: each null (unglue), {"path", "off", "site"?} (glue) or {"x", "y"?, "page"?} (drag).
 CmdResult connect(Session& s, const nlohmann::json& args);
 

@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/draw/convert.hpp"
 #include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/draw/ink_args.hpp"
 #include "engine/cmd/ink_shape/recognise.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/p.hpp"

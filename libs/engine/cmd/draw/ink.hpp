@@ -29,8 +29,6 @@ struct PlacedInk {
     std::vector<std::vector<geom::Point>> paths() const;
 };
 
-// Whether the object is an ink stroke: a shape whose drawing has an ink tool.
-bool is_ink(const doc::para::InlineObject& o);
 // The ink strokes among a page's placed items (its body item list), back to front. Given the item
 // list, as the ink rules list a page's strokes: the replay, the lasso, the eraser and the stroke
 // limit each hold the layout already, and the eraser's is the one the window drew.

@@ -1,5 +1,6 @@
 #pragma once
-// The steps the ink commands share: reading a page and a point list, and deleting an object.
+// The steps the ink commands share: reading a page and a point list, telling ink from other
+// objects, and deleting an object.
 #include <cstddef>
 #include <expected>
 #include <memory>
@@ -23,6 +24,8 @@ std::expected<std::vector<geom::Point>, CmdError> points_param(const Json& args,
 // anchored to the body paragraph under the hint point, else to the nearest line.
 std::expected<doc::Pos, CmdError> place(Session& s, const std::vector<layout::Page>& pages, std::size_t page,
                                         doc::para::InlineObject object, float x, float y, float hint_x, float hint_y);
+// Whether the object is an ink stroke: a shape whose drawing has an ink tool.
+bool is_ink(const doc::para::InlineObject& o);
 // Deletes the object at `at`; selection ends after it in its paragraph move back with the text.
 std::expected<void, CmdError> delete_object(Session& s, const doc::Pos& at);
 
