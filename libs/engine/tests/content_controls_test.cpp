@@ -114,7 +114,8 @@ TEST_F(ContentControls, EachKindGetsItsContent) {
     };
     const Case cases[] = {
         {"developer.plainText", json::object(), "Type here.", true},
-        {"developer.picture", json::object(), "", false},
+        // A picture control shows its (empty) placeholder until it holds a picture.
+        {"developer.picture", json::object(), "", true},
         {"developer.checkBox", json::object(), "\u2610", false},
         {"developer.checkBox", {{"checked", true}}, "\u2612", false},
         {"developer.comboBox", json::object(), "Pick an option.", true},

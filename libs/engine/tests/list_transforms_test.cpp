@@ -12,6 +12,7 @@
 
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
+#include "doc/eq/math_edit.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/fields.hpp"
@@ -19,7 +20,6 @@
 #include "doc/model/position.hpp"
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/equation/numbering.hpp"
-#include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/insert/link_targets.hpp"
 #include "engine/cmd/lists/lists.hpp"
 #include "engine/cmd/objects/selected.hpp"
@@ -46,6 +46,10 @@ std::vector<doc::numbering::Level> overlay(std::vector<doc::numbering::Level> le
 namespace quirewell::engine::cmd::para::detail {
 std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret);
 }  // namespace quirewell::engine::cmd::para::detail
+namespace quirewell::engine::cmd::equation::detail {
+std::vector<doc::math::Row> without_numbers(std::vector<doc::math::Row> rows);
+nlohmann::json structure_action_list(std::vector<doc::math_edit::StructureAction> actions);
+}  // namespace quirewell::engine::cmd::equation::detail
 namespace quirewell::engine::cmd::citations::detail {
 std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace quirewell::engine::cmd::citations::detail
@@ -407,17 +411,17 @@ TEST(ListTransforms, EquationNumbersAreCutAtTheirMark) {
     };
     for (const Case& c : cases) EXPECT_EQ(equation::without_number(c.in), c.out) << c.what;
 
-    const auto rows = equation::without_numbers({{run("e=mc#(4)")}, {run("f")}, {}});
+    const auto rows = equation::detail::without_numbers({{run("e=mc#(4)")}, {run("f")}, {}});
     EXPECT_EQ(rows, (std::vector<Row>{{run("e=mc")}, {run("f")}, {}}));
-    EXPECT_TRUE(equation::without_numbers({}).empty());
+    EXPECT_TRUE(equation::detail::without_numbers({}).empty());
 }
 
 TEST(ListTransforms, StructureActionsAsObjects) {
-    const json list = equation::structure_action_list(
+    const json list = equation::detail::structure_action_list(
         {{1, "frac.skewed", "Change to Skewed Fraction"}, {0, "remove", "Remove Radical"}});
     EXPECT_EQ(list, json::parse(R"([{"action": "frac.skewed", "label": "Change to Skewed Fraction", "level": 1},
                                     {"action": "remove", "label": "Remove Radical", "level": 0}])"));
-    EXPECT_EQ(equation::structure_action_list({}), json::array());
+    EXPECT_EQ(equation::detail::structure_action_list({}), json::array());
 }
 
 TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {

@@ -543,5 +543,32 @@ TEST_F(MailMerge, LabelsFillASheet) {
     EXPECT_EQ(fails("mailings.labels", {{"product", "nope"}}), "bad parameters: unknown label product `nope`");
 }
 
+TEST_F(MailMerge, A4LabelSheetsTakeTheirMeasures) {
+    struct Case {
+        const char* product;
+        float top, side, width, gap_x, height;
+        std::size_t grid;  // label columns and gap columns
+    } cases[] = {
+        {"a4-3x7", 42.944881f, 20.437796f, 180, 187.2f - 180, 108, 5},
+        {"a4-2x7", 42.944881f, 13.181103f, 280.913391f, 288 - 280.913391f, 108, 3},
+        {"a4-3x8", 36.566929f, 20.437796f, 180, 187.2f - 180, 96.094498f, 5},
+        {"a4-2x4", 37.133862f, 13.181103f, 280.913391f, 288 - 280.913391f, 191.905502f, 3},
+    };
+    for (const Case& c : cases) {
+        load("x");
+        s.dirty = false;
+        run("mailings.labels", {{"product", c.product}});
+        EXPECT_EQ(s.doc.lastSection.pageW, 595.3f) << c.product;
+        EXPECT_EQ(s.doc.lastSection.marginTop, c.top) << c.product;
+        EXPECT_EQ(s.doc.lastSection.marginLeft, c.side) << c.product;
+        const auto* t = s.doc.body[0]->table();
+        ASSERT_NE(t, nullptr) << c.product;
+        ASSERT_EQ(t->grid.size(), c.grid) << c.product;
+        EXPECT_EQ(t->grid[0], c.width) << c.product;
+        EXPECT_EQ(t->grid[1], c.gap_x) << c.product;
+        EXPECT_EQ(*t->rows[0].props->height, c.height) << c.product;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::engine

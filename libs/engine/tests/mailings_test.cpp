@@ -47,7 +47,7 @@ TEST(LabelSheets, ProductsAndLookup) {
     ASSERT_EQ(LabelProduct::all().size(), 9u);
     const LabelProduct* p = LabelProduct::by_id("a4-3x7");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->pitch_x, 187.20001f);
+    EXPECT_EQ(p->pitch_x, 187.2f);
     EXPECT_EQ(p->top, 42.94488f);
     EXPECT_EQ(p->columns, 3u);
     EXPECT_EQ(p->rows, 7u);

@@ -34,7 +34,8 @@ namespace {
 constexpr std::size_t kMaxCleanChars = 1024;
 constexpr std::size_t kMaxItems = 1000;
 
-// While changes are tracked, what an insertion puts in is a tracked insertion.
+// While changes are tracked, what an insertion puts in is a tracked insertion: unmarked, the
+// control and its text would enter the document as accepted content no reviewer is shown.
 void tracked(Session& s, doc::props::CharProps& props) {
     props.ins.reset();
     if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
@@ -198,7 +199,7 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
     } else {
         content = placeholder_text(control);
         content_props = placeholder_props(s, base);
-        control.showingPlaceholder = !content.empty();
+        control.showingPlaceholder = true;
     }
     doc::Pos p = QW_TRY(doc_step(s.doc.insert_object(at, obj::ControlStart{std::move(control)}, base)));
     const doc::Pos content_start = p;

@@ -1,6 +1,6 @@
 #pragma once
-// Inserting content controls: the nine insertion commands, the ids of new controls and the
-// cleaning of the texts a control stores.
+// Inserting content controls: the nine insertion commands, the ids of new controls and the list
+// entries a command's arguments give.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,8 +18,6 @@ struct ListItem;
 
 namespace quirewell::engine::cmd::controls {
 
-// Without control characters and U+FFFC; at most 1,024 characters.
-std::string clean_text(std::string_view text);
 // List entries from the "items" argument of a command's arguments: strings, or {"display",
 // "value"} objects (first 1,000; entries whose display text is empty skipped); none when "items"
 // is missing or not an array, which callers take as not given.

@@ -1,6 +1,8 @@
 // Linear and built-up form, the two input switches, display, justification and numbering.
 #include <algorithm>
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -15,6 +17,16 @@
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::equation {
+
+namespace detail {
+
+// Each row of a numbered equation's array without its number.
+std::vector<doc::math::Row> without_numbers(std::vector<doc::math::Row> rows) {
+    for (doc::math::Row& row : rows) row = without_number(std::move(row));
+    return rows;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -137,7 +149,7 @@ CmdResult number(Session& s, const Json& args) {
     const bool want = p::bool_(args, "value").value_or(!has);
     const bool changes = has != want;
     if (changes && has) {
-        std::vector<doc::math::Row> rows = without_numbers(std::get<doc::math::EqArr>(nodes[0].v).rows);
+        std::vector<doc::math::Row> rows = detail::without_numbers(std::get<doc::math::EqArr>(nodes[0].v).rows);
         if (rows.size() == 1)
             nodes = std::move(rows[0]);
         else

@@ -1,5 +1,7 @@
 // New equations, structures and symbols in an equation, the structure actions around the math
 // caret.
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -9,7 +11,6 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/equation/editing.hpp"
 #include "engine/cmd/equation/handlers.hpp"
-#include "engine/cmd/equation/structure.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/cmd_error_internal.hpp"
@@ -17,6 +18,18 @@
 #include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::equation {
+
+namespace detail {
+
+// The actions as JSON, in order: {"action" (the id), "label" (the title), "level"}.
+nlohmann::json structure_action_list(std::vector<doc::math_edit::StructureAction> actions) {
+    nlohmann::json out = nlohmann::json::array();
+    for (doc::math_edit::StructureAction& a : actions)
+        out.push_back(nlohmann::json{{"action", std::move(a.id)}, {"label", std::move(a.title)}, {"level", a.level}});
+    return out;
+}
+
+}  // namespace detail
 
 namespace {
 
@@ -34,6 +47,8 @@ std::string_view trimmed(std::string_view text) {
 CmdResult insert_nodes_as_equation(Session& s, doc::math::Row nodes, const Json& args) {
     s.math.reset();
     doc::props::CharProps props = s.typing_props_at();
+    // While changes are tracked the new equation is an insertion like typed text; unmarked it
+    // would enter the document as accepted content that no reviewer is shown.
     if (s.doc.settings.trackChanges) props.ins = new_revision(s, doc::RevisionKind::insert);
     const doc::Pos at = QW_TRY(delete_selection(s));
     const doc::para::Paragraph* para = s.doc.para(at.story, at.path);
@@ -97,7 +112,7 @@ CmdResult structure_actions(Session& s, const Json&) {
     const MathEdit edit = QW_TRY(current(s));
     const Equation* eq = equation_at(s, edit.at);
     if (!eq) return fail("no equation there");
-    return Json{{"actions", structure_action_list(me::structure_actions(nodes_of(*eq), edit.caret))}};
+    return Json{{"actions", detail::structure_action_list(me::structure_actions(nodes_of(*eq), edit.caret))}};
 }
 
 CmdResult structure(Session& s, const Json& args) {

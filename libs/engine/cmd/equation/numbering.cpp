@@ -29,9 +29,4 @@ doc::math::Row without_number(doc::math::Row nodes) {
     return nodes;
 }
 
-std::vector<doc::math::Row> without_numbers(std::vector<doc::math::Row> rows) {
-    for (doc::math::Row& row : rows) row = without_number(std::move(row));
-    return rows;
-}
-
 }  // namespace quirewell::engine::cmd::equation

@@ -1,8 +1,6 @@
 #pragma once
 // Taking the equation number off an equation: the linear notation's number mark "#" in a
 // top-level math run and the number after it.
-#include <vector>
-
 #include "doc/eq/math.hpp"
 
 namespace quirewell::engine::cmd::equation {
@@ -11,7 +9,5 @@ namespace quirewell::engine::cmd::equation {
 // normal text nor literal and holds "#", then that run's text before its first "#" (with the
 // run's properties) when that text is not empty. A list without a mark comes back unchanged.
 doc::math::Row without_number(doc::math::Row nodes);
-// Each row of a numbered equation's array without its number.
-std::vector<doc::math::Row> without_numbers(std::vector<doc::math::Row> rows);
 
 }  // namespace quirewell::engine::cmd::equation
