@@ -36,7 +36,7 @@ std::vector<std::string> read_dictionary_file(const std::filesystem::path& path)
 // Merges the file's words into the user dictionary; gives the words that were new.
 std::vector<std::string> load_user_dictionary(const std::filesystem::path& path);
 // Merges the file's words (except `removed`), drops `removed`, and writes the whole dictionary to
-// the file through a private temporary file that is flushed and renamed over it (mode 0600).
+// the file through a temporary file that is flushed and renamed over it.
 std::expected<void, std::string> save_user_dictionary(const std::filesystem::path& path,
                                                       std::span<const std::string> removed);
 
