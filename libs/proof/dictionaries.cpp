@@ -201,6 +201,9 @@ void set_dictionary_dir(std::optional<std::filesystem::path> dir) {
 
 namespace {
 
+// Where an office suite installed on Linux keeps its bundled dictionary extensions.
+constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/share/extensions";
+
 std::optional<std::filesystem::path> dictionary_dir() {
     std::shared_lock lock(dir_lock);
     return extra_dir();

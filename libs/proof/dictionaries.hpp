@@ -53,8 +53,6 @@ struct DictionaryPair {
 
 // The folder searched before all others, or none.
 void set_dictionary_dir(std::optional<std::filesystem::path> dir);
-// Where an office suite installed on Linux keeps its bundled dictionary extensions.
-inline constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/share/extensions";
 // Linux has none of the macOS spelling folders (~/Library/Spelling, /Library/Spelling, Homebrew's,
 // the office suite's application bundle); its own places for the same dictionaries stand in.
 // The folders searched, in order: the chosen folder, $QUIREWELL_DICTIONARIES,
