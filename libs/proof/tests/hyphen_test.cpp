@@ -404,7 +404,7 @@ TEST(HyphenPoints, EnglishChainWithLimits) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(core_breaks(U"documents"), doc);
     EXPECT_EQ(hyphen_points_in("cat", kLayout, ProofLang::English), Points{});
-    // Croatian, None and English share the chain only for None: Croatian has its own patterns.
+    // Text without a proofing language breaks as English does.
     EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::None), (Points{2, 6}));
 }
 
