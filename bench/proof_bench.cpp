@@ -20,6 +20,7 @@
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/hunspell_internal.hpp"
 #include "proof/hyphen.hpp"
 #include "proof/languages.hpp"
 #include "proof/patterns.hpp"

@@ -8,6 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/hunspell_internal.hpp"
 
 namespace quirewell::proof::hunspell {
 

@@ -184,9 +184,10 @@ std::expected<void, std::string> save_user_dictionary(const std::filesystem::pat
     if (path.has_parent_path() && !path.parent_path().empty()) {
         if (auto made = base::create_dirs(path.parent_path()); !made) return std::unexpected(made.error().message());
     }
-    // The durable writer makes its temporary file with a random name, exclusively (no link is
-    // followed), flushes file and folder and renames it over the dictionary; a new file gets the
-    // usual bits less the umask.
+    // The temporary file gets a random name and is made exclusively: a link planted at a name
+    // fixed by the process id would redirect the write into the file it leads to. File and folder
+    // are flushed before and after the rename: unflushed, a crash just after it can leave an empty
+    // dictionary and the user's words lost. A new file gets the usual bits less the umask.
     if (auto wrote = base::write_file_atomic(path, text); !wrote) return std::unexpected(wrote.error().message());
     return {};
 }
@@ -199,6 +200,9 @@ void set_dictionary_dir(std::optional<std::filesystem::path> dir) {
 }
 
 namespace {
+
+// Where an office suite installed on Linux keeps its bundled dictionary extensions.
+constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/share/extensions";
 
 std::optional<std::filesystem::path> dictionary_dir() {
     std::shared_lock lock(dir_lock);

@@ -36,7 +36,7 @@ std::vector<std::string> read_dictionary_file(const std::filesystem::path& path)
 // Merges the file's words into the user dictionary; gives the words that were new.
 std::vector<std::string> load_user_dictionary(const std::filesystem::path& path);
 // Merges the file's words (except `removed`), drops `removed`, and writes the whole dictionary to
-// the file through a private temporary file that is flushed and renamed over it (mode 0600).
+// the file through a temporary file that is flushed and renamed over it.
 std::expected<void, std::string> save_user_dictionary(const std::filesystem::path& path,
                                                       std::span<const std::string> removed);
 
@@ -53,8 +53,6 @@ struct DictionaryPair {
 
 // The folder searched before all others, or none.
 void set_dictionary_dir(std::optional<std::filesystem::path> dir);
-// Where an office suite installed on Linux keeps its bundled dictionary extensions.
-inline constexpr std::string_view kOfficeExtensions = "/usr/lib/libreoffice/share/extensions";
 // Linux has none of the macOS spelling folders (~/Library/Spelling, /Library/Spelling, Homebrew's,
 // the office suite's application bundle); its own places for the same dictionaries stand in.
 // The folders searched, in order: the chosen folder, $QUIREWELL_DICTIONARIES,

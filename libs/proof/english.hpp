@@ -12,10 +12,6 @@ namespace quirewell::proof {
 
 class Dictionary;
 
-// The word with characters that are neither letters, digits nor U+0027 stripped from both ends,
-// then U+0027 stripped from both ends.
-std::string_view trim_for_options(std::string_view word);
-
 namespace en {
 
 bool is_correct_with(std::string_view word, ProofOptions options);

@@ -8,6 +8,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "proof/hunspell_internal.hpp"
 
 namespace quirewell::proof::hunspell {
 

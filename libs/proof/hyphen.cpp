@@ -1,6 +1,7 @@
 // Where a word may break: the language's most exact method first (the English list, exception
 // words, patterns), syllable rules last; then the caller's limits.
 #include "proof/hyphen.hpp"
+#include "proof/hyphen_internal.hpp"
 
 #include <algorithm>
 

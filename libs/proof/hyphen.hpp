@@ -12,8 +12,6 @@ namespace quirewell::proof {
 
 std::optional<std::vector<std::size_t>> core_breaks(std::u32string_view word);
 std::vector<std::size_t> heuristic_points(std::u32string_view w);
-// The indices of the word's characters that are in `vowels`.
-std::vector<std::size_t> vowel_positions(std::u32string_view w, std::u32string_view vowels);
 std::vector<std::size_t> heuristic_points_pl(std::u32string_view w);
 
 namespace bg {

@@ -2,6 +2,7 @@
 #include "base/utf8.hpp"
 #include "proof/chars.hpp"
 #include "proof/proof.hpp"
+#include "proof/tokens_internal.hpp"
 
 namespace quirewell::proof {
 

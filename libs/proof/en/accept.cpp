@@ -11,6 +11,7 @@
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
+#include "proof/tokens_internal.hpp"
 
 namespace quirewell::proof::en {
 

@@ -4,6 +4,7 @@
 
 #include "proof/chars.hpp"
 #include "proof/hyphen.hpp"
+#include "proof/hyphen_internal.hpp"
 
 namespace quirewell::proof::ru::hyphen {
 

@@ -8,6 +8,7 @@
 #include "dict_testing.hpp"
 #include "proof/affix.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/hunspell_internal.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
 
@@ -252,7 +253,10 @@ TEST(HunspellFiles, DecodesByTheSetLine) {
     EXPECT_EQ(cp->second, "\uFFFD");
     EXPECT_EQ(hunspell::decode("SET ISO8859-1\n", "").error(), "unsupported encoding ISO8859-1");
     EXPECT_EQ(hunspell::decode("SET \n", "").error(), "unsupported encoding ");
-    EXPECT_TRUE(hunspell::decode("set ISO8859-1\n", "abc"));  // not a SET line: UTF-8
+    EXPECT_TRUE(hunspell::decode("set ISO8859-1\n", "abc"));   // not a SET line: UTF-8
+    EXPECT_TRUE(hunspell::decode("SET\tISO8859-1\n", "abc"));  // a tab is not the space
+    // The name is compared in capitals: "utf-8" is UTF-8, so a stray byte is refused.
+    EXPECT_EQ(hunspell::decode("SET utf-8\n", "\xFF").error().substr(0, 17), ".dic: not UTF-8: ");
     auto bad = hunspell::decode("SET UTF-8\n", "ok\n\xFF");
     ASSERT_FALSE(bad);
     EXPECT_TRUE(bad.error().starts_with(".dic: not UTF-8: ")) << bad.error();

@@ -262,11 +262,12 @@ TEST(CheckText, DictionaryExtensionFolders) {
     const std::vector<std::string> names{"dict-pl", "dict-pl-PL"};
     const auto plain = hunspell::search_dirs();
     const auto with = hunspell::search_dirs(std::span<const std::string>(names));
+    const std::filesystem::path office = "/usr/lib/libreoffice/share/extensions";
     ASSERT_EQ(with.size(), plain.size() + 2);
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with.begin()));
-    EXPECT_EQ(with[plain.size()], std::filesystem::path(hunspell::kOfficeExtensions) / "dict-pl");
-    EXPECT_EQ(with[plain.size() + 1], std::filesystem::path(hunspell::kOfficeExtensions) / "dict-pl-PL");
-    for (const auto& d : plain) EXPECT_NE(d.parent_path(), std::filesystem::path(hunspell::kOfficeExtensions));
+    EXPECT_EQ(with[plain.size()], office / "dict-pl");
+    EXPECT_EQ(with[plain.size() + 1], office / "dict-pl-PL");
+    for (const auto& d : plain) EXPECT_NE(d.parent_path(), office);
 
     using Names = std::vector<std::string>;
     const std::pair<std::string_view, Names> cases[] = {{"pl_PL", {"dict-pl", "dict-pl-PL"}},

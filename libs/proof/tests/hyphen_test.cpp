@@ -352,7 +352,7 @@ TEST(SyllableRules, English) {
                  {U"letter", {3}},       {U"instruction", {7}}, {U"table", {}},       {U"hopes", {}},
                  {U"hoped", {}},         {U"città", {3}},       {U"caffè", {3}},      {U"café", {2}},
                  {U"rhythm", {}},        {U"strength", {}},     {U"cat", {}},         {U"ab1cd", {}},
-                 {U"привет", {}}};
+                 {U"привет", {}},        {U"re-enter", {}},     {U"haven't", {}}};
     for (const Case& c : cases) EXPECT_EQ(heuristic_points(c.w), c.want) << chars::encode(c.w);
 }
 
@@ -361,7 +361,8 @@ TEST(SyllableRules, Polish) {
         std::u32string_view w;
         Points want;
     } cases[] = {{U"szczęście", {5}}, {U"walka", {3}},  {U"państwo", {3}},       {U"mamma", {3}},
-                 {U"jabłko", {2}},    {U"ziemia", {3}}, {U"dżdżownica", {5, 8}}, {U"kot", {}}};
+                 {U"jabłko", {2}},    {U"ziemia", {3}}, {U"dżdżownica", {5, 8}}, {U"kot", {}},
+                 {U"wal-ka", {}},     {U"wal'ka", {}},  {U"walka2", {}}};
     for (const Case& c : cases) EXPECT_EQ(heuristic_points_pl(c.w), c.want) << chars::encode(c.w);
 }
 
@@ -375,6 +376,7 @@ TEST(SyllableRules, BulgarianRussianTurkish) {
     EXPECT_EQ(bg::points(U"ядро"), (Points{1}));
     EXPECT_EQ(bg::points(U"българия"), (Points{3, 5, 7}));
     EXPECT_EQ(bg::points(U"ёлка"), Points{});
+    EXPECT_EQ(bg::points(U"и"), Points{});
     struct Case {
         std::u32string_view w;
         Points want;
@@ -402,7 +404,7 @@ TEST(HyphenPoints, EnglishChainWithLimits) {
     ASSERT_TRUE(doc);
     EXPECT_EQ(core_breaks(U"documents"), doc);
     EXPECT_EQ(hyphen_points_in("cat", kLayout, ProofLang::English), Points{});
-    // Croatian, None and English share the chain only for None: Croatian has its own patterns.
+    // Text without a proofing language breaks as English does.
     EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::None), (Points{2, 6}));
 }
 

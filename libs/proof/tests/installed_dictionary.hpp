@@ -9,6 +9,7 @@
 
 #include "proof/affix.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/hunspell_internal.hpp"
 #include "proof/tr/turkish.hpp"
 #include "testing/tools.hpp"
 

@@ -9,6 +9,7 @@
 #include "proof/chars.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/hunspell_internal.hpp"
 #include "proof/languages.hpp"
 #include "proof/tr/turkish.hpp"
 
