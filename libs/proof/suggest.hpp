@@ -4,7 +4,7 @@
 // edits that the dictionary accepts, then a search of the stems for forms within a small weighted
 // edit distance. One generator serves the five; what differs is the language's data below. Five
 // copies of the same steps, one per language, would be near-duplicates bound to drift apart; each
-// language's module keeps its own entry point and its data() for its tests.
+// language's module keeps its own entry point.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -57,23 +57,18 @@ std::vector<std::string> suggest_in(const LangData& lang, const AffixDict& dict,
 }  // namespace quirewell::proof::suggest
 
 namespace quirewell::proof::hr::suggest {
-const proof::suggest::LangData& data();
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit);
 }  // namespace quirewell::proof::hr::suggest
 namespace quirewell::proof::it::suggest {
-const proof::suggest::LangData& data();
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit);
 }  // namespace quirewell::proof::it::suggest
 namespace quirewell::proof::pt::suggest {
-const proof::suggest::LangData& data();
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit);
 }  // namespace quirewell::proof::pt::suggest
 namespace quirewell::proof::pl::suggest {
-const proof::suggest::LangData& data();
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit);
 }  // namespace quirewell::proof::pl::suggest
 namespace quirewell::proof::ru::suggest {
-const proof::suggest::LangData& data();
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit);
 char32_t fold(char32_t c);
 std::u32string alternatives(char32_t c);

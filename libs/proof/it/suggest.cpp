@@ -28,7 +28,11 @@ const proof::suggest::LangData kIt{
 
 }  // namespace
 
+namespace detail {
+// The language's tables, for the tests.
+const proof::suggest::LangData& data();
 const proof::suggest::LangData& data() { return kIt; }
+}  // namespace detail
 
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit) {
     return proof::suggest::suggest_in(kIt, dict, word, limit);

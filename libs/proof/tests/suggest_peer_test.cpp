@@ -17,6 +17,7 @@
 #include "proof/hunspell.hpp"
 #include "proof/suggest.hpp"
 #include "proof/tr/turkish.hpp"
+#include "suggest_data.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::proof {
@@ -130,11 +131,11 @@ struct PeerLang {
 
 TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
     QW_NEED_TOOL(testing::have_program("hunspell"), "the hunspell program");
-    const PeerLang langs[] = {{"it_IT", it::suggest::data, 0.3},
-                              {"pl_PL", pl::suggest::data, 0.3},
-                              {"pt_BR", pt::suggest::data, 0.3},
-                              {"ru_RU", ru::suggest::data, 0.3},
-                              {"hr_HR", hr::suggest::data, 0.3}};
+    const PeerLang langs[] = {{"it_IT", it::suggest::detail::data, 0.3},
+                              {"pl_PL", pl::suggest::detail::data, 0.3},
+                              {"pt_BR", pt::suggest::detail::data, 0.3},
+                              {"ru_RU", ru::suggest::detail::data, 0.3},
+                              {"hr_HR", hr::suggest::detail::data, 0.3}};
     int tried = 0;
     for (const PeerLang& l : langs) {
         auto d = installed::load(l.tag);

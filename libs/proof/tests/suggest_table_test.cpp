@@ -15,6 +15,7 @@
 #include "installed_dictionary.hpp"
 #include "proof/suggest.hpp"
 #include "proof/tr/turkish.hpp"
+#include "suggest_data.hpp"
 #include "testing/tools.hpp"
 
 namespace quirewell::proof {
@@ -51,7 +52,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
     const std::vector<TableLang> langs = {
         {"pt_BR",
          312295,
-         pt::suggest::data,
+         pt::suggest::detail::data,
          {
              {"informacao", {"informação", "informadão", "informarão", "informara", "informaram", "informaras"}},
              {"desenvolvimentoss", {"desenvolvimentos s", "desenvolvimentos"}},
@@ -86,7 +87,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"it_IT",
          95346,
-         it::suggest::data,
+         it::suggest::detail::data,
          {
              {"fotogarfia", {"fotografia", "fitografia", "fotografie", "fotografi", "fotografa", "fotografai"}},
              {"perche", {"perché", "per che", "parche", "porche", "petche", "pesche"}},
@@ -116,7 +117,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"pl_PL",
          308304,
-         pl::suggest::data,
+         pl::suggest::detail::data,
          {
              {"przyjacielk",
               {"przyjaciel", "przyjaciela", "przyjaciele", "przyjacielu", "przyjacielem", "przyjacielski"}},
@@ -147,7 +148,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"ru_RU",
          146269,
-         ru::suggest::data,
+         ru::suggest::detail::data,
          {
              {"сабака", {"собака", "абака", "слабака", "табака", "кабака", "салака"}},
              {"превет", {"привет", "привит", "ревет", "преет", "поревет", "прервет"}},
@@ -177,7 +178,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"hr_HR",
          53597,
-         hr::suggest::data,
+         hr::suggest::detail::data,
          {
              {"kuca", {"kuća", "kuka", "kuc a", "skuca", "ukuca", "kukca"}},
              {"cevapi", {"ćevapi"}},
