@@ -9,6 +9,7 @@
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 #include "proof/proof.hpp"
 #include "testing/log_capture.hpp"
 #include "testing/testdata.hpp"

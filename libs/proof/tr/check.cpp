@@ -10,6 +10,7 @@
 #include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 #include "proof/tr/turkish.hpp"
 
 namespace quirewell::proof::tr {
