@@ -10,14 +10,6 @@
 #include "proof/suggest.hpp"
 #include "proof/tr/turkish.hpp"
 
-// The Croatian and Russian suggestion tables, defined beside their languages' entry points.
-namespace quirewell::proof::hr::suggest::detail {
-const proof::suggest::LangData& data();
-}
-namespace quirewell::proof::ru::suggest::detail {
-const proof::suggest::LangData& data();
-}
-
 namespace fuzz_affix {
 
 using namespace quirewell::proof;
@@ -51,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The suggester reads the TRY, MAP and REP lines of the file.
     const auto first = d->stems_with_prefix("");
     const std::string near = first != std::default_sentinel ? std::string(*first).substr(0, 10) + "x" : "abcx";
-    (void)suggest::suggest_in(hr::suggest::detail::data(), *d, near, 6);
-    (void)suggest::suggest_in(ru::suggest::detail::data(), *d, "abcx", 6);
+    (void)hr::suggest::suggest_in(*d, near, 6);
+    (void)ru::suggest::suggest_in(*d, "abcx", 6);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // Croatian suggestion data: the alphabet for single edits, the letters written with and without
 // their marks, and the short words of two-word suggestions.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 namespace quirewell::proof::hr::suggest {
 

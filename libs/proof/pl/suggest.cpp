@@ -1,6 +1,7 @@
 // Polish suggestion data: the alphabet for single edits, the short words of two-word suggestions
 // and the final consonants written voiceless for voiced.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 namespace quirewell::proof::pl::suggest {
 

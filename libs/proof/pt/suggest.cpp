@@ -1,6 +1,7 @@
 // Portuguese suggestion data: the alphabet for single edits and the short words of two-word
 // suggestions; letter variants come from the dictionary's MAP groups.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 namespace quirewell::proof::pt::suggest {
 

@@ -2,6 +2,7 @@
 // folding (used in place of the dictionary's MAP groups), the spelling-rule replacements (in
 // place of REP), the short words and prepositions of two-word suggestions.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 #include <algorithm>
 #include <vector>
