@@ -137,7 +137,7 @@ void CheckItalianParagraph(benchmark::State& state) {
         "la casa della nonna era piena di libri antichi e di fotografie che raccontavano storie di viaggi "
         "lontani l'amico del paese portava sempre fiori freschi dal giardino",
         1000);
-    if (!proof::langs::has_words(proof::ProofLang::Italian)) {
+    if (!proof::can_check(proof::ProofLang::Italian)) {
         state.SkipWithError("no Italian dictionary installed");
         return;
     }
@@ -168,7 +168,7 @@ void SuggestEnglish(benchmark::State& state) {
 BENCHMARK(SuggestEnglish)->Unit(benchmark::kMillisecond);
 
 void SuggestItalian(benchmark::State& state) {
-    if (!proof::langs::has_words(proof::ProofLang::Italian)) {
+    if (!proof::can_check(proof::ProofLang::Italian)) {
         state.SkipWithError("no Italian dictionary installed");
         return;
     }
@@ -179,7 +179,7 @@ BENCHMARK(SuggestItalian)->Unit(benchmark::kMillisecond);
 // Six suggestions for a misspelt word of each language with an installed dictionary (the goal is
 // 20 ms); the dictionary is loaded before timing.
 void SuggestMisspelt(benchmark::State& state, proof::ProofLang lang, const char* word) {
-    if (!proof::langs::has_words(lang)) {
+    if (!proof::can_check(lang)) {
         state.SkipWithError("dictionary not installed");
         return;
     }

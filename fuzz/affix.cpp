@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The suggester reads the TRY, MAP and REP lines of the file.
     const auto first = d->stems_with_prefix("");
     const std::string near = first != std::default_sentinel ? std::string(*first).substr(0, 10) + "x" : "abcx";
-    (void)suggest::suggest_in(hr::suggest::data(), *d, near, 6);
-    (void)suggest::suggest_in(ru::suggest::data(), *d, "abcx", 6);
+    (void)hr::suggest::suggest_in(*d, near, 6);
+    (void)ru::suggest::suggest_in(*d, "abcx", 6);
     return 0;
 }
 

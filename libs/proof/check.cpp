@@ -6,6 +6,7 @@
 #include "base/white_space.hpp"
 #include "proof/english.hpp"
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 #include "proof/proof.hpp"
 
 namespace quirewell::proof {

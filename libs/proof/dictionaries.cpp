@@ -16,6 +16,7 @@
 
 #include "doc/text/unicode.hpp"
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 
 namespace quirewell::proof {
 

@@ -1,6 +1,7 @@
 // The dictionaries of Polish, Portuguese, Italian, Croatian, Turkish and Russian, each loaded once
 // on first use and kept until the language is told to reload, and the word check over them.
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 
 #include <array>
 #include <mutex>
@@ -305,3 +306,24 @@ std::vector<Issue> grammar(ProofLang lang, std::string_view text) {
 }
 
 }  // namespace quirewell::proof::langs
+
+// The four Latin-script modules forward into the one check above: four copies of the same steps,
+// differing only in the language, would be near-duplicates bound to drift apart.
+#define QW_LANGUAGE_MODULE(code, lang)                                                                             \
+    namespace quirewell::proof::code {                                                                             \
+    std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::lang); }                   \
+    void reload_dictionary() { langs::reload(ProofLang::lang); }                                                   \
+    bool is_correct_with(const AffixDict& dict, std::string_view word) {                                           \
+        return langs::latin_is_correct(ProofLang::lang, dict, word);                                               \
+    }                                                                                                              \
+    bool known(const AffixDict& dict, std::string_view word) { return langs::known(ProofLang::lang, dict, word); } \
+    }
+QW_LANGUAGE_MODULE(hr, Croatian)
+QW_LANGUAGE_MODULE(it, Italian)
+QW_LANGUAGE_MODULE(pl, Polish)
+QW_LANGUAGE_MODULE(pt, Portuguese)
+#undef QW_LANGUAGE_MODULE
+
+namespace quirewell::proof::ru {
+std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::Russian); }
+}  // namespace quirewell::proof::ru

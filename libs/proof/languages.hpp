@@ -1,7 +1,6 @@
 #pragma once
-// The proofing of the languages other than English as the check interface reaches it: word
-// acceptance, suggestions and grammar findings of Polish, Portuguese, Italian, Croatian, Turkish
-// and Russian over their installed Hunspell dictionaries.
+// The proofing modules of Polish, Portuguese, Italian, Croatian, Turkish and Russian: each
+// language's dictionary, word acceptance and grammar findings.
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -13,53 +12,21 @@
 #include "proof/affix.hpp"
 #include "proof/proof.hpp"
 
-namespace quirewell::proof::langs {
-
-// Whether the word is acceptable; every word is when the language has no dictionary, and in a
-// language without a word check.
-bool is_correct(ProofLang lang, std::string_view word);
-// Whether the language is one of the six above.
-bool covers(ProofLang lang);
-std::vector<std::string> suggest(ProofLang lang, std::string_view word, std::size_t limit);
-std::vector<Issue> grammar(ProofLang lang, std::string_view text);
-// Whether the language's dictionary holds words (loading it on first use).
-bool has_words(ProofLang lang);
-// Drops the language's loaded dictionary so that its next use searches the folders again.
-void reload(ProofLang lang);
-
-// A language's dictionary, loaded once from the installed files that the tag spellings find;
-// empty (every word accepted) when none is installed or it cannot be read.
-std::shared_ptr<const AffixDict> dictionary(ProofLang lang);
-// The word check of the Latin-script languages over their dictionary.
-bool latin_is_correct(ProofLang lang, const AffixDict& dict, std::string_view word);
-bool known(ProofLang lang, const AffixDict& dict, std::string_view word);
-// The word without the characters at its ends that are neither letters, digits nor apostrophes,
-// and then without the apostrophes at its ends.
-std::string_view trim_word(std::string_view word);
-
-}  // namespace quirewell::proof::langs
-
-// Croatian (hr), Italian (it), Polish (pl) and Portuguese (pt) each have a module of their own
-// over the word check above: the language's dictionary (the empty one when none is installed),
-// its reload (the next use searches the folders again), whether a word is acceptable, and
-// whether the dictionary or the user dictionary knows a word. The four forward into the one
-// check above: four copies of the same steps, differing only in the language, would be
-// near-duplicates bound to drift apart.
-#define QW_LANGUAGE_MODULE(code, lang)                                                                  \
-    namespace quirewell::proof::code {                                                                  \
-    inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::lang); } \
-    inline void reload_dictionary() { langs::reload(ProofLang::lang); }                                 \
-    inline bool is_correct_with(const AffixDict& dict, std::string_view word) {                         \
-        return langs::latin_is_correct(ProofLang::lang, dict, word);                                    \
-    }                                                                                                   \
-    inline bool known(const AffixDict& dict, std::string_view word) {                                   \
-        return langs::known(ProofLang::lang, dict, word);                                               \
-    }                                                                                                   \
+// Croatian (hr), Italian (it), Polish (pl) and Portuguese (pt) each have a module of their own:
+// the language's dictionary (the empty one when none is installed), its reload (the next use
+// searches the folders again), whether a word is acceptable, and whether the dictionary or the
+// user dictionary knows a word.
+#define QW_LANGUAGE_MODULE(code)                                        \
+    namespace quirewell::proof::code {                                  \
+    std::shared_ptr<const AffixDict> dictionary();                      \
+    void reload_dictionary();                                           \
+    bool is_correct_with(const AffixDict& dict, std::string_view word); \
+    bool known(const AffixDict& dict, std::string_view word);           \
     }
-QW_LANGUAGE_MODULE(hr, Croatian)
-QW_LANGUAGE_MODULE(it, Italian)
-QW_LANGUAGE_MODULE(pl, Polish)
-QW_LANGUAGE_MODULE(pt, Portuguese)
+QW_LANGUAGE_MODULE(hr)
+QW_LANGUAGE_MODULE(it)
+QW_LANGUAGE_MODULE(pl)
+QW_LANGUAGE_MODULE(pt)
 #undef QW_LANGUAGE_MODULE
 
 namespace quirewell::proof::it {
@@ -90,7 +57,7 @@ std::vector<Issue> check(std::string_view text);
 namespace quirewell::proof::ru {
 // The Russian dictionary, loaded once on first use (the empty one when none is installed) and
 // kept for the rest of the run: a change of the dictionaries folder does not reload it.
-inline std::shared_ptr<const AffixDict> dictionary() { return langs::dictionary(ProofLang::Russian); }
+std::shared_ptr<const AffixDict> dictionary();
 // Russian word acceptance: ё variants and word formation over the dictionary.
 bool is_correct_with(const AffixDict& dict, std::string_view word);
 bool known(const AffixDict& dict, std::string_view word);

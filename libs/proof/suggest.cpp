@@ -4,6 +4,7 @@
 // the stems that share letter pairs with the word are expanded into their forms, and the forms
 // within two edits of the word are added by their distance.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 #include <algorithm>
 #include <array>

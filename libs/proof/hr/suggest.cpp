@@ -1,6 +1,7 @@
 // Croatian suggestion data: the alphabet for single edits, the letters written with and without
 // their marks, and the short words of two-word suggestions.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 namespace quirewell::proof::hr::suggest {
 
@@ -24,7 +25,11 @@ const proof::suggest::LangData kHr{
 
 }  // namespace
 
+namespace detail {
+// The language's tables, for the tests.
+const proof::suggest::LangData& data();
 const proof::suggest::LangData& data() { return kHr; }
+}  // namespace detail
 
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit) {
     return proof::suggest::suggest_in(kHr, dict, word, limit);

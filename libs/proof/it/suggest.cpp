@@ -1,6 +1,7 @@
 // Italian suggestion data: the alphabet for single edits and the short words of two-word
 // suggestions; letter variants come from the dictionary's MAP groups.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 namespace quirewell::proof::it::suggest {
 
@@ -28,7 +29,11 @@ const proof::suggest::LangData kIt{
 
 }  // namespace
 
+namespace detail {
+// The language's tables, for the tests.
+const proof::suggest::LangData& data();
 const proof::suggest::LangData& data() { return kIt; }
+}  // namespace detail
 
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit) {
     return proof::suggest::suggest_in(kIt, dict, word, limit);

@@ -1,6 +1,7 @@
 // Polish suggestion data: the alphabet for single edits, the short words of two-word suggestions
 // and the final consonants written voiceless for voiced.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 namespace quirewell::proof::pl::suggest {
 
@@ -22,7 +23,11 @@ const proof::suggest::LangData kPl{
 
 }  // namespace
 
+namespace detail {
+// The language's tables, for the tests.
+const proof::suggest::LangData& data();
 const proof::suggest::LangData& data() { return kPl; }
+}  // namespace detail
 
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit) {
     return proof::suggest::suggest_in(kPl, dict, word, limit);

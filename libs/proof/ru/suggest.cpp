@@ -2,6 +2,7 @@
 // folding (used in place of the dictionary's MAP groups), the spelling-rule replacements (in
 // place of REP), the short words and prepositions of two-word suggestions.
 #include "proof/suggest.hpp"
+#include "proof/suggest_internal.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -47,7 +48,11 @@ const std::vector<std::u32string>& ru_groups() {
 
 }  // namespace
 
+namespace detail {
+// The language's tables, for the tests.
+const proof::suggest::LangData& data();
 const proof::suggest::LangData& data() { return kRu; }
+}  // namespace detail
 
 std::vector<std::string> suggest_in(const AffixDict& dict, std::string_view word, std::size_t limit) {
     return proof::suggest::suggest_in(kRu, dict, word, limit);

@@ -9,7 +9,9 @@
 #include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 #include "proof/proof.hpp"
+#include "testing/log_capture.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::proof {
@@ -218,6 +220,35 @@ TEST(CheckText, ADictionaryTheEngineCannotReadLeavesItsLanguageUnchecked) {
     EXPECT_FALSE(can_check(ProofLang::Italian));
     hunspell::set_dictionary_dir(std::nullopt);
     reload_dictionary(ProofLang::Italian);
+    std::filesystem::remove_all(dir);
+}
+
+// A dictionary that cannot be read is reported once per load attempt, behind its language's name:
+// the failed load is kept until the dictionaries folder changes, and the next use after that
+// tries (and reports) again.
+TEST(CheckText, AnUnreadableDictionaryIsReportedOncePerLoad) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qw-proof-pl-unreadable";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "pl_PL.aff") << "SET UTF-8\nCHECKSHARPS\n";
+        std::ofstream(dir / "pl_PL.dic") << "1\nkot\n";
+    }
+    hunspell::set_dictionary_dir(dir);
+    reload_dictionary(ProofLang::Polish);
+    testing::watch_warnings();
+    auto polish = [](const std::vector<std::string>& lines) {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.starts_with("quirewell_proof::pl Polish spelling: ") && l.size() > 37;
+        });
+    };
+    EXPECT_TRUE(pl::dictionary()->empty());
+    EXPECT_TRUE(pl::is_correct_with(*pl::dictionary(), "qwzxqwzx"));
+    EXPECT_EQ(polish(testing::warnings()), 1);
+    pl::reload_dictionary();
+    EXPECT_TRUE(pl::dictionary()->empty());
+    EXPECT_EQ(polish(testing::warnings()), 1);
+    hunspell::set_dictionary_dir(std::nullopt);
+    reload_dictionary(ProofLang::Polish);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 
 namespace quirewell::proof {
 namespace {

@@ -124,17 +124,17 @@ std::vector<std::string> sample_forms(const AffixDict& d, std::size_t stems) {
 
 struct PeerLang {
     const char* tag;
-    const suggest::LangData& (*data)();
+    std::vector<std::string> (*suggest)(const AffixDict&, std::string_view, std::size_t);
     double first_at_least;  // share of words whose first suggestion is the peer's
 };
 
 TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
     QW_NEED_TOOL(testing::have_program("hunspell"), "the hunspell program");
-    const PeerLang langs[] = {{"it_IT", it::suggest::data, 0.3},
-                              {"pl_PL", pl::suggest::data, 0.3},
-                              {"pt_BR", pt::suggest::data, 0.3},
-                              {"ru_RU", ru::suggest::data, 0.3},
-                              {"hr_HR", hr::suggest::data, 0.3}};
+    const PeerLang langs[] = {{"it_IT", it::suggest::suggest_in, 0.3},
+                              {"pl_PL", pl::suggest::suggest_in, 0.3},
+                              {"pt_BR", pt::suggest::suggest_in, 0.3},
+                              {"ru_RU", ru::suggest::suggest_in, 0.3},
+                              {"hr_HR", hr::suggest::suggest_in, 0.3}};
     int tried = 0;
     for (const PeerLang& l : langs) {
         auto d = installed::load(l.tag);
@@ -144,7 +144,7 @@ TEST(HunspellPeer, SuggestionsAgreeOnInstalledDictionaries) {
         const auto words = misspellings(sample_forms(*d, 300), 50);
         std::vector<std::string> shown;
         const Agreement a = compare(
-            base, words, [&](std::string_view w) { return suggest::suggest_in(l.data(), *d, w, 6); }, shown);
+            base, words, [&](std::string_view w) { return l.suggest(*d, w, 6); }, shown);
         ASSERT_GT(a.words, 10u) << l.tag;
         const std::string list = report(l.tag, a, shown);
         EXPECT_GE(static_cast<double>(a.first), l.first_at_least * static_cast<double>(a.words)) << l.tag << list;

@@ -28,7 +28,7 @@ struct Expected {
 struct TableLang {
     const char* tag;
     std::size_t stems;  // of the dictionary the table was made with
-    const suggest::LangData& (*data)();
+    std::vector<std::string> (*suggest)(const AffixDict&, std::string_view, std::size_t);
     std::vector<Expected> cases;
 };
 
@@ -51,7 +51,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
     const std::vector<TableLang> langs = {
         {"pt_BR",
          312295,
-         pt::suggest::data,
+         pt::suggest::suggest_in,
          {
              {"informacao", {"informação", "informadão", "informarão", "informara", "informaram", "informaras"}},
              {"desenvolvimentoss", {"desenvolvimentos s", "desenvolvimentos"}},
@@ -86,7 +86,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"it_IT",
          95346,
-         it::suggest::data,
+         it::suggest::suggest_in,
          {
              {"fotogarfia", {"fotografia", "fitografia", "fotografie", "fotografi", "fotografa", "fotografai"}},
              {"perche", {"perché", "per che", "parche", "porche", "petche", "pesche"}},
@@ -116,7 +116,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"pl_PL",
          308304,
-         pl::suggest::data,
+         pl::suggest::suggest_in,
          {
              {"przyjacielk",
               {"przyjaciel", "przyjaciela", "przyjaciele", "przyjacielu", "przyjacielem", "przyjacielski"}},
@@ -147,7 +147,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"ru_RU",
          146269,
-         ru::suggest::data,
+         ru::suggest::suggest_in,
          {
              {"сабака", {"собака", "абака", "слабака", "табака", "кабака", "салака"}},
              {"превет", {"привет", "привит", "ревет", "преет", "поревет", "прервет"}},
@@ -177,7 +177,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
          }},
         {"hr_HR",
          53597,
-         hr::suggest::data,
+         hr::suggest::suggest_in,
          {
              {"kuca", {"kuća", "kuka", "kuc a", "skuca", "ukuca", "kukca"}},
              {"cevapi", {"ćevapi"}},
@@ -216,7 +216,7 @@ TEST(SuggestTable, AffixLanguagesGiveTheRecordedSuggestions) {
             continue;
         }
         ++tried;
-        check_cases(l.tag, l.cases, [&](std::string_view w) { return suggest::suggest_in(l.data(), *d, w, 6); });
+        check_cases(l.tag, l.cases, [&](std::string_view w) { return l.suggest(*d, w, 6); });
     }
     if (tried == 0) GTEST_SKIP() << "none of the dictionaries the table was made with is installed";
 }

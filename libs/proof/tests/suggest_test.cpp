@@ -8,6 +8,7 @@
 #include "proof/affix.hpp"
 #include "proof/chars.hpp"
 #include "proof/suggest.hpp"
+#include "suggest_data.hpp"
 
 namespace quirewell::proof {
 namespace {
@@ -22,12 +23,12 @@ AffixDict words(std::string_view dic, std::string_view aff = "SET UTF-8\n") {
 
 bool has(const V& v, std::string_view s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 
-V it6(const AffixDict& d, std::string_view w) { return suggest::suggest_in(it::suggest::data(), d, w, 6); }
+V it6(const AffixDict& d, std::string_view w) { return it::suggest::suggest_in(d, w, 6); }
 
 TEST(Suggest, RefusedInputs) {
     const std::string stem = "abcdefghijklmnopqrstuvwxyzabcdefghijklm";  // 39 letters
     const AffixDict d = words("3\ngatto\ngatti\n" + stem + "\n");
-    EXPECT_TRUE(suggest::suggest_in(it::suggest::data(), d, "gattx", 0).empty());
+    EXPECT_TRUE(it::suggest::suggest_in(d, "gattx", 0).empty());
     for (std::string_view w : {"", " \t ", "ga tx", "gat\ttx"}) EXPECT_TRUE(it6(d, w).empty()) << w;
     // 40 characters are processed, 41 are not.
     EXPECT_EQ(it6(d, stem + "x"), V{stem});
@@ -70,19 +71,17 @@ TEST(Suggest, LetterVariantsComeFromTheMapGroups) {
     EXPECT_EQ(it6(words(dic, "MAP 1\nMAP eèé\n"), "caffe").front(), "caffè");
     // Croatian falls back to its own groups.
     const AffixDict hr = words("2\nkuća\nkuna\n");
-    EXPECT_EQ(suggest::suggest_in(hr::suggest::data(), hr, "kuca", 6).front(), "kuća");
+    EXPECT_EQ(hr::suggest::suggest_in(hr, "kuca", 6).front(), "kuća");
 }
 
 TEST(Suggest, PolishFinalConsonantRanksFirst) {
     const AffixDict d = words("2\nbag\nbat\n");
-    EXPECT_EQ(suggest::suggest_in(pl::suggest::data(), d, "bak", 6), (V{"bag", "bat"}));
+    EXPECT_EQ(pl::suggest::suggest_in(d, "bak", 6), (V{"bag", "bat"}));
     EXPECT_EQ(it6(d, "bak"), (V{"bat", "bag"}));
 }
 
 TEST(Suggest, RussianPrepositionSplits) {
-    const auto ru = [](const AffixDict& d, std::string_view w) {
-        return suggest::suggest_in(ru::suggest::data(), d, w, 6);
-    };
+    const auto ru = [](const AffixDict& d, std::string_view w) { return ru::suggest::suggest_in(d, w, 6); };
     // A one-letter preposition split (17) ranks after a deletion (15), a three-letter one (12)
     // before it.
     EXPECT_EQ(ru(words("2\nв\nдом\n"), "вдом"), (V{"дом", "в дом"}));
@@ -139,17 +138,18 @@ TEST(Suggest, LanguageTables) {
         const suggest::LangData& data;
         std::size_t alphabet, lead, tail;
     };
-    for (const Sizes& s : {Sizes{hr::suggest::data(), 27, 36, 22}, Sizes{it::suggest::data(), 28, 87, 23},
-                           Sizes{pt::suggest::data(), 36, 70, 27}, Sizes{pl::suggest::data(), 35, 44, 18},
-                           Sizes{ru::suggest::data(), 33, 43, 6}}) {
+    for (const Sizes& s :
+         {Sizes{hr::suggest::detail::data(), 27, 36, 22}, Sizes{it::suggest::detail::data(), 28, 87, 23},
+          Sizes{pt::suggest::detail::data(), 36, 70, 27}, Sizes{pl::suggest::detail::data(), 35, 44, 18},
+          Sizes{ru::suggest::detail::data(), 33, 43, 6}}) {
         EXPECT_EQ(s.data.alphabet.size(), s.alphabet);
         EXPECT_EQ(s.data.lead.size(), s.lead);
         EXPECT_EQ(s.data.tail.size(), s.tail);
     }
-    EXPECT_EQ(ru::suggest::data().pairs.size(), 38u);
-    EXPECT_EQ(ru::suggest::data().prepositions.size(), 24u);
-    EXPECT_EQ(ru::suggest::data().builtin_groups.size(), 12u);
-    EXPECT_EQ(hr::suggest::data().builtin_groups.size(), 4u);
+    EXPECT_EQ(ru::suggest::detail::data().pairs.size(), 38u);
+    EXPECT_EQ(ru::suggest::detail::data().prepositions.size(), 24u);
+    EXPECT_EQ(ru::suggest::detail::data().builtin_groups.size(), 12u);
+    EXPECT_EQ(hr::suggest::detail::data().builtin_groups.size(), 4u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "proof/hunspell.hpp"
 #include "proof/hunspell_internal.hpp"
 #include "proof/languages.hpp"
+#include "proof/languages_internal.hpp"
 #include "proof/tr/turkish.hpp"
 
 namespace quirewell::proof::tr {
