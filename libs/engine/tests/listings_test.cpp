@@ -20,6 +20,10 @@
 #include "layout/page/records.hpp"
 
 // The borders a drawn row offers, which the pointer's answers show only one at a time.
+namespace quirewell::engine::cmd::tools::detail {
+std::string fix_two_initial_caps(std::string_view word);
+std::string fix_caps_lock(std::string_view word);
+}  // namespace quirewell::engine::cmd::tools::detail
 namespace quirewell::engine::cmd::table_mouse::detail {
 std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
 }  // namespace quirewell::engine::cmd::table_mouse::detail
@@ -303,11 +307,11 @@ TEST(ToolListings, ListItems) {
 }
 
 TEST(ToolListings, CaseFixes) {
-    EXPECT_EQ(tools::fix_two_initial_caps("THe"), "The");
-    EXPECT_EQ(tools::fix_two_initial_caps("IDs"), "Ids");
-    EXPECT_EQ(tools::fix_two_initial_caps("AB"), "Ab");
-    EXPECT_EQ(tools::fix_caps_lock("hELLO"), "Hello");
-    EXPECT_EQ(tools::fix_caps_lock("éCOLE"), "École");
+    EXPECT_EQ(tools::detail::fix_two_initial_caps("THe"), "The");
+    EXPECT_EQ(tools::detail::fix_two_initial_caps("IDs"), "Ids");
+    EXPECT_EQ(tools::detail::fix_two_initial_caps("AB"), "Ab");
+    EXPECT_EQ(tools::detail::fix_caps_lock("hELLO"), "Hello");
+    EXPECT_EQ(tools::detail::fix_caps_lock("éCOLE"), "École");
 }
 
 TEST(ToolListings, ParityRecords) {

@@ -24,9 +24,6 @@ namespace tools {
 using MacroStep = std::pair<std::string, JsonBox>;
 // {"<name>": [{"command", "params"}, …], …}
 Json macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros);
-// The AutoCorrect case fixes of a word: TWo INitial CApitals and cAPS LOCK.
-std::string fix_two_initial_caps(std::string_view word);
-std::string fix_caps_lock(std::string_view word);
 }  // namespace tools
 
 namespace controls {
@@ -34,12 +31,6 @@ namespace controls {
 // display text when it is empty.
 Json list_item_record(std::string_view display, std::string_view value);
 }  // namespace controls
-
-namespace templates {
-// The organizer's style records {"builtIn", "id", "name", "type"}, ordered by the lower-cased
-// name, equal names in style-sheet order.
-Json style_list(const std::vector<doc::styles::Style>& styles);
-}  // namespace templates
 
 namespace versions {
 struct Entry {
