@@ -10,16 +10,6 @@
 
 namespace quirewell::engine::cmd {
 
-Json tools::macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros) {
-    Json out = Json::object();
-    for (const auto& [name, steps] : macros) {
-        Json list = Json::array();
-        for (const auto& [id, params] : steps) list.push_back({{"command", id}, {"params", params.get()}});
-        out[name] = std::move(list);
-    }
-    return out;
-}
-
 namespace {
 std::vector<std::string> chars_of(std::string_view word) {
     std::vector<std::string> out;

@@ -19,13 +19,6 @@ namespace quirewell::engine::cmd {
 
 using Json = nlohmann::json;
 
-namespace tools {
-// One recorded macro step: a command id and its argument value.
-using MacroStep = std::pair<std::string, JsonBox>;
-// {"<name>": [{"command", "params"}, …], …}
-Json macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros);
-}  // namespace tools
-
 namespace controls {
 // An entry of a drop-down list or combo box: {"display", "value"}, the value falling back to the
 // display text when it is empty.

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/tools/listings.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
 
@@ -11,6 +10,21 @@ namespace quirewell::engine::cmd::tools {
 namespace {
 constexpr std::size_t kMaxMacroSteps = 10'000;
 }
+
+namespace detail {
+
+// {"<name>": [{"command", "params"}, …], …}
+Json macro_listing(const std::map<std::string, Steps>& macros) {
+    Json out = Json::object();
+    for (const auto& [name, steps] : macros) {
+        Json list = Json::array();
+        for (const auto& [id, params] : steps) list.push_back({{"command", id}, {"params", params.get()}});
+        out[name] = std::move(list);
+    }
+    return out;
+}
+
+}  // namespace detail
 
 CmdResult repeat(Session& s, const Json&) {
     if (!s.repeat_command) return std::unexpected(CmdError::plain("nothing to repeat"));
@@ -57,7 +71,7 @@ CmdResult macros(Session& s, const Json& args) {
         }
         return Json{{"ran", name}, {"steps", steps.size()}};
     }
-    return macro_listing(s.macro_store);
+    return detail::macro_listing(s.macro_store);
 }
 
 }  // namespace quirewell::engine::cmd::tools
