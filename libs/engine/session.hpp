@@ -262,8 +262,8 @@ public:
     std::optional<ClipSource> clip_source;
     std::optional<cmd::moves::PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
-    std::optional<MacroStep> repeat;
-    std::optional<std::pair<std::string, Steps>> recording;
+    std::optional<MacroStep> repeat_command;
+    std::optional<std::pair<std::string, Steps>> macro_recording;
     std::optional<std::string> editing_language;
     std::optional<MathEdit> math;
     std::optional<Password>& password;

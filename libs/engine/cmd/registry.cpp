@@ -9,7 +9,6 @@
 #include "engine/cmd/column/column.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
-#include "engine/cmd/file/options.hpp"
 #include "engine/cmd/index/commands.hpp"
 #include "engine/cmd/index/entries.hpp"
 #include "engine/cmd/lists/lists.hpp"
@@ -94,16 +93,6 @@ std::vector<CommandSpec> own_table_extra() {
     };
 }
 
-std::vector<CommandSpec> own_options() {
-    return {
-        {"file.options", "Options", "File", "",
-         R"~({"pane"?: "general|display|proofing|save|language|accessibility|advanced|agents", "author"?: string, "initials"?: string, "units"?: "inches|centimeters|millimeters|points|picas|auto" (auto: the region's), "region"?: string (a locale tag like pl-PL, saved: the paper File › New starts on, the default units and the decimal separator; auto: the system's), "typingReplacesSelection"?: bool, "insertKeyOvertype"?: bool, "overtype"?: bool, "marks"?: {"tabs"?: bool, "spaces"?: bool, "paragraphs"?: bool, "hidden"?: bool}, "checkSpelling"?: bool, "markGrammar"?: bool, "ignoreUppercase"?: bool, "ignoreNumbers"?: bool, "ignoreInternet"?: bool, "dictionariesFolder"?: string (a folder of Hunspell .aff/.dic files searched first, saved; auto: the system locations only), "addWords"?: [string], "removeWords"?: [string]} — with any setting it changes them and opens nothing; without, it opens File › Options (at `pane`). Returns the settings.)~",
-         always, options::options, false},
-        {"text.overtype", "Overtype", "File › Options › Advanced", "", R"~({"value"?: bool (default: toggle)})~",
-         always, options::overtype, false},
-    };
-}
-
 // Index lines are written as they are, never as tracked changes: a document whose protection
 // tracks every change refuses the commands that write them.
 std::vector<CommandSpec> own_index() {
@@ -161,7 +150,7 @@ std::vector<CommandSpec> all_records() {
     append(all, table_mouse::specs());
     append(all, review::specs());
     append(all, file::specs());
-    append(all, own_options());
+    append(all, options::specs());
     append(all, design::specs());
     append(all, references::specs());
     append(all, fields::specs());

@@ -28,18 +28,8 @@ struct Utterance {
     bool operator==(const Utterance&) const = default;
 };
 
-inline constexpr std::size_t kMaxUtterances = 20000;
-
 // Whether a field instruction is a citation or bibliography.
 bool is_citation_code(std::string_view instr);
-// The citation fields among the field ranges, as (start mark, end mark): the stretches reading
-// aloud skips.
-std::vector<std::pair<doc::Pos, doc::Pos>> citation_ranges(std::vector<doc::fields::FieldRange> fields);
-// The citation fields among the field ranges of `story`, each from its start mark to just past
-// its end mark (the end mark's path, its offset plus the 3 bytes of its U+FFFC): where Move Past
-// Citation may go.
-std::vector<std::pair<doc::Pos, doc::Pos>> past_citations(std::vector<doc::fields::FieldRange> fields,
-                                                          doc::StoryRef story);
 // The sentences from `from` up to `to` (the end of `from`'s story when none), in reading
 // order; citations left out when `skip_citations`. Empty when nothing readable is there.
 std::vector<Utterance> sentences(const doc::Document& doc, const doc::Pos& from, const std::optional<doc::Pos>& to,

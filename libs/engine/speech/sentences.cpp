@@ -15,12 +15,14 @@
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "engine/speech/read_aloud_internal.hpp"
 
 namespace quirewell::engine::speech {
 
 namespace {
 
 constexpr std::size_t kCutLength = 600;
+constexpr std::size_t kMaxUtterances = 20000;
 
 constexpr std::array<std::string_view, 47> kAbbreviations = {
     "al", "e.g", "i.e", "eg",  "ie",   "cf",   "vs",     "etc",  "fig",  "figs", "eq",  "eqs",
@@ -69,15 +71,14 @@ std::string encode_all(std::u32string_view s) {
 }
 
 // The full stop at `i` ends an abbreviation: the word before it (letters, digits and stops,
-// not before `start`), in full lower case, is one alphabetic character once its stops are taken
-// away (an initial, or a letter-number such as Ⅻ), or one of the list.
+// not before `start`), in full lower case, is a single letter (an initial, or a letter-number
+// such as Ⅻ) or one of the list.
 bool is_abbreviation(const std::u32string& chars, std::size_t start, std::size_t i) {
     std::size_t b = i;
     while (b > start && (letter_or_digit(chars[b - 1]) || chars[b - 1] == '.')) --b;
     const std::string lower = doc::unicode::to_lower(encode_all(chars.substr(b, i - b)));
-    std::u32string letters = decode_all(lower);
-    std::erase(letters, U'.');
-    if (letters.size() == 1) return u_hasBinaryProperty(static_cast<UChar32>(letters[0]), UCHAR_ALPHABETIC);
+    if (const std::u32string word = decode_all(lower); word.size() == 1)
+        return u_hasBinaryProperty(static_cast<UChar32>(word[0]), UCHAR_ALPHABETIC);
     return std::find(kAbbreviations.begin(), kAbbreviations.end(), lower) != kAbbreviations.end();
 }
 
@@ -160,12 +161,18 @@ bool is_citation_code(std::string_view instr) {
     return false;
 }
 
+namespace detail {
+
+// The citation fields among the field ranges, as (start mark, end mark): the stretches reading
+// aloud skips.
 std::vector<std::pair<doc::Pos, doc::Pos>> citation_ranges(std::vector<doc::fields::FieldRange> fields) {
     std::vector<std::pair<doc::Pos, doc::Pos>> out;
     for (auto& f : fields)
         if (is_citation_code(f.instr)) out.emplace_back(std::move(f.start), std::move(f.end));
     return out;
 }
+
+}  // namespace detail
 
 std::vector<std::pair<doc::Pos, doc::Pos>> past_citations(std::vector<doc::fields::FieldRange> fields,
                                                           doc::StoryRef story) {
@@ -180,7 +187,8 @@ std::vector<Utterance> sentences(const doc::Document& doc, const doc::Pos& from,
                                  bool skip_citations) {
     std::vector<Utterance> out;
     const std::vector<std::pair<doc::Pos, doc::Pos>> citations =
-        skip_citations ? citation_ranges(doc.field_ranges(from.story)) : std::vector<std::pair<doc::Pos, doc::Pos>>{};
+        skip_citations ? detail::citation_ranges(doc.field_ranges(from.story))
+                       : std::vector<std::pair<doc::Pos, doc::Pos>>{};
     const auto in_citation = [&](const doc::Pos& p) {
         return std::any_of(citations.begin(), citations.end(),
                            [&](const auto& r) { return r.first <= p && p <= r.second; });

@@ -9,6 +9,9 @@
 #include "engine/tests/command_fixture.hpp"
 
 namespace quirewell::engine {
+namespace cmd::tools::detail {
+std::optional<std::string> typed_link_target(std::string_view word);
+}
 namespace {
 
 using nlohmann::json;
@@ -105,9 +108,9 @@ TEST_F(AutoCorrectTyping, LinksOnlyToWebAddresses) {
         load("");
         type(std::string("go ") + word + " ");
         EXPECT_FALSE(byte(para(), 4).link) << word;
-        EXPECT_EQ(cmd::tools::typed_link_target(word), std::nullopt) << word;
+        EXPECT_EQ(cmd::tools::detail::typed_link_target(word), std::nullopt) << word;
     }
-    EXPECT_EQ(cmd::tools::typed_link_target("HTTPS://Example.org)."), "HTTPS://Example.org");
+    EXPECT_EQ(cmd::tools::detail::typed_link_target("HTTPS://Example.org)."), "HTTPS://Example.org");
 }
 
 // The word decides by its length, punctuation included; the link then leaves the punctuation out.
@@ -118,11 +121,27 @@ TEST_F(AutoCorrectTyping, AWordLongerThanEightBytesLinksWhatRemainsOfIt) {
         {"www.ab.c)", "http://www.ab.c"},   // nine with the parenthesis, eight without
         {"http://x\"", "http://x"},         // the same for an address with its scheme
     };
-    for (const auto& [word, target] : cases) EXPECT_EQ(cmd::tools::typed_link_target(word), target) << word;
+    for (const auto& [word, target] : cases) EXPECT_EQ(cmd::tools::detail::typed_link_target(word), target) << word;
     load("");
     type("at www.ab.c) now ");
     EXPECT_EQ(byte(para(), 3).link, "http://www.ab.c");
     EXPECT_FALSE(byte(para(), 11).link);  // the parenthesis
+}
+
+// With changes tracked, correcting a word that stood in the document before takes it away as a
+// tracked deletion, beside the correction as a tracked insertion.
+TEST_F(AutoCorrectTyping, ACorrectionIsTrackedWhileChangesAreTracked) {
+    load("teh");
+    s.prefs.autocorrect.capSentences = false;
+    s.doc.settings.trackChanges = true;
+    caret(0, 3);
+    type(" ");
+    const auto& p = para();
+    EXPECT_EQ(p.text, "theteh ");
+    EXPECT_TRUE(byte(p, 0).ins);
+    EXPECT_FALSE(byte(p, 0).del);
+    EXPECT_TRUE(byte(p, 3).del) << "the word as it stood is kept for review";
+    EXPECT_FALSE(byte(p, 3).ins);
 }
 
 TEST_F(AutoCorrectTyping, OneUndoTakesBackTheCorrectionOnly) {

@@ -11,6 +11,7 @@
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/review/change_list.hpp"
+#include "engine/cmd/templates/styles.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
 
@@ -177,7 +178,9 @@ TEST(FormattingResults, StylesAndTracking) {
     three[1].id = "A", three[1].name = "Alpha";
     three[2].id = "a", three[2].name = "alpha";
     three[1].kind = doc::styles::StyleKind::character;
-    json organizer = templates::style_list(three);
+    doc::Document listed;
+    listed.styles.styles = three;
+    json organizer = templates::style_list(listed);
     EXPECT_EQ(organizer[0]["id"], "A");
     EXPECT_EQ(organizer[0]["type"], "character");
     EXPECT_EQ(organizer[1]["id"], "a");

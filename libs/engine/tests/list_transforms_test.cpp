@@ -35,8 +35,12 @@
 #include "engine/cmd/table/resize.hpp"
 #include "engine/cmd/table/shared_internal.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "engine/speech/read_aloud_internal.hpp"
 
 // The pane's entries of a given list of objects, and the tag lines of given sources.
+namespace quirewell::engine::speech::detail {
+std::vector<std::pair<doc::Pos, doc::Pos>> citation_ranges(std::vector<doc::fields::FieldRange> fields);
+}  // namespace quirewell::engine::speech::detail
 namespace quirewell::engine::cmd::objects::detail {
 nlohmann::json pane_entries(std::vector<std::pair<doc::Pos, doc::para::InlineObject>> objects);
 }  // namespace quirewell::engine::cmd::objects::detail
@@ -442,7 +446,7 @@ TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {
         range(5, 0, 5, "bibliography"),
         range(6, 0, 5, ""),
     };
-    const auto skipped = engine::speech::citation_ranges(fields);
+    const auto skipped = engine::speech::detail::citation_ranges(fields);
     ASSERT_EQ(skipped.size(), 4u);
     EXPECT_EQ(skipped[0], std::pair(fields[0].start, fields[0].end));
     EXPECT_EQ(skipped[1].first, fields[2].start);
@@ -454,7 +458,7 @@ TEST(ListTransforms, CitationRangesAndThePlacesPastThem) {
     EXPECT_EQ(past[0].first, fields[0].start);
     EXPECT_EQ(past[0].second, (doc::Pos{note, doc::Path{0, 0, 0, 1}, 123})) << "past the end mark's U+FFFC";
     EXPECT_EQ(past[1].second.off, 33u);
-    EXPECT_TRUE(engine::speech::citation_ranges({}).empty());
+    EXPECT_TRUE(engine::speech::detail::citation_ranges({}).empty());
     EXPECT_TRUE(engine::speech::past_citations({}, note).empty());
     EXPECT_TRUE(engine::speech::past_citations({fields[1], fields[6]}, note).empty());
 }

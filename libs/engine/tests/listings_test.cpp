@@ -17,9 +17,15 @@
 #include "engine/command.hpp"
 #include "engine/recovery/listing.hpp"
 #include "engine/recovery/listing_internal.hpp"
+#include "engine/session.hpp"
 #include "layout/page/records.hpp"
 
 // The borders a drawn row offers, which the pointer's answers show only one at a time.
+namespace quirewell::engine::cmd::tools::detail {
+nlohmann::json macro_listing(const std::map<std::string, Steps>& macros);
+std::string fix_two_initial_caps(std::string_view word);
+std::string fix_caps_lock(std::string_view word);
+}  // namespace quirewell::engine::cmd::tools::detail
 namespace quirewell::engine::cmd::table_mouse::detail {
 std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
 }  // namespace quirewell::engine::cmd::table_mouse::detail
@@ -287,10 +293,10 @@ TEST(ToolListings, IssueOrder) {
 }
 
 TEST(ToolListings, MacrosVersionsIcons) {
-    EXPECT_EQ(tools::macro_listing({}).dump(), "{}");
-    std::map<std::string, std::vector<tools::MacroStep>> macros{{"b", {{"text.insert", json{{"text", "a"}}}}},
-                                                                {"a", {}}};
-    EXPECT_EQ(tools::macro_listing(macros).dump(), R"({"a":[],"b":[{"command":"text.insert","params":{"text":"a"}}]})");
+    EXPECT_EQ(tools::detail::macro_listing({}).dump(), "{}");
+    std::map<std::string, Steps> macros{{"b", {{"text.insert", json{{"text", "a"}}}}}, {"a", {}}};
+    EXPECT_EQ(tools::detail::macro_listing(macros).dump(),
+              R"({"a":[],"b":[{"command":"text.insert","params":{"text":"a"}}]})");
     EXPECT_EQ(versions::listing({{"first", "2024-01-01T00:00:00Z"}}).dump(),
               R"([{"date":"2024-01-01T00:00:00Z","index":0,"label":"first"}])");
     EXPECT_EQ(insert::icon_record({"heart", "Heart", "Symbols", {"love", "like"}}).dump(),
@@ -303,11 +309,11 @@ TEST(ToolListings, ListItems) {
 }
 
 TEST(ToolListings, CaseFixes) {
-    EXPECT_EQ(tools::fix_two_initial_caps("THe"), "The");
-    EXPECT_EQ(tools::fix_two_initial_caps("IDs"), "Ids");
-    EXPECT_EQ(tools::fix_two_initial_caps("AB"), "Ab");
-    EXPECT_EQ(tools::fix_caps_lock("hELLO"), "Hello");
-    EXPECT_EQ(tools::fix_caps_lock("éCOLE"), "École");
+    EXPECT_EQ(tools::detail::fix_two_initial_caps("THe"), "The");
+    EXPECT_EQ(tools::detail::fix_two_initial_caps("IDs"), "Ids");
+    EXPECT_EQ(tools::detail::fix_two_initial_caps("AB"), "Ab");
+    EXPECT_EQ(tools::detail::fix_caps_lock("hELLO"), "Hello");
+    EXPECT_EQ(tools::detail::fix_caps_lock("éCOLE"), "École");
 }
 
 TEST(ToolListings, ParityRecords) {

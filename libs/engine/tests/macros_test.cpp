@@ -81,25 +81,30 @@ TEST_F(Macros, AtMostTenThousandStepsRun) {
     EXPECT_EQ(run("tools.recordMacro")["steps"], 10'000);
 }
 
-// A command's password never stays in what is kept of it: not in the repeat memory, not in a
-// recording (where only the command's own member counts) and not in a defined macro.
-TEST_F(Macros, PasswordsAreNeverKeptOrListed) {
+// A command's own password never stays in what the session keeps of a run: not in the repeat
+// memory, not in a recording (where only the command's own member counts). A defined macro is
+// the caller's own text and keeps every member, so that its steps run as written.
+TEST_F(Macros, RunPasswordsAreNotKeptButDefinedStepsAre) {
     load("");
     run("tools.recordMacro", {{"name", "p"}});
     (void)s.run("file.protect", {{"mode", "readOnly"}, {"password", "top"}, {"deep", {{"password", "nested"}}}});
     run("tools.recordMacro");
     // The nested run of review.restrict is recorded and remembered as well, with "mode" alone.
-    ASSERT_TRUE(s.repeat);
-    EXPECT_EQ(s.repeat->second.get(), (json{{"mode", "readOnly"}}));
+    ASSERT_TRUE(s.repeat_command);
+    EXPECT_EQ(s.repeat_command->second.get(), (json{{"mode", "readOnly"}}));
     EXPECT_EQ(run("tools.macros")["p"], json::parse(R"([{"command": "file.protect",
         "params": {"deep": {"password": "nested"}, "mode": "readOnly"}},
         {"command": "review.restrict", "params": {"mode": "readOnly"}}])"));
 
+    load("");
     run("tools.macros", json::parse(R"({"define": {"name": "d", "steps": [{"command": "review.restrict",
         "params": {"mode": "readOnly", "password": "a", "list": [{"password": "b", "x": 1}]}}]}})"));
-    const std::string listed = run("tools.macros")["d"].dump();
-    EXPECT_EQ(listed.find("password"), std::string::npos) << listed;
-    EXPECT_EQ(run("tools.macros")["d"][0]["params"], (json{{"list", {{{"x", 1}}}}, {"mode", "readOnly"}}));
+    EXPECT_EQ(run("tools.macros")["d"][0]["params"],
+              json::parse(R"({"mode": "readOnly", "password": "a", "list": [{"password": "b", "x": 1}]})"));
+    // Run, the step protects with its password: lifting the protection needs it.
+    run("tools.macros", {{"run", "d"}});
+    EXPECT_EQ(s.doc.settings.protection, "readOnly");
+    EXPECT_FALSE(s.doc.settings.protectHash.empty());
 }
 
 // Only commands whose ids begin with "caret." or "select." are recorded without changing the
@@ -110,9 +115,9 @@ TEST(MacroRecording, CaretAndSelectionCommandsAreExactlyTheRecordedOnes) {
     ASSERT_TRUE(s.run("caret.right", json::object()));
     ASSERT_TRUE(s.run("select.all", json::object()));
     ASSERT_TRUE(s.run("edit.copy", json::object()));
-    ASSERT_TRUE(s.recording);
+    ASSERT_TRUE(s.macro_recording);
     std::vector<std::string> ids;
-    for (const auto& step : s.recording->second) ids.push_back(step.first);
+    for (const auto& step : s.macro_recording->second) ids.push_back(step.first);
     EXPECT_EQ(ids, (std::vector<std::string>{"caret.right", "select.all"}));
 }
 

@@ -83,8 +83,9 @@ TEST(ReadAloudSentences, SentenceEnds) {
         {"One\ttwo  three.\nFour", {"One two three.", "Four"}},
         {"\u2014 .", {}},
         {"text ( ) .", {"text."}},
-        // An initial is one letter once the stops before it are taken away.
-        {"See ..A. Smith for it.", {"See..A. Smith for it."}},
+        // The word before a stop takes the stops in front of it: "..A" is no initial.
+        {"See ..A. Smith for it.", {"See..A.", "Smith for it."}},
+        {"See A. Smith for it.", {"See A. Smith for it."}},
         {"Chapter \u216B. Next part", {"Chapter \u216B. Next part"}},
         {"Page 5. Next part", {"Page 5.", "Next part"}},
         {"Le Dr. \u00C9. Zola \u00E9crit.", {"Le Dr. \u00C9. Zola \u00E9crit."}},
@@ -133,7 +134,7 @@ TEST(ReadAloudSentences, RangesObjectsAndLimits) {
     std::string many;
     for (int i = 0; i < 25000; ++i) many += "Go. ";
     const doc::Document big = doc::Document::from_text(many);
-    EXPECT_EQ(sp::sentences(big, big.start_of(StoryRef::Body()), std::nullopt, true).size(), sp::kMaxUtterances);
+    EXPECT_EQ(sp::sentences(big, big.start_of(StoryRef::Body()), std::nullopt, true).size(), 20000u);
 }
 
 TEST(ReadAloudSentences, CitationCodes) {

@@ -101,11 +101,10 @@ TEST(TemplateReferences, OtherFilesOpenOnlyAsRegularFiles) {
     // Relative to the document's folder, a regular file opens.
     auto opened = load_other("T.dotx", std::nullopt, (dir / "letter.docx").string());
     EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
-    // A link the document names is not followed, and a pipe is not read (it would block).
+    // A link opens the file it names; a pipe is not read (it would block).
     fs::create_symlink(real, dir / "link.dotx");
     auto linked = load_other("link.dotx", std::nullopt, (dir / "letter.docx").string());
-    ASSERT_FALSE(linked);
-    EXPECT_EQ(linked.error().message(), (dir / "link.dotx").string() + ": is a symbolic link, which is not followed");
+    EXPECT_TRUE(linked) << (linked ? "" : linked.error().message());
     ASSERT_EQ(::mkfifo((dir / "pipe.dotx").c_str(), 0600), 0);
     auto piped = load_other((dir / "pipe.dotx").string(), std::nullopt, std::nullopt);
     ASSERT_FALSE(piped);

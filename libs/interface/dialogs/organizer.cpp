@@ -5,7 +5,7 @@
 #include <imgui.h>
 
 #include "base/white_space.hpp"
-#include "engine/cmd/tools/listings.hpp"
+#include "engine/cmd/templates/styles.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
@@ -148,7 +148,7 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
         OrganizerForm::load(f, ctx, picked);
     }
     // The document's styles, read afresh: a chosen style that went away is no longer chosen.
-    const Json mine = engine::cmd::templates::style_list(ctx.session.doc.styles.styles);
+    const Json mine = engine::cmd::templates::style_list(ctx.session.doc);
     std::vector<std::pair<std::string, std::string>> mine_rows;
     bool found = false, built_in = true;
     std::string left_name;

@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/file/author.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -23,6 +24,9 @@
 namespace quirewell::engine::cmd::options {
 
 namespace {
+
+constexpr std::string_view kPanes[] = {"general",  "display",       "proofing", "save",
+                                       "language", "accessibility", "advanced", "agents"};
 
 using Flag = bool session::Prefs::*;
 struct Setter {
@@ -305,10 +309,25 @@ CmdResult options(Session& s, const Json& args) {
     return out;
 }
 
+namespace {
+
+// text.overtype {"value"?: bool}: sets overtype, or toggles it without a true/false value.
 CmdResult overtype(Session& s, const Json& args) {
     const Json* v = member(args, "value");
     s.prefs.overtype = (v && v->is_boolean()) ? v->get<bool>() : !s.prefs.overtype;
     return Json{{"value", s.prefs.overtype}};
+}
+
+}  // namespace
+
+std::vector<CommandSpec> specs() {
+    return {
+        {"file.options", "Options", "File", "",
+         R"~({"pane"?: "general|display|proofing|save|language|accessibility|advanced|agents", "author"?: string, "initials"?: string, "units"?: "inches|centimeters|millimeters|points|picas|auto" (auto: the region's), "region"?: string (a locale tag like pl-PL, saved: the paper File › New starts on, the default units and the decimal separator; auto: the system's), "typingReplacesSelection"?: bool, "insertKeyOvertype"?: bool, "overtype"?: bool, "marks"?: {"tabs"?: bool, "spaces"?: bool, "paragraphs"?: bool, "hidden"?: bool}, "checkSpelling"?: bool, "markGrammar"?: bool, "ignoreUppercase"?: bool, "ignoreNumbers"?: bool, "ignoreInternet"?: bool, "dictionariesFolder"?: string (a folder of Hunspell .aff/.dic files searched first, saved; auto: the system locations only), "addWords"?: [string], "removeWords"?: [string]} — with any setting it changes them and opens nothing; without, it opens File › Options (at `pane`). Returns the settings.)~",
+         always, options, false},
+        {"text.overtype", "Overtype", "File › Options › Advanced", "", R"~({"value"?: bool (default: toggle)})~",
+         always, overtype, false},
+    };
 }
 
 }  // namespace quirewell::engine::cmd::options

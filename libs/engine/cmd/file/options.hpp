@@ -12,14 +12,9 @@
 
 namespace quirewell::engine::cmd::options {
 
-inline constexpr std::string_view kPanes[] = {"general",  "display",       "proofing", "save",
-                                              "language", "accessibility", "advanced", "agents"};
-
 // file.options: checks every given setting first, then applies them all; without a setting it
 // asks the interface to open the Options page. Returns `current` and "opened".
 CmdResult options(Session& s, const Json& args);
-// text.overtype {"value"?: bool}: sets or toggles overtype.
-CmdResult overtype(Session& s, const Json& args);
 // The settings as the Options page shows them.
 Json current(const Session& s);
 // The trimmed words of a list member; a bad-parameters error for a bad list.

@@ -13,6 +13,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "engine/speech/read_aloud_internal.hpp"
 
 namespace quirewell::engine::cmd::speech {
 

@@ -12,7 +12,6 @@
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/templates/styles.hpp"
 #include "engine/io/io.hpp"
-#include "engine/io/io_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -111,17 +110,12 @@ std::expected<doc::Document, CmdError> load_other(std::string_view reference, st
         if (!opened) return std::unexpected(CmdError::plain(opened.error().message()));
         return std::move(*opened);
     }
-    // The document names this file: it is opened only as a regular file of its own, never
-    // through a link and never a device or pipe that would block or feed without end.
+    // A pipe or a device the document names would block the window or feed it without end: only
+    // a regular file is opened.
     struct stat st {};
-    if (::lstat(path->c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode))
-            return std::unexpected(CmdError::plain(path->string() + ": is a symbolic link, which is not followed"));
-        if (!S_ISREG(st.st_mode)) return std::unexpected(CmdError::plain(path->string() + ": not a file"));
-    }
-    auto bytes = io::read_file_capped(*path, io::kMaxOpenBytes, "file");
-    if (!bytes) return std::unexpected(CmdError::plain(bytes.error().message()));
-    auto opened = io::open_bytes(path->string(), *bytes);
+    if (::stat(path->c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return std::unexpected(CmdError::plain(path->string() + ": not a file"));
+    auto opened = io::open_path(*path);
     if (!opened) return std::unexpected(CmdError::plain(opened.error().message()));
     return std::move(*opened);
 }

@@ -18,7 +18,7 @@ namespace quirewell::engine::cmd::templates {
 // which is no local file here.
 std::optional<std::filesystem::path> local_path(std::string_view reference, std::optional<std::string_view> base);
 // The document or template the reference names, from `data` (base64) when given, else from the
-// file: a regular file, not reached through a symbolic link, within the readers' size limit.
+// file, which must be a regular file.
 std::expected<doc::Document, CmdError> load_other(std::string_view reference, std::optional<std::string_view> data,
                                                   std::optional<std::string_view> base);
 

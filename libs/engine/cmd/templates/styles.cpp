@@ -15,10 +15,10 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/templates/references.hpp"
-#include "engine/cmd/tools/listings.hpp"
 #include "engine/cmd/unit_rules.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
+#include "engine/text/unicode.hpp"
 
 namespace quirewell::engine::cmd::templates {
 
@@ -191,6 +191,21 @@ std::expected<doc::Document, CmdError> load_given(const Session& s, std::string_
 
 }  // namespace
 
+Json style_list(const doc::Document& document) {
+    const auto& styles = document.styles.styles;
+    static constexpr std::string_view kKinds[] = {"paragraph", "character", "table", "numbering"};
+    std::vector<std::pair<std::string, const doc::styles::Style*>> keyed;
+    for (const auto& st : styles) keyed.emplace_back(unicode::to_lower(st.name), &st);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Json out = Json::array();
+    for (const auto& [key, st] : keyed)
+        out.push_back({{"id", st->id},
+                       {"name", st->name},
+                       {"type", kKinds[static_cast<std::size_t>(st->kind)]},
+                       {"builtIn", st->builtin}});
+    return out;
+}
+
 Json CopyResult::json() const { return Json{{"added", added}, {"replaced", replaced}, {"skipped", skipped}}; }
 
 CopyResult copy_styles(doc::Document& target, const doc::Document& source, const std::vector<std::string>& ids) {
@@ -221,10 +236,10 @@ CmdResult update_styles(Session& s, const Json& args) {
 }
 
 CmdResult organizer(Session& s, const Json& args) {
-    Json out{{"document", style_list(s.doc.styles.styles)}};
+    Json out{{"document", style_list(s.doc)}};
     if (auto path = p::str(args, "path")) {
         const doc::Document source = QW_TRY(load_given(s, *path, args));
-        out["file"] = Json{{"path", *path}, {"styles", style_list(source.styles.styles)}};
+        out["file"] = Json{{"path", *path}, {"styles", style_list(source)}};
     }
     return out;
 }

@@ -31,6 +31,10 @@ CopyResult copy_styles(doc::Document& target, const doc::Document& source, const
 // The source's document defaults, then every source style.
 CopyResult apply_template_styles(doc::Document& target, const doc::Document& source);
 
+// The organizer's style records {"builtIn", "id", "name", "type"}, ordered by the lower-cased
+// name, equal names in style-sheet order.
+Json style_list(const doc::Document& document);
+
 CmdResult update_styles(Session& s, const Json& args);
 CmdResult organizer(Session& s, const Json& args);
 CmdResult copy_from(Session& s, const Json& args);

@@ -144,7 +144,8 @@ struct WordEdit {
     std::size_t word_end() const { return static_cast<std::size_t>(caret.off) - trigger_len; }
     // Replaces the bytes [from, to) by `with`, in the formatting of the first replaced byte.
     // While changes are tracked the new text is a tracked insertion and the old a tracked
-    // deletion (which goes outright where it is the author's own insertion).
+    // deletion (which goes outright where it is the author's own insertion): deleted outright, a
+    // correction of a word that was there before would take it away with no change to review.
     std::expected<void, CmdError> replace(std::size_t from, std::size_t to, std::string_view with) {
         const std::size_t length = para()->text.size();
         auto p = s.doc.para_mut(caret.story, caret.path);
@@ -293,6 +294,10 @@ bool ordinal_suffix(std::string_view word) {
     return word.substr(digits) == suffix;
 }
 
+namespace detail {
+
+// The link target of a typed web address, or none. Only http and https targets are made:
+// "www." addresses get "http://".
 std::optional<std::string> typed_link_target(std::string_view word) {
     std::string lower(word);
     for (char& c : lower)
@@ -302,6 +307,8 @@ std::optional<std::string> typed_link_target(std::string_view word) {
     const std::string_view address = link_address(word);
     return lower.starts_with("www.") ? "http://" + std::string(address) : std::string(address);
 }
+
+}  // namespace detail
 
 std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     const AutoCorrectPrefs ac = s.prefs.autocorrect;
@@ -386,7 +393,7 @@ std::expected<void, CmdError> autocorrect_zuva(Session& s, bool at_para_end) {
     }
 
     if (ac.links) {
-        if (auto target = typed_link_target(current)) {
+        if (auto target = detail::typed_link_target(current)) {
             const std::size_t address_len = link_address(current).size();
             doc::Pos a = caret, b = caret;
             a.off = start;

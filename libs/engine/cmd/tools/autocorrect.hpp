@@ -22,9 +22,6 @@ bool starts_sentence(std::string_view before, const std::vector<std::string>& ex
 bool should_capitalize(std::string_view word, char32_t next);
 // Whether the word is a number with its English ordinal suffix, like 21st.
 bool ordinal_suffix(std::string_view word);
-// The link target of a typed web address, or none. Only http and https targets are made:
-// "www." addresses get "http://".
-std::optional<std::string> typed_link_target(std::string_view word);
 
 // Corrects the word that ends at the caret (`at_para_end`) or just before the one space or
 // ",.;:!?" before the caret: case fixes, replacements, ordinals, links and capitals.

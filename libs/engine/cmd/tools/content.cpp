@@ -80,6 +80,8 @@ CmdResult quick_parts(Session& s, const Json& args) {
         const auto it = s.quick_part_store.find(std::string(*name));
         if (it == s.quick_part_store.end())
             return std::unexpected(CmdError::bad_params("no Quick Part `" + std::string(*name) + "`"));
+        // Inserted as a paste is: a part inserted twice would otherwise give two marks one note or
+        // comment, and with changes tracked its text would go in unrecorded.
         QW_TRY(paste::insert(s, it->second));
     }
     Json names = Json::array();

@@ -10,16 +10,6 @@
 
 namespace quirewell::engine::cmd {
 
-Json tools::macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros) {
-    Json out = Json::object();
-    for (const auto& [name, steps] : macros) {
-        Json list = Json::array();
-        for (const auto& [id, params] : steps) list.push_back({{"command", id}, {"params", params.get()}});
-        out[name] = std::move(list);
-    }
-    return out;
-}
-
 namespace {
 std::vector<std::string> chars_of(std::string_view word) {
     std::vector<std::string> out;
@@ -32,36 +22,27 @@ std::vector<std::string> chars_of(std::string_view word) {
 }
 }  // namespace
 
-std::string tools::fix_two_initial_caps(std::string_view word) {
+namespace tools::detail {
+
+// The AutoCorrect case fixes of a word: TWo INitial CApitals and cAPS LOCK.
+std::string fix_two_initial_caps(std::string_view word) {
     auto cs = chars_of(word);
     std::string out;
     for (std::size_t i = 0; i < cs.size(); ++i) out += i == 1 ? unicode::to_lower(cs[i]) : cs[i];
     return out;
 }
 
-std::string tools::fix_caps_lock(std::string_view word) {
+std::string fix_caps_lock(std::string_view word) {
     auto cs = chars_of(word);
     std::string out;
     for (std::size_t i = 0; i < cs.size(); ++i) out += i == 0 ? unicode::to_upper(cs[i]) : unicode::to_lower(cs[i]);
     return out;
 }
 
+}  // namespace tools::detail
+
 Json controls::list_item_record(std::string_view display, std::string_view value) {
     return {{"display", display}, {"value", value.empty() ? display : value}};
-}
-
-Json templates::style_list(const std::vector<doc::styles::Style>& styles) {
-    static constexpr std::string_view kKinds[] = {"paragraph", "character", "table", "numbering"};
-    std::vector<std::pair<std::string, const doc::styles::Style*>> keyed;
-    for (const auto& st : styles) keyed.emplace_back(unicode::to_lower(st.name), &st);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    Json out = Json::array();
-    for (const auto& [key, st] : keyed)
-        out.push_back({{"id", st->id},
-                       {"name", st->name},
-                       {"type", kKinds[static_cast<std::size_t>(st->kind)]},
-                       {"builtIn", st->builtin}});
-    return out;
 }
 
 Json versions::listing(const std::vector<Entry>& versions) {

@@ -19,27 +19,11 @@ namespace quirewell::engine::cmd {
 
 using Json = nlohmann::json;
 
-namespace tools {
-// One recorded macro step: a command id and its argument value.
-using MacroStep = std::pair<std::string, JsonBox>;
-// {"<name>": [{"command", "params"}, …], …}
-Json macro_listing(const std::map<std::string, std::vector<MacroStep>>& macros);
-// The AutoCorrect case fixes of a word: TWo INitial CApitals and cAPS LOCK.
-std::string fix_two_initial_caps(std::string_view word);
-std::string fix_caps_lock(std::string_view word);
-}  // namespace tools
-
 namespace controls {
 // An entry of a drop-down list or combo box: {"display", "value"}, the value falling back to the
 // display text when it is empty.
 Json list_item_record(std::string_view display, std::string_view value);
 }  // namespace controls
-
-namespace templates {
-// The organizer's style records {"builtIn", "id", "name", "type"}, ordered by the lower-cased
-// name, equal names in style-sheet order.
-Json style_list(const std::vector<doc::styles::Style>& styles);
-}  // namespace templates
 
 namespace versions {
 struct Entry {

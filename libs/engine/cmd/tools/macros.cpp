@@ -2,10 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/cmd/tools/listings.hpp"
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
-#include "engine/session/password.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
@@ -13,20 +11,35 @@ namespace {
 constexpr std::size_t kMaxMacroSteps = 10'000;
 }
 
+namespace detail {
+
+// {"<name>": [{"command", "params"}, …], …}
+Json macro_listing(const std::map<std::string, Steps>& macros) {
+    Json out = Json::object();
+    for (const auto& [name, steps] : macros) {
+        Json list = Json::array();
+        for (const auto& [id, params] : steps) list.push_back({{"command", id}, {"params", params.get()}});
+        out[name] = std::move(list);
+    }
+    return out;
+}
+
+}  // namespace detail
+
 CmdResult repeat(Session& s, const Json&) {
-    if (!s.repeat) return std::unexpected(CmdError::plain("nothing to repeat"));
-    const MacroStep step = *s.repeat;
+    if (!s.repeat_command) return std::unexpected(CmdError::plain("nothing to repeat"));
+    const MacroStep step = *s.repeat_command;
     return s.run(step.first, step.second.get());
 }
 
 CmdResult record_macro(Session& s, const Json& args) {
-    if (!s.recording) {
+    if (!s.macro_recording) {
         const std::string name(p::str(args, "name").value_or("Macro1"));
-        s.recording.emplace(name, Steps{});
+        s.macro_recording.emplace(name, Steps{});
         return Json{{"name", name}, {"recording", true}};
     }
-    auto [name, steps] = std::move(*s.recording);
-    s.recording.reset();
+    auto [name, steps] = std::move(*s.macro_recording);
+    s.macro_recording.reset();
     const std::size_t count = steps.size();
     s.macro_store[name] = std::move(steps);
     return Json{{"recording", false}, {"saved", name}, {"steps", count}};
@@ -41,7 +54,7 @@ CmdResult macros(Session& s, const Json& args) {
                 auto id = p::str(e, "command");
                 if (!id) continue;
                 const Json* params = p::member(e, "params");
-                steps.emplace_back(std::string(*id), without_passwords(params ? *params : Json::object()));
+                steps.emplace_back(std::string(*id), params ? *params : Json::object());
             }
         s.macro_store[name] = std::move(steps);
     }
@@ -58,7 +71,7 @@ CmdResult macros(Session& s, const Json& args) {
         }
         return Json{{"ran", name}, {"steps", steps.size()}};
     }
-    return macro_listing(s.macro_store);
+    return detail::macro_listing(s.macro_store);
 }
 
 }  // namespace quirewell::engine::cmd::tools

@@ -10,7 +10,7 @@ CmdResult repeat(Session& s, const Json& args);
 // tools.recordMacro: starts a recording, or stops it and stores the macro.
 CmdResult record_macro(Session& s, const Json& args);
 // tools.macros: defines, deletes and runs macros, in that order; lists them unless one ran.
-// Stored arguments never hold a "password" member, at any depth.
+// A defined step keeps its arguments as given, so that it runs as the caller wrote it.
 CmdResult macros(Session& s, const Json& args);
 
 }  // namespace quirewell::engine::cmd::tools

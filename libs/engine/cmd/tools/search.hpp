@@ -5,8 +5,7 @@
 namespace quirewell::engine::cmd::tools {
 
 // tools.search {"query"}: the first 50 commands, in registry order, whose title, location and
-// id hold every word of the query; the title and location also match in the interface's
-// language when the interface gives its texts. Without a query it opens the search box.
+// id hold every word of the query. Without a query it opens the search box.
 CmdResult search_commands(Session& s, const Json& args);
 // select.similar: selects from the first to the last run whose character formatting equals
 // that at the selection's start, in the start's story; {"runs": how many matched}.
