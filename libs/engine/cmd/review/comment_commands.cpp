@@ -267,9 +267,6 @@ CmdResult resolve_comment(Session& s, const Json& args) {
     return sel_result(s);
 }
 
-CmdResult next_comment(Session& s, const Json&) { return nav_comment(s, 1); }
-CmdResult previous_comment(Session& s, const Json&) { return nav_comment(s, -1); }
-
 CmdResult list_comments(Session& s, const Json&) {
     Json out = Json::array();
     for (const auto& [id, anchor] : comment_list(s.doc)) {

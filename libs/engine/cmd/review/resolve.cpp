@@ -541,13 +541,6 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
     return sel_result(s);
 }
 
-CmdResult review::accept_all(Session& s, const Json&) { return resolve_all(s, true); }
-CmdResult review::reject_all(Session& s, const Json&) { return resolve_all(s, false); }
-CmdResult review::accept(Session& s, const Json&) { return resolve_sel(s, true); }
-CmdResult review::reject(Session& s, const Json&) { return resolve_sel(s, false); }
-CmdResult review::next_change(Session& s, const Json&) { return nav_change(s, 1); }
-CmdResult review::previous_change(Session& s, const Json&) { return nav_change(s, -1); }
-
 std::set<std::string> moves::names_in(const Session& s, const Pos& start, const Pos& end,
                                       const std::optional<Path>& mark_path) {
     std::set<std::string> out;

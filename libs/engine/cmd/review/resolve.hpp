@@ -57,12 +57,4 @@ CmdResult resolve_all(Session& s, bool accept);
 // `review.reject`); with nothing tracked at the caret, goes on to the next change.
 CmdResult resolve_sel(Session& s, bool accept);
 
-// The command handlers.
-CmdResult accept_all(Session& s, const nlohmann::json& args);
-CmdResult reject_all(Session& s, const nlohmann::json& args);
-CmdResult accept(Session& s, const nlohmann::json& args);
-CmdResult reject(Session& s, const nlohmann::json& args);
-CmdResult next_change(Session& s, const nlohmann::json& args);
-CmdResult previous_change(Session& s, const nlohmann::json& args);
-
 }  // namespace quirewell::engine::cmd::review
