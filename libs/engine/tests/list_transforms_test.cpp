@@ -46,6 +46,9 @@ std::vector<doc::numbering::Level> overlay(std::vector<doc::numbering::Level> le
 namespace quirewell::engine::cmd::para::detail {
 std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path& caret);
 }  // namespace quirewell::engine::cmd::para::detail
+namespace quirewell::engine::cmd::review::detail {
+std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments);
+}  // namespace quirewell::engine::cmd::review::detail
 namespace quirewell::engine::cmd::citations::detail {
 std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace quirewell::engine::cmd::citations::detail
@@ -303,11 +306,12 @@ TEST(ListTransforms, ShapeEffectsAndUngroupingKeepTheirPositions) {
 
 TEST(ListTransforms, CommentNavigationGoesToAnchoredCommentsOnly) {
     using Listed = std::vector<std::pair<std::uint32_t, std::optional<doc::Pos>>>;
-    EXPECT_EQ(review::anchored(Listed{{4, body_at(2, 1)}, {1, std::nullopt}, {0, body_at(0, 0)}, {7, std::nullopt}}),
-              (std::vector<doc::Pos>{body_at(2, 1), body_at(0, 0)}))
+    EXPECT_EQ(
+        review::detail::anchored(Listed{{4, body_at(2, 1)}, {1, std::nullopt}, {0, body_at(0, 0)}, {7, std::nullopt}}),
+        (std::vector<doc::Pos>{body_at(2, 1), body_at(0, 0)}))
         << "list order, not id order";
-    EXPECT_TRUE(review::anchored(Listed{{1, std::nullopt}, {2, std::nullopt}}).empty());
-    EXPECT_TRUE(review::anchored({}).empty());
+    EXPECT_TRUE(review::detail::anchored(Listed{{1, std::nullopt}, {2, std::nullopt}}).empty());
+    EXPECT_TRUE(review::detail::anchored({}).empty());
 }
 
 TEST(ListTransforms, DeletionBalloonsKeepEveryBalloon) {
