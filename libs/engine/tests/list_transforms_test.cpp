@@ -27,6 +27,7 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/headings.hpp"
 #include "engine/cmd/review/change_list.hpp"

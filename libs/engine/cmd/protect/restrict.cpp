@@ -12,6 +12,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/review/change_list.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
