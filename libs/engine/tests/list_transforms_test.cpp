@@ -49,6 +49,7 @@ std::vector<doc::Path> from_caret(std::vector<doc::Path> paths, const doc::Path&
 }  // namespace quirewell::engine::cmd::para::detail
 namespace quirewell::engine::cmd::review::detail {
 std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments);
+std::vector<DeletionBalloon> deletion_balloons(std::vector<DeletionEntry> found);
 }  // namespace quirewell::engine::cmd::review::detail
 namespace quirewell::engine::cmd::citations::detail {
 std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
@@ -317,9 +318,9 @@ TEST(ListTransforms, CommentNavigationGoesToAnchoredCommentsOnly) {
 
 TEST(ListTransforms, DeletionBalloonsKeepEveryBalloon) {
     const review::DeletionBalloon a{body_at(0, 2), "Ann", "old "}, b{body_at(3, 0), "", "gone"};
-    EXPECT_EQ(review::deletion_balloons({{a, body_at(0, 2), 4}, {b, body_at(9, 9), 0}}),
+    EXPECT_EQ(review::detail::deletion_balloons({{a, body_at(0, 2), 4}, {b, body_at(9, 9), 0}}),
               (std::vector<review::DeletionBalloon>{a, b}));
-    EXPECT_TRUE(review::deletion_balloons(std::vector<review::DeletionEntry>{}).empty());
+    EXPECT_TRUE(review::detail::deletion_balloons(std::vector<review::DeletionEntry>{}).empty());
 }
 
 TEST(ListTransforms, PushingDeletionsJoinsNeighboursOfOneAuthorAndCapsTheText) {
@@ -329,7 +330,7 @@ TEST(ListTransforms, PushingDeletionsJoinsNeighboursOfOneAuthorAndCapsTheText) {
     review::push_deletion(entries, body_at(1, 0), body_at(1, 4), "Ann", "a\tb\x01\uFFFCc");
     review::push_deletion(entries, body_at(1, 4), body_at(1, 6), "Bob", "xy");
     review::push_deletion(entries, body_at(1, 7), body_at(1, 9), "Bob", "zz");
-    EXPECT_EQ(review::deletion_balloons(entries),
+    EXPECT_EQ(review::detail::deletion_balloons(entries),
               (std::vector<review::DeletionBalloon>{
                   {body_at(0, 0), "Ann", "old\u00B6a bc"}, {body_at(1, 4), "Bob", "xy"}, {body_at(1, 7), "Bob", "zz"}}))
         << "another author or a gap starts a new balloon; control characters and object marks go";

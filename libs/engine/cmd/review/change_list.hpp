@@ -69,8 +69,6 @@ using DeletionEntry = std::tuple<DeletionBalloon, doc::Pos, uint32_t>;
 // then "…"; tabs, line and page breaks become spaces, object marks and control characters go.
 void push_deletion(std::vector<DeletionEntry>& entries, const doc::Pos& start, const doc::Pos& end,
                    std::string_view author, std::string_view text);
-// Every balloon of the gathered entries, in order, without what gathering them needed.
-std::vector<DeletionBalloon> deletion_balloons(std::vector<DeletionEntry> found);
 // The balloons of the tracked deletions of the body (moves are not deletions here), a deleted
 // paragraph mark shown as "¶".
 std::vector<DeletionBalloon> deletion_balloons(const doc::Document& d);
