@@ -14,6 +14,7 @@
 #include "engine/cmd/protect/check.hpp"
 #include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/review/change_list.hpp"
+#include "engine/cmd/review/review_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 

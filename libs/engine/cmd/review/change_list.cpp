@@ -10,6 +10,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/review/moves.hpp"
+#include "engine/cmd/review/review_internal.hpp"
 
 namespace quirewell::engine::cmd {
 

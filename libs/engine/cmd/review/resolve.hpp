@@ -26,10 +26,6 @@ namespace quirewell::engine::cmd::review {
 // it; gives {"value": the new state}.
 CmdResult track_changes(Session& s, const nlohmann::json& args);
 
-// The stories the document shows: the body first, then, by ascending part id, the headers and
-// footers the sections show, the comments, and the notes and text boxes these hold. A part
-// nothing refers to any more (the story of a note whose mark was deleted) is not among them.
-std::vector<doc::StoryRef> listed_stories(const doc::Document& d);
 // The tracked changes of the body in reading order (headers, footers, notes, comments and text
 // boxes are not listed).
 std::vector<Change> changes(const Session& s);
