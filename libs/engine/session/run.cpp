@@ -12,6 +12,7 @@
 #include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/outline/after.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"

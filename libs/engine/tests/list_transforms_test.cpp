@@ -27,6 +27,7 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/headings.hpp"
 #include "engine/cmd/review/change_list.hpp"
@@ -54,6 +55,10 @@ namespace quirewell::engine::cmd::equation::detail {
 std::vector<doc::math::Row> without_numbers(std::vector<doc::math::Row> rows);
 nlohmann::json structure_action_list(std::vector<doc::math_edit::StructureAction> actions);
 }  // namespace quirewell::engine::cmd::equation::detail
+namespace quirewell::engine::cmd::review::detail {
+std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments);
+std::vector<DeletionBalloon> deletion_balloons(std::vector<DeletionEntry> found);
+}  // namespace quirewell::engine::cmd::review::detail
 namespace quirewell::engine::cmd::citations::detail {
 std::vector<ListLine> tag_lines(std::vector<std::pair<std::string, uint32_t>> entries);
 }  // namespace quirewell::engine::cmd::citations::detail
@@ -311,18 +316,19 @@ TEST(ListTransforms, ShapeEffectsAndUngroupingKeepTheirPositions) {
 
 TEST(ListTransforms, CommentNavigationGoesToAnchoredCommentsOnly) {
     using Listed = std::vector<std::pair<std::uint32_t, std::optional<doc::Pos>>>;
-    EXPECT_EQ(review::anchored(Listed{{4, body_at(2, 1)}, {1, std::nullopt}, {0, body_at(0, 0)}, {7, std::nullopt}}),
-              (std::vector<doc::Pos>{body_at(2, 1), body_at(0, 0)}))
+    EXPECT_EQ(
+        review::detail::anchored(Listed{{4, body_at(2, 1)}, {1, std::nullopt}, {0, body_at(0, 0)}, {7, std::nullopt}}),
+        (std::vector<doc::Pos>{body_at(2, 1), body_at(0, 0)}))
         << "list order, not id order";
-    EXPECT_TRUE(review::anchored(Listed{{1, std::nullopt}, {2, std::nullopt}}).empty());
-    EXPECT_TRUE(review::anchored({}).empty());
+    EXPECT_TRUE(review::detail::anchored(Listed{{1, std::nullopt}, {2, std::nullopt}}).empty());
+    EXPECT_TRUE(review::detail::anchored({}).empty());
 }
 
 TEST(ListTransforms, DeletionBalloonsKeepEveryBalloon) {
     const review::DeletionBalloon a{body_at(0, 2), "Ann", "old "}, b{body_at(3, 0), "", "gone"};
-    EXPECT_EQ(review::deletion_balloons({{a, body_at(0, 2), 4}, {b, body_at(9, 9), 0}}),
+    EXPECT_EQ(review::detail::deletion_balloons({{a, body_at(0, 2), 4}, {b, body_at(9, 9), 0}}),
               (std::vector<review::DeletionBalloon>{a, b}));
-    EXPECT_TRUE(review::deletion_balloons(std::vector<review::DeletionEntry>{}).empty());
+    EXPECT_TRUE(review::detail::deletion_balloons(std::vector<review::DeletionEntry>{}).empty());
 }
 
 TEST(ListTransforms, PushingDeletionsJoinsNeighboursOfOneAuthorAndCapsTheText) {
@@ -332,7 +338,7 @@ TEST(ListTransforms, PushingDeletionsJoinsNeighboursOfOneAuthorAndCapsTheText) {
     review::push_deletion(entries, body_at(1, 0), body_at(1, 4), "Ann", "a\tb\x01\uFFFCc");
     review::push_deletion(entries, body_at(1, 4), body_at(1, 6), "Bob", "xy");
     review::push_deletion(entries, body_at(1, 7), body_at(1, 9), "Bob", "zz");
-    EXPECT_EQ(review::deletion_balloons(entries),
+    EXPECT_EQ(review::detail::deletion_balloons(entries),
               (std::vector<review::DeletionBalloon>{
                   {body_at(0, 0), "Ann", "old\u00B6a bc"}, {body_at(1, 4), "Bob", "xy"}, {body_at(1, 7), "Bob", "zz"}}))
         << "another author or a gap starts a new balloon; control characters and object marks go";

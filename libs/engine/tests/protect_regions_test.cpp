@@ -14,11 +14,6 @@
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
-// The reason a formatting command is refused, before the command runs.
-namespace quirewell::engine::cmd::protect::detail {
-std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command);
-}  // namespace quirewell::engine::cmd::protect::detail
-
 // Which commands the protection check lets through without looking at the document.
 namespace quirewell::engine::cmd::protect::detail {
 bool always_allowed(std::string_view id);
@@ -178,10 +173,10 @@ TEST(ProtectRegions, FormsModeEditsOnlyTheFillableControls) {
     EXPECT_TRUE(n.run("text.insert", json{{"text", "X"}}));
 }
 
-// The controls that offer formatting are greyed where the protection would refuse it: a reason is
-// given exactly where running the command fails, and none where a form's field takes it.
-TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldUndoIt) {
-    const std::string fields = "only the fields of this form can be filled in";
+// Formatting in a protected form takes effect inside a field and is refused, with the document
+// left as it was, everywhere else; the reason follows the command's id.
+TEST(ProtectRegions, FormattingIsRefusedOnlyWhereTheProtectionWouldUndoIt) {
+    const std::string fields = "only the editable regions of this protected document can change";
     struct Case {
         const char* what;
         const char* mode;  // none: unprotected
@@ -198,7 +193,8 @@ TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldU
         {"before the field", "forms", false, 0, 0, 4, "format.bold", fields},
         {"across the field's start", "forms", false, 0, 2, 11, "format.underline", fields},
         {"another paragraph", "forms", false, 1, 0, 5, "format.bold", fields},
-        {"not a formatting command", "forms", false, 1, 0, 5, "text.insert", std::nullopt},
+        {"typing inside the field", "forms", false, 0, 11, 11, "text.insert", std::nullopt},
+        {"typing outside the field", "forms", false, 1, 0, 5, "text.insert", fields},
         {"read only", "readOnly", false, 0, 9, 13, "format.bold", "the document is protected (read only)"},
         {"formatting limited", "forms", true, 0, 9, 13, "format.bold",
          "formatting is limited to the document's styles"},
@@ -212,12 +208,11 @@ TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldU
         s.selection = Selection{doc::Pos::body(c.block, c.from), doc::Pos::body(c.block, c.to)};
         const CommandSpec* command = s.registry->get(c.id);
         ASSERT_TRUE(command);
-        EXPECT_EQ(cmd::protect::detail::formatting_refused(s, *command), c.reason);
-        if (std::string_view(c.id) == "text.insert") continue;
         const doc::Document before = s.doc;
-        const auto r = s.run(c.id, json::object());
+        const auto r = s.run(c.id, std::string_view(c.id) == "text.insert" ? json{{"text", "x"}} : json::object());
         EXPECT_EQ(r.has_value(), !c.reason) << (r ? std::string() : r.error().message());
         if (c.reason) {
+            EXPECT_EQ(r.error().message(), "not available: " + std::string(c.id) + ": " + *c.reason);
             EXPECT_EQ(s.doc, before);
         }
     }

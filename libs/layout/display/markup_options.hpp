@@ -45,11 +45,6 @@ struct MarkupOptions {
     bool operator==(const MarkupOptions&) const = default;
 };
 
-// The mark named exactly `name` (case-sensitive, no trimming), or nothing; the review command
-// reads its mark arguments so.
-std::optional<InsertMark> insert_mark_parse(std::string_view name);
-std::optional<DeleteMark> delete_mark_parse(std::string_view name);
-
 }  // namespace quirewell::layout::display
 
 namespace quirewell::doc {

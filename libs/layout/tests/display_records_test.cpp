@@ -123,14 +123,6 @@ TEST(DisplayRecords, GlyphRangesAreWordSizedOffsets) {
     EXPECT_EQ(g.ranges[0].first, far);
 }
 
-TEST(DisplayOptionsTest, MarkNamesAreExact) {
-    EXPECT_EQ(insert_mark_parse("doubleUnderline"), InsertMark::doubleUnderline);
-    for (const char* bad : {"DoubleUnderline", " doubleUnderline", "double-underline", ""})
-        EXPECT_EQ(insert_mark_parse(bad), std::nullopt) << bad;
-    EXPECT_EQ(delete_mark_parse("hash"), DeleteMark::hash);
-    EXPECT_EQ(delete_mark_parse("#"), std::nullopt);
-}
-
 TEST(DisplayOptionsTest, Defaults) {
     DisplayOptions o;
     EXPECT_EQ(o.marks, FormattingMarks{});

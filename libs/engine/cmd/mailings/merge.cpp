@@ -16,6 +16,7 @@
 #include "engine/cmd/mailings/fields.hpp"
 #include "engine/cmd/mailings/fields_internal.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/unsaved.hpp"
 #include "engine/io/save.hpp"
 #include "engine/session.hpp"

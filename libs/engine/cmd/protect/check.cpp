@@ -5,6 +5,7 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/protect/regions.hpp"
 #include "engine/cmd/review/resolve.hpp"
 #include "engine/command.hpp"

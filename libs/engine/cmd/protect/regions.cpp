@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/review/change_list.hpp"
 
 namespace quirewell::engine::cmd::protect {

@@ -43,8 +43,6 @@ struct Piece {
 // the group is "everyone" in any ASCII case, or the editor is not empty and equals the author
 // name trimmed of white space at both ends, ignoring ASCII case (the editor is not trimmed).
 bool applies_to(std::string_view group, std::string_view editor, std::string_view author);
-// Whether any permission range of the document applies to the user.
-bool has_own_region(const doc::Document& d, std::string_view author);
 
 // The pieces outside the permission ranges of `user`, or with no user outside the fillable
 // content controls, over the body and then the parts by ascending id.

@@ -12,7 +12,9 @@
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/protect/check.hpp"
+#include "engine/cmd/protect/protect_internal.hpp"
 #include "engine/cmd/review/change_list.hpp"
+#include "engine/cmd/review/review_internal.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 
@@ -21,6 +23,8 @@ namespace quirewell::engine::cmd::protect {
 namespace {
 
 constexpr std::size_t kMaxLockedStyles = 10000;
+// The spin count of the password hashes this program stores.
+constexpr std::uint32_t kPasswordSpinCount = 100000;
 constexpr std::string_view kModes[] = {"none", "readOnly", "comments", "trackedChanges", "forms"};
 
 std::vector<doc::PermRange> own_ranges(const Session& s) { return user_ranges(s.doc.perm_ranges(), s.author); }
@@ -160,31 +164,6 @@ std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const
         if (r.first > from) return r;
     return regions.front();
 }
-
-namespace detail {
-
-// Why the protection refuses a formatting command at the selection, for the controls that offer
-// it: what it refuses before the command runs, or, where editable regions let it run only to undo
-// a change outside them, a selection not wholly inside one. None for any other command.
-std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command) {
-    if (!limits_formatting(command.id) || !s.doc.settings.protection) return std::nullopt;
-    const auto allowed = check_before(s, command.id, Json::object());
-    if (!allowed) {
-        // The reason alone, without the "not available: " and the command's id before it.
-        const std::string message = allowed.error().message();
-        const std::string lead = std::string(command.id) + ": ";
-        const std::size_t at = message.find(lead);
-        return at == std::string::npos ? message : message.substr(at + lead.size());
-    }
-    if (!*allowed) return std::nullopt;
-    const auto [start, end] = s.selection.ordered();
-    for (const auto& [first, last] : editable_regions(s))
-        if (first.story == start.story && first <= start && end <= last) return std::nullopt;
-    if (*s.doc.settings.protection == "forms") return "only the fields of this form can be filled in";
-    return "only the editable regions of this protected document can change";
-}
-
-}  // namespace detail
 
 CmdResult restrict(Session& s, const Json& args) {
     if (!args.is_object()) return state(s);

@@ -12,9 +12,6 @@
 
 namespace quirewell::engine::cmd::protect {
 
-// The spin count of the password hashes this program stores.
-inline constexpr std::uint32_t kPasswordSpinCount = 100000;
-
 // The handler of "review.restrict"; answers the protection state.
 CmdResult restrict(Session& s, const Json& args);
 // {"exceptions", "formFields", "formatting", "lockedStyles", "password", "protection", "regions"}.

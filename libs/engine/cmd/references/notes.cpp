@@ -1,6 +1,7 @@
 #include "engine/cmd/references/notes.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/page/page_internal.hpp"
+#include "engine/cmd/review/review_internal.hpp"
 #include "engine/cmd_error_internal.hpp"
 
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/review/moves.hpp"
+#include "engine/cmd/review/review_internal.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -157,12 +158,17 @@ void review::push_deletion(std::vector<DeletionEntry>& entries, const doc::Pos& 
     }
 }
 
-std::vector<review::DeletionBalloon> review::deletion_balloons(std::vector<DeletionEntry> found) {
+namespace review::detail {
+
+// Every balloon of the gathered entries, in order, without what gathering them needed.
+std::vector<DeletionBalloon> deletion_balloons(std::vector<DeletionEntry> found) {
     std::vector<DeletionBalloon> out;
     out.reserve(found.size());
     for (auto& entry : found) out.push_back(std::move(std::get<0>(entry)));
     return out;
 }
+
+}  // namespace review::detail
 
 std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Document& d) {
     const doc::StoryRef body = doc::StoryRef::Body();
@@ -211,7 +217,7 @@ std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Docume
                  "\u00B6");
         }
     }
-    return deletion_balloons(std::move(entries));
+    return detail::deletion_balloons(std::move(entries));
 }
 
 namespace {

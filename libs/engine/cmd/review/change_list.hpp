@@ -30,21 +30,6 @@ struct Change {
     std::string kind;             // "insert", "delete", "moveFrom", "moveTo" or "format"
 };
 
-// The outermost table row around the paragraph at `path` (the path of its table with the row's
-// index after it) whose tracked insertion (`inserted`) or deletion takes in a run's or paragraph
-// mark's mark `mark` as part of its own change: a mark of the same revision, or of one by the
-// same author, that is not a move. Nothing when no row does.
-std::optional<std::vector<uint32_t>> covering_row(const doc::Document& d, doc::StoryRef story, const doc::Path& path,
-                                                  bool inserted, const std::optional<uint32_t>& mark);
-// Whether a row's insertion or deletion `row` and a mark `mark` of the same kind inside it make
-// one change (the rule of `covering_row`).
-bool same_change(const doc::Document& d, const std::optional<uint32_t>& row, const std::optional<uint32_t>& mark);
-
-// Describes the diff items of a formatting change ("Formatted" and the changes).
-using Describe = std::string (*)(const std::vector<Json>& props);
-
-Json change_list(const doc::Document& d, const std::vector<Change>& changes, Describe describe);
-
 // A tracked formatting change as its margin balloon shows it.
 struct FormatBalloon {
     doc::Pos start;
@@ -69,8 +54,6 @@ using DeletionEntry = std::tuple<DeletionBalloon, doc::Pos, uint32_t>;
 // then "…"; tabs, line and page breaks become spaces, object marks and control characters go.
 void push_deletion(std::vector<DeletionEntry>& entries, const doc::Pos& start, const doc::Pos& end,
                    std::string_view author, std::string_view text);
-// Every balloon of the gathered entries, in order, without what gathering them needed.
-std::vector<DeletionBalloon> deletion_balloons(std::vector<DeletionEntry> found);
 // The balloons of the tracked deletions of the body (moves are not deletions here), a deleted
 // paragraph mark shown as "¶".
 std::vector<DeletionBalloon> deletion_balloons(const doc::Document& d);
@@ -100,22 +83,8 @@ MarginChanges margin_changes(const doc::Document& d, const doc::Block& block);
 
 }  // namespace review
 
-namespace moves {
-// A run of a paragraph that belongs to one of the moves being resolved.
-struct MovedText {
-    std::size_t start = 0, end = 0;
-    bool inserted = false;
-    bool deleted = false;
-    friend bool operator==(const MovedText&, const MovedText&) = default;
-};
-std::vector<MovedText> moved_text(const doc::para::Paragraph& p, const std::set<std::string>& names,
-                                  const std::vector<doc::Revision>& revisions);
-}  // namespace moves
-
 namespace protect {
 using Region = std::pair<doc::Pos, doc::Pos>;
-// Sorts regions by their start alone, keeping the order of equal starts.
-void sort_regions(std::vector<Region>& regions);
 // The (path, offset) places of the start and end markers of the ranges.
 std::set<std::pair<doc::Path, uint64_t>> paired_control_markers(const std::vector<doc::control::ControlRange>& ranges);
 }  // namespace protect

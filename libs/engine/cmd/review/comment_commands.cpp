@@ -22,6 +22,19 @@
 
 namespace quirewell::engine::cmd::review {
 
+namespace detail {
+
+// The anchor positions of the listed comments that have one, in list order: where Next and
+// Previous comment go.
+std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments) {
+    std::vector<doc::Pos> out;
+    for (auto& [id, at] : comments)
+        if (at) out.push_back(std::move(*at));
+    return out;
+}
+
+}  // namespace detail
+
 namespace {
 
 constexpr std::size_t kMaxCommentLines = 10000;
@@ -240,7 +253,7 @@ CmdResult delete_comment(Session& s, const Json& args) {
 }
 
 Json nav_comment(Session& s, int direction) {
-    const std::vector<doc::Pos> at = anchored(comment_list(s.doc));
+    const std::vector<doc::Pos> at = detail::anchored(comment_list(s.doc));
     if (!at.empty()) {
         const doc::Pos& caret = s.selection.focus;
         std::optional<doc::Pos> to;
@@ -266,9 +279,6 @@ CmdResult resolve_comment(Session& s, const Json& args) {
     it->second.resolved = value != args.end() && value->is_boolean() ? value->get<bool>() : !it->second.resolved;
     return sel_result(s);
 }
-
-CmdResult next_comment(Session& s, const Json&) { return nav_comment(s, 1); }
-CmdResult previous_comment(Session& s, const Json&) { return nav_comment(s, -1); }
 
 CmdResult list_comments(Session& s, const Json&) {
     Json out = Json::array();

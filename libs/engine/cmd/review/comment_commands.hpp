@@ -13,8 +13,6 @@ CmdResult new_comment(Session& s, const Json& args);
 CmdResult reply(Session& s, const Json& args);
 CmdResult edit_comment(Session& s, const Json& args);
 CmdResult delete_comment(Session& s, const Json& args);
-CmdResult next_comment(Session& s, const Json& args);
-CmdResult previous_comment(Session& s, const Json& args);
 CmdResult list_comments(Session& s, const Json& args);
 // Sets the resolved flag of the comment named by "id" or at the caret to "value", or toggles it.
 CmdResult resolve_comment(Session& s, const Json& args);

@@ -81,11 +81,4 @@ std::set<uint32_t> unanchored_comments(const doc::Document& d) {
     return out;
 }
 
-std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments) {
-    std::vector<doc::Pos> out;
-    for (auto& [id, at] : comments)
-        if (at) out.push_back(std::move(*at));
-    return out;
-}
-
 }  // namespace quirewell::engine::cmd::review

@@ -21,8 +21,4 @@ std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comment_list(const doc
 // no file gets them.
 std::set<uint32_t> unanchored_comments(const doc::Document& d);
 
-// The anchor positions of the listed comments that have one, in list order: where Next and
-// Previous comment go.
-std::vector<doc::Pos> anchored(std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comments);
-
 }  // namespace quirewell::engine::cmd::review

@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/format/revisions.hpp"
+#include "engine/cmd/review/review_internal.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -540,13 +541,6 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
     s.clamp_selection();
     return sel_result(s);
 }
-
-CmdResult review::accept_all(Session& s, const Json&) { return resolve_all(s, true); }
-CmdResult review::reject_all(Session& s, const Json&) { return resolve_all(s, false); }
-CmdResult review::accept(Session& s, const Json&) { return resolve_sel(s, true); }
-CmdResult review::reject(Session& s, const Json&) { return resolve_sel(s, false); }
-CmdResult review::next_change(Session& s, const Json&) { return nav_change(s, 1); }
-CmdResult review::previous_change(Session& s, const Json&) { return nav_change(s, -1); }
 
 std::set<std::string> moves::names_in(const Session& s, const Pos& start, const Pos& end,
                                       const std::optional<Path>& mark_path) {

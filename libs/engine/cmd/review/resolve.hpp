@@ -26,10 +26,6 @@ namespace quirewell::engine::cmd::review {
 // it; gives {"value": the new state}.
 CmdResult track_changes(Session& s, const nlohmann::json& args);
 
-// The stories the document shows: the body first, then, by ascending part id, the headers and
-// footers the sections show, the comments, and the notes and text boxes these hold. A part
-// nothing refers to any more (the story of a note whose mark was deleted) is not among them.
-std::vector<doc::StoryRef> listed_stories(const doc::Document& d);
 // The tracked changes of the body in reading order (headers, footers, notes, comments and text
 // boxes are not listed).
 std::vector<Change> changes(const Session& s);
@@ -56,13 +52,5 @@ CmdResult resolve_all(Session& s, bool accept);
 // Settles the change at the caret or the changes in the selection (`review.accept`,
 // `review.reject`); with nothing tracked at the caret, goes on to the next change.
 CmdResult resolve_sel(Session& s, bool accept);
-
-// The command handlers.
-CmdResult accept_all(Session& s, const nlohmann::json& args);
-CmdResult reject_all(Session& s, const nlohmann::json& args);
-CmdResult accept(Session& s, const nlohmann::json& args);
-CmdResult reject(Session& s, const nlohmann::json& args);
-CmdResult next_change(Session& s, const nlohmann::json& args);
-CmdResult previous_change(Session& s, const nlohmann::json& args);
 
 }  // namespace quirewell::engine::cmd::review

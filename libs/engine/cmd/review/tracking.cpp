@@ -37,11 +37,10 @@ void take_bool(const Json& args, const char* name, bool& out) {
 }
 
 template <class E>
-std::expected<void, CmdError> take_name(const Json& args, const char* name, E& out, const std::string& error,
-                                        std::optional<E> (*parse)(std::string_view) = &named<E>) {
+std::expected<void, CmdError> take_name(const Json& args, const char* name, E& out, const std::string& error) {
     const auto it = args.find(name);
     if (it == args.end() || !it->is_string()) return {};
-    const auto v = parse(it->get_ref<const std::string&>());
+    const auto v = named<E>(it->get_ref<const std::string&>());
     if (!v) return std::unexpected(CmdError::bad_params(error));
     out = *v;
     return {};
@@ -91,8 +90,8 @@ CmdResult tracking_options(Session& s, const Json& args) {
         take_bool(args, "trackFormatting", m.trackFormatting);
         QW_TRY(take_name(args, "balloons", m.balloons, "`balloons`: revisions|inline|commentsAndFormatting"));
         QW_TRY(take_name(args, "commentDisplay", m.commentDisplay, "`commentDisplay`: margin|selected"));
-        QW_TRY(take_name(args, "insertMark", m.insertMark, "unknown `insertMark`", &insert_mark_parse));
-        QW_TRY(take_name(args, "deleteMark", m.deleteMark, "unknown `deleteMark`", &delete_mark_parse));
+        QW_TRY(take_name(args, "insertMark", m.insertMark, "unknown `insertMark`"));
+        QW_TRY(take_name(args, "deleteMark", m.deleteMark, "unknown `deleteMark`"));
         QW_TRY(take_name(args, "changedLines", m.changedLines, "unknown `changedLines`"));
         QW_TRY(take_color(args, "insertColor", "byAuthor", m.insertColor));
         QW_TRY(take_color(args, "deleteColor", "byAuthor", m.deleteColor));
