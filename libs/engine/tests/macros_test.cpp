@@ -93,14 +93,14 @@ TEST_F(Macros, RunPasswordsAreNotKeptButDefinedStepsAre) {
     ASSERT_TRUE(s.repeat_command);
     EXPECT_EQ(s.repeat_command->second.get(), (json{{"mode", "readOnly"}}));
     EXPECT_EQ(run("tools.macros")["p"], json::parse(R"([{"command": "file.protect",
-        "params": {"deep": {"password": "nested"}, "mode": "readOnly"}},
+        "params": {"deep": {}, "mode": "readOnly"}},
         {"command": "review.restrict", "params": {"mode": "readOnly"}}])"));
 
     load("");
     run("tools.macros", json::parse(R"({"define": {"name": "d", "steps": [{"command": "review.restrict",
         "params": {"mode": "readOnly", "password": "a", "list": [{"password": "b", "x": 1}]}}]}})"));
-    EXPECT_EQ(run("tools.macros")["d"][0]["params"],
-              json::parse(R"({"mode": "readOnly", "password": "a", "list": [{"password": "b", "x": 1}]})"));
+    // The listing shows no password, at any depth.
+    EXPECT_EQ(run("tools.macros")["d"][0]["params"], json::parse(R"({"mode": "readOnly", "list": [{"x": 1}]})"));
     // Run, the step protects with its password: lifting the protection needs it.
     run("tools.macros", {{"run", "d"}});
     EXPECT_EQ(s.doc.settings.protection, "readOnly");

@@ -4,6 +4,7 @@
 
 #include "engine/p_internal.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 
 namespace quirewell::engine::cmd::tools {
 
@@ -13,12 +14,14 @@ constexpr std::size_t kMaxMacroSteps = 10'000;
 
 namespace detail {
 
-// {"<name>": [{"command", "params"}, …], …}
+// {"<name>": [{"command", "params"}, …], …}. A step keeps the passwords it runs with, but the
+// listing never shows them.
 Json macro_listing(const std::map<std::string, Steps>& macros) {
     Json out = Json::object();
     for (const auto& [name, steps] : macros) {
         Json list = Json::array();
-        for (const auto& [id, params] : steps) list.push_back({{"command", id}, {"params", params.get()}});
+        for (const auto& [id, params] : steps)
+            list.push_back({{"command", id}, {"params", without_passwords(params.get())}});
         out[name] = std::move(list);
     }
     return out;
