@@ -11,8 +11,8 @@
 #include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/review/change_list.hpp"
-#include "engine/cmd/templates/styles.hpp"
 #include "engine/cmd/review/review_internal.hpp"
+#include "engine/cmd/templates/styles.hpp"
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
 
