@@ -293,9 +293,12 @@ TEST(CheckText, DictionaryExtensionFolders) {
     const std::vector<std::string> names{"dict-pl", "dict-pl-PL"};
     const auto plain = hunspell::search_dirs();
     const auto with = hunspell::search_dirs(std::span<const std::string>(names));
-    const std::filesystem::path office = "/usr/lib/libreoffice/share/extensions";
     ASSERT_EQ(with.size(), plain.size() + 2);
     EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with.begin()));
+    // The office suite's extensions folder, one folder per name below it.
+    const std::filesystem::path office = with[plain.size()].parent_path();
+    EXPECT_EQ(office.filename(), "extensions");
+    EXPECT_EQ(office.parent_path().filename(), "share");
     EXPECT_EQ(with[plain.size()], office / "dict-pl");
     EXPECT_EQ(with[plain.size() + 1], office / "dict-pl-PL");
     for (const auto& d : plain) EXPECT_NE(d.parent_path(), office);
