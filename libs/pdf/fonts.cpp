@@ -31,7 +31,7 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
     return f;
 }
 
-std::shared_ptr<const GlyphChars> Exporter::cmap(const fonts::FontFace& face) const {
+std::shared_ptr<const GlyphChars> Exporter::cmap(const fonts::FontFace& face) {
     if (auto it = cmaps.find(face.id); it != cmaps.end()) return it->second;
     auto map = std::make_shared<GlyphChars>();
     for (const auto& [c, g] : face.chars()) map->add(g, c);
