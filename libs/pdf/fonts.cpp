@@ -20,7 +20,8 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
     if (made) {
         f = *made;
     } else if (made.error() == writer::Font::Refusal::notEmbeddable) {
-        // The pass is written again from the start with this face among the outline faces.
+        // The pass is written again from the start with this face among the outline faces:
+        // left out as a font that could not be made, every word set in it would be missing.
         if (!refused)
             refused = FontFailed{"font " + face.family + " " + face.style +
                                      " could not be embedded (its licence or its outlines keep it out of a PDF)",
