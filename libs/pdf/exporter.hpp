@@ -145,6 +145,11 @@ struct Exporter {
         std::vector<ByteRange> clusters;
     };
     void glyphs(writer::Surface& s, const Run& run);
+    // The text range behind each glyph: the run's clusters when they are one valid range of its
+    // text per glyph, otherwise ranges aligned to the text (or a text made from the glyphs when
+    // the run has none).
+    static Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                           const std::vector<ByteRange>& clusters, const GlyphChars& chars);
     enum class LineStyle : uint8_t { solid, dotted, dashed, double_, wavy };
     static void line(writer::Surface& s, float x0, float y0, float x1, float y1, writer::Rgb colour, LineStyle style,
                      float width, float opacity);

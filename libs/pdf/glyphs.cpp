@@ -39,7 +39,7 @@ void Exporter::glyphs(writer::Surface& s, const Run& run) {
         if (run_text)
             mapped.ranges = run.clusters;
         else
-            mapped = map_text(run.glyphs, run.text, run.clusters, *held);
+            mapped = Exporter::map_text(run.glyphs, run.text, run.clusters, *held);
         Ordered ordered = draw_order(run.glyphs, run_text ? run.text : std::string_view(mapped.text),
                                      std::move(mapped.ranges), *held);
         float last = 0;
