@@ -14,7 +14,9 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
     if (outline_faces.contains(face.id)) return nullptr;
     if (auto it = fonts.find(face.id); it != fonts.end()) return it->second.second;
     // The face's bytes go to the writer shared, not copied: the system's CJK collections are
-    // 20 to 27 MB a file, and a copy would hold each such face twice while the export lasts.
+    // 20 to 27 MB a file, and a copy would hold each such face twice while the export lasts
+    // (bench_pdf ReadLayOutExport, peak with a copy: watermark_chinese.docx 24.8 → 40.2 MiB,
+    // bullet-picture.docx 37.2 → 77.7 MiB, text_direction_tbRl.docx 36.8 → 75.4 MiB).
     auto made = writer::Font::make(face.data, face.index, face.variations);
     std::shared_ptr<writer::Font> f;
     if (made) {
