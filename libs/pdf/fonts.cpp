@@ -28,7 +28,6 @@ std::shared_ptr<writer::Font> Exporter::font(const fonts::FaceRef& ref) {
             refused = FontFailed{"font " + face.family + " " + face.style +
                                      " could not be embedded (its licence or its outlines keep it out of a PDF)",
                                  face.id};
-        return nullptr;
     }
     fonts[face.id] = {ref, f};
     return f;
