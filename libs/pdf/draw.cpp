@@ -22,7 +22,8 @@ writer::Rgb rgb(doc::props::Rgb c) { return {c.r, c.g, c.b}; }
 
 // The paint of a shape's fill: its gradient over the shape's box when it has one, else its
 // colour. Path gradients spread in elliptical rings from their focus (a rectangular or
-// outline-shaped spread is drawn as those rings too).
+// outline-shaped spread is drawn as those rings too). Filled with its colour alone, a shape the
+// page shows with a gradient would print as one flat colour.
 writer::Paint fill_paint(const std::optional<base::Shared<doc::fill::Gradient>>& gradient, doc::props::Rgb fill,
                          const geom::Rect& rect) {
     if (!gradient || (*gradient)->stops.empty()) return rgb(fill);

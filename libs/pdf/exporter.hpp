@@ -100,7 +100,7 @@ struct Exporter {
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
-    mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
+    std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
     // The structure elements and their marks, given them once the pages are written. A long
@@ -131,7 +131,7 @@ struct Exporter {
     // read. A face whose licence or outlines keep it out of the PDF is noted in `refused`.
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
     // The face's glyph-to-character map, made once a pass.
-    std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;
+    std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face);
 
     // ---- text and lines ----
     struct Run {
@@ -144,21 +144,12 @@ struct Exporter {
         std::string_view text;
         std::vector<ByteRange> clusters;
     };
-    // A run with what drawing it needs that depends on the run alone: its dominant baseline and
-    // its glyphs as the writer's records of text, from the first glyph drawn (x, y).
-    struct ReadyRun {
-        Run run;
-        float baseline = 0;
-        std::string own_text;   // the text made from the glyphs, when the run's was not usable
-        bool run_text = false;  // the records' ranges are in the run's own text
-        std::vector<writer::Glyph> records;
-        float x = 0, y = 0;
-        std::string_view text() const { return run_text ? run.text : std::string_view(own_text); }
-    };
-    // None for a run that draws nothing.
-    std::optional<ReadyRun> ready(Run run) const;
     void glyphs(writer::Surface& s, const Run& run);
-    void glyphs(writer::Surface& s, const ReadyRun& ready);
+    // The text range behind each glyph: the run's clusters when they are one valid range of its
+    // text per glyph, otherwise ranges aligned to the text (or a text made from the glyphs when
+    // the run has none).
+    static Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                           const std::vector<ByteRange>& clusters, const GlyphChars& chars);
     enum class LineStyle : uint8_t { solid, dotted, dashed, double_, wavy };
     static void line(writer::Surface& s, float x0, float y0, float x1, float y1, writer::Rgb colour, LineStyle style,
                      float width, float opacity);
@@ -180,9 +171,6 @@ struct Exporter {
     void draw(writer::Surface& s, const layout::display::Draw& command);
 
     // ---- pages ----
-    // The display lists of a page's placed items, one per item: its header's and footer's, then
-    // its body's. They read only the document and its layout, so worker threads may make them
-    // ahead of the page being written (write.cpp says why the writing thread makes them).
     // Draws one page of W × H points (the writer's clamped size), each item from its own display
     // list.
     void page(writer::Surface& s, const layout::Page& page, float w, float h);

@@ -14,43 +14,10 @@ bool coordinate(float v) { return std::isfinite(v) && std::abs(v) < 1e6f; }
 
 }  // namespace
 
-std::optional<Exporter::ReadyRun> Exporter::ready(Run run) const {
-    if (run.glyphs.empty() || !std::isfinite(run.size) || !(run.size > 0) || run.size > 5000 || !run.face)
-        return std::nullopt;
-    for (const PlacedGlyph& g : run.glyphs)
-        if (!coordinate(g.x) || !coordinate(g.y)) return std::nullopt;
-    const fonts::FontFace& face = *run.face;
-    ReadyRun r;
-    r.baseline = dominant_baseline(run.glyphs);
-    const std::shared_ptr<const GlyphChars> held = cmap(face);
-    const GlyphChars& chars = *held;
-    // Usable clusters are the ranges, in the run's text (held by the command the run was made of,
-    // as long as the run).
-    Mapped mapped;
-    r.run_text = usable_clusters(run.glyphs, run.text, run.clusters);
-    if (r.run_text)
-        mapped.ranges = run.clusters;
-    else
-        mapped = map_text(run.glyphs, run.text, run.clusters, chars);
-    Ordered ordered =
-        draw_order(run.glyphs, r.run_text ? run.text : std::string_view(mapped.text), std::move(mapped.ranges), chars);
-    float last = 0;
-    if (!ordered.order.empty())
-        last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));
-    r.records = glyph_records(run.glyphs, ordered, run.size, last, r.baseline);
-    // The run starts at its first drawn glyph's x, on its baseline.
-    if (!r.records.empty()) r.x = run.glyphs[ordered.order.front()].x, r.y = r.baseline;
-    r.own_text = std::move(mapped.text);
-    r.run = std::move(run);
-    return r;
-}
-
 void Exporter::glyphs(writer::Surface& s, const Run& run) {
-    if (auto r = ready(run)) glyphs(s, *r);
-}
-
-void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
-    const Run& run = ready.run;
+    if (run.glyphs.empty() || !std::isfinite(run.size) || !(run.size > 0) || run.size > 5000 || !run.face) return;
+    for (const PlacedGlyph& g : run.glyphs)
+        if (!coordinate(g.x) || !coordinate(g.y)) return;
     const fonts::FontFace& face = *run.face;
     auto pdf_font = font(run.face);
     const bool outlines = !pdf_font && outline_faces.contains(face.id);
@@ -59,9 +26,33 @@ void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
         if (!refused) QW_LOG_WARN(kLogTarget, "PDF: font {} {} could not be embedded", face.family, face.style);
         return;
     }
+    const float baseline = dominant_baseline(run.glyphs);
+
+    // Text: the glyphs' records, each with the range of the text it stands for, left to right.
+    std::vector<writer::Glyph> records;
+    Mapped mapped;
+    bool run_text = false;  // the ranges are in the run's own text
+    float x = 0;
+    if (pdf_font) {
+        const std::shared_ptr<const GlyphChars> held = cmap(face);
+        run_text = usable_clusters(run.glyphs, run.text, run.clusters);
+        if (run_text)
+            mapped.ranges = run.clusters;
+        else
+            mapped = Exporter::map_text(run.glyphs, run.text, run.clusters, *held);
+        Ordered ordered = draw_order(run.glyphs, run_text ? run.text : std::string_view(mapped.text),
+                                     std::move(mapped.ranges), *held);
+        float last = 0;
+        if (!ordered.order.empty())
+            last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));
+        records = glyph_records(run.glyphs, ordered, run.size, last, baseline);
+        if (records.empty()) return;
+        // The run starts at its first drawn glyph's x, on its baseline.
+        x = run.glyphs[ordered.order.front()].x;
+    }
 
     const bool slant = run.italic;
-    if (slant) s.push_transform({1, 0, -0.21f, 1, 0.21f * ready.baseline, 0});
+    if (slant) s.push_transform({1, 0, -0.21f, 1, 0.21f * baseline, 0});
     const float opacity = unit_opacity(run.opacity);
     s.set_fill(writer::Fill{run.colour, opacity, writer::FillRule::nonZero});
     if (run.bold)
@@ -71,7 +62,7 @@ void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready) {
         s.set_stroke(std::nullopt);
 
     if (pdf_font) {
-        if (!ready.records.empty()) s.draw_glyphs(ready.x, ready.y, ready.records, pdf_font, ready.text(), run.size);
+        s.draw_glyphs(x, baseline, records, pdf_font, run_text ? run.text : std::string_view(mapped.text), run.size);
     } else if (auto path = glyph_outlines(face, run.glyphs, run.size)) {
         s.draw_path(*path);
     }

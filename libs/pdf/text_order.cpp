@@ -9,6 +9,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "pdf/exporter.hpp"
 
 namespace quirewell::pdf {
 
@@ -68,15 +69,9 @@ Mapped ranges_anew(const std::vector<PlacedGlyph>& glyphs, std::string_view text
 
 }  // namespace
 
-Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,
-                const GlyphChars& chars) {
+Mapped Exporter::map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                          const std::vector<ByteRange>& clusters, const GlyphChars& chars) {
     if (usable_clusters(glyphs, text, clusters)) return {std::string(text), clusters};
-    return ranges_anew(glyphs, text, chars);
-}
-
-Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange>&& clusters,
-                const GlyphChars& chars) {
-    if (usable_clusters(glyphs, text, clusters)) return {std::string(text), std::move(clusters)};
     return ranges_anew(glyphs, text, chars);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // How a glyph run's glyphs get their text and their order in the page content: the text range
-// behind each glyph (map_text, when the run's own ranges are unusable), the split of shared
+// behind each glyph (Exporter::map_text, when the run's own ranges are unusable), the split of shared
 // clusters of right-to-left text (split_clusters), the left-to-right drawing order
 // (visual_order) and the glyph records handed to the PDF writer (glyph_records).
 //
-//   Mapped m = map_text(glyphs, text, clusters, cmap);
+//   Mapped m = Exporter::map_text(glyphs, text, clusters, cmap);
 //   auto order = draw_order(glyphs, m);          // splits and reorders only out-of-order runs
 //   auto records = glyph_records(glyphs, order, size, last_advance_em, dominant_baseline(glyphs));
 #include <cstdint>
@@ -58,14 +58,6 @@ struct Mapped {
 // Whether the run's clusters are one valid range of its text per glyph (map_text takes them then).
 bool usable_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
                      const std::vector<ByteRange>& clusters);
-// The text range behind each glyph: the run's clusters when they are one valid range per glyph,
-// otherwise ranges aligned to the text (or a text made from the glyphs when the run has none).
-Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,
-                const GlyphChars& chars);
-// The same, taking the clusters for the ranges when they are usable.
-Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange>&& clusters,
-                const GlyphChars& chars);
-
 // Ranges shared by runs of glyphs that stand for as many characters as there are glyphs,
 // split into one character each where the glyphs' characters account for all of them.
 std::vector<ByteRange> split_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,

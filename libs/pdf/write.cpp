@@ -212,7 +212,8 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
             } else {
                 std::string_view uri = base::trim_white_space(l.target);
                 // Only web and mail addresses become actions; anything else (javascript:, file:,
-                // data:, programs) stays plain text.
+                // data:, programs) stays plain text: as an action, a click in the PDF would run a
+                // script or open a local file or program the document named.
                 if (uri.empty() || !web_target(uri)) continue;
                 link.target = std::string(uri);
             }

@@ -29,6 +29,8 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr const char* kTarget = "quirewell_ui::printing";
+// Distinct pages times copies a spooler job may hold.
+constexpr std::size_t kJobPageLimit = 5000;
 constexpr const char* kNotReady = "Select an available printer in File > Print before submitting.";
 constexpr const char* kCopiesRange = "copies must be an integer from 1 to 999";
 constexpr const char* kNotObject = "print settings must be an object";
@@ -63,7 +65,7 @@ const char* duplex_name(const std::optional<panel::Duplex>& d) {
     return "printerDefault";
 }
 
-std::string detail(const std::optional<panel::Status>& s) {
+std::string detail_text(const std::optional<panel::Status>& s) {
     if (!s) return {};
     if (auto* ok = std::get_if<panel::status::Submitted>(&*s)) return ok->receipt;
     if (auto* bad = std::get_if<panel::status::Failed>(&*s)) return bad->error;
@@ -120,12 +122,17 @@ std::string feedback(const panel::Status& status) {
         status);
 }
 
+namespace detail {
+
+// The status's name in script replies ("idle" for none).
 const char* status_name(const std::optional<panel::Status>& status) {
     if (!status) return "idle";
     static constexpr const char* kNames[] = {"findingPrinters", "noPrinters", "discoveryFailed", "submitting",
                                              "submitted",       "failed",     "workerStopped"};
     return kNames[status->index()];
 }
+
+}  // namespace detail
 
 void show(file_view::FileViewContext& ctx) {
     const panel::Labels labels{i18n::t("Printer"),   i18n::t("Select a printer"),     i18n::t("Refresh printers"),
@@ -452,14 +459,14 @@ std::expected<Json, UiError> settings(file_view::FileViewContext& ctx, const Jso
     for (const auto& pr : state.printers) printers.push_back(Json{{"default", pr.is_default}, {"name", pr.name}});
     return Json{{"busy", state.job != nullptr},
                 {"copies", state.copies},
-                {"detail", detail(state.status)},
+                {"detail", detail_text(state.status)},
                 {"discovering", state.discovery != nullptr},
                 {"duplex", duplex_name(state.duplex)},
                 {"grayscale", state.grayscale},
                 {"printer", state.printer},
                 {"printers", std::move(printers)},
                 {"ready", state.ready()},
-                {"status", status_name(state.status)}};
+                {"status", detail::status_name(state.status)}};
 }
 
 Json commands(const file_view::FileViewContext& ctx) {

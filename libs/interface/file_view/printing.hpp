@@ -21,16 +21,11 @@ namespace printing {
 
 namespace panel = tolvane::ui::printing;
 
-// Distinct pages times copies a spooler job may hold.
-inline constexpr std::size_t kJobPageLimit = 5000;
-
 // The panel and its status line, drawn into the current window. The File view's context carries
 // what the panel needs (its state, the drawing area, the command entry), as it does for every page.
 void show(file_view::FileViewContext& ctx);
 // The status line text of a panel status ("Print job submitted: …", "Print failed: …").
 std::string feedback(const panel::Status& status);
-// The status's name in script replies ("idle" for none).
-const char* status_name(const std::optional<panel::Status>& status);
 // ui.print and ui.printSubmit: the PDF is written in the call, and on a native host handed to
 // the spooler's worker; the reply has its size.
 std::expected<nlohmann::json, UiError> submit(file_view::FileViewContext& ctx, const nlohmann::json& params);

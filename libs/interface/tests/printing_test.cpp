@@ -37,10 +37,16 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace printing::detail {
+const char* status_name(const std::optional<tolvane::ui::printing::Status>& status);
+}
 namespace {
 
 using Json = nlohmann::json;
 namespace panel = tolvane::ui::printing;
+
+// Distinct pages times copies a spooler job may hold.
+constexpr std::size_t kJobPageLimit = 5000;
 
 // A request and the error it must fail with.
 struct Refused {
@@ -218,7 +224,7 @@ TEST(Printing, PageLimitOfASpoolerJob) {
     auto laid = s.app.session->export_layout_with(false);
     const std::size_t pages = laid->pages.size();
     ASSERT_GE(pages, 6u);
-    const uint32_t most = uint32_t(printing::kJobPageLimit / pages);
+    const uint32_t most = uint32_t(kJobPageLimit / pages);
     ASSERT_TRUE(printing::settings(s.app, Json{{"copies", most + 1}}));
     EXPECT_EQ(s.app.run("ui.print", Json::object()).error(),
               "the selected pages and copies exceed the print-job page limit");
@@ -362,7 +368,7 @@ TEST(Printing, APrintButtonJobThatCannotBeWrittenFailsAsAJob) {
     PrintShell s(true, false, 300);
     s.printers_found();
     const std::size_t pages = s.app.session->export_layout_with(false)->pages.size();
-    ASSERT_TRUE(printing::settings(s.app, Json{{"copies", uint32_t(printing::kJobPageLimit / pages) + 1}}));
+    ASSERT_TRUE(printing::settings(s.app, Json{{"copies", uint32_t(kJobPageLimit / pages) + 1}}));
     const Refused bad[] = {
         {Json::object(), "the selected pages and copies exceed the print-job page limit"},
         {Json{{"range", "custom"}, {"pages", "40-50"}}, "bad parameters: "},
@@ -468,8 +474,8 @@ TEST(Printing, StatusTextsAndCatalogue) {
     EXPECT_EQ(printing::feedback(panel::status::Failed{"out of paper"}), "Print failed: out of paper");
     EXPECT_EQ(printing::feedback(panel::status::NoPrinters{}),
               "No printers found. Configure a system printer or export a PDF.");
-    EXPECT_STREQ(printing::status_name(std::nullopt), "idle");
-    EXPECT_STREQ(printing::status_name(panel::Status(panel::status::WorkerStopped{})), "workerStopped");
+    EXPECT_STREQ(printing::detail::status_name(std::nullopt), "idle");
+    EXPECT_STREQ(printing::detail::status_name(panel::Status(panel::status::WorkerStopped{})), "workerStopped");
 
     PrintShell s(false, true);
     Json entries = printing::commands(s.app);

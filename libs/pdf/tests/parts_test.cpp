@@ -274,6 +274,10 @@ TEST(PdfFonts, FacesThatMayNotBeEmbeddedAreOutlinedInTheNextPass) {
                   "font Restricted Sans Book could not be embedded (its licence or its "
                   "outlines keep it out of a PDF)");
         EXPECT_FALSE(first.ex.outline_faces.contains(restricted->id)) << "the export decides, between passes";
+        // The refusal is the face's answer for the rest of the pass: it is not made again.
+        ASSERT_TRUE(first.ex.fonts.contains(restricted->id));
+        EXPECT_FALSE(first.ex.fonts.at(restricted->id).second);
+        EXPECT_FALSE(first.ex.font(restricted));
         EXPECT_TRUE(testing::warnings().empty()) << "the export warns when it writes again";
     }
     // The next pass, with the face among the outline faces.

@@ -2,6 +2,7 @@
 // right-to-left and mixed runs; titles and keywords.
 #include <gtest/gtest.h>
 
+#include "pdf/exporter.hpp"
 #include "pdf/text_order.hpp"
 
 namespace quirewell::pdf {
@@ -16,7 +17,7 @@ std::vector<PlacedGlyph> at_x(std::initializer_list<std::pair<uint32_t, float>> 
 TEST(PdfTextMapping, UsableClustersAreKeptAsTheyStand) {
     auto g = at_x({{1, 0}, {2, 5}, {3, 10}});
     std::vector<ByteRange> c{{0, 2}, {0, 2}, {2, 3}};
-    Mapped m = map_text(g, "abc", c, {});
+    Mapped m = Exporter::map_text(g, "abc", c, {});
     EXPECT_EQ(m.ranges, c);
     EXPECT_EQ(m.text, "abc");
 }
@@ -51,7 +52,7 @@ TEST(PdfTextMapping, UnusableClustersAreMappedAnew) {
         {"trailing text", at_x({{5, 0}, {6, 5}}), "abcd", {{0, 1}}, "abcd", {{0, 1}, {1, 4}}},
     };
     for (const Case& c : cases) {
-        Mapped m = map_text(c.glyphs, c.text, c.clusters, chars);
+        Mapped m = Exporter::map_text(c.glyphs, c.text, c.clusters, chars);
         EXPECT_EQ(m.text, c.want_text) << c.name;
         EXPECT_EQ(m.ranges, c.want) << c.name;
     }

@@ -61,7 +61,9 @@ std::string job_message(std::string_view out) {
 }
 
 std::expected<std::string, Error> submit_via(quirewell::base::Child lp, std::string_view pdf) {
-    const quirewell::base::Ran ran = quirewell::base::exchange(lp, pdf, "print job");
+    // Without our end of its standard input there is nothing to write the document to.
+    const bool piped = lp.in >= 0;
+    const quirewell::base::Ran ran = quirewell::base::exchange(lp, piped ? pdf : std::string_view(), "print job");
     if (!ran.feeder_error.empty())
         return std::unexpected("the print job could not be sent to the spooler: " + ran.feeder_error);
     if (!ran.wait_error.empty()) return std::unexpected("the print spooler is not available: " + ran.wait_error);
@@ -72,6 +74,8 @@ std::expected<std::string, Error> submit_via(quirewell::base::Child lp, std::str
         return std::unexpected(why);
     }
     if (ran.input_aborted) return std::unexpected(std::string("the print job could not be sent to the spooler"));
+    if (!piped)
+        return std::unexpected(std::string("the print job could not be sent to the spooler: no pipe to the spooler"));
     // Accepted, but not the whole document went in: a job that would print cut short.
     if (!ran.input_error.empty())
         return std::unexpected("the print job could not be sent to the spooler: " + ran.input_error);

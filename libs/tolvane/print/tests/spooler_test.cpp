@@ -112,6 +112,29 @@ TEST_F(Spooler, SendsThePdfOnStandardInputAndReportsTheAnswer) {
               "the print spooler is not available: No such file or directory");
 }
 
+// A started spooler whose standard input we do not hold has not got the document, whatever it
+// answers; one that fails says why itself.
+TEST_F(Spooler, AStartedSpoolerWithoutItsInputHasNotGotTheJob) {
+    struct Case {
+        const char* lp;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"echo 'request id is office-9'\n", "the print job could not be sent to the spooler: no pipe to the spooler"},
+        {"echo 'lp: Unable to print.' >&2\nexit 1\n", "lp: Unable to print."},
+    };
+    for (const Case& c : cases) {
+        stand_in("lp", c.lp);
+        auto lp = quirewell::base::start_program({"lp"});
+        ASSERT_TRUE(lp) << lp.error().message();
+        ::close(lp->in);
+        lp->in = -1;
+        auto r = submit_via(*lp, "%PDF-1.7\n");
+        ASSERT_FALSE(r) << c.lp << *r;
+        EXPECT_EQ(r.error().message(), c.message) << c.lp;
+    }
+}
+
 // The document goes in from a thread named "print job" of the submitting process: once the
 // first bytes have come, the stand-in finds that thread among its parent's, still writing the
 // rest of a document larger than the pipe holds.
