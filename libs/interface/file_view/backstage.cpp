@@ -114,6 +114,8 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
         (void)ctx.run("ui.discord", Json::object());
     if (footer_row("backstage_about", "About", about_y)) (void)ctx.run("ui.dialog", Json{{"name", "about"}});
     if (clicked) activate(ctx, *clicked);
+    // Not while a dialog is open over the view (About, a password prompt): the Escape that closes
+    // the dialog would close the view under it as well.
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ctx.pending_dialog &&
                         !ctx.file_browser && !ctx.modal_open();
     if (back || escape) close(ctx);
