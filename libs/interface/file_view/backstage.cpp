@@ -165,14 +165,15 @@ void page(file_view::FileViewContext& ctx, std::string_view id) {
     }
 }
 
-}  // namespace
-
-bool works_without_document(std::string_view id) {
+// Whether a page or entry works while no document is open (Home, New, Open and Options).
+bool page_without_document(std::string_view id) {
     return id == "home" || id == "new" || id == "open" || id == "options";
 }
 
+}  // namespace
+
 bool detail::entry_enabled(std::string_view id, bool document_open) {
-    return document_open || works_without_document(id);
+    return document_open || page_without_document(id);
 }
 
 std::string_view detail::page_to_draw(std::string_view stored) {
@@ -182,7 +183,7 @@ std::string_view detail::page_to_draw(std::string_view stored) {
 }
 
 void detail::guard_page(UiState& ui, bool document_open) {
-    if (!document_open && !works_without_document(ui.backstagePage)) ui.backstagePage = "home";
+    if (!document_open && !page_without_document(ui.backstagePage)) ui.backstagePage = "home";
 }
 
 void close(file_view::FileViewContext& ctx) {
