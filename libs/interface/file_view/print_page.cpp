@@ -317,9 +317,7 @@ void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std
         place(*slider_w, ImGui::GetFrameHeight());
         float v = z;
         ImGui::SetNextItemWidth(*slider_w);
-        // On a logarithmic scale, so that the small zooms get as much of the slider as the large.
-        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
-                            a11y::noting() ? i18n::t("Zoom") : ""))
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Zoom").c_str());
     }

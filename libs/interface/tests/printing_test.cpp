@@ -758,10 +758,9 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     }
 }
 
-// The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
-// gives the geometric mean, about 71 %, not 255 %. In a 1400-point window the row leaves it its
-// widest, 110 points.
-TEST(PrintPage, TheZoomSliderIsLogarithmic) {
+// The preview's zoom slider runs evenly from 10 % to 500 %: a click in its middle gives about
+// 255 %. In a 1400-point window the row leaves it its widest, 110 points.
+TEST(PrintPage, TheZoomSliderRunsFromTenToFiveHundredPercent) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
@@ -783,7 +782,7 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     frame(middle, true);
     frame(middle, false);
     ASSERT_TRUE(shell.app.ui.print_settings.zoom);
-    EXPECT_NEAR(*shell.app.ui.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
+    EXPECT_NEAR(*shell.app.ui.print_settings.zoom, (0.1f + 5.0f) / 2, 0.1f);
 }
 
 // The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
