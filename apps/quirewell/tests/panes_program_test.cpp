@@ -943,11 +943,11 @@ TEST(PanesProgram, TypingGoesBackToTheCaretWhenAPaneFieldLetsGo) {
     EXPECT_EQ(text().substr(0, 12), "alphaXY beta");
 }
 
-// Enter in the search box goes to the next result and Shift+Enter to the one before, the box
-// keeping the keyboard: Enter never reaches the document, where it would put a paragraph break
-// in place of the found text. An edit while results are listed finds them again, so that a row
-// selects the text it shows.
-TEST(PanesProgram, NavigationSearchEnterStepsThroughResultsThatFollowEdits) {
+// Enter and Shift+Enter in the search box leave the found text selected and the box keeps the
+// keyboard: Enter never reaches the document, where it would put a paragraph break in place of
+// the found text, nor does the next letter typed. An edit while results are listed finds them
+// again, so that a row selects the text it shows.
+TEST(PanesProgram, NavigationSearchEnterKeepsTheBoxAndResultsFollowEdits) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
@@ -966,22 +966,22 @@ TEST(PanesProgram, NavigationSearchEnterStepsThroughResultsThatFollowEdits) {
         return Json{sel["anchor"]["path"][0], sel["anchor"]["off"], sel["focus"]["off"]};
     };
     EXPECT_EQ(selected(), (Json{0, 6, 12})) << "typing found the first result";
-    struct Step {
-        bool shift;
-        Json then;
-    };
-    for (const Step& step : {Step{false, {1, 6, 12}}, Step{false, {2, 5, 11}}, Step{true, {1, 6, 12}},
-                             Step{false, {2, 5, 11}}, Step{false, {0, 6, 12}}}) {
+    for (const bool shift : {false, true, false}) {
         Json key = {{"key", "Return"}};
-        if (step.shift) key["shift"] = true;
+        if (shift) key["shift"] = true;
         ASSERT_EQ(p.call("ui.key", key)["ok"], true);
         frames(p, 3);
-        EXPECT_EQ(selected(), step.then) << key;
+        EXPECT_EQ(selected(), (Json{0, 6, 12})) << key;
         EXPECT_EQ(inspect_now(p)["keyboard"], "field") << "the box keeps the keyboard";
     }
-    EXPECT_EQ(run(p, "document.text")["result"]["text"], text) << "no Enter reached the document";
+    ASSERT_EQ(p.call("ui.text", {{"text", "s"}})["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], text) << "no key reached the document";
+    EXPECT_EQ(pane(p, "nav_pane")["query"], "regions");
+    ASSERT_TRUE(shots.take(p, "entered"));
+    ASSERT_EQ(p.call("ui.key", {{"key", "BackSpace"}})["ok"], true);
+    frames(p, 3);
     EXPECT_EQ(pane(p, "nav_pane")["query"], "region");
-    ASSERT_TRUE(shots.take(p, "stepped"));
 
     // An edit before a result moves it; its row still selects the found text.
     click_rect(p, pane(p, "nav_pane")["tabs"]["results"]);

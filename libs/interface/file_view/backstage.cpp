@@ -114,6 +114,8 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
         (void)ctx.run("ui.discord", Json::object());
     if (footer_row("backstage_about", "About", about_y)) (void)ctx.run("ui.dialog", Json{{"name", "about"}});
     if (clicked) activate(ctx, *clicked);
+    // Not while a dialog is open over the view (About, a password prompt): the Escape that closes
+    // the dialog would close the view under it as well.
     const bool escape = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Escape), false) && !ctx.pending_dialog &&
                         !ctx.file_browser && !ctx.modal_open();
     if (back || escape) close(ctx);
@@ -163,14 +165,15 @@ void page(file_view::FileViewContext& ctx, std::string_view id) {
     }
 }
 
-}  // namespace
-
-bool works_without_document(std::string_view id) {
+// Whether a page or entry works while no document is open (Home, New, Open and Options).
+bool page_without_document(std::string_view id) {
     return id == "home" || id == "new" || id == "open" || id == "options";
 }
 
+}  // namespace
+
 bool detail::entry_enabled(std::string_view id, bool document_open) {
-    return document_open || works_without_document(id);
+    return document_open || page_without_document(id);
 }
 
 std::string_view detail::page_to_draw(std::string_view stored) {
@@ -180,7 +183,7 @@ std::string_view detail::page_to_draw(std::string_view stored) {
 }
 
 void detail::guard_page(UiState& ui, bool document_open) {
-    if (!document_open && !works_without_document(ui.backstagePage)) ui.backstagePage = "home";
+    if (!document_open && !page_without_document(ui.backstagePage)) ui.backstagePage = "home";
 }
 
 void close(file_view::FileViewContext& ctx) {

@@ -36,9 +36,6 @@ inline constexpr std::array<NavEntry, 11> kNavigation{{{"home", "Home"},
                                                        {"close", "Close"},
                                                        {"options", "Options"}}};
 
-// Whether a page or entry works while no document is open (Home, New, Open and Options).
-bool works_without_document(std::string_view id);
-
 // Closes the File view and gives the keyboard back to the document.
 void close(file_view::FileViewContext& ctx);
 // What a click on the navigation entry `id` does (a disabled entry does nothing).

@@ -20,7 +20,6 @@
 #include "interface/canvas/page_images.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/i18n_internal.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
@@ -73,6 +72,8 @@ constexpr std::pair<const char*, const char*> kExports[] = {
     {"Page image (*.png)", "png"},
 };
 constexpr float kZoomUnit = 4.0f / 3.0f;  // screen points per page point at 100 %
+// The narrowest an interactive control is drawn; the zoom slider leaves room for two of them.
+constexpr float kMinControlWidth = 40;
 // The toolkit reports no largest texture side; this is what the OpenGL 3 back end takes.
 constexpr uint32_t kMaxTextureSide = 16384;
 
@@ -202,10 +203,9 @@ void settings_column(file_view::FileViewContext& ctx, const layout::DocLayout& l
         ImGui::TextUnformatted(i18n::t("Preparing preview…").c_str());
     } else if (plan) {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.text_muted));
-        ImGui::TextUnformatted(
-            i18n::fmt(i18n::plural("{count} of {total} page will print", "{count} of {total} pages will print", count),
-                      {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
-                .c_str());
+        ImGui::TextUnformatted(i18n::fmt(i18n::t("{count} of {total} pages will print"),
+                                         {{"count", std::to_string(plan->chosen)}, {"total", std::to_string(count)}})
+                                   .c_str());
     } else {
         ImGui::PushStyleColor(ImGuiCol_Text, vec(t.red));
         ImGui::TextWrapped("%s", plan.error().message().c_str());
@@ -313,13 +313,11 @@ void preview(file_view::FileViewContext& ctx, const layout::DocLayout& laid, std
     fonts::pop();
     place(26, 26);
     if (icon_button("plus", "Zoom In", z < 5, t)) s.zoom = stepped_zoom(z, 1);
-    if (const std::optional<float> slider_w = zoom_slider_width(right - row.x, gap)) {
+    if (const std::optional<float> slider_w = zoom_slider_width(right - row.x, kMinControlWidth)) {
         place(*slider_w, ImGui::GetFrameHeight());
         float v = z;
         ImGui::SetNextItemWidth(*slider_w);
-        // On a logarithmic scale, so that the small zooms get as much of the slider as the large.
-        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
-                            a11y::noting() ? i18n::t("Zoom") : ""))
+        if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", 0, a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
         if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Zoom").c_str());
     }
@@ -355,12 +353,12 @@ PreviewKey detail::preview_key(uint64_t generation, std::size_t page, float show
 PreviewImage detail::preview_image(float page_width, float page_height, float shown_width, float density,
                                    uint32_t max_texture) {
     page_width = std::max(1.0f, page_width);
-    page_height = std::min(1'000'000.0f, std::max(1.0f, page_height));
+    page_height = std::max(1.0f, page_height);
     double s = std::clamp(double(density) * shown_width / page_width, 0.05, 4.0);
-    s = std::min(s, double(max_texture) / std::max(1.0f, std::max(page_width, page_height)));
+    s = std::min(s, double(max_texture) / std::max(page_width, page_height));
     if (!std::isnormal(s) || s <= 0) s = 1;
     auto side = [](double v) { return static_cast<uint32_t>(std::clamp(std::ceil(v), 1.0, 16000.0)); };
-    return {s, side(page_width * s), side(page_height * s)};
+    return {s, side(page_width * s), side(std::min(1'000'000.0f, page_height) * s)};
 }
 
 float detail::preview_scale(std::optional<float> zoom, float space_width, float space_height, float page_width,
@@ -369,8 +367,8 @@ float detail::preview_scale(std::optional<float> zoom, float space_width, float 
     return std::max(0.01f, std::min((space_width - 20) / page_width, (space_height - 20) / page_height));
 }
 
-std::optional<float> detail::zoom_slider_width(float left, float spacing) {
-    const float w = left - 26 - 2 * spacing - 12;
+std::optional<float> detail::zoom_slider_width(float left, float min_control) {
+    const float w = left - 26 - 2 * min_control - 12;
     if (!(w >= 40)) return std::nullopt;
     return std::min(w, 110.0f);
 }

@@ -59,8 +59,8 @@ float preview_scale(std::optional<float> zoom, float space_width, float space_he
 // The zoom Zoom In (+1) or Zoom Out (-1) sets from the effective zoom `z`.
 float stepped_zoom(float z, int direction);
 // The zoom slider's width, given the width `left` in the navigation row once One Page, the
-// percentage and Zoom In are placed: that less Zoom Out's 26 points, twice the horizontal item
-// spacing `spacing` and 12 points, at most 110; none (no slider) below 40.
-std::optional<float> zoom_slider_width(float left, float spacing);
+// percentage and Zoom In are placed: that less Zoom Out's 26 points, twice the narrowest width
+// `min_control` of an interactive control and 12 points, at most 110; none (no slider) below 40.
+std::optional<float> zoom_slider_width(float left, float min_control);
 
 }  // namespace quirewell::interface::print_page::detail

@@ -246,9 +246,8 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     mem.nav_select_all = focus;
     changed |= widgets::line_field("##nav_query", query, select_all, hint.c_str());
     interface::memory::set(query_key, query);
-    // Enter in the box goes to the next result (Shift+Enter to the one before) and the box keeps
-    // the keyboard: the found text stays selected in the document, and a key meant for the box
-    // must not replace it.
+    // Enter lets go of the box; it takes the keyboard back at once: the found text is selected in
+    // the document, and the next key meant for the box (Enter again, a letter) would replace it.
     const bool entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
                                                         ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
     drawn["search"] = panes::item_rect();
@@ -273,14 +272,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
             ctx.session.find.matches = std::move(found->found);
         mem.nav_found_for = now;
     }
-    if (entered) {
-        if (!query.empty()) {
-            const bool back = ImGui::GetIO().KeyShift;
-            search(back ? "edit.findPrevious" : "edit.findNext", Json::object());
-            mem.nav_found_for = std::pair{ctx.session.document_generation, ctx.session.edit_generation};
-        }
-        ImGui::SetKeyboardFocusHere(-1);
-    }
+    if (entered) ImGui::SetKeyboardFocusHere(-1);
 
     widgets::space(4);
     std::string& tab = ctx.ui.navTab;

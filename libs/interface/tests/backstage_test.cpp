@@ -24,6 +24,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_internal.hpp"
 #include "interface/file_view/backstage_new.hpp"
@@ -140,6 +141,36 @@ TEST(FileView, EntriesSwitchPagesAndCloseTheDocument) {
     EXPECT_EQ(s.app.ui.backstagePage, "home");
     backstage::activate(s.app, "new");
     EXPECT_EQ(s.app.ui.backstagePage, "new");
+}
+
+// Escape closes the File view, except while a dialog above it is open: the key that closes the
+// dialog leaves the view where it was.
+TEST(FileView, EscapeClosesTheViewUnlessADialogIsOpen) {
+    for (const bool about : {false, true}) {
+        ToolkitContext toolkit;
+        ImGui::GetIO().DisplaySize = ImVec2(1200, 800);
+        Shell s;
+        if (about) {
+            ASSERT_TRUE(s.app.run("ui.dialog", Json{{"name", "about"}}));
+        }
+        auto frame = [&](bool escape) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.DeltaTime = 1.0f / 60;
+            io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = escape;
+            ImGui::NewFrame();
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(1200, 800));
+            ImGui::Begin("view", nullptr, ImGuiWindowFlags_NoDecoration);
+            backstage::show(s.app);
+            ImGui::End();
+            dialogs::show(s.app);
+            ImGui::Render();
+        };
+        for (int i = 0; i < 3; ++i) frame(false);
+        frame(true);
+        frame(false);
+        EXPECT_EQ(s.app.ui.backstage, about) << (about ? "the About dialog took the key" : "no dialog");
+    }
 }
 
 TEST(FileView, SaveGoesToSaveAsUnlessTheDocumentWasStored) {

@@ -449,24 +449,55 @@ TEST(PrintPage, ThePrintButtonWritesThePagesBesideTheFrame) {
     EXPECT_EQ(s.jobs[0].settings.printer, "Office");
 }
 
-// The page count line counts the pages that will print, one page in the singular.
-TEST(PrintPage, ThePageCountLineCountsOnePageInTheSingular) {
-    ToolkitContext toolkit;
+// The page count line counts the distinct pages the settings print against the pages of the
+// print layout: a custom range of one page of many, the odd pages, a one-page document.
+TEST(PrintPage, ThePageCountLineCountsThePagesThatWillPrint) {
+    auto drawn_line = [](PrintShell& s) {
+        ImGui::GetIO().DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(1400, 900));
+        ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImGui::LogToBuffer();
+        print_page::show(s.app);
+        std::string drawn = GImGui->LogBuffer.c_str();
+        ImGui::LogFinish();
+        ImGui::End();
+        ImGui::Render();
+        return drawn;
+    };
+    {
+        ToolkitContext toolkit;
+        ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
+        PrintShell one(false, true, 1);
+        const std::string single = drawn_line(one);
+        EXPECT_NE(single.find("1 of 1 pages will print"), std::string::npos) << single;
+    }
+    ToolkitContext toolkit;  // the page keeps its layout in the toolkit's memory
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
-    PrintShell s(false, true, 1);
-    std::string drawn;
-    ImGui::GetIO().DeltaTime = 1.0f / 60;
-    ImGui::NewFrame();
-    ImGui::SetNextWindowPos(ImVec2(0, 0));
-    ImGui::SetNextWindowSize(ImVec2(1400, 900));
-    ImGui::Begin("print", nullptr, ImGuiWindowFlags_NoDecoration);
-    ImGui::LogToBuffer();
-    print_page::show(s.app);
-    drawn = GImGui->LogBuffer.c_str();
-    ImGui::LogFinish();
-    ImGui::End();
-    ImGui::Render();
-    EXPECT_NE(drawn.find("1 of 1 page will print"), std::string::npos) << drawn;
+    PrintShell s(false, true, 200);
+    (void)drawn_line(s);
+    const std::size_t total = print_page::inspect(s.app)["pages"].get<std::size_t>();
+    ASSERT_GE(total, 3u) << "a document of several pages";
+    const struct {
+        const char* range;
+        const char* pages;
+        const char* parity;
+        std::size_t count;
+    } cases[] = {
+        {"custom", "2", "all", 1},
+        {"custom", "1-2", "all", 2},
+        {"all", "", "odd", (total + 1) / 2},
+        {"all", "", "all", total},
+    };
+    for (const auto& c : cases) {
+        s.app.ui.print_settings.range = c.range;
+        s.app.ui.print_settings.pages = c.pages;
+        s.app.ui.print_settings.parity = c.parity;
+        const std::string drawn = drawn_line(s);
+        const std::string line = std::to_string(c.count) + " of " + std::to_string(total) + " pages will print";
+        EXPECT_NE(drawn.find(line), std::string::npos) << c.range << " " << c.pages << " " << c.parity << ": " << drawn;
+    }
 }
 
 TEST(Printing, StatusTextsAndCatalogue) {
@@ -704,10 +735,12 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     EXPECT_DOUBLE_EQ(letter.scale, 2.0);
     EXPECT_EQ(letter.width, 1224u);
     EXPECT_EQ(letter.height, 1584u);
+    // A very tall page: the texture limit is taken over its whole height, and the image over at
+    // most its first 1,000,000 points.
     auto huge = print_page::detail::preview_image(100000, 2000000, 600, 1, 16384);
-    EXPECT_LE(huge.width, 16000u);
-    EXPECT_LE(huge.height, 16000u);
-    EXPECT_GT(huge.scale, 0);
+    EXPECT_DOUBLE_EQ(huge.scale, 16384.0 / 2000000);
+    EXPECT_EQ(huge.width, 820u);
+    EXPECT_EQ(huge.height, 8192u);
     auto capped = print_page::detail::preview_image(612, 792, 6000, 2, 2048);
     EXPECT_LE(capped.height, 2048u);
     auto broken = print_page::detail::preview_image(612, 792, std::nanf(""), 2, 16384);
@@ -731,10 +764,9 @@ TEST(PrintPage, PreviewScaleZoomAndImageSize) {
     }
 }
 
-// The preview's zoom slider runs from 10 % to 500 % on a logarithmic scale: a click in its middle
-// gives the geometric mean, about 71 %, not 255 %. In a 1400-point window the row leaves it its
-// widest, 110 points.
-TEST(PrintPage, TheZoomSliderIsLogarithmic) {
+// The preview's zoom slider runs evenly from 10 % to 500 %: a click in its middle gives about
+// 255 %. In a 1400-point window the row leaves it its widest, 110 points.
+TEST(PrintPage, TheZoomSliderRunsFromTenToFiveHundredPercent) {
     ToolkitContext toolkit;
     ImGui::GetIO().DisplaySize = ImVec2(1400, 900);
     PrintShell shell(false, false, 1);
@@ -756,23 +788,24 @@ TEST(PrintPage, TheZoomSliderIsLogarithmic) {
     frame(middle, true);
     frame(middle, false);
     ASSERT_TRUE(shell.app.ui.print_settings.zoom);
-    EXPECT_NEAR(*shell.app.ui.print_settings.zoom, std::sqrt(0.1f * 5.0f), 0.03f);
+    EXPECT_NEAR(*shell.app.ui.print_settings.zoom, (0.1f + 5.0f) / 2, 0.1f);
 }
 
 // The slider takes what the row leaves once One Page, the percentage and Zoom In are placed,
-// less 26 points, twice the horizontal item spacing and 12 points, at most 110; below 40 it is
-// not shown.
+// less 26 points, twice the narrowest interactive control (40 points) and 12 points, at most
+// 110; below 40 it is not shown.
 TEST(PrintPage, TheZoomSliderShowsWhereTheRowLeavesRoom) {
     const struct {
-        float left, spacing;
+        float left, min_control;
         std::optional<float> width;
-    } cases[] = {{89.9f, 6, std::nullopt}, {90, 6, 40.0f},
-                 {132, 6, 82.0f},          {160, 6, 110.0f},
-                 {600, 6, 110.0f},         {94, 8, 40.0f},
-                 {93.9f, 8, std::nullopt}, {0, 6, std::nullopt},
-                 {-50, 6, std::nullopt},   {std::nanf(""), 6, std::nullopt}};
+    } cases[] = {{157.9f, 40, std::nullopt}, {158, 40, 40.0f},
+                 {200, 40, 82.0f},           {228, 40, 110.0f},
+                 {600, 40, 110.0f},          {94, 8, 40.0f},
+                 {93.9f, 8, std::nullopt},   {0, 40, std::nullopt},
+                 {-50, 40, std::nullopt},    {std::nanf(""), 40, std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(print_page::detail::zoom_slider_width(c.left, c.spacing), c.width) << c.left << " " << c.spacing;
+        EXPECT_EQ(print_page::detail::zoom_slider_width(c.left, c.min_control), c.width)
+            << c.left << " " << c.min_control;
 }
 
 // The zoom group is placed from the row's right edge leftwards: screen readers meet One Page,
