@@ -184,6 +184,8 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
     ImGui::BeginGroup();
     dialog_fields::section_heading(organizer_file_heading(f.file));
     mark_item("other_file");
+    // The heading names the file alone; its whole path shows while the pointer rests on it.
+    if (!f.file.empty() && ImGui::IsItemHovered()) widgets::tooltip("%s", f.file.c_str());
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;

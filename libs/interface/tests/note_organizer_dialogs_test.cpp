@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -406,6 +408,32 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
     ASSERT_TRUE(sh.app.dialog);
     EXPECT_EQ(sh.app.dialog->to_json()["dialog"], "templates");
+}
+
+// The heading over the other file's list names the file alone; the pointer resting on it shows
+// the whole path, and nothing shows while the pointer is elsewhere.
+TEST(StyleOrganizer, TheOtherFilesHeadingShowsItsWholePathUnderThePointer) {
+    OrganizerShell sh;
+    ToolkitContext toolkit;
+    sh.app.session->doc.settings.attachedTemplate = sh.templ.string();
+    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, std::nullopt));
+    ImGuiIO& io = ImGui::GetIO();
+    const auto tip = [] {
+        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+        return w && w->Active ? std::optional<ImVec2>(w->ContentSize) : std::nullopt;
+    };
+    for (int i = 0; i < 2; ++i) frame_with(false, [&] { dialogs::show(sh.app); });
+    ASSERT_TRUE(dialogs::drawn_items()["other_file"].is_object()) << dialogs::drawn_items().dump();
+    EXPECT_FALSE(tip()) << "no hover text away from the heading";
+    for (int i = 0; i < 3; ++i) {
+        const Json rect = dialogs::drawn_items()["other_file"]["rect"];
+        io.MousePos = ImVec2(rect[0].get<float>() + 2, rect[1].get<float>() + 2);
+        frame_with(false, [&] { dialogs::show(sh.app); });
+    }
+    const std::optional<ImVec2> shown = tip();
+    ASSERT_TRUE(shown) << "a hover text under the pointer";
+    EXPECT_FLOAT_EQ(shown->x, ImGui::CalcTextSize(sh.templ.string().c_str()).x) << "the whole path";
+    EXPECT_GT(shown->x, ImGui::CalcTextSize(sh.templ.filename().string().c_str()).x);
 }
 
 // A name being typed for a rename is held whole, however long, as the field shows it.
