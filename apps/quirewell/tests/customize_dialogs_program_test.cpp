@@ -33,6 +33,12 @@ bool contains(const Json& list, const std::string& value) {
     return std::find(list.begin(), list.end(), Json(value)) != list.end();
 }
 
+// The first row of the "Keys for this command:" list, or "" when it has none.
+std::string first_key(Program& p) {
+    const auto keys = rows(items(p), "kb_current");
+    return keys.empty() ? std::string() : keys.front();
+}
+
 // Opens Customize Keyboard and lets it draw.
 void open_keyboard(Program& p) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["ok"], true);
@@ -88,7 +94,7 @@ TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsCho
 
     // Remove takes it away again; Reset All asks first, and Yes restores the built-in keys.
     click_dialog_item(p, "Remove");
-    EXPECT_EQ(form(p)["current"], "");
+    EXPECT_EQ(form(p)["current"], first_key(p));
     EXPECT_FALSE(items(p).contains("kb_current.Mod+Alt+F9"));
     click_dialog_item(p, "shortcut");
     ASSERT_EQ(p.call("ui.key", {{"key", "F9"}, {"ctrl", true}, {"alt", true}})["ok"], true);
@@ -102,36 +108,28 @@ TEST(CustomizeDialogsProgram, KeyboardPicksACommandAssignsRemovesAndResetsItsCho
     click_dialog_item(p, "Yes");
     f = form(p);
     EXPECT_EQ(f["confirmReset"], false);
-    EXPECT_EQ(f["current"], "");
+    EXPECT_EQ(f["current"], first_key(p));
     EXPECT_EQ(items(p)["Reset All\u2026"]["enabled"], false);
     click_dialog_item(p, "close");
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-// The command's keys are listed, but none of them is chosen until the user picks one: not when
-// the command is chosen, and not after Remove took the chosen one away while others remain.
-TEST(CustomizeDialogsProgram, NoKeyIsChosenUntilOneIsPicked) {
+// The command's first key is the chosen one until the user picks another: when the command is
+// chosen, and again after Remove took the chosen one away while others remain.
+TEST(CustomizeDialogsProgram, TheCommandsFirstKeyIsChosenUntilAnotherIsPicked) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     open_keyboard(p);
-    EXPECT_EQ(form(p)["current"], "") << "nothing chosen when the dialog opens";
     // Home's first command, 1.5 Line Spacing, has the built-in key Mod+5.
     click_dialog_item(p, "kb_categories.Home");
     frames(p);
     Json f = form(p);
     EXPECT_EQ(f["command"], "para.oneAndHalf");
-    EXPECT_EQ(f["current"], "") << f.dump();
-    Json drawn = items(p);
-    EXPECT_TRUE(drawn.contains("kb_current.Mod+5")) << drawn.dump();
-    EXPECT_EQ(drawn["Remove"]["enabled"], false) << "no key chosen to remove";
-
-    // Picking the key chooses it and lets Remove take it.
-    click_dialog_item(p, "kb_current.Mod+5");
-    EXPECT_EQ(form(p)["current"], "Mod+5");
+    EXPECT_EQ(f["current"], "Mod+5") << f.dump();
     EXPECT_EQ(items(p)["Remove"]["enabled"], true);
 
-    // A second key, assigned and so chosen; Remove takes it and chooses none of the others.
+    // A second key, assigned and so chosen; Remove takes it and the first key is chosen again.
     click_dialog_item(p, "shortcut");
     ASSERT_EQ(p.call("ui.key", {{"key", "F9"}, {"ctrl", true}, {"alt", true}})["ok"], true);
     ASSERT_TRUE(until([&] { return form(p)["pressed"] == "Mod+Alt+F9"; })) << form(p).dump();
@@ -140,11 +138,16 @@ TEST(CustomizeDialogsProgram, NoKeyIsChosenUntilOneIsPicked) {
     click_dialog_item(p, "Remove");
     frames(p);
     f = form(p);
-    EXPECT_EQ(f["current"], "") << f.dump();
-    drawn = items(p);
-    EXPECT_TRUE(drawn.contains("kb_current.Mod+5")) << "the built-in key stays";
+    EXPECT_EQ(f["current"], "Mod+5") << f.dump();
+    Json drawn = items(p);
     EXPECT_FALSE(drawn.contains("kb_current.Mod+Alt+F9"));
-    EXPECT_EQ(drawn["Remove"]["enabled"], false);
+    EXPECT_EQ(drawn["Remove"]["enabled"], true);
+
+    // Removing the last key leaves none to choose, and Remove has nothing to take.
+    click_dialog_item(p, "Remove");
+    frames(p);
+    EXPECT_EQ(form(p)["current"], "");
+    EXPECT_EQ(items(p)["Remove"]["enabled"], false);
 }
 
 TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheToolbar) {

@@ -29,6 +29,34 @@ void pick(Program& p, const std::string& combo, const std::string& entry) {
     click_dialog_item(p, combo + "/" + entry);
 }
 
+// In the narrowest window the pane column is narrower than its usual 640 points: nothing of the
+// pane (its notes wrapped to the column, its boxes) runs on to the window's right edge, where the
+// notes would be cut off unread.
+TEST(OptionsGeneralPaneProgram, TheNarrowestWindowKeepsThePaneInsideIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("options-narrow");
+    ASSERT_EQ(p.call("ui.resize", {{"width", 760}, {"height", 560}})["ok"], true);
+    frames(p, 2);
+    open_pane(p, "general");
+    const Json drawn = inspect_now(p)["dialogItems"];
+    ASSERT_TRUE(drawn.contains("interface_theme") && drawn.contains("initials")) << drawn.dump();
+    const auto shot = shots.take(p, "general");
+    ASSERT_TRUE(shot);
+    const double scale = shot->width / 760.0;
+    const int top = static_cast<int>(drawn["interface_theme"]["rect"][1].get<double>() * scale);
+    const int bottom = static_cast<int>((drawn["initials"]["rect"][1].get<double>() + 20) * scale);
+    // The band from 32 to 22 points before the window's right edge, beside the pane's rows: the
+    // page's own margin lies to its right, the pane column ends to its left.
+    const uint32_t ground = shot->at(shot->width - static_cast<int>(30 * scale), top);
+    int marked = 0;
+    for (int y = top; y < bottom && y < shot->height; ++y)
+        for (int x = shot->width - static_cast<int>(32 * scale); x < shot->width - static_cast<int>(22 * scale); ++x)
+            if (shot->at(x, y) != ground) ++marked;
+    EXPECT_EQ(marked, 0) << "the pane runs on to the window's edge";
+}
+
 TEST(OptionsGeneralPaneProgram, SizeMiniToolbarAndInitials) {
     REQUIRE_DISPLAY();
     Shots shots("options-general");

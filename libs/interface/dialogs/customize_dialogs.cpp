@@ -36,6 +36,14 @@ using detail::captured_chord;
 using detail::chord_accepted;
 }  // namespace dialogs_keyboard
 
+namespace dialogs_ribbon {
+namespace detail {
+// The translated title of a registered command, else the id itself.
+std::string label_of(const dialogs::DialogContext& ctx, std::string_view id);
+}  // namespace detail
+using detail::label_of;
+}  // namespace dialogs_ribbon
+
 using engine::Json;
 
 namespace {
@@ -380,11 +388,10 @@ bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& 
     if (!form.command.empty())
         for (const auto& k : ctx.session.keymap.keys_for(registry, form.command))
             keys.emplace_back(k, widgets::key_text(k));
-    // The chosen key is one the user picked; one the command no longer has is chosen no more, so
-    // after a Remove no key is chosen (as the keyboard form keeps it) and a second Remove cannot
-    // take away a key the user never picked.
+    // A chosen key the command does not have (none chosen yet, or just removed) gives way to the
+    // command's first key.
     if (std::none_of(keys.begin(), keys.end(), [&](const auto& e) { return e.first == form.current; }))
-        form.current.clear();
+        form.current = keys.empty() ? std::string() : keys.front().first;
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Keys for this command:").c_str());
     if (auto k = dialogs_keyboard::list("kb_current", keys, 170, 70, form.current)) form.current = *k;
@@ -593,7 +600,7 @@ std::optional<Json> change(dialogs::DialogContext& ctx, RibbonForm& form, const 
     return std::move(*r);
 }
 
-std::string label_of(const dialogs::DialogContext& ctx, std::string_view id) {
+std::string detail::label_of(const dialogs::DialogContext& ctx, std::string_view id) {
     const auto* record = ctx.session.registry->get(id);
     return record ? i18n::t(std::string(record->title)) : std::string(id);
 }

@@ -84,8 +84,6 @@ nlohmann::json address(const TreeItem& item);
 // Runs tools.customizeRibbon; a refusal's text becomes the form's message, a success clears it
 // and gives the command's result.
 std::optional<nlohmann::json> change(dialogs::DialogContext& ctx, RibbonForm& form, const nlohmann::json& params);
-// The translated title of a registered command, else the id itself.
-std::string label_of(const dialogs::DialogContext& ctx, std::string_view id);
 // The dialog's body, each frame; true when Close was clicked.
 bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form);
 

@@ -7,6 +7,7 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/templates/styles.hpp"
 #include "engine/session.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
@@ -182,8 +183,14 @@ bool organizer(DialogContext& ctx, OrganizerForm& f) {
     ImGui::SameLine();
 
     ImGui::BeginGroup();
-    dialog_fields::section_heading(organizer_file_heading(f.file));
+    // A file's name as it is, never looked up in the catalogue (a file named "Templates").
+    widgets::space(4);
+    fonts::push(fonts::Family::semibold, 12.5f);
+    ImGui::TextUnformatted(organizer_file_heading(f.file).c_str());
+    fonts::pop();
     mark_item("other_file");
+    // The heading names the file alone; its whole path shows while the pointer rests on it.
+    if (!f.file.empty() && ImGui::IsItemHovered()) widgets::tooltip("%s", f.file.c_str());
     std::vector<std::pair<std::string, std::string>> other_rows;
     for (const auto& [name, type] : f.other) other_rows.emplace_back(name, organizer_row(type, name));
     if (auto name = organizer_list("organizer_other", other_rows, f.right)) f.right = *name;

@@ -671,6 +671,8 @@ void page(file_view::FileViewContext& ctx) {
     const float divider_x = min.x + 170 + 12;
     dl->AddRectFilled(ImVec2(divider_x, top), ImVec2(divider_x + 1, top + 420), t.border.packed());
     const float body_x = divider_x + 1 + 20;
+    // 640 points, or what a narrower window leaves: a 640-point column there runs past the
+    // window's edge and cuts off its notes and boxes.
     const float body_w = std::min(640.0f, max.x - body_x);
     ImGui::SetCursorScreenPos(ImVec2(body_x, top));
     ImGui::BeginChild("##pane", ImVec2(body_w, std::max(120.0f, max.y - top)), false);

@@ -361,7 +361,8 @@ std::vector<std::string> letters_for(const engine::Registry& registry, std::stri
         if (!words.empty())
             for (char c : words.front())
                 if (base::is_ascii_alnum(c)) candidates += base::ascii_upper(c);
-        for (std::string_view w : words) candidates += base::ascii_upper(w.front());
+        if (words.size() > 1)
+            for (std::string_view w : words) candidates += base::ascii_upper(w.front());
         std::optional<char> single;
         for (char c : candidates)
             if (free(c)) {

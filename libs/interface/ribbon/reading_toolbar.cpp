@@ -22,6 +22,7 @@
 
 namespace quirewell::interface::ribbon {
 
+using detail::reading_column_label;
 using detail::reading_column_text;
 using detail::reading_size_percent;
 using detail::reading_size_text;
@@ -75,7 +76,7 @@ void reading_menu(ribbon::RibbonContext& ctx, const char* id, const std::string&
 
 }  // namespace
 
-const char* reading_column_label(std::optional<float> width) {
+const char* detail::reading_column_label(std::optional<float> width) {
     if (!width) return "Auto";
     return *width <= 180 ? "Narrow" : *width <= 240 ? "Medium" : *width <= 350 ? "Wide" : "Page";
 }

@@ -9,6 +9,9 @@
 
 namespace quirewell::interface::ribbon::detail {
 
+// What the menus mark: the English label of the column width ("Auto" … "Page").
+const char* reading_column_label(std::optional<float> width);
+
 // The menu buttons' texts: "Column width: Narrow" (Auto, or Narrow up to 180 points, Medium up to
 // 240, Wide up to 350, else Page), "Text size: 125%", "Line spacing: Document" or "1.5×".
 std::string reading_column_text(std::optional<float> width);

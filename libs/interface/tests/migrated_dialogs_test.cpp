@@ -25,6 +25,9 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace dialogs_ribbon::detail {
+std::string label_of(const dialogs::DialogContext& ctx, std::string_view id);
+}  // namespace dialogs_ribbon::detail
 namespace migrated_dialogs_test {
 
 using nlohmann::json;
@@ -340,7 +343,7 @@ TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
     ASSERT_TRUE(r);
     EXPECT_EQ((*r)["tab"], "New Tab");
     EXPECT_EQ(form.message, "");
-    EXPECT_EQ(dialogs_ribbon::label_of(s.app, "no.such"), "no.such");
+    EXPECT_EQ(dialogs_ribbon::detail::label_of(s.app, "no.such"), "no.such");
     EXPECT_EQ(dialogs_ribbon::RibbonForm::read(s.app, dialogs_ribbon::Page::ribbon).selected.tab,
               s.app.session->ribbon.effective_tabs().front().name);
 }

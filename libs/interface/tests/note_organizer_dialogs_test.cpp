@@ -13,12 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/note_options.hpp"
@@ -406,6 +409,57 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
     ASSERT_TRUE(sh.app.dialog);
     EXPECT_EQ(sh.app.dialog->to_json()["dialog"], "templates");
+}
+
+// The heading over the other file's list names the file alone; the pointer resting on it shows
+// the whole path, and nothing shows while the pointer is elsewhere.
+TEST(StyleOrganizer, TheOtherFilesHeadingShowsItsWholePathUnderThePointer) {
+    OrganizerShell sh;
+    ToolkitContext toolkit;
+    sh.app.session->doc.settings.attachedTemplate = sh.templ.string();
+    sh.app.dialog = dialogs::Dialog(OrganizerForm::read(sh.app, std::nullopt));
+    ImGuiIO& io = ImGui::GetIO();
+    const auto tip = [] {
+        const ImGuiWindow* w = ImGui::FindWindowByName("##Tooltip_00");
+        return w && w->Active ? std::optional<ImVec2>(w->ContentSize) : std::nullopt;
+    };
+    for (int i = 0; i < 2; ++i) frame_with(false, [&] { dialogs::show(sh.app); });
+    ASSERT_TRUE(dialogs::drawn_items()["other_file"].is_object()) << dialogs::drawn_items().dump();
+    EXPECT_FALSE(tip()) << "no hover text away from the heading";
+    for (int i = 0; i < 3; ++i) {
+        const Json rect = dialogs::drawn_items()["other_file"]["rect"];
+        io.MousePos = ImVec2(rect[0].get<float>() + 2, rect[1].get<float>() + 2);
+        frame_with(false, [&] { dialogs::show(sh.app); });
+    }
+    const std::optional<ImVec2> shown = tip();
+    ASSERT_TRUE(shown) << "a hover text under the pointer";
+    EXPECT_FLOAT_EQ(shown->x, ImGui::CalcTextSize(sh.templ.string().c_str()).x) << "the whole path";
+    EXPECT_GT(shown->x, ImGui::CalcTextSize(sh.templ.filename().string().c_str()).x);
+}
+
+// The heading is the file's name as it is, also where the catalogue has the same English text.
+TEST(StyleOrganizer, TheOtherFilesHeadingIsNotTranslated) {
+    OrganizerShell sh;
+    ToolkitContext toolkit;
+    i18n::CURRENT = *i18n::Lang::from_code("de");
+    ASSERT_NE(i18n::t("Templates"), "Templates") << "the catalogue translates the word";
+    OrganizerForm f;
+    f.file = (sh.dir / "Templates").string();
+    sh.app.dialog = dialogs::Dialog(std::move(f));
+    float named = 0, translated = 0;
+    for (int i = 0; i < 2; ++i)
+        frame_with(false, [&] {
+            dialogs::show(sh.app);
+            fonts::push(fonts::Family::semibold, 12.5f);
+            named = ImGui::CalcTextSize("Templates").x;
+            translated = ImGui::CalcTextSize(i18n::t("Templates").c_str()).x;
+            fonts::pop();
+        });
+    i18n::CURRENT = i18n::english();
+    ASSERT_NE(named, translated);
+    const Json rect = dialogs::drawn_items()["other_file"]["rect"];
+    ASSERT_TRUE(rect.is_array()) << dialogs::drawn_items().dump();
+    EXPECT_FLOAT_EQ(rect[2].get<float>(), named);
 }
 
 // A name being typed for a rename is held whole, however long, as the field shows it.

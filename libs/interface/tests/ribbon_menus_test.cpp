@@ -1191,8 +1191,8 @@ TEST_F(RibbonMenus, TheLanguageMenuIsCheckItemsTickedFromTheSelectionsLanguage) 
 }
 
 TEST_F(RibbonMenus, ReadingMenusMarkThePresetInForceAndSendItsValue) {
-    EXPECT_STREQ(ribbon::reading_column_label(std::nullopt), "Auto");
-    EXPECT_STREQ(ribbon::reading_column_label(200.0f), "Medium");
+    EXPECT_STREQ(ribbon::detail::reading_column_label(std::nullopt), "Auto");
+    EXPECT_STREQ(ribbon::detail::reading_column_label(200.0f), "Medium");
     EXPECT_EQ(ribbon::detail::reading_size_percent(1.2f), 120u);
     app.session->view.readTextSize = 1.1f;
     app.session->view.readLineSpacing = 1.75f;
