@@ -240,11 +240,11 @@ TocPage toc_ui(dialogs::DialogContext& ctx, TocForm& f) {
     ImGui::BeginDisabled(!f.pageNumbers);
     widgets::check(i18n::t("Page numbers at the right margin").c_str(), &f.rightAlign);
     dialogs::mark_item("toc.rightAlign", f.pageNumbers);
-    // The whole row, its label too, waits for the right margin.
-    ImGui::BeginDisabled(!f.rightAlign);
+    // Only the choice waits for the right margin; its label waits with the block.
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t("Tab leader:").c_str());
     ImGui::SameLine();
+    ImGui::BeginDisabled(!f.rightAlign);
     choice("##toc_leader", f.leader, kLeaderChoices);
     dialogs::mark_item("toc.leader", f.pageNumbers && f.rightAlign);
     ImGui::EndDisabled();

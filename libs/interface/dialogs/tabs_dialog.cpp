@@ -183,8 +183,9 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::TextUnformatted(i18n::t("Default tab stops:").c_str());
     length_field("##tab_default", f.defaultTab, unit, 0.05f, 1 / F, kTabRange / F, false, widgets::DecimalRange{});
     mark_item("tabs.default");
+    widgets::space(8);
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
-    ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
+    ImGui::TextDisabled("%s", cleared_text(f, unit, decimal).c_str());
     mark_item("tabs.cleared");
     ImGui::EndGroup();
     ImGui::Separator();

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/tabs_dialog.hpp"
+#include "toolkit_context.hpp"
 #include "user_unit.hpp"
 
 namespace quirewell::interface {
@@ -306,6 +308,35 @@ TEST(TabsDialog, TheClearedPositionsAreOneLabel) {
     ASSERT_TRUE(label.is_array()) << dialogs::drawn_items().dump();
     EXPECT_LT(label[3].get<float>(), 1.5f * ImGui::GetTextLineHeight()) << "a single line";
     EXPECT_GT(label[2].get<float>(), 300) << "twelve lengths side by side";
+}
+
+// The right column leaves 8 points between the default tab field and "Tab stops to be
+// cleared:", and the cleared positions under it are drawn in the weak text colour.
+TEST(TabsDialog, TheClearedListStandsEightPointsBelowTheDefaultInWeakText) {
+    const ToolkitContext toolkit;
+    ZuvaApp app = tabs_app();
+    std::optional<TabsForm> f = TabsForm::read(app);
+    ASSERT_TRUE(f);
+    f->cleared = {36, 72};
+    const std::vector<ImDrawVert> verts = drawn_vertices([&](ImDrawList*) { (void)dialogs_para::tabs(app, *f); });
+    const json field = dialogs::drawn_items()["tabs.default"]["rect"],
+               label = dialogs::drawn_items()["tabs.cleared"]["rect"];
+    ASSERT_TRUE(field.is_array() && label.is_array()) << dialogs::drawn_items().dump();
+    // Under the field: the 8 points on top of the toolkit's spacing, then the caption line and
+    // the spacing after it.
+    const float spacing = ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_FLOAT_EQ(label[1].get<float>() - (field[1].get<float>() + field[3].get<float>()),
+                    8 + 2 * spacing + ImGui::GetTextLineHeight());
+    const ImU32 weak = ImGui::GetColorU32(ImGuiCol_TextDisabled);
+    std::size_t inside = 0, in_weak = 0;
+    for (const ImDrawVert& v : verts)
+        if (v.pos.x >= label[0].get<float>() && v.pos.x <= label[0].get<float>() + label[2].get<float>() &&
+            v.pos.y >= label[1].get<float>() && v.pos.y <= label[1].get<float>() + label[3].get<float>()) {
+            ++inside;
+            in_weak += v.col == weak;
+        }
+    EXPECT_GT(inside, 0u);
+    EXPECT_EQ(in_weak, inside);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // row, drawn in a window that sizes itself to what it holds, as the dialogs are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -97,6 +99,36 @@ TEST(ContentsPage, TheSpacesAfterTheSampleAboveResetAndAboveModify) {
     clicks.click("toc.modify");
     ASSERT_EQ(clicks.form()["refs"], "tocStyles");
     EXPECT_FLOAT_EQ(gap("toc.styleList", "toc.modifyStyle"), 6 + spacing);
+    memory::forget();
+}
+
+// The right-margin block waits for "Include page numbers" as a whole, but with the right margin
+// off only the leader choice waits: "Tab leader:" is drawn in full ink beside it.
+TEST(ContentsPage, TheTabLeaderLabelWaitsOnlyForPageNumbers) {
+    const ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
+    dialogs_refs::TocForm form = dialogs_refs::TocForm::read(app);
+    struct Case {
+        bool page_numbers, right_align, label_full_ink;
+    };
+    const Case cases[] = {{true, true, true}, {true, false, true}, {false, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.page_numbers << c.right_align);
+        form.pageNumbers = c.page_numbers;
+        form.rightAlign = c.right_align;
+        const std::vector<ImDrawVert> verts =
+            drawn_vertices([&](ImDrawList*) { (void)dialogs_refs::toc_ui(app, form); });
+        const Json leader = dialogs::drawn_items()["toc.leader"]["rect"];
+        ASSERT_TRUE(leader.is_array());
+        const float x = leader[0], y = leader[1], h = leader[3];
+        // The label's glyphs: what is drawn left of the choice on its line.
+        unsigned most = 0;
+        for (const ImDrawVert& v : verts)
+            if (v.pos.x < x && v.pos.y >= y && v.pos.y <= y + h)
+                most = std::max(most, (v.col >> IM_COL32_A_SHIFT) & 0xFF);
+        ASSERT_GT(most, 0u);
+        EXPECT_EQ(most == 0xFF, c.label_full_ink) << most;
+    }
     memory::forget();
 }
 
