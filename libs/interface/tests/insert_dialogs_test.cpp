@@ -373,7 +373,7 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     EXPECT_EQ(app.ui.recentSymbols, (std::vector<dialogs_insert::RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
     for (int i = 0; i < 20; ++i)
         dialogs_insert::remember_symbol(app.ui, std::string(1, static_cast<char>('a' + i)), "");
-    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs_insert::kRecentSymbolsKept);
+    ASSERT_EQ(app.ui.recentSymbols.size(), 20u);
     EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
     EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
@@ -432,7 +432,7 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
           "Supplemental Symbols and Pictographs", "Chess Symbols", "Symbols and Pictographs Extended-A"}},
     };
     char32_t previous_last = 0;
-    for (const auto& s : dialogs_insert::kSymbolSubsets) {
+    for (const auto& s : dialogs_insert::SYMBOL_SUBSETS) {
         const std::string name(s.name);
         SCOPED_TRACE(name);
         EXPECT_GT(s.first, previous_last) << "subsets ascend without overlapping";
