@@ -1,4 +1,5 @@
 #include "interface/canvas/autoscroll.hpp"
+#include "interface/canvas/autoscroll_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,9 @@ ScrollInput input(const CanvasContext& ctx, bool on_top) {
     bool typed = false;
     for (const InputEvent& e : ctx.frame_events)
         typed = typed || (e.kind == InputEvent::Kind::key && e.pressed) || e.kind == InputEvent::Kind::wheel;
-    in.cancel = in.other_press || io.AppFocusLost || typed;
+    // The window's focus as the host reports it now (the toolkit of this build is not told).
+    const bool focused = ctx.host == nullptr || ctx.host->has_input_focus();
+    in.cancel = in.other_press || !focused || typed;
     in.frame_time = io.DeltaTime;
     in.canvas_on_top = on_top;
     return in;
@@ -39,16 +42,16 @@ ScrollInput input(const CanvasContext& ctx, bool on_top) {
 
 }  // namespace
 
-void AutoScroll::reset() {
-    origin.reset();
-    held = moved = taken = false;
-    awaited.reset();
+void reset(AutoScroll& a) {
+    a.origin.reset();
+    a.held = a.moved = a.taken = false;
+    a.awaited.reset();
 }
 
 ScrollStep AutoScroll::step(const ScrollInput& in, const ScreenRect& area) {
     ScrollStep step;
     if (!enabled) {
-        reset();
+        reset(*this);
         return step;
     }
     auto end = [&] {

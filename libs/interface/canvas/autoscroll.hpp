@@ -14,24 +14,9 @@ struct ImDrawList;
 
 namespace quirewell::interface::canvas {
 
-// What the pointer and keyboard did in one frame, as auto-scroll reads it.
-struct ScrollInput {
-    std::optional<float> hover_x, hover_y;  // the pointer over the window, if it is
-    std::optional<float> press_x, press_y;  // a middle press this frame (finite), if any
-    std::array<bool, 5> down{};             // buttons held: 0 primary, 1 secondary, 2 middle, 3 and 4 extra
-    bool middle_released = false;
-    std::optional<int> other_press;  // the first other button pressed: 0 primary, 1 secondary, 3, 4 extra
-    bool cancel = false;             // another button, focus lost, a key, a pinch or the wheel
-    double frame_time = 0;           // seconds
-    bool canvas_on_top = false;      // the pages, not a popup, lie under the middle press
-};
-
-// What one frame of auto-scroll asks of the canvas.
-struct ScrollStep {
-    float dy = 0;              // scroll movement, positive towards the document's start
-    bool more_frames = false;  // keep frames coming without input
-    bool take_escape = false;  // remove this frame's plain Escape presses from the input
-};
+// One frame's input and decision (the file's internal header).
+struct ScrollInput;
+struct ScrollStep;
 
 struct CanvasContext;
 
@@ -48,9 +33,6 @@ struct AutoScroll {
     // over `area`, the visible pages, and gives the scroll movement (x always 0; y positive
     // towards the document's start). Takes plain Escape presses that end it and asks for frames.
     std::array<float, 2> update(CanvasContext& ctx, const ImDrawList& list, const ScreenRect& area);
-    // Everything but `enabled` back to rest: the step the canvas takes whenever a dialog is open
-    // (it clears the state then and skips `update`).
-    void reset();
     // The marker, while active, on `list` clipped to `area`, in the theme's colours; sets the
     // pointer's shape.
     void paint(ImDrawList& list, const ScreenRect& area) const;

@@ -29,6 +29,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/autoscroll.hpp"
+#include "interface/canvas/autoscroll_internal.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas_internal.hpp"
 #include "interface/canvas/caret_glide.hpp"
@@ -1494,7 +1495,7 @@ void show_pane(CanvasContext& ctx, const theme::Tokens& t, ScreenRect area, bool
     // ends it does nothing else.
     float auto_dy = 0;
     if (ctx.modal_open() || s.view.readMode)
-        c.auto_scroll.reset();
+        reset(c.auto_scroll);
     else
         auto_dy = c.auto_scroll.update(ctx, *dl, area)[1];
 

@@ -60,23 +60,15 @@ void slant(ImDrawList* painter, int first, float baseline) {
 }
 
 std::string fit_measured(std::string_view text, float width, const std::function<float(const std::string&)>& measure) {
-    const std::string whole(text);
-    if (measure(whole) <= width) return whole;
-    // The starts grow wider with their length, so the longest that fits is searched by halves.
-    auto boundary = [&](std::size_t n) {
-        while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
-        return n;
-    };
-    auto fits = [&](std::size_t n) { return measure(std::string(text.substr(0, n)) + "\u2026") <= width; };
-    std::size_t lo = 0, hi = text.size();  // fits(lo) or lo == 0; !fits(hi)
-    while (hi - lo > 1) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (fits(boundary(mid)))
-            lo = mid;
-        else
-            hi = mid;
+    std::string shown(text);
+    if (measure(shown) <= width) return shown;
+    // Whole characters come off the end until the rest with an ellipsis fits, or nothing is left.
+    while (!shown.empty() && measure(shown + "\u2026") > width) {
+        std::size_t n = shown.size() - 1;
+        while (n > 0 && (static_cast<unsigned char>(shown[n]) & 0xC0) == 0x80) --n;
+        shown.resize(n);
     }
-    return std::string(text.substr(0, boundary(lo))) + "\u2026";
+    return shown + "\u2026";
 }
 
 std::string fit_text(std::string_view text, FontId font, float tracking, float width) {

@@ -19,6 +19,7 @@
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::dialogs_layout {
 

@@ -106,5 +106,7 @@ nlohmann::json field_json(const FieldForm& f);
 nlohmann::json symbol_json(const SymbolForm& f);
 // Draws the Symbol dialog (tab strip, the current tab, its buttons); true when it closes.
 bool symbol_dialog(dialogs::DialogContext& ctx, SymbolForm& f);
+// The Field dialog's body is this wide, whatever it holds.
+inline constexpr float kFieldBodyWidth = 620;
 
 }  // namespace quirewell::interface::dialogs_insert

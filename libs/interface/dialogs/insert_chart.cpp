@@ -56,6 +56,15 @@ using detail::remove_series;
 
 using doc::chart::ChartType;
 
+namespace {
+
+struct ChartKindText {
+    doc::chart::ChartType type;
+    std::string_view id, label;  // the identifier of commands and scripts; the English tile label
+};
+// The rows and series the editor adds at most.
+constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
+
 const std::array<ChartKindText, 9> kChartKinds{{
     {ChartType::column, "column", "Clustered Column"},
     {ChartType::columnStacked, "columnStacked", "Stacked Column"},
@@ -67,6 +76,8 @@ const std::array<ChartKindText, 9> kChartKinds{{
     {ChartType::doughnut, "doughnut", "Doughnut"},
     {ChartType::scatter, "scatter", "Scatter"},
 }};
+
+}  // namespace
 
 std::string_view detail::chart_kind_id(ChartType type) {
     for (const auto& k : kChartKinds)

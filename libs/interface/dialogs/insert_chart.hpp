@@ -19,12 +19,6 @@ struct ImDrawList;
 
 namespace quirewell::interface::dialogs_chart {
 
-struct ChartKindText {
-    doc::chart::ChartType type;
-    std::string_view id, label;  // the identifier of commands and scripts; the English tile label
-};
-extern const std::array<ChartKindText, 9> kChartKinds;
-
 struct ChartTypeForm {
     doc::chart::ChartType type = doc::chart::ChartType::column;
     bool change = false;
@@ -49,7 +43,6 @@ struct ChartDataForm {
     // The arguments of chart.editData, or the message naming the first cell that is no number.
     std::variant<nlohmann::json, std::string> params() const;
 };
-inline constexpr std::size_t kChartRowsMax = 4000, kChartSeriesMax = 255;
 
 bool data_ui(dialogs::DialogContext& ctx, ChartDataForm& f);
 

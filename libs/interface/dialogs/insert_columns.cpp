@@ -38,16 +38,13 @@ float round2(float x) { return std::round(x * 100.0f) / 100.0f; }
 
 }  // namespace
 
-const std::array<ColumnPreset, 5>& column_presets() {
-    static const std::array<ColumnPreset, 5> presets{{
-        {"one", "One", {1}},
-        {"two", "Two", {1, 1}},
-        {"three", "Three", {1, 1, 1}},
-        {"left", "Left", {1, 2}},
-        {"right", "Right", {2, 1}},
-    }};
-    return presets;
-}
+const std::array<ColumnPreset, 5> COLUMN_PRESETS{{
+    {"one", "One", {1}},
+    {"two", "Two", {1, 1}},
+    {"three", "Three", {1, 1, 1}},
+    {"left", "Left", {1, 2}},
+    {"right", "Right", {2, 1}},
+}};
 
 ColumnsForm ColumnsForm::of(uint32_t count, float space, bool separator,
                             const std::vector<std::pair<float, float>>& widths, float text_width_pt,
@@ -140,7 +137,7 @@ void ColumnsForm::rebalance(std::size_t index) {
 
 std::optional<std::string_view> ColumnsForm::current_preset() const {
     if (equal || count == 1) {
-        if (count >= 1 && count <= 3) return column_presets()[count - 1].name;
+        if (count >= 1 && count <= 3) return COLUMN_PRESETS[count - 1].name;
         return std::nullopt;
     }
     if (cols.size() == 2 && count == 2) {
@@ -243,8 +240,8 @@ void columns_ui(ColumnsForm& f) {
     const geom::Unit unit = options::UNIT;
     dialog_fields::section_heading("Presets");
     const auto current = f.current_preset();
-    for (std::size_t i = 0; i < column_presets().size(); ++i) {
-        const ColumnPreset& p = column_presets()[i];
+    for (std::size_t i = 0; i < COLUMN_PRESETS.size(); ++i) {
+        const ColumnPreset& p = COLUMN_PRESETS[i];
         if (i > 0) widgets::wrap_same_line(kTileWidth, kBodyWidth);
         if (preset_tile(current == p.name, theme::Tokens::get(), p.widths, p.caption)) f.preset(p.name);
         mark_item("columns.preset." + std::string(p.name));

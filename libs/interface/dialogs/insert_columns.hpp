@@ -21,7 +21,7 @@ struct ColumnPreset {
     std::string_view name, caption;
     std::vector<float> widths;  // relative
 };
-const std::array<ColumnPreset, 5>& column_presets();
+extern const std::array<ColumnPreset, 5> COLUMN_PRESETS;  // in the order of the preset row
 
 struct ColumnsForm {
     uint32_t count = 1;

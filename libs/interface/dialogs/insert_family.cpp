@@ -1,5 +1,6 @@
 #include "interface/dialogs/insert_family.hpp"
 
+#include <array>
 #include <string_view>
 #include <variant>
 
@@ -13,6 +14,12 @@
 namespace quirewell::interface::dialogs_insert {
 
 using namespace dialogs;
+
+namespace {
+// The JSON name ("form") of each page, in the variant's order.
+constexpr std::array<std::string_view, 6> kInsertForms{"columns",  "symbol",    "field",
+                                                       "smartArt", "chartType", "chartData"};
+}  // namespace
 
 std::optional<Dialog> open(dialogs::DialogContext& ctx, const OpenContext& c) {
     const std::string_view name = c.name;

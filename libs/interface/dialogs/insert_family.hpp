@@ -27,9 +27,6 @@ struct InsertDialog {
                  dialogs_chart::ChartDataForm>
         form;
 };
-// The JSON name ("form") of each page, in the variant's order.
-inline constexpr std::array<std::string_view, 6> kInsertForms{"columns",  "symbol",    "field",
-                                                              "smartArt", "chartType", "chartData"};
 
 // The page of a kind name the family knows, or none (the framework then asks the other families).
 std::optional<dialogs::Dialog> open(dialogs::DialogContext& ctx, const dialogs::OpenContext& c);

@@ -24,7 +24,12 @@ namespace quirewell::interface::dialogs_insert {
 
 using namespace dialogs;
 
-const std::array<FieldType, 19> kFieldTypes{{
+namespace {
+// The longest instruction OK sends.
+constexpr std::size_t kFieldInstrMax = 4096;
+}  // namespace
+
+const std::array<FieldType, 19> FIELD_TYPES{{
     {"CREATEDATE", "Date and Time", "When this document was first created"},
     {"DATE", "Date and Time", "The date it is today"},
     {"PRINTDATE", "Date and Time", "When this document was most recently printed"},
@@ -46,11 +51,11 @@ const std::array<FieldType, 19> kFieldTypes{{
     {"MERGEFIELD", "Mail Merge", "A mail merge field"},
 }};
 
-const std::array<std::string_view, 7> kFieldCategories{
+const std::array<std::string_view, 7> FIELD_CATEGORIES{
     "(All)",      "Date and Time", "Document Information", "Links and References", "Index and Tables",
     "Mail Merge", "Numbering"};
 
-const std::array<std::pair<std::string_view, std::string_view>, 9> kNumberFormats{{
+const std::array<std::pair<std::string_view, std::string_view>, 9> NUMBER_FORMATS{{
     {"", "(none)"},
     {"Arabic", "1, 2, 3, …"},
     {"alphabetic", "a, b, c, …"},
@@ -62,12 +67,12 @@ const std::array<std::pair<std::string_view, std::string_view>, 9> kNumberFormat
     {"OrdText", "First, Second, Third, …"},
 }};
 
-const std::array<std::string_view, 16> kDateFormats{
+const std::array<std::string_view, 16> DATE_FORMATS{
     "M/d/yyyy",   "dddd, MMMM d, yyyy", "MMMM d, yyyy", "M/d/yy",  "yyyy-MM-dd",          "d-MMM-yy",
     "M.d.yyyy",   "d MMMM yyyy",        "MMMM yy",      "MMM-yy",  "M/d/yyyy h:mm am/pm", "M/d/yyyy h:mm:ss am/pm",
     "h:mm am/pm", "h:mm:ss am/pm",      "HH:mm",        "HH:mm:ss"};
 
-const std::array<std::pair<char, std::string_view>, 6> kStyleRefSwitches{{
+const std::array<std::pair<char, std::string_view>, 6> STYLEREF_SWITCHES{{
     {'l', "Take the last match on the page"},
     {'n', "Show its list number"},
     {'r', "Show its number relative to this field"},
@@ -78,15 +83,15 @@ const std::array<std::pair<char, std::string_view>, 6> kStyleRefSwitches{{
 
 FieldKind field_kind(std::string_view name) {
     if (name == "DATE" || name == "TIME" || name == "SAVEDATE" || name == "CREATEDATE" || name == "PRINTDATE")
-        return FieldKind::date;
+        return FieldKind::Date;
     if (name == "PAGE" || name == "SECTION" || name == "SECTIONPAGES" || name == "NUMPAGES" || name == "NUMWORDS")
-        return FieldKind::number;
-    if (name == "REF" || name == "PAGEREF") return FieldKind::bookmark;
-    if (name == "SEQ") return FieldKind::sequence;
-    if (name == "MERGEFIELD") return FieldKind::mergeField;
-    if (name == "TOC") return FieldKind::contents;
-    if (name == "STYLEREF") return FieldKind::styleRef;
-    return FieldKind::plain;
+        return FieldKind::Number;
+    if (name == "REF" || name == "PAGEREF") return FieldKind::Bookmark;
+    if (name == "SEQ") return FieldKind::Sequence;
+    if (name == "MERGEFIELD") return FieldKind::MergeField;
+    if (name == "TOC") return FieldKind::Contents;
+    if (name == "STYLEREF") return FieldKind::StyleRef;
+    return FieldKind::Plain;
 }
 
 namespace {
@@ -117,7 +122,7 @@ std::string joined_words(std::string_view s) {
 }
 
 const FieldType* field_type(std::string_view name) {
-    for (const FieldType& t : kFieldTypes)
+    for (const FieldType& t : FIELD_TYPES)
         if (t.name == name) return &t;
     return nullptr;
 }
@@ -164,16 +169,16 @@ void FieldForm::select(std::string_view type) {
     const FieldKind kind = field_kind(name);
     target.clear();
     switch (kind) {
-    case FieldKind::bookmark:
+    case FieldKind::Bookmark:
         if (!bookmarks.empty()) target = bookmarks.front();
         break;
-    case FieldKind::sequence:
+    case FieldKind::Sequence:
         target = "Figure";
         break;
-    case FieldKind::mergeField:
+    case FieldKind::MergeField:
         if (!mergeFields.empty()) target = mergeFields.front();
         break;
-    case FieldKind::styleRef: {
+    case FieldKind::StyleRef: {
         const auto it = std::find_if(styleNames.begin(), styleNames.end(),
                                      [](const std::string& s) { return base::ascii_lower(s) == "heading 1"; });
         target = it != styleNames.end() ? *it : !styleNames.empty() ? styleNames.front() : "Heading 1";
@@ -182,7 +187,7 @@ void FieldForm::select(std::string_view type) {
     default:
         break;
     }
-    if (kind == FieldKind::date) dateFormat = name == "TIME" ? "h:mm am/pm" : "M/d/yyyy";
+    if (kind == FieldKind::Date) dateFormat = name == "TIME" ? "h:mm am/pm" : "M/d/yyyy";
     code = instruction();
 }
 
@@ -191,37 +196,37 @@ std::string FieldForm::instruction() const {
     const std::string_view t = base::trim_white_space(target);
     std::string out = name;
     switch (kind) {
-    case FieldKind::date: {
+    case FieldKind::Date: {
         const std::string_view picture = base::trim_white_space(dateFormat);
         if (!picture.empty()) out += " \\@ \"" + without(picture, "\"") + "\"";
         break;
     }
-    case FieldKind::bookmark:
+    case FieldKind::Bookmark:
         if (!t.empty()) out += " " + joined_words(t) + " \\h";
         break;
-    case FieldKind::sequence:
+    case FieldKind::Sequence:
         out += " " + (t.empty() ? std::string("Figure") : joined_words(t));
         break;
-    case FieldKind::mergeField:
+    case FieldKind::MergeField:
         if (!t.empty()) out += has_white_space(t) ? " \"" + without(t, "\"") + "\"" : " " + std::string(t);
         break;
-    case FieldKind::contents:
+    case FieldKind::Contents:
         out += " \\o \"1-3\" \\h \\z \\u";
         break;
-    case FieldKind::styleRef:
+    case FieldKind::StyleRef:
         if (!t.empty()) {
             out += " \"" + without(t, "\"\\") + "\"";
-            for (const auto& [letter, caption] : kStyleRefSwitches)
+            for (const auto& [letter, caption] : STYLEREF_SWITCHES)
                 if (styleSwitches.find(letter) != std::string::npos) out += std::string(" \\") + letter;
         }
         break;
-    case FieldKind::number:
-    case FieldKind::plain:
+    case FieldKind::Number:
+    case FieldKind::Plain:
         break;
     }
-    if ((kind == FieldKind::number || kind == FieldKind::sequence) && !numberFormat.empty())
+    if ((kind == FieldKind::Number || kind == FieldKind::Sequence) && !numberFormat.empty())
         out += " \\* " + numberFormat;
-    if (preserve && kind != FieldKind::contents) out += " \\* MERGEFORMAT";
+    if (preserve && kind != FieldKind::Contents) out += " \\* MERGEFORMAT";
     return out;
 }
 
@@ -301,11 +306,11 @@ std::optional<std::string> name_combo(const char* id, const std::string& shown, 
 void number_format_row(FieldForm& f) {
     ImGui::TextUnformatted(i18n::t("Format:").c_str());
     std::string shown = i18n::t("(none)");
-    for (const auto& [value, example] : kNumberFormats)
+    for (const auto& [value, example] : NUMBER_FORMATS)
         if (!value.empty() && value == f.numberFormat) shown = std::string(example);
     ImGui::SetNextItemWidth(kComboWidth);
     if (widgets::combo_begin("##field_number", shown.c_str())) {
-        for (const auto& [value, example] : kNumberFormats) {
+        for (const auto& [value, example] : NUMBER_FORMATS) {
             const std::string text = value.empty() ? i18n::t(example) : std::string(example);
             if (widgets::selectable((text + "##" + std::string(value)).c_str(), value == f.numberFormat))
                 f.numberFormat = std::string(value);
@@ -318,14 +323,14 @@ void number_format_row(FieldForm& f) {
 
 void field_options(dialogs::DialogContext&, FieldForm& f, const theme::Tokens& t) {
     switch (field_kind(f.name)) {
-    case FieldKind::date: {
+    case FieldKind::Date: {
         ImGui::TextUnformatted(i18n::t("Date formats:").c_str());
         ImGui::SetNextItemWidth(-1);
         widgets::line_field("##field_date", f.dateFormat);
         mark_item("field.dateFormat");
         framed_begin("field_dates", 170);
-        for (std::size_t i = 0; i < kDateFormats.size(); ++i) {
-            const std::string pattern(kDateFormats[i]);
+        for (std::size_t i = 0; i < DATE_FORMATS.size(); ++i) {
+            const std::string pattern(DATE_FORMATS[i]);
             const std::string caption = engine::cmd::insert::format_date(pattern);
             ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(caption.c_str(), f.dateFormat == pattern)) f.dateFormat = pattern;
@@ -336,10 +341,10 @@ void field_options(dialogs::DialogContext&, FieldForm& f, const theme::Tokens& t
         framed_end();
         break;
     }
-    case FieldKind::number:
+    case FieldKind::Number:
         number_format_row(f);
         break;
-    case FieldKind::bookmark:
+    case FieldKind::Bookmark:
         ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
         if (!f.bookmarks.empty()) {
             if (auto b = name_combo("##field_bookmark", f.target, f.bookmarks, kComboWidth)) f.target = *b;
@@ -350,14 +355,14 @@ void field_options(dialogs::DialogContext&, FieldForm& f, const theme::Tokens& t
         }
         mark_item("field.target");
         break;
-    case FieldKind::sequence:
+    case FieldKind::Sequence:
         ImGui::TextUnformatted(i18n::t("Sequence name:").c_str());
         ImGui::SetNextItemWidth(kComboWidth);
         widgets::line_field("##field_seq", f.target);
         mark_item("field.target");
         number_format_row(f);
         break;
-    case FieldKind::mergeField:
+    case FieldKind::MergeField:
         ImGui::TextUnformatted(i18n::t("Field name:").c_str());
         ImGui::SetNextItemWidth(kComboWidth);
         widgets::line_field("##field_merge", f.target);
@@ -374,12 +379,12 @@ void field_options(dialogs::DialogContext&, FieldForm& f, const theme::Tokens& t
             ImGui::PopID();
         }
         break;
-    case FieldKind::styleRef: {
+    case FieldKind::StyleRef: {
         ImGui::TextUnformatted(i18n::t("Style name:").c_str());
         if (auto s = name_combo("##field_style", f.target, f.styleNames, kComboWidth)) f.target = *s;
         mark_item("field.target");
         widgets::space(4);
-        for (const auto& [letter, caption] : kStyleRefSwitches) {
+        for (const auto& [letter, caption] : STYLEREF_SWITCHES) {
             bool on = f.styleSwitches.find(letter) != std::string::npos;
             if (widgets::check((i18n::t(caption) + "##sw" + letter).c_str(), &on)) {
                 std::erase(f.styleSwitches, letter);
@@ -389,8 +394,8 @@ void field_options(dialogs::DialogContext&, FieldForm& f, const theme::Tokens& t
         }
         break;
     }
-    case FieldKind::contents:
-    case FieldKind::plain:
+    case FieldKind::Contents:
+    case FieldKind::Plain:
         secondary_text(t, i18n::t("This field has no options."));
         break;
     }
@@ -415,7 +420,7 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     ImGui::TextUnformatted(i18n::t("Categories:").c_str());
     ImGui::SetNextItemWidth(190);
     if (widgets::combo_begin("##field_category", i18n::t(f.category).c_str())) {
-        for (std::string_view c : kFieldCategories) {
+        for (std::string_view c : FIELD_CATEGORIES) {
             if (widgets::selectable(i18n::t(c).c_str(), c == f.category)) f.category = std::string(c);
             mark_item("field.category." + std::string(c));
         }
@@ -426,10 +431,10 @@ void field_ui(dialogs::DialogContext& ctx, FieldForm& f) {
     std::optional<std::string_view> picked;
     const float row = ImGui::GetTextLineHeightWithSpacing();
     std::size_t shown = 0;
-    for (const FieldType& t : kFieldTypes)
+    for (const FieldType& t : FIELD_TYPES)
         if (f.category == "(All)" || t.category == f.category) ++shown;
     framed_begin("field_names", std::min(230.0f, std::max<float>(shown, 1) * row + 6), kPickerWidth);
-    for (const FieldType& t : kFieldTypes) {
+    for (const FieldType& t : FIELD_TYPES) {
         if (f.category != "(All)" && t.category != f.category) continue;
         if (widgets::selectable(std::string(t.name).c_str(), t.name == f.name)) picked = t.name;
         mark_item("field.name." + std::string(t.name));

@@ -17,20 +17,17 @@
 namespace quirewell::interface::dialogs_insert {
 
 // The option family of a field name (case matters; every other name is plain).
-enum class FieldKind : uint8_t { date, number, bookmark, sequence, mergeField, contents, styleRef, plain };
+enum class FieldKind : uint8_t { Date, Number, Bookmark, Sequence, MergeField, Contents, StyleRef, Plain };
 FieldKind field_kind(std::string_view name);
 
 struct FieldType {
     std::string_view name, category, description;  // category and description are English texts
 };
-extern const std::array<FieldType, 19> kFieldTypes;
-extern const std::array<std::string_view, 7> kFieldCategories;                             // "(All)" first
-extern const std::array<std::pair<std::string_view, std::string_view>, 9> kNumberFormats;  // (value, shown)
-extern const std::array<std::string_view, 16> kDateFormats;
-extern const std::array<std::pair<char, std::string_view>, 6> kStyleRefSwitches;  // (letter, caption)
-
-// The longest instruction OK sends.
-inline constexpr std::size_t kFieldInstrMax = 4096;
+extern const std::array<FieldType, 19> FIELD_TYPES;
+extern const std::array<std::string_view, 7> FIELD_CATEGORIES;                             // "(All)" first
+extern const std::array<std::pair<std::string_view, std::string_view>, 9> NUMBER_FORMATS;  // (value, shown)
+extern const std::array<std::string_view, 16> DATE_FORMATS;
+extern const std::array<std::pair<char, std::string_view>, 6> STYLEREF_SWITCHES;  // (letter, caption)
 
 struct FieldForm {
     std::string category = "(All)";
@@ -59,8 +56,6 @@ struct FieldForm {
 };
 
 // Draws the Field page (both columns, the field-code row and the codes toggle).
-// The Field dialog's body is this wide, whatever it holds.
-inline constexpr float kFieldBodyWidth = 620;
 void field_ui(dialogs::DialogContext& ctx, FieldForm& f);
 
 }  // namespace quirewell::interface::dialogs_insert

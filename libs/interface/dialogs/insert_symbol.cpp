@@ -52,7 +52,7 @@ using detail::symbol_scroll_offset;
 
 using namespace dialogs;
 
-const std::array<SymbolSubset, 47> kSymbolSubsets{{
+const std::array<SymbolSubset, 47> SYMBOL_SUBSETS{{
     {"Basic Latin", 0x0020, 0x007F},
     {"Latin-1 Supplement", 0x0080, 0x00FF},
     {"Latin Extended-A", 0x0100, 0x017F},
@@ -129,6 +129,8 @@ namespace {
 
 constexpr float kCell = 30, kGlyphBox = 28;
 constexpr std::size_t kPerRow = 16;
+// The most recent symbols kept, and how many the recent row shows.
+constexpr std::size_t kRecentSymbolsKept = 20, kRecentSymbolsShown = 16;
 
 std::string utf8_of(char32_t c) { return base::utf8::encode(c); }
 
@@ -145,7 +147,7 @@ std::string symbol_code(char32_t c) {
 
 // The first subset holding `c`, or none.
 const SymbolSubset* subset_of(char32_t c) {
-    for (const SymbolSubset& s : kSymbolSubsets)
+    for (const SymbolSubset& s : SYMBOL_SUBSETS)
         if (c >= s.first && c <= s.last) return &s;
     return nullptr;
 }
@@ -413,7 +415,7 @@ void symbol_ui(dialogs::DialogContext& ctx, SymbolForm& f, std::optional<Inserti
     const SymbolSubset* current = f.selected ? subset_of(*f.selected) : nullptr;
     ImGui::SetNextItemWidth(170);
     if (widgets::combo_begin("##symbol_subset", current ? std::string(current->name).c_str() : "")) {
-        for (const SymbolSubset& s : kSymbolSubsets) {
+        for (const SymbolSubset& s : SYMBOL_SUBSETS) {
             const auto first = std::lower_bound(f.chars.begin(), f.chars.end(), s.first);
             if (first == f.chars.end() || *first > s.last) continue;
             if (widgets::selectable(std::string(s.name).c_str(), &s == current)) pick(f, *first, true);

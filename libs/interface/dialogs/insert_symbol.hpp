@@ -28,7 +28,7 @@ struct SymbolSubset {
 };
 // The Subset box's ranges, in its order. Several are wider or narrower than the Unicode block
 // of the same name ("Basic Latin" starts at the space, "Cyrillic" takes in its supplement).
-extern const std::array<SymbolSubset, 47> kSymbolSubsets;
+extern const std::array<SymbolSubset, 47> SYMBOL_SUBSETS;
 
 struct SpecialCharacter {
     std::string_view name;  // English, shown translated
@@ -36,9 +36,6 @@ struct SpecialCharacter {
     std::string_view command;  // the typing command that inserts it, or empty for insert.symbol
 };
 extern const std::array<SpecialCharacter, 20> SPECIAL_CHARACTERS;
-
-// The most recent symbols kept, and how many the recent row shows.
-inline constexpr std::size_t kRecentSymbolsKept = 20, kRecentSymbolsShown = 16;
 
 struct SymbolForm {
     uint8_t tab = 0;   // 1: Special Characters, anything else: Symbols

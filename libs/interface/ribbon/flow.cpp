@@ -26,6 +26,7 @@
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/menu_button.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::ribbon {
 

@@ -259,23 +259,44 @@ constexpr Control kTableLayout[] = {
     cmd("table.formula", "Formula"),
 };
 
+// Each control of a table as the badges match it.
+template <std::size_t N>
+constexpr std::array<ControlInfo, N> described(const Control (&rows)[N]) {
+    std::array<ControlInfo, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = ControlInfo{rows[i].label, rows[i].id()};
+    return out;
+}
+constexpr auto kHomeInfo = described(kHome);
+constexpr auto kInsertInfo = described(kInsert);
+constexpr auto kDrawInfo = described(kDraw);
+constexpr auto kDesignInfo = described(kDesign);
+constexpr auto kLayoutInfo = described(kLayout);
+constexpr auto kReferencesInfo = described(kReferences);
+constexpr auto kMailingsInfo = described(kMailings);
+constexpr auto kReviewInfo = described(kReview);
+constexpr auto kViewInfo = described(kView);
+constexpr auto kHelpInfo = described(kHelp);
+constexpr auto kTableDesignInfo = described(kTableDesign);
+constexpr auto kTableLayoutInfo = described(kTableLayout);
+
 struct TabControls {
     std::string_view tab;
     std::span<const Control> rows;
+    std::span<const ControlInfo> infos;
 };
 constexpr TabControls kControls[] = {
-    {"Home", kHome},
-    {"Insert", kInsert},
-    {"Draw", kDraw},
-    {"Design", kDesign},
-    {"Layout", kLayout},
-    {"References", kReferences},
-    {"Mailings", kMailings},
-    {"Review", kReview},
-    {"View", kView},
-    {"Help", kHelp},
-    {"Table Design", kTableDesign},
-    {"Table Layout", kTableLayout},
+    {"Home", kHome, kHomeInfo},
+    {"Insert", kInsert, kInsertInfo},
+    {"Draw", kDraw, kDrawInfo},
+    {"Design", kDesign, kDesignInfo},
+    {"Layout", kLayout, kLayoutInfo},
+    {"References", kReferences, kReferencesInfo},
+    {"Mailings", kMailings, kMailingsInfo},
+    {"Review", kReview, kReviewInfo},
+    {"View", kView, kViewInfo},
+    {"Help", kHelp, kHelpInfo},
+    {"Table Design", kTableDesign, kTableDesignInfo},
+    {"Table Layout", kTableLayout, kTableLayoutInfo},
 };
 
 // Ends key tips.
@@ -295,6 +316,12 @@ std::string_view tab_letter(std::string_view tab) {
 std::span<const Control> controls(std::string_view tab) {
     for (const TabControls& t : kControls)
         if (t.tab == tab) return t.rows;
+    return {};
+}
+
+std::span<const ControlInfo> controls_public(std::string_view tab) {
+    for (const TabControls& t : kControls)
+        if (t.tab == tab) return t.infos;
     return {};
 }
 

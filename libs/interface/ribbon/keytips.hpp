@@ -34,6 +34,13 @@ struct Control {
     }
 };
 
+// One key-tip control as the badges match a drawn widget to it: its English label and the command
+// id it runs (a command's arguments and a tab's or dialog's name left out).
+struct ControlInfo {
+    std::string_view label;
+    std::string_view command_id;
+};
+
 // The interface memory the controls read while they draw (fixed keys).
 inline constexpr std::string_view kPhaseKey = "qw_keytips_phase";
 inline constexpr std::string_view kTabKey = "qw_keytips_tab";
@@ -49,6 +56,9 @@ struct Badge {
 std::string_view tab_letter(std::string_view tab);
 // A tab's key-tip targets in their fixed order; empty for a tab without any.
 std::span<const Control> controls(std::string_view tab);
+// The same controls as the badges match them, entry i describing control i; empty for a tab
+// without any. The descriptions are made once with the tables: nothing is copied or allocated.
+std::span<const ControlInfo> controls_public(std::string_view tab);
 // The letter of a command's default shortcut: an Alt chord's or a bare key's single letter or
 // digit (upper case) in its first alternative; none with Mod, Ctrl or Shift, and none when the
 // registry lacks the command.

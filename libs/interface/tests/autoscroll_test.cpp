@@ -3,6 +3,17 @@
 #include <cmath>
 
 #include "interface/canvas/autoscroll.hpp"
+#include "interface/canvas/autoscroll_internal.hpp"
+
+#include <memory>
+
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "texture_host.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface::canvas {
 
@@ -159,10 +170,42 @@ TEST(AutoScroll, EndingSwallowsWhatEndedIt) {
 
     // A dialog opening puts everything but the switch back to rest.
     AutoScroll e = started();
-    e.reset();
+    reset(e);
     EXPECT_FALSE(e.origin.has_value());
     EXPECT_FALSE(e.taken);
     EXPECT_TRUE(e.enabled);
+}
+
+// The frames read the window's focus from the host as it stands: a marker planted while the window
+// has the focus stays through a frame that keeps it and goes in the first frame without it.
+TEST(AutoScroll, TheWindowLosingTheFocusEndsIt) {
+    ToolkitContext toolkit;
+    struct FocusHost : TextureHost {
+        bool focused = true;
+        bool has_input_focus() const override { return focused; }
+    } host;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
+    app.host = &host;
+    AutoScroll& a = app.canvas.auto_scroll;
+    a.enabled = true;
+    ImGuiIO& io = ImGui::GetIO();
+    auto frame = [&](bool middle) {
+        io.MousePos = ImVec2(300, 300);
+        io.MouseDown[2] = middle;
+        frame_in_window("pages", 800, 600, [&] {
+            (void)a.update(app.canvas_context(), *ImGui::GetWindowDrawList(), ScreenRect{0, 0, 800, 600});
+        });
+    };
+    frame(false);
+    frame(true);
+    frame(false);  // released inside the dead zone: it keeps running
+    ASSERT_TRUE(a.origin.has_value());
+    frame(false);
+    EXPECT_TRUE(a.origin.has_value()) << "the focus kept";
+    host.focused = false;
+    frame(false);
+    EXPECT_FALSE(a.origin.has_value()) << "the focus gone";
+    app.host = nullptr;
 }
 
 }  // namespace

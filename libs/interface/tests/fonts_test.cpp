@@ -390,6 +390,24 @@ TEST(InterfaceFonts, ALineIsFittedAsItIsPainted) {
     EXPECT_EQ(theme::fit_text(title, font, -0.15f, 1), "\u2026");
 }
 
+// A cut line loses whole characters from its end, one at a time, and stops at the first start
+// that fits with "…": a shorter start is not tried while a longer one fits, even where a measure
+// (a kerning pair, say) makes some shorter start wider.
+TEST(InterfaceFonts, ACutLineLosesItsLastCharactersOneAtATime) {
+    std::vector<std::string> measured;
+    const auto measure = [&](const std::string& t) {
+        measured.push_back(t);
+        float chars = 0;
+        for (const char c : t) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1.0f : 0.0f;
+        return t == "abc\u2026" ? 100.0f : chars;
+    };
+    EXPECT_EQ(theme::fit_measured("abcdef", 5, measure), "abcd\u2026");
+    EXPECT_EQ(measured, (std::vector<std::string>{"abcdef", "abcdef\u2026", "abcde\u2026", "abcd\u2026"}));
+    measured.clear();
+    EXPECT_EQ(theme::fit_measured("\u00E9\u00E9\u00E9", 0, measure), "\u2026") << "nothing fits: the ellipsis alone";
+    EXPECT_EQ(measured.back(), "\u00E9\u2026") << "characters go whole, never part of one";
+}
+
 // Which faces a text needs beyond the current ones.
 TEST(InterfaceFallbackFaces, FacesForText) {
     using ::quirewell::fonts::FacePtr;

@@ -56,7 +56,7 @@ std::string chart_value_text(double v);
 void chart_data_row(ChartDataForm& f, std::size_t r, bool remove_allowed, std::optional<std::size_t>& remove_request);
 // The editor's row and series buttons: a series or a row goes (never the last one, nor past the
 // end), or a new one comes named "Series n" or "Category n" with empty values (at most
-// kChartSeriesMax series and kChartRowsMax rows).
+// 255 series and 4,000 rows).
 void remove_series(ChartDataForm& f, std::size_t index);
 void remove_row(ChartDataForm& f, std::size_t index);
 void add_row(ChartDataForm& f);
@@ -373,7 +373,7 @@ TEST(SymbolForm, RecentSymbolsKeepEachPairOnceNewestFirstAndTwentyAtMost) {
     EXPECT_EQ(app.ui.recentSymbols, (std::vector<dialogs_insert::RecentSymbol>{{"\u00A9", "Symbol"}, {"\u00A9", ""}}));
     for (int i = 0; i < 20; ++i)
         dialogs_insert::remember_symbol(app.ui, std::string(1, static_cast<char>('a' + i)), "");
-    ASSERT_EQ(app.ui.recentSymbols.size(), dialogs_insert::kRecentSymbolsKept);
+    ASSERT_EQ(app.ui.recentSymbols.size(), 20u);
     EXPECT_EQ(app.ui.recentSymbols.front().ch, "t");
     EXPECT_EQ(app.ui.recentSymbols.back().ch, "a") << "the two oldest dropped";
     // A new dialog starts on the newest entry.
@@ -432,7 +432,7 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
           "Supplemental Symbols and Pictographs", "Chess Symbols", "Symbols and Pictographs Extended-A"}},
     };
     char32_t previous_last = 0;
-    for (const auto& s : dialogs_insert::kSymbolSubsets) {
+    for (const auto& s : dialogs_insert::SYMBOL_SUBSETS) {
         const std::string name(s.name);
         SCOPED_TRACE(name);
         EXPECT_GT(s.first, previous_last) << "subsets ascend without overlapping";
@@ -747,6 +747,19 @@ TEST(ColumnsForm, APresetTileIsItsAreaWithItsNameBelow) {
     }
 }
 
+// The chart kinds in their order, with the identifier commands and scripts name them by.
+const std::array<std::pair<doc::chart::ChartType, std::string_view>, 9> kChartKindIds{{
+    {doc::chart::ChartType::column, "column"},
+    {doc::chart::ChartType::columnStacked, "columnStacked"},
+    {doc::chart::ChartType::bar, "bar"},
+    {doc::chart::ChartType::barStacked, "barStacked"},
+    {doc::chart::ChartType::line, "line"},
+    {doc::chart::ChartType::area, "area"},
+    {doc::chart::ChartType::pie, "pie"},
+    {doc::chart::ChartType::doughnut, "doughnut"},
+    {doc::chart::ChartType::scatter, "scatter"},
+}};
+
 TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     ZuvaApp app = make_app("Sales");
     EXPECT_FALSE(dialogs::Dialog::open("changeChartType", app)) << "no chart is selected";
@@ -775,7 +788,7 @@ TEST(ChartTypeForm, OpensOnTheSelectedChartAndAppliesThroughItsCommand) {
     const auto& inserting = std::get<dialogs_chart::ChartTypeForm>(g->form);
     EXPECT_EQ(inserting.type, doc::chart::ChartType::pie) << "a new chart starts on the selected one's type";
     EXPECT_EQ(dialogs_chart::chart_type_command(inserting, inserting.type).first, "insert.chart");
-    for (const auto& k : dialogs_chart::kChartKinds) EXPECT_EQ(dialogs_chart::chart_kind_id(k.type), k.id);
+    for (const auto& [type, id] : kChartKindIds) EXPECT_EQ(dialogs_chart::chart_kind_id(type), id);
 }
 
 // The nine tiles stand in the grid "chart_types", three a row in the kinds' order, 112 by 92
@@ -793,8 +806,8 @@ TEST(ChartTypeForm, TheTilesStandThreeARowEightApartInTheirGrid) {
     EXPECT_TRUE(grid);
     const Json items = dialogs::drawn_items();
     auto rect = [&](std::string_view id) { return items["chart." + std::string(id)]["rect"]; };
-    for (std::size_t i = 0; i < dialogs_chart::kChartKinds.size(); ++i) {
-        const Json r = rect(dialogs_chart::kChartKinds[i].id), first = rect(dialogs_chart::kChartKinds[0].id);
+    for (std::size_t i = 0; i < kChartKindIds.size(); ++i) {
+        const Json r = rect(kChartKindIds[i].second), first = rect(kChartKindIds[0].second);
         ASSERT_TRUE(r.is_array() && first.is_array()) << items.dump();
         EXPECT_FLOAT_EQ(r[2].get<float>(), 112) << i;
         EXPECT_FLOAT_EQ(r[3].get<float>(), 92) << i;
@@ -903,9 +916,9 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
     f.cells.resize(1);
     dialogs_chart::detail::remove_row(f, 0);
     EXPECT_EQ(f.categories.size(), 1u) << "the last row stays";
-    f.categories.assign(dialogs_chart::kChartRowsMax, "x");
+    f.categories.assign(4000, "x");
     dialogs_chart::detail::add_row(f);
-    EXPECT_EQ(f.categories.size(), dialogs_chart::kChartRowsMax);
+    EXPECT_EQ(f.categories.size(), 4000u);
 }
 
 // The table of the editor: the header's remove buttons enabled from two series on, and the rows

@@ -86,6 +86,33 @@ TEST(KeyTips, TargetsRunTheirIdsAndCommandsRunWithEmptyArguments) {
     EXPECT_TRUE(keytips::controls("Shape Format").empty());
 }
 
+// The badges' descriptions of a tab's controls: one per control at its position, the label as it
+// stands and the command id the control runs, a command's arguments and a dialog's name dropped.
+TEST(KeyTips, BadgeDescriptionsStandAtTheirControlsPlaces) {
+    struct Case {
+        const char* tab;
+        std::size_t at;
+        std::string_view label, command_id;
+    };
+    for (const Case& c : {Case{"Home", 0, "Paste", "edit.paste"}, Case{"Review", 2, "Dore Count", "ui.dialog"},
+                          Case{"Help", 1, "Support", "ui.discord"}}) {
+        const keytips::ControlInfo& info = keytips::controls_public(c.tab)[c.at];
+        EXPECT_EQ(info.label, c.label) << c.tab << " " << c.at;
+        EXPECT_EQ(info.command_id, c.command_id) << c.tab << " " << c.at;
+    }
+    const auto help = keytips::controls_public("Help");
+    EXPECT_EQ(help[0].command_id, help[2].command_id) << "two dialogs of one tab share their id";
+    EXPECT_NE(help[0].label, help[2].label);
+    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
+                            "Help", "Table Design", "Table Layout"}) {
+        const auto rows = keytips::controls(tab);
+        const auto infos = keytips::controls_public(tab);
+        ASSERT_EQ(infos.size(), rows.size()) << tab;
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(infos[i].label, rows[i].label) << tab << " " << i;
+    }
+    EXPECT_TRUE(keytips::controls_public("Shape Format").empty());
+}
+
 TEST(KeyTips, AShortcutGivesALetterOnlyForAnAltChordOrABareKey) {
     struct Case {
         std::string_view shortcut;

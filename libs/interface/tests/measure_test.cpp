@@ -10,6 +10,7 @@
 #include "geom/region.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/widgets/measure.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 namespace quirewell::interface::widgets::detail {
 std::optional<float> read_measure(std::string_view typed, geom::Unit unit);

@@ -338,7 +338,7 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
     if (!phase || *phase != keytips::Phase::Controls) return;
     const std::optional<std::string> tab_kept = memory::get<std::string>(memory::id(keytips::kTabKey));
     const std::string tab = tab_kept ? *tab_kept : std::string();
-    const std::span<const keytips::Control> rows = keytips::controls(tab);
+    const std::span<const keytips::ControlInfo> rows = keytips::controls_public(tab);
     auto find = [&](auto&& matches) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (matches(rows[i])) return i;
@@ -346,9 +346,9 @@ void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view 
     };
     std::optional<std::size_t> index;
     // Dialog launchers all run "ui.dialog": they are found by their labels.
-    if (id != "ui.dialog") index = find([&](const keytips::Control& c) { return c.id() == id; });
-    if (!index) index = find([&](const keytips::Control& c) { return c.label == label; });
-    if (!index) index = find([&](const keytips::Control& c) { return label.starts_with(c.label); });
+    if (id != "ui.dialog") index = find([&](const keytips::ControlInfo& c) { return c.command_id == id; });
+    if (!index) index = find([&](const keytips::ControlInfo& c) { return c.label == label; });
+    if (!index) index = find([&](const keytips::ControlInfo& c) { return label.starts_with(c.label); });
     if (!index) return;
     const std::optional<std::vector<std::string>> letters =
         memory::get<std::vector<std::string>>(memory::id(keytips::kLettersKey, tab));

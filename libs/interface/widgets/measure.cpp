@@ -1,4 +1,5 @@
 #include "interface/widgets/measure.hpp"
+#include "interface/widgets/widgets_internal.hpp"
 
 #include <algorithm>
 

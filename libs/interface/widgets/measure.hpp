@@ -9,13 +9,6 @@
 #include "geom/units.hpp"
 #include "interface/widgets/number_field.hpp"
 
-namespace quirewell::interface::widgets {
-
-// `text` with every "." written as `separator`.
-std::string with_decimal(std::string_view text, char32_t separator);
-
-}  // namespace quirewell::interface::widgets
-
 namespace quirewell::interface::options {
 
 // Makes the toolkit's number field a length field in a unit. The field's value stays in the unit

@@ -1,7 +1,8 @@
 #pragma once
 // Steps of the widget kit that other parts of the interface share: the lines of a command's
 // hover tooltip, which the Quick Access Toolbar also uses for its buttons' titles, the reason a
-// command is refused, the frame's animation flag and the measures of the large and icon buttons.
+// command is refused, the frame's animation flag, the measures of the large and icon buttons and the
+// numbers written with the decimal separator.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::widgets {
+
+// `text` with every "." written as `separator` (the length fields, the ribbon's spacing boxes and
+// the label sizes write numbers so).
+std::string with_decimal(std::string_view text, char32_t separator);
 
 // The tooltip's lines: the title with the chord in parentheses (when the command has one), the
 // translated ribbon place of a registered command (even an empty one), and whether its enabled
