@@ -239,37 +239,29 @@ TEST_F(TableEdit, RowsInsertedByAVerticalMergeKeepItWhole) {
         select_cells(0, 0, 1, 0);
         run("table.merge");
     };
-    // From the merged cell itself: past its bottom, or above its top.
-    merged();
-    s.selection = Selection::caret(cell(0, 0));
-    run("table.insertRowBelow");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, N, N}));
-    EXPECT_EQ(focus(), cell(2, 0));
-    merged();
-    s.selection = Selection::caret(cell(1, 0));
-    run("table.insertRowAbove");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{N, S, C, N}));
-    // From a cell beside the merge: a new row between its rows continues it, so the merged cell
-    // grows by the row and keeps its text in its start. One made like the merge's last row
-    // continues it as that row does; one above its start starts nothing.
-    merged();
-    s.selection = Selection::caret(cell(0, 1));
-    run("table.insertRowBelow");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
-    EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
-    EXPECT_EQ(focus(), cell(1, 1));
-    merged();
-    s.selection = Selection::caret(cell(1, 1));
-    run("table.insertRowAbove");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
-    merged();
-    s.selection = Selection::caret(cell(1, 1));
-    run("table.insertRowBelow");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{S, C, C, N}));
-    merged();
-    s.selection = Selection::caret(cell(0, 1));
-    run("table.insertRowAbove");
-    EXPECT_EQ(column0(), (std::vector<VMerge>{N, S, C, N}));
+    // From the merged cell itself the rows go past its bottom, or above its top. From a cell
+    // beside the merge, a new row between its rows continues it, so the merged cell grows by the
+    // row and keeps its text in its start; one made like the merge's last row continues it as
+    // that row does; one above its start starts nothing.
+    struct Case {
+        std::size_t row, cell;
+        const char* command;
+        std::vector<VMerge> column0;
+        std::size_t focus_row;
+    };
+    const Case cases[] = {
+        {0, 0, "table.insertRowBelow", {S, C, N, N}, 2}, {1, 0, "table.insertRowAbove", {N, S, C, N}, 0},
+        {0, 1, "table.insertRowBelow", {S, C, C, N}, 1}, {1, 1, "table.insertRowAbove", {S, C, C, N}, 1},
+        {1, 1, "table.insertRowBelow", {S, C, C, N}, 2}, {0, 1, "table.insertRowAbove", {N, S, C, N}, 0},
+    };
+    for (const Case& c : cases) {
+        merged();
+        s.selection = Selection::caret(cell(c.row, c.cell));
+        run(c.command);
+        EXPECT_EQ(column0(), c.column0) << c.command << " from " << c.row << "," << c.cell;
+        EXPECT_EQ(focus(), cell(c.focus_row, c.cell)) << c.command << " from " << c.row << "," << c.cell;
+        EXPECT_EQ(texts()[c.column0[0] == S ? 0 : 1][0], "r0c0\nr1c0") << c.command;
+    }
 }
 
 TEST_F(TableEdit, DeletingEveryRowOrColumnDeletesTheTable) {
