@@ -314,6 +314,7 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     const bool listed = std::find(names.begin(), names.end(), name) != names.end();
     ImGui::SameLine(0, 10);
     ImGui::BeginGroup();
+    widgets::space(18);
     const bool add = column_button(i18n::t("Add"), "add", valid);
     const bool remove = column_button(i18n::t("Delete"), "delete", listed);
     const bool go_to = column_button(i18n::t("Go To"), "goTo", listed);

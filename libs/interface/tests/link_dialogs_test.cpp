@@ -456,17 +456,25 @@ TEST(BookmarkDialog, OnlyTheRowOfTheExactNameIsShownChosen) {
     EXPECT_EQ(chosen("Bravo"), V{"Bravo"});
 }
 
-TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderItAndTheButtonsStartAtTheTop) {
+// The name field is 240 points wide; beside the label, the field and the list, the column of
+// buttons starts 18 points below the row's top, its buttons one below the other, each at least
+// 90 points wide.
+TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderItAndTheButtonsStandEighteenPointsDown) {
     Frames frames;
     Shell s(bookmarked());
     opened<BookmarkForm>(s, "bookmark");
     frames.frame(s);
     frames.frame(s);
     const Json r = drawn_items()["name"]["rect"], add = drawn_items()["add"]["rect"];
-    ASSERT_TRUE(r.is_array() && add.is_array()) << drawn_items().dump();
+    const Json del = drawn_items()["delete"]["rect"], go = drawn_items()["goTo"]["rect"];
+    ASSERT_TRUE(r.is_array() && add.is_array() && del.is_array() && go.is_array()) << drawn_items().dump();
     EXPECT_FLOAT_EQ(r[2].get<float>(), 240);
-    // The button column is beside the label "Bookmark name:", one text line above the field.
-    EXPECT_NEAR(add[1].get<float>(), r[1].get<float>() - ImGui::GetTextLineHeightWithSpacing(), 0.5f);
+    // The row's top is the label "Bookmark name:", one text line above the field.
+    const float row_top = r[1].get<float>() - ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_NEAR(add[1].get<float>(), row_top + 18, 0.5f);
+    EXPECT_GT(del[1].get<float>(), add[1].get<float>());
+    EXPECT_GT(go[1].get<float>(), del[1].get<float>());
+    for (const Json& b : {add, del, go}) EXPECT_GE(b[2].get<float>(), 90);
 }
 
 // ---- Search Commands ----
