@@ -286,14 +286,30 @@ TEST(BookmarkDialog, NamesThatCanBeAdded) {
     for (const auto& [name, ok] : cases) EXPECT_EQ(engine::cmd::insert::bookmark_name_ok(name), ok) << name;
 }
 
-TEST(BookmarkDialog, ListsByByteOrderOrLocationAndHidesUnderscoreNames) {
+TEST(BookmarkDialog, ListsByNameWithoutCaseOrByLocationAndHidesUnderscoreNames) {
     const doc::Document d = bookmarked();
     using V = std::vector<std::string>;
-    EXPECT_EQ(bookmark_names(d, false, false), (V{"Bravo", "Chapter", "apple"})) << "capitals before small letters";
+    EXPECT_EQ(bookmark_names(d, false, false), (V{"apple", "Bravo", "Chapter"})) << "letter case does not count";
     EXPECT_EQ(bookmark_names(d, true, false), (V{"Chapter", "apple", "Bravo"}));
     EXPECT_EQ(bookmark_names(d, true, true), (V{"Chapter", "apple", "Bravo", "_Later"}));
-    EXPECT_EQ(bookmark_names(d, false, true), (V{"Bravo", "Chapter", "_Later", "apple"}));
+    EXPECT_EQ(bookmark_names(d, false, true), (V{"_Later", "apple", "Bravo", "Chapter"}));
     EXPECT_TRUE(bookmark_names(doc::Document::from_text("none"), false, false).empty());
+}
+
+// Names that differ only in letter case keep their document order when sorted by name.
+TEST(BookmarkDialog, NamesDifferingOnlyInCaseKeepTheirDocumentOrder) {
+    std::string body;
+    int id = 0;
+    for (const char* name : {"beta", "Alpha", "BETA", "alpha"}) {
+        const std::string n = std::to_string(id++);
+        body += "<w:p><w:bookmarkStart w:id=\"" + n + "\" w:name=\"" + name + "\"/><w:r><w:t>" + name +
+                "</w:t></w:r><w:bookmarkEnd w:id=\"" + n + "\"/></w:p>";
+    }
+    auto d = docx::read::read(testing::package_with_body(body));
+    ASSERT_TRUE(d) << d.error().message();
+    using V = std::vector<std::string>;
+    ASSERT_EQ(bookmark_names(*d, true, false), (V{"beta", "Alpha", "BETA", "alpha"}));
+    EXPECT_EQ(bookmark_names(*d, false, false), (V{"Alpha", "alpha", "beta", "BETA"}));
 }
 
 TEST(BookmarkDialog, OpensWithTheInnermostBookmarkAroundTheCaret) {
