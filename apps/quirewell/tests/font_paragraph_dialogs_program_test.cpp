@@ -218,14 +218,18 @@ TEST(FontParagraphDialogsProgram, FontPreviewIsALabelAtTheTypedSize) {
     ASSERT_TRUE(at12.is_array()) << dialog_items(p).dump();
     const auto shot = shots.take(p, "size-2");
     ASSERT_TRUE(shot);
-    // "Preview" is a heading like "Effects": in the text colour, not dimmed.
+    // "Preview" is a caption in the weak (dimmed) text colour: its letters show, none of them as
+    // dark as the text colour of the labels.
     const Json heading = dialog_items(p)["previewHeading"]["rect"];
     ASSERT_TRUE(heading.is_array()) << dialog_items(p).dump();
-    bool dark = false;
+    bool drawn = false, dark = false;
     for (int y = heading[1].get<int>(); y < heading[1].get<int>() + heading[3].get<int>(); ++y)
-        for (int x = heading[0].get<int>(); x < heading[0].get<int>() + heading[2].get<int>(); ++x)
+        for (int x = heading[0].get<int>(); x < heading[0].get<int>() + heading[2].get<int>(); ++x) {
+            drawn = drawn || shot->ink(x, y, 600);
             dark = dark || shot->ink(x, y, 200);
-    EXPECT_TRUE(dark) << "the heading's letters are drawn in the text colour";
+        }
+    EXPECT_TRUE(drawn) << "the caption's letters are drawn";
+    EXPECT_FALSE(dark) << "the caption is dimmed";
     EXPECT_LT(at12[3].get<double>(), 24) << "one line of 12 points";
     EXPECT_GT(at72[3].get<double>(), 4 * at12[3].get<double>());
     EXPECT_EQ(at200, at72) << "200 points shows as 72";

@@ -157,13 +157,13 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndAdds) {
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Two");
 
-    // A click in the list picks a name: sorted by byte order, capitals first, Bravo is the first
-    // row and apple the last.
+    // A click in the list picks a name: sorted by name whatever the letter case, apple is the
+    // first row, then Bravo, then Chapter.
     const Json rows = dialog_items(p);
     ASSERT_TRUE(rows.contains("list.apple") && rows.contains("list.Bravo") && rows.contains("list.Chapter"))
         << rows.dump();
+    EXPECT_LT(rows["list.apple"]["rect"][1].get<float>(), rows["list.Bravo"]["rect"][1].get<float>());
     EXPECT_LT(rows["list.Bravo"]["rect"][1].get<float>(), rows["list.Chapter"]["rect"][1].get<float>());
-    EXPECT_LT(rows["list.Chapter"]["rect"][1].get<float>(), rows["list.apple"]["rect"][1].get<float>());
     click_item(p, "list.Bravo");
     EXPECT_EQ(dialog(p)["name"], "Bravo");
     // Location sorting and hidden names.

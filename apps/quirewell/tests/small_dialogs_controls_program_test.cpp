@@ -109,9 +109,9 @@ TEST(SmallDialogsControlsProgram, HyperlinkAndBookmarkTakeTheirControls) {
     ASSERT_EQ(run(p, "insert.bookmark", {{"name", "FIX"}})["ok"], true);
     ASSERT_EQ(open_dialog_by_name(p, "bookmark"), (Json{{"dialog", "bookmark"}}));
     expect_dialog_items(dialog_items(p), {"list.First", "list.FIX"});
-    EXPECT_LT(dialog_items(p)["list.FIX"]["rect"][1].get<double>(),
-              dialog_items(p)["list.First"]["rect"][1].get<double>())
-        << "by name in byte order: FIX, with its capitals, before First";
+    EXPECT_LT(dialog_items(p)["list.First"]["rect"][1].get<double>(),
+              dialog_items(p)["list.FIX"]["rect"][1].get<double>())
+        << "by name whatever the letter case: First before FIX";
     click_dialog_item(p, "sort.location");
     EXPECT_EQ(dialog_now(p)["by_location"], true);
     EXPECT_GT(dialog_items(p)["list.FIX"]["rect"][1].get<double>(),

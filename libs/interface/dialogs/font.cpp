@@ -314,7 +314,7 @@ bool draw(dialogs::DialogContext& ctx, Dialog& dialog) {
     }
 
     ImGui::Separator();
-    dialog_fields::section_heading("Preview");
+    ImGui::TextDisabled("%s", i18n::t("Preview").c_str());
     mark_item("previewHeading");
     preview_label(f, preview);
     mark_item("preview");

@@ -7,6 +7,7 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/unicode.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/session.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -40,8 +41,8 @@ enum class BookmarkAction { add, remove, go_to };
 // command answered). A deletion that succeeded empties the name and sets `deleted`.
 bool apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, BookmarkAction action);
 // The names the dialog lists: the body's bookmarks in reading order, without the hidden ones
-// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by plain byte
-// order, without folding letter case.
+// (a name beginning with "_") unless `hidden`, and unless `by_location` sorted by their
+// lower-case forms (stable: names that differ only in case keep their document order).
 std::vector<std::string> bookmark_names(const doc::Document& d, bool by_location, bool hidden);
 }  // namespace detail
 using detail::apply_bookmark;
@@ -250,8 +251,14 @@ std::vector<std::string> detail::bookmark_names(const doc::Document& d, bool by_
     std::vector<std::string> names;
     for (auto& [name, at] : d.bookmarks(d.body))
         if (hidden || !name.starts_with('_')) names.push_back(name);
-    // By name: plain byte order, capitals before small letters.
-    if (!by_location) std::stable_sort(names.begin(), names.end());
+    if (by_location) return names;
+    // By name: by the names' lower-case forms; names that differ only in letter case keep their
+    // document order.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(names.size());
+    for (std::string& name : names) keyed.emplace_back(doc::unicode::to_lower(name), std::move(name));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) names[i] = std::move(keyed[i].second);
     return names;
 }
 
@@ -273,6 +280,8 @@ bool detail::apply_bookmark(dialogs::DialogContext& ctx, BookmarkForm& f, Bookma
                      : action == BookmarkAction::remove ? "insert.deleteBookmark"
                                                         : "edit.goto";
     auto r = ctx.run(id, Json{{action == BookmarkAction::go_to ? "bookmark" : "name", name}});
+    // Only a deletion that was done empties the box and renames Cancel to Close: a refused one
+    // would otherwise read as done.
     if (r && action == BookmarkAction::remove) {
         f.name.clear();
         f.deleted = true;
@@ -314,6 +323,7 @@ bool draw(dialogs::DialogContext& ctx, BookmarkForm& f) {
     const bool listed = std::find(names.begin(), names.end(), name) != names.end();
     ImGui::SameLine(0, 10);
     ImGui::BeginGroup();
+    widgets::space(18);
     const bool add = column_button(i18n::t("Add"), "add", valid);
     const bool remove = column_button(i18n::t("Delete"), "delete", listed);
     const bool go_to = column_button(i18n::t("Go To"), "goTo", listed);

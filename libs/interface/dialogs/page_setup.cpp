@@ -37,8 +37,8 @@ std::optional<std::string> apply_page_setup(dialogs::DialogContext& ctx, const P
 // as the standard spells it, or "Custom size" (translated) when it matches none or the user chose
 // a custom size.
 std::string paper_caption(const PageSetupForm& f, float factor);
-// The standard size the paper (in the unit) matches, also while `paper_custom` is set: the entry
-// the paper-size list highlights; none highlights "Custom size".
+// The standard size the paper (in the unit) matches, none while `paper_custom` is set: the entry
+// the paper-size list highlights, the one whose name the box shows; none highlights "Custom size".
 std::optional<std::string_view> paper_match(const PageSetupForm& f, float factor);
 // Picking a standard paper: its size in the unit, the longer side first when landscape.
 void pick_paper(PageSetupForm& f, float width_pt, float height_pt, float factor);
@@ -216,11 +216,12 @@ bool apply(dialogs::DialogContext& ctx, PageSetupForm& f) {
 }
 
 std::optional<std::string_view> detail::paper_match(const PageSetupForm& f, float factor) {
+    if (f.paper_custom) return std::nullopt;
     return geom::paper_name(f.paper[0] * factor, f.paper[1] * factor);
 }
 
 std::string detail::paper_caption(const PageSetupForm& f, float factor) {
-    const auto name = f.paper_custom ? std::nullopt : paper_match(f, factor);
+    const auto name = paper_match(f, factor);
     // Standard sizes keep the names their standards give them in every language: the catalogues'
     // "Letter" is the letter a template writes, not the paper.
     return !name ? i18n::t(kCustomSize) : std::string(*name);

@@ -25,7 +25,6 @@ struct RecipientListForm {
     std::string message;                         // the problem shown above the buttons
     RecipientFilter filter;
 };
-using RecipientList = RecipientListForm;
 
 // The table checked and made into the arguments of `mailings.recipients`: {"fields", "rows"}
 // (names trimmed, blank rows left out), or the English message of what is wrong.

@@ -43,9 +43,8 @@ struct PreviewCell {
 // names no style (by id, or by name ignoring ASCII case); empty when all are taken.
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 // The table look the preview is drawn under: that of the table at the caret, else the default
-// look (header row, first column and banded rows), with the flag of the region being edited
-// (1 to 6) switched on, so that its formatting always shows.
-doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
+// look (header row, first column and banded rows).
+doc::props::TableLook preview_look(const dialogs::DialogContext& ctx);
 PreviewCell preview_cell(const doc::styles::TableStyleProps& style, const doc::props::TableLook& look, int row,
                          int col);
 // What OK sends to `table.newStyle` or `table.modifyStyle`: the trimmed name, the base, each
@@ -205,7 +204,7 @@ void draw_preview(const dialogs::DialogContext& ctx, const TableStyleForm& f) {
     const std::optional<TableStyleProps> made = engine::cmd::table_style::preview(ctx.session, table_style_args(f));
     if (!made) return;
     const TableStyleProps& style = *made;
-    const doc::props::TableLook look = preview_look(ctx, f.region);
+    const doc::props::TableLook look = preview_look(ctx);
     static constexpr const char* kTexts[5][5] = {{"", "Mon", "Tue", "Wed", "Sum"},
                                                  {"North", "4", "7", "2", "13"},
                                                  {"South", "6", "1", "5", "12"},
@@ -246,32 +245,9 @@ Json table_region_json(const TableRegion& r) {
 
 }  // namespace
 
-doc::props::TableLook detail::preview_look(const dialogs::DialogContext& ctx, std::size_t region) {
-    doc::props::TableLook look;
-    if (const doc::table::Table* t = caret_table_of(ctx)) look = t->props->look;
-    switch (region) {
-    case 1:
-        look.headerRow = true;
-        break;
-    case 2:
-        look.totalRow = true;
-        break;
-    case 3:
-        look.firstColumn = true;
-        break;
-    case 4:
-        look.lastColumn = true;
-        break;
-    case 5:
-        look.bandedRows = true;
-        break;
-    case 6:
-        look.bandedColumns = true;
-        break;
-    default:
-        break;
-    }
-    return look;
+doc::props::TableLook detail::preview_look(const dialogs::DialogContext& ctx) {
+    if (const doc::table::Table* t = caret_table_of(ctx)) return t->props->look;
+    return {};
 }
 
 PreviewCell detail::preview_cell(const TableStyleProps& style, const doc::props::TableLook& look, int row, int col) {
@@ -442,7 +418,8 @@ bool draw(dialogs::DialogContext& ctx, TableStyleForm& f) {
         ImGui::PopStyleVar();
     }
     widgets::space(4);
-    ImGui::TextUnformatted(i18n::t("Preview").c_str());
+    ImGui::TextDisabled("%s", i18n::t("Preview").c_str());
+    mark_item("previewHeading");
     draw_preview(ctx, f);
     const auto [ok, cancel] = buttons(ctx, i18n::t("OK"));
     if (cancel) return true;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <imgui.h>
@@ -190,6 +191,19 @@ TEST(FontDialog, OkAppliesAndWinsOverCancel) {
         EXPECT_FALSE(app->dialog);
         EXPECT_EQ(run(*app, "format.state", json::object())["bold"], c.applied);
     }
+}
+
+// The caption over the sample is in the weak (dimmed) text colour, not a heading.
+TEST(FontDialog, ThePreviewCaptionIsWeak) {
+    auto app = app_with("Hello world");
+    DialogClicks clicks(*app);
+    clicks.open("font");
+    const json caption = clicks.item("previewHeading")["rect"];
+    ASSERT_TRUE(caption.is_array()) << dialogs::drawn_items().dump();
+    const float top = caption[1].get<float>();
+    const auto colours = DialogClicks::text_colours_between(top, top + caption[3].get<float>());
+    ASSERT_NE(ImGui::GetColorU32(ImGuiCol_TextDisabled), ImGui::GetColorU32(ImGuiCol_Text));
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_TextDisabled)}));
 }
 
 TEST(FontDialog, SizesAreWrittenAsTheShortestNumber) {

@@ -286,14 +286,30 @@ TEST(BookmarkDialog, NamesThatCanBeAdded) {
     for (const auto& [name, ok] : cases) EXPECT_EQ(engine::cmd::insert::bookmark_name_ok(name), ok) << name;
 }
 
-TEST(BookmarkDialog, ListsByByteOrderOrLocationAndHidesUnderscoreNames) {
+TEST(BookmarkDialog, ListsByNameWithoutCaseOrByLocationAndHidesUnderscoreNames) {
     const doc::Document d = bookmarked();
     using V = std::vector<std::string>;
-    EXPECT_EQ(bookmark_names(d, false, false), (V{"Bravo", "Chapter", "apple"})) << "capitals before small letters";
+    EXPECT_EQ(bookmark_names(d, false, false), (V{"apple", "Bravo", "Chapter"})) << "letter case does not count";
     EXPECT_EQ(bookmark_names(d, true, false), (V{"Chapter", "apple", "Bravo"}));
     EXPECT_EQ(bookmark_names(d, true, true), (V{"Chapter", "apple", "Bravo", "_Later"}));
-    EXPECT_EQ(bookmark_names(d, false, true), (V{"Bravo", "Chapter", "_Later", "apple"}));
+    EXPECT_EQ(bookmark_names(d, false, true), (V{"_Later", "apple", "Bravo", "Chapter"}));
     EXPECT_TRUE(bookmark_names(doc::Document::from_text("none"), false, false).empty());
+}
+
+// Names that differ only in letter case keep their document order when sorted by name.
+TEST(BookmarkDialog, NamesDifferingOnlyInCaseKeepTheirDocumentOrder) {
+    std::string body;
+    int id = 0;
+    for (const char* name : {"beta", "Alpha", "BETA", "alpha"}) {
+        const std::string n = std::to_string(id++);
+        body += "<w:p><w:bookmarkStart w:id=\"" + n + "\" w:name=\"" + name + "\"/><w:r><w:t>" + name +
+                "</w:t></w:r><w:bookmarkEnd w:id=\"" + n + "\"/></w:p>";
+    }
+    auto d = docx::read::read(testing::package_with_body(body));
+    ASSERT_TRUE(d) << d.error().message();
+    using V = std::vector<std::string>;
+    ASSERT_EQ(bookmark_names(*d, true, false), (V{"beta", "Alpha", "BETA", "alpha"}));
+    EXPECT_EQ(bookmark_names(*d, false, false), (V{"Alpha", "alpha", "beta", "BETA"}));
 }
 
 TEST(BookmarkDialog, OpensWithTheInnermostBookmarkAroundTheCaret) {
@@ -456,17 +472,25 @@ TEST(BookmarkDialog, OnlyTheRowOfTheExactNameIsShownChosen) {
     EXPECT_EQ(chosen("Bravo"), V{"Bravo"});
 }
 
-TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderItAndTheButtonsStartAtTheTop) {
+// The name field is 240 points wide; beside the label, the field and the list, the column of
+// buttons starts 18 points below the row's top, its buttons one below the other, each at least
+// 90 points wide.
+TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderItAndTheButtonsStandEighteenPointsDown) {
     Frames frames;
     Shell s(bookmarked());
     opened<BookmarkForm>(s, "bookmark");
     frames.frame(s);
     frames.frame(s);
     const Json r = drawn_items()["name"]["rect"], add = drawn_items()["add"]["rect"];
-    ASSERT_TRUE(r.is_array() && add.is_array()) << drawn_items().dump();
+    const Json del = drawn_items()["delete"]["rect"], go = drawn_items()["goTo"]["rect"];
+    ASSERT_TRUE(r.is_array() && add.is_array() && del.is_array() && go.is_array()) << drawn_items().dump();
     EXPECT_FLOAT_EQ(r[2].get<float>(), 240);
-    // The button column is beside the label "Bookmark name:", one text line above the field.
-    EXPECT_NEAR(add[1].get<float>(), r[1].get<float>() - ImGui::GetTextLineHeightWithSpacing(), 0.5f);
+    // The row's top is the label "Bookmark name:", one text line above the field.
+    const float row_top = r[1].get<float>() - ImGui::GetTextLineHeightWithSpacing();
+    EXPECT_NEAR(add[1].get<float>(), row_top + 18, 0.5f);
+    EXPECT_GT(del[1].get<float>(), add[1].get<float>());
+    EXPECT_GT(go[1].get<float>(), del[1].get<float>());
+    for (const Json& b : {add, del, go}) EXPECT_GE(b[2].get<float>(), 90);
 }
 
 // ---- Search Commands ----

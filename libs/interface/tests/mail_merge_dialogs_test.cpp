@@ -391,6 +391,26 @@ TEST(MailMergeDialogs, TheTablesFieldsAreTwentyPointsHighUnderTheirNames) {
     EXPECT_FLOAT_EQ(clicks.item("cell.0.4")["rect"][0].get<float>(), clicks.item("field.4")["rect"][0].get<float>());
 }
 
+// A long list lays out only the rows the table's scroll area shows: with a thousand rows the
+// first rows are drawn and the last are not, and the rows drawn fill at most its 260 points.
+TEST(MailMergeDialogs, ALongRecipientListLaysOutOnlyTheVisibleRows) {
+    MergeShell s;
+    DialogClicks clicks(s.app);
+    clicks.open("newRecipientList");
+    auto* form = s.app.dialog->get<dialogs::RecipientListForm>();
+    ASSERT_NE(form, nullptr);
+    form->rows.assign(1000, std::vector<std::string>(form->fields.size()));
+    clicks.settle();
+    const Json items = dialogs::drawn_items();
+    EXPECT_TRUE(clicks.item("cell.0.0").is_object()) << items.dump();
+    EXPECT_FALSE(clicks.item("cell.999.0").is_object());
+    std::size_t drawn = 0;
+    for (std::size_t r = 0; r < 1000; ++r) drawn += clicks.item("removeRow." + std::to_string(r)).is_object();
+    const float line = 24 + ImGui::GetStyle().ItemSpacing.y;
+    EXPECT_GE(drawn, 2u);
+    EXPECT_LE(static_cast<float>(drawn), 260 / line + 2) << "one row partly shown at each end at most";
+}
+
 // A workbook of several sheets asks for the sheet; the choice loads it with the sheet's number.
 TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     ToolkitContext toolkit;

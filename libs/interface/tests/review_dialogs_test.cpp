@@ -216,7 +216,7 @@ TEST(RecipientListForm, TableChecks) {
 }
 
 TEST(RecipientListForm, EditsKeepRowsAsLongAsTheFields) {
-    dialogs::RecipientList f;
+    dialogs::RecipientListForm f;
     f.fields = {"A", "B", "C"};
     f.rows = {{"1", "2", "3"}, {"4", "5", "6"}};
     dialogs::remove_field(f, 1);
@@ -236,7 +236,7 @@ TEST(RecipientListForm, EditsKeepRowsAsLongAsTheFields) {
 }
 
 TEST(RecipientListForm, MergeNumbersFollowTheFilterAndSort) {
-    dialogs::RecipientList f;
+    dialogs::RecipientListForm f;
     f.fields = {"Name", "Amount"};
     f.rows = {{"Ann", "30"}, {"Bob", "5"}, {"Cy", "20"}};
     EXPECT_FALSE(dialogs::merge_numbers(f));

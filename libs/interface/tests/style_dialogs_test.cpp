@@ -28,9 +28,8 @@ namespace quirewell::interface::dialogs::detail {
 // names no style (by id, or by name ignoring ASCII case); empty when all are taken.
 std::string new_table_style_name(const doc::styles::StyleSheet& sheet);
 // The table look the preview is drawn under: that of the table at the caret, else the default
-// look (header row, first column and banded rows), with the flag of the region being edited
-// (1 to 6) switched on, so that its formatting always shows.
-doc::props::TableLook preview_look(const dialogs::DialogContext& ctx, std::size_t region);
+// look (header row, first column and banded rows).
+doc::props::TableLook preview_look(const dialogs::DialogContext& ctx);
 // One cell of the preview's sample table as drawn.
 struct PreviewCell {
     std::string fill;
@@ -230,8 +229,8 @@ doc::styles::TableStyleProps banded_style() {
     return s;
 }
 
-// The label "Preview" over the sample is plain text, in the colour of the dialog's other labels.
-TEST(TableStylePreview, ItsLabelIsInTheTextColour) {
+// The caption "Preview" over the sample is in the weak (dimmed) text colour.
+TEST(TableStylePreview, ItsCaptionIsWeak) {
     StyleShell s;
     DialogClicks clicks(s.app);
     clicks.open("newTableStyle");
@@ -239,7 +238,8 @@ TEST(TableStylePreview, ItsLabelIsInTheTextColour) {
     ASSERT_TRUE(colour.is_array() && preview.is_array()) << dialogs::drawn_items().dump();
     const auto colours = DialogClicks::text_colours_between(colour[1].get<float>() + colour[3].get<float>(),
                                                             preview[1].get<float>() - 2);  // the outline's edge
-    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_Text)}));
+    ASSERT_NE(ImGui::GetColorU32(ImGuiCol_TextDisabled), ImGui::GetColorU32(ImGuiCol_Text));
+    EXPECT_EQ(colours, (std::set<ImU32>{ImGui::GetColorU32(ImGuiCol_TextDisabled)}));
 }
 
 TEST(TableStylePreview, RegionsLayInTheirOrder) {
@@ -265,40 +265,43 @@ TEST(TableStylePreview, RegionsLayInTheirOrder) {
 }
 
 // The preview is drawn under the look of the table at the caret, or the default look outside
-// one (header row, first column and banded rows), with the flag of the region being edited on.
+// one (header row, first column and banded rows).
 TEST(TableStylePreview, TakesTheLookOfTheTableAtTheCaret) {
     StyleShell s;
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "x"}}));
-    EXPECT_EQ(dialogs::preview_look(s.app, 0), doc::props::TableLook{}) << "outside a table";
+    EXPECT_EQ(dialogs::preview_look(s.app), doc::props::TableLook{}) << "outside a table";
     ASSERT_TRUE(s.app.run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
     ASSERT_TRUE(s.app.run("table.look", Json{{"headerRow", false}, {"totalRow", true}}));
     doc::props::TableLook table;
     table.headerRow = false;
     table.totalRow = true;
-    EXPECT_EQ(dialogs::preview_look(s.app, 0), table);
+    EXPECT_EQ(dialogs::preview_look(s.app), table);
 }
 
-// Editing a region the caret's table does not show still shows that region in the preview.
-TEST(TableStylePreview, TheRegionBeingEditedAlwaysShows) {
+// The region being edited does not change which regions the sample shows: outside a table the
+// total row is off, so a red font set for the Total Row stays out of the sample's last row while
+// that region is edited; under a table look with the total row it shows.
+TEST(TableStylePreview, TheEditedRegionDoesNotChangeTheLook) {
     StyleShell s;
-    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "x"}}));
+    DialogClicks clicks(s.app);
+    clicks.open("newTableStyle");
+    ASSERT_TRUE(s.app.dialog && s.app.dialog->get<TableStyleForm>());
+    const ImU32 red = IM_COL32(0xFF, 0, 0, 0xFF);
+    const auto last_row_colours = [&] {
+        clicks.frame();
+        const Json r = clicks.item("preview")["rect"];
+        EXPECT_TRUE(r.is_array()) << dialogs::drawn_items().dump();
+        if (!r.is_array()) return std::set<ImU32>{};
+        const float top = r[1].get<float>() + 10 + 4 * 20;
+        return DialogClicks::text_colours_between(top, top + 20);
+    };
+    TableStyleForm& f = *s.app.dialog->get<TableStyleForm>();
+    f.region = 2;  // Total Row
+    f.regions[2].color = "FF0000";
+    EXPECT_FALSE(last_row_colours().contains(red)) << "the default look has no total row";
     ASSERT_TRUE(s.app.run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
-    ASSERT_TRUE(s.app.run("table.look", Json{{"headerRow", false}, {"firstColumn", false}, {"bandedRows", false}}));
-    const doc::props::TableLook plain{false, false, false, false, false, false};
-    ASSERT_EQ(dialogs::preview_look(s.app, 0), plain);
-    using Flag = bool doc::props::TableLook::*;
-    const Flag flags[] = {&doc::props::TableLook::headerRow,   &doc::props::TableLook::totalRow,
-                          &doc::props::TableLook::firstColumn, &doc::props::TableLook::lastColumn,
-                          &doc::props::TableLook::bandedRows,  &doc::props::TableLook::bandedColumns};
-    for (std::size_t region = 1; region <= 6; ++region) {
-        doc::props::TableLook want = plain;
-        want.*flags[region - 1] = true;
-        EXPECT_EQ(dialogs::preview_look(s.app, region), want) << region;
-    }
-    // The total row's formatting then shows in the sample's last row.
-    const auto style = banded_style();
-    EXPECT_EQ(dialogs::preview_cell(style, dialogs::preview_look(s.app, 2), 4, 2).color, "FF0000");
-    EXPECT_EQ(dialogs::preview_cell(style, dialogs::preview_look(s.app, 0), 4, 2).color, "");
+    ASSERT_TRUE(s.app.run("table.look", Json{{"totalRow", true}}));
+    EXPECT_TRUE(last_row_colours().contains(red)) << "the caret's table shows its total row";
 }
 
 TEST(TableStylePreview, ShowsTheChangedRegions) {

@@ -823,7 +823,7 @@ TEST(PageSetupDialog, PaperBoxNamesStandardSizesInEitherOrientation) {
                           {600, 800, false, "Custom size", nullptr},
                           {841.89f, 595.28f, false, "A4", "A4"},
                           {792, 612, false, "Letter", "Letter"},
-                          {612, 792, true, "Custom size", "Letter"}};
+                          {612, 792, true, "Custom size", nullptr}};  // chosen: no size is highlighted
     for (const Case& c : cases) {
         PageSetupForm f;
         f.paper = {c.w, c.h};
