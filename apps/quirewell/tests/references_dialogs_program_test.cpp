@@ -164,30 +164,30 @@ TEST(ReferencesDialogsProgram, CrossReferenceTypeChoiceReadsItsItemsAgain) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "crossReference"}})["ok"], true);
     ASSERT_EQ(dialog_now(p)["to"], "heading");
     // A heading offers no label and number.
-    click_dialog_item(p, "xref.show");
+    click_dialog_item(p, "xref_show");
     Json items = dialog_items(p);
-    EXPECT_TRUE(items.contains("xref.show.text") && items.contains("xref.show.aboveBelow")) << items.dump();
-    EXPECT_FALSE(items.contains("xref.show.number")) << items.dump();
-    click_dialog_item(p, "xref.show.page");
+    EXPECT_TRUE(items.contains("xref_show.text") && items.contains("xref_show.aboveBelow")) << items.dump();
+    EXPECT_FALSE(items.contains("xref_show.number")) << items.dump();
+    click_dialog_item(p, "xref_show.page");
     EXPECT_EQ(dialog_now(p)["show"], "page");
 
     // Figures: the caption is the one item, selected, and what to insert starts again from the text.
-    click_dialog_item(p, "xref.type");
-    click_dialog_item(p, "xref.type.figure");
+    click_dialog_item(p, "xref_type");
+    click_dialog_item(p, "xref_type.figure");
     Json d = dialog_now(p);
     EXPECT_EQ(d["to"], "figure");
     EXPECT_EQ(d["show"], "text");
     ASSERT_EQ(d["targets"].size(), 1u) << d.dump();
     EXPECT_NE(d["targets"][0].get<std::string>().find("Figure"), std::string::npos) << d.dump();
     EXPECT_EQ(d["selected"], 0);
-    click_dialog_item(p, "xref.show");
-    click_dialog_item(p, "xref.show.number");
+    click_dialog_item(p, "xref_show");
+    click_dialog_item(p, "xref_show.number");
     EXPECT_EQ(dialog_now(p)["show"], "number");
     ASSERT_TRUE(shots.take(p, "figure"));
 
     // Back to headings: the choice returns to the heading text, the first heading selected.
-    click_dialog_item(p, "xref.type");
-    click_dialog_item(p, "xref.type.heading");
+    click_dialog_item(p, "xref_type");
+    click_dialog_item(p, "xref_type.heading");
     d = dialog_now(p);
     EXPECT_EQ(d, (Json{{"dialog", "refs"},
                        {"refs", "crossRef"},
@@ -197,8 +197,8 @@ TEST(ReferencesDialogsProgram, CrossReferenceTypeChoiceReadsItsItemsAgain) {
                        {"selected", 0}}));
 
     // No bookmarks: an empty list, and Insert leaves the dialog open and the document as it was.
-    click_dialog_item(p, "xref.type");
-    click_dialog_item(p, "xref.type.bookmark");
+    click_dialog_item(p, "xref_type");
+    click_dialog_item(p, "xref_type.bookmark");
     d = dialog_now(p);
     EXPECT_EQ(d["targets"], Json::array());
     EXPECT_TRUE(d["selected"].is_null()) << d.dump();
