@@ -290,15 +290,15 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     EXPECT_EQ(d["columns"], 2);
     EXPECT_EQ(d["headings"], true);
     ASSERT_TRUE(shots.take(p, "index"));
-    // "Mark Entry…" follows the options grid at the toolkit's spacing of 4 between two items
-    // (and the grid cell's padding), with no space of its own.
+    // "Mark Entry…" stands 4 points below the options grid, on top of the toolkit's spacing of 4
+    // between two items (and the grid cell's padding).
     {
         const Json items = inspect_now(p)["dialogItems"];
         const Json& last = items["index.headings"]["rect"];
         const Json& button = items["index.markEntry"]["rect"];
         const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
-        EXPECT_GE(gap, 4.0f) << items.dump();
-        EXPECT_LT(gap, 8.0f) << items.dump();
+        EXPECT_GE(gap, 8.0f) << items.dump();
+        EXPECT_LT(gap, 12.0f) << items.dump();
     }
     click_dialog_item(p, "index.markEntry");
     d = dialog_now(p);
