@@ -345,7 +345,7 @@ TEST(DialogControlsProgram, TheReferencesChoicesHaveTheirOwnWidths) {
     };
     const Case cases[] = {
         {"caption", {"caption.label", "caption.position"}, 150},
-        {"crossReference", {"xref.type", "xref.show"}, 150},
+        {"crossReference", {"xref_type", "xref_show"}, 150},
         {"toc", {"toc.leader"}, 150},
         {"index", {"index.leader"}, 150},
         {"markEntry", {"mark.bookmark"}, 140},

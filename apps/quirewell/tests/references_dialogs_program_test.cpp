@@ -164,30 +164,30 @@ TEST(ReferencesDialogsProgram, CrossReferenceTypeChoiceReadsItsItemsAgain) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "crossReference"}})["ok"], true);
     ASSERT_EQ(dialog_now(p)["to"], "heading");
     // A heading offers no label and number.
-    click_dialog_item(p, "xref.show");
+    click_dialog_item(p, "xref_show");
     Json items = dialog_items(p);
-    EXPECT_TRUE(items.contains("xref.show.text") && items.contains("xref.show.aboveBelow")) << items.dump();
-    EXPECT_FALSE(items.contains("xref.show.number")) << items.dump();
-    click_dialog_item(p, "xref.show.page");
+    EXPECT_TRUE(items.contains("xref_show.text") && items.contains("xref_show.aboveBelow")) << items.dump();
+    EXPECT_FALSE(items.contains("xref_show.number")) << items.dump();
+    click_dialog_item(p, "xref_show.page");
     EXPECT_EQ(dialog_now(p)["show"], "page");
 
     // Figures: the caption is the one item, selected, and what to insert starts again from the text.
-    click_dialog_item(p, "xref.type");
-    click_dialog_item(p, "xref.type.figure");
+    click_dialog_item(p, "xref_type");
+    click_dialog_item(p, "xref_type.figure");
     Json d = dialog_now(p);
     EXPECT_EQ(d["to"], "figure");
     EXPECT_EQ(d["show"], "text");
     ASSERT_EQ(d["targets"].size(), 1u) << d.dump();
     EXPECT_NE(d["targets"][0].get<std::string>().find("Figure"), std::string::npos) << d.dump();
     EXPECT_EQ(d["selected"], 0);
-    click_dialog_item(p, "xref.show");
-    click_dialog_item(p, "xref.show.number");
+    click_dialog_item(p, "xref_show");
+    click_dialog_item(p, "xref_show.number");
     EXPECT_EQ(dialog_now(p)["show"], "number");
     ASSERT_TRUE(shots.take(p, "figure"));
 
     // Back to headings: the choice returns to the heading text, the first heading selected.
-    click_dialog_item(p, "xref.type");
-    click_dialog_item(p, "xref.type.heading");
+    click_dialog_item(p, "xref_type");
+    click_dialog_item(p, "xref_type.heading");
     d = dialog_now(p);
     EXPECT_EQ(d, (Json{{"dialog", "refs"},
                        {"refs", "crossRef"},
@@ -197,8 +197,8 @@ TEST(ReferencesDialogsProgram, CrossReferenceTypeChoiceReadsItsItemsAgain) {
                        {"selected", 0}}));
 
     // No bookmarks: an empty list, and Insert leaves the dialog open and the document as it was.
-    click_dialog_item(p, "xref.type");
-    click_dialog_item(p, "xref.type.bookmark");
+    click_dialog_item(p, "xref_type");
+    click_dialog_item(p, "xref_type.bookmark");
     d = dialog_now(p);
     EXPECT_EQ(d["targets"], Json::array());
     EXPECT_TRUE(d["selected"].is_null()) << d.dump();
@@ -290,15 +290,15 @@ TEST(ReferencesDialogsProgram, MarkEntryMarksTheSelectionAndIndexInsertsTheIndex
     EXPECT_EQ(d["columns"], 2);
     EXPECT_EQ(d["headings"], true);
     ASSERT_TRUE(shots.take(p, "index"));
-    // "Mark Entry…" follows the options grid at the toolkit's spacing of 4 between two items
-    // (and the grid cell's padding), with no space of its own.
+    // "Mark Entry…" stands 4 points below the options grid, on top of the toolkit's spacing of 4
+    // between two items (and the grid cell's padding).
     {
         const Json items = inspect_now(p)["dialogItems"];
         const Json& last = items["index.headings"]["rect"];
         const Json& button = items["index.markEntry"]["rect"];
         const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
-        EXPECT_GE(gap, 4.0f) << items.dump();
-        EXPECT_LT(gap, 8.0f) << items.dump();
+        EXPECT_GE(gap, 8.0f) << items.dump();
+        EXPECT_LT(gap, 12.0f) << items.dump();
     }
     click_dialog_item(p, "index.markEntry");
     d = dialog_now(p);

@@ -88,15 +88,17 @@ TEST(SourcesProgram, ASourceIsTypedCitedEditedAndDeletedAndTheSavedFileKeepsIt) 
     std::string text = run(p, "document.text")["result"]["text"].get<std::string>();
     EXPECT_NE(text.find("As shown by (Curie"), std::string::npos) << text;
 
-    // A citation the document refuses (it is read-only now) closes the manager all the same, with
-    // the reason in the status line and the text as it was.
+    // A citation the document refuses (it is read-only now) keeps the manager open, with the
+    // reason in the status line and the text as it was; Close then closes it.
     ASSERT_EQ(run(p, "review.restrict", {{"mode", "readOnly"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "sourceManager"}})["ok"], true);
     click_dialog_item(p, "sources.row.0");
     click_dialog_item(p, "sources.cite");
-    EXPECT_TRUE(dialog_now(p).is_null()) << "a refused citation closes the manager too";
+    EXPECT_EQ(dialog_now(p)["refs"], "sources") << "a refused citation keeps the manager open";
     EXPECT_NE(inspect_now(p)["status"].get<std::string>(), "");
     EXPECT_EQ(run(p, "document.text")["result"]["text"].get<std::string>(), text) << "nothing was inserted";
+    click_dialog_item(p, "close");
+    EXPECT_TRUE(dialog_now(p).is_null());
     ASSERT_EQ(run(p, "review.restrict", {{"stop", true}})["ok"], true);
 
     // Edit…: the tag stays; the citation follows the changed source.

@@ -70,12 +70,12 @@ bool cross_ref_ui(dialogs::DialogContext& ctx, CrossRefForm& f) {
     const std::string before = f.to;
     if (dialogs::begin_grid("xref_opts")) {
         grid_label("Reference type:");
-        choice("##xref.type", f.to, kRefTypes);
-        dialogs::mark_item("xref.type");
+        choice("##xref_type", f.to, kRefTypes);
+        dialogs::mark_item("xref_type");
         grid_label("Insert reference to:");
         const auto shows = cross_ref_shows(f.to);
-        choice("##xref.show", f.show, shows);
-        dialogs::mark_item("xref.show");
+        choice("##xref_show", f.show, shows);
+        dialogs::mark_item("xref_show");
         dialogs::end_grid();
     }
     if (f.to != before) f = CrossRefForm::read(ctx, f.to);

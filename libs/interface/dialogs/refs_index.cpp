@@ -23,6 +23,13 @@
 
 namespace quirewell::interface::dialogs_refs {
 
+// Steps the tests reach as well (declared again in them).
+namespace detail {
+// A Mark or Mark All: the outcome goes into the message; the form stays as it is.
+void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all);
+}  // namespace detail
+using detail::mark;
+
 using Json = nlohmann::json;
 using engine::cmd::references::FieldCode;
 
@@ -102,7 +109,7 @@ Json mark_json(const MarkForm& f) {
                 {"bold", f.bold},   {"italic", f.italic},     {"message", f.message}};
 }
 
-void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all) {
+void detail::mark(dialogs::DialogContext& ctx, MarkForm& f, bool all) {
     auto r = ctx.run("references.markEntry", f.params(all));
     if (!r) {
         f.message = r.error().message();
@@ -160,6 +167,7 @@ IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f) {
         dialogs::mark_item("index.headings");
         dialogs::end_grid();
     }
+    widgets::space(4);
     if (widgets::button(i18n::t("Mark Entry\xE2\x80\xA6").c_str())) return IndexPage::mark;
     dialogs::mark_item("index.markEntry");
     return confirm_row(ctx, "references.index", f.params()) ? IndexPage::close : IndexPage::stay;

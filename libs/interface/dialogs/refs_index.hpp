@@ -37,8 +37,6 @@ struct MarkForm {
     static MarkForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params(bool all) const;
 };
-// A Mark or Mark All: the outcome goes into the message; the form stays as it is.
-void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all);
 
 enum class IndexPage : std::uint8_t { stay, close, mark };
 IndexPage index_ui(dialogs::DialogContext& ctx, IndexForm& f);

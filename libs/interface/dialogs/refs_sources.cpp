@@ -219,10 +219,10 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
         if (auto r = ctx.run("references.sources", args); !r) ctx.status(std::string(r.error().message()));
     }
     if (cite && chosen) {
-        // The dialog closes whatever the outcome; a refusal is told in the status line.
-        if (auto r = ctx.run("references.citation", Json{{"tag", chosen->tag}}); !r)
-            ctx.status(std::string(r.error().message()));
-        return SourcePage::close;
+        // A citation closes the dialog; a refusal is told in the status line and the list stays.
+        auto r = ctx.run("references.citation", Json{{"tag", chosen->tag}});
+        if (r) return SourcePage::close;
+        ctx.status(std::string(r.error().message()));
     }
     return SourcePage::stay;
 }

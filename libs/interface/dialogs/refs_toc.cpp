@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -50,6 +51,9 @@ using Json = nlohmann::json;
 using engine::cmd::references::FieldCode;
 
 namespace {
+
+// The instruction a document without a contents field is read from.
+constexpr std::string_view kDefaultTocInstruction = "TOC \\o \"1-3\" \\h \\z \\u";
 
 std::optional<std::uint8_t> toc_level(std::string_view text) {
     if (text.starts_with('+')) text.remove_prefix(1);

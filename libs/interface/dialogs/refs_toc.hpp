@@ -4,7 +4,6 @@
 // three pages and confirmed into references.toc. The contents page shows a small preview.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,7 +32,6 @@ struct TocForm {
     static TocForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
 };
-inline constexpr std::string_view kDefaultTocInstruction = "TOC \\o \"1-3\" \\h \\z \\u";
 
 // One row of the contents or index preview.
 struct SampleRow {

@@ -24,6 +24,14 @@
 
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs_refs::detail {
+// A Mark or Mark All: the outcome goes into the message; the form stays as it is.
+void mark(dialogs::DialogContext& ctx, MarkForm& f, bool all);
+}  // namespace quirewell::interface::dialogs_refs::detail
+namespace quirewell::interface::dialogs_refs {
+using detail::mark;
+}  // namespace quirewell::interface::dialogs_refs
+
+namespace quirewell::interface::dialogs_refs::detail {
 // The text a row of the Options page's style levels shows for a style name: the localised name
 // when the sheet's first style of that display name is built in, else the name as it stands.
 std::string toc_style_label(const doc::styles::StyleSheet& sheet, std::string_view name);
@@ -303,7 +311,7 @@ TEST(IndexForm, ReadsTheIndexFieldOrTheDefaults) {
     EXPECT_FALSE(f.headings);
 }
 
-TEST(IndexDialog, MarkEntryFollowsTheLastOptionWithoutExtraSpace) {
+TEST(IndexDialog, MarkEntryStandsFourPointsBelowTheLastOption) {
     DialogFrames frames;
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("Atmosphere words")), Services{}, nullptr};
     ASSERT_TRUE(dialogs::open_named(app, "index"));
@@ -312,12 +320,12 @@ TEST(IndexDialog, MarkEntryFollowsTheLastOptionWithoutExtraSpace) {
     const json last = DialogFrames::item("index.headings")["rect"],
                button = DialogFrames::item("index.markEntry")["rect"];
     ASSERT_TRUE(last.is_array() && button.is_array()) << dialogs::drawn_items().dump();
-    // The check box sits in the grid's last cell; the button follows the grid at the toolkit's
-    // spacing between two items (and the cell's own padding), with no space of its own.
+    // The check box sits in the grid's last cell; after the grid come 4 points of space on top of
+    // the toolkit's spacing between two items (and the cell's own padding), then the button.
     const ImGuiStyle& style = ImGui::GetStyle();
     const float gap = button[1].get<float>() - (last[1].get<float>() + last[3].get<float>());
-    EXPECT_GE(gap, style.ItemSpacing.y);
-    EXPECT_LE(gap, style.ItemSpacing.y + 2 * style.CellPadding.y);
+    EXPECT_GE(gap, 4 + style.ItemSpacing.y);
+    EXPECT_LE(gap, 4 + style.ItemSpacing.y + 2 * style.CellPadding.y);
 }
 
 TEST(MarkForm, ReadsTheSelectionAndBuildsTheMarkArguments) {

@@ -352,20 +352,20 @@ TEST(SourceManager, DeleteClearsTheSelectionWhetherOrNotTheCommandRan) {
     EXPECT_TRUE(sh.item("sources.row.1").is_null());
 }
 
-TEST(SourceManager, InsertCitationClosesOnSuccessAndOnFailureWithTheReason) {
+TEST(SourceManager, InsertCitationClosesOnSuccessAndStaysOnFailureWithTheReason) {
     SourcesShell sh;
     sh.add("Lee1999", "Lee, K.", "1999");
     sh.open("sourceManager");
     src_failures["references.citation"] = "no room here";
     sh.click("sources.row.0");
     sh.click("sources.cite");
-    EXPECT_FALSE(sh.app.dialog) << "a refused citation closes the manager too";
+    ASSERT_TRUE(sh.app.dialog) << "a refused citation keeps the manager open";
+    EXPECT_EQ(sh.form()["refs"], "sources");
+    EXPECT_EQ(sh.form()["selected"], 0);
     EXPECT_EQ(sh.app.status_message, "no room here");
     EXPECT_EQ(src_text(sh.app).find("Lee"), std::string::npos);
 
     src_failures.clear();
-    sh.open("sourceManager");
-    sh.click("sources.row.0");
     sh.click("sources.cite");
     EXPECT_FALSE(sh.app.dialog);
     EXPECT_EQ(src_sent.back(), (std::pair<std::string, Json>{"references.citation", Json{{"tag", "Lee1999"}}}));

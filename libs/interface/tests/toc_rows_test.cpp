@@ -137,7 +137,7 @@ TEST(CrossReferencePage, FourPointsBeforeForWhichItem) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), Services{}, nullptr);
     DialogClicks clicks(app);
     clicks.open("crossReference");
-    const Json grid = clicks.item("xref.show")["rect"], label = clicks.item("xref.forWhich")["rect"];
+    const Json grid = clicks.item("xref_show")["rect"], label = clicks.item("xref.forWhich")["rect"];
     ASSERT_TRUE(grid.is_array() && label.is_array()) << dialogs::drawn_items().dump();
     // The grid's last row, its cell padding, then the 4 points on top of the toolkit's spacing.
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
