@@ -27,6 +27,7 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/restrict_pane_internal.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/dialogs/review_compare_internal.hpp"
 #include "toolkit_context.hpp"
