@@ -1543,8 +1543,8 @@ void ZuvaApp::logic() {
     const i18n::LangInfo& language = i18n::effective(ui.language);
     i18n::CURRENT = language;
     if (editing_language != language.code) {
-        session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
-                                                              : std::nullopt);
+        session->set_editing_language(language.editing_tag ? std::optional<std::string>(*language.editing_tag)
+                                                           : std::nullopt);
         editing_language = std::string(language.code);
     }
     // The lengths shown this frame take the session's unit and decimal separator.

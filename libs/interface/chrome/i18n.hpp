@@ -58,7 +58,7 @@ struct LangInfo {
     // The compiled-in catalogue in the catalogue format; empty for English, whose texts are the keys.
     std::string_view catalog_text;
     // The editing language while this interface language is active; none for most languages.
-    std::optional<std::string_view> dictionary_tag;
+    std::optional<std::string_view> editing_tag;
     ParsedOnce catalog;  // built from `catalog_text`
     bool chinese = false;
 };

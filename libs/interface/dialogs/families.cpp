@@ -16,7 +16,7 @@
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/openers.hpp"
-#include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/restrict_pane_internal.hpp"
 #include "interface/dialogs/track_options.hpp"
 
 namespace quirewell::interface::dialogs {

@@ -57,6 +57,20 @@ namespace quirewell::interface::dialogs_review {
 
 struct CompareForm;
 
+// A grid of two columns with `x` points between its columns and `y` between its rows; the rows
+// are the toolkit's table rows.
+class FamilyGrid {
+public:
+    FamilyGrid(const char* id, float x, float y);
+    ~FamilyGrid();
+    FamilyGrid(const FamilyGrid&) = delete;
+    FamilyGrid& operator=(const FamilyGrid&) = delete;
+    bool open() const { return open_; }
+
+private:
+    bool open_ = false;
+};
+
 // The forms as scripts read them.
 nlohmann::json compare_json(const CompareForm& f);
 nlohmann::json autocorrect_json(const AutoCorrectForm& f);

@@ -1,8 +1,12 @@
 #include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/restrict_pane_internal.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include <imgui.h>
 
@@ -27,6 +31,21 @@ namespace quirewell::interface::dialogs_review {
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
+// The kinds of editing and the English label of each ("" out of range).
+const char* mode_label(unsigned mode);
+// What the enforced face says for the protection's editing mode.
+const char* enforced_label(std::string_view protection);
+// A style the pane lists: paragraph and character styles that are not hidden, with the style's
+// name (its id when the name is empty), stably sorted by the lower-cased name's bytes.
+struct ListedStyle {
+    std::string id, name;
+};
+std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet);
+// Start (OK of the set-up password step): passwords that differ say so and empty the
+// confirmation; else the protection starts with the mode (or "none"), the formatting switch, the
+// password and, with formatting limited, the listed styles not allowed as "lockedStyles". Both
+// passwords are wiped whatever the outcome; success ends the password step.
+bool start(dialogs::DialogContext& ctx, RestrictPane& pane);
 // The command's key of a kind of editing ("" out of range).
 std::string_view mode_key(unsigned mode);
 // The "Everyone" exception: whether it covers the whole selection, and whether it can be clicked.
@@ -41,16 +60,22 @@ std::size_t editable_places(const engine::Session& s);
 bool find_next_region(dialogs::DialogContext& ctx);
 }  // namespace detail
 using detail::editable_places;
+using detail::enforced_label;
 using detail::everyone_enabled;
 using detail::everyone_ticked;
 using detail::find_next_region;
+using detail::listed_styles;
+using detail::ListedStyle;
 using detail::mode_key;
+using detail::mode_label;
 using detail::set_everyone;
+using detail::start;
 
 using Json = nlohmann::json;
 
 namespace {
 
+constexpr std::size_t kModeCount = 4;
 struct Mode {
     std::string_view key;
     const char* label;
@@ -155,8 +180,7 @@ void styles_step(dialogs::DialogContext& ctx, RestrictPane& pane, const std::vec
         for (const ListedStyle& st : listed) {
             bool ticked = std::find(allowed.begin(), allowed.end(), st.id) != allowed.end();
             ImGui::PushID(st.id.c_str());
-            // The style's own name: style names are the document's, never translated.
-            if (widgets::check(st.name.c_str(), &ticked)) {
+            if (widgets::check(i18n::t(st.name).c_str(), &ticked)) {
                 if (ticked)
                     allowed.push_back(st.id);
                 else
@@ -275,9 +299,9 @@ void enforced_face(dialogs::DialogContext& ctx, RestrictPane& pane, const std::s
 std::string_view detail::mode_key(unsigned mode) {
     return mode < kModeCount ? kRestrictModes[mode].key : std::string_view();
 }
-const char* mode_label(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].label : ""; }
+const char* detail::mode_label(unsigned mode) { return mode < kModeCount ? kRestrictModes[mode].label : ""; }
 
-const char* enforced_label(std::string_view protection) {
+const char* detail::enforced_label(std::string_view protection) {
     if (protection == "forms") return "Only form fields can be filled in.";
     if (protection == "readOnly") return "The document is read only, except for regions marked editable.";
     if (protection == "comments") return "Only comments can be added, except in regions marked editable.";
@@ -285,7 +309,7 @@ const char* enforced_label(std::string_view protection) {
     return "Only the allowed styles can be applied.";
 }
 
-std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet) {
+std::vector<ListedStyle> detail::listed_styles(const doc::styles::StyleSheet& sheet) {
     std::vector<std::pair<std::string, ListedStyle>> keyed;
     for (const doc::styles::Style& st : sheet.styles) {
         if (st.hidden) continue;
@@ -304,7 +328,7 @@ RestrictPane& state(dialogs::DialogContext& ctx) { return ctx.restrict_pane; }
 
 bool shown(const dialogs::DialogContext& ctx) { return ctx.restrict_pane.visible; }
 
-bool start(dialogs::DialogContext& ctx, RestrictPane& pane) {
+bool detail::start(dialogs::DialogContext& ctx, RestrictPane& pane) {
     if (pane.password.view() != pane.confirm.view()) {
         pane.message = i18n::t("The passwords don't match.");
         pane.confirm.clear();

@@ -3,7 +3,6 @@
 // allowed, the kind of editing allowed, the exceptions everyone may edit) and starts it with an
 // optional password; the enforced face says what may be done, moves to the next editable region
 // and stops the protection. Everything changes through the command review.restrict.
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,13 +13,6 @@
 #include "base/secret.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/forward.hpp"
-
-namespace quirewell::doc::styles {
-struct StyleSheet;
-}
-namespace quirewell::engine {
-class Session;
-}
 
 namespace quirewell::interface::dialogs_review {
 
@@ -41,32 +33,9 @@ struct RestrictPane {
     dialogs::SecretFields fields;
 };
 
-// The kinds of editing and the English label of each ("" out of range).
-inline constexpr std::size_t kModeCount = 4;
-const char* mode_label(unsigned mode);
-// What the enforced face says for the protection's editing mode.
-const char* enforced_label(std::string_view protection);
-
-// A style the pane lists: paragraph and character styles that are not hidden, with the style's
-// name (its id when the name is empty), stably sorted by the lower-cased name's bytes.
-struct ListedStyle {
-    std::string id, name;
-};
-std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet);
-
-// The pane's state in the interface, made on first use.
-RestrictPane& state(dialogs::DialogContext& ctx);
-bool shown(const dialogs::DialogContext& ctx);
-
-// The steps of the pane, each running review.restrict through the interface's command entry.
-//
-// Start (OK of the set-up password step): passwords that differ say so and empty the
-// confirmation; else the protection starts with the mode (or "none"), the formatting switch, the
-// password and, with formatting limited, the listed styles not allowed as "lockedStyles". Both
-// passwords are wiped whatever the outcome; success ends the password step.
-bool start(dialogs::DialogContext& ctx, RestrictPane& pane);
-// Stop: review.restrict with "stop" and the typed password, which is then wiped; success ends
-// the password step, a failure goes to the message (an unsupported password type in a sentence).
+// Stop: review.restrict through the interface's command entry with "stop" and the typed
+// password, which is then wiped; success ends the password step, a failure goes to the message
+// (an unsupported password type in a sentence).
 bool stop(dialogs::DialogContext& ctx, RestrictPane& pane);
 
 // The pane's body, below its header (the side-pane frame draws the header and the close button

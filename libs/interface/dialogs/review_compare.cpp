@@ -1,4 +1,5 @@
 #include "interface/dialogs/review_compare.hpp"
+#include "interface/dialogs/review_compare_internal.hpp"
 
 #include <cstdint>
 #include <utility>

@@ -2,7 +2,7 @@
 // The Compare Documents and Combine Documents dialogs: the original (this document or another
 // file), the revised document, the name the differences are labelled with, what is compared and
 // where the result shows; OK runs review.compare or review.combine. Also the pieces the review
-// family's bodies share: the section heading and the spaced grid.
+// family's bodies share: the section heading, the error line and the closing row.
 #include <array>
 #include <optional>
 #include <string>
@@ -26,19 +26,6 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, bool enabled);
 void heading(std::string_view english);
 // A failure's text as it came (untranslated) in the error colour; nothing for an empty text.
 void error(const std::string& message);
-// A grid of two columns with `x` points between its columns and `y` between its rows; the rows
-// are the toolkit's table rows.
-class FamilyGrid {
-public:
-    FamilyGrid(const char* id, float x, float y);
-    ~FamilyGrid();
-    FamilyGrid(const FamilyGrid&) = delete;
-    FamilyGrid& operator=(const FamilyGrid&) = delete;
-    bool open() const { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 // The comparison settings in their order: the argument key and the English label.
 struct CompareSetting {
@@ -64,10 +51,6 @@ struct CompareForm {
     // or the original when it is another file, names no path.
     std::optional<nlohmann::json> params() const;
 };
-
-// A file picked through a dialog that answered later: into the open compare dialog, when one is
-// still open. Gives {"picked": path}.
-nlohmann::json compare_file_picked(dialogs::DialogContext& ctx, bool revised, const std::string& path);
 
 // The body; true when the dialog closes (the command succeeded, or Cancel).
 bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f);

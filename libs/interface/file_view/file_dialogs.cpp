@@ -14,7 +14,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/mail_merge.hpp"
 #include "interface/dialogs/recipient_list.hpp"
-#include "interface/dialogs/review_compare.hpp"
+#include "interface/dialogs/review_compare_internal.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/file_browser_internal.hpp"
 #include "interface/file_view/pdf_export_internal.hpp"

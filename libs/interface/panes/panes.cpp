@@ -17,7 +17,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/dialog_services.hpp"
 #include "interface/dialogs/context.hpp"
-#include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/restrict_pane_internal.hpp"
 #include "interface/panes/accessibility_list_internal.hpp"
 #include "interface/panes/alt_text_pane.hpp"
 #include "interface/panes/changes_pane.hpp"

@@ -19,6 +19,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/restrict_pane_internal.hpp"
 #include "interface/panes/panes.hpp"
 #include "toolkit_context.hpp"
 
@@ -36,14 +37,30 @@ std::size_t editable_places(const engine::Session& s);
 // Selects the next editable region after the selection and hands the keyboard to the canvas;
 // false when there is none.
 bool find_next_region(dialogs::DialogContext& ctx);
+// The kinds of editing and the English label of each ("" out of range).
+const char* mode_label(unsigned mode);
+// What the enforced face says for the protection's editing mode.
+const char* enforced_label(std::string_view protection);
+// A style the pane lists, and the styles it lists in their order.
+struct ListedStyle {
+    std::string id, name;
+};
+std::vector<ListedStyle> listed_styles(const doc::styles::StyleSheet& sheet);
+// OK of the set-up password step.
+bool start(dialogs::DialogContext& ctx, RestrictPane& pane);
 }  // namespace quirewell::interface::dialogs_review::detail
 namespace quirewell::interface::dialogs_review {
 using detail::editable_places;
+using detail::enforced_label;
 using detail::everyone_enabled;
 using detail::everyone_ticked;
 using detail::find_next_region;
+using detail::listed_styles;
+using detail::ListedStyle;
 using detail::mode_key;
+using detail::mode_label;
 using detail::set_everyone;
+using detail::start;
 }  // namespace quirewell::interface::dialogs_review
 
 namespace quirewell::interface {
@@ -113,9 +130,9 @@ TEST(RestrictPane, ListsParagraphAndCharacterStylesByTheirLowerCasedNames) {
         (std::vector<std::string>{"BT=body Text", "Cap=Caption", "Up=CAPTION", "H1=Heading 1", "zed=zed", "E2=ÉTÉ"}));
 }
 
-// The allowed-styles list shows each style's own name, as the style sheet holds it, whatever
-// the interface language: a style named like a word of the catalogue is not translated.
-TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
+// The allowed-styles list shows each style's name through the interface's translations: in
+// German a style named like a word of the catalogue reads as that word's translation.
+TEST(RestrictPane, TheStyleListShowsEachNameTranslated) {
     struct Listening final : a11y::Outlet {
         bool listening() const override { return true; }
         void publish(std::shared_ptr<const a11y::Snapshot>) override {}
@@ -145,9 +162,10 @@ TEST(RestrictPane, TheStyleListShowsTheStylesOwnNames) {
             if (node.role == a11y::Role::check_box) boxes.push_back(node.label.value_or(""));
         a11y::end_frame(app);
     }
+    const std::string translated = i18n::t("Comments");
     i18n::CURRENT = i18n::english();
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Comments"), boxes.end()) << ::testing::PrintToString(boxes);
-    for (const std::string& label : boxes) EXPECT_NE(label, "Kommentare");
+    EXPECT_NE(std::find(boxes.begin(), boxes.end(), translated), boxes.end()) << ::testing::PrintToString(boxes);
+    for (const std::string& label : boxes) EXPECT_NE(label, "Comments");
 }
 
 // The password fields are 140 points wide however narrow the pane: they keep their width and the

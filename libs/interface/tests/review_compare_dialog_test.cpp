@@ -27,7 +27,9 @@
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/layout_numbers.hpp"
 #include "interface/dialogs/restrict_pane.hpp"
+#include "interface/dialogs/restrict_pane_internal.hpp"
 #include "interface/dialogs/review_compare.hpp"
+#include "interface/dialogs/review_compare_internal.hpp"
 #include "toolkit_context.hpp"
 
 // Steps of the dialog that its own interface cannot show on their own.

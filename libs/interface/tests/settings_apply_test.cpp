@@ -4,20 +4,43 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/ui_state.hpp"
 #include "proof/dictionaries.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace settings_apply_tests {
 
 using Json = nlohmann::json;
+
+// The interface language in force gives the session its editing language: the language's own
+// tag where it has one, none where it has not, each time the language changes.
+TEST(SettingsApplied, TheInterfaceLanguageSetsTheEditingLanguage) {
+    struct Step {
+        const char* language;
+        std::optional<std::string> editing;
+    };
+    const std::vector<Step> steps = {{"pl", "pl-PL"}, {"de", std::nullopt}, {"PT-BR", "pt-BR"},
+                                     {"tr", "tr-TR"}, {"it", "it-IT"},      {"en", std::nullopt}};
+    ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
+    for (const Step& step : steps) {
+        app.ui.language = step.language;
+        frame_with(false, [&] { app.logic(); });
+        EXPECT_EQ(app.session->editing_language, step.editing) << step.language;
+    }
+    i18n::CURRENT = i18n::english();
+}
 
 TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
