@@ -30,8 +30,9 @@ using doc::props::TabStop;
 
 namespace {
 
-constexpr float kSameStop = 0.5f;  // points
-constexpr float kTabRange = 1584;  // points either way
+constexpr std::size_t kMaxStops = 64;  // the most stops a paragraph keeps
+constexpr float kSameStop = 0.5f;      // points
+constexpr float kTabRange = 1584;      // points either way
 
 bool near(float a, float b) { return std::fabs(a - b) < kSameStop; }
 
@@ -104,6 +105,13 @@ void TabsForm::clear() {
     stops.erase(stops.begin() + static_cast<std::ptrdiff_t>(*at));
 }
 
+void TabsForm::clear_all() {
+    for (const TabStop& s : stops) cleared.push_back(s.pos);
+    stops.clear();
+    clearAll = true;
+    selected.reset();
+}
+
 std::optional<Json> TabsForm::params() const {
     Json out = Json::object();
     if (clearAll) {
@@ -162,12 +170,8 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
         if (ImGui::BeginChild("tab_stops", ImVec2(158, 104), true)) {
             for (std::size_t i = 0; i < f.stops.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                if (widgets::selectable(unit.format_with(decimal, f.stops[i].pos).c_str(), f.selected == i)) {
+                if (widgets::selectable(unit.format_with(decimal, f.stops[i].pos).c_str(), f.selected == i))
                     f.selected = i;
-                    f.pos = f.stops[i].pos / F;
-                    f.align = f.stops[i].align;
-                    f.leader = f.stops[i].leader;
-                }
                 mark_item("tabs.stop." + std::to_string(i));
                 ImGui::PopID();
             }
@@ -183,6 +187,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     ImGui::TextUnformatted(i18n::t("Default tab stops:").c_str());
     length_field("##tab_default", f.defaultTab, unit, 0.05f, 1 / F, kTabRange / F, false, widgets::DecimalRange{});
     mark_item("tabs.default");
+    widgets::space(4);
     ImGui::TextUnformatted(i18n::t("Tab stops to be cleared:").c_str());
     ImGui::TextUnformatted(cleared_text(f, unit, decimal).c_str());
     mark_item("tabs.cleared");
@@ -224,12 +229,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     if (widgets::button(i18n::t("Clear").c_str())) f.clear();
     mark_item("tabs.clear", any);
     ImGui::SameLine();
-    if (widgets::button(i18n::t("Clear All").c_str())) {
-        for (const TabStop& s : f.stops) f.cleared.push_back(s.pos);
-        f.stops.clear();
-        f.clearAll = true;
-        f.selected.reset();
-    }
+    if (widgets::button(i18n::t("Clear All").c_str())) f.clear_all();
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 
