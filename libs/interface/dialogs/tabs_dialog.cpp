@@ -7,6 +7,9 @@
 
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "engine/session.hpp"
 #include "geom/region.hpp"
 #include "geom/units.hpp"
