@@ -3,6 +3,7 @@
 #include "interface/dialogs/borders.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -25,6 +26,7 @@
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/openers.hpp"
+#include "interface/previews/border_preview_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_para {
@@ -38,6 +40,7 @@ using doc::props::Borders;
 using doc::props::BorderStyle;
 using doc::props::Rgb;
 
+constexpr std::array<std::string_view, 5> kSettingNames{"none", "box", "shadow", "threeD", "custom"};
 constexpr float kMinLineWidth = 0.25f, kMaxLineWidth = 6.0f;
 constexpr const char* kSideKeys[kSides] = {"top", "bottom", "left", "right", "between"};
 constexpr const char* kSideLabels[kSides] = {"Top", "Bottom", "Left", "Right", "Between"};

@@ -26,7 +26,6 @@ using dialogs::Json;
 
 // The preset chosen under "Setting:".
 enum class Setting : std::uint8_t { none, box, shadow, threeD, custom };
-inline constexpr std::array<std::string_view, 5> kSettingNames{"none", "box", "shadow", "threeD", "custom"};
 
 // The line settings of one page: a preset, the line's style, colour and width, and which sides
 // carry it, in the order top, bottom, left, right, between.

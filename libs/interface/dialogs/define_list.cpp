@@ -1,6 +1,7 @@
 #include "interface/dialogs/define_list.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <imgui.h>
@@ -37,6 +38,22 @@ using detail::choose_format;
 using Json = nlohmann::json;
 
 namespace {
+
+// The number styles offered, in menu order: (keyword, sample label).
+struct NumberStyle {
+    std::string_view keyword;
+    std::string_view sample;
+};
+constexpr std::array<NumberStyle, 10> kNumberStyles{{{"decimal", "1, 2, 3, \xE2\x80\xA6"},
+                                                     {"lowerLetter", "a, b, c, \xE2\x80\xA6"},
+                                                     {"upperLetter", "A, B, C, \xE2\x80\xA6"},
+                                                     {"lowerRoman", "i, ii, iii, \xE2\x80\xA6"},
+                                                     {"upperRoman", "I, II, III, \xE2\x80\xA6"},
+                                                     {"decimalZero", "01, 02, 03, \xE2\x80\xA6"},
+                                                     {"ordinal", "1st, 2nd, 3rd, \xE2\x80\xA6"},
+                                                     {"cardinalText", "One, Two, Three, \xE2\x80\xA6"},
+                                                     {"bullet", "\xE2\x80\xA2"},
+                                                     {"none", ""}}};
 
 constexpr std::uint32_t kMaxStart = 32767;
 constexpr float kLowestPosition = -10, kHighestPosition = 22;  // in the unit, whatever the unit
@@ -124,8 +141,8 @@ void level_picker(ListForm& form) {
     ImGui::EndGroup();
 }
 
-// The nine levels as they will number: the level being edited in black with a dark bar where
-// its text goes, the others in grey; white in both themes, as a page is.
+}  // namespace
+
 void preview(const ListForm& form) {
     const double factor = options::factor();
     const float w = 300, h = 179;
@@ -166,6 +183,8 @@ void preview(const ListForm& form) {
     fonts::pop();
     dl->PopClipRect();
 }
+
+namespace {
 
 // The width of the two grids' label column, so that their fields line up: the widest label,
 // a check box's label with its box.
@@ -476,7 +495,7 @@ bool define_list(dialogs::DialogContext& ctx, ListForm& form) {
     number_grid(form, l, k, labels);
     position_grid(l, unit, labels);
 
-    const auto [ok, cancel] = dialogs_insert::buttons(ctx, "OK", "Cancel", true);
+    const auto [ok, cancel] = dialogs::buttons(ctx, i18n::t("OK"));
     if (ok) {
         // The dialog closes whatever the outcome; a refusal is in the status line.
         auto r = ctx.run("list.define", form.params());

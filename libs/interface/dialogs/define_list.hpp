@@ -3,7 +3,6 @@
 // text and style, start, restart, linked paragraph style, number font, position and what follows
 // the number) beside a preview of all nine. OK sends them to `list.define`, which defines a new
 // list from them and numbers the selected paragraphs with it.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,8 +43,8 @@ struct LevelForm {
 
 struct ListForm {
     std::vector<LevelForm> levels;                            // nine after `read`
-    std::size_t level = 0;                                    // the level being edited
     std::vector<std::pair<std::string, std::string>> styles;  // (id, name) offered for linking
+    std::size_t level = 0;                                    // the level being edited
 
     // The list at the caret, or the plain numbered list when the caret is in none.
     static ListForm read(const engine::Session& session);
@@ -55,23 +54,12 @@ struct ListForm {
     std::string sample(std::size_t index) const;
 };
 
-// The number styles offered, in menu order: (keyword, sample label).
-struct NumberStyle {
-    std::string_view keyword;
-    std::string_view sample;
-};
-inline constexpr std::array<NumberStyle, 10> kNumberStyles{{{"decimal", "1, 2, 3, \xE2\x80\xA6"},
-                                                            {"lowerLetter", "a, b, c, \xE2\x80\xA6"},
-                                                            {"upperLetter", "A, B, C, \xE2\x80\xA6"},
-                                                            {"lowerRoman", "i, ii, iii, \xE2\x80\xA6"},
-                                                            {"upperRoman", "I, II, III, \xE2\x80\xA6"},
-                                                            {"decimalZero", "01, 02, 03, \xE2\x80\xA6"},
-                                                            {"ordinal", "1st, 2nd, 3rd, \xE2\x80\xA6"},
-                                                            {"cardinalText", "One, Two, Three, \xE2\x80\xA6"},
-                                                            {"bullet", "\xE2\x80\xA2"},
-                                                            {"none", ""}}};
 // How the style menu shows a sample label: "•" as "• Bullet", nothing as "None" (translated).
 std::string style_label(std::string_view sample);
+
+// The nine levels as they will number: the level being edited in black with a dark bar where
+// its text goes, the others in grey; white in both themes, as a page is.
+void preview(const ListForm& form);
 
 // The dialog's body, each frame; true when the dialog is to close.
 bool define_list(dialogs::DialogContext& ctx, ListForm& form);

@@ -70,7 +70,7 @@ Json json(const LayoutDialog& f) {
         }
         Json operator()(const dialogs_layout::ManualForm& form) const { return dialogs_layout::manual_json(form); }
         // Written in declaration order, then read back sorted by name as scripts see every form.
-        Json operator()(const dialogs_layout::LanguageForm& form) const { return Json::parse(form.to_json().dump()); }
+        Json operator()(const dialogs_layout::LanguageForm& form) const { return dialogs_layout::language_json(form); }
         Json operator()(const dialogs_layout::EnvelopeForm& form) const { return dialogs_layout::envelope_json(form); }
         Json operator()(const dialogs_layout::LabelsForm& form) const { return dialogs_layout::labels_json(form); }
     };

@@ -82,9 +82,11 @@ bool autocorrect_ui(dialogs::DialogContext& ctx, AutoCorrectForm& f);
 namespace quirewell::interface::dialogs_layout {
 
 struct ManualForm;
+struct LanguageForm;
 
 // The forms as scripts read them.
 nlohmann::json manual_json(const ManualForm& f);
+nlohmann::json language_json(const LanguageForm& f);
 nlohmann::json envelope_json(const EnvelopeForm& f);
 nlohmann::json labels_json(const LabelsForm& f);
 nlohmann::json line_numbers_json(const LineNumbersForm& f);

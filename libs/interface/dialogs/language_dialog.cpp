@@ -1,7 +1,7 @@
 #include "interface/dialogs/language_dialog.hpp"
-#include "interface/dialogs/layout_numbers.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include <imgui.h>
 
@@ -13,6 +13,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
+#include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -30,6 +31,9 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The languages offered: tag and English name.
+const std::span<const languages::LanguageRow> PROOF_LANGUAGES = languages::named_languages();
+
 }  // namespace
 
 LanguageForm LanguageForm::read(const dialogs::DialogContext& ctx) {
@@ -46,15 +50,10 @@ LanguageForm LanguageForm::read(const dialogs::DialogContext& ctx) {
 
 Json LanguageForm::params() const { return Json{{"lang", lang}, {"noProof", noProof}, {"detect", detect}}; }
 
-nlohmann::ordered_json LanguageForm::to_json() const {
-    nlohmann::ordered_json o;
-    o["lang"] = lang;
-    o["noProof"] = noProof;
-    o["detect"] = detect;
-    return o;
+// Members in declaration order; scripts read them sorted by name, as every reply object is written.
+Json language_json(const LanguageForm& f) {
+    return Json{{"lang", f.lang}, {"noProof", f.noProof}, {"detect", f.detect}};
 }
-
-const std::span<const languages::LanguageRow> PROOF_LANGUAGES = languages::named_languages();
 
 std::string language_name(std::string_view tag) {
     for (const auto& [t, name] : PROOF_LANGUAGES)

@@ -2,7 +2,6 @@
 // The Language dialog: marks the selected text with a proofing language or as not to be
 // proofed, sets the automatic detection preference, and can make the language the document's
 // default; everything goes through `review.language`.
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,11 +26,8 @@ struct LanguageForm {
     // From the typing properties at the caret, then the document's defaults, then "en-US".
     static LanguageForm read(const dialogs::DialogContext& ctx);
     nlohmann::json params() const;
-    nlohmann::ordered_json to_json() const;
 };
 
-// The languages offered: tag and English name.
-extern const std::span<const languages::LanguageRow> PROOF_LANGUAGES;
 // The translated name of a tag in the table (ASCII case aside), else the tag itself.
 std::string language_name(std::string_view tag);
 

@@ -38,7 +38,6 @@ struct HyphenationForm {
     nlohmann::json params() const;
 };
 
-// The panels; true when the dialog closes (Manual… leaves the manual walk in the dialog slot).
 // The page-layout dialogs' closing row: after 8 points, "Cancel" at the right edge (a click or
 // Escape) and the primary button with the translated `label` (English) to its left, enabled by
 // `enabled`; Enter confirms nothing. Gives (ok, cancel).
@@ -47,6 +46,7 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const char* label, bo
 // the semibold face at 12.5 points.
 void heading(std::string_view english);
 
+// The panels; true when the dialog closes (Manual… leaves the manual walk in the dialog slot).
 bool line_numbers_ui(dialogs::DialogContext& ctx, LineNumbersForm& f);
 bool hyphenation_ui(dialogs::DialogContext& ctx, HyphenationForm& f);
 

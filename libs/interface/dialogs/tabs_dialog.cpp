@@ -7,6 +7,9 @@
 
 #include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/styles/resolve.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "engine/session.hpp"
 #include "geom/region.hpp"
 #include "geom/units.hpp"
@@ -30,8 +33,9 @@ using doc::props::TabStop;
 
 namespace {
 
-constexpr float kSameStop = 0.5f;  // points
-constexpr float kTabRange = 1584;  // points either way
+constexpr std::size_t kMaxStops = 64;  // the most stops a paragraph keeps
+constexpr float kSameStop = 0.5f;      // points
+constexpr float kTabRange = 1584;      // points either way
 
 bool near(float a, float b) { return std::fabs(a - b) < kSameStop; }
 
@@ -102,6 +106,13 @@ void TabsForm::clear() {
     if (!at) return;
     cleared.push_back(stops[*at].pos);
     stops.erase(stops.begin() + static_cast<std::ptrdiff_t>(*at));
+}
+
+void TabsForm::clear_all() {
+    for (const TabStop& s : stops) cleared.push_back(s.pos);
+    stops.clear();
+    clearAll = true;
+    selected.reset();
 }
 
 std::optional<Json> TabsForm::params() const {
@@ -225,12 +236,7 @@ bool tabs(dialogs::DialogContext& ctx, TabsForm& f) {
     if (widgets::button(i18n::t("Clear").c_str())) f.clear();
     mark_item("tabs.clear", any);
     ImGui::SameLine();
-    if (widgets::button(i18n::t("Clear All").c_str())) {
-        for (const TabStop& s : f.stops) f.cleared.push_back(s.pos);
-        f.stops.clear();
-        f.clearAll = true;
-        f.selected.reset();
-    }
+    if (widgets::button(i18n::t("Clear All").c_str())) f.clear_all();
     mark_item("tabs.clearAll", any);
     ImGui::EndDisabled();
 

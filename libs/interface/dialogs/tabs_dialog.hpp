@@ -17,8 +17,6 @@ namespace quirewell::interface::dialogs_para {
 using dialogs::Json;
 
 struct TabsForm {
-    static constexpr std::size_t kMaxStops = 64;
-
     std::vector<doc::props::TabStop> stops;  // points, sorted by position on every Set
     float pos = 0;                           // the position field, in the unit
     doc::props::TabAlign align = doc::props::TabAlign::left;
@@ -40,6 +38,8 @@ struct TabsForm {
     void set();
     // Removes the selected stop, else the one at the position field, into the cleared list.
     void clear();
+    // Moves every stop, in list order, to the cleared list and remembers that all were cleared.
+    void clear_all();
     // The arguments of para.tabs; none when nothing changed. A default interval that is no finite
     // number of points is sent as null, which leaves the document's as it is.
     std::optional<nlohmann::json> params() const;

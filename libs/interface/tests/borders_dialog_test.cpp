@@ -22,6 +22,7 @@
 #include "interface/dialogs/borders.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/previews/border_preview.hpp"
+#include "interface/previews/border_preview_internal.hpp"
 
 namespace quirewell::interface {
 namespace dialogs_para::detail {
@@ -310,6 +311,27 @@ TEST(BordersForm, OkAppliesEveryPageAsOneUndoStep) {
     EXPECT_EQ(undone.para.setting, Setting::none);
     EXPECT_EQ(undone.page.setting, Setting::none);
     EXPECT_EQ(undone.fill, "");
+}
+
+// A refused first command leaves no step of its own: the page border that follows is then a step
+// of its own too, and one undo takes back the dialog's change and never the edit typed before it.
+TEST(BordersForm, ARefusedFirstCommandDoesNotJoinTheEditBeforeTheDialog) {
+    ZuvaApp app = borders_app();
+    ASSERT_TRUE(app.session->run("text.insert", json{{"text", "typed "}}));
+    BordersForm f = *BordersForm::read(app, 0);
+    preset(f.para, Setting::box);
+    f.toText = true;
+    f.para.width = std::numeric_limits<float>::quiet_NaN();  // a text border without a width
+    preset(f.page, Setting::box);
+    const auto commands = f.commands();
+    ASSERT_EQ(ids(commands), (std::vector<std::string>{"format.set", "design.pageBorders"}));
+    ZuvaApp other = borders_app();
+    ASSERT_FALSE(other.session->run(commands[0].first, commands[0].second)) << "the first command is refused";
+    f.apply(app);
+    ASSERT_TRUE(app.session->run("edit.undo", json::object()));
+    EXPECT_EQ(BordersForm::read(app, 1)->page.setting, Setting::none) << "the page border is undone";
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), true).rfind("typed ", 0), 0u)
+        << "the typed text stays";
 }
 
 // The three pages are chosen from a row of selectable buttons, the page shown drawn selected.

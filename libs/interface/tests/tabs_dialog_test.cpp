@@ -177,6 +177,26 @@ TEST(TabsDialog, ClearAllEmptiesTheListAndOkSendsItWithTheNewStops) {
     EXPECT_EQ(paragraph_stops(app), (std::vector<float>{72}));
 }
 
+// A click in the stop list selects the entry and copies its position, alignment and leader into
+// the fields, so that the choices show the picked stop; Clear then clears it.
+TEST(TabsDialog, ClickingAStopSelectsItAndShowsItsSettings) {
+    const UserUnit inches(geom::Unit::inches);
+    ZuvaApp app = tabs_app();
+    ASSERT_TRUE(app.session->run(
+        "para.tabs", json{{"set", {{{"pos", 72}}, {{"pos", 144}, {"align", "right"}, {"leader", "dot"}}}}}));
+    DialogClicks clicks(app);
+    clicks.open("tabs");
+    clicks.click("tabs.stop.1");
+    const TabsForm* f = app.dialog->get<TabsForm>();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->selected, 1u);
+    EXPECT_EQ(f->pos, 2) << "the picked stop's position, in inches";
+    EXPECT_EQ(f->align, TabAlign::right);
+    EXPECT_EQ(f->leader, TabLeader::dot);
+    clicks.click("tabs.clear");
+    EXPECT_EQ(positions(*app.dialog->get<TabsForm>()), (std::vector<float>{72})) << "the selected stop is cleared";
+}
+
 TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
     const UserUnit inches(geom::Unit::inches);
     doc::Document d = doc::Document::from_text("one\ttwo");
@@ -186,7 +206,7 @@ TEST(TabsForm, ReadsAtMostSixtyFourStopsAndNeverAClearStop) {
     (*d.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->props.mut().tabs = stops;
     ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), Services{}, nullptr};
     const TabsForm f = *TabsForm::read(app);
-    ASSERT_EQ(f.stops.size(), TabsForm::kMaxStops);
+    ASSERT_EQ(f.stops.size(), 64u);
     EXPECT_EQ(f.stops.front().pos, 6);
     EXPECT_EQ(f.stops.back().pos, 64 * 6) << "the first 64 kept stops";
     EXPECT_EQ(f.initialStops, f.stops);
