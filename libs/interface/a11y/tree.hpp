@@ -149,11 +149,6 @@ struct A11yCache {
     std::shared_ptr<const layout::DocLayout> held;
 };
 
-// The pages to expose: from one before the first page that touches `visible` to one after the
-// last (end exclusive), within the page count; (0, 0) when no page touches it.
-std::pair<std::size_t, std::size_t> page_window(std::span<const ScreenRect> page_rects, std::size_t page_count,
-                                                const ScreenRect& visible);
-
 // The tree of pages `first` to `end` (exclusive) of the layout, drawn at `page_rects` (one per
 // page, in page order), with the selection from `anchor` to `focus`.
 Tree build(const doc::Document& doc, const layout::DocLayout& layout, NodeId canvas,

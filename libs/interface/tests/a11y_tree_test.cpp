@@ -17,6 +17,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/tree.hpp"
+#include "interface/a11y/tree_internal.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
