@@ -245,11 +245,15 @@ std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selectio
     return best;
 }
 
-std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& b) {
-    if (!std::isfinite(x) || !std::isfinite(y) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
+std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& b) {
+    const float x = anchor.x, y = anchor.y;
+    if (!finite(anchor) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
     const float width = kWidth, height = kHeight;
     const float top = b.y, bottom = b.y + b.h, left = b.x, right = b.x + b.w;
-    const float above = y - height - kGap, below = y + kGap;
+    // Below the anchor's bottom, not 8 points below its top: there the bar covered the selected
+    // line, and the third click of a triple click on that line landed on the bar, so the
+    // paragraph was not selected.
+    const float above = y - height - kGap, below = y + std::max(anchor.h, 0.0f) + kGap;
     auto fits = [&](float at) { return at >= top && at + height <= bottom; };
     float ty;
     if (fits(above))
@@ -295,7 +299,7 @@ void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& area) {
 void show(ribbon::RibbonContext& ctx, const ScreenRect& anchor, const ScreenRect& v) {
     ctx.canvas.mini_rect.reset();
     if (!visible(ctx.canvas_context)) return;
-    const auto r = anchor_rect(anchor.x, anchor.y, v);
+    const auto r = anchor_rect(anchor, v);
     if (!r) return;
     const float ox = std::min(r->x + r->w, v.x + v.w) - std::max(r->x, v.x);
     const float oy = std::min(r->y + r->h, v.y + v.h) - std::max(r->y, v.y);

@@ -16,10 +16,9 @@ namespace quirewell::interface::mini_toolbar {
 
 // The anchor: the visible part of the selection's topmost rectangle (the earlier one on a tie).
 std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& visible);
-// The bar's place for an anchor whose top-left corner is (`x`, `y`), within the bounds: ending
-// 8 pt above the anchor's top when it fits, else starting 8 pt below that top, centred on x + 4
-// and kept inside.
-std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& bounds);
+// The bar's place for the anchor within the bounds: ending 8 pt above the anchor's top when it
+// fits, else starting 8 pt below its bottom, centred on its left + 4 and kept inside.
+std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& bounds);
 // Whether the bar may show now.
 bool visible(const canvas::CanvasContext& ctx);
 // A press outside the canvas dismisses the bar for the selection; a new selection or a press on

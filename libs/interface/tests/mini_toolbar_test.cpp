@@ -1,6 +1,6 @@
 // The mini toolbar's anchor and place without a window: the topmost visible selection rectangle,
-// the bar ending 8 points above its top when there is room, else starting 8 points below that top,
-// centred on it and kept inside the canvas.
+// the bar ending 8 points above its top when there is room, else starting 8 points below its
+// bottom, centred on it and kept inside the canvas.
 // Its two rows drawn in toolkit frames: the controls in order, centred in their rows, showing the
 // selection's size and checked as its formatting and its paragraph's alignment say.
 #include <gtest/gtest.h>
@@ -40,6 +40,9 @@ using mini_toolbar::visible_anchor;
 
 std::array<float, 4> box(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
+// A line 12 points high at (x, y).
+ScreenRect line_at(float x, float y) { return ScreenRect{x, y, 50, 12}; }
+
 TEST(MiniToolbar, TheAnchorIsTheTopmostVisibleSelectionRectangle) {
     const ScreenRect view{0, 100, 800, 600};
     EXPECT_FALSE(visible_anchor({{10, 200, 50, 12}}, ScreenRect{0, 0, 0, 100})) << "no canvas";
@@ -65,7 +68,7 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
     };
     const Case cases[] = {
         {400, 400, b, 400 + 4 - 150.5f, 336, "ending 8 pt above the line's top"},
-        {400, 120, b, 400 + 4 - 150.5f, 128, "no room above: 8 pt below the line's top"},
+        {400, 120, b, 400 + 4 - 150.5f, 140, "no room above: 8 pt below the line, which stays free"},
         {400, 680, b, 400 + 4 - 150.5f, 616, "room above only"},
         {400, 150, ScreenRect{100, 100, 800, 100}, 400 + 4 - 150.5f, 144, "room neither way: below, pushed up"},
         {110, 400, b, 100, 336, "10 pt from the left edge: on the edge"},
@@ -73,18 +76,18 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
         {400, 400, ScreenRect{100, 100, 200, 40}, 100, 100, "bounds smaller than the bar: their top-left"},
     };
     for (const Case& c : cases) {
-        const auto r = anchor_rect(c.x, c.y, c.bounds);
+        const auto r = anchor_rect(line_at(c.x, c.y), c.bounds);
         ASSERT_TRUE(r) << c.what;
         EXPECT_FLOAT_EQ(r->x, c.want_x) << c.what;
         EXPECT_FLOAT_EQ(r->y, c.want_y) << c.what;
         EXPECT_EQ(r->w, mini_toolbar::kWidth);
         EXPECT_EQ(r->h, mini_toolbar::kHeight);
     }
-    EXPECT_FALSE(anchor_rect(NAN, 10, b));
-    EXPECT_FALSE(anchor_rect(10, INFINITY, b));
-    EXPECT_FALSE(anchor_rect(10, 10, ScreenRect{0, 0, 0, 10}));
-    EXPECT_FALSE(anchor_rect(10, 10, ScreenRect{0, 0, 10, 0}));
-    EXPECT_FALSE(anchor_rect(10, 10, ScreenRect{0, NAN, 10, 10}));
+    EXPECT_FALSE(anchor_rect(line_at(NAN, 10), b));
+    EXPECT_FALSE(anchor_rect(line_at(10, INFINITY), b));
+    EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, 0, 0, 10}));
+    EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, 0, 10, 0}));
+    EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, NAN, 10, 10}));
 }
 
 struct MiniBar {
@@ -309,7 +312,7 @@ TEST(MiniToolbarPanel, TheBarHasItsSizeAndKeepsWhereItWasDrawn) {
     for (const ScreenRect anchor : {ScreenRect{300, 300, 50, 12}, ScreenRect{20, 30, 80, 14}}) {
         const auto r = bar.shown(anchor, canvas);
         ASSERT_TRUE(r);
-        EXPECT_EQ(box(*r), box(*anchor_rect(anchor.x, anchor.y, canvas)));
+        EXPECT_EQ(box(*r), box(*anchor_rect(anchor, canvas)));
         EXPECT_EQ(r->w, 301);
         EXPECT_EQ(r->h, 56);
         const auto& drawn = bar.app->mini_controls;
