@@ -19,6 +19,7 @@
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/context.hpp"
 #include "interface/zotero_link.hpp"
+#include "interface/zotero_link_internal.hpp"
 
 namespace quirewell::interface {
 

@@ -1,4 +1,5 @@
 #include "interface/zotero_link.hpp"
+#include "interface/zotero_link_internal.hpp"
 
 #include <arpa/inet.h>
 #include <imgui.h>

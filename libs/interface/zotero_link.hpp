@@ -52,8 +52,6 @@ struct LinkContext {
 // Nothing for ids that do not begin with "ui.zotero.".
 std::optional<std::expected<nlohmann::json, UiError>> command(LinkContext& ctx, std::string_view id,
                                                               const nlohmann::json& args);
-// Whether a citation command is under way (its worker has not handed back its outcome yet).
-bool busy(const LinkContext& ctx);
 // Each frame, after the control requests: serves the calls that arrived and takes the outcome.
 void poll(LinkContext& ctx);
 // Each frame, among the overlays: the manager's question.

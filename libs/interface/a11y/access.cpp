@@ -1,4 +1,5 @@
 #include "interface/a11y/access.hpp"
+#include "interface/a11y/tree_internal.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,5 @@
 #include "interface/a11y/tree.hpp"
+#include "interface/a11y/tree_internal.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,18 @@
 
 namespace quirewell::interface::a11y {
 
+namespace detail {
+// A derived id: `parent` combined with a key text and numbers. The same inputs always give the
+// same id.
+NodeId combine(NodeId parent, std::string_view key, std::span<const std::uint32_t> numbers = {});
+}  // namespace detail
+using detail::combine;
+
 namespace {
+
+constexpr std::size_t kMaxNodes = 6000;    // nodes of one tree
+constexpr std::size_t kMaxRunChars = 255;  // characters of one run
+constexpr std::size_t kMaxTablePath = 49;  // indices of a path into nested tables
 
 using layout::para::ClKind;
 using layout::para::Line;
@@ -484,13 +496,14 @@ private:
         }
         node.value = taken.text;
         node.char_lengths = taken.lengths;
+        std::optional<NodeId> prev;
         if (taken.emitted) {
-            const NodeId prev = combine(taken.para, "run",
-                                        std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
-            if (exists(prev)) {
+            prev = combine(taken.para, "run",
+                           std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
+            if (exists(*prev))
                 node.previous_on_line = prev;
-                node_mut(prev).next_on_line = id;
-            }
+            else
+                prev.reset();
         }
         NodeId parent = taken.para;
         if (taken.link) {
@@ -504,16 +517,10 @@ private:
             parent = link;
         }
         const std::size_t count = taken.lengths.size();
-        if (!add(id, parent, std::move(node))) {
-            // A refused run leaves the previous run without a follower: kept, "next on line" would
-            // name a node the tree does not hold.
-            if (taken.emitted) {
-                const NodeId prev = combine(
-                    taken.para, "run", std::array<std::uint32_t, 2>{std::uint32_t(taken.line), taken.emitted->first});
-                if (exists(prev)) node_mut(prev).next_on_line.reset();
-            }
-            return std::nullopt;
-        }
+        if (!add(id, parent, std::move(node))) return std::nullopt;
+        // The run before names this one only once it is in the tree: a run refused (or its link,
+        // at the node limit) would leave "next on line" naming a node the tree does not hold.
+        if (prev) node_mut(*prev).next_on_line = id;
         run.emitted = std::make_pair(number, count);
         return id;
     }
@@ -603,12 +610,6 @@ std::string_view role_name(Role role) {
     return "";
 }
 
-const Node* Tree::find(NodeId id) const {
-    for (const auto& [nid, node] : nodes)
-        if (nid == id) return &node;
-    return nullptr;
-}
-
 bool operator==(const Key& a, const Key& b) {
     if (a.layout != b.layout || a.canvas != b.canvas || a.first != b.first || a.end != b.end || a.anchor != b.anchor ||
         a.focus != b.focus || a.page_rects.size() != b.page_rects.size())
@@ -620,7 +621,7 @@ bool operator==(const Key& a, const Key& b) {
     return true;
 }
 
-NodeId combine(NodeId parent, std::string_view key, std::span<const std::uint32_t> numbers) {
+NodeId detail::combine(NodeId parent, std::string_view key, std::span<const std::uint32_t> numbers) {
     // FNV-1a over the parent, the key and the numbers, each number in four little-endian bytes.
     std::uint64_t h = 0xcbf29ce484222325ull;
     auto mix = [&h](std::uint8_t b) {

@@ -32,10 +32,6 @@ namespace quirewell::interface::a11y {
 
 using NodeId = std::uint64_t;
 
-inline constexpr std::size_t kMaxNodes = 6000;
-inline constexpr std::size_t kMaxRunChars = 255;
-inline constexpr std::size_t kMaxTablePath = 49;
-
 enum class Role : std::uint8_t {
     document,
     paragraph,
@@ -132,9 +128,6 @@ struct Tree {
     std::optional<TextSelection> selection;
     std::vector<std::pair<NodeId, Node>> nodes;
     std::vector<NodeId> roots;
-
-    // The node of an id; none when the tree does not hold it.
-    const Node* find(NodeId id) const;
 };
 
 // What a tree was built from. Layouts compare by identity, rectangles coordinate by coordinate.
@@ -155,15 +148,6 @@ struct A11yCache {
     // The layout the key names, held so that its address cannot name another layout later.
     std::shared_ptr<const layout::DocLayout> held;
 };
-
-// A derived id: `parent` combined with a key text and numbers. The same inputs always give the
-// same id.
-NodeId combine(NodeId parent, std::string_view key, std::span<const std::uint32_t> numbers = {});
-
-// The pages to expose: from one before the first page that touches `visible` to one after the
-// last (end exclusive), within the page count; (0, 0) when no page touches it.
-std::pair<std::size_t, std::size_t> page_window(std::span<const ScreenRect> page_rects, std::size_t page_count,
-                                                const ScreenRect& visible);
 
 // The tree of pages `first` to `end` (exclusive) of the layout, drawn at `page_rects` (one per
 // page, in page order), with the selection from `anchor` to `focus`.

@@ -31,6 +31,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/comments_pane.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"

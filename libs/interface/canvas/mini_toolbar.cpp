@@ -1,5 +1,7 @@
 #include "interface/canvas/mini_toolbar.hpp"
 
+#include <utility>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/context.hpp"
+#include "interface/canvas/mini_toolbar_internal.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
@@ -25,6 +28,7 @@
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::mini_toolbar {
@@ -42,7 +46,7 @@ const Highlight kHighlights[16] = {
 
 namespace {
 
-constexpr float kGap = 8, kInsetX = 4, kInsetY = 3, kRow = 24;
+constexpr float kGap = 8, kInsetX = 4, kInsetY = 3, kRow = 24, kSpacing = 1;
 
 bool finite(const ScreenRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
@@ -71,9 +75,11 @@ public:
     }
     Row(const Row&) = delete;
     Row& operator=(const Row&) = delete;
-    // Places the cursor for a control `height` high, `gap` after the one before.
+    // Places the cursor for a control `height` high, 1 point after the one before and `gap`
+    // points of space more.
     void place(float height, float gap) {
-        left_ = next_ + gap;
+        left_ = next_ + (first_ ? 0 : kSpacing) + gap;
+        first_ = false;
         ImGui::SetCursorScreenPos(ImVec2(left_, at_.y + (kRow - height) / 2));
     }
     // Notes the control drawn since `place` (up to the toolkit's last item, e.g. a split button's
@@ -99,12 +105,13 @@ private:
     ribbon::RibbonContext& app_;
     ImVec2 at_;
     float next_, left_ = 0;
+    bool first_ = true;
 };
 
 }  // namespace
 
-void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
-    ImGui::PushID(place == MenuPlace::bar ? "mini_hl" : "hl");
+void highlight_menu(ribbon::RibbonContext& ctx) {
+    ImGui::PushID("mini_hl");
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
     for (int i = 0; i < 16; ++i) {
         const Highlight& h = kHighlights[i];
@@ -124,8 +131,7 @@ void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
     }
     ImGui::PopStyleVar();
     ImGui::PopID();
-    const std::string none = place == MenuPlace::bar ? std::string("No Color") : i18n::t("No Color");
-    if (widgets::button(none.c_str())) {
+    if (widgets::button("No Color")) {
         (void)ctx.run("format.highlight", Json{{"color", "none"}});
         ImGui::CloseCurrentPopup();
     }
@@ -133,9 +139,8 @@ void highlight_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
 
 namespace {
 
-void font_color_items(ribbon::RibbonContext& ctx, MenuPlace place) {
-    const std::string automatic = place == MenuPlace::bar ? std::string("Automatic") : i18n::t("Automatic");
-    if (widgets::button(automatic.c_str())) {
+void font_color_items(ribbon::RibbonContext& ctx) {
+    if (widgets::button("Automatic")) {
         (void)ctx.run("format.color", Json{{"color", "auto"}});
         ImGui::CloseCurrentPopup();
         return;
@@ -146,8 +151,8 @@ void font_color_items(ribbon::RibbonContext& ctx, MenuPlace place) {
 
 }  // namespace
 
-void font_color_menu(ribbon::RibbonContext& ctx, MenuPlace place) {
-    widgets::scroll_area("##mini_fontcolor", 0, 280, [&] { font_color_items(ctx, place); });
+void font_color_menu(ribbon::RibbonContext& ctx) {
+    widgets::scroll_area("##mini_fontcolor", 0, 280, [&] { font_color_items(ctx); });
 }
 
 void content(ribbon::RibbonContext& ctx) {
@@ -200,7 +205,7 @@ void content(ribbon::RibbonContext& ctx) {
     widgets::split(ctx, "highlight", "Text Highlight Color", "format.highlight",
                    Json{{"color", ctx.canvas.last_highlight}}, false, std::nullopt, [&ctx] {
                        ribbon::menus::min_width(180);
-                       highlight_menu(ctx, MenuPlace::bar);
+                       highlight_menu(ctx);
                    });
     row.took("split", "format.highlight", "Text Highlight Color", false, widgets::enabled(ctx, "format.highlight"));
     std::optional<theme::Rgba> bar;
@@ -210,7 +215,7 @@ void content(ribbon::RibbonContext& ctx) {
     widgets::split(ctx, "fontcolor", "Font Color", "format.color", Json{{"color", ctx.remembered_font_color}}, false,
                    bar, [&ctx] {
                        ribbon::menus::min_width(180);
-                       font_color_menu(ctx, MenuPlace::bar);
+                       font_color_menu(ctx);
                    });
     row.took("split", "format.color", "Font Color", false, widgets::enabled(ctx, "format.color"));
     row.place(20, 0);
@@ -240,11 +245,14 @@ std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selectio
     return best;
 }
 
-std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& b, float width, float height) {
+std::optional<ScreenRect> anchor_rect(const ScreenRect& anchor, const ScreenRect& b) {
     const float x = anchor.x, y = anchor.y;
     if (!finite(anchor) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
-    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return std::nullopt;
+    const float width = kWidth, height = kHeight;
     const float top = b.y, bottom = b.y + b.h, left = b.x, right = b.x + b.w;
+    // Below the anchor's bottom, not 8 points below its top: there the bar covered the selected
+    // line, and the third click of a triple click on that line landed on the bar, so the
+    // paragraph was not selected.
     const float above = y - height - kGap, below = y + std::max(anchor.h, 0.0f) + kGap;
     auto fits = [&](float at) { return at >= top && at + height <= bottom; };
     float ty;
@@ -291,12 +299,7 @@ void track_dismissal(canvas::CanvasContext& ctx, const ScreenRect& area) {
 void show(ribbon::RibbonContext& ctx, const ScreenRect& anchor, const ScreenRect& v) {
     ctx.canvas.mini_rect.reset();
     if (!visible(ctx.canvas_context)) return;
-    // The size the controls took in the last frame that drew them, with the insets around them.
-    ImGuiStorage* storage = ImGui::GetStateStorage();
-    ImGui::PushID("##qw_mini_toolbar");
-    const ImGuiID wide = ImGui::GetID("w"), high = ImGui::GetID("h");
-    ImGui::PopID();
-    const auto r = anchor_rect(anchor, v, storage->GetFloat(wide, kWidth), storage->GetFloat(high, kHeight));
+    const auto r = anchor_rect(anchor, v);
     if (!r) return;
     const float ox = std::min(r->x + r->w, v.x + v.w) - std::max(r->x, v.x);
     const float oy = std::min(r->y + r->h, v.y + v.h) - std::max(r->y, v.y);
@@ -324,12 +327,10 @@ void show(ribbon::RibbonContext& ctx, const ScreenRect& anchor, const ScreenRect
         ImGui::BeginGroup();
         content(ctx);
         ImGui::EndGroup();
-        const ImVec2 took = ImGui::GetItemRectSize();
+        const ImVec2 used_min = ImGui::GetItemRectMin(), used_max = ImGui::GetItemRectMax();
         if (noting) a11y::end_group();
-        if (std::isfinite(took.x) && std::isfinite(took.y) && took.x > 0 && took.y > 0) {
-            storage->SetFloat(wide, took.x + 2 * kInsetX);
-            storage->SetFloat(high, took.y + 2 * kInsetY);
-        }
+        const ScreenRect used{used_min.x, used_min.y, used_max.x - used_min.x, used_max.y - used_min.y};
+        memory::set(memory::id("qw_mini_toolbar", "shown"), std::pair<ScreenRect, ScreenRect>(*r, used));
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

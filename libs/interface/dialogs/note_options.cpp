@@ -18,16 +18,21 @@ namespace quirewell::interface::dialogs {
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
+// What the buttons of a frame asked for.
+enum class NoteAction { none, convert, apply, insert, cancel };
 // Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
 // pick for `NoteAction::convert`.
 bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
                   std::string_view convert_to = {});
 }  // namespace detail
 using detail::note_outcome;
+using detail::NoteAction;
 
 namespace {
 
 using Items = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::size_t kMaxMark = 10;  // characters of a custom mark
 
 const Items kFootnotePlaces{{"pageBottom", "Bottom of Page"}, {"beneathText", "Below text"}};
 const Items kEndnotePlaces{{"sectEnd", "End of section"}, {"docEnd", "End of document"}};
@@ -69,7 +74,7 @@ uint32_t note_start(const Json& kind) {
 int note_mark_limit(ImGuiInputTextCallbackData* d) {
     std::size_t chars = 0;
     for (int i = 0; i < d->BufTextLen; ++i)
-        if ((static_cast<unsigned char>(d->Buf[i]) & 0xC0) != 0x80 && ++chars > NoteForm::kMaxMark) {
+        if ((static_cast<unsigned char>(d->Buf[i]) & 0xC0) != 0x80 && ++chars > kMaxMark) {
             d->DeleteChars(i, d->BufTextLen - i);
             break;
         }
@@ -218,7 +223,7 @@ bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
         ImGui::TableSetColumnIndex(0);
         note_label("Custom mark:");
         ImGui::TableSetColumnIndex(1);
-        char mark[NoteForm::kMaxMark * 4 + 1] = {};
+        char mark[kMaxMark * 4 + 1] = {};
         f.mark.copy(mark, sizeof mark - 1);
         ImGui::SetNextItemWidth(60);
         if (widgets::text_field("##notes_mark", mark, sizeof mark, ImGuiInputTextFlags_CallbackEdit, note_mark_limit))

@@ -18,8 +18,6 @@
 namespace quirewell::interface::dialogs {
 
 struct NoteForm {
-    static constexpr std::size_t kMaxMark = 10;  // characters of a custom mark
-
     bool endnote = false;                 // the kind edited, written and inserted
     std::array<std::string, 2> pos;       // footnotes pageBottom|beneathText; endnotes sectEnd|docEnd
     std::array<std::string, 2> fmt;       // number format; a name read from the document is kept as is
@@ -39,9 +37,6 @@ struct NoteForm {
 // Drawn dimmed and inert while not `enabled`.
 void choice(const char* id, std::string& value, const std::vector<std::pair<std::string, std::string>>& items,
             bool translate, bool enabled = true);
-
-// What the buttons of a frame asked for and the body answers.
-enum class NoteAction { none, convert, apply, insert, cancel };
 
 Json json(const NoteForm& f);
 bool draw(dialogs::DialogContext& ctx, NoteForm& f);

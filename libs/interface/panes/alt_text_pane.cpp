@@ -119,16 +119,6 @@ std::optional<std::string> draft_text_box(panes::PaneContext& ctx, const char* k
     ImGui::EndDisabled();
     e.let_go = ImGui::IsItemDeactivated();
     e.has_focus = ImGui::IsItemActive();
-    // The window lost the keyboard to another application while the box held it: the box lets
-    // go and its draft goes with nothing committed; back in the window it shows the current text.
-    const auto& events = ctx.canvas_context.frame_events;
-    if (e.has_focus && std::any_of(events.begin(), events.end(),
-                                   [](const InputEvent& ev) { return ev.kind == InputEvent::Kind::focus_lost; })) {
-        ImGui::ClearActiveID();
-        draft.reset();
-        e = DraftEvents{};
-        e.text = current;
-    }
     mem.drawn["alt_text_pane"]["boxes"][key] = {
         {"rect", panes::item_rect()}, {"current", current}, {"enabled", enabled}};
     ImGui::PopID();

@@ -4,8 +4,10 @@
 // drafts.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -32,6 +34,11 @@ nlohmann::json item_rect();
 // The panes as last drawn, for inspection: [{"id", "rect": [x, y, w, h]}] with the members the
 // pane body recorded in `Memory::drawn`.
 nlohmann::json placed_json(const panes::PaneContext& ctx);
+
+// The lines of a list of {"prop", "value"} entries (an inspector level's direct formatting, a
+// formatting change's properties), the first 64 of it: an entry without a text "prop" is
+// described with an empty name, one without "value" as null.
+std::vector<std::string> describe_props(std::span<const nlohmann::json> entries);
 
 // How a comment's date shows on its card: the first 16 characters with each "T" a space, so a
 // timestamp reads as its day, a space, and the hours and minutes.

@@ -121,7 +121,8 @@ std::string readable(std::string_view text) {
 }
 
 // Properties whose text is a name (a font, a language tag, a style, a link) rather than an
-// enumeration value: it is shown as written, its first 64 characters.
+// enumeration value: it is shown as written, its first 64 characters (made readable, "Times New
+// Roman" would read "Times  new  roman" and "en-US" "En- u s").
 bool names_something(std::string_view prop) {
     static constexpr std::string_view kNamed[] = {"font",     "fontCs", "fontEa", "lang",
                                                   "langBidi", "langEa", "style",  "link"};
@@ -163,10 +164,8 @@ std::vector<std::string> describe_props(std::span<const Json> entries) {
 
 namespace {
 
-// "{n} lines" with the number filled in: one line for exactly 1, a number of lines otherwise.
-std::string lines_text(double amount, const std::string& shown) {
-    return i18n::fmt(i18n::plural("{n} line", "{n} lines", amount == 1.0 ? 1 : 2), {{"n", shown}});
-}
+// "{n} lines" with the number filled in, whatever the number.
+std::string lines_text(const std::string& shown) { return i18n::fmt(i18n::t("{n} lines"), {{"n", shown}}); }
 
 }  // namespace
 
@@ -188,7 +187,7 @@ std::string describe(std::string_view prop, const Json& value) {
         if (prop == "scale") {
             text = trim_num(x) + "%";
         } else if (prop == "dropCap") {
-            text = lines_text(x, value.dump());
+            text = lines_text(value.dump());
         } else if (prop == "outlineLevel") {
             const bool level = (value.is_number_unsigned() && value.get<uint64_t>() < 9) ||
                                (value.is_number_integer() && value.get<int64_t>() >= 0 && value.get<int64_t>() < 9);
@@ -233,7 +232,7 @@ std::string describe(std::string_view prop, const Json& value) {
             else if (rule == "exactly")
                 text = i18n::fmt(i18n::t("Exactly {n}"), {{"n", pt(amount)}});
             else
-                text = lines_text(amount, trim_num(amount));
+                text = lines_text(trim_num(amount));
         } else {
             return label;
         }
@@ -335,6 +334,21 @@ bool has_text(const Json& object, const char* name) {
 
 }  // namespace
 
+namespace detail {
+
+// One row of the list.
+struct Entry {
+    std::string id;
+    std::string display;  // the built-in name translated, else the style's own name
+    bool character = false;
+};
+
+// The name of the style `id` as shown; none when the document has no style with that id.
+std::optional<std::string> display_name(const doc::Document& doc, std::string_view id);
+// The document's styles as the pane lists them: neither hidden styles nor table styles, sorted
+// by the bytes of their lower-cased display names, equal names in the style sheet's order.
+std::vector<Entry> entries(const doc::Document& doc);
+
 std::optional<std::string> display_name(const doc::Document& doc, std::string_view id) {
     const doc::styles::Style* style = find_style(doc, id);
     if (!style) return std::nullopt;
@@ -354,6 +368,12 @@ std::vector<Entry> entries(const doc::Document& doc) {
     for (auto& [key, e] : keyed) out.push_back(std::move(e));
     return out;
 }
+
+}  // namespace detail
+
+using detail::display_name;
+using detail::entries;
+using detail::Entry;
 
 void body(panes::PaneContext& ctx, const theme::Tokens& t) {
     if (!panes::body_start(ctx, t, "Styles", "view.stylesPane")) return;

@@ -27,9 +27,6 @@ std::string trim_num(double x);
 // One direct-formatting property as a readable line ("Size: 12 pt", "Bold", "Not Italic",
 // "Font color: #FF0010") from its name in the document's JSON form and its value.
 std::string describe(std::string_view prop, const nlohmann::json& value);
-// The lines of a list of {"prop", "value"} entries, the first 64 of it: an entry without a text
-// "prop" is described with an empty name, one without "value" as null.
-std::vector<std::string> describe_props(std::span<const nlohmann::json> entries);
 // A card: the caption over a framed body holding what `rows` draws.
 void section(const theme::Tokens& t, const char* caption, const std::function<void()>& rows);
 // One row of a card: the caption, the value (dimmed when `dim`) and a clear button with `button`
@@ -41,20 +38,6 @@ bool level_row(const theme::Tokens& t, const char* caption, const std::string& v
 }  // namespace panes
 
 namespace styles_pane {
-
-// One row of the Styles pane's list.
-struct Entry {
-    std::string id;
-    std::string display;  // the built-in name translated, else the style's own name
-    bool character = false;
-};
-
-// The document's styles as the pane lists them: neither hidden styles nor table styles, sorted
-// by the bytes of their lower-cased display names, equal names in the style sheet's order.
-std::vector<Entry> entries(const doc::Document& doc);
-// The name of the style `id` as shown (a built-in style's translated name, else its own name);
-// none when the document has no style with that id.
-std::optional<std::string> display_name(const doc::Document& doc, std::string_view id);
 
 // The Styles pane's body.
 void body(panes::PaneContext& ctx, const theme::Tokens& t);

@@ -16,6 +16,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/canvas/mini_toolbar_internal.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
@@ -768,16 +769,16 @@ TEST(AccessibilityFrames, AnOpenChoiceBoxNamesItsOptionsByItsId) {
     a11y::end_frame(*f.app);
 }
 
-// The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, where the
-// Home tab's show them translated; the swatches keep their English names.
+// The mini toolbar's colour menus show "No Color" and "Automatic" as they are written, in every
+// interface language; the swatches keep their English names.
 TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     Fixture f(true);
     i18n::CURRENT = *i18n::Lang::from_code("de");
-    auto labels = [&](mini_toolbar::MenuPlace place) {
+    auto labels = [&] {
         frame_with(false, [&] {
             ImGui::Begin("menu");
-            mini_toolbar::highlight_menu(*f.app, place);
-            mini_toolbar::font_color_menu(*f.app, place);
+            mini_toolbar::highlight_menu(*f.app);
+            mini_toolbar::font_color_menu(*f.app);
             ImGui::End();
         });
         std::vector<std::string> out;
@@ -786,21 +787,17 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
         a11y::end_frame(*f.app);
         return out;
     };
-    const auto bar = labels(mini_toolbar::MenuPlace::bar);
-    const auto home = labels(mini_toolbar::MenuPlace::home);
+    const auto bar = labels();
     i18n::CURRENT = i18n::english();
     EXPECT_NE(std::find(bar.begin(), bar.end(), "No Color"), bar.end());
     EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
-    EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
-    EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
 }
 
 // The highlight swatches: each colour fills a square of 18 points in rows of 5, 5, 5 and 1, and
 // nothing outlines them.
 TEST(AccessibilityFrames, TheHighlightSwatchesAreFilledSquaresInRowsOfFive) {
     Fixture f(true);
-    const std::vector<ImDrawVert> drawn =
-        drawn_vertices([&](ImDrawList*) { mini_toolbar::highlight_menu(*f.app, mini_toolbar::MenuPlace::bar); });
+    const std::vector<ImDrawVert> drawn = drawn_vertices([&](ImDrawList*) { mini_toolbar::highlight_menu(*f.app); });
     const auto rgb = [](ImU32 c) { return c & 0x00FFFFFFu; };
     std::vector<ImVec2> lo, hi;
     for (const auto& h : mini_toolbar::kHighlights) {

@@ -17,8 +17,14 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/a11y/tree.hpp"
+#include "interface/a11y/tree_internal.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
+
+namespace quirewell::interface::a11y::detail {
+// How node ids are made from document structure.
+NodeId combine(NodeId parent, std::string_view key, std::span<const std::uint32_t> numbers = {});
+}  // namespace quirewell::interface::a11y::detail
 
 namespace quirewell::interface {
 namespace {
@@ -26,6 +32,13 @@ namespace {
 using a11y::NodeId;
 using a11y::Role;
 using a11y::Tree;
+
+// The node of an id; none when the tree does not hold it.
+const a11y::Node* node_of(const Tree& t, NodeId id) {
+    for (const auto& [nid, node] : t.nodes)
+        if (nid == id) return &node;
+    return nullptr;
+}
 using layout::para::ParaLayout;
 
 constexpr NodeId kCanvas = 77;
@@ -107,10 +120,10 @@ Fake paragraphs(const std::vector<std::string>& texts, std::size_t per_line = 80
 
 // The nodes in tree order below `id` (the roots for 0): "role:value" per node, nested in brackets.
 std::string shape(const Tree& t, NodeId id = 0) {
-    const std::vector<NodeId>& kids = id ? t.find(id)->children : t.roots;
+    const std::vector<NodeId>& kids = id ? node_of(t, id)->children : t.roots;
     std::string out;
     for (const NodeId k : kids) {
-        const a11y::Node* n = t.find(k);
+        const a11y::Node* n = node_of(t, k);
         if (!out.empty()) out += " ";
         out += std::string(a11y::role_name(n->role));
         if (n->value) out += "'" + *n->value + "'";
@@ -121,9 +134,11 @@ std::string shape(const Tree& t, NodeId id = 0) {
 }
 
 NodeId run_id(NodeId para, std::uint32_t line, std::uint32_t number) {
-    return a11y::combine(para, "run", std::array<std::uint32_t, 2>{line, number});
+    return a11y::detail::combine(para, "run", std::array<std::uint32_t, 2>{line, number});
 }
-NodeId para_id(std::uint32_t block) { return a11y::combine(kCanvas, "para", std::array<std::uint32_t, 1>{block}); }
+NodeId para_id(std::uint32_t block) {
+    return a11y::detail::combine(kCanvas, "para", std::array<std::uint32_t, 1>{block});
+}
 
 TEST(AccessibilityTree, PageWindowTakesOneNeighbourOnEachSide) {
     std::vector<ScreenRect> rects;
@@ -168,11 +183,11 @@ TEST(AccessibilityTree, EdgeCases) {
          [](const Fake& f) {
              const Tree t = f.build();
              const NodeId p = para_id(0);
-             const auto& kids = t.find(p)->children;
+             const auto& kids = node_of(t, p)->children;
              ASSERT_EQ(kids.size(), 4u) << shape(t);
              const std::size_t sizes[] = {255, 255, 90};
              for (std::uint32_t i = 0; i < 3; ++i) {
-                 const a11y::Node* run = t.find(kids[i]);
+                 const a11y::Node* run = node_of(t, kids[i]);
                  EXPECT_EQ(kids[i], run_id(p, 0, i));
                  EXPECT_EQ(run->value->size(), sizes[i]);
                  EXPECT_EQ(run->char_lengths.size(), sizes[i]);
@@ -180,12 +195,12 @@ TEST(AccessibilityTree, EdgeCases) {
                  EXPECT_EQ(run->previous_on_line, i ? std::optional<NodeId>(kids[i - 1]) : std::nullopt);
                  EXPECT_EQ(run->next_on_line, i < 2 ? std::optional<NodeId>(kids[i + 1]) : std::nullopt);
              }
-             EXPECT_EQ(*t.find(kids[3])->value, "b\n") << "the second line";
+             EXPECT_EQ(*node_of(t, kids[3])->value, "b\n") << "the second line";
              // The second run starts 255 characters in: its box does, and its characters count from it.
-             const a11y::Bounds b = *t.find(kids[1])->bounds;
+             const a11y::Bounds b = *node_of(t, kids[1])->bounds;
              EXPECT_DOUBLE_EQ(b.x0, 10 + 72 + 255 * 5);
              EXPECT_DOUBLE_EQ(b.y0, 20 + 72);
-             EXPECT_FLOAT_EQ(t.find(kids[1])->char_positions[1], 5);
+             EXPECT_FLOAT_EQ(node_of(t, kids[1])->char_positions[1], 5);
          }},
         {"a link in the middle of a line gives run, link with its run, run",
          [] {
@@ -197,9 +212,9 @@ TEST(AccessibilityTree, EdgeCases) {
          [](const Fake& f) {
              const Tree t = f.build();
              EXPECT_EQ(shape(t), "paragraph[text run'see ' link[text run'the site'] text run' now\n']");
-             const a11y::Node* link = t.find(t.find(para_id(0))->children[1]);
+             const a11y::Node* link = node_of(t, node_of(t, para_id(0))->children[1]);
              EXPECT_EQ(link->url, "https://example.org/");
-             EXPECT_EQ(link->bounds, t.find(link->children[0])->bounds);
+             EXPECT_EQ(link->bounds, node_of(t, link->children[0])->bounds);
          }},
         {"an object that is no picture adds nothing to its run; a picture cuts the run and stands in it",
          [] {
@@ -286,7 +301,7 @@ TEST(AccessibilityTree, EdgeCases) {
          [](const Fake& f) {
              const Tree t = f.build();
              EXPECT_EQ(shape(t), "paragraph[text run'abcd' text run'efgh\n']");
-             EXPECT_DOUBLE_EQ(t.find(run_id(para_id(0), 1, 0))->bounds->y0, 920 + 72) << "on the second page";
+             EXPECT_DOUBLE_EQ(node_of(t, run_id(para_id(0), 1, 0))->bounds->y0, 920 + 72) << "on the second page";
          }},
         {"the caret at a paragraph's end is at its final line feed",
          [] {
@@ -333,10 +348,33 @@ TEST(AccessibilityTree, EdgeCases) {
          },
          [](const Fake& f) {
              const Tree t = f.build(doc::Pos::body(2998, 3));
-             ASSERT_EQ(t.nodes.size(), a11y::kMaxNodes);
-             ASSERT_TRUE(t.find(run_id(para_id(2998), 0, 0))) << "the first line's run";
-             EXPECT_FALSE(t.find(run_id(para_id(2998), 1, 0)));
+             ASSERT_EQ(t.nodes.size(), std::size_t{6000});
+             ASSERT_TRUE(node_of(t, run_id(para_id(2998), 0, 0))) << "the first line's run";
+             EXPECT_FALSE(node_of(t, run_id(para_id(2998), 1, 0)));
              EXPECT_FALSE(t.selection) << "not the end of the first line";
+         }},
+        {"a link refused at the limit leaves the run before it on its line without a follower",
+         [] {
+             // 2999 paragraphs of one run (5998 nodes), then "ab" and a linked "cd" on the first of
+             // two lines: its paragraph and the run "ab" are the 5999th and 6000th, the link is
+             // refused, and nothing later on that line is flushed.
+             std::vector<std::string> texts(2999, "x");
+             texts.push_back("abcdef");
+             Fake f = paragraphs(texts, 4);
+             (void)(*f.doc.para_mut(kBody, doc::Path::top(2999)))->format(2, 4, [](doc::props::CharProps& c) {
+                 c.link = "https://example.org/b";
+             });
+             return f;
+         },
+         [](const Fake& f) {
+             const Tree t = f.build();
+             ASSERT_EQ(t.nodes.size(), std::size_t{6000});
+             const a11y::Node* first = node_of(t, run_id(para_id(2999), 0, 0));
+             ASSERT_TRUE(first);
+             EXPECT_EQ(*first->value, "ab");
+             if (first->next_on_line) {
+                 EXPECT_TRUE(node_of(t, *first->next_on_line)) << "names a node of the tree";
+             }
          }},
         {"no node after the 6000th, in this page or later ones",
          [] {
@@ -351,10 +389,10 @@ TEST(AccessibilityTree, EdgeCases) {
          },
          [](const Fake& f) {
              const Tree t = f.build();
-             EXPECT_EQ(t.nodes.size(), a11y::kMaxNodes);
-             EXPECT_TRUE(t.find(para_id(2999)));
-             EXPECT_TRUE(t.find(run_id(para_id(2999), 0, 0)));
-             EXPECT_FALSE(t.find(para_id(3000)));
+             EXPECT_EQ(t.nodes.size(), std::size_t{6000});
+             EXPECT_TRUE(node_of(t, para_id(2999)));
+             EXPECT_TRUE(node_of(t, run_id(para_id(2999), 0, 0)));
+             EXPECT_FALSE(node_of(t, para_id(3000)));
          }},
     };
     for (const Case& c : cases) {
@@ -376,11 +414,11 @@ TEST(AccessibilityTree, TablesNestUpToSixteenLevels) {
     f.laid.pages[0].items.push_back(piece(doc::Path(deep), fake_layout("deep", 80), 0, 1, 200));
     const Tree t = f.build();
     EXPECT_EQ(shape(t), "table[row[cell[paragraph[text run'cell\n']]]]");
-    const a11y::Node* tab = t.find(t.roots[0]);
+    const a11y::Node* tab = node_of(t, t.roots[0]);
     EXPECT_EQ(tab->row_count, 2u);
     EXPECT_EQ(tab->column_count, 3u);
-    EXPECT_EQ(t.find(tab->children[0])->row_index, 1u);
-    const a11y::Node* cell = t.find(t.find(tab->children[0])->children[0]);
+    EXPECT_EQ(node_of(t, tab->children[0])->row_index, 1u);
+    const a11y::Node* cell = node_of(t, node_of(t, tab->children[0])->children[0]);
     EXPECT_EQ(cell->row_index, 1u);
     EXPECT_EQ(cell->column_index, 2u);
 }
@@ -400,7 +438,7 @@ TEST(AccessibilityTree, RealLayoutGivesHeadingsAndRunsInsideThePage) {
     const std::vector<ScreenRect> rects{page};
     const Tree t = a11y::build(s.doc, *laid, kCanvas, rects, 1, 0, 1, doc::Pos::body(1, 4), doc::Pos::body(1, 4));
     EXPECT_EQ(shape(t), "heading@1[text run'Title\n'] paragraph[text run'Some words of body text.\n']");
-    const a11y::Node* run = t.find(run_id(para_id(1), 0, 0));
+    const a11y::Node* run = node_of(t, run_id(para_id(1), 0, 0));
     ASSERT_TRUE(run && run->bounds);
     EXPECT_GE(run->bounds->x0, page.x);
     EXPECT_GE(run->bounds->y0, page.y);

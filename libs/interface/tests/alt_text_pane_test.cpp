@@ -77,9 +77,9 @@ TEST(AltTextPane, DraftsCommitOnceWhenTheBoxLetsGo) {
 }
 
 // The box of the table form that holds the keyboard while the window loses it to another
-// application: its draft goes and nothing is committed, then or when the box is left later. A
-// draft left by clicking elsewhere in the window is committed.
-TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
+// application keeps it and its draft: nothing is committed then, and what was typed is committed
+// when the box is left by a click elsewhere in the window, as without leaving the window.
+TEST(AltTextPane, LosingTheWindowsKeyboardKeepsTheDraftUntilTheBoxIsLeft) {
     ToolkitContext toolkit;
     for (const bool leave_window : {true, false}) {
         SCOPED_TRACE(leave_window ? "the window loses the keyboard" : "a click elsewhere");
@@ -118,7 +118,8 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
             app.frame_events.push_back(lost);
             frame(box, false);
             app.frame_events.clear();
-            EXPECT_EQ(draft(), std::nullopt) << "the draft goes";
+            EXPECT_EQ(draft(), std::optional<std::string>("Draft")) << "the draft stays";
+            EXPECT_EQ(caption(), std::nullopt) << "nothing committed on leaving the window";
         }
         // Back in the window: a click elsewhere in it.
         const ImVec2 elsewhere(150, 580);
@@ -126,7 +127,7 @@ TEST(AltTextPane, LosingTheWindowsKeyboardDropsTheDraftUncommitted) {
         frame(elsewhere, false);
         for (int i = 0; i < 3; ++i) frame(away, false);
         EXPECT_EQ(draft(), std::nullopt);
-        EXPECT_EQ(caption(), leave_window ? std::nullopt : std::optional<std::string>("Draft"));
+        EXPECT_EQ(caption(), std::optional<std::string>("Draft"));
     }
 }
 

@@ -1,6 +1,6 @@
 // The mini toolbar's anchor and place without a window: the topmost visible selection rectangle,
-// 8 points above it when there is room, else 8 points below it, centred on it and kept inside the
-// canvas.
+// the bar ending 8 points above its top when there is room, else starting 8 points below its
+// bottom, centred on it and kept inside the canvas.
 // Its two rows drawn in toolkit frames: the controls in order, centred in their rows, showing the
 // selection's size and checked as its formatting and its paragraph's alignment say.
 #include <gtest/gtest.h>
@@ -22,11 +22,13 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/canvas/mini_toolbar_internal.hpp"
 #include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/colors_internal.hpp"
+#include "interface/widgets/memory.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
@@ -37,6 +39,9 @@ using mini_toolbar::anchor_rect;
 using mini_toolbar::visible_anchor;
 
 std::array<float, 4> box(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+// A line 12 points high at (x, y).
+ScreenRect line_at(float x, float y) { return ScreenRect{x, y, 50, 12}; }
 
 TEST(MiniToolbar, TheAnchorIsTheTopmostVisibleSelectionRectangle) {
     const ScreenRect view{0, 100, 800, 600};
@@ -53,9 +58,6 @@ TEST(MiniToolbar, TheAnchorIsTheTopmostVisibleSelectionRectangle) {
     EXPECT_FALSE(visible_anchor({{10, 200, NAN, 12}}, view));
 }
 
-// A line 12 points high at (x, y).
-ScreenRect line_at(float x, float y) { return ScreenRect{x, y, 50, 12}; }
-
 TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
     const ScreenRect b{100, 100, 800, 600};
     struct Case {
@@ -65,10 +67,12 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
         const char* what;
     };
     const Case cases[] = {
-        {400, 400, b, 400 + 4 - 149.0f, 336, "8 pt above"},
-        {400, 120, b, 400 + 4 - 149.0f, 140, "no room above: 8 pt below the line, which stays free"},
-        {110, 400, b, 100, 336, "near the left edge: on the edge"},
-        {890, 400, b, 900 - 298, 336, "near the right edge"},
+        {400, 400, b, 400 + 4 - 150.5f, 336, "ending 8 pt above the line's top"},
+        {400, 120, b, 400 + 4 - 150.5f, 140, "no room above: 8 pt below the line, which stays free"},
+        {400, 680, b, 400 + 4 - 150.5f, 616, "room above only"},
+        {400, 150, ScreenRect{100, 100, 800, 100}, 400 + 4 - 150.5f, 144, "room neither way: below, pushed up"},
+        {110, 400, b, 100, 336, "10 pt from the left edge: on the edge"},
+        {890, 400, b, 900 - 301, 336, "near the right edge"},
         {400, 400, ScreenRect{100, 100, 200, 40}, 100, 100, "bounds smaller than the bar: their top-left"},
     };
     for (const Case& c : cases) {
@@ -80,16 +84,10 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
         EXPECT_EQ(r->h, mini_toolbar::kHeight);
     }
     EXPECT_FALSE(anchor_rect(line_at(NAN, 10), b));
+    EXPECT_FALSE(anchor_rect(line_at(10, INFINITY), b));
     EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, 0, 0, 10}));
-    // Another size is placed by its own width and height.
-    const auto r = anchor_rect(line_at(400, 400), b, 200, 40);
-    ASSERT_TRUE(r);
-    EXPECT_EQ(box(*r), (std::array<float, 4>{304, 352, 200, 40})) << "8 pt above, centred on x + 4";
-    const auto low = anchor_rect(line_at(400, 130), b, 200, 40);
-    ASSERT_TRUE(low);
-    EXPECT_EQ(low->y, 150) << "no room above";
-    EXPECT_FALSE(anchor_rect(line_at(400, 400), b, 0, 40));
-    EXPECT_FALSE(anchor_rect(line_at(400, 400), b, 200, NAN));
+    EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, 0, 10, 0}));
+    EXPECT_FALSE(anchor_rect(line_at(10, 10), ScreenRect{0, NAN, 10, 10}));
 }
 
 struct MiniBar {
@@ -156,15 +154,15 @@ TEST(MiniToolbarRows, TheControlsInOrderCentredInTheirRows) {
         const float centre = c.rect.y + c.rect.h / 2;
         EXPECT_NEAR(centre, i < 4 ? first : first + 26, 0.5f) << c.id << " is centred in its row";
         if (i > 0 && i != 4) {
-            // The controls follow one another without gaps, but for the 3 points before Grow Font.
-            EXPECT_NEAR(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w + (i == 2 ? 3 : 0), 0.01f) << c.id;
+            // The controls follow one another 1 point apart, with 3 points of space more before Grow Font.
+            EXPECT_NEAR(c.rect.x, drawn[i - 1].rect.x + drawn[i - 1].rect.w + 1 + (i == 2 ? 3 : 0), 0.01f) << c.id;
         }
         EXPECT_LE(c.rect.x + c.rect.w, mini_toolbar::kWidth) << c.id << " fits in the bar";
     }
     const auto* grow = MiniBar::find(drawn, "format.growFont");
     const auto* size = MiniBar::find(drawn, "mini_size");
     ASSERT_TRUE(grow && size);
-    EXPECT_NEAR(grow->rect.x - (size->rect.x + size->rect.w), 3, 0.01) << "3 points before the size buttons";
+    EXPECT_NEAR(grow->rect.x - (size->rect.x + size->rect.w), 1 + 3, 0.01) << "3 points before the size buttons";
     const auto* separator = &drawn[8];
     EXPECT_EQ(separator->rect.w, 9);
     EXPECT_EQ(separator->rect.h, 20);
@@ -304,34 +302,35 @@ TEST(MiniToolbarPanel, ItShowsForASelectionUnlessSomethingElseClaimsTheUser) {
     EXPECT_FALSE(mini_toolbar::visible(app)) << "a caret alone";
 }
 
-// The bar starts at its starting size and from the next frame on takes the size its controls
-// took, with 4 points left and right of them and 3 above and below, placed by that size.
-TEST(MiniToolbarPanel, TheSecondFrameFitsTheControls) {
+// The bar is 301 × 56 points wherever it shows, placed by the anchor's top-left corner; its
+// controls lie inside it, 4 points in from the sides and 3 from the top and bottom, and the bar's
+// rectangle and the one its controls used are kept for the next frame.
+TEST(MiniToolbarPanel, TheBarHasItsSizeAndKeepsWhereItWasDrawn) {
     MiniBar bar("Some words to format");
     bar.select(0, 0, 4);
-    const ScreenRect anchor{300, 300, 50, 12}, canvas{0, 0, 800, 600};
-    const auto first = bar.shown(anchor, canvas);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(box(*first), box(*anchor_rect(anchor, canvas))) << "the starting size";
-    for (int frame = 2; frame <= 3; ++frame) {
+    const ScreenRect canvas{0, 0, 800, 600};
+    for (const ScreenRect anchor : {ScreenRect{300, 300, 50, 12}, ScreenRect{20, 30, 80, 14}}) {
         const auto r = bar.shown(anchor, canvas);
-        ASSERT_TRUE(r) << frame;
+        ASSERT_TRUE(r);
+        EXPECT_EQ(box(*r), box(*anchor_rect(anchor, canvas)));
+        EXPECT_EQ(r->w, 301);
+        EXPECT_EQ(r->h, 56);
         const auto& drawn = bar.app->mini_controls;
         ASSERT_FALSE(drawn.empty());
-        float left = drawn.front().rect.x, right = left, top = drawn.front().rect.y, bottom = top;
+        // The toolkit puts a floating area on whole points: the controls may sit half a point
+        // further left or up than the bar's painted rectangle.
         for (const auto& c : drawn) {
-            left = std::min(left, c.rect.x);
-            right = std::max(right, c.rect.x + c.rect.w);
-            top = std::min(top, c.rect.y);
-            bottom = std::max(bottom, c.rect.y + c.rect.h);
+            EXPECT_GE(c.rect.x, r->x + 4 - 0.5f) << c.id;
+            EXPECT_LE(c.rect.x + c.rect.w, r->x + r->w - 4) << c.id;
+            EXPECT_GE(c.rect.y, r->y + 3 - 0.5f) << c.id;
+            EXPECT_LE(c.rect.y + c.rect.h, r->y + r->h - 3) << c.id;
         }
-        EXPECT_FLOAT_EQ(left - r->x, 4) << frame;
-        EXPECT_FLOAT_EQ(r->x + r->w - right, 4) << frame << ": as wide as the controls";
-        // Two rows 24 high, 2 apart; the tallest controls are centred in them.
-        EXPECT_FLOAT_EQ(r->h, 3 + 24 + 2 + 24 + 3) << frame;
-        EXPECT_FLOAT_EQ(top - r->y, 3 + 1) << frame;
-        EXPECT_FLOAT_EQ(r->y + r->h - bottom, 3 + 1) << frame;
-        EXPECT_EQ(box(*r), box(*anchor_rect(anchor, canvas, r->w, r->h))) << frame << ": placed by its size";
+        const auto kept = memory::get<std::pair<ScreenRect, ScreenRect>>(memory::id("qw_mini_toolbar", "shown"));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(box(kept->first), box(*r));
+        EXPECT_NEAR(kept->second.x, r->x + 4, 0.5f);
+        EXPECT_NEAR(kept->second.y, r->y + 3, 0.5f);
+        EXPECT_LE(kept->second.x + kept->second.w, r->x + r->w - 4);
     }
 }
 

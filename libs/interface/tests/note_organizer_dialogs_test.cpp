@@ -46,6 +46,8 @@ using detail::organizer_glyph;
 
 // Steps of the dialog that its own interface cannot show on their own.
 namespace quirewell::interface::dialogs::detail {
+// What the buttons of a frame asked for.
+enum class NoteAction { none, convert, apply, insert, cancel };
 // Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
 // pick for `NoteAction::convert`.
 bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
@@ -60,9 +62,9 @@ namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
-using dialogs::NoteAction;
 using dialogs::NoteForm;
 using dialogs::OrganizerForm;
+using dialogs::detail::NoteAction;
 
 // The note commands, recorded instead of run: each answers what `note_replies` holds (an empty
 // object by default) or fails with the text `note_failures` holds.

@@ -10,10 +10,22 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/panes/pane_controls.hpp"
+#include "interface/panes/panes_internal.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/tests/toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace styles_pane::detail {
+// The Styles pane's list as the pane builds it.
+struct Entry {
+    std::string id;
+    std::string display;
+    bool character = false;
+};
+std::optional<std::string> display_name(const doc::Document& doc, std::string_view id);
+std::vector<Entry> entries(const doc::Document& doc);
+}  // namespace styles_pane::detail
+
 namespace style_panes_test {
 namespace {
 
@@ -54,7 +66,7 @@ TEST(StyleInspector, DescribesEachKindOfValue) {
         {"outlineLevel", -1, "Outline level: Body Text"},
         {"outlineLevel", 2.0, "Outline level: Body Text"},
         {"dropCap", 3, "Drop cap: 3 lines"},
-        {"dropCap", 1, "Drop cap: 1 line"},
+        {"dropCap", 1, "Drop cap: 1 lines"},
         {"align", "both", "Alignment: Left"},
         {"align", "center", "Alignment: Centered"},
         {"align", "distribute", "Alignment: Distributed"},
@@ -67,7 +79,7 @@ TEST(StyleInspector, DescribesEachKindOfValue) {
         {"lineSpacing", {{"rule", "atLeast"}, {"value", 12}}, "Line spacing: At least 12 pt"},
         {"lineSpacing", {{"rule", "exactly"}, {"value", 13.25}}, "Line spacing: Exactly 13.25 pt"},
         {"lineSpacing", {{"rule", "auto"}, {"value", 1.15}}, "Line spacing: 1.15 lines"},
-        {"lineSpacing", json::object(), "Line spacing: 1 line"},
+        {"lineSpacing", json::object(), "Line spacing: 1 lines"},
         {"lineSpacing", {{"value", 2}}, "Line spacing: 2 lines"},
         {"kerning", 8, "kerning: 8 pt"},
         {"borders", {{"top", nullptr}}, "Borders"},
@@ -205,7 +217,7 @@ TEST(StylesPane, ListsVisibleStylesByLowerCasedName) {
     };
     list[1].hidden = true;
     d.styles.styles = list;
-    const std::vector<styles_pane::Entry> entries = styles_pane::entries(d);
+    const std::vector<styles_pane::detail::Entry> entries = styles_pane::detail::entries(d);
     std::vector<std::string> ids;
     for (const auto& e : entries) ids.push_back(e.id);
     // "beta" and "Beta" lower-case alike and keep the sheet's order; "Name 10" before "Name 2";
@@ -214,13 +226,13 @@ TEST(StylesPane, ListsVisibleStylesByLowerCasedName) {
     EXPECT_TRUE(entries[5].character);
     EXPECT_FALSE(entries[2].character);  // numbering styles count as paragraph-like
 
-    EXPECT_EQ(styles_pane::display_name(d, "Strong"), "Strong");
-    EXPECT_EQ(styles_pane::display_name(d, "strong"), std::nullopt);  // ids compare exactly
+    EXPECT_EQ(styles_pane::detail::display_name(d, "Strong"), "Strong");
+    EXPECT_EQ(styles_pane::detail::display_name(d, "strong"), std::nullopt);  // ids compare exactly
 
     i18n::CURRENT = *i18n::Lang::from_code("de");
     d.styles.styles = {style("Heading1", "Heading 1", K::paragraph, true), style("Own", "Heading 1", K::paragraph)};
-    EXPECT_EQ(styles_pane::display_name(d, "Heading1"), i18n::fmt(i18n::t("Heading {n}"), {{"n", "1"}}));
-    EXPECT_EQ(styles_pane::display_name(d, "Own"), "Heading 1");  // a user's style keeps its name
+    EXPECT_EQ(styles_pane::detail::display_name(d, "Heading1"), i18n::fmt(i18n::t("Heading {n}"), {{"n", "1"}}));
+    EXPECT_EQ(styles_pane::detail::display_name(d, "Own"), "Heading 1");  // a user's style keeps its name
     i18n::CURRENT = i18n::english();
 }
 

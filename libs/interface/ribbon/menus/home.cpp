@@ -11,6 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/canvas/mini_toolbar_internal.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/context.hpp"
