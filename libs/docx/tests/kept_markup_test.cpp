@@ -240,7 +240,7 @@ TEST(KeptShapeMarkup, ChangedShapeIsWrittenFromTheModel) {
 }
 
 // A text box whose paragraphs are list items and whose text glows, in a shape that glows too,
-// keeps all of it on saving, as Word writes it (with the older readers' drawing), as a drawing
+// keeps all of it on saving (the theme glow as the colour it gives), as Word writes it (with the older readers' drawing), as a drawing
 // alone and as a VML shape alone, whether the shape is unchanged or written from the model.
 TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
     const std::string paragraphs =
@@ -302,7 +302,7 @@ TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
             EXPECT_GE(boxes, 1u) << main;
             EXPECT_EQ(count(main, "<w:numPr>"), 2 * boxes) << main;
             EXPECT_EQ(count(main, "<w14:glow "), 2 * boxes) << main;
-            EXPECT_EQ(count(main, R"(<w14:schemeClr w14:val="accent2">)"), boxes) << main;
+            EXPECT_EQ(count(main, "<w14:srgbClr "), 2 * boxes) << main;
             EXPECT_EQ(count(main, "<a:glow ") > 0, c.shape_glows) << main;
 
             // Read again: the box's paragraphs and the shape's effects are what was read.
