@@ -1359,18 +1359,9 @@ template <>
 struct Record<wa::TextEffects> {
     static constexpr std::string_view name = "TextEffects";
     using T = wa::TextEffects;
-    // The markup kept from a word-processing file is read by name only: the array form holds the
-    // five effects.
-    static constexpr auto fields =
-        table(field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
-              field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
-              field("reflection", &T::reflection, WhenSet{}), named("source", &T::source, WhenSet{}));
-};
-template <>
-struct Record<wa::KeptEffects> {
-    static constexpr std::string_view name = "KeptEffects";
-    static constexpr auto fields =
-        table(required("xml", &wa::KeptEffects::xml), required("effects", &wa::KeptEffects::effects));
+    static constexpr auto fields = table(field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
+                                         field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
+                                         field("reflection", &T::reflection, WhenSet{}));
 };
 template <>
 struct Record<wa::GradStop> {

@@ -98,19 +98,10 @@ void TextEffects::overlay(const TextEffects& o) {
     if (o.shadow) shadow = o.shadow;
     if (o.glow) glow = o.glow;
     if (o.reflection) reflection = o.reflection;
-    if (o.source) source = o.source;
-}
-
-bool TextEffects::source_matches() const {
-    if (!source) return false;
-    const TextEffects& read = (*source)->effects;
-    return fill == read.fill && outline == read.outline && shadow == read.shadow && glow == read.glow &&
-           reflection == read.reflection;
 }
 
 bool TextEffects::operator==(const TextEffects& o) const {
-    return fill == o.fill && outline == o.outline && shadow == o.shadow && glow == o.glow &&
-           reflection == o.reflection && source == o.source;
+    return fill == o.fill && outline == o.outline && shadow == o.shadow && glow == o.glow && reflection == o.reflection;
 }
 
 TextEffects TextEffects::sanitized() const {

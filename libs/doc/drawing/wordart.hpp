@@ -79,36 +79,21 @@ struct Reflection {
     bool operator==(const Reflection&) const = default;
 };
 
-struct KeptEffects;
-
 struct TextEffects {
     std::optional<TextFill> fill;
     std::optional<TextOutline> outline;
     std::optional<effects::Shadow> shadow;
     std::optional<effects::Glow> glow;
     std::optional<Reflection> reflection;
-    // Shared; the markup the effects were read from, when it said more than the members above
-    // can (theme colours and their modifiers, 3-D bevels, contours and materials, ligatures and
-    // number forms). Saved in place of the members while they are still what it was read as.
-    std::optional<base::Shared<KeptEffects>> source;
 
-    // Each member set in `other` replaces this one whole (its `source` too).
+    // Each member set in `other` replaces this one whole.
     void overlay(const TextEffects& other);
-    // The clamped effects, without `source`.
+    // The clamped effects.
     TextEffects sanitized() const;
-    // Whether no effect is set (`source` aside).
+    // Whether no effect is set.
     bool is_empty() const { return !fill && !outline && !shadow && !glow && !reflection; }
-    // Whether `source` is there and the effects are still those it was read as.
-    bool source_matches() const;
 
     bool operator==(const TextEffects&) const;
-};
-
-// The markup of a run's text effects as XML text, and the effects (without `source`) it was read as.
-struct KeptEffects {
-    std::string xml;
-    TextEffects effects;
-    bool operator==(const KeptEffects&) const = default;
 };
 
 // The 41 preset text-warp names, in order.

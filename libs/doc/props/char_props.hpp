@@ -108,13 +108,14 @@ struct CharProps {
     std::optional<bool> bold_cs;
     std::optional<bool> italic_cs;
     std::optional<std::string> lang_bidi;
-    // Kept beyond the forty: without them East Asian text that a file marks so (its language,
-    // or the hint for characters shared between scripts) is drawn in the Latin face.
+    // Kept beyond the forty: without them a re-saved file's East Asian text is drawn in other
+    // faces by other programs (test_various.docx's Japanese line, marked only by its East Asian
+    // language; equation-1.docx's hinted digits, "13" in the East Asian face).
     std::optional<std::string> lang_ea;
     std::optional<FontHint> font_hint;
     // The Latin slots as read where they say more than `font`: without it a slot the file leaves
     // to the style (East Asian text with the hint) comes back naming the East Asian face, and the
-    // saved file draws its Latin letters in that face.
+    // saved file draws its Latin letters in that face (equation-1.docx's "13" on three pages).
     Box<LatinFaces> font_latin;
     std::optional<std::string> link;
     std::optional<std::uint32_t> ins;

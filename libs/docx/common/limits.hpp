@@ -29,9 +29,6 @@ inline constexpr int kMaxGroupNesting = 7;
 // Levels below the root of markup kept for re-saving (a drawing's carried markup, a Strict theme)
 // that its namespace check and its rewrite to the Transitional forms visit; a deeper tree is not kept.
 inline constexpr int kMaxKeptMarkupDepth = 64;
-// Levels below a text effect (glow, shadow, reflection, outline, fill) that the check of whether
-// the model says all the effect's markup says visits; a deeper effect keeps its markup as read.
-inline constexpr int kMaxTextEffectDepth = 8;
 // Headers and footers reached from stories inside headers and footers.
 inline constexpr std::uint32_t kMaxStoryDepth = 3;
 

@@ -167,14 +167,12 @@ std::string theme_face(const PropCtx& c, std::string_view v) {
 CharProps PropCtx::rpr(const El& el) const {
     CharProps p;
     doc::wordart::TextEffects effects;
-    std::vector<const El*> effect_els;
     for (const Node& node : el.nodes) {
         const El* c = node.el();
         if (!c) continue;
         std::string_view n = c->name;
         if (n.size() > 4 && n.substr(0, 4) == "w14:") {
             wordart::read(*c, theme_colors, effects);
-            effect_els.push_back(c);
             continue;
         }
         if (n.substr(0, 2) != "w:") continue;
@@ -216,13 +214,7 @@ CharProps PropCtx::rpr(const El& el) const {
                 else
                     p.font_latin = std::move(faces);
             }
-            // The complex-script theme face gives the face the theme names for it, as for the
-            // Latin slot; the theme's East Asian faces are not read, so that slot keeps its name.
-            auto cs = short_text(*c, "w:cs", 255);
-            if (auto t = c->attr("w:cstheme"); t && t->ends_with("Bidi")) {
-                if (std::string f = theme_face(*this, *t); !f.empty()) cs = std::move(f);
-            }
-            if (cs || c->attr("w:cstheme")) p.font_cs = cs;
+            if (auto cs = short_text(*c, "w:cs", 255)) p.font_cs = cs;
             auto ea = short_text(*c, "w:eastAsia", 255);
             if (ea || c->attr("w:eastAsiaTheme")) p.font_ea = ea;
             if (hint) p.font_hint = doc::from_keyword<FontHint>(*hint);
@@ -321,10 +313,7 @@ CharProps PropCtx::rpr(const El& el) const {
             p.lang_ea = short_text(*c, "w:eastAsia", 63);
         }
     }
-    if (!effect_els.empty()) {
-        effects.source = wordart::kept(effect_els, effects);
-        if (!effects.is_empty() || effects.source) p.text_effects = std::move(effects);
-    }
+    if (!effects.is_empty()) p.text_effects = std::move(effects);
     return p;
 }
 

@@ -44,35 +44,7 @@ float percent_or(float v, float fallback) { return std::isfinite(v) ? std::clamp
 
 bool is_fill(std::string_view n) { return n == "w14:noFill" || n == "w14:gradFill" || n == "w14:solidFill"; }
 
-// Whether the effects written from the model say all that `el` and everything below it say: it
-// and its descendants are of the elements that writing gives.
-bool written_whole(const El& el, int depth) {
-    static constexpr std::array<std::string_view, 15> written{
-        "w14:glow",    "w14:shadow", "w14:reflection", "w14:textOutline", "w14:textFill",
-        "w14:srgbClr", "w14:alpha",  "w14:solidFill",  "w14:noFill",      "w14:gradFill",
-        "w14:gsLst",   "w14:gs",     "w14:lin",        "w14:prstDash",    "w14:round"};
-    if (depth > limits::kMaxTextEffectDepth || std::find(written.begin(), written.end(), el.name) == written.end())
-        return false;
-    for (const El* k : el.els())
-        if (!written_whole(*k, depth + 1)) return false;
-    return true;
-}
-
 }  // namespace
-
-std::optional<base::Shared<doc::wordart::KeptEffects>> kept(std::span<const El* const> els,
-                                                            const doc::wordart::TextEffects& effects) {
-    constexpr std::size_t max_xml = 65536;
-    if (std::all_of(els.begin(), els.end(), [](const El* e) { return written_whole(*e, 0); })) return std::nullopt;
-    doc::wordart::KeptEffects k;
-    for (const El* e : els) {
-        k.xml += e->to_xml();
-        if (k.xml.size() > max_xml) return std::nullopt;
-    }
-    k.effects = effects;
-    k.effects.source.reset();
-    return base::Shared<doc::wordart::KeptEffects>(std::move(k));
-}
 
 std::optional<std::pair<Rgb, float>> color(const El& parent, const std::vector<Rgb>& theme) {
     const El* c = nullptr;

@@ -14,13 +14,6 @@ namespace quirewell::docx::read::wordart {
 // glow, shadow, reflection) and gives true; other elements leave the record unchanged (false).
 bool read(const El& el, const std::vector<doc::props::Rgb>& theme, doc::wordart::TextEffects& effects);
 
-// The markup of a run's "w14:" elements with the effects read from them, when it says more than
-// the effects can be written as (a theme colour or a colour modifier other than transparency, a
-// 3-D bevel, contour or material, ligatures, number forms, line joins other than round); nothing
-// when the effects say it all or the markup exceeds 64 KB.
-std::optional<base::Shared<doc::wordart::KeptEffects>> kept(std::span<const El* const> els,
-                                                            const doc::wordart::TextEffects& effects);
-
 // The fill of a "w14:noFill", "w14:solidFill" or "w14:gradFill" element, or of the first such
 // child of `el`: the none fill, a solid colour, or a gradient of at most ten stops (90 degrees
 // without a direction); nothing when there is none or it has no readable colour.

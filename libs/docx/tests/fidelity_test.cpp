@@ -71,6 +71,17 @@ const MayGo kMayGo[] = {
     // A smart tag around runs and a comment's own reference mark: nothing draws them.
     {"", "w:smartTag", "not read"},
     {"", "w:annotationRef", "not read"},
+    // Text effects are saved as the record holds them: a theme colour and its modifiers as the
+    // colour they give, and the 3-D settings, which are not read, not at all.
+    {"", "w14:schemeClr", "saved as the colour it gives"},
+    {"", "w14:lumMod", "saved as the colour it gives"},
+    {"", "w14:lumOff", "saved as the colour it gives"},
+    {"", "w14:satMod", "saved as the colour it gives"},
+    {"", "w14:shade", "saved as the colour it gives"},
+    {"", "w14:tint", "saved as the colour it gives"},
+    {"", "w14:props3d", "not read"},
+    {"", "w14:bevelT", "not read"},
+    {"", "w14:contourClr", "not read"},
     // A page break the last program's layout put there; our layout makes its own.
     {"", "w:lastRenderedPageBreak", "layout cache"},
     // Adjacent runs of equal formatting are joined into one.

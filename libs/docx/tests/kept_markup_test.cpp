@@ -154,6 +154,31 @@ TEST(KeptSpacing, SpaceGivenInLinesComesBackInLines) {
     }
 }
 
+// What the East Asian text of a real file says of itself comes back as the file gave it, or
+// other programs draw the re-saved text in other faces: test_various.docx's Japanese line is
+// marked Japanese only by its East Asian language; equation-1.docx's hinted runs ("例 13") leave
+// their Latin slots to the style and name only the East Asian face, so written with that face in
+// the Latin slots their digits come back in the East Asian face.
+TEST(KeptFonts, EastAsianTextKeepsItsLanguageHintAndLatinSlots) {
+    struct Case {
+        const char* fixture;
+        const char* markup;
+        bool in_original;
+    };
+    const Case cases[] = {
+        {"docx/test_various.docx", R"(w:eastAsia="ja-JP")", true},
+        {"docx/equation-1.docx", R"(w:hint="eastAsia")", true},
+        {"docx/equation-1.docx", R"(w:eastAsia="黑体")", true},
+        {"docx/equation-1.docx", R"(w:ascii="黑体")", false},
+    };
+    for (const Case& c : cases) {
+        const auto [before, after] = main_part_read_and_resaved(c.fixture);
+        EXPECT_EQ(count(before, c.markup) > 0, c.in_original) << c.fixture << " " << c.markup;
+        // Runs that read the same are merged, so a marking may come back fewer times.
+        EXPECT_EQ(count(after, c.markup) > 0, c.in_original) << c.fixture << " " << c.markup;
+    }
+}
+
 // A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
 // pattern on saving while unchanged.
 TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
@@ -215,7 +240,7 @@ TEST(KeptShapeMarkup, ChangedShapeIsWrittenFromTheModel) {
 }
 
 // A text box whose paragraphs are list items and whose text glows, in a shape that glows too,
-// keeps all of it on saving, as Word writes it (with the older readers' drawing), as a drawing
+// keeps all of it on saving (the theme glow as the colour it gives), as Word writes it (with the older readers' drawing), as a drawing
 // alone and as a VML shape alone, whether the shape is unchanged or written from the model.
 TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
     const std::string paragraphs =
@@ -277,7 +302,7 @@ TEST(KeptShapeMarkup, BoxTextKeepsItsListsAndGlow) {
             EXPECT_GE(boxes, 1u) << main;
             EXPECT_EQ(count(main, "<w:numPr>"), 2 * boxes) << main;
             EXPECT_EQ(count(main, "<w14:glow "), 2 * boxes) << main;
-            EXPECT_EQ(count(main, R"(<w14:schemeClr w14:val="accent2">)"), boxes) << main;
+            EXPECT_EQ(count(main, "<w14:srgbClr "), 2 * boxes) << main;
             EXPECT_EQ(count(main, "<a:glow ") > 0, c.shape_glows) << main;
 
             // Read again: the box's paragraphs and the shape's effects are what was read.

@@ -406,38 +406,32 @@ TEST(WritePropsRun, TextEffectsFillsAndAngles) {
     EXPECT_EQ(effects_xml(TextEffects{}), "");
 }
 
-// Effects whose markup says more than the record holds (a theme colour with its modifiers, a 3-D
-// setting) are saved as they were read while unchanged, and from the record once changed.
-TEST(WritePropsRun, TextEffectsMarkupKeptWhileUnchanged) {
-    auto read_rpr = [](const std::string& inner_xml) {
+// Text effects are saved from the record: a theme colour goes back as the colour it gives, and
+// what the record has no member for (a 3-D setting) is not read, so alone it leaves no effects.
+TEST(WritePropsRun, TextEffectsAreSavedFromTheRecord) {
+    read::props::PropCtx ctx;
+    ctx.theme_colors.assign(12, Rgb{0x10, 0x20, 0x30});
+    ctx.theme_colors[4] = Rgb{0x44, 0x72, 0xC4};
+    auto read_rpr = [&](const std::string& inner_xml) {
         auto root = parse_ns(std::string("<w:x") + kNs + "><w:rPr>" + inner_xml + "</w:rPr></w:x>");
         EXPECT_TRUE(root);
-        return root ? read::props::PropCtx{}.rpr(xml::Tree::of(*root->els()[0])) : CharProps{};
+        return root ? ctx.rpr(xml::Tree::of(*root->els()[0])) : CharProps{};
     };
     const std::string themed =
         R"(<w14:textOutline w14:w="9525" w14:cap="flat" w14:cmpd="sng" w14:algn="ctr"><w14:solidFill>)"
-        R"(<w14:schemeClr w14:val="accent1"><w14:lumMod w14:val="75000"/></w14:schemeClr></w14:solidFill>)"
+        R"(<w14:schemeClr w14:val="accent1"/></w14:solidFill>)"
         R"(<w14:prstDash w14:val="solid"/><w14:round/></w14:textOutline>)"
         R"(<w14:props3d w14:extrusionH="57150" w14:contourW="0" w14:prstMaterial="warmMatte"/>)";
     CharProps p = read_rpr("<w:b/>" + themed);
-    ASSERT_TRUE(p.text_effects && p.text_effects->outline && p.text_effects->source);
-    EXPECT_EQ(inner(p), "<w:b/>" + themed);
-    EXPECT_EQ(round_trip(p), p);
-    CharProps changed = p;
-    changed.text_effects->outline->width = 2;
-    std::string xml = inner(changed);
+    ASSERT_TRUE(p.text_effects && p.text_effects->outline);
+    const std::string xml = inner(p);
     EXPECT_EQ(xml.find("schemeClr"), std::string::npos) << xml;
-    EXPECT_NE(xml.find(R"(<w14:textOutline w14:w="25400")"), std::string::npos) << xml;
-    // A 3-D setting alone is kept although no effect is set; resolved, the run shows none.
+    EXPECT_EQ(xml.find("props3d"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(R"(<w14:srgbClr w14:val="4472C4")"), std::string::npos) << xml;
+    EXPECT_EQ(round_trip(p), p);
     CharProps solid = read_rpr(R"(<w14:props3d w14:extrusionH="57150"/>)");
-    ASSERT_TRUE(solid.text_effects && solid.text_effects->source);
-    EXPECT_TRUE(solid.text_effects->is_empty());
-    EXPECT_EQ(inner(solid), R"(<w14:props3d w14:extrusionH="57150"/>)");
-    EXPECT_EQ(solid.text_effects->sanitized(), TextEffects{});
-    // Markup the record writes whole keeps nothing beside it.
-    CharProps plain = read_rpr(R"(<w14:glow w14:rad="38100"><w14:srgbClr w14:val="FF0000"/></w14:glow>)");
-    ASSERT_TRUE(plain.text_effects && plain.text_effects->glow);
-    EXPECT_FALSE(plain.text_effects->source);
+    EXPECT_FALSE(solid.text_effects);
+    EXPECT_EQ(inner(solid), "");
 }
 
 TEST(WritePropsRun, TextEffectsRoundTrip) {

@@ -120,12 +120,6 @@ void effect_color(W& w, Rgb c, float transparency) { write::wordart::color(w, c,
 
 void text_effects(W& w, const doc::wordart::TextEffects& raw) {
     using namespace doc::wordart;
-    // Unchanged effects go back as they were read, with the theme colours and 3-D settings the
-    // members do not hold.
-    if (raw.source_matches()) {
-        w.raw((*raw.source)->xml);
-        return;
-    }
     TextEffects fx = raw.sanitized();
     if (fx.glow) {
         w.open("w14:glow", {{"w14:rad", effect_emu(fx.glow->size)}});
