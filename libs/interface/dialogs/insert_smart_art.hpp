@@ -3,11 +3,8 @@
 // as tiles with schematic pictures, and the selected layout's picture and description; OK or a
 // double-click inserts a diagram of the layout. The pictures are fixed sketches per layout, also
 // fit for other galleries of layouts.
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,17 +18,6 @@ namespace quirewell::interface::dialogs_smart_art {
 
 using doc::smart_art::SmartArtColors;
 using doc::smart_art::SmartArtLayout;
-
-struct LayoutText {
-    SmartArtLayout layout;
-    std::string_view id;      // the command's layout id
-    const char* title;        // English
-    const char* category;     // English
-    const char* description;  // English
-};
-extern const std::array<LayoutText, 8> kLayouts;
-extern const std::array<const char*, 8> kCategories;  // "All" first
-const LayoutText& layout_text(SmartArtLayout layout);
 
 struct SmartArtForm {
     std::string category = "All";
