@@ -264,8 +264,7 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
     }
     ImGui::SameLine();
     const bool can_rename = !sel.command && (in_group || custom_tab);
-    const bool rename_started = button("Rename\u2026", can_rename);
-    if (rename_started) form.renaming = in_group ? *sel.group : sel.tab;
+    if (button("Rename\u2026", can_rename)) form.renaming = in_group ? *sel.group : sel.tab;
     if (form.renaming) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
@@ -273,11 +272,7 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
         ImGui::SetNextItemWidth(140);
         char buf[256] = {};
         form.renaming->copy(buf, sizeof buf - 1);
-        // The field takes the keyboard when the rename starts, its text selected: a name typed
-        // straight after Rename… would otherwise be lost, as no control holds the keyboard.
-        if (rename_started) ImGui::SetKeyboardFocusHere();
-        const bool entered = widgets::text_field(
-            "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        const bool entered = widgets::text_field("##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
         dialogs::mark_item("renaming");
         *form.renaming = buf;
         ImGui::SameLine();
