@@ -3,8 +3,11 @@
 // as tiles with schematic pictures, and the selected layout's picture and description; OK or a
 // double-click inserts a diagram of the layout. The pictures are fixed sketches per layout, also
 // fit for other galleries of layouts.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
