@@ -446,6 +446,29 @@ TEST(CustomizeDialogsProgram, TheRibbonChoosersListsStartLevelWithTheListBesideT
     }
 }
 
+// The headings of Customize Ribbon stand at the top of the row of columns, where the middle
+// column starts: its "Add >>" comes after a gap of half the list height (300) less 10 and the
+// toolkit's item spacing (4). Each list comes after its heading's line (12.5) and the spacing.
+TEST(CustomizeDialogsProgram, TheRibbonDialogsHeadingsStandAtTheTopOfTheirColumns) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    for (const auto& [kind, beside] :
+         {std::pair{"customizeRibbon", "rb_tree"}, std::pair{"customizeQuickAccess", "rb_qat"}}) {
+        ASSERT_EQ(p.call("ui.dialog", {{"name", kind}})["ok"], true) << kind;
+        frames(p, 3);
+        const Json drawn = items(p);
+        for (const char* item : {"Add >>", "rb_categories", beside})
+            ASSERT_TRUE(drawn.contains(item)) << item << " in " << drawn.dump();
+        const auto top = [&](const char* item) { return drawn[item]["rect"][1].get<double>(); };
+        const double row_top = top("Add >>") - (300.0 / 2 - 10) - 4;
+        for (const char* list : {"rb_categories", beside})
+            EXPECT_NEAR(top(list) - row_top, 12.5 + 4, 1) << kind << ": " << list << " under its heading";
+        click_dialog_item(p, "close");
+        EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << kind;
+    }
+}
+
 // Under the shortcut row of Customize Keyboard, the chosen command's place and id stand after 4
 // points of space, and the buttons after 8 more: the gap above the line is 4 points less than
 // the gap below it. A command of no category has no such line.

@@ -157,6 +157,12 @@ TEST(MigratedDialogsProgram, CustomizeRibbonChangesTheLayoutAtOnce) {
     // Rename… takes the group's name into the field; Enter renames the group and keeps it selected.
     click(p, 1003, 578);
     EXPECT_EQ(dialog_of(p)["form"]["renaming"], "New Group");
+    // Nothing holds the keyboard until the field is clicked: what is typed before goes nowhere.
+    ASSERT_EQ(p.call("ui.text", {{"text", "zz"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(dialog_of(p)["form"]["renaming"], "New Group");
+    click_dialog_item(p, "renaming");
+    key(p, {{"key", "A"}, {"ctrl", true}});
     ASSERT_EQ(p.call("ui.text", {{"text", "Mine"}})["ok"], true);
     frames(p);
     EXPECT_EQ(dialog_of(p)["form"]["renaming"], "Mine");

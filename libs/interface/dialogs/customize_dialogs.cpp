@@ -5,6 +5,7 @@
 
 #include <SDL_scancode.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/text/unicode.hpp"
@@ -59,8 +60,12 @@ std::string category_label(std::string_view key) {
     return key.empty() ? i18n::t("All Commands") : i18n::t(std::string(key));
 }
 
-void heading(const char* key) {
-    widgets::space(4);
+// A column's heading; the keyboard dialog's stand 4 points below what is above them.
+void heading(const char* key, bool space_above) {
+    if (space_above) widgets::space(4);
+    // A column's first line beside a column of buttons keeps to the row's top, not to the
+    // buttons' text baseline.
+    ImGui::GetCurrentWindow()->DC.CurrLineTextBaseOffset = 0;
     fonts::push(fonts::Family::semibold, 12.5f);
     ImGui::TextUnformatted(i18n::t(key).c_str());
     fonts::pop();
@@ -253,7 +258,7 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
 
     // The right column: the tree with its move buttons, then the rows of buttons under it.
     ImGui::BeginGroup();
-    heading("Ribbon tabs");
+    heading("Ribbon tabs", false);
     tree(ctx, form, rows, height);
     ImGui::SameLine();
     if (const int by = move_buttons(height, true)) {
@@ -272,8 +277,7 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
     }
     ImGui::SameLine();
     const bool can_rename = !sel.command && (in_group || custom_tab);
-    const bool rename_started = button("Rename\u2026", can_rename);
-    if (rename_started) form.renaming = in_group ? *sel.group : sel.tab;
+    if (button("Rename\u2026", can_rename)) form.renaming = in_group ? *sel.group : sel.tab;
     if (form.renaming) {
         ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(i18n::t("Name:").c_str());
@@ -281,11 +285,7 @@ void ribbon_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, 
         ImGui::SetNextItemWidth(140);
         char buf[256] = {};
         form.renaming->copy(buf, sizeof buf - 1);
-        // The field takes the keyboard when the rename starts, its text selected: a name typed
-        // straight after Rename… would otherwise be lost, as no control holds the keyboard.
-        if (rename_started) ImGui::SetKeyboardFocusHere();
-        const bool entered = widgets::text_field(
-            "##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll);
+        const bool entered = widgets::text_field("##rb_rename", buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
         dialogs::mark_item("renaming");
         *form.renaming = buf;
         ImGui::SameLine();
@@ -325,7 +325,7 @@ void qat_page(dialogs::DialogContext& ctx, dialogs_ribbon::RibbonForm& form, flo
     ImGui::SameLine(0, 4);
 
     ImGui::BeginGroup();
-    heading("Quick Access Toolbar");
+    heading("Quick Access Toolbar", false);
     std::vector<dialogs_keyboard::Entry> entries;
     for (const std::string& id : qat) entries.emplace_back(id, dialogs_ribbon::label_of(ctx, id));
     if (auto id = dialogs_keyboard::list("rb_qat", entries, 250, height, form.qatSelected)) form.qatSelected = *id;
@@ -380,10 +380,10 @@ bool capture(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) 
 // Draws the keyboard dialog; true when Close was clicked or Escape pressed in the chord field.
 bool keyboard_page(dialogs::DialogContext& ctx, dialogs_keyboard::KeyboardForm& form) {
     const engine::Registry& registry = *ctx.session.registry;
-    heading("Choose a command");
+    heading("Choose a command", true);
     if (chooser(ctx, form.category, form.command, ChooserLook{"kb_categories", "kb_commands", 170, 300, 170, true}))
         form.current.clear();
-    heading("Choose a shortcut");
+    heading("Choose a shortcut", true);
     std::vector<dialogs_keyboard::Entry> keys;
     if (!form.command.empty())
         for (const auto& k : ctx.session.keymap.keys_for(registry, form.command))
@@ -639,7 +639,7 @@ bool customize_ribbon(dialogs::DialogContext& ctx, RibbonForm& form) {
     }
     ImGui::Separator();
     ImGui::BeginGroup();
-    heading("Choose a command");
+    heading("Choose a command", false);
     chooser(ctx, form.category, form.command, ChooserLook{"rb_categories", "rb_commands", 150, 230, kHeight, false});
     ImGui::EndGroup();
     ImGui::SameLine(0, 4);

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -19,6 +21,7 @@
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/family_steps.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/dialogs/insert_smart_art_internal.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_smart_art {

@@ -22,17 +22,6 @@ namespace quirewell::interface::dialogs_smart_art {
 using doc::smart_art::SmartArtColors;
 using doc::smart_art::SmartArtLayout;
 
-struct LayoutText {
-    SmartArtLayout layout;
-    std::string_view id;      // the command's layout id
-    const char* title;        // English
-    const char* category;     // English
-    const char* description;  // English
-};
-extern const std::array<LayoutText, 8> kLayouts;
-extern const std::array<const char*, 8> kCategories;  // "All" first
-const LayoutText& layout_text(SmartArtLayout layout);
-
 struct SmartArtForm {
     std::string category = "All";
     SmartArtLayout layout = SmartArtLayout::basicList;

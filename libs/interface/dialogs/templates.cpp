@@ -34,17 +34,22 @@ TemplatesForm TemplatesForm::read(DialogContext& ctx) {
     return f;
 }
 
-std::optional<std::pair<std::string, Json>> TemplatesForm::command() const {
-    const std::string trimmed(base::trim_white_space(path));
+namespace detail {
+// What OK runs for the form: (command id, arguments), or none when nothing changed.
+std::optional<std::pair<std::string, Json>> ok_command(const TemplatesForm& f);
+}  // namespace detail
+
+std::optional<std::pair<std::string, Json>> detail::ok_command(const TemplatesForm& f) {
+    const std::string trimmed(base::trim_white_space(f.path));
     if (!trimmed.empty()) {
-        if (trimmed == was_path && link == was_link && !link) return std::nullopt;
+        if (trimmed == f.was_path && f.link == f.was_link && !f.link) return std::nullopt;
         // With the automatic update on, the styles are taken again even from the same template.
         return std::pair{std::string("tools.attachTemplate"),
-                         Json{{"path", trimmed}, {"linkStyles", link}, {"update", link}}};
+                         Json{{"path", trimmed}, {"linkStyles", f.link}, {"update", f.link}}};
     }
-    if (!base::trim_white_space(was_path).empty())
+    if (!base::trim_white_space(f.was_path).empty())
         return std::pair{std::string("tools.detachTemplate"), Json::object()};
-    if (link != was_link) return std::pair{std::string("tools.linkStyles"), Json{{"value", link}}};
+    if (f.link != f.was_link) return std::pair{std::string("tools.linkStyles"), Json{{"value", f.link}}};
     return std::nullopt;
 }
 
@@ -92,7 +97,7 @@ bool templates(DialogContext& ctx, TemplatesForm& f) {
         return true;
     }
     if (!ok) return cancel;
-    const auto command = f.command();
+    const auto command = detail::ok_command(f);
     if (!command) return true;
     if (auto r = ctx.run(command->first, command->second); !r) {
         f.message = r.error().message();

@@ -24,8 +24,6 @@ struct TemplatesForm {
 
     // The attached template and the document's setting; a file picked before is forgotten.
     static TemplatesForm read(DialogContext& ctx);
-    // What OK runs for the form: (command id, arguments), or none when nothing changed.
-    std::optional<std::pair<std::string, Json>> command() const;
 };
 
 // Asks for a template file; the picked path arrives in the application's picked-template slot in

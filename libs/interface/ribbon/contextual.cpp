@@ -29,6 +29,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/options.hpp"
 #include "interface/dialogs/insert_smart_art.hpp"
+#include "interface/dialogs/insert_smart_art_internal.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/panes/smart_art_pane_internal.hpp"

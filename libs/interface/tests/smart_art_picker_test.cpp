@@ -18,6 +18,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/insert_family.hpp"
 #include "interface/dialogs/insert_smart_art.hpp"
+#include "interface/dialogs/insert_smart_art_internal.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface::dialogs_smart_art::detail {

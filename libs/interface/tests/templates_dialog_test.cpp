@@ -25,6 +25,11 @@
 #include "interface/file_view/file_dialogs.hpp"
 #include "template_folder.hpp"
 
+namespace quirewell::interface::dialogs_templates::detail {
+// What OK runs for the form: (command id, arguments), or none when nothing changed.
+std::optional<std::pair<std::string, nlohmann::json>> ok_command(const TemplatesForm& f);
+}  // namespace quirewell::interface::dialogs_templates::detail
+
 namespace quirewell::interface {
 namespace {
 
@@ -62,8 +67,8 @@ TEST(TemplatesForm, OkRunsOneCommandForWhatChanged) {
         f.link = c.link;
         f.was_path = c.was_path;
         f.was_link = c.was_link;
-        EXPECT_EQ(f.command(), c.sent) << "'" << c.path << "' " << c.link << " from '" << c.was_path << "' "
-                                       << c.was_link;
+        EXPECT_EQ(dialogs_templates::detail::ok_command(f), c.sent)
+            << "'" << c.path << "' " << c.link << " from '" << c.was_path << "' " << c.was_link;
     }
 }
 
