@@ -161,7 +161,9 @@ TEST(ArrayForm, AddedMembersTakeNoPosition) {
     para_over.push_back(12);
     const json style_full = json::array({"S1", "Style", "paragraph", nullptr, nullptr, nullptr, json::object(),
                                          json::object(), nullptr, false, false, false, false, false, nullptr});
-    EXPECT_EQ(read<doc::styles::Style>(style_full).id, "S1") << "fifteen positions";
+    EXPECT_EQ(docjson::testing::record_from_value<doc::styles::Style>(style_full).value_or(doc::styles::Style{}).id,
+              "S1")
+        << "fifteen positions";
     json style_over = style_full;
     style_over.push_back(json::array({"alias"}));
     const json graphic_over = json::array({"ink", json::array(), 1, 1, nullptr, nullptr, nullptr, nullptr});
@@ -173,7 +175,8 @@ TEST(ArrayForm, AddedMembersTakeNoPosition) {
         {failure<p::ParaProps>(para_over), "invalid length 39, expected fewer elements in array"},
         {failure<p::Border>(json::array({"single", 1, nullptr, 0, "dotted"})),
          "invalid length 5, expected fewer elements in array"},
-        {failure<doc::styles::Style>(style_over), "invalid length 16, expected fewer elements in array"},
+        {docjson::testing::record_from_value<doc::styles::Style>(style_over).error().text(),
+         "invalid length 16, expected fewer elements in array"},
         {failure<g::Graphic>(graphic_over), "invalid length 8, expected fewer elements in array"},
         {failure<g::Graphic>(shape_over), "invalid length 6, expected 5 elements in sequence"},
         {failure<doc::TextBody>(json::array({"horz", "top", nullptr, nullptr, false, true})),

@@ -18,6 +18,7 @@
 #include "docjson/limits.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
+#include "value_failure.hpp"
 
 namespace {
 
@@ -443,7 +444,7 @@ TEST(ListLevelRecords, MembersDefaultsAndRefusals) {
     auto level = [](const std::string& l) -> std::string {
         auto d = docjson::document_from_json(R"({"numbering": {"abstracts": [{"id": 1, "levels": [)" + l + "]}]}}");
         if (!d) return d.error().message;
-        return docjson::to_value(d->numbering.abstracts.at(0).levels.at(0)).dump();
+        return docjson::testing::record_value(d->numbering.abstracts.at(0).levels.at(0)).dump();
     };
     const std::string fresh = level("{}");
     const nlohmann::json defaults = nlohmann::json::parse(fresh);
@@ -560,7 +561,7 @@ TEST(NumberFormats, EveryFormatIsItsNameInEveryForm) {
               "invalid value: map, expected map with a single key");
     // The note options leave out a format they do not set; a list level always writes its own.
     EXPECT_FALSE(docjson::to_value(sec::NoteProps{}).contains("numFmt"));
-    EXPECT_EQ(docjson::to_value(doc::numbering::Level{})["format"], "decimal");
+    EXPECT_EQ(docjson::testing::record_value(doc::numbering::Level{})["format"], "decimal");
 }
 
 // A section's text columns and its header and footer sets, read from a document's text and from

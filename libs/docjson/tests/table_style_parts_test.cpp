@@ -11,6 +11,7 @@
 #include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
+#include "value_failure.hpp"
 
 namespace table_style_parts_tests {
 
@@ -43,13 +44,13 @@ std::string parts_read(const std::string& text) {
     if (!back) return back.error().text();
     const auto* read = back->styles.find("PartsUnderTest");
     if (!read) return "no style";
-    return docjson::to_value(*read)["table"].dump();
+    return docjson::testing::record_value(*read)["table"].dump();
 }
 
 std::string blank_parts() {
     doc::styles::Style s;
     s.table = Parts{};
-    return docjson::to_value(s)["table"].dump();
+    return docjson::testing::record_value(s)["table"].dump();
 }
 
 TEST(TableStyleParts, EmptyFormsGiveTheDefaultRecord) {

@@ -15,6 +15,7 @@
 #include "docjson/value.hpp"
 #include "docjson/value_text.hpp"
 #include "geom/units.hpp"
+#include "value_failure.hpp"
 
 namespace {
 
@@ -121,10 +122,10 @@ TEST(ValueForm, RecordsReadBackEqual) {
     table.kind = doc::styles::StyleKind::table;
     table.table = doc::styles::TableStyleParts{};
     table.table->headerFill = doc::props::Rgb{1, 2, 3};
-    json tv = docjson::to_value(table);
+    json tv = docjson::testing::record_value(table);
     EXPECT_FALSE(tv.contains("source")) << tv.dump();
     tv["source"] = json::parse(R"({"xml": "<w:tblStylePr w:type=\"nwCell\"/>", "ownChr": {"bold": true}})");
-    auto tback = docjson::from_value<doc::styles::Style>(tv);
+    auto tback = docjson::testing::record_from_value<doc::styles::Style>(tv);
     ASSERT_TRUE(tback) << tback.error().text();
     EXPECT_EQ(*tback, table);
 
@@ -132,10 +133,10 @@ TEST(ValueForm, RecordsReadBackEqual) {
     // style: read, they are skipped.
     doc::styles::Style quote;
     quote.id = quote.name = "Quote";
-    json qv = docjson::to_value(quote);
+    json qv = docjson::testing::record_value(quote);
     qv.update(json::parse(
         R"({"aliases": "Q", "autoRedefine": true, "unhideWhenUsed": true, "hiddenAlways": true, "listLevelOnly": 2})"));
-    auto qback = docjson::from_value<doc::styles::Style>(qv);
+    auto qback = docjson::testing::record_from_value<doc::styles::Style>(qv);
     ASSERT_TRUE(qback) << qback.error().text();
     EXPECT_EQ(*qback, quote);
 
