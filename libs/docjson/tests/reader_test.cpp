@@ -897,6 +897,13 @@ TEST(ReaderForms, EquationNodeAndGraphicItemTagsFromACommandsValue) {
         {R"({"type": 3, "rect": [0, 0, 1, 1], "media": "m"})", image},
         {R"({"type": 4})", "invalid value: integer `4`, expected variant index 0 <= i < 4"},
         {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"kind": "ellipse", "rect": [0, 0, 1, 1], "type": "shape"})",
+         R"({"fill":null,"kind":"ellipse","rect":[0.0,0.0,1.0,1.0],"stroke":null,"stroke_width":0.0,"type":"shape"})"},
+        {R"({"rect": [0, 0, 1, 1], "kind": "ellipse"})", "missing field `type`"},
+        {R"([])", "missing field `type`"},
+        {R"({"type": "Shape", "rect": [0, 0, 1, 1], "kind": "ellipse"})",
+         "unknown variant `Shape`, expected one of `shape`, `path`, `text`, `image`"},
+        {R"("shape")", "invalid type: string \"shape\", expected internally tagged enum GraphicItem"},
     };
     for (const auto& [json, want] : items) EXPECT_EQ(item(json), want) << json;
 }

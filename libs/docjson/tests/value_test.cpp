@@ -286,6 +286,8 @@ TEST(ValueForm, ChangeRecordsAndTextFillsReadFromObjectsAndArrays) {
         {"no fill with an element", json::array({"none", 1}), "invalid length 1, expected 0 elements in sequence"},
         {"a solid fill without colour", json::array({"solid"}),
          "invalid length 0, expected struct variant TextFill::Solid with 2 elements"},
+        {"a gradient without stops", json::array({"gradient"}),
+         "invalid length 0, expected struct variant TextFill::Gradient with 2 elements"},
         {"a gradient of three elements", json::array({"gradient", json::array(), 1, 2}),
          "invalid length 3, expected 2 elements in sequence"},
         {"a solid object without colour", json{{"type", "solid"}}, "missing field `color`"},
