@@ -404,6 +404,8 @@ TEST(HtmlReader, BorderDeclarations) {
         {{{"style", "border:"}}, false, false},
         {{{"style", "border:thin solid !important"}}, false, true},
         {{{"style", "border: !important"}}, false, false},
+        {{{"style", "border:none!important"}}, false, false},
+        {{{"style", "border:0!important"}}, true, false},
         {{{"style", "outline:1px solid"}}, false, false},
         {{}, true, false},
     };
