@@ -34,7 +34,7 @@ void BM_XlsxTenThousandRows(benchmark::State& state) {
                 std::to_string(i * 1.25) + "</v></c><c s=\"1\"><v>" + std::to_string(40'000 + i) + "</v></c></row>";
     }
     const std::string bytes = workbook_with(rows, strings);
-    for (auto _ : state) benchmark::DoNotOptimize(formats::sheet::read_rows(bytes, formats::sheet::SheetIndex{0}));
+    for (auto _ : state) benchmark::DoNotOptimize(formats::sheet::read_rows(bytes, formats::sheet::Index{0}));
 }
 BENCHMARK(BM_XlsxTenThousandRows)->Unit(benchmark::kMillisecond);
 
@@ -42,7 +42,7 @@ void BM_XlsxCellOfCharacterReferences(benchmark::State& state) {
     std::string cell = "<row><c t=\"inlineStr\"><is><t>" + std::string(32'767, 'a');
     for (int i = 0; i < 2'000'000; ++i) cell += "&amp;";
     const std::string bytes = workbook_with(cell + "</t></is></c></row>", {});
-    for (auto _ : state) benchmark::DoNotOptimize(formats::sheet::read_rows(bytes, formats::sheet::SheetIndex{0}));
+    for (auto _ : state) benchmark::DoNotOptimize(formats::sheet::read_rows(bytes, formats::sheet::Index{0}));
 }
 BENCHMARK(BM_XlsxCellOfCharacterReferences)->Unit(benchmark::kMillisecond);
 
@@ -82,7 +82,7 @@ void BM_XlsxTwoMillionEntries(benchmark::State& state) {
     for (int i = 0; i < 100; ++i) rows += "<row><c><v>" + std::to_string(i) + "</v></c></row>";
     const std::string bytes = with_extra_entries(workbook_with(rows, {}), 2'000'000);
     for (auto _ : state) {
-        auto got = formats::sheet::read_rows(bytes, formats::sheet::SheetIndex{0});
+        auto got = formats::sheet::read_rows(bytes, formats::sheet::Index{0});
         if (!got) state.SkipWithError(got.error().c_str());
         benchmark::DoNotOptimize(got);
     }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     (void)sheet::detect(bytes);
     if (const auto names = sheet::sheet_names(bytes); names && !names->empty()) {
-        const auto read = sheet::read_rows(bytes, sheet::SheetName{names->back()});
+        const auto read = sheet::read_rows(bytes, sheet::Name{names->back()});
         if (read) {
             std::size_t cells = 0;
             for (const auto& row : read->rows) {
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             (void)sheet::field_names(read->rows.empty() ? std::vector<std::string>() : read->rows.front());
         }
     }
-    (void)sheet::read_rows(bytes, sheet::SheetIndex{0});
+    (void)sheet::read_rows(bytes, sheet::Index{0});
     (void)sheet::ods_read(bytes, 0);
     (void)sheet::shared_strings(bytes);
     (void)sheet::cell_formats(bytes);

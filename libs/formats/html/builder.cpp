@@ -239,8 +239,8 @@ bool declares_border(const Attrs& attrs, bool table) {
         }
     auto style = attr(attrs, "style");
     if (!style) return false;
-    // "!important" is cut as from every declaration: a border marked so is a border, and one of
-    // nothing but the mark declares none (as browsers read it).
+    // "!important" is cut as from every declaration: left on, "border:none!important" would read
+    // as one word that is not "none", and the table would be drawn with lines the page has not.
     for (const auto& d : declarations(*style, SIZE_MAX)) {
         if (!in(d.name, {"border", "border-top", "border-right", "border-bottom", "border-left"})) continue;
         const std::string v = lower(trim(d.value));

@@ -11,9 +11,8 @@
 namespace quirewell::formats::html {
 namespace {
 
-// The HTML standard's named character references, sorted by name (byte order): the whole table,
-// as pages other programs write use any of them (&minus; and &PlusMinus; in their equations), and
-// a reference left undecoded would show as written.
+// The named character references the reader knows, sorted by name (byte order), each with the
+// character the HTML standard gives it; any other name stays as written.
 constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
 #include "formats/html/entity_table.inc"
 };

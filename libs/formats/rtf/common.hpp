@@ -1,11 +1,9 @@
 #pragma once
-// What the RTF reader and writer share: date values, hyperlink instructions and escaping; and the
-// pictures the writer keeps, which the format hub asks about.
+// What the RTF reader and writer share: date values, hyperlink instructions and escaping.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quirewell::formats::rtf {
 
@@ -26,8 +24,5 @@ std::string esc(std::string_view text);
 // The name of a font, style or author table entry: as esc, and a ";" in it as the escape \'3b, since
 // a literal ";" ends the entry.
 std::string esc_entry(std::string_view name);
-// Whether the writer keeps a picture of these bytes: PNG, JPEG and metafiles as they are, any
-// other picture that decodes as a PNG of its pixels. It leaves out every other picture.
-bool keeps_picture(const std::vector<std::uint8_t>& bytes);
 
 }  // namespace quirewell::formats::rtf

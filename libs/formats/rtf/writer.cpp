@@ -1182,8 +1182,6 @@ private:
 
 }  // namespace
 
-bool keeps_picture(const std::vector<std::uint8_t>& bytes) { return blip_of(bytes).has_value(); }
-
 std::string export_(const doc::Document& d) {
     Writer w(d.styles.defaultChr.font.value_or("Aptos"));
     return w.document(d);

@@ -28,7 +28,14 @@ std::optional<std::string> ods_duration(std::string_view v) {
     std::uint64_t hours = 0, minutes = 0;
     double seconds = 0;
     std::string buffer;
-    for (char c : v.substr(2)) {
+    const std::string_view rest = v.substr(2);
+    for (std::size_t i = 0; i < rest.size();) {
+        const char c = rest[i];
+        // A whole character joins the buffer while it holds fewer than 20 bytes.
+        std::size_t len = 1;
+        while (i + len < rest.size() && (static_cast<unsigned char>(rest[i + len]) & 0xC0) == 0x80) ++len;
+        const std::string_view one = rest.substr(i, len);
+        i += len;
         if (c == 'H' || c == 'M') {
             const auto n = parse_unsigned(buffer);
             if (!n) return std::nullopt;
@@ -41,7 +48,7 @@ std::optional<std::string> ods_duration(std::string_view v) {
             buffer.clear();
         } else {
             if (buffer.size() >= 20) return std::nullopt;
-            buffer.push_back(c);
+            buffer += one;
         }
     }
     const double r = std::round(seconds);

@@ -254,13 +254,13 @@ std::expected<Workbook, std::string> workbook(Package& p) {
 
 std::expected<std::size_t, std::string> resolve(const std::vector<std::string>& names, const SheetSel& sel) {
     if (names.empty()) return std::unexpected(std::string("the workbook has no sheets"));
-    if (const auto* i = std::get_if<SheetIndex>(&sel)) {
+    if (const auto* i = std::get_if<Index>(&sel)) {
         if (i->index < names.size()) return i->index;
         const std::size_t asked = i->index == SIZE_MAX ? SIZE_MAX : i->index + 1;
         return std::unexpected("the workbook has " + std::to_string(names.size()) + " sheets; there is no sheet " +
                                std::to_string(asked));
     }
-    const std::string& s = std::get<SheetName>(sel).name;
+    const std::string& s = std::get<Name>(sel).name;
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == s) return i;
     const std::string_view trimmed = base::trim_white_space(s);

@@ -17,13 +17,13 @@ namespace quirewell::formats::sheet {
 enum class SheetKind : std::uint8_t { Xlsx, Xls, Ods };
 
 // Which sheet to read: by name, or by its 0-based position in the workbook's sheet list.
-struct SheetName {
+struct Name {
     std::string name;
 };
-struct SheetIndex {
+struct Index {
     std::size_t index = 0;
 };
-using SheetSel = std::variant<SheetName, SheetIndex>;
+using SheetSel = std::variant<Name, Index>;
 
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;

@@ -60,13 +60,13 @@ std::string dump(const Rows& rows) {
     return out;
 }
 
-Rows read_sheet(std::string_view bytes, SheetSel sel = SheetIndex{0}) {
+Rows read_sheet(std::string_view bytes, SheetSel sel = Index{0}) {
     auto r = read_rows(bytes, sel);
     EXPECT_TRUE(r) << r.error();
     return r ? r->rows : Rows();
 }
 
-std::string fail_of(std::string_view bytes, SheetSel sel = SheetIndex{0}) {
+std::string fail_of(std::string_view bytes, SheetSel sel = Index{0}) {
     auto r = read_rows(bytes, sel);
     return r ? std::string("(succeeded)") : r.error();
 }
@@ -132,7 +132,7 @@ TEST(SheetGrid, CellOfManyReferences) {
         {{"xl/workbook.xml", R"(<workbook xmlns:r="r"><sheets><sheet name="S" r:id="r1"/></sheets></workbook>)"},
          {"xl/_rels/workbook.xml.rels", rels},
          {"xl/s.xml", "<worksheet><sheetData>" + refs + "</t></is></c></row></sheetData></worksheet>"}});
-    const auto r = read_rows(bytes, SheetIndex{0});
+    const auto r = read_rows(bytes, Index{0});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->rows, (Rows{{std::string(32'760, 'a') + std::string(7, '&')}}));
 }
@@ -348,7 +348,7 @@ std::string ours(std::string_view bytes) {
     if (!names) return s;
     for (std::size_t i = 0; i < names->size(); ++i) {
         s += "== " + (*names)[i] + "\n";
-        auto r = read_rows(bytes, SheetIndex{i});
+        auto r = read_rows(bytes, Index{i});
         EXPECT_TRUE(r) << r.error();
         if (r) s += dump(r->rows);
     }
@@ -416,7 +416,7 @@ wb.save(sys.argv[1])
     EXPECT_EQ(detect(bytes), SheetKind::Xlsx);
     EXPECT_EQ(*sheet_names(bytes), (std::vector<std::string>{"People", "Numbers", "Empty"}));
     EXPECT_EQ(ours(bytes), peer(out, "xlsx"));
-    EXPECT_EQ(dump(read_sheet(bytes, SheetName{" people "})),
+    EXPECT_EQ(dump(read_sheet(bytes, Name{" people "})),
               "Name|City|Born|Amount|Member\nAnn|Paris|1980-05-17|250|TRUE\nBob||2023-03-15 12:30|0.3|FALSE\n"
               "Cy|Lyon||-7.25|||far\n||18:00:05\nMot\u00f6rhead \u65e5\u672c\n");
     fs::remove(out);
@@ -433,7 +433,7 @@ TEST(SheetRealFiles, StrictAndMergedCells) {
 TEST(SheetRealFiles, OdsSheetsAndRows) {
     const std::string date = sheet_data("date.ods");
     EXPECT_EQ(detect(date), SheetKind::Ods);
-    auto r = read_rows(date, SheetIndex{0});
+    auto r = read_rows(date, Index{0});
     ASSERT_TRUE(r) << r.error();
     // Dates with and without a time, durations with fractional seconds rounded.
     EXPECT_EQ(dump(r->rows), "2021-01-01|15\n2021-01-01 10:10:10|16\n10:10:10|17\n10:10:10|18\n");
@@ -577,12 +577,12 @@ TEST(SheetPackage, WorkbookSheetsAndDateSystem) {
 
 TEST(SheetPackage, ResolveSheets) {
     const std::vector<std::string> names{"sales ", "Sales", "Other", "sales"};
-    EXPECT_EQ(*resolve(names, SheetName{"sales"}), 3u);  // an exact match wins, even later
-    EXPECT_EQ(*resolve({"Sales", "x"}, SheetName{" sales "}), 0u);
-    EXPECT_EQ(resolve({"Sales"}, SheetName{"nope"}).error(), "no sheet named \"nope\"");
-    EXPECT_EQ(resolve({"a", "b"}, SheetIndex{2}).error(), "the workbook has 2 sheets; there is no sheet 3");
-    EXPECT_EQ(resolve({}, SheetIndex{0}).error(), "the workbook has no sheets");
-    EXPECT_EQ(*resolve({"a", "b"}, SheetIndex{1}), 1u);
+    EXPECT_EQ(*resolve(names, Name{"sales"}), 3u);  // an exact match wins, even later
+    EXPECT_EQ(*resolve({"Sales", "x"}, Name{" sales "}), 0u);
+    EXPECT_EQ(resolve({"Sales"}, Name{"nope"}).error(), "no sheet named \"nope\"");
+    EXPECT_EQ(resolve({"a", "b"}, Index{2}).error(), "the workbook has 2 sheets; there is no sheet 3");
+    EXPECT_EQ(resolve({}, Index{0}).error(), "the workbook has no sheets");
+    EXPECT_EQ(*resolve({"a", "b"}, Index{1}), 1u);
 }
 
 TEST(SheetPackage, EntryLimitsAndErrors) {
@@ -608,7 +608,7 @@ TEST(SheetPackage, PartsAfterManyEntriesAreFound) {
                        "<worksheet><sheetData><row><c><v>7</v></c></row></sheetData></worksheet>");
     const std::string bytes = zip_of(parts);
     EXPECT_EQ(detect(bytes), SheetKind::Xlsx);
-    const auto r = read_rows(bytes, SheetIndex{0});
+    const auto r = read_rows(bytes, Index{0});
     ASSERT_TRUE(r) << r.error();
     EXPECT_EQ(r->rows, (Rows{{"7"}}));
 }
@@ -725,13 +725,13 @@ TEST(SheetOds, RowsCellsAndRepeats) {
         R"(<text:p>n</text:p></table:table-cell></table:table-row></table:table>)";
     const std::string bytes = ods_of(t);
     EXPECT_EQ(*sheet_names(bytes), (std::vector<std::string>{"One", "Sheet2"}));
-    const Rows rows = read_sheet(bytes, SheetName{"One"});
+    const Rows rows = read_sheet(bytes, Name{"One"});
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (Row{"a", "", "", "", "b"}));
     EXPECT_EQ(rows[1], (Row{"x", "x", "x", "", "y\n\nz   w \tv\nu"}));
     EXPECT_EQ(rows[2], rows[1]);
     EXPECT_EQ(rows[3], Row(1000, "r"));
-    EXPECT_EQ(dump(read_sheet(bytes, SheetIndex{1})), "n\n");
+    EXPECT_EQ(dump(read_sheet(bytes, Index{1})), "n\n");
     EXPECT_EQ(fail_of(ods_of("")), "the spreadsheet has no sheets");
 }
 
@@ -751,6 +751,11 @@ TEST(SheetOds, ValuesAndSpaces) {
         {"time", R"(office:time-value="PT1H2M3.5S")", "t", "01:02:04"},
         {"time", R"(office:time-value="PT1.5H")", "t", "t"},
         {"time", R"(office:time-value="P1DT2H")", "t", "t"},
+        // The buffer holds at most 20 bytes before a character joins it; what is left after the
+        // last letter is ignored, a whole character (é, two bytes) included.
+        {"time", R"(office:time-value="PT1H0000000000000000000é")", "t", "01:00"},
+        {"time", R"(office:time-value="PT1H000000000000000000000")", "t", "t"},
+        {"time", R"(office:time-value="PT00000000000000000002H")", "t", "02:00"},
         {"percentage", R"(office:value="0.5")", "50%", "50%"},
     };
     for (const auto& c : cases) {
@@ -880,7 +885,7 @@ TEST(SheetXls, SheetsAndRefusals) {
     const std::string cells = biff(0x0204, cell(0, 0, 0) + ustr("third"));
     const std::string bytes = compound(biff_stream({}, {{"Visible", 0, {}}, {"Chart", 2, {}}, {"Third", 0, cells}}));
     EXPECT_EQ(*sheet_names(bytes), (std::vector<std::string>{"Visible", "Third"}));
-    EXPECT_EQ(read_sheet(bytes, SheetIndex{1}), (Rows{{"third"}}));
+    EXPECT_EQ(read_sheet(bytes, Index{1}), (Rows{{"third"}}));
 
     const std::string book = compound(biff_stream({}, {{"S", 0, {}}}), "Book");
     EXPECT_EQ(detect(book), SheetKind::Xls);

@@ -52,7 +52,7 @@ std::optional<std::uint64_t> sheet_number(const Json& v) {
 // none named, nothing is read and `choose` gets the sheet names.
 std::expected<std::pair<Rows, Json>, CmdError> sheet_table(std::string_view bytes, const Json& args,
                                                            std::vector<std::string>& choose) {
-    formats::sheet::SheetSel sel = formats::sheet::SheetIndex{0};
+    formats::sheet::SheetSel sel = formats::sheet::Index{0};
     const auto sheet = args.find("sheet");
     if (sheet == args.end() || sheet->is_null()) {
         auto names = formats::sheet::sheet_names(bytes);
@@ -62,9 +62,9 @@ std::expected<std::pair<Rows, Json>, CmdError> sheet_table(std::string_view byte
             return std::pair<Rows, Json>();
         }
     } else if (sheet->is_string()) {
-        sel = formats::sheet::SheetName{sheet->get<std::string>()};
+        sel = formats::sheet::Name{sheet->get<std::string>()};
     } else if (const auto n = sheet_number(*sheet)) {
-        sel = formats::sheet::SheetIndex{static_cast<std::size_t>(*n - 1)};
+        sel = formats::sheet::Index{static_cast<std::size_t>(*n - 1)};
     } else {
         return std::unexpected(bad("`sheet` must be a sheet name or number"));
     }
