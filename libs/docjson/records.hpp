@@ -894,7 +894,7 @@ struct Record<d::props::TabStop> {
     static constexpr std::string_view name = "TabStop";
     using T = d::props::TabStop;
     static constexpr auto fields =
-        table(required("pos", &T::pos), required("align", &T::align), required("leader", &T::leader));
+        table(required("pos", &T::pos), field("align", &T::align), field("leader", &T::leader));
 };
 
 // ---- table, row and cell properties ----

@@ -64,6 +64,10 @@ TEST(ArrayForm, PositionsFillMembersInOrder) {
     const auto stop = read<p::TabStop>(json::array({72, "right", "dot"}));
     EXPECT_EQ(stop.pos, 72);
     EXPECT_EQ(stop, read<p::TabStop>(json{{"pos", 72}, {"align", "right"}, {"leader", "dot"}}));
+    // A stop's kind and leader may be left off: a left stop with no leader.
+    for (const json& bare : {json::array({72}), json{{"pos", 72}}})
+        EXPECT_EQ(read<p::TabStop>(bare), (p::TabStop{72, p::TabAlign::left, p::TabLeader::none})) << bare.dump();
+    EXPECT_EQ(read<p::TabStop>(json::array({72, "right"})), (p::TabStop{72, p::TabAlign::right, p::TabLeader::none}));
 
     const auto cols = read<doc::section::Columns>(json::array({2}));
     EXPECT_EQ(cols.count, 2u);
@@ -91,7 +95,6 @@ TEST(ArrayForm, RefusedArrays) {
         {failure<doc::Pos>(json::array({"body", json::array({0}), 0, nullptr})),
          "invalid length 4, expected fewer elements in array"},
         {failure<p::TabStop>(json::array()), "invalid length 0, expected struct TabStop with 3 elements"},
-        {failure<p::TabStop>(json::array({72, "left"})), "invalid length 2, expected struct TabStop with 3 elements"},
         {failure<p::NumRef>(json::array({5, 300})), "invalid value: integer `300`, expected u8"},
         {failure<doc::section::Columns>(json::array({2, 36, false, nullptr})),
          "invalid type: null, expected a sequence"},

@@ -109,8 +109,6 @@ TEST(ParaPropsForm, RefusedForms) {
     const Case cases[] = {
         {failure<p::ParaProps>(json(nullptr)), "invalid type: null, expected struct ParaProps"},
         {failure<p::TabStop>(json{{"align", "center"}, {"leader", "none"}}), "missing field `pos`"},
-        {failure<p::TabStop>(json{{"pos", 36}, {"leader", "none"}}), "missing field `align`"},
-        {failure<p::TabStop>(json{{"pos", 36}, {"align", "center"}}), "missing field `leader`"},
         {failure<p::TabStop>(json{{"pos", 1}, {"align", nullptr}}), "invalid type: null, expected string or map"},
         {failure<p::NumRef>(json{{"num", 3}}), "missing field `level`"},
         {failure<p::NumRef>(json::object()), "missing field `num`"},

@@ -160,8 +160,8 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     ASSERT_FALSE(spacing);
     EXPECT_EQ(spacing.error().text(), "invalid type: integer `2`, expected adjacently tagged enum LineSpacing");
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
-    ASSERT_FALSE(pair);
-    EXPECT_EQ(pair.error().text(), "invalid length 2, expected struct TabStop with 3 elements");
+    ASSERT_TRUE(pair) << "the leader may be left off";
+    EXPECT_EQ(pair->leader, doc::props::TabLeader::none);
     auto triple = docjson::from_value<doc::props::TabStop>(json{72, "center", "dot"});
     ASSERT_TRUE(triple);
     EXPECT_EQ(triple->align, doc::props::TabAlign::center);
