@@ -11,8 +11,9 @@
 namespace quirewell::formats::html {
 namespace {
 
-// The named character references the reader knows, sorted by name (byte order), each with the
-// character the HTML standard gives it; any other name stays as written.
+// The HTML standard's named character references, sorted by name (byte order): the whole table,
+// as pages other programs write use any of them (&minus; and &PlusMinus; in their equations), and
+// a reference left undecoded would show as written.
 constexpr std::pair<std::string_view, std::string_view> kNamed[] = {
 #include "formats/html/entity_table.inc"
 };

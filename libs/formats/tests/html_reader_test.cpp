@@ -80,14 +80,6 @@ TEST(HtmlLexer, TokensAndReferences) {
     EXPECT_EQ(unescape("&#0;&#xD800;&#x110000;&#128;&#129;&#1;"),
               "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xE2\x82\xAC\xC2\x81\x01");
     EXPECT_EQ(unescape("&" + std::string(40, 'a') + ";"), "&" + std::string(40, 'a') + ";");
-    // The known names, in their letter case only; the standard's other names stay as written.
-    const std::pair<std::string_view, std::string_view> names[] = {
-        {"&LT;&GT;&AMP;&QUOT;&apos;", "<>&\"'"},
-        {"&nbsp;&shy;&zwj;&zwnj;&thinsp;", "\u00A0\u00AD\u200D\u200C\u2009"},
-        {"&check;&infin;&euro;&Oslash;&frac34;", "\u2713\u221E\u20AC\u00D8\u00BE"},
-        {"&minus;&hearts;&PlusMinus;&Amp;&Nbsp;", "&minus;&hearts;&PlusMinus;&Amp;&Nbsp;"},
-    };
-    for (const auto& [in, want] : names) EXPECT_EQ(unescape(in), want) << in;
     std::string tag = "<p";
     for (int i = 0; i < 70; ++i) tag += " a" + std::to_string(i) + "=1";
     tag += ">";

@@ -191,9 +191,7 @@ TEST(MarkdownInlines, CodeEscapesAndReferences) {
     EXPECT_EQ(inl("&amp"), "&amp");
     EXPECT_EQ(inl("&NBSP;"), "&NBSP;");
     EXPECT_EQ(inl("&" + std::string(40, 'a') + ";"), "&" + std::string(40, 'a') + ";");
-    // The known names decode; a name the standard has beyond them stays as written.
-    EXPECT_EQ(inl("&check; &infin; &hearts; &atilde; &rsaquo;"),
-              "\xE2\x9C\x93 \xE2\x88\x9E &hearts; &atilde; &rsaquo;");
+    EXPECT_EQ(inl("&hearts; &atilde; &rsaquo;"), "\xE2\x99\xA5 \xC3\xA3 \xE2\x80\xBA") << "the standard's whole table";
     EXPECT_EQ(inl("&#x41;&#66;&#0;&#x80;"), "AB\xEF\xBF\xBD\xE2\x82\xAC");
 }
 
