@@ -95,6 +95,8 @@ TEST(ArrayForm, RefusedArrays) {
         {failure<doc::Pos>(json::array({"body", json::array({0}), 0, nullptr})),
          "invalid length 4, expected fewer elements in array"},
         {failure<p::TabStop>(json::array()), "invalid length 0, expected struct TabStop with 3 elements"},
+        {failure<p::TabStop>(json::array({72, "left", "none", "dot"})),
+         "invalid length 4, expected fewer elements in array"},
         {failure<p::NumRef>(json::array({5, 300})), "invalid value: integer `300`, expected u8"},
         {failure<doc::section::Columns>(json::array({2, 36, false, nullptr})),
          "invalid type: null, expected a sequence"},

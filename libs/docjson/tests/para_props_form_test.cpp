@@ -33,6 +33,27 @@ TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
     ASSERT_TRUE(stop);
     EXPECT_EQ(stop->align, p::TabAlign::clear);
     EXPECT_EQ(stop->leader, p::TabLeader::dot);
+    // Only the position is needed: the kind and the leader default to a left stop without leader,
+    // in the object and the array form alike, from a value and from document text.
+    const json given_position_only[] = {json{{"pos", 36}}, json::array({36}), json{{"pos", 36}, {"other", 1}}};
+    for (const json& v : given_position_only) {
+        auto plain = docjson::from_value<p::TabStop>(v);
+        ASSERT_TRUE(plain) << v.dump() << ": " << plain.error().text();
+        EXPECT_EQ(*plain, (p::TabStop{36, p::TabAlign::left, p::TabLeader::none})) << v.dump();
+    }
+    auto kind_only = docjson::from_value<p::TabStop>(json{{"pos", 9}, {"align", "right"}});
+    ASSERT_TRUE(kind_only) << kind_only.error().text();
+    EXPECT_EQ(*kind_only, (p::TabStop{9, p::TabAlign::right, p::TabLeader::none}));
+    auto leader_only = docjson::from_value<p::TabStop>(json::array({9, "decimal"}));
+    ASSERT_TRUE(leader_only) << leader_only.error().text();
+    EXPECT_EQ(*leader_only, (p::TabStop{9, p::TabAlign::decimal, p::TabLeader::none}));
+    auto in_text = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "", "runs": [], "props": {"tabs": [{"pos": 72}, [144, "center"]]}}]})");
+    ASSERT_TRUE(in_text) << in_text.error().text();
+    const auto& read_tabs = in_text->body[0]->para()->props->tabs;
+    ASSERT_TRUE(read_tabs.has_value());
+    EXPECT_EQ(*read_tabs, (std::vector<p::TabStop>{{72, p::TabAlign::left, p::TabLeader::none},
+                                                   {144, p::TabAlign::center, p::TabLeader::none}}));
 
     auto border = docjson::from_value<p::Border>(json::object());
     ASSERT_TRUE(border);

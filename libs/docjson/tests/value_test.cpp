@@ -160,7 +160,7 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     ASSERT_FALSE(spacing);
     EXPECT_EQ(spacing.error().text(), "invalid type: integer `2`, expected adjacently tagged enum LineSpacing");
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
-    ASSERT_TRUE(pair) << "the leader may be left off";
+    ASSERT_TRUE(pair) << pair.error().text();
     EXPECT_EQ(pair->leader, doc::props::TabLeader::none);
     auto triple = docjson::from_value<doc::props::TabStop>(json{72, "center", "dot"});
     ASSERT_TRUE(triple);

@@ -56,19 +56,7 @@ std::expected<std::optional<std::vector<TabStop>>, CmdError> read_stops(const Js
             if (pos && pos->is_number() && !std::isfinite(static_cast<float>(pos->get<double>())))
                 return std::unexpected(off_the_page());
         }
-    // The command's stops may leave out their kind and leader (left, none); the record needs both.
-    Json filled = v;
-    if (filled.is_array())
-        for (Json& stop : filled) {
-            if (stop.is_object()) {
-                if (!stop.contains("align")) stop["align"] = "left";
-                if (!stop.contains("leader")) stop["leader"] = "none";
-            } else if (stop.is_array() && !stop.empty() && stop.size() < 3) {
-                if (stop.size() == 1) stop.push_back("left");
-                stop.push_back("none");
-            }
-        }
-    auto stops = docjson::from_value<std::vector<TabStop>>(filled);
+    auto stops = docjson::from_value<std::vector<TabStop>>(v);
     if (!stops) return std::unexpected(CmdError::bad_params("`" + std::string(name) + "`: " + stops.error().text()));
     for (const TabStop& t : *stops)
         if (!std::isfinite(t.pos) || std::fabs(t.pos) > kMaxTabPos) return std::unexpected(off_the_page());
