@@ -863,6 +863,8 @@ struct Record<d::props::TextFrame> {
         t.wrap.clear();
         return t;
     }
+    // "xAlign" and "yAlign" are optional texts and so take null as unset: the writer gives null
+    // for a frame placed by its offset, and refused, no native file with such a frame would open.
     static constexpr auto fields =
         table(field("w", &T::w), field("h", &T::h), field("hExact", &T::hExact), field("x", &T::x), field("y", &T::y),
               field("xAlign", &T::xAlign), field("yAlign", &T::yAlign), field("hAnchor", &T::hAnchor),

@@ -86,6 +86,21 @@ TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
     ASSERT_TRUE(in_para && in_para->frame);
     EXPECT_EQ(in_para->frame->hAnchor, "");
     EXPECT_EQ(*in_para->frame->w, 100);
+    // A frame without an alignment keyword is written with null for it; a native document holding
+    // one opens again with the keyword still unset.
+    doc::Document with_frame;
+    p::TextFrame positioned;
+    positioned.x = 30;
+    doc::unshare(with_frame.body[0]).para()->props.mut().frame = positioned;
+    auto native = docjson::write_native(with_frame);
+    ASSERT_TRUE(native) << native.error().text();
+    ASSERT_NE(native->find(R"("xAlign": null)"), std::string::npos) << *native;
+    auto reopened = docjson::document_from_json(*native);
+    ASSERT_TRUE(reopened) << reopened.error().text();
+    const auto& frame_back = reopened->body[0]->para()->props->frame;
+    ASSERT_TRUE(frame_back);
+    EXPECT_FALSE(frame_back->xAlign.has_value());
+    EXPECT_EQ(frame_back->x, 30);
 
     auto before = docjson::from_value<p::LineSpacing>(json{{"value", 14}, {"rule", "exactly"}});
     auto after = docjson::from_value<p::LineSpacing>(json{{"rule", "exactly"}, {"value", 14}});
