@@ -12,7 +12,7 @@
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "formats/html/mathml.hpp"
+#include "formats/html/mathml_internal.hpp"
 #include "formats/html/reader.hpp"
 
 namespace fuzz_mathml {

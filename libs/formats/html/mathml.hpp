@@ -16,19 +16,6 @@
 
 namespace quirewell::formats::mathml {
 
-// How far one equation is converted: elements converted (and functions applied) per equation,
-// the nesting below the math element that is converted, the nesting below an element whose
-// text is taken, and the rows of a table and cells of a row that are converted.
-inline constexpr unsigned kElementBudget = 20'000;
-inline constexpr int kMaxDepth = 65;
-inline constexpr int kMaxTextDepth = 64;
-inline constexpr std::size_t kMaxTableRows = 256;
-inline constexpr std::size_t kMaxTableCells = 256;
-// What the HTML reader collects of one math element: tokens taken, and open elements (the
-// math element included).
-inline constexpr std::size_t kMaxTokens = 80'000;
-inline constexpr std::size_t kMaxOpen = 65;
-
 struct Item;
 
 // One element of a collected math element. `name` is the tag name as the HTML reader gave it,
@@ -38,7 +25,6 @@ struct El {
     html::Attrs attrs;
     std::vector<Item> children;
 
-    std::string_view local() const;
     // The value of the first attribute of that exact name.
     std::optional<std::string> attr(std::string_view attr_name) const;
     // The character data below the element in document order (64 levels down at most).
@@ -51,9 +37,6 @@ struct El {
 struct Item {
     std::variant<std::string, El> v;
 };
-
-// The part of a tag name after its last colon.
-std::string_view local_name(std::string_view name);
 
 // The linear text of a math element and whether it is a display equation; nothing when the
 // text ends up empty.
@@ -76,10 +59,6 @@ bool has_align_mark(const std::vector<Item>& items);
 // The combining accent for an accent character as MathML writes it.
 std::optional<char32_t> combining_accent(char32_t c);
 
-// Takes the tokens of a math element from the lexer, the start tag already taken, into a tree
-// rooted at that element; bounded in tokens and open elements.
-El collect(html::Lexer& lexer, const html::StartTag& tag);
-
 // The math element of a linear equation text.
 std::string linear_to_mathml(std::string_view linear, bool display);
 // The math element of equation nodes annotated with the linear text (rebuilt from the nodes
@@ -90,7 +69,5 @@ std::string to_mathml(const doc::math::Row& nodes, bool display, std::string_vie
 void arg(const doc::math::Row& nodes, std::string& out, int depth, bool amp);
 void mo(char32_t c, std::string_view attrs, std::string& out);
 void func_name(const doc::math::Row& nodes, std::string& out, int depth);
-// The integral signs, whose limits stand beside them rather than above and below.
-bool is_integral(char32_t c);
 
 }  // namespace quirewell::formats::mathml

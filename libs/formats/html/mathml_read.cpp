@@ -10,7 +10,7 @@
 #include "base/white_space.hpp"
 #include "doc/eq/math_latex.hpp"
 #include "doc/text/unicode.hpp"
-#include "formats/html/mathml.hpp"
+#include "formats/html/mathml_internal.hpp"
 
 namespace quirewell::formats::mathml {
 
@@ -172,7 +172,7 @@ Row multiscripts(const El& el, int d1, unsigned& budget) {
     Row base = at(0);
     std::optional<std::size_t> pre;
     for (std::size_t i = 0; i < kids.size(); ++i)
-        if (kids[i]->local() == "mprescripts") {
+        if (local_name(kids[i]->name) == "mprescripts") {
             pre = i;
             break;
         }
@@ -195,13 +195,13 @@ Row table(const El& el, int d1, unsigned& budget) {
     bool eq_arr = mathml_trim(el.attr("displaystyle").value_or("")) == "true" || has_align_mark(el.children);
     std::vector<std::vector<Row>> rows;
     for (const El* tr : el.els()) {
-        const auto n = tr->local();
+        const auto n = local_name(tr->name);
         if (n != "mtr" && n != "mlabeledtr") continue;
         if (n == "mlabeledtr") eq_arr = true;
         if (rows.size() >= kMaxTableRows) continue;
         auto& row = rows.emplace_back();
         for (const El* td : tr->els()) {
-            if (td->local() != "mtd") continue;
+            if (local_name(td->name) != "mtd") continue;
             if (row.size() >= kMaxTableCells) break;
             row.push_back(children(*td, d1, budget));
         }
@@ -231,7 +231,7 @@ bool align_mark_below(const std::vector<Item>& items, int level) {
     for (const Item& it : items) {
         const El* e = std::get_if<El>(&it.v);
         if (!e) continue;
-        const auto n = e->local();
+        const auto n = local_name(e->name);
         if (n == "malignmark" || n == "maligngroup") return true;
         if (level < 4 && align_mark_below(e->children, level + 1)) return true;
     }
@@ -246,8 +246,6 @@ std::string_view local_name(std::string_view name) {
     const std::size_t colon = name.rfind(':');
     return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
-
-std::string_view El::local() const { return local_name(name); }
 
 std::optional<std::string> El::attr(std::string_view attr_name) const {
     for (const auto& [k, v] : attrs)
@@ -352,7 +350,7 @@ Row seq(const std::vector<const El*>& els, int depth, unsigned& budget) {
     while (i < els.size()) {
         const El& el = *els[i];
         const El* next = i + 1 < els.size() ? els[i + 1] : nullptr;
-        if (el.local() == "mi" && next && next->local() != "mo") {
+        if (local_name(el.name) == "mi" && next && local_name(next->name) != "mo") {
             std::string name;
             text_into(el, name, 0);
             const std::string_view t = mathml_trim(name);
@@ -385,7 +383,7 @@ Row elem(const El& el, int depth, unsigned& budget) {
     if (depth >= kMaxDepth || budget == 0) return {};
     --budget;
     const int d1 = depth + 1;
-    const std::string_view name = el.local();
+    const std::string_view name = local_name(el.name);
     if (name == "mi" || name == "mn" || name == "mo" || name == "ms") {
         std::string text;
         text_into(el, text, 0);
@@ -465,14 +463,14 @@ Row elem(const El& el, int depth, unsigned& budget) {
 std::string linear_of(const El& math) {
     const El* sem = nullptr;
     for (const El* c : math.els())
-        if (c->local() == "semantics") {
+        if (local_name(c->name) == "semantics") {
             sem = c;
             break;
         }
     // The first annotation whose encoding satisfies `want`.
     auto annotation = [&](auto want) -> const El* {
         for (const El* c : sem->els())
-            if (c->local() == "annotation")
+            if (local_name(c->name) == "annotation")
                 if (auto enc = c->attr("encoding"); enc && want(base::ascii_lower(*enc))) return c;
         return nullptr;
     };
@@ -549,7 +547,7 @@ El collect(html::Lexer& lexer, const html::StartTag& tag) {
         } else {
             const std::string_view n = local_name(std::get<html::EndTag>(*tok).name);
             std::size_t i = open.size();
-            while (i-- > 0 && open[i].local() != n) {}
+            while (i-- > 0 && local_name(open[i].name) != n) {}
             if (i == std::size_t(-1)) continue;
             if (i == 0) break;
             close_to(i);

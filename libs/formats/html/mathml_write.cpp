@@ -10,7 +10,7 @@
 #include "doc/eq/math_linear.hpp"
 #include "doc/text/unicode.hpp"
 #include "formats/html/html.hpp"
-#include "formats/html/mathml.hpp"
+#include "formats/html/mathml_internal.hpp"
 
 namespace quirewell::formats::mathml {
 

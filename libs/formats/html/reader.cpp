@@ -8,7 +8,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "formats/html/builder.hpp"
-#include "formats/html/mathml.hpp"
+#include "formats/html/mathml_internal.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/text/txt.hpp"
 

@@ -113,7 +113,10 @@ std::pair<std::size_t, std::vector<float>> spec_widths_at(std::u32string_view sp
             const auto n = unsigned_count(from_u32(spec.substr(i + 2, count_end - i - 2)));
             const std::size_t times = std::min<std::uint64_t>(n ? *n : 1, 64);
             const auto inner = spec_widths_at(spec.substr(count_end + 2, inner_end - count_end - 2), depth + 1);
-            add(inner.first * times);
+            // count x columns, held at the largest count like every other addition.
+            add(times != 0 && inner.first > std::numeric_limits<std::size_t>::max() / times
+                    ? std::numeric_limits<std::size_t>::max()
+                    : inner.first * times);
             if (inner.second.size() == inner.first) {
                 for (std::size_t k = 0; k < times; ++k)
                     for (float w : inner.second)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "doc/model/document.hpp"
 #include "formats/hub/dispatch.hpp"
@@ -557,6 +558,12 @@ TEST(LatexReader, ColumnSpecifications) {
     for (int i = 0; i < 40; ++i) deep += "*{2}{";
     deep += "c" + std::string(40, '}');
     EXPECT_LT(spec_widths_at(u32(deep), 0).first, std::size_t(1) << 40);
+    // Repeats whose product passes the largest count stay at the largest count instead of
+    // wrapping round to a small one.
+    std::string wide;
+    for (int i = 0; i < 11; ++i) wide += "*{63}{";
+    wide += "c" + std::string(11, '}');
+    EXPECT_EQ(spec_widths_at(u32(wide), 0).first, std::numeric_limits<std::size_t>::max());
     // Only the first 4,096 characters of a specification are read: a width cut off there is lost.
     const auto widths_with = [](std::size_t padding) {
         const std::string spec = "p{1cm}" + std::string(padding, '|') + "p{1cm}";

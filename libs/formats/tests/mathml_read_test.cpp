@@ -9,7 +9,7 @@
 
 #include "doc/eq/math_linear.hpp"
 #include "formats/html/html.hpp"
-#include "formats/html/mathml.hpp"
+#include "formats/html/mathml_internal.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/tests/flow_text.hpp"
 #include "testing/testdata.hpp"
