@@ -104,4 +104,49 @@ TEST(CharPropsForm, SetMembersAreWrittenAsStoredInTheirOrder) {
     EXPECT_EQ(docjson::to_value(only_change).size(), 1u);
 }
 
+// One element past a record's array form: the text of a document refuses the surplus element,
+// a paragraph block (read whole before its records) names the length and the member count, and
+// its failure takes the place after the block. A full array reads in both.
+TEST(CharPropsForm, ASurplusElementIsRefusedInTheTextAndInABlock) {
+    auto nulls = [](int n) {
+        std::string s = "[";
+        for (int i = 0; i < n; ++i) s += i ? ", null" : "null";
+        return s + "]";
+    };
+    struct Case {
+        bool chr;           // character properties, else paragraph properties
+        std::string value;  // the properties
+        std::string held;   // what the block's reading says
+    };
+    const Case cases[] = {
+        {true, nulls(41), "invalid length 41, expected 40 elements in sequence"},
+        {true, R"({"border": ["single", 1, null, 0, 2]})", "invalid length 5, expected 4 elements in sequence"},
+        {true, R"({"fmtChange": [0, {}, 1]})", "invalid length 3, expected 2 elements in sequence"},
+        {false, R"({"borders": [null, null, null, null, null, null, {}]})",
+         "invalid length 7, expected 6 elements in sequence"},
+        {false, R"({"numChange": [0, "1.", 2]})", "invalid length 3, expected 2 elements in sequence"},
+    };
+    const std::string revisions = R"("revisions": [{"kind": "format", "author": "a", "date": ""}])";
+    for (const Case& c : cases) {
+        const std::string text = "{" + revisions + R"(, "styles": {)" +
+                                 (c.chr ? R"("defaultChr": )" : R"("defaultPara": )") + c.value + "}}";
+        const std::string block = "{" + revisions + R"(, "body": [{"kind": "para", "text": "", "runs": [], )" +
+                                  (c.chr ? R"("mark": )" : R"("props": )") + c.value + "}]}";
+        auto from_text = docjson::document_from_json(text);
+        ASSERT_FALSE(from_text) << c.value;
+        EXPECT_EQ(from_text.error().message, "trailing characters") << c.value;
+        auto from_block = docjson::document_from_json(block);
+        ASSERT_FALSE(from_block) << c.value;
+        EXPECT_EQ(from_block.error().message, c.held) << c.value;
+        EXPECT_EQ(from_block.error().line, 1u) << c.value;
+        EXPECT_EQ(from_block.error().column, block.size() - 1) << c.value << ": after the block and its list";
+    }
+    for (const std::string& v : {nulls(40), std::string(R"({"border": ["single", 1, null, 0]})")}) {
+        EXPECT_TRUE(docjson::document_from_json(R"({"styles": {"defaultChr": )" + v + "}}")) << v;
+        EXPECT_TRUE(
+            docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "runs": [], "mark": )" + v + "}]}"))
+            << v;
+    }
+}
+
 }  // namespace
