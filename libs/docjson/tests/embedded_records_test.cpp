@@ -612,4 +612,53 @@ TEST(EmbeddedShapeExtras, ConnectorEndsAndShapeExtras) {
     for (const Case& c : cases) EXPECT_EQ(extra(c.extra), c.want) << c.what;
 }
 
+// A diagram's description: the layout is required and named exactly, the scheme defaults to the
+// first accent, and the items are a flat list whose levels are kept as read.
+TEST(EmbeddedSmartArt, LayoutSchemeAndItemsAsRead) {
+    auto spec = [](const std::string& s) {
+        const std::string got = first_object(
+            R"({"type": "graphic", "w": 100, "h": 50, "graphic": {"kind": "diagram", "smartArt": )" + s + "}}");
+        const json v = json::parse(got, nullptr, false);
+        if (v.is_discarded()) return got;
+        return v["graphic"].contains("smartArt") ? v["graphic"]["smartArt"].dump() : std::string("none");
+    };
+    const std::string layouts =
+        "one of `basicList`, `process`, `cycle`, `hierarchy`, `pyramid`, `radial`, `matrix`, `venn`";
+    struct Case {
+        const char* what;
+        std::string spec, want;
+    } cases[] = {
+        {"a layout alone", R"({"layout": "process"})", R"({"colors":"accent1","items":[],"layout":"process"})"},
+        {"no layout", R"({"items": [], "colors": "colorful"})", "missing field `layout`"},
+        {"a layout alone by place", R"(["cycle"])", R"({"colors":"accent1","items":[],"layout":"cycle"})"},
+        {"items by place", R"(["cycle", [["A"], ["B", 1]]])",
+         R"({"colors":"accent1","items":[{"level":0,"text":"A"},{"level":1,"text":"B"}],"layout":"cycle"})"},
+        {"an empty array", "[]", "invalid length 0, expected struct SmartArtSpec with 3 elements"},
+        {"four elements", R"(["cycle", [], "accent2", 1])", "invalid length 4, expected 3 elements in sequence"},
+        {"a loose layout name", R"({"layout": "list"})", "unknown variant `list`, expected " + layouts},
+        {"a layout of another case", R"({"layout": "Venn"})", "unknown variant `Venn`, expected " + layouts},
+        {"a scheme", R"({"layout": "venn", "colors": "colorful"})",
+         R"({"colors":"colorful","items":[],"layout":"venn"})"},
+        {"an unknown scheme", R"({"layout": "venn", "colors": "accent7"})",
+         "unknown variant `accent7`, expected one of `accent1`, `accent2`, `accent3`, `accent4`, `accent5`, "
+         "`accent6`, `colorful`"},
+        {"an item without text", R"({"layout": "venn", "items": [{"level": 1}]})", "missing field `text`"},
+        {"an empty item array", R"({"layout": "venn", "items": [[]]})",
+         "invalid length 0, expected struct SmartArtItem with 2 elements"},
+        {"an item of three elements", R"({"layout": "venn", "items": [["x", 0, 1]]})",
+         "invalid length 3, expected 2 elements in sequence"},
+        {"an empty text and the top level", R"({"layout": "venn", "items": [{"text": "", "level": 0}]})",
+         R"({"colors":"accent1","items":[{"level":0,"text":""}],"layout":"venn"})"},
+        {"the deepest level, first", R"({"layout": "venn", "items": [{"text": "x", "level": 255}]})",
+         R"({"colors":"accent1","items":[{"level":255,"text":"x"}],"layout":"venn"})"},
+        {"a level past a byte", R"({"layout": "venn", "items": [{"text": "x", "level": 256}]})",
+         "invalid value: integer `256`, expected u8"},
+        {"unknown members", R"({"layout": "matrix", "zz": 1, "items": [{"text": "a", "zz": [2]}]})",
+         R"({"colors":"accent1","items":[{"level":0,"text":"a"}],"layout":"matrix"})"},
+        {"layout twice", R"({"layout": "matrix", "layout": "venn"})", "duplicate field `layout`"},
+        {"null", "null", "none"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(spec(c.spec), c.want) << c.what;
+}
+
 }  // namespace quirewell

@@ -137,6 +137,43 @@ TEST(ReadSettings, SmallCases) {
               part_xml("w:settings", R"(<w:rsids/><w:zoom w:percent="90"/>)").size());
 }
 
+// The password verifier of the protection settings: its attributes in their writing order,
+// whatever order the file gives; a value that is empty or longer than 1024 bytes is left out.
+TEST(ReadSettings, ProtectionVerifierKeepsItsAttributesInOrderWithinTheirLength) {
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    auto hash = [](const std::string& attrs) {
+        return with_settings(R"(<w:documentProtection w:edit="readOnly" w:enforcement="1" )" + attrs + "/>")
+            .settings.protectHash;
+    };
+    const std::string longest(1024, 'A');
+    struct Case {
+        const char* what;
+        std::string attrs;
+        Pairs want;
+    } cases[] = {
+        {"writing order",
+         R"(w:salt="s" w:spinCount="100000" w:hashValue="h" w:algorithmName="SHA-512")",
+         {{"w:algorithmName", "SHA-512"}, {"w:hashValue", "h"}, {"w:spinCount", "100000"}, {"w:salt", "s"}}},
+        {"a verifier past 1024 bytes",
+         R"(w:algorithmName="SHA-512" w:hashValue=")" + longest + R"(A" w:saltValue="s")",
+         {{"w:algorithmName", "SHA-512"}, {"w:saltValue", "s"}}},
+        {"a verifier of 1024 bytes", R"(w:hashValue=")" + longest + R"(")", {{"w:hashValue", longest}}},
+        {"an empty salt", R"(w:hashValue="h" w:saltValue="")", {{"w:hashValue", "h"}}},
+        {"the older attributes",
+         R"(w:cryptProviderType="rsaAES" w:cryptAlgorithmClass="hash" w:cryptAlgorithmType="typeAny" )"
+         R"(w:cryptAlgorithmSid="14" w:cryptSpinCount="100000" w:hash="x" w:salt="y")",
+         {{"w:cryptProviderType", "rsaAES"},
+          {"w:cryptAlgorithmClass", "hash"},
+          {"w:cryptAlgorithmType", "typeAny"},
+          {"w:cryptAlgorithmSid", "14"},
+          {"w:cryptSpinCount", "100000"},
+          {"w:hash", "x"},
+          {"w:salt", "y"}}},
+        {"an attribute of no verifier", R"(w:other="1")", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(hash(c.attrs), c.want) << c.what;
+}
+
 TEST(ReadSettings, MathSettings) {
     using doc::math::BrkBin;
     using doc::math::BrkBinSub;
