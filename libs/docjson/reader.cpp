@@ -324,13 +324,28 @@ float Reader::to_f32(const Number& n) const {
     case Number::floating:
         break;
     }
-    // The number is taken as its nearest 64-bit value, which is then rounded once more, from the
-    // text as from a parsed value. One beyond the 32-bit range is refused rather than kept as
-    // infinite: the document would be written with null in its place, losing a set size or
-    // indent, and a page width or margin so written keeps the native file from opening.
-    const float g = static_cast<float>(n.f);
-    if (!std::isfinite(g)) fail_at("number out of range", n.end);
-    return g;
+    if (value_form_) {
+        // A parsed value holds its number as a 64-bit float, which is rounded once more. One beyond
+        // the 32-bit range is refused rather than kept as infinite: the document would be written
+        // with null in its place, losing a set size or indent, and a page width or margin so
+        // written keeps the native file from opening.
+        const float g = static_cast<float>(n.f);
+        if (!std::isfinite(g)) fail_at("number out of range", n.end);
+        return g;
+    }
+    // The text is read straight to 32 bits rather than through its 64-bit value: rounded twice,
+    // the text written for ±7.038531e-26 would read back as the neighbouring float, so a saved
+    // document or recovery snapshot would not come back equal to what was written.
+    float f = 0;
+    auto r = std::from_chars(n.start, n.end, f);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Underflow gives zero; overflow is refused. The 64-bit value tells them apart.
+        if (std::fabs(n.f) > 1) fail_at("number out of range", n.end);
+        f = std::signbit(n.f) ? -0.0f : 0.0f;
+    } else if (r.ec != std::errc() || !std::isfinite(f)) {
+        fail_at("number out of range", n.end);
+    }
+    return f;
 }
 
 bool Reader::literal(std::string_view word) {

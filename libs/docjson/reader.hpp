@@ -111,7 +111,7 @@ public:
     };
     // A number token (the first byte a digit or minus sign).
     Number number();
-    // The number token as a 32-bit float, rounded from its 64-bit value ("number out of range" beyond).
+    // The number token's text read directly as a 32-bit float ("number out of range" beyond).
     float to_f32(const Number& n) const;
 
     // Reads "true", "false" or "null" after its first letter was peeked.

@@ -1,6 +1,8 @@
 // Number text of the JSON form: the shortest round-trip digits in the files' layout.
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -163,6 +165,26 @@ TEST(NumberText, AnEquationRunsSizeThatIsNotFiniteIsWrittenNull) {
     EXPECT_NE(snap->find("\"size\":null"), std::string::npos);
 }
 
+// Every float is read back from the text written for it, also where rounding the text's nearest
+// 64-bit value once more would give the neighbouring float (±7.038531e-26), in a member read
+// from the text and in one read inside a block.
+TEST(NumberText, FloatsReadBackAsTheyWereWritten) {
+    const float bits_of_note = 0x1.5c87fap-84f;  // written "7.038531e-26"
+    for (float v : {bits_of_note, -bits_of_note, 0.1f, FLT_MAX, -FLT_MIN, FLT_TRUE_MIN, 1.0f + 0x1p-23f}) {
+        const std::string text = f32_text(v);
+        auto d = docjson::document_from_json(R"({"settings": {"defaultTab": )" + text +
+                                             R"(}, "body": [{"kind": "para", "text": "\ufffc", "runs": [],
+            "objects": [{"type": "image", "media": "a", "w": )" +
+                                             text + R"(, "h": 1}]}]})");
+        ASSERT_TRUE(d) << text << ": " << d.error().text();
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(d->settings.defaultTab), std::bit_cast<std::uint32_t>(v)) << text;
+        const auto* img = d->body[0]->para()->objects.at(0).as<doc::para::obj::Image>();
+        ASSERT_TRUE(img) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(img->w), std::bit_cast<std::uint32_t>(v)) << text;
+    }
+    EXPECT_EQ(f32_text(bits_of_note), "7.038531e-26");
+}
+
 TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
     auto read_tab = [](const std::string& number) {
         return docjson::document_from_json(R"({"settings": {"defaultTab": )" + number + "}}");
@@ -170,33 +192,12 @@ TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
     struct Case {
         const char* text;
         float value;
-    } ok[] = {{"7", 7.0f},
-              {"-0.0", -0.0f},
-              {"-0", -0.0f},
-              {"0.1", 0.1f},
-              {"1e-400", 0.0f},
-              {"3.4028235e38", FLT_MAX},
-              // Just above the halfway point between 1 and the next float: its nearest 64-bit value
-              // is the halfway point itself, which rounds to the even neighbour, 1. Read straight to
-              // 32 bits it would give the upper neighbour instead.
-              {"1.0000000596046447753906251", 1.0f},
-              {"-1.0000000596046447753906251", -1.0f},
-              // Just below the halfway point between 1 + 2^-23 and 1 + 2^-22: rounds up to the even one.
-              {"1.00000017881393432617187499999", 1.0f + 0x1p-22f},
-              {"1e-46", 0.0f}};
+    } ok[] = {{"7", 7.0f}, {"-0.0", -0.0f}, {"-0", -0.0f}, {"0.1", 0.1f}, {"1e-400", 0.0f}, {"3.4028235e38", FLT_MAX}};
     for (const auto& c : ok) {
         auto d = read_tab(c.text);
         ASSERT_TRUE(d) << c.text << ": " << d.error().text();
         EXPECT_EQ(d->settings.defaultTab, c.value) << c.text;
         EXPECT_EQ(std::signbit(d->settings.defaultTab), std::signbit(c.value)) << c.text;
-        // The same number inside a block, where a picture's width is read from the held record.
-        auto held = docjson::document_from_json(std::string(R"({"body": [{"kind": "para", "text": "\ufffc", "runs": [],
-            "objects": [{"type": "image", "media": "a", "w": )") +
-                                                c.text + R"(, "h": 1}]}]})");
-        ASSERT_TRUE(held) << c.text << ": " << held.error().text();
-        const auto* img = held->body[0]->para()->objects.at(0).as<doc::para::obj::Image>();
-        ASSERT_TRUE(img) << c.text;
-        EXPECT_EQ(img->w, c.value) << c.text;
     }
     for (const char* big : {"3.5e38", "1e39", "-1e300", "1e400"}) {
         auto d = read_tab(big);
