@@ -333,6 +333,9 @@ float Reader::to_f32(const Number& n) const {
         if (!std::isfinite(g)) fail_at("number out of range", n.end);
         return g;
     }
+    // The text is read straight to 32 bits rather than through its 64-bit value: rounded twice,
+    // the text written for ±7.038531e-26 would read back as the neighbouring float, so a saved
+    // document or recovery snapshot would not come back equal to what was written.
     float f = 0;
     auto r = std::from_chars(n.start, n.end, f);
     if (r.ec == std::errc::result_out_of_range) {

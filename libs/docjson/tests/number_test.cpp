@@ -1,11 +1,14 @@
 // Number text of the JSON form: the shortest round-trip digits in the files' layout.
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docjson/docjson.hpp"
@@ -160,6 +163,26 @@ TEST(NumberText, AnEquationRunsSizeThatIsNotFiniteIsWrittenNull) {
     auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
     ASSERT_TRUE(snap) << snap.error().message;
     EXPECT_NE(snap->find("\"size\":null"), std::string::npos);
+}
+
+// Every float is read back from the text written for it, also where rounding the text's nearest
+// 64-bit value once more would give the neighbouring float (±7.038531e-26), in a member read
+// from the text and in one read inside a block.
+TEST(NumberText, FloatsReadBackAsTheyWereWritten) {
+    const float bits_of_note = 0x1.5c87fap-84f;  // written "7.038531e-26"
+    for (float v : {bits_of_note, -bits_of_note, 0.1f, FLT_MAX, -FLT_MIN, FLT_TRUE_MIN, 1.0f + 0x1p-23f}) {
+        const std::string text = f32_text(v);
+        auto d = docjson::document_from_json(R"({"settings": {"defaultTab": )" + text +
+                                             R"(}, "body": [{"kind": "para", "text": "\ufffc", "runs": [],
+            "objects": [{"type": "image", "media": "a", "w": )" +
+                                             text + R"(, "h": 1}]}]})");
+        ASSERT_TRUE(d) << text << ": " << d.error().text();
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(d->settings.defaultTab), std::bit_cast<std::uint32_t>(v)) << text;
+        const auto* img = d->body[0]->para()->objects.at(0).as<doc::para::obj::Image>();
+        ASSERT_TRUE(img) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(img->w), std::bit_cast<std::uint32_t>(v)) << text;
+    }
+    EXPECT_EQ(f32_text(bits_of_note), "7.038531e-26");
 }
 
 TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
