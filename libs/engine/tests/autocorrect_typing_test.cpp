@@ -223,6 +223,36 @@ TEST_F(AutoCorrectTyping, OptionsListEntriesAsObjects) {
     EXPECT_TRUE(st["entries"].empty()) << st["entries"].dump();
 }
 
+// The entries are listed by their typed text alone: lower-cased first (beyond ASCII too), then as
+// typed, so that "Abc" comes before "abc"; the replacement and the built-in flag take no part.
+TEST_F(AutoCorrectTyping, OptionsListEntriesInTypedTextOrder) {
+    json st = run("tools.autocorrect");
+    for (const json& e : json(st["entries"])) run("tools.autocorrect", {{"delete", e["from"]}});
+    for (const char* from : {"abc", "\xC3\x89z", "Abc", "zz", "abbout", "ezra",
+                             "\xC3\xA9"
+                             "a"})  // Éz, éa
+        run("tools.autocorrect", {{"add", {{"from", from}, {"to", "a"}}}});
+    std::vector<std::string> listed;
+    st = run("tools.autocorrect");
+    for (const json& e : st["entries"]) listed.push_back(e["from"]);
+    EXPECT_EQ(listed, (std::vector<std::string>{"abbout", "Abc", "abc", "ezra", "zz",
+                                                "\xC3\xA9"
+                                                "a",
+                                                "\xC3\x89z"}));
+
+    // With the built-in rows back, an own entry that differs from a built-in one only in case sits
+    // beside it, the capital first, whichever was added later.
+    s.prefs.autocorrect = cmd::tools::AutoCorrectPrefs{};
+    run("tools.autocorrect", {{"add", {{"from", "(C)"}, {"to", "c"}}}});
+    listed.clear();
+    st = run("tools.autocorrect");
+    for (const json& e : st["entries"]) listed.push_back(e["from"]);
+    const auto own = std::find(listed.begin(), listed.end(), "(C)");
+    ASSERT_NE(own, listed.end());
+    ASSERT_NE(own + 1, listed.end());
+    EXPECT_EQ(*(own + 1), "(c)");
+}
+
 // The effective exceptions: a removed word takes out the built-in whatever the case of its ASCII
 // letters, the user's words are listed lower-cased (beyond ASCII too), and the list is in byte
 // order with each word once, even one the user saved in another case than a built-in.

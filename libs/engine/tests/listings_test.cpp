@@ -64,6 +64,31 @@ TEST(RecoveryListing, SnapshotGenerations) {
                                                          "d/snapshot-x.json", "d/other"}));
 }
 
+// Newest first by the number the name gives, not by the name's text; names that give the same
+// number keep the order the folder listed them in; names that give none go last, in their order.
+TEST(RecoveryListing, SnapshotsSortByNumberAndTiesKeepTheFolderOrder) {
+    struct Case {
+        std::vector<std::filesystem::path> listed, sorted;
+    };
+    const Case cases[] = {
+        {{"snapshot-2.json", "snapshot-10.json", "snapshot-9.json"},
+         {"snapshot-10.json", "snapshot-9.json", "snapshot-2.json"}},
+        {{"snapshot-5.json", "snapshot-+5.json", "snapshot-05.json", "snapshot-6.json"},
+         {"snapshot-6.json", "snapshot-5.json", "snapshot-+5.json", "snapshot-05.json"}},
+        {{"snapshot-05.json", "snapshot-+5.json", "snapshot-5.json"},
+         {"snapshot-05.json", "snapshot-+5.json", "snapshot-5.json"}},
+        {{"snapshot--1.json", "snapshot-1.json", "pending-1.tmp", "snapshot-.json", "snapshot-3.json"},
+         {"snapshot-3.json", "snapshot-1.json", "snapshot--1.json", "pending-1.tmp", "snapshot-.json"}},
+    };
+    for (const Case& c : cases) {
+        auto files = c.listed;
+        recovery::desktop::sort_newest_first(files);
+        EXPECT_EQ(files, c.sorted) << c.listed.front();
+    }
+    for (const char* none : {"snapshot--1.json", "pending-1.tmp", "snapshot-.json", "snapshot-+.json", "snapshot-1"})
+        EXPECT_EQ(recovery::desktop::generation(none), std::nullopt) << none;
+}
+
 TEST(RecoveryListing, InventoryAndIds) {
     std::vector<recovery::RecoveryInfo> by_id{{"a1", "One", "2024-01-01T10:00:00Z"},
                                               {"b2", "Two", "2024-03-01T10:00:00Z"},
