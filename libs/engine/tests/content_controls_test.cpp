@@ -175,6 +175,30 @@ TEST(ListItemsArgument, OnlyAnArrayGivesEntries) {
     EXPECT_EQ(*some, (std::vector<ListItem>{{"Red", "Red"}, {"Green", "G"}}));
 }
 
+// Entry texts lose control characters and object placeholders and keep at most 1,024
+// characters; a value that is not a string is the display; only the first 1,000 elements count.
+TEST(ListItemsArgument, EntryTextsAreCleanedAndTheListIsCapped) {
+    using doc::control::ListItem;
+    const std::string long_text(2000, 'x');
+    const auto items =
+        cmd::controls::items_param(json{{"items", json::array({{{"display", "Blue"}, {"value", 7}},
+                                                               "\x01\t\x7F\u0085\uFFFC",
+                                                               "  ",
+                                                               "R\ted\uFFFC",
+                                                               {{"display", long_text}, {"value", long_text}}})}});
+    ASSERT_TRUE(items);
+    EXPECT_EQ(
+        *items,
+        (std::vector<ListItem>{
+            {"Blue", "Blue"}, {"  ", "  "}, {"Red", "Red"}, {long_text.substr(0, 1024), long_text.substr(0, 1024)}}));
+    json many = json::array();
+    for (int i = 0; i < 1500; ++i) many.push_back(std::to_string(i));
+    const auto capped = cmd::controls::items_param(json{{"items", many}});
+    ASSERT_TRUE(capped);
+    ASSERT_EQ(capped->size(), 1000u);
+    EXPECT_EQ(capped->back().display, "999");
+}
+
 // A list entry read from a file may carry no value of its own: the control's description then
 // reports its display text as the value, and an entry with a value keeps it.
 TEST_F(ContentControls, AListEntryWithoutAValueIsDescribedByItsDisplayText) {

@@ -6,6 +6,7 @@
 
 #include "doc/model/fields.hpp"
 #include "engine/cmd/draw/ink_order.hpp"
+#include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/file/inspect_internal.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/objects/item_lists.hpp"
@@ -24,6 +25,11 @@ Json change_entry(const doc::Document& d, const Change& change, Describe describ
 namespace quirewell::engine::cmd::format::detail {
 bool tracked(const doc::Document& d, const doc::para::Paragraph& p, std::size_t start, std::string_view author);
 }  // namespace quirewell::engine::cmd::format::detail
+
+namespace quirewell::engine::cmd::fields::detail {
+void sort_by_start(std::vector<FieldAt>& fields);
+void sort_for_unlink(std::vector<std::pair<doc::Pos, std::string>>& edits);
+}  // namespace quirewell::engine::cmd::fields::detail
 
 namespace quirewell::engine::cmd::para::detail {
 struct SortEntry {
@@ -233,15 +239,26 @@ TEST(CanvasMembers, SizesOfMeasurableKinds) {
 }
 
 TEST(FieldOrder, StableSorts) {
-    std::vector<std::pair<doc::Pos, int>> f{
-        {doc::Pos::body(2, 0), 1}, {doc::Pos::body(1, 0), 2}, {doc::Pos::body(1, 0), 3}};
-    fields::sort_by_start(f, [](const auto& x) { return x.first; });
-    EXPECT_EQ(f[0].second, 2);
-    EXPECT_EQ(f[1].second, 3);
-    fields::sort_for_unlink(f);
-    EXPECT_EQ(f[0].second, 1);
-    EXPECT_EQ(f[1].second, 2);
-    EXPECT_EQ(f[2].second, 3);
+    const auto field = [](doc::Pos at, const char* instr) { return fields::FieldAt{at, std::nullopt, instr}; };
+    std::vector<fields::FieldAt> f{field(doc::Pos{doc::StoryRef::Part(1), doc::Path{0}, 0}, "p"),
+                                   field(doc::Pos::body(2, 0), "a"),
+                                   field(doc::Pos::body(1, 0), "b"),
+                                   field(doc::Pos::body(1, 0), "c"),
+                                   field(doc::Pos{doc::StoryRef::Body(), doc::Path{0, 1}, 0}, "d"),
+                                   field(doc::Pos::body(0, 5), "e")};
+    fields::detail::sort_by_start(f);
+    std::vector<std::string> order;
+    for (const auto& x : f) order.push_back(x.instr);
+    EXPECT_EQ(order, (std::vector<std::string>{"e", "d", "b", "c", "a", "p"}));
+
+    std::vector<std::pair<doc::Pos, std::string>> edits{{doc::Pos::body(1, 3), "1"},
+                                                        {doc::Pos::body(1, 9), "2"},
+                                                        {doc::Pos::body(1, 3), "3"},
+                                                        {doc::Pos::body(0, 9), "4"}};
+    fields::detail::sort_for_unlink(edits);
+    std::string texts;
+    for (const auto& [at, text] : edits) texts += text;
+    EXPECT_EQ(texts, "2134");
 }
 
 }  // namespace

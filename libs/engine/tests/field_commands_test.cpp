@@ -68,6 +68,9 @@ TEST_F(FieldCommands, TheSelectionDesignatesFields) {
         {"a caret in a complex field's result", {1, 8, 1, 8}, {"REF mark"}},
         {"a caret in the nested field: the inner one", {1, 16, 1, 16}, {"PAGE"}},
         {"a caret away from every field", {0, 6, 0, 6}, {}},
+        {"a caret at a complex field's start mark is outside it", {1, 4, 1, 4}, {}},
+        {"a caret at its end mark is inside it", {1, 20, 1, 20}, {"REF mark"}},
+        {"a caret at the paragraph start looks behind it for nothing", {0, 0, 0, 0}, {}},
     };
     for (const auto& c : cases) {
         select(c.sel[0], c.sel[1], c.sel[2], c.sel[3]);

@@ -486,6 +486,37 @@ TEST_F(Find, AdvancedFind) {
               "bad parameters: `in: selection` needs a selection");
 }
 
+// The listing holds the first 200 matches while every match is kept; the selection scope keeps
+// a match that ends exactly at the selection's end; "highlight" alone searches again.
+TEST_F(Find, AdvancedFindListingAndSelectionScope) {
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += "x ";
+    load(text);
+    auto r = s.run("edit.advancedFind", {{"text", "x"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["count"], 250);
+    EXPECT_EQ((*r)["matches"].size(), 200u);
+    EXPECT_EQ(s.find.matches.size(), 250u);
+    s.selection = Selection::caret(doc::Pos::body(0, 497));
+    r = s.run("edit.findNext", json::object());
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["index"], 249) << "find next reaches a match past the listed ones";
+
+    load("a b a b a");
+    s.selection = Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 9)};
+    r = s.run("edit.advancedFind", {{"text", "a"}, {"in", "selection"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["count"], 2) << "a match ending at the selection's end is kept";
+    s.selection = Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 8)};
+    r = s.run("edit.advancedFind", {{"text", "a"}, {"in", "selection"}});
+    EXPECT_EQ((*r)["count"], 1) << "a match running past the selection's end is dropped";
+    r = s.run("edit.advancedFind", {{"highlight", false}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["count"], 3) << "the previous text, over the main story";
+    EXPECT_EQ((*r)["highlight"], false);
+    EXPECT_EQ((*r)["matches"].size(), 3u);
+}
+
 TEST_F(Find, Replace) {
     load("cat dog cat");
     auto r = s.run("edit.replace", {{"text", "cat"}, {"with", "cow"}});

@@ -128,6 +128,12 @@ TEST_F(Comments, RepliesEditsAndTheirErrors) {
     EXPECT_EQ(run("review.comments")[0]["text"], "one\n\ntwo") << "paragraphs list as lines";
     run("review.editComment", {{"id", 0}, {"text", ""}});
     EXPECT_EQ(s.doc.parts.at(s.doc.comments.at(0).part).blocks.size(), 1u);
+    std::string lines;
+    for (int i = 0; i < 10'001; ++i) lines += std::to_string(i) + "\n";
+    run("review.editComment", {{"id", 0}, {"text", lines}});
+    const auto& long_part = s.doc.parts.at(s.doc.comments.at(0).part);
+    ASSERT_EQ(long_part.blocks.size(), 10'000u) << "lines past the 10,000th are dropped";
+    EXPECT_EQ(long_part.blocks.back()->para()->text, "9999");
     EXPECT_EQ(fails("review.editComment", {{"id", 9}, {"text", "x"}}), "bad parameters: no such comment");
     EXPECT_EQ(fails("review.editComment", {{"text", "x"}}), "bad parameters: `id` required");
 }

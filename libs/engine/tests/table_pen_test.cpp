@@ -142,6 +142,31 @@ TEST_F(TablePen, LinesInOneRowAndOnExistingBorders) {
               "the line doesn't cross a table cell");
 }
 
+// A line crosses a cell only more than 3 pt inside its edges and along at least half of it.
+TEST_F(TablePen, WhereAHorizontalLineCrossesACell) {
+    struct Case {
+        const char* what;
+        float dy, share;
+        bool crosses;
+    };
+    const Case cases[] = {
+        {"3 pt below the top", 3.0f, 1.0f, false},
+        {"3.5 pt below the top", 3.5f, 1.0f, true},
+        {"along 49% of the cell", 6.0f, 0.49f, false},
+        {"along half the cell", 6.0f, 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        load_table(doc::table::Table(1, 3, 300));
+        edit_table().rows[0].props.mut().height = 40;
+        edit_table().rows[0].props.mut().heightRule = HeightRule::atLeast;
+        const auto b = box(0, 1);
+        const float y = b.rect.y + c.dy;
+        const std::string r = pen(b.rect.x, y, b.rect.x + b.rect.w * c.share + 0.001f, y);
+        EXPECT_EQ(r, c.crosses ? "(succeeded)" : "the line doesn't cross a table cell") << c.what;
+        EXPECT_EQ(table().rows.size(), c.crosses ? 2u : 1u) << c.what;
+    }
+}
+
 TEST_F(TablePen, MergedCellsAndTheColumnLimit) {
     edit_table().rows[0].cells[1].props.mut().vmerge = VMerge::restart;
     edit_table().rows[1].cells[1].props.mut().vmerge = VMerge::continue_;

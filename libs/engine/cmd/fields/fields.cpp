@@ -13,7 +13,6 @@
 #include "doc/model/fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/update.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p_internal.hpp"
@@ -55,6 +54,20 @@ std::expected<void, CmdError> edit_field(Session& s, const FieldAt& f,
 
 }  // namespace
 
+namespace detail {
+
+// By start position; fields that start at one position keep their order.
+void sort_by_start(std::vector<FieldAt>& fields) {
+    std::stable_sort(fields.begin(), fields.end(), [](const FieldAt& a, const FieldAt& b) { return a.pos < b.pos; });
+}
+
+// The last position first; edits at one position keep their order.
+void sort_for_unlink(std::vector<std::pair<doc::Pos, std::string>>& edits) {
+    std::stable_sort(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+}
+
+}  // namespace detail
+
 Json FieldAt::json() const {
     return Json{
         {"code", code}, {"instr", instr}, {"locked", locked}, {"pos", pos_json(pos)}, {"range", end.has_value()}};
@@ -72,7 +85,7 @@ std::vector<FieldAt> story_fields(const doc::Document& doc, doc::StoryRef story)
     }
     for (doc::fields::FieldRange& r : doc.field_ranges(story))
         out.push_back(FieldAt{r.start, r.end, r.instr, r.locked, false});
-    sort_by_start(out, [](const FieldAt& f) { return f.pos; });
+    detail::sort_by_start(out);
     return out;
 }
 
@@ -183,7 +196,7 @@ CmdResult unlink(Session& s) {
         }
     }
     // The last position first, so that the earlier ones stay where they are.
-    sort_for_unlink(edits);
+    detail::sort_for_unlink(edits);
     edits.erase(
         std::unique(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
         edits.end());

@@ -34,20 +34,6 @@ struct ListLine {
 std::vector<std::pair<std::string, uint32_t>> unnumbered(std::vector<std::pair<std::string, doc::Pos>> cited);
 }  // namespace citations
 
-namespace fields {
-// Sorts fields by their start position, keeping the order of equal starts.
-template <class Field, class PosOf>
-void sort_by_start(std::vector<Field>& fields, PosOf pos_of) {
-    std::stable_sort(fields.begin(), fields.end(),
-                     [&](const Field& a, const Field& b) { return pos_of(a) < pos_of(b); });
-}
-// Sorts (position, result) pairs for unlinking: the last position first, equal ones in order.
-template <class Pair>
-void sort_for_unlink(std::vector<Pair>& pairs) {
-    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return b.first < a.first; });
-}
-}  // namespace fields
-
 namespace index {
 // The heading levels of an index entry text: split at ":", trimmed, empty pieces dropped, at most 9.
 std::vector<std::string> entry_levels(std::string_view text);

@@ -1,10 +1,12 @@
 #pragma once
 // Steps the table commands share, beside their common functions: the refusal outside a table,
-// the text width of the section, the sort keys of rows, the grid columns of a cell, the marks of
-// copied rows and the paragraphs of a table among paths. Internal to the commands.
+// the text width of the section, the sort keys of rows, the column count of text, the paths and
+// cell boundaries of rows, the grid columns of a cell, the marks of copied rows and the
+// paragraphs of a table among paths. Internal to the commands.
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +55,19 @@ RowKey row_key(const doc::table::Row& row, std::size_t column, const std::option
 // Whether a sorts strictly before b: numbers first and by value, then texts by their keys;
 // descending reverses the whole order.
 bool row_before(const RowKey& a, const RowKey& b, bool descending);
+
+// The column count that lines of text give when split at `separator`: the most separators
+// in a line, plus one.
+std::size_t column_count(const std::vector<std::string>& lines, char separator);
+
+// Each row index once, ascending, as the table's path followed by the index.
+std::vector<doc::Path> row_paths(const doc::Path& table, const std::set<uint32_t>& rows);
+
+// For each row, 0 and then the right edge of each of its cells, from the first grid line;
+// `override` gives the cell widths of one row being dragged.
+std::vector<std::vector<float>> row_boundaries(const std::vector<doc::table::Row>& rows,
+                                               const std::vector<float>& grid_lines,
+                                               const std::optional<std::pair<uint32_t, std::vector<float>>>& override);
 
 // The grid columns a cell covers: its stored span with 0 counted as 1 and at most 63.
 std::size_t clamped_span(const doc::table::Cell& cell);

@@ -15,7 +15,7 @@ constexpr std::size_t kMaxMacroSteps = 10'000;
 namespace detail {
 
 // {"<name>": [{"command", "params"}, …], …}. A step keeps the passwords it runs with, but the
-// listing never shows them.
+// listing never shows them: listed, a document's password would be handed to anyone who asks.
 Json macro_listing(const std::map<std::string, Steps>& macros) {
     Json out = Json::object();
     for (const auto& [name, steps] : macros) {
