@@ -126,6 +126,27 @@ TEST_F(PageSetup, MarginsOverSeveralSectionsTakeTheCaretSectionsValues) {
     EXPECT_EQ(section(2).marginLeft, 30);
 }
 
+// A caret in a header changes the section whose page shows that header: the header's own block
+// index, read as a body block, would name the first section instead.
+TEST_F(PageSetup, ACaretInAHeaderChangesTheSectionItShowsIn) {
+    three_sections(with_margins(10, 20, 30, 40), with_margins(50, 50, 50, 50), with_margins(60, 60, 60, 60));
+    const auto header = s.doc.add_part(doc::PartKind::header, doc::Document::from_text("head").body);
+    s.doc.lastSection.headers.default_ = header;
+    const auto laid = s.layout();
+    ASSERT_TRUE(laid);
+    std::optional<std::size_t> shown;
+    for (std::size_t i = 0; i < laid->pages.size(); ++i)
+        if (laid->pages[i].header == header) shown = i;
+    ASSERT_TRUE(shown) << "the last section's page shows the header";
+    ASSERT_EQ(laid->pages[*shown].section, 2u);
+    s.caret_page = *shown;
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Part(header), doc::Path::top(0), 0});
+    run("layout.margins", {{"left", 5}});
+    EXPECT_EQ(section(0).marginLeft, 30);
+    EXPECT_EQ(section(1).marginLeft, 50);
+    EXPECT_EQ(section(2).marginLeft, 5);
+}
+
 TEST_F(PageSetup, TheMarginPresetInForceAllowsHalfAPoint) {
     load("text");
     struct Case {

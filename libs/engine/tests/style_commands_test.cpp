@@ -197,6 +197,18 @@ TEST_F(StyleCommands, DeletionRestylesTheTextAndClearsTheSheetsReferences) {
     EXPECT_EQ(fails("styles.delete", json{{"style", "Normal"}}), "`Normal` is a built-in style and can't be deleted");
 }
 
+// A style whose link names itself is one style, removed and reported once.
+TEST_F(StyleCommands, AStyleLinkedToItselfIsDeletedOnce) {
+    load("a");
+    add(Style{.id = "Self", .name = "Self", .kind = StyleKind::paragraph, .basedOn = "Heading1", .linked = "Self"});
+    edit_para(0).props.mut().style = "Self";
+    auto r = run("styles.delete", json{{"style", "Self"}});
+    EXPECT_EQ(r["deleted"], (json{"Self"}));
+    EXPECT_EQ(r["restyled"], 1);
+    EXPECT_EQ(para(0).props->style, "Heading1");
+    EXPECT_EQ(s.doc.styles.find("Self"), nullptr);
+}
+
 TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
     load("bold big\nother\nthird");
     edit_para(0).format(0, 8, [](doc::props::CharProps& c) { c.bold = true, c.size = 14.0f; });

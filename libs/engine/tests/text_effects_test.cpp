@@ -14,6 +14,8 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/wordart/wordart.hpp"
 #include "engine/session.hpp"
+#include "fonts/shape.hpp"
+#include "fonts/word.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -208,19 +210,27 @@ TEST_F(InsertArt, EffectsGoToTheWholeTextOfTheSelectedBox) {
     EXPECT_FALSE(box_text().props_at(1).text_effects);
 }
 
-// A long text measures its glyphs' advances added up in font units and scaled once: as many
-// times one letter's width as it has letters, without the drift of adding up rounded widths
-// (in a face of 1,000 units per em, whose scale has no exact binary form).
-TEST_F(InsertArt, ALongTextMeasuresItsAdvancesScaledOnce) {
+// Each glyph's advance is scaled to 36 pt by the face's units per em as a single-precision
+// factor and the scaled advances are added up in glyph order: a long text in a face of 1,000
+// units per em (whose factor has no exact binary form) measures exactly that sum.
+TEST_F(InsertArt, ALongTextAddsUpEachGlyphsScaledAdvance) {
     load("x");
     s.doc.styles.defaultChr.font = "Source Sans 3";
+    const auto face = fonts::word::resolve("Source Sans 3", true, false).face;
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->units_per_em, 1000);
+    const float scale = 36.0f / 1000.0f;
     for (char letter : {'W', 'i', 'm'}) {
-        const float one = cmd::wordart::text_width(s.doc, std::string(1, letter)) - 24;
+        const auto glyphs = fonts::shape(*face, std::string(1, letter), {}, fonts::same_char);
+        ASSERT_EQ(glyphs.size(), 1u) << letter;
+        const float one = static_cast<float>(glyphs.front().x_advance) * scale;
         ASSERT_GT(one, 1) << letter;
-        for (std::size_t count : {std::size_t{999}, std::size_t{1000}})
-            EXPECT_FLOAT_EQ(cmd::wordart::text_width(s.doc, std::string(count, letter)) - 24,
-                            static_cast<float>(count) * one)
+        for (std::size_t count : {std::size_t{1}, std::size_t{999}, std::size_t{1000}}) {
+            float sum = 0;
+            for (std::size_t i = 0; i < count; ++i) sum += one;
+            EXPECT_EQ(cmd::wordart::text_width(s.doc, std::string(count, letter)), sum + 24)
                 << count << " × " << letter;
+        }
     }
 }
 

@@ -68,9 +68,9 @@ float text_width(const doc::Document& d, std::string_view text) {
     float width = 0;
     if (face) {
         const double upem = std::isnan(face->units_per_em) ? 1.0 : std::max(face->units_per_em, 1.0);
-        std::int64_t advances = 0;
-        for (const auto& g : fonts::shape(*face, text, {}, fonts::same_char)) advances += g.x_advance;
-        width = static_cast<float>(static_cast<double>(advances) * kArtSize / upem);
+        const float scale = kArtSize / static_cast<float>(upem);
+        for (const auto& g : fonts::shape(*face, text, {}, fonts::same_char))
+            width += static_cast<float>(g.x_advance) * scale;
     }
     return width + 24;
 }
