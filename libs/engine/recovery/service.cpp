@@ -134,10 +134,12 @@ std::expected<std::shared_ptr<Recovery>, CmdError> Recovery::start(fs::path root
 }
 
 Recovery::~Recovery() {
-    // The worker finishes the job it is on (a copy being written stays whole) and ends. It is
-    // waited for, not left running on its own: it reports that job and calls the wake-up callback
-    // once more, and the host's callback reaches into a window that, at the program's end, is
-    // gone by then (a crash on the way out).
+    // The worker runs a job already taken or still in the slot (a copy being written stays
+    // whole), cannot deliver its report to the released receiving end, and ends. It is waited
+    // for, not left running on its own: one that delivered a report just before the release still
+    // calls the wake-up callback, and the host's callback reaches into a window that, at the
+    // program's end, is gone by then (a crash on the way out).
+    if (events_) events_->close();
     if (jobs_) jobs_->close();
     if (worker_.joinable()) worker_.join();
 }

@@ -60,6 +60,33 @@ TEST(RecoveryService, TheWorkerEndsWithTheService) {
     EXPECT_EQ(quirewell::testing::threads_settled_to(before), before);
 }
 
+// Released while the worker writes a copy: the worker finishes the copy, cannot deliver its
+// report and ends without calling the wake-up callback again.
+TEST(RecoveryService, ReleasedWhileWritingTheWorkerFinishesAndStaysQuiet) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const fs::path root = folder / "recovery";
+    auto wakes = std::make_shared<std::atomic<int>>(0);
+    auto released = std::make_shared<std::atomic<bool>>(false);
+    auto late = std::make_shared<std::atomic<int>>(0);
+    auto r = *recovery::Recovery::start(root, [wakes, released, late] {
+        ++*wakes;
+        if (*released) ++*late;
+    });
+    settle(*r);
+    ASSERT_TRUE(r->alive);
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "paragraph " + std::to_string(i) + " of a long draft\n";
+    Session s{doc::Document::from_text(text)};
+    s.dirty = true;
+    ASSERT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    ASSERT_TRUE(r->busy);
+    const std::string id = *r->record;
+    *released = true;
+    r.reset();
+    EXPECT_EQ(*late, 0) << "no wake-up after the release";
+    EXPECT_TRUE(fs::exists(root / id / recovery::desktop::detail::snapshot_name(1))) << "the copy was finished";
+}
+
 TEST(RecoveryService, CopiesModifiedDocumentsAndForgetsSavedOnes) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";

@@ -348,8 +348,7 @@ bool paste::has_content(const doc::Document& d) {
     for (const auto& b : d.body) {
         if (b->is_table()) return true;
         const auto* p = b->para();
-        if (!base::is_blank(p->text)) return true;
-        if (!d.media.empty() && !p->objects.empty()) return true;
+        if (!base::is_blank(p->text)) return true;  // an object's U+FFFC counts as text
     }
     return false;
 }

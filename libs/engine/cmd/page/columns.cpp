@@ -159,21 +159,18 @@ CmdResult columns(Session& s, const Json& args) {
     c.separator = separator;
 
     const std::string_view apply = p::str(args, "apply").value_or("section");
-    std::vector<std::size_t> ends;
-    if (apply == "section") {
-        ends = selected_section_ends(s);
-    } else if (apply == "document") {
-        ends = all_section_ends(s);
-    } else if (apply == "forward") {
+    if (apply == "document") {
+        for (std::size_t end : all_section_ends(s)) s.doc.section_mut(end).columns = c;
+        return section_result(s);
+    }
+    if (apply == "forward") {
         QW_TRY(section_break(s, SectionStart::continuous));
         s.selection = Selection::caret(s.selection.ordered().first);
-        ends = selected_section_ends(s);
-    } else {
+    } else if (apply != "section") {
         return std::unexpected(
             CmdError::bad_params("unknown apply `" + std::string(apply) + "` (section, document or forward)"));
     }
-    for (std::size_t end : ends) s.doc.section_mut(end).columns = c;
-    return section_result(s);
+    return with_sect(s, [&](SectionProps& sp) { sp.columns = c; });
 }
 
 CmdResult breaks(Session& s, const Json& args) {

@@ -67,8 +67,7 @@ CmdResult line_numbers(Session& s, const Json& args) {
     std::optional<LineNumberRestart> restart;
     if (const auto value = p::str(args, "value")) {
         if (*value == "none") {
-            each_selected(s, [](SectionProps& sp) { sp.lineNumbers.reset(); });
-            return section_result(s);
+            return with_sect(s, [](SectionProps& sp) { sp.lineNumbers.reset(); });
         }
         if (*value == "continuous")
             restart = LineNumberRestart::continuous;
@@ -83,7 +82,7 @@ CmdResult line_numbers(Session& s, const Json& args) {
     const auto count_by = p::u64(args, "countBy");
     const auto distance = p::f32(args, "distance");
     const LineNumbering fresh{1, 1, 0, LineNumberRestart::continuous};
-    each_selected(s, [&](SectionProps& sp) {
+    return with_sect(s, [&](SectionProps& sp) {
         if (!start && !count_by && !distance) {
             LineNumbering n = fresh;
             n.restart = restart.value_or(LineNumberRestart::continuous);
@@ -97,7 +96,6 @@ CmdResult line_numbers(Session& s, const Json& args) {
         if (restart) n.restart = *restart;
         sp.lineNumbers = n;
     });
-    return section_result(s);
 }
 
 // ---- automatic hyphenation ----
@@ -183,8 +181,7 @@ CmdResult text_direction(Session& s, const Json& args) {
     }
     if (objects::text_box_target(s))
         return objects::set_text_body(s, [&](doc::TextBody& body) { body.vert = text_vert(dir); });
-    each_selected(s, [&](SectionProps& sp) { sp.textDirection = dir; });
-    return section_result(s);
+    return with_sect(s, [&](SectionProps& sp) { sp.textDirection = dir; });
 }
 
 // ---- document grid ----
@@ -223,7 +220,7 @@ CmdResult document_grid(Session& s, const Json& args) {
     }
     const float b = base_font_size(s);
     if (type || lines || chars || pitch || space) {
-        each_selected(s, [&](SectionProps& sp) {
+        with_sect(s, [&](SectionProps& sp) {
             DocGrid g = sp.docGrid.value_or(DocGrid{});
             if (type) g.type = *type;
             if (pitch)

@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "doc/function_ref.hpp"
 #include "doc/props/section_props.hpp"
 
@@ -20,8 +22,9 @@ namespace quirewell::engine::cmd::page {
 // header's own paragraphs: read as a body block index it would name some unrelated section
 // (mostly the first), so the Header & Footer tab's settings would change the wrong section.
 std::optional<std::size_t> edited_section(const Session& s);
-// Applies the change to every section the selection touches.
-void each_selected(Session& s, doc::FunctionRef<void(doc::section::SectionProps&)> change);
+// Applies the edit to every section the selection touches, in body order, and gives the
+// section at the selection's focus in the document JSON form.
+nlohmann::json with_sect(Session& s, doc::FunctionRef<void(doc::section::SectionProps&)> edit);
 // The end block of every section of the document, in body order.
 std::vector<std::size_t> all_section_ends(const Session& s);
 

@@ -123,11 +123,12 @@ std::vector<std::size_t> selected_section_ends(const Session& s) {
     return {ends.begin() + static_cast<std::ptrdiff_t>(i), ends.begin() + static_cast<std::ptrdiff_t>(j) + 1};
 }
 
-void each_selected(Session& s, doc::FunctionRef<void(SectionProps&)> change) {
-    for (std::size_t end : selected_section_ends(s)) change(s.doc.section_mut(end));
-}
-
 Json section_result(const Session& s) { return docjson::to_value(sect(s)); }
+
+Json with_sect(Session& s, doc::FunctionRef<void(SectionProps&)> edit) {
+    for (std::size_t end : selected_section_ends(s)) edit(s.doc.section_mut(end));
+    return section_result(s);
+}
 
 float text_width(const SectionProps& props) {
     const float w = props.pageW - props.marginLeft - props.marginRight - props.gutter;
@@ -179,14 +180,13 @@ CmdResult margins(Session& s, const Json& args) {
     else if (preset)
         s.doc.settings.mirrorMargins = preset->name == "mirrored";
     auto floor0 = [](float v) { return std::max(v, 0.0f); };
-    each_selected(s, [&](SectionProps& sp) {
+    return with_sect(s, [&](SectionProps& sp) {
         sp.marginTop = floor0(top);
         sp.marginBottom = floor0(bottom);
         sp.marginLeft = floor0(left);
         sp.marginRight = floor0(right);
         if (gutter) sp.gutter = floor0(*gutter);
     });
-    return section_result(s);
 }
 
 CmdResult orientation(Session& s, const Json& args) {
@@ -196,7 +196,7 @@ CmdResult orientation(Session& s, const Json& args) {
         landscape = false;
     else if (value == "landscape")
         landscape = true;
-    each_selected(s, [&](SectionProps& sp) {
+    return with_sect(s, [&](SectionProps& sp) {
         if (sp.landscape == landscape) return;
         sp.landscape = landscape;
         std::swap(sp.pageW, sp.pageH);
@@ -207,7 +207,6 @@ CmdResult orientation(Session& s, const Json& args) {
             sp.marginTop = r, sp.marginBottom = l, sp.marginLeft = t, sp.marginRight = b;
         }
     });
-    return section_result(s);
 }
 
 CmdResult size(Session& s, const Json& args) {
@@ -255,20 +254,17 @@ CmdResult vertical_align(Session& s, const Json& args) {
         align = PageVAlign::justify;
     else if (v == "bottom")
         align = PageVAlign::bottom;
-    each_selected(s, [&](SectionProps& sp) { sp.valign = align; });
-    return section_result(s);
+    return with_sect(s, [&](SectionProps& sp) { sp.valign = align; });
 }
 
 CmdResult section_rtl(Session& s, const Json& args) {
     const bool rtl = switch_or_toggle(args, sect(s).rtl);
-    each_selected(s, [&](SectionProps& sp) { sp.rtl = rtl; });
-    return section_result(s);
+    return with_sect(s, [&](SectionProps& sp) { sp.rtl = rtl; });
 }
 
 CmdResult different_first_page(Session& s, const Json& args) {
     const bool title = switch_or_toggle(args, sect(s).titlePage);
-    each_selected(s, [&](SectionProps& sp) { sp.titlePage = title; });
-    return section_result(s);
+    return with_sect(s, [&](SectionProps& sp) { sp.titlePage = title; });
 }
 
 CmdResult different_odd_even(Session& s, const Json& args) {
@@ -279,14 +275,13 @@ CmdResult different_odd_even(Session& s, const Json& args) {
 CmdResult page_number_format(Session& s, const Json& args) {
     const auto format = p::str(args, "format");
     const auto start = p::u64(args, "start");
-    each_selected(s, [&](SectionProps& sp) {
+    return with_sect(s, [&](SectionProps& sp) {
         if (format) sp.pageNumFormat = doc::NumFormat::from_ooxml(*format);
         if (start)
             sp.pageNumStart = static_cast<std::uint32_t>(std::min<std::uint64_t>(*start, 100000));
         else
             sp.pageNumStart.reset();
     });
-    return section_result(s);
 }
 
 CmdResult page_setup(Session& s, const Json& args) {
@@ -297,8 +292,7 @@ CmdResult page_setup(Session& s, const Json& args) {
     }
     auto props = docjson::from_value<SectionProps>(*given);
     if (!props) return std::unexpected(CmdError::bad_params(props.error().message));
-    each_selected(s, [&](SectionProps& sp) { sp = *props; });
-    return section_result(s);
+    return with_sect(s, [&](SectionProps& sp) { sp = *props; });
 }
 
 CmdResult section_query(Session& s, const Json&) { return section_result(s); }

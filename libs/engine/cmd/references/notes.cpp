@@ -183,7 +183,7 @@ CmdResult note_options(Session& s, const Json& args) {
             if (restart) np.numRestart = restart;
         };
         if (section_scope) {
-            page::each_selected(
+            page::with_sect(
                 s, [&](doc::section::SectionProps& sect) { set(endnotes ? sect.endnotePr : sect.footnotePr); });
         } else {
             const auto sections = s.doc.sections();
