@@ -81,6 +81,7 @@ std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint3
 
 std::expected<std::string, Error> style_key_text(const doc::Document& doc) {
     Writer w(Form::compact, kMaxNativeBytes, "the style sheet is larger than a native file may be (1 GiB)");
+    w.buffer().reserve(128);
     try {
         w.begin_array();
         w.element();

@@ -125,7 +125,10 @@ struct ScreenshotWait {
     // Where it is written: the path as resolved when the request came and was checked against the
     // folders scripts may write to (a link changed meanwhile cannot send it elsewhere).
     std::filesystem::path file;
-    bool asked = false;  // the host was asked for the picture of its next presented frame
+    // The host was asked for the picture of its next presented frame. Only such a wait times out:
+    // else a request made just before a long frame (a large document laid out after opening) was
+    // answered "no frame was presented" while the window presented it.
+    bool asked = false;
 };
 
 // The bases are the root as the parts of the window reach it through their contexts (the command
@@ -164,8 +167,8 @@ public:
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
     std::optional<std::string> picked_template;  // the template file picked for the templates dialog
     std::shared_ptr<RequestChannel> control_requests;
-    std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
-    std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
+    std::vector<ScreenshotQueued> screenshot_queue;  // in order of arrival
+    std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival
     InputQueue scripted_input;
     std::vector<keytips::Badge> keytip_targets;  // this frame's tab-level key-tip badges
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;

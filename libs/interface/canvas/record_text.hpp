@@ -95,12 +95,4 @@ void append(std::string& out, const std::vector<layout::Placed>& v);
 // 72, 0.5, 100000000000000000000.
 void append_plain(std::string& out, float v);
 
-// The text of one value alone.
-template <class T>
-std::string text_of(const T& v) {
-    std::string out;
-    append(out, v);
-    return out;
-}
-
 }  // namespace quirewell::interface::inspect

@@ -67,19 +67,19 @@ struct Pen {
     void arrow_down(ImU32 c, float y) const;
 };
 
-// The grid unit in points: a twentieth of the smaller side (the width when the height is not a
-// number).
+// The grid unit in points: a twentieth of the smaller side (the other side when one of them is
+// not a number).
 float unit(const Pen& pen) {
     const float w = pen.bounds.max_x - pen.bounds.min_x, h = pen.bounds.max_y - pen.bounds.min_y;
-    return (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
+    return (std::isnan(h) ? w : std::isnan(w) ? h : std::min(w, h)) / 20.0f;
 }
 
-// A grid point on screen. With a height that is not a number the square's centre stands half the
-// width below the top, so that no coordinate becomes one either.
+// A grid point on screen. With a side that is not a number the square's centre stands half the
+// other side in from the rectangle's corner, so that no coordinate becomes one either.
 ImVec2 grid_point(const Pen& pen, float gx, float gy) {
     const Bounds& b = pen.bounds;
     const float w = b.max_x - b.min_x, h = b.max_y - b.min_y, s = unit(pen);
-    const float cx = (b.min_x + b.max_x) * 0.5f;
+    const float cx = std::isnan(w) ? b.min_x + h * 0.5f : (b.min_x + b.max_x) * 0.5f;
     const float cy = std::isnan(h) ? b.min_y + w * 0.5f : (b.min_y + b.max_y) * 0.5f;
     return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s);
 }

@@ -22,10 +22,6 @@
 
 namespace quirewell::interface::colors {
 
-namespace detail {
-std::array<Rgb, 15> greys();
-}  // namespace detail
-
 namespace {
 
 constexpr float kCell = 11.0f;
@@ -92,7 +88,7 @@ void standard(ColorsDialog& d, const theme::Tokens& t) {
     // The grey row.
     p = ImGui::GetCursorScreenPos();
     clicked = ImGui::InvisibleButton("##greys", ImVec2(width, 24));
-    const auto row = detail::greys();
+    const auto row = greys();
     for (std::size_t i = 0; i < row.size(); ++i) {
         ImVec2 c(p.x + width / 2.0f - 7.0f * kStepX + kStepX * static_cast<float>(i), p.y + 12.0f);
         hexagon(dl, c, row[i], t);
@@ -356,9 +352,6 @@ std::vector<Cell> honeycomb() {
     return cells;
 }
 
-namespace detail {
-
-// The 15 greys of the Standard tab, white first.
 std::array<Rgb, 15> greys() {
     std::array<Rgb, 15> out;
     for (int i = 0; i < 15; ++i) {
@@ -367,8 +360,6 @@ std::array<Rgb, 15> greys() {
     }
     return out;
 }
-
-}  // namespace detail
 
 void finish(widgets::WidgetContext& ctx, const ColorsDialog& dialog) {
     const std::string text = dialog.rgb.hex();

@@ -60,7 +60,7 @@ std::optional<std::uint8_t> toc_level(std::string_view text) {
     std::uint8_t v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
     if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
-    return std::clamp<std::uint8_t>(v, 1, 9);
+    return v;
 }
 
 std::string first_toc_leader(const doc::Document& d) {

@@ -23,7 +23,6 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface::colors::detail {
-std::array<Rgb, 15> greys();
 std::vector<widgets::SwatchCell> palette_cells(ImVec2 origin, const std::vector<doc::props::Rgb>& theme_colors);
 ImGuiID recent_colors_id();
 }  // namespace quirewell::interface::colors::detail
@@ -334,7 +333,7 @@ TEST(Colors, HoneycombAndGreys) {
     EXPECT_EQ(at(4, 0), "FF0000");
     EXPECT_EQ(at(6, 0), "800000");
     EXPECT_EQ(cells.front().r, -6);
-    auto g = colors::detail::greys();
+    auto g = colors::greys();
     EXPECT_EQ(g[0].hex(), "FFFFFF");
     EXPECT_EQ(g[7].hex(), "808080");
     EXPECT_EQ(g[14].hex(), "000000");

@@ -181,11 +181,11 @@ TEST(TocForm, ReadsTheSwitchesOfAnInstruction) {
     const TocForm styled = read_toc(d, "TOC \\t \"title,1, Subtitle,x, quote, 0, Nothing,2, Strong\"");
     EXPECT_EQ(style_level(styled, "Title"), 1);
     EXPECT_EQ(style_level(styled, "Subtitle"), 0);
-    EXPECT_EQ(style_level(styled, "Quote"), 1) << "a level of 0 is 1";
-    EXPECT_EQ(styled.params()["styleLevels"], (json{{"Title", 1}, {"Quote", 1}}));
+    EXPECT_EQ(style_level(styled, "Quote"), 0) << "a level of 0 feeds nothing";
+    EXPECT_EQ(styled.params()["styleLevels"], (json{{"Title", 1}}));
 }
 
-TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
+TEST(TocForm, StyleLevelsPairThePiecesByPositionAndKeepTheWrittenLevel) {
     doc::Document d = doc::Document::from_text("Intro");
     auto& list = d.styles.styles.mut();
     for (const char* id : {"Sa", "Sb", "Sc", "Sd", "headingNote", "HeadingNote", "TOCNote"}) {
@@ -200,7 +200,8 @@ TEST(TocForm, StyleLevelsPairThePiecesByPositionAndClampTheLevel) {
         std::vector<std::pair<const char*, int>> levels;  // name → level; 0: none
     };
     const Case cases[] = {
-        {"nSa,12, nSb,+3, nSc, 007 ,nSd,0", {{"nSa", 9}, {"nSb", 3}, {"nSc", 7}, {"nSd", 1}}},
+        {"nSa,12, nSb,+3, nSc, 007 ,nSd,0", {{"nSa", 12}, {"nSb", 3}, {"nSc", 7}, {"nSd", 0}}},
+        {"nSa,255,nSb,256", {{"nSa", 255}, {"nSb", 0}}},
         {"nSa,x,nSb,2", {{"nSa", 0}, {"nSb", 2}}},
         {"nSa,300,nSb,-3,nSc,1,nSd", {{"nSa", 0}, {"nSb", 0}, {"nSc", 1}, {"nSd", 0}}},
         {"nSa,,nSb,2", {{"nSa", 0}, {"nSb", 2}}},

@@ -205,6 +205,14 @@ TEST(BuiltInIcons, OutlinesVanishWithoutWidthOrInk) {
     EXPECT_NEAR(b.x0, 8, 2.5);
     EXPECT_NEAR(b.x1, 32, 2.5);
     EXPECT_NEAR(b.cy(), 20.5, 0.2);
+    // A width that is not a number takes the unit from the height alone, the same way across.
+    const std::vector<Vertex> nan_wide = vertices("minus", {0, 0, std::nanf(""), 40});
+    ASSERT_FALSE(nan_wide.empty());
+    for (const Vertex& v : nan_wide) EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y));
+    const Box across = box_of(nan_wide, packed(kInk));
+    EXPECT_NEAR(across.x0, 8, 2.5);
+    EXPECT_NEAR(across.x1, 32, 2.5);
+    EXPECT_NEAR(across.cy(), 20.5, 0.2);
 }
 
 // The accent dot of the indent family sits at the right only when the name says "Right".

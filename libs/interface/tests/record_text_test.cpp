@@ -37,6 +37,14 @@ namespace {
 
 using doc::props::Rgb;
 
+// The text of one value alone.
+template <class T>
+std::string text_of(const T& v) {
+    std::string out;
+    append(out, v);
+    return out;
+}
+
 TEST(InspectionText, FloatsInTheirShortestDigitsAndTextsQuoted) {
     const std::pair<float, const char*> floats[] = {
         {0.0f, "0.0"},

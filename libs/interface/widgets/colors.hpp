@@ -122,6 +122,8 @@ struct Cell {
     Rgb rgb;
 };
 std::vector<Cell> honeycomb();
+// The 15 greys of the row under the palette, white first.
+std::array<Rgb, 15> greys();
 
 // Whether a colour dialog stayed open through the last frame that drew it: Enter and Escape are
 // then its keys, not those of a dialog under it.
