@@ -582,7 +582,7 @@ TEST(DocbinEntry, StreamsClaimingMoreThanTheirSectorsHoldAreMissing) {
         auto file = quirewell::cfb::File::open(bytes);
         ASSERT_TRUE(file);
         const std::string path = "/" + std::string(c.name.begin(), c.name.end());
-        ASSERT_GT(*file->stream_size(path), kStreamLimit);
+        ASSERT_GT(*file->stream_size(path), std::uint64_t{0x40000000});
         EXPECT_FALSE(stream(*file, path.substr(1)));
         auto d = read_with_password(bytes, std::nullopt);
         if (*c.error) {
