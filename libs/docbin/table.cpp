@@ -332,7 +332,8 @@ struct Assembly {
 
     // Rows whose cells stand at other places than the first row's: the grid becomes the
     // columns between all the rows' cell edges, and each cell spans the columns between its own
-    // edges, taking its width from them unless the row gave it one.
+    // edges, taking its width from them unless the row gave it one. On the first row's grid alone
+    // the other rows' cells would fall into columns that are not theirs (table-merges.doc).
     void align_rows() {
         std::vector<float> xs;
         bool differ = false;
@@ -402,7 +403,9 @@ struct Assembly {
     }
 };
 
-// The tables open at each depth: [0] the outermost, [1] a table in one of its cells, …
+// The tables open at each depth: [0] the outermost, [1] a table in one of its cells, … A table
+// inside a cell stays a table there: replaced by its cells' paragraphs, its rows and cells would
+// be lost on the page and in every save (test_2006ml.doc).
 struct Nesting {
     doc::Blocks out;
     std::vector<Assembly> open;
