@@ -315,6 +315,7 @@ struct Assembly {
         }
         // A cell that names no width of its own is as wide as its place in the row's cell layout:
         // the file keeps the widths the table was last drawn at there, not in preferred widths.
+        // Left unset, the cells shrink to their words (PageSpecificHeadFoot.doc's header table).
         if (row_edges.size() == cs.size())
             for (std::size_t i = 0; i < cs.size(); ++i)
                 if (!cs[i].props->width)
