@@ -463,7 +463,8 @@ doc::Blocks assemble(std::vector<ParaOut> paras) {
         } else if (!r.row_end) {
             // An empty cell mark ends a cell of other paragraphs without adding one of its own; in
             // a cell with nothing else it is the cell's paragraph, with its own properties (a fresh
-            // paragraph in its place would lose the formatting the file gives the empty cell).
+            // paragraph in its place would lose the formatting the file gives the empty cell, and
+            // test_numbered_list.doc's empty rows would stand taller than the office suite draws them).
             if (!empty || a.pending.empty() || a.pending.back()->table())
                 a.pending.push_back(doc::para_block(std::move(po.para)));
             a.flush_cell();
