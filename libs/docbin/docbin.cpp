@@ -22,6 +22,8 @@ namespace quirewell::docbin {
 
 namespace {
 
+// Streams longer than this are refused; one byte more is the most ever read of one.
+constexpr std::uint64_t kStreamLimit = 0x40000000;
 constexpr std::size_t kMaxParts = 50'000;
 constexpr std::uint64_t kCharBudgetCap = 0x4000000;
 
@@ -202,7 +204,6 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         if (!p) return std::unexpected(p.error());
         r.pieces = std::move(*p);
     }
-    r.fib.fit_text_to(r.pieces.last_cp());
     r.fonts = stsh::fonts(r.table, fib.pair(15).first, fib.pair(15).second);
     {
         auto s = stsh::parse(r.table, fib.pair(1).first, fib.pair(1).second);

@@ -22,13 +22,10 @@ class File;
 
 namespace quirewell::docbin {
 
-// Streams longer than this are refused; one byte more is the most ever read of one.
-inline constexpr std::uint64_t kStreamLimit = 0x40000000;
-
 // Whether the bytes are a compound file whose main stream says it is encrypted.
 bool is_encrypted(ByteView file);
 
-// The stream at "/" + name, at most kStreamLimit + 1 bytes of it; none when it cannot be read.
+// The stream at "/" + name, at most 1 GiB and one byte of it; none when it cannot be read.
 std::optional<std::vector<std::uint8_t>> stream(const cfb::File& file, std::string_view name);
 
 // What the reader leaves out (the comments) is counted in `losses` when one is given, for the

@@ -23,16 +23,15 @@ std::expected<Fib, DocbinError> Fib::parse(ByteView s) {
         const std::int32_t v = les32(s, off);
         return v < 0 ? 0 : static_cast<std::uint32_t>(v);
     };
-    // A count of four billion reads as negative: the text is still there for the piece table.
-    f.ccp_text = les32(s, 76) < 0 ? kTextUnknown : len(76);
+    f.ccp_text = len(76);
     f.ccp_ftn = len(80);
     f.ccp_hdd = len(84);
     f.ccp_atn = len(92);
     f.ccp_edn = len(96);
     f.ccp_txbx = len(100);
     f.ccp_hdr_txbx = len(104);
-    const std::uint64_t sum = std::uint64_t{f.ccp_text == kTextUnknown ? 0 : f.ccp_text} + f.ccp_ftn + f.ccp_hdd +
-                              f.ccp_atn + f.ccp_edn + f.ccp_txbx + f.ccp_hdr_txbx;
+    const std::uint64_t sum =
+        std::uint64_t{f.ccp_text} + f.ccp_ftn + f.ccp_hdd + f.ccp_atn + f.ccp_edn + f.ccp_txbx + f.ccp_hdr_txbx;
     if (sum > 100'000'000)
         return std::unexpected(DocbinError::limit_exceeded("document claims " + std::to_string(sum) + " characters"));
     if (s.size() == 152) return std::unexpected(DocbinError::not_zuva97("empty RgFcLcb"));
@@ -51,13 +50,6 @@ std::expected<Fib, DocbinError> Fib::parse(ByteView s) {
     for (std::size_t i = 0; i < f.fc_lcb.size(); ++i) f.fc_lcb[i] = le32(s, 154 + 4 * i);
     f.which_table = (s[11] & 0x02) != 0;
     return f;
-}
-
-void Fib::fit_text_to(std::uint32_t last_cp) {
-    if (ccp_text <= last_cp) return;
-    const std::uint64_t others = std::uint64_t{ccp_ftn} + ccp_hdd + ccp_atn + ccp_edn + ccp_txbx + ccp_hdr_txbx;
-    const std::uint64_t after = others == 0 ? 0 : others + 1;
-    ccp_text = after < last_cp ? static_cast<std::uint32_t>(last_cp - after) : last_cp;
 }
 
 }  // namespace quirewell::docbin

@@ -11,12 +11,9 @@
 
 namespace quirewell::docbin {
 
-// The main story's length when the file gives an impossible one: what the piece table reaches.
-inline constexpr std::uint32_t kTextUnknown = 0xFFFFFFFF;
-
 struct Fib {
     std::vector<std::uint32_t> fc_lcb;  // the (fc, lcb) blob as consecutive values
-    std::uint32_t ccp_text = 0;         // kTextUnknown when the file's count is negative
+    std::uint32_t ccp_text = 0;
     std::uint32_t ccp_ftn = 0;
     std::uint32_t ccp_hdd = 0;
     std::uint32_t ccp_atn = 0;
@@ -26,11 +23,6 @@ struct Fib {
     bool which_table = false;  // the table stream is "1Table"
 
     static std::expected<Fib, DocbinError> parse(ByteView stream);
-    // Holds the main story to the text the piece table reaches (`last_cp`, the other stories and
-    // their closing mark after it) when the file's count lies past it or is unknown: counted from
-    // past the text, the notes and headers would start where no text is and be lost, their text
-    // read as the main story's.
-    void fit_text_to(std::uint32_t last_cp);
 
     // Pair `i` of the blob, (fc, lcb); (0, 0) when the blob does not hold it.
     std::pair<std::uint32_t, std::uint32_t> pair(std::size_t i) const {

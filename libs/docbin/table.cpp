@@ -315,6 +315,7 @@ struct Assembly {
         }
         // A cell that names no width of its own is as wide as its place in the row's cell layout:
         // the file keeps the widths the table was last drawn at there, not in preferred widths.
+        // Left unset, the cells shrink to their words (PageSpecificHeadFoot.doc's header table).
         if (row_edges.size() == cs.size())
             for (std::size_t i = 0; i < cs.size(); ++i)
                 if (!cs[i].props->width)
@@ -332,7 +333,8 @@ struct Assembly {
 
     // Rows whose cells stand at other places than the first row's: the grid becomes the
     // columns between all the rows' cell edges, and each cell spans the columns between its own
-    // edges, taking its width from them unless the row gave it one.
+    // edges, taking its width from them unless the row gave it one. On the first row's grid alone
+    // the other rows' cells would fall into columns that are not theirs (table-merges.doc).
     void align_rows() {
         std::vector<float> xs;
         bool differ = false;
@@ -402,7 +404,9 @@ struct Assembly {
     }
 };
 
-// The tables open at each depth: [0] the outermost, [1] a table in one of its cells, …
+// The tables open at each depth: [0] the outermost, [1] a table in one of its cells, … A table
+// inside a cell stays a table there: replaced by its cells' paragraphs, its rows and cells would
+// be lost on the page and in every save (test_2006ml.doc).
 struct Nesting {
     doc::Blocks out;
     std::vector<Assembly> open;
@@ -459,7 +463,8 @@ doc::Blocks assemble(std::vector<ParaOut> paras) {
         } else if (!r.row_end) {
             // An empty cell mark ends a cell of other paragraphs without adding one of its own; in
             // a cell with nothing else it is the cell's paragraph, with its own properties (a fresh
-            // paragraph in its place would lose the formatting the file gives the empty cell).
+            // paragraph in its place would lose the formatting the file gives the empty cell, and
+            // test_numbered_list.doc's empty rows would stand taller than the office suite draws them).
             if (!empty || a.pending.empty() || a.pending.back()->table())
                 a.pending.push_back(doc::para_block(std::move(po.para)));
             a.flush_cell();

@@ -22,7 +22,8 @@ struct RowInfo {
     std::vector<std::pair<std::uint8_t, float>> widths;
     std::vector<std::pair<std::uint8_t, doc::props::VAlign>> valigns;
     // The cell descriptors that follow the boundaries of the row's cell layout: each cell's
-    // vertical merge state and borders, used where no later property names the cell.
+    // vertical merge state and borders, used where no later property names the cell. Unread,
+    // table-merges.doc's merged cells come apart and its cell lines are gone.
     struct Tc {
         doc::props::VMerge vmerge = doc::props::VMerge::none;
         std::optional<doc::props::Borders> borders;
@@ -37,7 +38,9 @@ struct RowInfo {
     bool in_table = false;
     bool row_end = false;
     bool cell_end = false;
-    // At a depth of 2 or more: the mark ends a cell, or a row, of the nested table.
+    // At a depth of 2 or more: the mark ends a cell, or a row, of the nested table. Without them
+    // a table in a cell could only be flattened into that cell's paragraphs, and test_2006ml.doc's
+    // embedded table would lose its rows and cells.
     bool inner_cell = false;
     bool inner_row_end = false;
     bool header = false;

@@ -161,7 +161,8 @@ void finish_field(FieldBuild field, ParaBuild& para) {
             }
         return;
     }
-    // A phonetic guide kept as an EQ field becomes the guide over its base text.
+    // A phonetic guide kept as an EQ field becomes the guide over its base text: its result is
+    // empty, so as a field it would leave the guided words off the page (test_phonetic.doc).
     if (result.empty())
         if (auto ruby = doc::eq::ruby_field(instr)) {
             push_object(para, std::move(*ruby), doc::Cow<p::CharProps>(field.instr_props.value_or(p::CharProps{})));
@@ -662,7 +663,9 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
         const std::uint32_t fc = piece_ ? pieces.fc_in(*piece_, cp) : 0;
         switch (code) {
         case 0x01:
-            // In a form field's instruction the character holds the field's data.
+            // In a form field's instruction the character holds the field's data: a check box's
+            // tick and a drop-down's choice are there alone (FormFieldsOffice.doc's results are
+            // empty), so without it they would not show.
             if (field_ && !field_->result && field_->nesting == 1)
                 form_data(fc);
             else

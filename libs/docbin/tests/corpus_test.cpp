@@ -624,35 +624,6 @@ TEST(DocbinCorpus, StreamsInPiecesReadAsInOnePiece) {
     }
 }
 
-// The WordDocument stream of a compound file, where a whole sector starts with the file
-// information block; the offset of its first byte in the file.
-std::size_t fib_offset(const std::vector<std::uint8_t>& file) {
-    for (std::size_t at = 512; at + 64 <= file.size(); at += 512)
-        if (file[at] == 0xEC && file[at + 1] == 0xA5 && file[at + 32] == 14 && file[at + 62] == 22) return at;
-    return 0;
-}
-
-// A text count past what the piece table holds (four billion reads as negative) leaves the text
-// to the piece table: the document reads as it does with its true count, never as a blank page.
-TEST(DocbinCorpus, AnImpossibleTextCountReadsTheTextThePieceTableHolds) {
-    for (const char* name : {"Lists.doc", "PageSpecificHeadFoot.doc"}) {
-        SCOPED_TRACE(name);
-        std::vector<std::uint8_t> file = fixture(name);
-        const auto true_count = quirewell::docbin::read_with_password(file, std::nullopt);
-        ASSERT_TRUE(true_count) << true_count.error().message();
-        const std::size_t fib = fib_offset(file);
-        ASSERT_NE(fib, 0u);
-        for (const std::uint32_t count : {4'000'000'000u, 90'000'000u}) {
-            for (int k = 0; k < 4; ++k) file[fib + 76 + k] = static_cast<std::uint8_t>(count >> (8 * k));
-            const auto d = quirewell::docbin::read_with_password(file, std::nullopt);
-            ASSERT_TRUE(d) << d.error().message();
-            EXPECT_FALSE(blocks_text(d->body).empty());
-            EXPECT_EQ(blocks_text(d->body), blocks_text(true_count->body)) << count;
-            EXPECT_EQ(d->parts.size(), true_count->parts.size()) << count;
-        }
-    }
-}
-
 // The comments are not read: each file's losses count as many as its annotation reference
 // table lists (olefile reading the same tables finds these counts), and nothing else.
 TEST(DocbinCorpus, TheCommentsLeftOutAreCounted) {

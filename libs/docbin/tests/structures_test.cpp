@@ -73,6 +73,11 @@ TEST(DocbinFib, StoryLengthsAreCappedTogether) {
     auto negative = with(100'000'000, -5);
     ASSERT_TRUE(negative);
     EXPECT_EQ(negative->ccp_ftn, 0u);
+    // A main text count that reads as negative (four billion) counts as none, as any other.
+    auto negative_text = with(static_cast<std::int32_t>(4'000'000'000u), 10);
+    ASSERT_TRUE(negative_text);
+    EXPECT_EQ(negative_text->ccp_text, 0u);
+    EXPECT_EQ(negative_text->ccp_ftn, 10u);
 }
 
 // A Clx of Prc items and a Pcdt at the start of a table stream.

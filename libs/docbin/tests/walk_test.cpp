@@ -444,6 +444,31 @@ TEST(DocbinWalk, NestedFieldsJoinTheOutermostInstruction) {
     EXPECT_EQ(paragraphs(*open), (std::vector<std::string>{"x", "y"}));
 }
 
+// A field nested in another's result shows its own result there, never its instruction: joined
+// to the outer result, "p. 3" would read "p.  PAGE 3" (and a link's text the same).
+TEST(DocbinWalk, AFieldInAResultShowsItsResultAlone) {
+    const std::string cases[] = {
+        "\x13 PAGEREF x \x14p. \x13 PAGE \x14"
+        "3\x15\x15\r",
+        "\x13 HYPERLINK \"u\" \x14p. \x13 PAGE \x14"
+        "3\x15\x15\r",
+    };
+    for (const auto& text : cases) {
+        auto d = read_with_password(document(text + "tail"), std::nullopt);
+        ASSERT_TRUE(d) << d.error().message();
+        const auto* p = d->body[0]->para();
+        ASSERT_NE(p, nullptr);
+        if (p->objects.empty()) {
+            EXPECT_EQ(p->text, "p. 3");
+        } else {
+            ASSERT_EQ(p->objects.size(), 1u);
+            const auto* f = p->objects[0].as<obj::Field>();
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->result, "p. 3");
+        }
+    }
+}
+
 // A contents field: its entries stay paragraphs between the field's start and end marks, and
 // the fields in them (a link holding a page reference) show their results, never their codes.
 TEST(DocbinWalk, AContentsFieldKeepsItsEntriesAsParagraphs) {
@@ -582,7 +607,7 @@ TEST(DocbinEntry, StreamsClaimingMoreThanTheirSectorsHoldAreMissing) {
         auto file = quirewell::cfb::File::open(bytes);
         ASSERT_TRUE(file);
         const std::string path = "/" + std::string(c.name.begin(), c.name.end());
-        ASSERT_GT(*file->stream_size(path), kStreamLimit);
+        ASSERT_GT(*file->stream_size(path), std::uint64_t{0x40000000});
         EXPECT_FALSE(stream(*file, path.substr(1)));
         auto d = read_with_password(bytes, std::nullopt);
         if (*c.error) {
