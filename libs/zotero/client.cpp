@@ -131,8 +131,7 @@ std::expected<Outcome, LinkError> run_command(const LinkConfig& config, Command 
             last = call->method == "Document_complete";
         }
         if (!reply) {
-            // Only the method names of calls are logged: error texts may quote the document.
-            QW_LOG_WARN(kLog, "Zotero call failed");
+            QW_LOG_WARN(kLog, "Zotero call failed: {}", reply.error());
             outcome.errors.push_back(reply.error());
         }
         if (auto w = wire::write_frame(stream, (*frame)->id, wire::encode_reply(reply)); !w)

@@ -25,7 +25,8 @@ inline constexpr std::array<std::string_view, 6> kCommandNames = {
 std::optional<Command> from_name(std::string_view text);
 std::string_view name_of(Command command);
 
-// Caps on one conversation: the manager is an outside program on an unauthenticated port, so
+// Caps on one conversation: the manager is an outside program on an unauthenticated port, and
+// without them a peer that keeps sending failing calls grows `errors` until memory runs out;
 // every frame it sends counts, those with id 0 that get no answer included.
 inline constexpr std::uint64_t kMaxFrames = 100000;
 inline constexpr std::uint64_t kMaxBytes = std::uint64_t(1) << 30;  // frame bytes read in total

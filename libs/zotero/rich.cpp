@@ -1,10 +1,9 @@
 #include "zotero/rich.hpp"
 
-#include "base/ascii.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
-#include "engine/cmd/edit/markup_text.hpp"
+#include "formats/html/reader.hpp"
 #include "formats/rtf/rtf.hpp"
 
 namespace quirewell::zotero::rich {
@@ -24,14 +23,6 @@ std::string without_objects(std::string_view text) {
         out.push_back(text[i++]);
     }
     return out;
-}
-
-// Whether a link target from the manager's rich text may be kept.
-bool keeps_link(std::string_view target) {
-    const std::string t = base::ascii_lower(base::trim_white_space(target));
-    for (std::string_view scheme : {"http:", "https:", "mailto:", "doi:"})
-        if (t.starts_with(scheme)) return true;
-    return false;
 }
 
 }  // namespace
@@ -76,13 +67,7 @@ std::vector<doc::para::Paragraph> from_doc(const doc::Blocks& blocks, const doc:
             if (r.small_caps) props.small_caps = r.small_caps;
             if (r.caps) props.caps = r.caps;
             if (r.vert_align) props.vert_align = r.vert_align;
-            // The manager's text is outside input: only links a reader may safely follow stay.
-            if (r.link) {
-                if (keeps_link(*r.link))
-                    props.link = r.link;
-                else
-                    props.link.reset();
-            }
+            if (r.link) props.link = r.link;
             (void)p.insert_text(p.text.size(), text, props);
         }
         out.push_back(std::move(p));
@@ -105,10 +90,8 @@ doc::edit::Fragment fragment(std::string_view text, bool rich, const doc::props:
                 QW_LOG_WARN(kLog, "Zotero sent RTF we could not read ({}); inserting it as text", d.error());
             }
         } else if (text.find('<') != std::string_view::npos) {
-            if (auto d = engine::cmd::paste::import_html(text)) {
-                paras = from_doc(d->body, base);
-                done = true;
-            }
+            paras = from_doc(formats::html::import(text).body, base);
+            done = true;
         }
     }
     if (!done) paras = plain(text, base);

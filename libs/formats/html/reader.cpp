@@ -10,6 +10,7 @@
 #include "formats/html/builder.hpp"
 #include "formats/html/mathml_internal.hpp"
 #include "formats/hub/to_doc.hpp"
+#include "formats/text/code_pages.hpp"
 #include "formats/text/txt.hpp"
 
 namespace quirewell::formats::html {

@@ -10,6 +10,7 @@
 #include "formats/html/html.hpp"
 #include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/hub/flow.hpp"
 
 namespace quirewell::formats::html {

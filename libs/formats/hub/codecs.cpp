@@ -1,4 +1,5 @@
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 
 #include <algorithm>
 #include <cmath>

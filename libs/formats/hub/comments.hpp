@@ -15,7 +15,6 @@ struct Note {
     std::string quote;
     std::string text;
     std::vector<std::pair<std::string, std::string>> replies;
-    bool operator==(const Note&) const = default;
 };
 
 std::vector<Note> notes(const doc::Document& d);

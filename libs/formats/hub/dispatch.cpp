@@ -1,6 +1,5 @@
 #include "formats/hub/dispatch.hpp"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -85,13 +84,6 @@ Exported export_(std::string_view ext, const doc::Document& d) {
     if (e == "tex" || e == "ltx" || e == "latex") return latex::export_(d);
     if (e == "odt") return odt::export_(d);
     return std::nullopt;
-}
-
-bool can_export(std::string_view ext) {
-    const std::string e = normalize_ext(ext);
-    static constexpr std::string_view kWritten[] = {"txt", "text",  "rtf", "md",  "markdown", "html",
-                                                    "htm", "xhtml", "tex", "ltx", "latex",    "odt"};
-    return std::find(std::begin(kWritten), std::end(kWritten), e) != std::end(kWritten);
 }
 
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments) {

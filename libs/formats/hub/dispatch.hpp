@@ -23,7 +23,5 @@ Imported import_on(std::string_view ext, std::string_view bytes, const doc::sect
                    doc::Losses* losses = nullptr);
 Exported export_(std::string_view ext, const doc::Document& d);
 Exported export_with(std::string_view ext, const doc::Document& d, bool with_comments);
-// Whether export_ has a writer for the extension.
-bool can_export(std::string_view ext);
 
 }  // namespace quirewell::formats

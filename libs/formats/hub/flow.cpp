@@ -12,6 +12,7 @@
 #include "doc/model/form_field.hpp"
 #include "doc/styles/resolve.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 
 namespace quirewell::formats::model {
 

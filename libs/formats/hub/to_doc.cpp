@@ -15,6 +15,7 @@
 #include "doc/model/form_field.hpp"
 #include "doc/styles/numbering.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 
 namespace quirewell::formats::model {
 

@@ -16,7 +16,8 @@ namespace quirewell::formats::model {
 // A new document on `page` holding the flow. The tables cut to the column limit are added to
 // `losses` when one is given.
 doc::Document to_doc_in(doc::section::SectionProps page, const Flow& flow, doc::Losses* losses = nullptr);
-// The same, emptying the flow's blocks as it goes (less memory at a time for a long flow).
+// The same, emptying the flow's blocks as it goes (less memory at a time for a long flow: 16 MiB
+// of pasted HTML peaks at 790 MiB against 985 MiB, bench_markup BM_FirstPasteHtml16MiB).
 doc::Document to_doc_in(doc::section::SectionProps page, Flow&& flow, doc::Losses* losses = nullptr);
 // Blocks of an existing document (a header or footer story); never empty.
 std::vector<doc::SharedBlock> part_blocks(doc::Document& d, const std::vector<FBlock>& blocks,

@@ -16,6 +16,7 @@
 #include "formats/html/mathml.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/odt/body.hpp"
 #include "formats/odt/common.hpp"
 #include "formats/odt/odt.hpp"

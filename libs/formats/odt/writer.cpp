@@ -17,6 +17,7 @@
 #include "doc/text/link.hpp"
 #include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/common.hpp"
 #include "formats/odt/odt.hpp"

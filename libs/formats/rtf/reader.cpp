@@ -21,6 +21,7 @@
 #include "doc/model/form_field.hpp"
 #include "doc/text/encoding.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/rtf/common.hpp"

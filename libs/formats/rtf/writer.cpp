@@ -18,6 +18,7 @@
 #include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"

@@ -7,6 +7,7 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/sheet/readers.hpp"
 
 namespace quirewell::formats::sheet {

@@ -423,5 +423,84 @@ TEST(CommentsAppendix, PlainTextWithQuoteAndReplies) {
     EXPECT_EQ(html.find("<section"), std::string("<body></body><body>").size());
 }
 
+// A comment part holding `text`, and a comment of `author` in it.
+doc::Comment comment_in(doc::Document& d, std::string author, std::optional<std::uint32_t> parent,
+                        std::string_view text) {
+    doc::Comment c;
+    c.author = std::move(author);
+    c.parent = parent;
+    c.part =
+        d.add_part(doc::PartKind::comment, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text(text, {}))}));
+    return c;
+}
+
+// The quote is the range's text with white space collapsed, joined across paragraphs by one
+// space, cut at 200 characters with an ellipsis only when more than 200 are left.
+TEST(CommentsAppendix, QuotesOfRanges) {
+    struct Case {
+        std::vector<std::string> paras;  // the range covers all of them, start to end
+        std::string quote;
+    };
+    const std::string a200(200, 'a');
+    const Case cases[] = {
+        {{std::string(250, 'a')}, a200 + "\u2026"},
+        {{a200}, a200},
+        {{a200 + " more words"}, a200},
+        {{"ab  ", "cd"}, "ab cd"},
+    };
+    for (const auto& c : cases) {
+        doc::Document d;
+        std::vector<doc::SharedBlock> blocks;
+        for (std::size_t k = 0; k < c.paras.size(); ++k) {
+            auto p = doc::para::Paragraph::with_text(c.paras[k], {});
+            if (k + 1 == c.paras.size()) {
+                ASSERT_TRUE(p.insert_object(p.text.size(), doc::para::InlineObject(doc::para::obj::CommentEnd{1}), {}));
+            }
+            if (k == 0) {
+                ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(doc::para::obj::CommentStart{1}), {}));
+            }
+            blocks.push_back(doc::para_block(std::move(p)));
+        }
+        d.body = doc::Blocks(std::move(blocks));
+        d.comments[1] = comment_in(d, "Al", std::nullopt, "t");
+        const auto notes = comments::notes(d);
+        ASSERT_EQ(notes.size(), 1u) << c.quote;
+        EXPECT_EQ(notes[0].quote, c.quote);
+    }
+}
+
+// Threads: a reply of a reply goes under the top, a loop of parents leaves both on top with no
+// replies, a missing parent leaves the comment on top; comments anchored in the text come first,
+// the rest by id; the 65th range open at once collects no quote.
+TEST(CommentsAppendix, ThreadsOrderAndTheOpenRangeLimit) {
+    doc::Document d;
+    auto p = doc::para::Paragraph::with_text("q", {});
+    // Ranges 100..164 all open before the text, 100 anchored first.
+    for (std::uint32_t id = 164; id >= 100; --id)
+        ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(doc::para::obj::CommentStart{id}), {}));
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    for (std::uint32_t id = 100; id <= 164; ++id) d.comments[id] = comment_in(d, "R", std::nullopt, "r");
+    d.comments[1] = comment_in(d, "A", std::nullopt, "top");
+    d.comments[2] = comment_in(d, "B", 1, "reply");
+    d.comments[3] = comment_in(d, "C", 2, "reply of reply");
+    d.comments[4] = comment_in(d, "D", 5, "loop");
+    d.comments[5] = comment_in(d, "E", 4, "loop");
+    d.comments[6] = comment_in(d, "F", 99, "orphan");
+    const auto notes = comments::notes(d);
+    ASSERT_EQ(notes.size(), 65u + 4u);
+    EXPECT_EQ(notes[0].quote, "q");
+    EXPECT_EQ(notes[63].quote, "q");
+    EXPECT_EQ(notes[64].quote, "") << "the 65th open range";
+    const auto& top = notes[65];
+    EXPECT_EQ(top.text, "top");
+    using Replies = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(top.replies, (Replies{{"B", "reply"}, {"C", "reply of reply"}}));
+    EXPECT_EQ(notes[66].text, "loop");
+    EXPECT_TRUE(notes[66].replies.empty());
+    EXPECT_EQ(notes[67].text, "loop");
+    EXPECT_TRUE(notes[67].replies.empty());
+    EXPECT_EQ(notes[68].text, "orphan");
+}
+
 }  // namespace
 }  // namespace quirewell::formats

@@ -13,6 +13,7 @@
 
 #include "doc/model/document.hpp"
 #include "formats/hub/codecs.hpp"
+#include "formats/hub/codecs_internal.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"

@@ -3,7 +3,7 @@
 // the byte-statistics detector guessed: short texts and texts in capitals fool the detector
 // (a few words of KOI8-R read as Greek, Windows-1251 as Hebrew or KOI8-R), so each code page's
 // reading of the bytes is scored by how much it looks like text of its script. Also the
-// encoding steps the text reader and the weighing share.
+// encoding steps the text reader, the weighing and the HTML reader's charset sniff share.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,5 +19,7 @@ std::optional<std::string_view> encoding_of(std::string_view label);
 // The bytes in a named encoding (a canonical name of `encoding_of`), with replacement and
 // without byte-order-mark handling.
 std::string decode_in(std::string_view bytes, std::string_view encoding);
+// The bytes as UTF-8, each maximal ill-formed subsequence replaced by one U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace quirewell::formats::txt

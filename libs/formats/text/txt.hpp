@@ -29,7 +29,4 @@ std::string export_(const doc::Document& d);
 void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines,
                  model::ListCounter& counters);
 
-// The bytes as UTF-8, each maximal ill-formed subsequence replaced by one U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
 }  // namespace quirewell::formats::txt

@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "testing/log_capture.hpp"
 #include "zotero/client.hpp"
 #include "zotero/tests/fake_peer.hpp"
 
@@ -38,6 +39,7 @@ TEST(ZoteroClient, CommandNamesIgnoreLetterCaseOnly) {
 }
 
 TEST(ZoteroClient, AConversationRunsToDocumentComplete) {
+    quirewell::testing::watch_warnings();
     FakePeer peer({FakePeer::call(5, J::array({"Application_getActiveDocument", 3})),
                    FakePeer::call_text(0, R"(["ignored"])", false), FakePeer::call_text(6, "not json"),
                    FakePeer::call(7, J::array({"document_complete"})),
@@ -54,6 +56,9 @@ TEST(ZoteroClient, AConversationRunsToDocumentComplete) {
     EXPECT_EQ(peer.replies[0], R"("Application_getActiveDocument")");
     EXPECT_TRUE(peer.replies[1].starts_with("ERR:not JSON: "));
     EXPECT_EQ(peer.replies[2], R"("document_complete")") << "letter case matters for the end";
+    const auto warned = quirewell::testing::warnings();
+    ASSERT_EQ(warned.size(), 1u);
+    EXPECT_EQ(warned[0], "quirewell_zotero::client Zotero call failed: " + out->errors[0]);
 }
 
 TEST(ZoteroClient, APeerThatClosesEndsWithoutCompleting) {

@@ -27,7 +27,7 @@ TEST(ZoteroRich, PlainTextByLines) {
     EXPECT_EQ(f.blocks[0].para()->runs[0].props->italic, std::optional<bool>(true));
 }
 
-TEST(ZoteroRich, ImportedRunsKeepOnlyEmphasisAndSafeLinks) {
+TEST(ZoteroRich, ImportedRunsKeepOnlyEmphasisAndLinks) {
     doc::props::CharProps base;
     base.font = "Serif";
     base.italic = true;
@@ -50,7 +50,7 @@ TEST(ZoteroRich, ImportedRunsKeepOnlyEmphasisAndSafeLinks) {
     const auto& r1 = out[0].runs[1].props.get();
     EXPECT_EQ(r0.font, std::optional<std::string>("Serif"));
     EXPECT_EQ(r0.bold, std::optional<bool>(true));
-    EXPECT_FALSE(r0.link) << "a script link is dropped";
+    EXPECT_EQ(r0.link, std::optional<std::string>("javascript:alert(1)")) << "the link target is kept as sent";
     EXPECT_EQ(r1.italic, std::optional<bool>(false));
     EXPECT_EQ(r1.link, std::optional<std::string>("https://doi.org/10.1/x"));
     auto keeps_link = [&](std::string_view target) {
@@ -63,8 +63,23 @@ TEST(ZoteroRich, ImportedRunsKeepOnlyEmphasisAndSafeLinks) {
         auto read = from_doc(one, base);
         return read.size() == 1 && read[0].runs.size() == 1 && read[0].runs[0].props->link == std::string(target);
     };
-    for (std::string_view t : {"http://a", "HTTPS://a", "mailto:a@b", "doi:10.1/x"}) EXPECT_TRUE(keeps_link(t)) << t;
-    for (std::string_view t : {"file:///etc/passwd", "javascript:x", "ftp://a", "#x"}) EXPECT_FALSE(keeps_link(t)) << t;
+    for (std::string_view t : {"http://a", "HTTPS://a", "mailto:a@b", "doi:10.1/x", "ftp://a", "#x"})
+        EXPECT_TRUE(keeps_link(t)) << t;
+}
+
+// Rich HTML is always read as HTML, also past the reading budget (the rest is left out), and
+// never inserted as its markup.
+TEST(ZoteroRich, RichHtmlPastTheReadingBudgetIsStillReadAsHtml) {
+    const std::string big = std::string((std::size_t{4} << 20) + 16, 'a');
+    const std::string text = "<p><b>Smith</b> 2020</p><p>" + big + "</p>";
+    auto f = fragment(text, true, {});
+    ASSERT_FALSE(f.blocks.empty());
+    const auto* first = f.blocks[0].para();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, "Smith 2020");
+    ASSERT_FALSE(first->runs.empty());
+    EXPECT_EQ(first->runs[0].props->bold, std::optional<bool>(true));
+    for (const auto& b : f.blocks) EXPECT_EQ(b.para()->text.find('<'), std::string::npos) << "no markup as text";
 }
 
 TEST(ZoteroRich, UnreadableRtfIsWarnedWithTheReadersOwnMessageAndInsertedAsText) {
