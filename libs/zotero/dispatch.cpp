@@ -69,6 +69,15 @@ std::int64_t optional_i64(const wire::Call& call, std::size_t at, std::int64_t f
     return v ? *v : fallback;
 }
 
+// The methods that change the document; refused while the document is protected against edits.
+bool changes_document(std::string_view method) {
+    for (std::string_view m : {"Document_convert", "Document_convertPlaceholdersToFields", "Document_insertField",
+                               "Document_insertText", "Document_setBibliographyStyle", "Document_setDocumentData",
+                               "Field_convert", "Field_delete", "Field_removeCode", "Field_setCode", "Field_setText"})
+        if (method == m) return true;
+    return false;
+}
+
 }  // namespace
 
 std::expected<std::int64_t, std::string> arg_i64(const wire::Call& call, std::size_t at) {
@@ -124,6 +133,11 @@ Reply Bridge::dispatch(Session& s, Host& host, const wire::Call& call) {
     const std::string& m = call.method;
     using R = Reply;
     auto fail = [](std::string text) -> R { return std::unexpected(std::move(text)); };
+
+    // The manager reaches the document without any password: a protected document keeps its
+    // protection against it as against every command.
+    if (changes_document(m) && s.doc.settings.protection)
+        return fail(m + ": the document is protected; stop the protection to change its citations");
 
     if (m == "Application_getActiveDocument") {
         std::int64_t version = 3;

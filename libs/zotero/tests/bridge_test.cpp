@@ -309,17 +309,15 @@ TEST_F(BridgeTest, MethodsAndArgumentReaders) {
     EXPECT_EQ(arg_bool(wire::Call{"m", {0, 0, 0, 1}}), true);
 }
 
-// The manager's calls answer a protected document as any other: the fields and preferences
-// it writes go in.
-TEST_F(BridgeTest, TheManagersCallsAnswerAProtectedDocumentAsAnyOther) {
+TEST_F(BridgeTest, AProtectedDocumentIsNotChangedByTheManager) {
     load("x");
-    caret(0, 1);
     s.doc.settings.protection = "readOnly";
     ok("Application_getActiveDocument");
-    EXPECT_EQ(ok("Document_insertField", {1, "Field", 0}), J::array({1, "", 0}));
-    EXPECT_EQ(ok("Document_setDocumentData", {1, "d"}), J(nullptr));
-    EXPECT_NE(body_text().find("{Citation}"), std::string::npos) << body_text();
-    EXPECT_EQ(ok("Document_getDocumentData", {1}), J("d"));
+    EXPECT_NE(err("Document_insertField", {1, "Field", 0}).find("protected"), std::string::npos);
+    EXPECT_NE(err("Document_setDocumentData", {1, "d"}).find("protected"), std::string::npos);
+    EXPECT_EQ(body_text(), "x");
+    EXPECT_TRUE(s.doc.customProps.empty());
+    EXPECT_EQ(ok("Document_getFields"), J::array({J::array(), J::array(), J::array()})) << "reading is allowed";
 }
 
 }  // namespace
