@@ -10,6 +10,10 @@
 #include "docbin/sections.hpp"
 #include "docbin/tests/bytes_builder.hpp"
 
+namespace quirewell::docbin::officeart::detail {
+std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
+}
+
 namespace {
 
 using namespace quirewell::docbin;
@@ -398,7 +402,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
         body.zeros(inst & 1 ? 32 : 16).u8(0xFF).bytes(png);
         const auto r = rec(static_cast<std::uint16_t>(inst << 4), 0xF01E, body.b);
         std::uint32_t one = 1;
-        const auto recs = officeart::children(r.b, one);
+        const auto recs = officeart::detail::children(r.b, one);
         ASSERT_EQ(recs.size(), 1u);
         auto b = officeart::blip(recs[0], 1000);
         ASSERT_TRUE(b);
@@ -429,7 +433,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     blip_body.zeros(16).u8(0xFF).bytes(dib.b);
     std::uint32_t one = 1;
     const auto dib_rec = rec(0x7A80, 0xF01F, blip_body.b);
-    auto converted = officeart::blip(officeart::children(dib_rec.b, one)[0], 1 << 20);
+    auto converted = officeart::blip(officeart::detail::children(dib_rec.b, one)[0], 1 << 20);
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->ext, "png");
     EXPECT_FALSE(converted->undrawable);
@@ -438,7 +442,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     bad_body.zeros(16).u8(0xFF).u32(40).u32(100000).u32(100000).u16(1).u16(24).zeros(24);
     one = 1;
     const auto bad_rec = rec(0x7A80, 0xF01F, bad_body.b);
-    auto kept = officeart::blip(officeart::children(bad_rec.b, one)[0], 1 << 20);
+    auto kept = officeart::blip(officeart::detail::children(bad_rec.b, one)[0], 1 << 20);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->ext, "bmp");
     EXPECT_TRUE(kept->undrawable);
@@ -450,7 +454,7 @@ std::optional<Blip> blip_of(std::uint16_t ver_inst, std::uint16_t type, const st
                             std::uint64_t budget) {
     const Le r = rec(ver_inst, type, body);
     std::uint32_t one = 1;
-    const auto recs = officeart::children(r.b, one);
+    const auto recs = officeart::detail::children(r.b, one);
     if (recs.size() != 1) return std::nullopt;
     return officeart::blip(recs[0], budget);
 }
