@@ -13,6 +13,9 @@
 namespace quirewell::docbin::officeart::detail {
 std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
 }
+namespace quirewell::docbin::sections::detail {
+doc::section::SectionProps props_of(ByteView sepx);
+}
 
 namespace {
 
@@ -138,19 +141,20 @@ Le sepx(std::initializer_list<std::pair<std::uint16_t, std::int16_t>> sprms) {
 }
 
 TEST(DocbinSections, PageSetup) {
-    auto landscape = sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}}).b);
+    auto landscape = sections::detail::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}}).b);
     EXPECT_EQ(landscape.pageW, 792.0f);
     EXPECT_TRUE(landscape.landscape);
-    EXPECT_FALSE(sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 1}}).b).landscape);
-    EXPECT_TRUE(sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 0}}).b).landscape);
-    auto m = sections::props_of(sepx({{0x9023, -1440}, {0xB021, 32000}, {0xB01F, 0}, {0x500B, -1}, {0x3009, 7}}).b);
+    EXPECT_FALSE(sections::detail::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 1}}).b).landscape);
+    EXPECT_TRUE(sections::detail::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 0}}).b).landscape);
+    auto m =
+        sections::detail::props_of(sepx({{0x9023, -1440}, {0xB021, 32000}, {0xB01F, 0}, {0x500B, -1}, {0x3009, 7}}).b);
     EXPECT_EQ(m.marginTop, 0.0f);
     EXPECT_EQ(m.marginLeft, 1584.0f);
     EXPECT_EQ(m.pageW, 7.2f);
     EXPECT_EQ(m.columns.count, 44u);
     EXPECT_EQ(m.start, sec::SectionStart::nextPage);
-    EXPECT_EQ(sections::props_of(sepx({{0x500B, 1}, {0x3009, 0}}).b).columns.count, 2u);
-    EXPECT_EQ(sections::props_of(sepx({{0x3009, 0}}).b).start, sec::SectionStart::continuous);
+    EXPECT_EQ(sections::detail::props_of(sepx({{0x500B, 1}, {0x3009, 0}}).b).columns.count, 2u);
+    EXPECT_EQ(sections::detail::props_of(sepx({{0x3009, 0}}).b).start, sec::SectionStart::continuous);
 
     // Two sections: one without properties, one with a SEPX in the main stream.
     Le main;
