@@ -264,7 +264,8 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
             if (e >= hdd.size()) break;
             if (d.parts.size() >= kMaxParts) continue;
             // A story ends with a paragraph mark that only guards it from the next one: the
-            // story's own last paragraph ends with a mark of its own before it.
+            // story's own last paragraph ends with a mark of its own before it (read as a paragraph,
+            // the guard made every header and footer one empty line taller).
             std::uint32_t end = std::min(hdd[e].second, fib.ccp_hdd);
             if (end > hdd[e].first + 1 && end <= 0xFFFFFFFFu - hdd_start &&
                 r.pieces.char_at(r.main_source, hdd_start + end - 1).first == 0x0D)

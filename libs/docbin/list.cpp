@@ -53,7 +53,8 @@ n::Level level_of(const RawLvl& raw, std::size_t index, const std::vector<std::s
             const std::uint32_t v = u & 0x0FFF;
             char32_t c = u;
             // The letters and signs that stand for bullets in a symbol font ("o", "w", "x", "§",
-            // "·") are bullets only as a whole label; in a longer one they are its own text.
+            // "·") are bullets only as a whole label; in a longer one they are its own text (taken
+            // for bullets, a label "Some-%1" would read "S○me-%1").
             if (u < 0x1000 && raw.text.size() > 1)
                 c = u;
             else if (v == 0x6F)

@@ -21,7 +21,7 @@ struct Inline {
     float width = 1;
     float height = 1;
     // A ZuvaArt shape held in line, which has no picture (and no media entry): its words, their
-    // font and their colour.
+    // font and their colour (kept: without them the shape's words are lost from the page).
     std::string art_text, art_font;
     std::optional<std::array<std::uint8_t, 3>> art_color;
     bool operator==(const Inline&) const = default;

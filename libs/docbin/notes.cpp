@@ -87,7 +87,8 @@ std::vector<std::pair<std::uint32_t, Mark>> parse_bookmarks(ByteView t, const Fi
     }
     std::vector<std::uint32_t> starts, ends;
     // Each start's FBKF names the entry of the end table that ends its bookmark: both tables are
-    // sorted by CP, so nested and overlapping bookmarks end in another order than they start.
+    // sorted by CP, so nested and overlapping bookmarks end in another order than they start
+    // (paired by index, a bookmark inside another would end where the outer one ends).
     std::vector<std::uint16_t> end_of;
     if (fib.holds(46)) {
         const auto [fc, lcb] = fib.pair(22);
@@ -97,7 +98,8 @@ std::vector<std::pair<std::uint32_t, Mark>> parse_bookmarks(ByteView t, const Fi
     }
     if (fib.holds(48)) {
         const auto [fc, lcb] = fib.pair(23);
-        // The end table holds CPs alone, no data elements.
+        // The end table holds CPs alone, no data elements (read with two-byte ones, its last
+        // bookmarks are lost, and with them the contents entries' link targets).
         ends = plc_of(t, fc, lcb, 0).value_or(std::vector<std::uint32_t>{});
     }
     std::size_t n = std::min<std::size_t>(names.size(), 10'000);

@@ -12,6 +12,9 @@ namespace quirewell::docbin {
 
 namespace officeart {
 
+namespace detail {
+
+// The records of a byte range, at most `budget` of them (the budget shrinks by each one read).
 std::vector<Rec> children(ByteView bytes, std::uint32_t& budget) {
     std::vector<Rec> out;
     std::size_t pos = 0;
@@ -27,6 +30,10 @@ std::vector<Rec> children(ByteView bytes, std::uint32_t& budget) {
     }
     return out;
 }
+
+}  // namespace detail
+
+using detail::children;
 
 Props shape(ByteView body, std::uint32_t& budget) {
     Props p;

@@ -39,19 +39,20 @@ struct Props {
     std::optional<std::array<std::int32_t, 4>> group_rect;
     std::uint32_t spid = 0;
     std::uint32_t flags = 0;
-    // Where a shape of a drawing stands in the drawing's order, the first at the back.
+    // Where a shape of a drawing stands in the drawing's order, the first at the back (kept: by
+    // their anchors' order alone a shape saved behind another is drawn over it).
     std::uint32_t order = 0;
     std::uint16_t shape_type = 0;
     bool has_text = false;
-    // The shape grows to hold its text.
+    // The shape grows to hold its text (kept: a box saved smaller than its text cuts the text off).
     bool fit_text = false;
-    // Its text is not wrapped at the shape's width.
+    // Its text is not wrapped at the shape's width (kept: wrapped, a one-line title breaks in two).
     bool no_wrap = false;
     // Set on a drawing (a canvas above all) that the text holds in line like a character,
-    // whatever its anchor's wrapping says.
+    // whatever its anchor's wrapping says (kept: floating, it covers the text laid out around it).
     bool pseudo_inline = false;
     // The words of a ZuvaArt shape, which draws them as the shape itself, and the font they are
-    // drawn in; empty for any other shape.
+    // drawn in; empty for any other shape (kept: without them the shape's words are lost).
     std::string art_text, art_font;
 
     void apply(const Rec& opt);
@@ -94,8 +95,6 @@ struct InlineShape {
 
 namespace officeart {
 
-// The records of a byte range, at most `budget` of them (the budget shrinks by each one read).
-std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
 Content content(ByteView bytes);
 std::optional<Node> group(ByteView body, std::uint32_t depth, std::uint32_t& budget);
 Props shape(ByteView body, std::uint32_t& budget);

@@ -8,6 +8,9 @@ namespace quirewell::docbin::sections {
 
 namespace s = doc::section;
 
+namespace detail {
+
+// The page setup one section's property bytes give.
 s::SectionProps props_of(ByteView sepx) {
     s::SectionProps p;
     bool oriented = false;
@@ -70,6 +73,10 @@ s::SectionProps props_of(ByteView sepx) {
     if (!oriented) p.landscape = p.pageW > p.pageH;
     return p;
 }
+
+}  // namespace detail
+
+using detail::props_of;
 
 std::vector<Section> parse(const Source& main, ByteView t, const Fib& fib) {
     std::vector<Section> out;

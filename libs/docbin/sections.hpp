@@ -20,8 +20,6 @@ struct Section {
 namespace sections {
 
 std::vector<Section> parse(const Source& main, ByteView table, const Fib& fib);
-// The page setup one section's property bytes give.
-doc::section::SectionProps props_of(ByteView sepx);
 std::vector<std::pair<std::uint32_t, std::uint32_t>> header_stories(ByteView table, const Fib& fib);
 
 }  // namespace sections

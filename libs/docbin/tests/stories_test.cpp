@@ -10,6 +10,13 @@
 #include "docbin/sections.hpp"
 #include "docbin/tests/bytes_builder.hpp"
 
+namespace quirewell::docbin::officeart::detail {
+std::vector<Rec> children(ByteView bytes, std::uint32_t& budget);
+}
+namespace quirewell::docbin::sections::detail {
+doc::section::SectionProps props_of(ByteView sepx);
+}
+
 namespace {
 
 using namespace quirewell::docbin;
@@ -134,19 +141,20 @@ Le sepx(std::initializer_list<std::pair<std::uint16_t, std::int16_t>> sprms) {
 }
 
 TEST(DocbinSections, PageSetup) {
-    auto landscape = sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}}).b);
+    auto landscape = sections::detail::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}}).b);
     EXPECT_EQ(landscape.pageW, 792.0f);
     EXPECT_TRUE(landscape.landscape);
-    EXPECT_FALSE(sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 1}}).b).landscape);
-    EXPECT_TRUE(sections::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 0}}).b).landscape);
-    auto m = sections::props_of(sepx({{0x9023, -1440}, {0xB021, 32000}, {0xB01F, 0}, {0x500B, -1}, {0x3009, 7}}).b);
+    EXPECT_FALSE(sections::detail::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 1}}).b).landscape);
+    EXPECT_TRUE(sections::detail::props_of(sepx({{0xB01F, 15840}, {0xB020, 12240}, {0x301D, 0}}).b).landscape);
+    auto m =
+        sections::detail::props_of(sepx({{0x9023, -1440}, {0xB021, 32000}, {0xB01F, 0}, {0x500B, -1}, {0x3009, 7}}).b);
     EXPECT_EQ(m.marginTop, 0.0f);
     EXPECT_EQ(m.marginLeft, 1584.0f);
     EXPECT_EQ(m.pageW, 7.2f);
     EXPECT_EQ(m.columns.count, 44u);
     EXPECT_EQ(m.start, sec::SectionStart::nextPage);
-    EXPECT_EQ(sections::props_of(sepx({{0x500B, 1}, {0x3009, 0}}).b).columns.count, 2u);
-    EXPECT_EQ(sections::props_of(sepx({{0x3009, 0}}).b).start, sec::SectionStart::continuous);
+    EXPECT_EQ(sections::detail::props_of(sepx({{0x500B, 1}, {0x3009, 0}}).b).columns.count, 2u);
+    EXPECT_EQ(sections::detail::props_of(sepx({{0x3009, 0}}).b).start, sec::SectionStart::continuous);
 
     // Two sections: one without properties, one with a SEPX in the main stream.
     Le main;
@@ -398,7 +406,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
         body.zeros(inst & 1 ? 32 : 16).u8(0xFF).bytes(png);
         const auto r = rec(static_cast<std::uint16_t>(inst << 4), 0xF01E, body.b);
         std::uint32_t one = 1;
-        const auto recs = officeart::children(r.b, one);
+        const auto recs = officeart::detail::children(r.b, one);
         ASSERT_EQ(recs.size(), 1u);
         auto b = officeart::blip(recs[0], 1000);
         ASSERT_TRUE(b);
@@ -429,7 +437,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     blip_body.zeros(16).u8(0xFF).bytes(dib.b);
     std::uint32_t one = 1;
     const auto dib_rec = rec(0x7A80, 0xF01F, blip_body.b);
-    auto converted = officeart::blip(officeart::children(dib_rec.b, one)[0], 1 << 20);
+    auto converted = officeart::blip(officeart::detail::children(dib_rec.b, one)[0], 1 << 20);
     ASSERT_TRUE(converted);
     EXPECT_EQ(converted->ext, "png");
     EXPECT_FALSE(converted->undrawable);
@@ -438,7 +446,7 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     bad_body.zeros(16).u8(0xFF).u32(40).u32(100000).u32(100000).u16(1).u16(24).zeros(24);
     one = 1;
     const auto bad_rec = rec(0x7A80, 0xF01F, bad_body.b);
-    auto kept = officeart::blip(officeart::children(bad_rec.b, one)[0], 1 << 20);
+    auto kept = officeart::blip(officeart::detail::children(bad_rec.b, one)[0], 1 << 20);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->ext, "bmp");
     EXPECT_TRUE(kept->undrawable);
@@ -450,7 +458,7 @@ std::optional<Blip> blip_of(std::uint16_t ver_inst, std::uint16_t type, const st
                             std::uint64_t budget) {
     const Le r = rec(ver_inst, type, body);
     std::uint32_t one = 1;
-    const auto recs = officeart::children(r.b, one);
+    const auto recs = officeart::detail::children(r.b, one);
     if (recs.size() != 1) return std::nullopt;
     return officeart::blip(recs[0], budget);
 }

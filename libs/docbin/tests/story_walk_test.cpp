@@ -1,5 +1,6 @@
 // One story walked on its own: a single 8-bit piece of text with no formatting bins, and the
 // note references, bookmarks, floating drawings and section ends the driver lends the walk.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,49 @@ TEST(StoryWalk, NoteReferencesBookmarksAndFloatingDrawings) {
 
 // The piece's property modifier formats the text characters of the piece and nothing else: the
 // paragraph's properties come from its PAPX alone and its mark's from its CHPX alone.
+// A paragraph mark's list level and list instance: the level is capped at 8, the instance's sign
+// is dropped, and an instance of 0 or beyond 2046 either way names no list.
+TEST(StoryWalk, ListInstanceAndLevelOfAParagraphMark) {
+    struct Case {
+        std::optional<std::uint8_t> level;
+        std::int16_t instance;
+        std::optional<doc::props::NumRef> want;
+    } cases[] = {
+        {1, -3, doc::props::NumRef{3, 1}},
+        {12, 5, doc::props::NumRef{5, 8}},
+        {std::nullopt, 2046, doc::props::NumRef{2046, 0}},
+        {0, -2046, doc::props::NumRef{2046, 0}},
+        {3, 0, std::nullopt},
+        {3, 2047, std::nullopt},
+        {3, -2047, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        // The text at the start of the main stream, its paragraph properties on the page after.
+        Story s("ab\r");
+        s.bytes.resize(1024);
+        s.main = Source(ByteView(s.bytes));
+        std::vector<std::uint8_t> grpprl;
+        if (c.level) grpprl.insert(grpprl.end(), {0x0A, 0x26, *c.level});
+        const auto ilfo = static_cast<std::uint16_t>(c.instance);
+        grpprl.insert(grpprl.end(),
+                      {0x0B, 0x46, static_cast<std::uint8_t>(ilfo), static_cast<std::uint8_t>(ilfo >> 8)});
+        if (grpprl.size() % 2 == 0) grpprl.push_back(0);  // the odd length a count of words gives
+        std::uint8_t* page = s.bytes.data() + 512;
+        page[4] = 3;     // one paragraph, from position 0 to 3
+        page[8] = 0x80;  // its properties at byte 256 of the page
+        page[256] = static_cast<std::uint8_t>((grpprl.size() + 2 + 1) / 2);
+        std::copy(grpprl.begin(), grpprl.end(), page + 259);  // after the style index 0
+        page[511] = 1;
+        Bins paras;
+        paras.fcs = {0, 3};
+        paras.pns = {1};
+        s.ctx.para_bins = &paras;
+        const auto out = s.walk(0, 3);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].para.props->numbering, c.want) << int(c.instance) << " at level " << int(c.level.value_or(0));
+    }
+}
+
 TEST(StoryWalk, APiecesModifierFormatsItsTextAlone) {
     Story s("ab\r");
     // Bold, list instance 1, centred: a complex modifier naming the first property list.

@@ -26,6 +26,13 @@ constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxDeclarations = 64;
 constexpr float kFontSizes[7] = {7.5f, 10, 12, 13.5f, 18, 24, 36};
 
+// The rows a closing table keeps: those that have cells, at most the first 32,767 of them.
+std::vector<std::vector<model::Cell>> table_rows_kept(std::vector<std::vector<model::Cell>> rows) {
+    std::erase_if(rows, [](const auto& r) { return r.empty(); });
+    if (rows.size() > kMaxRows) rows.resize(kMaxRows);
+    return rows;
+}
+
 bool in(std::string_view tag, std::initializer_list<std::string_view> tags) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
@@ -600,11 +607,10 @@ void Builder::close(El el) {
         TableB tb = std::move(tables.back());
         tables.pop_back();
         if (tb.row) tb.rows.push_back(std::move(*tb.row));
-        std::erase_if(tb.rows, [](const auto& r) { return r.empty(); });
-        if (tb.rows.size() > kMaxRows) tb.rows.resize(kMaxRows);
-        if (tb.rows.empty()) return;
+        auto rows = table_rows_kept(std::move(tb.rows));
+        if (rows.empty()) return;
         model::FTable table;
-        table.rows = std::move(tb.rows);
+        table.rows = std::move(rows);
         table.borderless = !tb.border;
         table.insert_covered();
         blocks().emplace_back(std::move(table));

@@ -15,6 +15,13 @@ constexpr std::size_t kRefWindow = 33;
 bool ws(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 bool name_char(char c) { return base::is_ascii_alnum(c) || c == '-' || c == ':'; }
 
+// The tag name at the start of the text after "<" or "</": its letters, digits, colons and hyphens.
+std::string tag_name_prefix(std::string_view rest) {
+    std::size_t n = 0;
+    while (n < rest.size() && name_char(rest[n])) ++n;
+    return std::string(rest.substr(0, n));
+}
+
 }  // namespace
 
 std::string unescape(std::string_view text) {
@@ -92,13 +99,12 @@ std::optional<Tok> Lexer::next() {
         return Tok(Text{});
     }
     if (second == '/') {
-        std::size_t n = 2;
-        while (n < rest.size() && name_char(rest[n])) ++n;
-        if (n == 2) {
+        const std::string prefix = tag_name_prefix(rest.substr(2));
+        if (prefix.empty()) {
             pos += 2;
             return Tok(Text{"</"});
         }
-        std::string name = base::ascii_lower(rest.substr(2, n - 2));
+        std::string name = base::ascii_lower(prefix);
         skip_past(">");
         return Tok(EndTag{std::move(name)});
     }
@@ -107,9 +113,9 @@ std::optional<Tok> Lexer::next() {
         return Tok(Text{"<"});
     }
     StartTag tag;
-    std::size_t i = 1;
-    while (i < rest.size() && name_char(rest[i])) ++i;
-    tag.name = base::ascii_lower(rest.substr(1, i - 1));
+    const std::string prefix = tag_name_prefix(rest.substr(1));
+    std::size_t i = 1 + prefix.size();
+    tag.name = base::ascii_lower(prefix);
     for (;;) {
         if (i >= rest.size()) {
             pos = src.size();

@@ -191,14 +191,14 @@ Row multiscripts(const El& el, int d1, unsigned& budget) {
     return one(MNode{std::move(s)});
 }
 
-Row table(const El& el, int d1, unsigned& budget) {
-    bool eq_arr = mathml_trim(el.attr("displaystyle").value_or("")) == "true" || has_align_mark(el.children);
+// The rows of a table element and the cells of each, converted: at most 256 rows of at most 256
+// cells, other children passed over.
+std::vector<std::vector<Row>> table_rows(const El& el, int d1, unsigned& budget) {
     std::vector<std::vector<Row>> rows;
     for (const El* tr : el.els()) {
         const auto n = local_name(tr->name);
         if (n != "mtr" && n != "mlabeledtr") continue;
-        if (n == "mlabeledtr") eq_arr = true;
-        if (rows.size() >= kMaxTableRows) continue;
+        if (rows.size() >= kMaxTableRows) break;
         auto& row = rows.emplace_back();
         for (const El* td : tr->els()) {
             if (local_name(td->name) != "mtd") continue;
@@ -206,6 +206,21 @@ Row table(const El& el, int d1, unsigned& budget) {
             row.push_back(children(*td, d1, budget));
         }
     }
+    return rows;
+}
+
+// The converted children of a fenced element, one list for each.
+std::vector<Row> fenced_items(const El& el, int d1, unsigned& budget) {
+    std::vector<Row> items;
+    for (const El* c : el.els()) items.push_back(elem(*c, d1, budget));
+    return items;
+}
+
+Row table(const El& el, int d1, unsigned& budget) {
+    bool eq_arr = mathml_trim(el.attr("displaystyle").value_or("")) == "true" || has_align_mark(el.children);
+    for (const El* tr : el.els())
+        if (local_name(tr->name) == "mlabeledtr") eq_arr = true;
+    std::vector<std::vector<Row>> rows = table_rows(el, d1, budget);
     if (rows.empty()) return {};
     const bool narrow = std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.size() <= 1; });
     if (eq_arr && narrow) {
@@ -259,12 +274,19 @@ std::string El::text() const {
     return out;
 }
 
-std::vector<const El*> El::els() const {
+namespace {
+
+// The element children of an element, in order; its texts are passed over.
+std::vector<const El*> element_children(const El& el) {
     std::vector<const El*> out;
-    for (const Item& it : children)
+    for (const Item& it : el.children)
         if (const El* e = std::get_if<El>(&it.v)) out.push_back(e);
     return out;
 }
+
+}  // namespace
+
+std::vector<const El*> El::els() const { return element_children(*this); }
 
 void text_into(const El& el, std::string& out, int depth) {
     if (depth > kMaxTextDepth) return;
@@ -432,7 +454,7 @@ Row elem(const El& el, int depth, unsigned& budget) {
         d.sep = fence_char(el, "separators", U',');
         d.grow = true;
         d.shp_match = false;
-        for (const El* c : el.els()) d.elems.push_back(elem(*c, d1, budget));
+        d.elems = fenced_items(el, d1, budget);
         return one(MNode{std::move(d)});
     }
     if (name == "menclose") {

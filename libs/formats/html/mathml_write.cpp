@@ -3,6 +3,9 @@
 // the linear text kept in an annotation so that our reader rebuilds the equation exactly.
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -56,6 +59,14 @@ bool mathml_letter(char32_t c) {
 }
 
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// A number token's text in its run's style: in bold type its digits are the bold mathematical ones.
+std::string bold_number_text(std::u32string_view number, std::optional<dm::MSty> sty) {
+    const bool bold = sty == dm::MSty::bold || sty == dm::MSty::boldItalic;
+    std::string out;
+    for (const char32_t d : number) base::utf8::append(out, bold ? dm::math_alnum(d, true, false, dm::MScr::roman) : d);
+    return out;
+}
 
 // The spacing form MathML shows above a base for a combining accent.
 char32_t spacing_accent(char32_t c) {
@@ -124,13 +135,13 @@ void run(const MRun& r, std::string& out, bool amp) {
         const char32_t ch = cs[i];
         const bool next_digit = i + 1 < cs.size() && is_digit(cs[i + 1]);
         if (is_digit(ch) || (ch == U'.' && next_digit)) {
-            std::string num;
+            std::u32string num;
             for (; i < cs.size(); ++i) {
                 const char32_t d = cs[i];
                 if (!(is_digit(d) || d == U'.' || (d == U',' && i + 1 < cs.size() && is_digit(cs[i + 1])))) break;
-                base::utf8::append(num, bold ? dm::math_alnum(d, true, false, dm::MScr::roman) : d);
+                num += d;
             }
-            out += "<mn" + c + ">" + html::esc(num) + "</mn>";
+            out += "<mn" + c + ">" + html::esc(bold_number_text(num, r.sty)) + "</mn>";
             continue;
         }
         ++i;

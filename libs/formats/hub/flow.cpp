@@ -426,7 +426,7 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
         const auto [num, level] = *resolved.numbering;
         if (d.numbering.num(num)) {
             // A level that shows no label (headings' outline numbering often has none) is no
-            // list item.
+            // list item: as one, every such heading was exported with a bullet it does not show.
             if (auto lv = d.numbering.level(num, level);
                 lv && !(lv->format == doc::NumFormat::none && base::is_blank(lv->text))) {
                 const bool ordered = lv->format != doc::NumFormat::bullet && lv->format != doc::NumFormat::none;

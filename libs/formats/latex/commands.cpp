@@ -32,6 +32,36 @@ std::optional<double> decimal(std::string_view s) {
 
 std::uint8_t unit_byte(double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)); }
 
+// The numbers of a colour value's comma-separated components, those that do not read left out;
+// with `finite_only`, those that are not finite too.
+std::vector<double> components(std::string_view written, bool finite_only) {
+    std::vector<double> out;
+    std::size_t start = 0;
+    while (start <= written.size()) {
+        std::size_t comma = written.find(',', start);
+        if (comma == std::string_view::npos) comma = written.size();
+        if (auto v = decimal(written.substr(start, comma - start)); v && (!finite_only || std::isfinite(*v)))
+            out.push_back(*v);
+        start = comma + 1;
+    }
+    return out;
+}
+
+// The bytes of an "RGB" colour value: each component held to 0 to 255 and cut to a whole number.
+std::vector<std::uint8_t> rgb_components(std::string_view written) {
+    std::vector<std::uint8_t> out;
+    for (double x : components(written, false))
+        out.push_back(std::isnan(x) ? std::uint8_t{0} : static_cast<std::uint8_t>(std::clamp(x, 0.0, 255.0)));
+    return out;
+}
+
+// The bytes of an "rgb" colour value: each component held to 0 to 1 and scaled to a byte.
+std::vector<std::uint8_t> rgb_unit_components(std::string_view written) {
+    std::vector<std::uint8_t> out;
+    for (double x : components(written, true)) out.push_back(unit_byte(x));
+    return out;
+}
+
 // The precomposed form of a base letter and a combining mark, for the pairs the reader composes.
 std::optional<std::string> composed(char32_t base, char32_t mark) {
     static const std::unordered_map<char32_t, std::u32string_view> bases = {
@@ -232,32 +262,11 @@ std::optional<float> length_pt(std::string_view text) {
 
 std::optional<model::Rgb> parse_color(std::optional<std::string_view> model, std::string_view written) {
     written = base::trim_white_space(written);
-    // The components that read as numbers; "RGB" keeps those that are not finite as well.
-    const auto numbers = [&](bool finite_only) {
-        std::vector<double> out;
-        std::size_t start = 0;
-        while (start <= written.size()) {
-            std::size_t comma = written.find(',', start);
-            if (comma == std::string_view::npos) comma = written.size();
-            if (auto v = decimal(written.substr(start, comma - start)); v && (!finite_only || std::isfinite(*v)))
-                out.push_back(*v);
-            start = comma + 1;
-        }
-        return out;
-    };
     const std::string_view m = model ? base::trim_white_space(*model) : std::string_view{};
-    if (model && m == "rgb") {
-        const auto v = numbers(true);
+    if (model && (m == "rgb" || m == "RGB")) {
+        const auto v = m == "rgb" ? rgb_unit_components(written) : rgb_components(written);
         if (v.size() != 3) return std::nullopt;
-        return model::Rgb{unit_byte(v[0]), unit_byte(v[1]), unit_byte(v[2])};
-    }
-    if (model && m == "RGB") {
-        const auto v = numbers(false);
-        if (v.size() != 3) return std::nullopt;
-        const auto byte = [](double x) {
-            return std::isnan(x) ? std::uint8_t{0} : static_cast<std::uint8_t>(std::clamp(x, 0.0, 255.0));
-        };
-        return model::Rgb{byte(v[0]), byte(v[1]), byte(v[2])};
+        return model::Rgb{v[0], v[1], v[2]};
     }
     if (model && m == "HTML") return model::parse_color("#" + std::string(written));
     if (model && m == "gray") {

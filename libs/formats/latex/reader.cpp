@@ -47,6 +47,17 @@ std::string collapse_white_space(std::string_view s) {
     return out;
 }
 
+// The plain text of a command argument's blocks: its paragraphs' texts, one space between words.
+std::string arg_plain_text(const std::vector<model::FBlock>& blocks) {
+    std::string joined;
+    for (const auto& b : blocks)
+        if (const auto* p = b.para()) {
+            if (!joined.empty()) joined += ' ';
+            joined += p->text();
+        }
+    return collapse_white_space(joined);
+}
+
 std::string replace_all_of(std::string s, std::string_view from, std::string_view to) {
     std::size_t at = 0;
     while ((at = s.find(from, at)) != std::string::npos) {
@@ -558,14 +569,7 @@ std::string Parser::arg_text() {
     nested.toks = inner;
     nested.depth = depth + 1;
     nested.run(std::nullopt);
-    const model::Flow f = nested.finish();
-    std::string joined;
-    for (const auto& b : f.blocks)
-        if (const auto* p = b.para()) {
-            if (!joined.empty()) joined += ' ';
-            joined += p->text();
-        }
-    return collapse_white_space(joined);
+    return arg_plain_text(nested.finish().blocks);
 }
 
 void Parser::drop_args(std::string_view name) {

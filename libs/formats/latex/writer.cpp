@@ -56,6 +56,47 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 
 std::string with_nbsp(std::string_view s) { return replace_all(std::string(s), " ", "\xC2\xA0"); }
 
+// The column specification of a tabular of these column widths (points): a paragraph column of
+// each width less its padding, ruled on the right.
+std::string column_spec(const std::vector<float>& widths) {
+    std::string spec;
+    for (float w : widths) spec += "p{" + number(std::max(w - 12, 12.0f)) + "pt}|";
+    return spec;
+}
+
+// One line of a verbatim block: its control characters dropped, its tabs kept.
+std::string verbatim_line(std::string_view line) {
+    std::string clean;
+    for (std::size_t k = 0; k < line.size();) {
+        auto d = base::utf8::decode(line, k);
+        const std::size_t len = std::max<std::size_t>(d.len, 1);
+        if (!((d.cp < 0x20 && d.cp != '\t') || (d.cp >= 0x7F && d.cp <= 0x9F))) clean.append(line.substr(k, len));
+        k += len;
+    }
+    return clean;
+}
+
+// The lines of code paragraphs inside a table cell, each in typewriter type with its spaces kept.
+std::vector<std::string> cell_code_lines(const std::vector<std::string>& texts) {
+    std::vector<std::string> out;
+    for (const auto& t : texts) out.push_back("\\texttt{" + escape_text(with_nbsp(t)) + "}");
+    return out;
+}
+
+// The document information entries of the hyperref setup, for the metadata that is not blank.
+std::vector<std::string> hypersetup_entries(const model::Meta& meta) {
+    std::vector<std::string> entries;
+    const std::pair<const char*, const std::string*> metas[] = {{"pdftitle", &meta.title},
+                                                                {"pdfauthor", &meta.author},
+                                                                {"pdfsubject", &meta.subject},
+                                                                {"pdfkeywords", &meta.keywords}};
+    for (const auto& [key, value] : metas) {
+        const std::string v(base::trim_white_space(*value));
+        if (!v.empty()) entries.push_back(std::string(key) + "={" + escape_text(v) + "}");
+    }
+    return entries;
+}
+
 std::uint32_t span(std::uint32_t s) { return s == 0 ? 1 : std::min<std::uint32_t>(s, 63); }
 
 struct Writer {
@@ -156,9 +197,7 @@ struct Writer {
             if (sum > kTextWidth)
                 for (float& w : widths) w *= kTextWidth / sum;
         }
-        std::string spec;
-        for (float w : widths) spec += "p{" + number(std::max(w - 12, 12.0f)) + "pt}|";
-        out += "\\noindent\\begin{tabular}{|" + spec + "}\n\\hline\n";
+        out += "\\noindent\\begin{tabular}{|" + column_spec(widths) + "}\n\\hline\n";
         for (const auto& row : t.rows) {
             std::vector<std::string> contents;
             std::size_t k = 0;
@@ -297,23 +336,16 @@ struct Writer {
                 if (!in_cell) {
                     out += "\\begin{verbatim}\n";
                     for (const Para* q : lines) {
-                        std::string line = replace_all(q->text(), "\\end{verbatim}", "\\end {verbatim}");
-                        std::string clean;
-                        for (std::size_t k = 0; k < line.size();) {
-                            auto d = base::utf8::decode(line, k);
-                            const std::size_t len = std::max<std::size_t>(d.len, 1);
-                            if (!((d.cp < 0x20 && d.cp != '\t') || (d.cp >= 0x7F && d.cp <= 0x9F)))
-                                clean.append(line, k, len);
-                            k += len;
-                        }
-                        out += clean + "\n";
+                        out += verbatim_line(replace_all(q->text(), "\\end{verbatim}", "\\end {verbatim}")) + "\n";
                     }
                     out += "\\end{verbatim}\n\n";
                 } else {
+                    std::vector<std::string> texts;
+                    for (const Para* q : lines) texts.push_back(q->text());
                     std::string joined;
-                    for (const Para* q : lines) {
+                    for (const auto& line : cell_code_lines(texts)) {
                         if (!joined.empty()) joined += "\\\\\n";
-                        joined += "\\texttt{" + escape_text(with_nbsp(q->text())) + "}";
+                        joined += line;
                     }
                     out += joined + "\\par\n";
                 }
@@ -474,15 +506,7 @@ std::string export_(const doc::Document& d) {
     if (w.uses_multirow) o += "\\usepackage{multirow}\n";
     if (w.uses_math) o += "\\usepackage{amsmath}\n\\usepackage{amssymb}\n";
     o += "\\usepackage{hyperref}\n";
-    std::vector<std::string> entries;
-    const std::pair<const char*, const std::string*> metas[] = {{"pdftitle", &flow.meta.title},
-                                                                {"pdfauthor", &flow.meta.author},
-                                                                {"pdfsubject", &flow.meta.subject},
-                                                                {"pdfkeywords", &flow.meta.keywords}};
-    for (const auto& [key, value] : metas) {
-        const std::string v = trim(*value);
-        if (!v.empty()) entries.push_back(std::string(key) + "={" + escape_text(v) + "}");
-    }
+    const std::vector<std::string> entries = hypersetup_entries(flow.meta);
     if (!entries.empty()) {
         o += "\\hypersetup{";
         for (std::size_t i = 0; i < entries.size(); ++i) o += (i ? ", " : "") + entries[i];

@@ -50,6 +50,28 @@ Para code_para(std::string_view line) {
     return p;
 }
 
+// The paragraphs of an indented code block, one for each of its lines, appended to `out`.
+void code_block_paras(Lines lines, std::vector<FBlock>& out) {
+    for (const auto& line : lines) out.emplace_back(code_para(line));
+}
+
+// The cells of one row of a pipe table: each holds a paragraph of its text, aligned as its column.
+std::vector<model::Cell> pipe_row_cells(const std::vector<std::string>& texts,
+                                        const std::vector<std::optional<doc::props::Align>>& align, bool header,
+                                        unsigned depth) {
+    std::vector<model::Cell> row;
+    for (std::size_t c = 0; c < texts.size() && c < align.size(); ++c) {
+        model::Cell cell;
+        Para p;
+        p.inlines = parse_inlines(texts[c], {}, depth);
+        p.align = align[c];
+        cell.blocks.emplace_back(std::move(p));
+        cell.header = header;
+        row.push_back(std::move(cell));
+    }
+    return row;
+}
+
 Para text_para(std::string_view text, ParaKind kind) {
     Para p;
     p.kind = kind;
@@ -214,7 +236,7 @@ std::vector<FBlock> parse_blocks(const Lines& lines, unsigned depth, std::uint8_
                 ++i;
             }
             while (!code.empty() && code.back().empty()) code.pop_back();
-            for (const auto& c : code) out.emplace_back(code_para(c));
+            code_block_paras(std::move(code), out);
             continue;
         }
         const std::string_view t = trim_start(line);
@@ -308,17 +330,7 @@ std::vector<FBlock> parse_blocks(const Lines& lines, unsigned depth, std::uint8_
                 model::FTable table;
                 auto row_of = [&](std::vector<std::string> cells, bool is_header) {
                     cells.resize(header.size());
-                    std::vector<model::Cell> row;
-                    for (std::size_t c = 0; c < cells.size(); ++c) {
-                        model::Cell cell;
-                        Para p;
-                        p.inlines = parse_inlines(cells[c], {}, depth);
-                        p.align = (*align)[c];
-                        cell.blocks.emplace_back(std::move(p));
-                        cell.header = is_header;
-                        row.push_back(std::move(cell));
-                    }
-                    table.rows.push_back(std::move(row));
+                    table.rows.push_back(pipe_row_cells(cells, *align, is_header, depth));
                 };
                 row_of(header, true);
                 i += 2;

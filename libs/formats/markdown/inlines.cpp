@@ -67,6 +67,14 @@ bool is_alnum(char32_t c) {
 using base::is_control;
 bool is_punct(char32_t c) { return !is_alnum(c) && !is_ws(c) && !is_control(c); }
 
+// An image's alternative text: the texts its label's inlines hold, in order.
+std::string image_alt_text(const std::vector<Inline>& label) {
+    std::string alt;
+    for (const auto& in : label)
+        if (const auto* tx = std::get_if<model::Text>(&in)) alt += tx->text;
+    return alt;
+}
+
 char32_t char_before(std::string_view t, std::size_t p) {
     if (p == 0) return ' ';
     std::size_t q = p - 1;
@@ -340,9 +348,7 @@ private:
         const std::string_view inner = t_.substr(s + 1, *m - s - 1);
         flush(image ? s - 1 : s);
         if (image) {
-            std::string alt;
-            for (const auto& in : Parser(inner, Fmt{}, depth_ + 1).run())
-                if (const auto* tx = std::get_if<model::Text>(&in)) alt += tx->text;
+            const std::string alt = image_alt_text(Parser(inner, Fmt{}, depth_ + 1).run());
             std::optional<model::Img> img;
             if (auto bytes = model::data_uri(dest->first))
                 img = model::make_img(std::move(*bytes), std::nullopt, std::nullopt, alt);

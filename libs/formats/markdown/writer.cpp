@@ -40,7 +40,7 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
     return s;
 }
 
-std::string anchor_name(std::string_view name) {
+std::string anchor_id(std::string_view name) {
     std::string out;
     for (std::size_t i = 0; i < name.size();) {
         auto d = base::utf8::decode(name, i);
@@ -76,7 +76,14 @@ constexpr MarkForm kMarks[] = {
     {Mark::strong, "**", &Fmt::bold}, {Mark::emphasis, "*", &Fmt::italic}, {Mark::strikethrough, "~~", &Fmt::strike}};
 
 std::string_view delimiter(Mark m) { return kMarks[static_cast<std::size_t>(m)].delimiter; }
-bool wanted(const Fmt& f, Mark m) { return f.*kMarks[static_cast<std::size_t>(m)].flag; }
+
+// The marks a text of this format is written inside, in the order they open.
+std::vector<Mark> wanted_marks(const Fmt& f) {
+    std::vector<Mark> out;
+    for (const MarkForm& m : kMarks)
+        if (f.*m.flag) out.push_back(m.mark);
+    return out;
+}
 
 }  // namespace
 
@@ -110,7 +117,7 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
             if (bm->edge != model::Bookmark::Edge::end)
-                pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
+                pieces.push_back({{}, {}, "<a id=\"" + anchor_id(bm->name) + "\"></a>"});
         }
     }
     std::string out;
@@ -142,12 +149,14 @@ std::string inlines_md_impl(const std::vector<model::Inline>& source, bool in_ta
             link = want_link;
         }
         std::size_t keep = 0;
-        while (keep < open.size() && wanted(p.fmt, open[keep])) ++keep;
+        const std::vector<Mark> wanted = wanted_marks(p.fmt);
+        const auto is_wanted = [&](Mark m) { return std::find(wanted.begin(), wanted.end(), m) != wanted.end(); };
+        while (keep < open.size() && is_wanted(open[keep])) ++keep;
         close_marks(keep);
-        for (const MarkForm& m : kMarks)
-            if (p.fmt.*m.flag && std::find(open.begin(), open.end(), m.mark) == open.end()) {
-                out += m.delimiter;
-                open.push_back(m.mark);
+        for (const Mark m : wanted)
+            if (std::find(open.begin(), open.end(), m) == open.end()) {
+                out += delimiter(m);
+                open.push_back(m);
             }
         if (p.fmt.code) {
             out += code_span(in_table ? replace_all(p.text, "|", "\\|") : p.text);
