@@ -172,7 +172,7 @@ struct Picture {
 };
 
 // Text escaped for element content and attribute values: the five characters of markup as their
-// references; control characters other than tab and line feed dropped.
+// references; control characters other than tab and line feed dropped, and U+FFFE and U+FFFF.
 std::string x(std::string_view text) {
     static constexpr std::string_view kMarkup = "&<>\"'";
     static constexpr std::string_view kRefs[] = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
@@ -183,9 +183,11 @@ std::string x(std::string_view text) {
         const std::size_t len = std::max<std::size_t>(d.len, 1);
         const char32_t c = d.cp;
         const std::size_t ref = c < 0x80 ? kMarkup.find(static_cast<char>(c)) : std::string_view::npos;
+        // U+FFFE and U+FFFF are no characters of XML: written, the part would not parse and the
+        // file would not open elsewhere.
         if (ref != std::string_view::npos)
             out += kRefs[ref];
-        else if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || c >= 0xA0)
+        else if (c == '\t' || c == '\n' || (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c != 0xFFFE && c != 0xFFFF))
             out.append(text, i, len);
         i += len;
     }

@@ -120,6 +120,24 @@ TEST(OdtWriter, TextsAreEscapedAndControlCharactersLeftOut) {
     EXPECT_NE(meta.find("<dc:title>a&lt;&amp;&gt;&quot;&apos;\tb\nc</dc:title>"), std::string::npos) << meta;
 }
 
+// U+FFFE and U+FFFF (an RTF Unicode word of -1 gives the latter) are no characters of XML: written as they
+// are, no XML reader takes the part, and the office suite cannot open the file.
+TEST(OdtWriter, CharactersXmlDoesNotAllowAreLeftOut) {
+    Flow f;
+    f.meta.title = "ti\uFFFEt\uFFFFle";
+    f.blocks.emplace_back(para("before\uFFFFafter \uFFFEend"));
+    auto bytes = export_(to_doc_in(doc::section::SectionProps{}, f));
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string content = package_part(*bytes, "content.xml");
+    const std::string meta = package_part(*bytes, "meta.xml");
+    for (const std::string* part : {&content, &meta}) {
+        EXPECT_EQ(part->find("\xEF\xBF\xBE"), std::string::npos) << *part;
+        EXPECT_EQ(part->find("\xEF\xBF\xBF"), std::string::npos) << *part;
+    }
+    EXPECT_NE(content.find("beforeafter end"), std::string::npos) << content;
+    EXPECT_NE(meta.find("<dc:title>title</dc:title>"), std::string::npos) << meta;
+}
+
 // Every picture entry is stored as it is, whatever its format, and no entry carries file
 // permissions: the central directory's external attributes are 0.
 TEST(OdtWriter, PicturesAreStoredAndEntriesCarryNoPermissions) {
