@@ -615,7 +615,7 @@ TEST(EmbeddedShapeExtras, ConnectorEndsAndShapeExtras) {
 // A diagram's description: the layout is required and named exactly, the scheme defaults to the
 // first accent, and the items are a flat list whose levels are kept as read.
 TEST(EmbeddedSmartArt, LayoutSchemeAndItemsAsRead) {
-    auto spec = [](const std::string& s) {
+    auto diagram = [](const std::string& s) {
         const std::string got = first_object(
             R"({"type": "graphic", "w": 100, "h": 50, "graphic": {"kind": "diagram", "smartArt": )" + s + "}}");
         const json v = json::parse(got, nullptr, false);
@@ -626,7 +626,7 @@ TEST(EmbeddedSmartArt, LayoutSchemeAndItemsAsRead) {
         "one of `basicList`, `process`, `cycle`, `hierarchy`, `pyramid`, `radial`, `matrix`, `venn`";
     struct Case {
         const char* what;
-        std::string spec, want;
+        std::string given, want;
     } cases[] = {
         {"a layout alone", R"({"layout": "process"})", R"({"colors":"accent1","items":[],"layout":"process"})"},
         {"no layout", R"({"items": [], "colors": "colorful"})", "missing field `layout`"},
@@ -658,7 +658,7 @@ TEST(EmbeddedSmartArt, LayoutSchemeAndItemsAsRead) {
         {"layout twice", R"({"layout": "matrix", "layout": "venn"})", "duplicate field `layout`"},
         {"null", "null", "none"},
     };
-    for (const Case& c : cases) EXPECT_EQ(spec(c.spec), c.want) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(diagram(c.given), c.want) << c.what;
 }
 
 }  // namespace quirewell

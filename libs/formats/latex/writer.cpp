@@ -59,9 +59,9 @@ std::string with_nbsp(std::string_view s) { return replace_all(std::string(s), "
 // The column specification of a tabular of these column widths (points): a paragraph column of
 // each width less its padding, ruled on the right.
 std::string column_spec(const std::vector<float>& widths) {
-    std::string spec;
-    for (float w : widths) spec += "p{" + number(std::max(w - 12, 12.0f)) + "pt}|";
-    return spec;
+    std::string columns;
+    for (float w : widths) columns += "p{" + number(std::max(w - 12, 12.0f)) + "pt}|";
+    return columns;
 }
 
 // One line of a verbatim block: its control characters dropped, its tabs kept.
