@@ -1,5 +1,6 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas_internal.hpp"
+#include "interface/canvas/context.hpp"
 #include "interface/dialogs/context.hpp"
 
 #include <malloc.h>
