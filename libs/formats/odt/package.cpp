@@ -1050,8 +1050,6 @@ Pages read_pages(std::string_view xml) {
             if (auto v = get(a, attr))
                 if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
         if (const auto& cols = page_layout.columns; cols && cols->count >= 2) p.columns = *cols;
-        if (auto f = get(a, "style:num-format"))
-            if (auto form = number_form(*f)) p.pageNumFormat = *form;
         // A page with a header has its page margin above the header; the text begins below the
         // header's height and its spacing. The same below, for a footer.
         auto area_length = [](const std::optional<AttrList>& props, const char* attr) {

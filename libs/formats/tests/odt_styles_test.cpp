@@ -254,6 +254,8 @@ TEST(OdtPages, SizeOrientationMarginsAndColumns) {
         {"", R"(<style:columns fo:column-count="100"/>)", 612, 792, false, 72, 72, 45, false},
         {"", R"(<style:columns fo:column-count="-2"/>)", 612, 792, false, 72, 72, 1, false},
         {"", R"(<style:columns fo:column-count="abc"/>)", 612, 792, false, 72, 72, 1, false},
+        // The form of the page numbers is not the layout's: the pages keep numbers 1, 2, 3.
+        {R"(fo:page-width="8.5in" fo:page-height="11in" style:num-format="i")", "", 612, 792, false, 72, 72, 1, false},
     };
     for (const Case& c : cases) {
         const Pages p = read_pages(styles_part(layout("pm1", c.props, c.children), master("Standard", "pm1")));
@@ -267,6 +269,7 @@ TEST(OdtPages, SizeOrientationMarginsAndColumns) {
         EXPECT_EQ(s.marginBottom, 72.0f) << c.props;
         EXPECT_EQ(s.columns.count, c.columns) << c.children;
         EXPECT_EQ(s.columns.separator, c.separator) << c.children;
+        EXPECT_EQ(s.pageNumFormat.value, doc::NumFormat::decimal) << c.props;
         EXPECT_TRUE(p.masters.contains("Standard"));
     }
 }
