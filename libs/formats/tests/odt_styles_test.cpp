@@ -281,6 +281,18 @@ TEST(OdtPages, WhichMasterPagesCount) {
     Pages p = read_pages(styles_part(a + b, master("Standard", "A") + master("Standard", "B")));
     ASSERT_EQ(p.masters.count("Standard"), 1u);
     EXPECT_EQ(p.masters.at("Standard").pageW, 400.0f);
+    // A master page naming a layout the file lacks, or none, is skipped: the first setup is the
+    // first master page whose layout is there.
+    p = read_pages(styles_part(
+        a + b,
+        master("Lost", "C") +
+            R"(<style:master-page style:name="Bare"><style:header><text:p>h</text:p></style:header></style:master-page>)" +
+            master("Standard", "B")));
+    ASSERT_TRUE(p.first);
+    EXPECT_EQ(p.first->pageW, 500.0f);
+    EXPECT_FALSE(p.first->headers.default_);
+    EXPECT_EQ(p.masters.size(), 1u);
+    EXPECT_TRUE(p.parts.empty());
     // No master pages: no setup, the document keeps the new-document page.
     p = read_pages(styles_part(a, ""));
     EXPECT_FALSE(p.first);
