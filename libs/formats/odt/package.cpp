@@ -1007,11 +1007,9 @@ Pages read_pages(std::string_view xml) {
                     it->second.columns->separator = column_sep(s->attrs);
             } else if (ln == "master-page" && masters.size() < kMaxLayouts) {
                 auto name = get(s->attrs, "style:name");
-                // A master page whose page layout is missing or names none keeps its headers and
-                // footers on the default page.
                 auto pl = get(s->attrs, "style:page-layout-name");
-                if (name) {
-                    masters.emplace_back(*name, pl.value_or(std::string()), MarginSlots{});
+                if (name && pl) {
+                    masters.emplace_back(*name, *pl, MarginSlots{});
                     if (auto next = get(s->attrs, "style:next-style-name"); next && *next != *name)
                         next_of.emplace(*name, *next);
                     in_master = true;
@@ -1025,11 +1023,10 @@ Pages read_pages(std::string_view xml) {
         }
     });
     Pages pages;
-    const Layout default_layout;
     for (auto& [name, pl, slots] : masters) {
-        if (pages.masters.contains(name)) continue;
         const auto found = layouts.find(pl);
-        const Layout& page_layout = found != layouts.end() ? found->second : default_layout;
+        if (found == layouts.end() || pages.masters.contains(name)) continue;
+        const Layout& page_layout = found->second;
         const AttrList& a = page_layout.page;
         doc::section::SectionProps p = new_page();
         auto w = get(a, "fo:page-width"), h = get(a, "fo:page-height");
@@ -1050,8 +1047,6 @@ Pages read_pages(std::string_view xml) {
             if (auto v = get(a, attr))
                 if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
         if (const auto& cols = page_layout.columns; cols && cols->count >= 2) p.columns = *cols;
-        if (auto f = get(a, "style:num-format"))
-            if (auto form = number_form(*f)) p.pageNumFormat = *form;
         // A page with a header has its page margin above the header; the text begins below the
         // header's height and its spacing. The same below, for a footer.
         auto area_length = [](const std::optional<AttrList>& props, const char* attr) {

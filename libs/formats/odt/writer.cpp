@@ -1401,15 +1401,6 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
     out += std::string(" style:print-orientation=\"") + (s.pageW > s.pageH ? "landscape" : "portrait") + "\"";
     // Vertical text: top to bottom, its lines from right to left.
     if (s.textDirection == doc::props::TextDirection::down) out += " style:writing-mode=\"tb-rl\"";
-    using NF = doc::NumFormat;
-    const NF::Value f = s.pageNumFormat.value;
-    out += std::string(" style:num-format=\"") +
-           (f == NF::upperRoman    ? "I"
-            : f == NF::lowerRoman  ? "i"
-            : f == NF::upperLetter ? "A"
-            : f == NF::lowerLetter ? "a"
-                                   : "1") +
-           "\"";
     if (s.columns.count > 1)
         out += ">" + columns_xml(s.columns) + "</style:page-layout-properties>";
     else

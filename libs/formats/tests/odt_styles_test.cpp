@@ -254,6 +254,8 @@ TEST(OdtPages, SizeOrientationMarginsAndColumns) {
         {"", R"(<style:columns fo:column-count="100"/>)", 612, 792, false, 72, 72, 45, false},
         {"", R"(<style:columns fo:column-count="-2"/>)", 612, 792, false, 72, 72, 1, false},
         {"", R"(<style:columns fo:column-count="abc"/>)", 612, 792, false, 72, 72, 1, false},
+        // The form of the page numbers is not the layout's: the pages keep numbers 1, 2, 3.
+        {R"(fo:page-width="8.5in" fo:page-height="11in" style:num-format="i")", "", 612, 792, false, 72, 72, 1, false},
     };
     for (const Case& c : cases) {
         const Pages p = read_pages(styles_part(layout("pm1", c.props, c.children), master("Standard", "pm1")));
@@ -267,6 +269,7 @@ TEST(OdtPages, SizeOrientationMarginsAndColumns) {
         EXPECT_EQ(s.marginBottom, 72.0f) << c.props;
         EXPECT_EQ(s.columns.count, c.columns) << c.children;
         EXPECT_EQ(s.columns.separator, c.separator) << c.children;
+        EXPECT_EQ(s.pageNumFormat.value, doc::NumFormat::decimal) << c.props;
         EXPECT_TRUE(p.masters.contains("Standard"));
     }
 }
@@ -278,6 +281,18 @@ TEST(OdtPages, WhichMasterPagesCount) {
     Pages p = read_pages(styles_part(a + b, master("Standard", "A") + master("Standard", "B")));
     ASSERT_EQ(p.masters.count("Standard"), 1u);
     EXPECT_EQ(p.masters.at("Standard").pageW, 400.0f);
+    // A master page naming a layout the file lacks, or none, is skipped: the first setup is the
+    // first master page whose layout is there.
+    p = read_pages(styles_part(
+        a + b,
+        master("Lost", "C") +
+            R"(<style:master-page style:name="Bare"><style:header><text:p>h</text:p></style:header></style:master-page>)" +
+            master("Standard", "B")));
+    ASSERT_TRUE(p.first);
+    EXPECT_EQ(p.first->pageW, 500.0f);
+    EXPECT_FALSE(p.first->headers.default_);
+    EXPECT_EQ(p.masters.size(), 1u);
+    EXPECT_TRUE(p.parts.empty());
     // No master pages: no setup, the document keeps the new-document page.
     p = read_pages(styles_part(a, ""));
     EXPECT_FALSE(p.first);

@@ -160,9 +160,11 @@ TEST(SectionsThroughRtfAndOdt, PageSetupsOfEachSection) {
          }},
         {"three columns with a line between them",
          [](SectionProps& s) { s.columns.count = 3, s.columns.space = 18, s.columns.separator = true; }},
-        {"a title page and pages numbered from 5 in small roman numerals",
-         [](SectionProps& s) { s.titlePage = true, s.pageNumStart = 5, s.pageNumFormat = doc::NumFormat::lowerRoman; }},
-        {"capital letters", [](SectionProps& s) { s.pageNumFormat = doc::NumFormat::upperLetter; }},
+        {"a title page and pages numbered from 5", [](SectionProps& s) { s.titlePage = true, s.pageNumStart = 5; }},
+        // OpenDocument page layouts carry no form of the page numbers.
+        {"pages numbered from 5 in small roman numerals",
+         [](SectionProps& s) { s.pageNumStart = 5, s.pageNumFormat = doc::NumFormat::lowerRoman; }, true},
+        {"capital letters", [](SectionProps& s) { s.pageNumFormat = doc::NumFormat::upperLetter; }, true},
         {"starting on an odd page", [](SectionProps& s) { s.start = SectionStart::oddPage; }, true},
         {"starting on an even page", [](SectionProps& s) { s.start = SectionStart::evenPage; }, true},
         {"starting in the next column", [](SectionProps& s) { s.start = SectionStart::nextColumn; }, true},
@@ -694,11 +696,14 @@ TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) 
     EXPECT_EQ(losses.count(doc::LeftOut::comment), 1u) << "the header's comment alone: those of the text are read";
 }
 
-// A master page whose page layout is missing, or names one the file does not hold, still gives
-// its header and footer, on the default page (as toolkits that write no page layout leave it).
-TEST(SectionsThroughRtfAndOdt, AMasterPageWithoutItsPageLayoutKeepsItsHeaderAndFooter) {
+// A master page whose page layout is missing, or names one the file does not hold, is passed
+// over: the text opens whole on the new-document page, without that master page's header and
+// footer.
+TEST(SectionsThroughRtfAndOdt, AMasterPageWithoutItsPageLayoutIsPassedOver) {
     const std::string original =
         testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "HeaderFooter.odt").string());
+    auto whole = import("odt", original);
+    ASSERT_TRUE(whole && *whole);
     auto archive = zip::Archive::open(original, 64);
     ASSERT_TRUE(archive);
     for (std::string_view replacement : {"", " style:page-layout-name=\"NoSuchLayout\""}) {
@@ -722,10 +727,12 @@ TEST(SectionsThroughRtfAndOdt, AMasterPageWithoutItsPageLayoutKeepsItsHeaderAndF
         auto d = import("odt", testing::build_zip(items), &losses);
         ASSERT_TRUE(d && *d) << replacement;
         const auto& s = (*d)->lastSection;
-        EXPECT_EQ(part_text(**d, s.headers.default_), "HELLO HEADER!") << replacement;
-        EXPECT_EQ(part_text(**d, s.footers.default_), "HELLLO FOOTER!") << replacement;
-        EXPECT_EQ(losses.count(doc::LeftOut::header), 0u);
-        EXPECT_EQ(losses.count(doc::LeftOut::footer), 0u);
+        EXPECT_EQ((*d)->story_text(doc::StoryRef::Body(), false), (*whole)->story_text(doc::StoryRef::Body(), false))
+            << replacement;
+        EXPECT_EQ(part_text(**d, s.headers.default_), "-") << replacement;
+        EXPECT_EQ(part_text(**d, s.footers.default_), "-") << replacement;
+        EXPECT_EQ(s.pageW, 612.0f);
+        EXPECT_EQ(s.pageH, 792.0f);
     }
 }
 
