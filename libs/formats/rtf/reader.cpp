@@ -1080,7 +1080,6 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
             flush_lead();
             close_group();
             star = group_start = false;
-            if (stack_.empty() && overflow_ == 0) break;  // the document's own group has ended
             continue;
         }
         std::size_t e = pos;

@@ -110,7 +110,8 @@ TEST(RtfRead, TokensAndText) {
          "\u0439"},  // the page is the font's, kept by \\pard
         {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\plain\\'e9}",
          "\u00E9"},  // \\plain goes back to the default font
-        {"{\\rtf1 x}\\'e9 trailing text}", "x"},
+        // what follows the closing brace is read too, up to the end of the input
+        {"{\\rtf1 x}\\'e9 trailing text}", "x\u00E9 trailing text"},
         {"{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset161 G;}}\\'e1}", "\u03B1"},
         {"{\\rtf1{\\fonttbl\\f0 A;\\f1 B;}\\f1 x}", "x"},
         {"{\\rtf1 \\v hidden\\v0 shown}", "shown"},
