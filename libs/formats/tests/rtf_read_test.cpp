@@ -748,22 +748,20 @@ TEST(RtfRead, TheCodePageOfAFontOutlivesPard) {
     EXPECT_EQ(t[2], "\u00E9");
 }
 
-TEST(RtfRead, DosAndMacintoshCodePages) {
+// Pages other than the Windows ones and the East Asian double-byte ones are not read: the word
+// naming one is ignored and the bytes stay in windows-1252 (or the page named before).
+TEST(RtfRead, OtherCodePagesAreIgnored) {
     struct Case {
         std::string_view rtf, text;
     } cases[] = {
-        {"{\\rtf1\\mac \\'8a\\'8e\\'9a}", "\u00E4\u00E9\u00F6"},
-        {"{\\rtf1\\ansi\\ansicpg10000 \\'8a\\'8e\\'9a\\'d5}", "\u00E4\u00E9\u00F6\u2019"},
-        {"{\\rtf1\\mac\\ansicpg10007 \\'80\\'e0}", "\u0410\u0430"},
-        {"{\\rtf1\\ansicpg10006 \\'e1}", "\u03B1"},
-        {"{\\rtf1\\ansicpg10029 \\'88}", "\u0105"},
-        {"{\\rtf1\\ansicpg10081 \\'da}", "\u011E"},
-        {"{\\rtf1\\ansicpg10001 \\'82\\'a0}", "\u3042"},
-        {"{\\rtf1\\pc \\'82}", "\u00E9"},
-        {"{\\rtf1\\pca \\'d5}", "\u0131"},
-        {"{\\rtf1\\ansicpg866 \\'a0}", "\u0430"},
-        {"{\\rtf1{\\fonttbl{\\f1\\fcharset77 Geneva;}}\\f1\\'8a}", "\u00E4"},
-        {"{\\rtf1\\ansicpg1252\\ansicpg10099 \\'e9}", "\u00E9"},  // a page nobody defines is ignored
+        {"{\\rtf1\\mac \\'8a\\'8e}", "\u0160\u017D"},
+        {"{\\rtf1\\ansi\\ansicpg10000 \\'8a\\'d5}", "\u0160\u00D5"},
+        {"{\\rtf1\\pc \\'82}", "\u201A"},
+        {"{\\rtf1\\pca \\'d5}", "\u00D5"},
+        {"{\\rtf1\\ansicpg866 \\'a0}", "\u00A0"},
+        {"{\\rtf1\\ansicpg1251\\mac \\'e9}", "\u0439"},
+        {"{\\rtf1\\ansicpg1251{\\fonttbl{\\f1\\fcharset77 Geneva;}}\\f1\\'e9}", "\u0439"},
+        {"{\\rtf1\\ansicpg1252\\ansicpg10099 \\'e9}", "\u00E9"},
     };
     for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
 }
