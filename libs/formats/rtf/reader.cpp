@@ -133,6 +133,7 @@ struct St {
         line_multiple = in_table = page_break_before = contextual = shaded = false;
         list_level = 0;
         itap = 0;
+        code_page.reset();
     }
 };
 

@@ -107,7 +107,7 @@ TEST(RtfRead, TokensAndText) {
         {"{\\rtf1 a\\tab b\\~c\\-d\\_e\\{\\}\\\\}", "a\tb\u00A0c\u00ADd\u2011e{}\\"},
         {"{\\rtf1 x}}}", "x"},
         {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\pard\\'e9}",
-         "\u0439"},  // the page is the font's, kept by \\pard
+         "\u00E9"},  // \\pard goes back to the default font's page
         {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\plain\\'e9}",
          "\u00E9"},  // \\plain goes back to the default font
         // what follows the closing brace is read too, up to the end of the input
@@ -735,17 +735,20 @@ TEST(RtfRead, RealFilesAgreeWithUnrtf) {
     }
 }
 
-// A bulleted list of Chinese paragraphs: every item starts with \\pard, and the font chosen before
-// it still gives the code page of its bytes.
-TEST(RtfRead, TheCodePageOfAFontOutlivesPard) {
-    const std::string_view rtf =
-        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}"
-        "\\f1\\pard\\'c4\\'e3\\par\\pard{\\pntext\\'b7\\tab}\\'ba\\'c3\\par\\pard\\plain\\'e9\\par}";
-    const auto t = texts(read(rtf));
-    ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0], "\u4F60");
-    EXPECT_EQ(t[1].substr(t[1].size() - 3), "\u597D");
-    EXPECT_EQ(t[2], "\u00E9");
+// \\pard ends the code page of the font chosen before it: the default font's page, else the
+// file's, applies until a font is chosen again.
+TEST(RtfRead, PardGoesBackToTheDefaultPage) {
+    struct Case {
+        std::string_view rtf;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1\\'c4\\'e3\\par\\pard\\f1\\'ba\\'c3\\par\\pard\\'e9\\par}",
+         {"\u4F60", "\u597D", "\u00E9"}},
+        {"{\\rtf1\\ansicpg1251{\\fonttbl{\\f2\\fcharset161 G;}}\\f2\\'e1\\par\\pard\\'e9}", {"\u03B1", "\u0439"}},
+        {"{\\rtf1\\deff2{\\fonttbl{\\f1\\fcharset204 X;}{\\f2\\fcharset161 G;}}\\f1\\'e9\\par\\pard\\'e1}",
+         {"\u0439", "\u03B1"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(texts(read(c.rtf)), c.texts) << c.rtf;
 }
 
 // Pages other than the Windows ones and the East Asian double-byte ones are not read: the word
