@@ -1474,6 +1474,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
     }
     if (name == "footnote" && note_ && note_body_) left_out_.leave_out(doc::LeftOut::footnote);  // a note in a note
+    // Read for testRTFVarious.rtf: passed over, its footnote's text would be lost.
     if (name == "footnote" && !note_) {
         note_ = std::make_pair(depth(), false);
         // A note of the body or of a table cell is read; one in a header or footer, or inside
@@ -1732,6 +1733,8 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::strike:
         f.strike = on;
         return;
+    // Read for AllCapsOffice.rtf and SmallCapsOffice.rtf: without them the words these set in
+    // capitals or small capitals show in the lower case the files hold them in.
     case W::scaps:
         f.small_caps = on;
         return;
@@ -1950,6 +1953,8 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::trhdr:
         table_at(row_def_depth()).header_row = true;
         return;
+    // Read for RowHeightsOffice.rtf: without it its exact and at-least rows are drawn only as
+    // tall as their text.
     case W::trrh: {
         auto& height = table_at(row_def_depth()).row_height;
         height.reset();
@@ -2890,6 +2895,8 @@ void Reader::end_field(std::size_t index, const Fmt& fmt) {
             return;
         }
     }
+    // PhoneticGuideOffice.rtf: its guide's field has an empty result, so without this the base
+    // text and its guide are lost.
     auto guide = doc::eq::ruby_field(field_insts_[index]);
     if (!guide || guide->base.empty()) return;
     out_.para.inlines.emplace_back(model::Ruby{std::move(*guide), fmt});
