@@ -318,8 +318,8 @@ struct Outcome {
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
 
-// Read although the Windows tables alone would not: testRTF-ms932.rtf's Japanese title and text
-// would come out as pairs of Western characters.
+// The East Asian double-byte pages are read too: without them testRTF-ms932.rtf's Japanese title
+// and text come out as pairs of Western characters.
 bool is_double_byte(std::uint16_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
 // Windows pages from our own tables, the East Asian ones through ICU's converters.
