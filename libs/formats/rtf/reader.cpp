@@ -1,6 +1,6 @@
 // The RTF reader: a tolerant tokenizer over the raw bytes with a bounded group stack, the
 // destinations that route words and text, the head tables, code pages (single-byte Windows
-// pages, the DOS and Macintosh pages and the double-byte East Asian ones through ICU), fields, bookmarks, pictures, tables,
+// pages and the double-byte East Asian ones through ICU), fields, bookmarks, pictures, tables,
 // sections with their headers and footers, and paragraph finishing into an interchange flow.
 #include <unicode/ucnv.h>
 
@@ -133,6 +133,7 @@ struct St {
         line_multiple = in_table = page_break_before = contextual = shaded = false;
         list_level = 0;
         itap = 0;
+        code_page.reset();
     }
 };
 
@@ -317,68 +318,13 @@ struct Outcome {
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
 
-// The double-byte East Asian page read in place of a Macintosh one: the Macintosh Japanese,
-// Chinese and Korean pages are the Windows ones apart from a few positions of the lead range.
-std::int32_t double_byte_twin(std::int32_t cp) {
-    switch (cp) {
-    case 10001:
-        return 932;
-    case 10002:
-        return 950;
-    case 10003:
-        return 949;
-    case 10008:
-        return 936;
-    default:
-        return cp;
-    }
-}
-
+// The East Asian double-byte pages are read too: without them testRTF-ms932.rtf's Japanese title
+// and text come out as pairs of Western characters.
 bool is_double_byte(std::uint16_t cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
-// The characters of the bytes 0x80 to 0xFF of a single-byte DOS or Macintosh code page, from
-// ICU's table of it; none for a page ICU has no single-byte table of. With `table` null it only
-// tells whether there is one.
-using HighHalf = std::array<char32_t, 128>;
-bool converted_page(std::int32_t cp, HighHalf* table = nullptr) {
-    static constexpr std::int32_t kPages[] = {437,   708,   720,   737,   775,   819,   850,   852,  855,
-                                              857,   860,   861,   862,   863,   864,   865,   866,  869,
-                                              10000, 10004, 10005, 10006, 10007, 10029, 10079, 10081};
-    if (std::find(std::begin(kPages), std::end(kPages), cp) == std::end(kPages)) return false;
-    for (const char* prefix : {"windows-", "ibm-"}) {
-        UErrorCode err = U_ZERO_ERROR;
-        UConverter* conv = ucnv_open((prefix + std::to_string(cp)).c_str(), &err);
-        if (U_FAILURE(err) || !conv) continue;
-        const bool single = ucnv_getMaxCharSize(conv) == 1;
-        if (single && table) {
-            // All 128 bytes at once, each giving one unit; byte by byte where they do not.
-            char bytes[128];
-            for (int b = 0; b < 128; ++b) bytes[b] = static_cast<char>(0x80 + b);
-            UChar units[256];
-            UErrorCode e = U_ZERO_ERROR;
-            const int32_t all = ucnv_toUChars(conv, units, 256, bytes, 128, &e);
-            for (int b = 0; b < 128; ++b) {
-                UChar unit = all == 128 && U_SUCCESS(e) ? units[b] : 0x1A;
-                if (all != 128 || U_FAILURE(e)) {
-                    UErrorCode one = U_ZERO_ERROR;
-                    ucnv_reset(conv);
-                    UChar got[2];
-                    if (ucnv_toUChars(conv, got, 2, &bytes[b], 1, &one) == 1 && U_SUCCESS(one)) unit = got[0];
-                }
-                (*table)[b] = unit == 0x1A ? U'\uFFFD' : unit;
-            }
-        }
-        ucnv_close(conv);
-        return single;
-    }
-    return false;
-}
-
-// Windows pages from our own tables, the East Asian ones through ICU's converters, the DOS and
-// Macintosh ones through ICU's tables; a Macintosh East Asian page stands for its Windows twin.
+// Windows pages from our own tables, the East Asian ones through ICU's converters.
 std::optional<std::uint16_t> supported_code_page(std::int32_t cp) {
-    cp = double_byte_twin(cp);
-    if (cp == 874 || (cp >= 1250 && cp <= 1258) || is_double_byte(static_cast<std::uint16_t>(cp)) || converted_page(cp))
+    if (cp == 874 || (cp >= 1250 && cp <= 1258) || is_double_byte(static_cast<std::uint16_t>(cp)))
         return static_cast<std::uint16_t>(cp);
     return std::nullopt;
 }
@@ -390,28 +336,6 @@ bool is_lead_byte(std::uint16_t cp, std::uint8_t b) {
 
 std::optional<std::uint16_t> charset_code_page(std::int32_t charset) {
     switch (charset) {
-    case 77:
-        return supported_code_page(10000);
-    case 78:
-        return supported_code_page(10001);
-    case 79:
-        return supported_code_page(10003);
-    case 80:
-        return supported_code_page(10008);
-    case 81:
-        return supported_code_page(10002);
-    case 83:
-        return supported_code_page(10005);
-    case 84:
-        return supported_code_page(10004);
-    case 85:
-        return supported_code_page(10006);
-    case 86:
-        return supported_code_page(10081);
-    case 88:
-        return supported_code_page(10029);
-    case 89:
-        return supported_code_page(10007);
     case 128:
         return 932;
     case 129:
@@ -442,8 +366,6 @@ std::optional<std::uint16_t> charset_code_page(std::int32_t charset) {
         // The Western set: Word writes its Latin fonts so in Japanese, Chinese and Cyrillic
         // documents too, and their bytes are Windows-1252 whatever \ansicpg says.
         return 1252;
-    case 255:
-        return supported_code_page(437);
     default:
         return std::nullopt;
     }
@@ -539,9 +461,6 @@ enum class W : std::uint8_t {
     u,
     uc,
     ansicpg,
-    mac,
-    pc,
-    pca,
     deff,
     fldrslt,
     cellx,
@@ -669,9 +588,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("u", W::u);
         add("uc", W::uc);
         add("ansicpg", W::ansicpg);
-        add("mac", W::mac);
-        add("pc", W::pc);
-        add("pca", W::pca);
         add("deff", W::deff);
         add("fldrslt", W::fldrslt);
         add("cellx", W::cellx);
@@ -800,9 +716,6 @@ private:
     std::optional<std::pair<std::uint16_t, std::uint8_t>> lead_;  // a pending double-byte lead
     bool escaped_ = false;  // the text being given comes from an escape, not from the source as is
     Converter converter_;
-    // The tables of the DOS and Macintosh pages read so far, each made once per reading.
-    std::map<std::uint16_t, std::optional<HighHalf>> page_tables_;
-    const HighHalf* page_table(std::uint16_t cp);
 
     Output out_;
     // Paragraphs counted as they end; once it is over, the reader stops.
@@ -1080,7 +993,6 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
             flush_lead();
             close_group();
             star = group_start = false;
-            if (stack_.empty() && overflow_ == 0) break;  // the document's own group has ended
             continue;
         }
         std::size_t e = pos;
@@ -1218,7 +1130,6 @@ std::optional<std::uint16_t> Reader::active_code_page() const {
 char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     if (b < 0x80) return b;
     if (cp == 874 || (cp >= 1250 && cp <= 1258 && cp != 1252)) return doc::encoding::windows_byte(cp, b);
-    if (const HighHalf* page = page_table(cp)) return (*page)[b - 0x80];
     if (is_double_byte(cp)) {
         std::string s = decode_pair(cp, b, 0);
         const auto d = base::utf8::decode(s, 0);
@@ -1226,15 +1137,6 @@ char32_t Reader::single_byte(std::uint16_t cp, std::uint8_t b) {
     }
     if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) return b;
     return doc::encoding::windows_byte(1252, b);
-}
-
-const HighHalf* Reader::page_table(std::uint16_t cp) {
-    auto [it, fresh] = page_tables_.try_emplace(cp);
-    if (fresh) {
-        HighHalf table{};
-        if (converted_page(cp, &table)) it->second = table;
-    }
-    return it->second ? &*it->second : nullptr;
 }
 
 // One double-byte character of an East Asian code page (`trail` 0: the lead byte alone).
@@ -1572,6 +1474,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
     }
     if (name == "footnote" && note_ && note_body_) left_out_.leave_out(doc::LeftOut::footnote);  // a note in a note
+    // Read for testRTFVarious.rtf: passed over, its footnote's text would be lost.
     if (name == "footnote" && !note_) {
         note_ = std::make_pair(depth(), false);
         // A note of the body or of a table cell is read; one in a header or footer, or inside
@@ -1830,6 +1733,8 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::strike:
         f.strike = on;
         return;
+    // Read for AllCapsOffice.rtf and SmallCapsOffice.rtf: without them the words these set in
+    // capitals or small capitals show in the lower case the files hold them in.
     case W::scaps:
         f.small_caps = on;
         return;
@@ -2048,6 +1953,8 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::trhdr:
         table_at(row_def_depth()).header_row = true;
         return;
+    // Read for RowHeightsOffice.rtf: without it its exact and at-least rows are drawn only as
+    // tall as their text.
     case W::trrh: {
         auto& height = table_at(row_def_depth()).row_height;
         height.reset();
@@ -2100,12 +2007,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::ansicpg:
         if (auto cp = supported_code_page(p)) doc_code_page_ = *cp;
-        return;
-    case W::mac:
-    case W::pc:
-    case W::pca:
-        // The character set of the file; an \ansicpg that follows names its page exactly.
-        if (auto cp = supported_code_page(info.w == W::mac ? 10000 : info.w == W::pc ? 437 : 850)) doc_code_page_ = *cp;
         return;
     case W::deff:
         default_font_ = p;
@@ -2994,6 +2895,8 @@ void Reader::end_field(std::size_t index, const Fmt& fmt) {
             return;
         }
     }
+    // PhoneticGuideOffice.rtf: its guide's field has an empty result, so without this the base
+    // text and its guide are lost.
     auto guide = doc::eq::ruby_field(field_insts_[index]);
     if (!guide || guide->base.empty()) return;
     out_.para.inlines.emplace_back(model::Ruby{std::move(*guide), fmt});

@@ -107,10 +107,11 @@ TEST(RtfRead, TokensAndText) {
         {"{\\rtf1 a\\tab b\\~c\\-d\\_e\\{\\}\\\\}", "a\tb\u00A0c\u00ADd\u2011e{}\\"},
         {"{\\rtf1 x}}}", "x"},
         {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\pard\\'e9}",
-         "\u0439"},  // the page is the font's, kept by \\pard
+         "\u00E9"},  // \\pard goes back to the default font's page
         {"{\\rtf1{\\fonttbl{\\f1\\fcharset204 X;}}\\f1\\plain\\'e9}",
          "\u00E9"},  // \\plain goes back to the default font
-        {"{\\rtf1 x}\\'e9 trailing text}", "x"},
+        // what follows the closing brace is read too, up to the end of the input
+        {"{\\rtf1 x}\\'e9 trailing text}", "x\u00E9 trailing text"},
         {"{\\rtf1\\deff1{\\fonttbl{\\f1\\fcharset161 G;}}\\'e1}", "\u03B1"},
         {"{\\rtf1{\\fonttbl\\f0 A;\\f1 B;}\\f1 x}", "x"},
         {"{\\rtf1 \\v hidden\\v0 shown}", "shown"},
@@ -734,35 +735,36 @@ TEST(RtfRead, RealFilesAgreeWithUnrtf) {
     }
 }
 
-// A bulleted list of Chinese paragraphs: every item starts with \\pard, and the font chosen before
-// it still gives the code page of its bytes.
-TEST(RtfRead, TheCodePageOfAFontOutlivesPard) {
-    const std::string_view rtf =
-        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}"
-        "\\f1\\pard\\'c4\\'e3\\par\\pard{\\pntext\\'b7\\tab}\\'ba\\'c3\\par\\pard\\plain\\'e9\\par}";
-    const auto t = texts(read(rtf));
-    ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0], "\u4F60");
-    EXPECT_EQ(t[1].substr(t[1].size() - 3), "\u597D");
-    EXPECT_EQ(t[2], "\u00E9");
+// \\pard ends the code page of the font chosen before it: the default font's page, else the
+// file's, applies until a font is chosen again.
+TEST(RtfRead, PardGoesBackToTheDefaultPage) {
+    struct Case {
+        std::string_view rtf;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"{\\rtf1{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1\\'c4\\'e3\\par\\pard\\f1\\'ba\\'c3\\par\\pard\\'e9\\par}",
+         {"\u4F60", "\u597D", "\u00E9"}},
+        {"{\\rtf1\\ansicpg1251{\\fonttbl{\\f2\\fcharset161 G;}}\\f2\\'e1\\par\\pard\\'e9}", {"\u03B1", "\u0439"}},
+        {"{\\rtf1\\deff2{\\fonttbl{\\f1\\fcharset204 X;}{\\f2\\fcharset161 G;}}\\f1\\'e9\\par\\pard\\'e1}",
+         {"\u0439", "\u03B1"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(texts(read(c.rtf)), c.texts) << c.rtf;
 }
 
-TEST(RtfRead, DosAndMacintoshCodePages) {
+// Pages other than the Windows ones and the East Asian double-byte ones are not read: the word
+// naming one is ignored and the bytes stay in windows-1252 (or the page named before).
+TEST(RtfRead, OtherCodePagesAreIgnored) {
     struct Case {
         std::string_view rtf, text;
     } cases[] = {
-        {"{\\rtf1\\mac \\'8a\\'8e\\'9a}", "\u00E4\u00E9\u00F6"},
-        {"{\\rtf1\\ansi\\ansicpg10000 \\'8a\\'8e\\'9a\\'d5}", "\u00E4\u00E9\u00F6\u2019"},
-        {"{\\rtf1\\mac\\ansicpg10007 \\'80\\'e0}", "\u0410\u0430"},
-        {"{\\rtf1\\ansicpg10006 \\'e1}", "\u03B1"},
-        {"{\\rtf1\\ansicpg10029 \\'88}", "\u0105"},
-        {"{\\rtf1\\ansicpg10081 \\'da}", "\u011E"},
-        {"{\\rtf1\\ansicpg10001 \\'82\\'a0}", "\u3042"},
-        {"{\\rtf1\\pc \\'82}", "\u00E9"},
-        {"{\\rtf1\\pca \\'d5}", "\u0131"},
-        {"{\\rtf1\\ansicpg866 \\'a0}", "\u0430"},
-        {"{\\rtf1{\\fonttbl{\\f1\\fcharset77 Geneva;}}\\f1\\'8a}", "\u00E4"},
-        {"{\\rtf1\\ansicpg1252\\ansicpg10099 \\'e9}", "\u00E9"},  // a page nobody defines is ignored
+        {"{\\rtf1\\mac \\'8a\\'8e}", "\u0160\u017D"},
+        {"{\\rtf1\\ansi\\ansicpg10000 \\'8a\\'d5}", "\u0160\u00D5"},
+        {"{\\rtf1\\pc \\'82}", "\u201A"},
+        {"{\\rtf1\\pca \\'d5}", "\u00D5"},
+        {"{\\rtf1\\ansicpg866 \\'a0}", "\u00A0"},
+        {"{\\rtf1\\ansicpg1251\\mac \\'e9}", "\u0439"},
+        {"{\\rtf1\\ansicpg1251{\\fonttbl{\\f1\\fcharset77 Geneva;}}\\f1\\'e9}", "\u0439"},
+        {"{\\rtf1\\ansicpg1252\\ansicpg10099 \\'e9}", "\u00E9"},
     };
     for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
 }
