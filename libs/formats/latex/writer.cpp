@@ -56,7 +56,7 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 
 std::string with_nbsp(std::string_view s) { return replace_all(std::string(s), " ", "\xC2\xA0"); }
 
-// The column specification of a tabular of these column widths (points): a paragraph column of
+// The column argument of a tabular of these column widths (points): a paragraph column of
 // each width less its padding, ruled on the right.
 std::string column_spec(const std::vector<float>& widths) {
     std::string columns;
