@@ -1,4 +1,5 @@
 #include "engine/cmd/table/resize.hpp"
+#include "engine/cmd/table/resize_internal.hpp"
 #include "engine/cmd/table/shared_internal.hpp"
 
 #include <algorithm>
@@ -279,18 +280,6 @@ std::pair<bool, float> share_out(std::vector<float>& widths, std::size_t i, floa
 }
 
 namespace detail {
-// A row's part in a column border move limited to selected rows: its cell widths between the
-// grid borders it lists (each at least 0) and the cell whose right border is dragged.
-struct RowWidths {
-    uint32_t row = 0;
-    std::vector<float> widths;
-    std::size_t cell = 0;
-};
-// None when the row lacks the dragged border `index`, begins at it, or lists a border that
-// `borders` (page x by grid border) lacks.
-std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
-                                    const std::vector<uint32_t>& row_borders);
-
 std::optional<RowWidths> row_widths(const std::vector<float>& borders, uint32_t index, uint32_t row,
                                     const std::vector<uint32_t>& row_borders) {
     const auto k = std::find(row_borders.begin(), row_borders.end(), index);
