@@ -51,9 +51,6 @@ const std::array<std::string_view, 41> kWarpPresets{"textNoShape",
                                                     "textCascadeUp",
                                                     "textCascadeDown"};
 
-const std::array<std::string_view, 8> kArtStyles{"solid",    "outlined", "hollow",    "gradient",
-                                                 "shadowed", "glowing",  "reflected", "sunset"};
-
 namespace {
 
 // The IEEE total order key of a float, as a signed integer.

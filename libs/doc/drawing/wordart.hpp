@@ -113,9 +113,6 @@ struct TextWarp {
     bool operator==(const TextWarp&) const = default;
 };
 
-// The preset art style names in the order offered to users.
-extern const std::array<std::string_view, 8> kArtStyles;
-
 // The effects of a preset art style with the document's theme colours, or nothing.
 std::optional<TextEffects> art_style(std::string_view style, const std::vector<props::Rgb>& theme);
 

@@ -138,7 +138,8 @@ TEST(ArtStyle, UsesThemeColoursWhereGiven) {
     EXPECT_EQ(art_style("glowing", {})->glow->size, 6);
     EXPECT_EQ(art_style("reflected", {})->reflection, (Reflection{50, 50, 0, 0.5f}));
     EXPECT_FALSE(art_style("Solid", {}));
-    for (auto s : kArtStyles) EXPECT_TRUE(art_style(s, {})) << s;
+    for (std::string_view s : {"solid", "outlined", "hollow", "gradient", "shadowed", "glowing", "reflected", "sunset"})
+        EXPECT_TRUE(art_style(s, {})) << s;
 }
 
 TEST(ShapeExtra, EmptyOnlyWhenNothingIsSet) {
