@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/fields.hpp"
+#include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/draw/ink_order.hpp"
 #include "engine/cmd/fields/fields.hpp"
 #include "engine/cmd/file/inspect_internal.hpp"
@@ -17,6 +18,10 @@
 #include "engine/cmd/tools/listings.hpp"
 #include "engine/session.hpp"
 
+// The entry the ink replay lists for a stroke on a page.
+namespace quirewell::engine::cmd::draw::detail {
+Json replay_entry(std::size_t page, const PlacedInk& stroke);
+}  // namespace quirewell::engine::cmd::draw::detail
 // One change's entry, with no describer, as the change list writes it.
 namespace quirewell::engine::cmd::review::detail {
 Json change_entry(const doc::Document& d, const Change& change, Describe describe);
@@ -153,11 +158,22 @@ TEST(InkOrder, NumbersAndReplay) {
     ASSERT_TRUE(p.insert_object(0, stroke(UINT32_MAX, true), {}));
     EXPECT_EQ(draw::next_order(s.doc), UINT32_MAX);
 
-    const draw::PlacedStroke numbered{0, doc::Pos::body(0, 0), 3, doc::freeform::InkTool::pen, 5};
-    EXPECT_EQ(draw::replay_entry(numbered).dump(),
+    // A replay entry counts the points of every path of the stroke (2 + 3 here).
+    doc::freeform::Freeform drawn;
+    drawn.paths = {{{{0, 0}, {1, 1}}, false}, {{{0, 0}, {1, 1}, {2, 2}}, false}};
+    drawn.ink = doc::freeform::InkTool::pen;
+    drawn.order = 3;
+    draw::PlacedInk numbered{doc::Pos::body(0, 0), {}, 0, 0, 1, 1, base::Shared<doc::freeform::Freeform>(drawn), {}, 1};
+    EXPECT_EQ(draw::detail::replay_entry(0, numbered).dump(),
               R"({"order":3,"page":0,"points":5,"pos":{"off":0,"path":[0],"story":"body"},"tool":"pen"})");
-    const std::vector<draw::PlacedStroke> strokes{{2, doc::Pos::body(2, 0), std::nullopt, std::nullopt, 1}};
-    EXPECT_TRUE(draw::replay_entry(strokes[0])["order"].is_null());
+    drawn.ink.reset();
+    drawn.order.reset();
+    const draw::PlacedInk bare{
+        doc::Pos::body(2, 0), {}, 0, 0, 1, 1, base::Shared<doc::freeform::Freeform>(drawn), {}, 1};
+    const json entry = draw::detail::replay_entry(2, bare);
+    EXPECT_TRUE(entry["order"].is_null());
+    EXPECT_TRUE(entry["tool"].is_null());
+    EXPECT_EQ(entry["page"], 2);
 }
 
 TEST(FormattingResults, StylesAndTracking) {

@@ -1,11 +1,12 @@
 #include "engine/cmd/draw/ink_order.hpp"
 
-#include <nlohmann/json.hpp>
+#include <algorithm>
+#include <optional>
 
+#include "doc/drawing/freeform.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
-#include "engine/cmd/position_json.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
@@ -23,17 +24,6 @@ uint32_t next_order(const doc::Document& d) {
     }
     if (!largest) return 1;
     return *largest == UINT32_MAX ? UINT32_MAX : *largest + 1;
-}
-
-nlohmann::json replay_entry(const PlacedStroke& s) {
-    static constexpr std::string_view kTools[] = {"pen", "pencil", "highlighter"};
-    nlohmann::json tool = nullptr;
-    if (s.tool) tool = kTools[static_cast<std::size_t>(*s.tool)];
-    return {{"order", s.order ? nlohmann::json(*s.order) : nlohmann::json(nullptr)},
-            {"page", s.page},
-            {"points", s.points},
-            {"pos", pos_json(s.pos)},
-            {"tool", tool}};
 }
 
 }  // namespace quirewell::engine::cmd::draw

@@ -5,13 +5,31 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/draw/ink.hpp"
-#include "engine/cmd/draw/ink_order.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::draw {
+
+namespace detail {
+
+// The listing entry of a stroke on a page: {"order", "page", "points", "pos", "tool"}, the
+// points counted over all its paths.
+Json replay_entry(std::size_t page, const PlacedInk& stroke) {
+    static constexpr std::string_view kTools[] = {"pen", "pencil", "highlighter"};
+    const doc::freeform::Freeform& f = *stroke.drawing;
+    std::size_t points = 0;
+    for (const auto& path : f.paths) points += path.pts.size();
+    return Json{{"order", f.order ? Json(*f.order) : Json(nullptr)},
+                {"page", page},
+                {"points", points},
+                {"pos", pos_json(stroke.pos)},
+                {"tool", f.ink ? Json(kTools[static_cast<std::size_t>(*f.ink)]) : Json(nullptr)}};
+}
+
+}  // namespace detail
 
 std::vector<std::pair<std::size_t, PlacedInk>> strokes_in_drawing_order(Session& s) {
     std::vector<std::pair<std::size_t, PlacedInk>> out;
@@ -36,11 +54,7 @@ CmdResult replay(Session& s, const Json& args) {
     }
     const auto list = strokes_in_drawing_order(s);
     if (list.empty()) return std::unexpected(CmdError::plain("there is no ink to replay"));
-    for (const auto& [page, k] : list) {
-        std::size_t points = 0;
-        for (const auto& path : k.drawing->paths) points += path.pts.size();
-        strokes.push_back(replay_entry(PlacedStroke{page, k.pos, k.drawing->order, k.drawing->ink, points}));
-    }
+    for (const auto& [page, k] : list) strokes.push_back(detail::replay_entry(page, k));
     s.view.draw.replay = true;
     return Json{{"replaying", true}, {"strokes", std::move(strokes)}};
 }
