@@ -47,7 +47,16 @@ std::expected<doc::Pos, docjson::Error> read_pos(const Json& value) { return doc
 }  // namespace detail
 
 std::optional<doc::Pos> parse_pos(const Json& value) {
-    if (auto pos = detail::read_pos(value)) return std::move(*pos);
+    // A story is "body" or {"part": n} here; the document form's {"body": null} is not taken.
+    const Json* story = nullptr;
+    if (value.is_object()) {
+        if (auto it = value.find("story"); it != value.end()) story = &*it;
+    } else if (value.is_array() && value.size() == 3) {
+        story = &value[0];
+    }
+    const bool body_object = story && story->is_object() && story->contains("body");
+    if (!body_object)
+        if (auto pos = detail::read_pos(value)) return std::move(*pos);
     if (value.is_object()) {
         auto o = value.find("off");
         if (auto b = value.find("block"); b != value.end()) {

@@ -14,7 +14,7 @@ Json sel_result(const Session& s) {
 
 doc::StoryRef story_param(const Session& s, const Json& args) {
     if (args.is_object())
-        if (auto it = args.find("story"); it != args.end())
+        if (auto it = args.find("story"); it != args.end() && !(it->is_object() && it->contains("body")))
             if (auto story = docjson::from_value<doc::StoryRef>(*it)) return *story;
     return s.selection.focus.story;
 }

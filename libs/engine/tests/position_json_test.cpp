@@ -42,9 +42,10 @@ TEST(PositionJson, Reading) {
         {R"({"story": {"part": 7}, "path": [0], "off": 0})", Pos{StoryRef::Part(7), Path{0}, 0}},
         {R"({"story": {"part": -7}, "path": [0], "off": 0})", std::nullopt},
         {R"({"story": "Body", "path": [0], "off": 0})", std::nullopt},
-        // The body also in its object form; any other value there is refused.
-        {R"({"story": {"body": null}, "path": [0], "off": 0})", Pos{StoryRef::Body(), Path{0}, 0}},
-        {R"([{"body": null}, [0], 0])", Pos{StoryRef::Body(), Path{0}, 0}},
+        // The body is the text "body" alone: its object form is no story here.
+        {R"({"story": {"body": null}, "path": [0], "off": 0})", std::nullopt},
+        {R"([{"body": null}, [0], 0])", std::nullopt},
+        {R"({"story": {"body": null}, "path": [0], "off": 0, "block": 4})", Pos{StoryRef::Body(), Path{4}, 0}},
         {R"({"story": {"body": 0}, "path": [0], "off": 0})", std::nullopt},
         {R"({"story": {"body": null, "part": 1}, "path": [0], "off": 0})", std::nullopt},
         {R"({"story": {"body": 0}, "path": [0], "off": 0, "block": 2})", Pos{StoryRef::Body(), Path{2}, 0}},
@@ -81,7 +82,7 @@ TEST(CommandTargets, StoryArgumentFallsBackToTheFocusStory) {
         {R"({"story": 5})", StoryRef::Part(4)},
         {R"({"story": "part"})", StoryRef::Part(4)},
         {R"({"story": {"part": -1}})", StoryRef::Part(4)},
-        {R"({"story": {"body": null}})", StoryRef::Body()},
+        {R"({"story": {"body": null}})", StoryRef::Part(4)},
         {R"({"story": {"body": 0}})", StoryRef::Part(4)},
         {R"({})", StoryRef::Part(4)},
         {R"([1, 2])", StoryRef::Part(4)},
