@@ -34,6 +34,8 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/model/table.hpp"
 #include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
 #include "engine/layout_service.hpp"
@@ -180,6 +182,52 @@ BENCHMARK(TypeIntoParagraphOf5M)
     ->Args({1, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// ---- the history's bound of bytes ----
+
+// A step per typed character into a cell of a long table: each step holds its own copy of the
+// table's rows and cells (their paragraphs stay shared), so the history grows with the table's
+// size, not the typing. 600 characters, a caret move away and back after each, into the middle
+// cell of a table of range(1) rows of 6 columns, each cell a sentence; range(0) = 0 lifts the
+// history's bound of bytes (the 500 steps alone), 1 keeps the session's bound. Resident memory
+// after the typing, its free pages given back, against what the opened document held.
+void TypeIntoLongTable(benchmark::State& state) {
+    const bool bounded = state.range(0) != 0;
+    const std::size_t rows = static_cast<std::size_t>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc::Document d;
+        doc::table::Table t(rows, 6, 468);
+        for (auto& row : t.rows)
+            for (auto& cell : row.cells)
+                cell.blocks = {doc::para_block(doc::para::Paragraph::with_text("the quick brown fox jumps", {}))};
+        d.body.insert(d.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
+        d.ensure_nonempty();
+        auto s = std::make_unique<engine::Session>(std::move(d));
+        if (!bounded) s->max_history_bytes = SIZE_MAX;
+        const auto middle = static_cast<std::uint32_t>(rows / 2);
+        s->selection = engine::Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{0, middle, 3, 0}, 4});
+        const Rss opened = rss_now();
+        state.ResumeTiming();
+        for (int i = 0; i < 600; ++i) {
+            auto r = s->run("text.insert", Json{{"text", "x"}});
+            if (!r) {
+                state.SkipWithError(("text.insert failed: " + r.error().message()).c_str());
+                return;
+            }
+            (void)s->run("caret.left", Json::object());
+            (void)s->run("caret.right", Json::object());
+        }
+        state.PauseTiming();
+        const Rss typed = rss_now();
+        state.counters["steps"] = double(s->undo_stack.size());
+        state.counters["opened_mib"] = opened.trimmed_mib;
+        state.counters["history_mib"] = typed.trimmed_mib - opened.trimmed_mib;
+        s.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(TypeIntoLongTable)->ArgsProduct({{0, 1}, {2000}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- a copy for crash recovery ----
 

@@ -212,7 +212,8 @@ public:
     // What the undo steps but the newest may hold of their own; the oldest go past it. A step holds
     // a whole copy of a long paragraph it changed in a table cell, a picture or a table: 500
     // one-character steps in a paragraph of 1 MiB in a cell peak at 524 MiB held without it, at
-    // 141 MiB with it (120 steps kept).
+    // 141 MiB with it (120 steps kept); bench_typing_memory's TypeIntoLongTable (a step a character
+    // in a cell of a 2,000-row table) holds 491 MiB of history without it, 132 MiB with it (-73 %).
     std::size_t max_history_bytes = std::size_t{128} << 20;
     std::string citation_style;
     cmd::mailings::MergeState merge;
