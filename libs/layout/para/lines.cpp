@@ -992,6 +992,8 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
         s = e;
         bool more = s < n();
         if (!(end == LineEnd::Wrap && more && !queue_.empty())) close_band();
+        // A break the file says clears floating objects: laid out as a plain break, the text after
+        // it stands beside the objects the file keeps it below (chart.docx's "Radar:").
         if (end == LineEnd::LineBreak && e > 0) clear_floats(e - 1);
         if (more && before && take_over(*before, *reflow, s)) break;
         if (more && before && reflow->budget > 0 && s >= reflow->new_after && stop_at_ == npos &&

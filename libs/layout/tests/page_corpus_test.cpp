@@ -389,6 +389,32 @@ TEST(PageCorpus, TheWordArtBoxThatDoesNotWrapKeepsItsLineWhole) {
     EXPECT_EQ(in_table[0]->para->lines.size(), 1u);
 }
 
+// chart.docx ends the paragraph of its floating X-y chart with a line break that clears both
+// sides: the office suite puts "Radar:" after it below the chart, at the margin. Laid out beside
+// the chart, the caption and the radar chart under it stand to the right of the X-y chart.
+TEST(PageCorpus, TheTextAfterAClearingBreakGoesBelowTheFloatingChart) {
+    RealFonts fonts;
+    const doc::Document doc = fixture("chart.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_GE(laid.pages.size(), 2u);
+    const placed::Lines* lines = nullptr;
+    std::optional<Rect> chart;
+    for (const auto& it : laid.pages[1].items) {
+        if (const auto* l = it.get<placed::Lines>(); l && l->story.is_body() && l->para->lines.size() == 2)
+            if (const auto* p = doc.para(l->story, l->path); p && p->plain_text().find("Radar:") != std::string::npos)
+                lines = l;
+        if (const auto* o = it.get<placed::Object>(); o && o->wrap != doc::para::Wrap::inline_) chart = o->rect;
+    }
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(chart);
+    const auto& pl = *lines->para;
+    EXPECT_EQ(pl.lines[0].end, para::LineEnd::LineBreak);
+    const float radar_top = lines->y + pl.lines[1].top - pl.lines[0].top;
+    EXPECT_GE(radar_top, chart->y + chart->h - 0.01f) << "below the chart";
+    EXPECT_NEAR(lines->x + pl.lines[1].left, laid.pages[1].body.x, 0.01) << "at the margin, not beside the chart";
+}
+
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
 // QW_LAYOUT_DOC=file.docx layout_tests --gtest_also_run_disabled_tests --gtest_filter=*DumpOne
 // bullet-picture's list shows a picture from the file as its bullet: each label is the picture's
