@@ -190,7 +190,8 @@ void register_face(FontDefinitions& d, std::string name, FontData data) {
 
 void add_fallback_face(FontDefinitions& d, std::string name, FontData face) {
     register_face(d, name, face);
-    for (const FontFamily& family : {kProportional, font_family(Family::medium), font_family(Family::semibold)})
+    for (const FontFamily& family :
+         {kProportional, kMonospace, font_family(Family::medium), font_family(Family::semibold)})
         if (auto* names = d.family(family)) names->push_back(name);
 }
 
@@ -669,7 +670,7 @@ fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk
                             std::vector<std::string>{"InterMedium", "Inter", "SourceSans"});
     d.families.emplace_back(fonts::font_family(fonts::Family::semibold),
                             std::vector<std::string>{"InterSemiBold", "Inter", "SourceSans"});
-    // The East Asian faces behind the text families, then the system one when it is asked for
+    // The East Asian faces behind all four families, then the system one when it is asked for
     // and found.
     for (const fonts::detail::CjkFace& face : fonts::detail::cjk_faces(chinese_first, with_system_cjk))
         fonts::detail::add_fallback_face(d, face.name, {face.bytes, face.index});

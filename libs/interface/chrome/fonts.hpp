@@ -131,13 +131,12 @@ namespace quirewell::interface::theme {
 // "InterMedium", "InterSemiBold", "SourceSans", "Mono"), the families proportional ("Inter", the
 // toolkit's faces, "SourceSans"), monospace ("Mono", the toolkit's faces), "medium"
 // ("InterMedium", "Inter", "SourceSans") and "semibold" ("InterSemiBold", "Inter",
-// "SourceSans"), and behind proportional, "medium" and "semibold" the compiled-in East Asian
-// faces (the Chinese one first when `chinese_first`) and, with `with_system_cjk`, the system East
-// Asian face for that order when there is one ("system " and its name).
+// "SourceSans"), and behind each of the four the compiled-in East Asian faces (the Chinese one
+// first when `chinese_first`) and, with `with_system_cjk`, the system East Asian face for that
+// order when there is one ("system " and its name).
 fonts::FontDefinitions font_definitions(bool chinese_first, bool with_system_cjk);
-// Appends the faces to the definitions behind the proportional, "medium" and "semibold"
-// families they have, each registered as "fallback ", its family, its style and its place in its
-// file, joined by spaces.
+// Appends the faces to the definitions behind every family they have, each registered as
+// "fallback ", its family, its style and its place in its file, joined by spaces.
 void add_fallback_faces(fonts::FontDefinitions& definitions, std::span<const ::quirewell::fonts::FacePtr> faces);
 
 }  // namespace quirewell::interface::theme

@@ -15,9 +15,8 @@ namespace quirewell::interface::fonts::detail {
 FontDefinitions toolkit_default();
 // Registers a face in `d`; one registered before under the same name is replaced.
 void register_face(FontDefinitions& d, std::string name, FontData data);
-// Registers `face` under `name` (replacing one of that name) and appends the name behind the
-// proportional, the "medium" and the "semibold" family, those that `d` has; the monospace family
-// stays as it is.
+// Registers `face` under `name` (replacing one of that name) and appends the name behind each of
+// the four families that `d` has: proportional, monospace, "medium" and "semibold".
 void add_fallback_face(FontDefinitions& d, std::string name, FontData face);
 
 // The East Asian characters of the catalogues part of `text` (`i18n::Lang::cjk_font_text`) that

@@ -20,6 +20,7 @@
 #include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/icons_internal.hpp"
 #include "interface/chrome/theme.hpp"
@@ -120,6 +121,26 @@ TEST_F(Buttons, BigButtonsAreTheirWidestLinePlus12AtLeast44By66) {
     run();
     EXPECT_FLOAT_EQ(last.rect.w, wider + 12) << "the wider line";
     EXPECT_GT(last.rect.w, 44);
+}
+
+// The catalogues hold the one-line forms of the labels: a big button's two-line label is
+// translated in that form and broken again, else a translated interface showed it in English.
+TEST(BigButtonLabels, TwoLineLabelsAreTranslatedInTheirOneLineForm) {
+    struct Case {
+        const char* lang;
+        const char* label;
+        std::string shown;
+    } cases[] = {
+        {"en", "Track\nChanges", "Track\nChanges"},
+        {"de", "Track\nChanges", "\u00C4nderungen\nnachverfolgen"},
+        {"de", "Table of\nContents", "Inhaltsverzeichnis"},
+        {"de", "Insert Table", "Tabelle einf\u00FCgen"},
+    };
+    for (const Case& c : cases) {
+        i18n::CURRENT = *i18n::Lang::from_code(c.lang);
+        EXPECT_EQ(widgets::large_label(c.label), c.shown) << c.lang << " " << c.label;
+    }
+    i18n::CURRENT = i18n::english();
 }
 
 TEST_F(Buttons, SmallButtonsAre24By22AndTheirLabelAddsItsWidthAnd6) {

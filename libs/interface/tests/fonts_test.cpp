@@ -192,7 +192,7 @@ TEST(InterfaceFonts, TheDefinitionsListTheFacesOfEachFamily) {
                                : V{"BIZ UDPGothic Regular", "Noto Sans CJK SC Regular"};
         ASSERT_EQ(d.families.size(), 4u);
         EXPECT_EQ(*d.family(fonts::kProportional), cat({{"Inter"}, defaults, {"SourceSans"}, east}));
-        EXPECT_EQ(*d.family(fonts::kMonospace), cat({{"Mono"}, mono_defaults})) << "no East Asian faces";
+        EXPECT_EQ(*d.family(fonts::kMonospace), cat({{"Mono"}, mono_defaults, east}));
         EXPECT_EQ(*d.family(fonts::font_family(fonts::Family::medium)),
                   cat({{"InterMedium", "Inter", "SourceSans"}, east}));
         EXPECT_EQ(*d.family(fonts::font_family(fonts::Family::semibold)),
@@ -230,10 +230,10 @@ TEST(InterfaceFonts, TheSystemEastAsianFaceIsWantedForEastAsianText) {
     }
 }
 
-// Fallback faces join the tail of the proportional, "medium" and "semibold" families under
-// "fallback", family, style and place, and leave the monospace family alone; one added again
-// under the same name replaces the registered face and joins the families a second time.
-TEST(InterfaceFonts, FallbackFacesJoinTheTextFamilies) {
+// Fallback faces join the tail of every family, the monospace one included, under "fallback",
+// family, style and place; one added again under the same name replaces the registered face and
+// joins the families a second time.
+TEST(InterfaceFonts, FallbackFacesJoinEveryFamily) {
     auto db = ::quirewell::fonts::FontDb::with_font_dirs({"/usr/share/fonts"});
     const std::vector<::quirewell::fonts::FacePtr> thai =
         theme::detail::faces_needed("\u0E44\u0E17\u0E22", {}, nullptr, db.get());
@@ -246,23 +246,20 @@ TEST(InterfaceFonts, FallbackFacesJoinTheTextFamilies) {
     ASSERT_NE(d.data(name), nullptr) << name;
     EXPECT_EQ(d.data(name)->bytes.data(), thai[0]->data.bytes().data());
     EXPECT_EQ(d.font_data.size(), registered + 1);
-    const std::vector<std::string> mono = *theme::font_definitions(false, false).family(fonts::kMonospace);
-    const fonts::FontFamily text_families[] = {fonts::kProportional, fonts::font_family(fonts::Family::medium),
-                                               fonts::font_family(fonts::Family::semibold)};
-    for (const fonts::FontFamily& family : text_families) EXPECT_EQ(d.family(family)->back(), name) << family.name;
-    EXPECT_EQ(*d.family(fonts::kMonospace), mono) << "the monospace family is left as it was";
+    const fonts::FontFamily families[] = {fonts::kProportional, fonts::kMonospace,
+                                          fonts::font_family(fonts::Family::medium),
+                                          fonts::font_family(fonts::Family::semibold)};
+    for (const fonts::FontFamily& family : families) EXPECT_EQ(d.family(family)->back(), name) << family.name;
     theme::add_fallback_faces(d, thai);
     EXPECT_EQ(d.font_data.size(), registered + 1) << "registered once";
-    for (const fonts::FontFamily& family : text_families)
+    for (const fonts::FontFamily& family : families)
         EXPECT_EQ(std::count(d.family(family)->begin(), d.family(family)->end(), name), 2) << family.name;
-    EXPECT_EQ(*d.family(fonts::kMonospace), mono);
     // Definitions without a medium family get no such family.
     fonts::FontDefinitions toolkit = fonts::detail::toolkit_default();
-    const std::vector<std::string> toolkit_mono = *toolkit.family(fonts::kMonospace);
     theme::add_fallback_faces(toolkit, thai);
     EXPECT_EQ(toolkit.families.size(), 2u);
     EXPECT_EQ(toolkit.family(fonts::kProportional)->back(), name);
-    EXPECT_EQ(*toolkit.family(fonts::kMonospace), toolkit_mono);
+    EXPECT_EQ(toolkit.family(fonts::kMonospace)->back(), name);
 }
 
 // With English in the interface the atlas draws the four families with the definitions' faces,

@@ -89,7 +89,7 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
         // The faces of each family, its own first; behind them the East Asian faces, in the
         // language's order, then the fallback faces for other scripts; that tail is the same in
-        // every family but the monospace one, which keeps its own faces alone.
+        // every family.
         std::vector<std::vector<std::string>> families;
         for (const ImFontConfig& cfg : built.atlas->ConfigData) {
             if (!cfg.MergeMode) families.emplace_back();
@@ -123,10 +123,6 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
                 break;
             }
             const auto& family = families[f];
-            if (family_id == fonts::Family::monospace) {
-                EXPECT_EQ(family, own) << code;
-                continue;
-            }
             ASSERT_GE(family.size(), own.size() + order.size()) << code;
             EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + own.size()), own) << code;
             tails.emplace_back(family.begin() + own.size(), family.end());
@@ -134,13 +130,12 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
                 << code;
         }
         for (const auto& tail : tails) EXPECT_EQ(tail, tails.front()) << code;
-        // Every text family draws Latin text with its own face and the first East Asian character
+        // Every family draws Latin text with its own face and the first East Asian character
         // of the language's own name with the faces behind it.
         for (int f = 0; f < static_cast<int>(std::size(built.fonts)); ++f) {
             const ImFont* font = built.fonts[f];
             ASSERT_TRUE(font);
             EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
-            if (f == static_cast<int>(fonts::Family::monospace)) continue;
             EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>((*lang)->chinese ? 0x4E2D : 0x65E5)), nullptr)
                 << code << " " << f;
         }
@@ -164,8 +159,8 @@ TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
                     EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
                     ++shared;
                 }
-        EXPECT_EQ(shared, fonts::kFamilies * faces.size())
-            << "each face behind the three text families, the proportional one twice, build " << build;
+        EXPECT_EQ(shared, (fonts::kFamilies + 1) * faces.size())
+            << "each face behind the four families, the proportional one twice, build " << build;
         built.atlas->Clear();
         EXPECT_TRUE(built.atlas->ConfigData.empty());
         // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).

@@ -145,6 +145,8 @@ void label_line(ImDrawList* dl, const std::string& text, fonts::Family family, f
             "dropdown", colour, colour);
 }
 
+// The catalogues hold the one-line forms of labels: a two-line label without a translation of
+// its own is translated in that form and broken again (looked up as written, it stayed English).
 std::string large_label(std::string_view label) {
     std::string shown = i18n::t(label);
     if (label.find('\n') == std::string_view::npos || shown != label) return shown;

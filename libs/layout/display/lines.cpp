@@ -336,7 +336,9 @@ Glyphs run_glyphs(const Ctx& c, const StyleRun& s, const RunLook& look) {
 
 // An atomic cluster whose glyphs come from more than one face: the text `g` got for it (from
 // `before` on) is replaced by the pieces its own glyphs show, and the glyphs of every other
-// style go to runs of their own in `extra`, each with the piece of text it shows.
+// style go to runs of their own in `extra`, each with the piece of text it shows. (Drawn in the
+// run's face, glyph numbers of a fallback face name other characters: a field result with a
+// character the run's font lacks showed wrong letters.)
 void mixed_faces(const Ctx& c, const Cluster& cl, const para::Shown& sh, std::uint32_t st, float cx, float baseline,
                  Glyphs& g, std::size_t before, std::vector<Glyphs>& extra) {
     g.text.resize(before);
@@ -878,6 +880,8 @@ void char_box(const doc::props::Border& border, DrawList& out, float x0, float x
     out.push_back(Line{std::nullopt, x1 + s, top, x1 + s, bottom, w, opacity, st, col});
 }
 
+// An inline object in a raised or lowered run moves with the run: stood on the unshifted
+// baseline, an equation picture lowered to meet the text's baseline covered the line above.
 float object_shift(const ParaLayout& pl, const Cluster& cl) {
     if (cl.style >= pl.styles.size()) return 0;
     float s = pl.styles[cl.style].shift;

@@ -34,14 +34,6 @@ constexpr doc::CodeRange kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC0
 bool is_complex(char32_t c) { return c >= 0x0590 && doc::in_ranges(c, kComplex); }
 // Asked for every character: the characters below the East Asian blocks are told here.
 bool is_ea(char32_t c) { return c >= 0x2E80 && kinsoku::is_east_asian(c); }
-// Symbols and punctuation Latin and East Asian text share (quotation marks, dashes, ellipsis,
-// middle dot, signs, arrows, box drawing…): a run hinted as East Asian sets them in its East
-// Asian face, as the file asks; taken from the Latin face they stand half-width among the
-// East Asian text the document shows them in.
-bool is_shared_with_ea(char32_t c) {
-    return c == 0xA7 || c == 0xA8 || c == 0xB0 || c == 0xB1 || c == 0xB4 || c == 0xB6 || c == 0xB7 || c == 0xD7 ||
-           c == 0xF7 || (c >= 0x2010 && c <= 0x2044) || (c >= 0x2100 && c <= 0x27BF);
-}
 bool is_hangul(char32_t c) { return c >= 0x1100 && doc::in_ranges(c, kHangul); }
 bool is_digit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0x660 && c <= 0x669); }
 bool is_digit_neutral(char32_t c) {
@@ -261,11 +253,9 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     chars.clear();
     chars.reserve(text.size());
     bool has_complex = false, has_ea = false;
-    const bool ea_hint = r.fontHint == doc::props::FontHint::eastAsia;
     for (std::size_t i = 0; i < text.size();) {
         auto d = next_char(text, i);
         chars.push_back({i, d.cp});
-        if (ea_hint && is_shared_with_ea(d.cp)) has_ea = true;
         if (d.cp >= 0x590) {
             has_complex = has_complex || is_complex(d.cp);
             has_ea = has_ea || is_ea(d.cp) || is_hangul(d.cp);
@@ -365,8 +355,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
             if (complex_props && (r.rtl || r.cs || is_complex(x))) {
                 key.complex = true;
                 candidate = complex_face;
-            } else if ((is_ea(c) || is_hangul(c) || (ea_hint && is_shared_with_ea(c))) && ea_face &&
-                       fontsvc::covers(*ea_face, c)) {
+            } else if ((is_ea(c) || is_hangul(c)) && ea_face && fontsvc::covers(*ea_face, c)) {
                 key.face = ea_face;
                 decided = true;
             } else {

@@ -429,7 +429,7 @@ struct Turned {
     std::uint32_t eq = 0;
     std::vector<std::uint32_t> path;
     const doc::Blocks* blocks = nullptr;
-    std::optional<para::CellText> layer;
+    const para::CellText* layer = nullptr;  // the table's, for its flags
 };
 
 bool same_list_counters(const doc::numbering::Counters& a, const doc::numbering::Counters& b) {
@@ -606,6 +606,16 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     RowMemo& memo = memo_of(ctx);
     const auto env = memo.intern(LayoutEnv{measure_env(ctx, story, t, C, depth), xs});
     const UsedFlags used = flags_used(style);
+    // The style's text of each combination of the six flags, built when a cell first has it.
+    std::vector<std::pair<std::uint32_t, para::CellText>> texts;
+    auto text_of = [&](const Flags& f) -> const para::CellText* {
+        if (!style) return nullptr;
+        const std::uint32_t bits = f.bits();
+        for (const auto& [b, text] : texts)
+            if (b == bits) return &text;
+        texts.reserve(64);  // at most 64 combinations: the pointers handed out stay valid
+        return &texts.emplace_back(bits, cell_text(*style, f)).second;
+    };
     for (std::size_t r = 0; r < R; ++r) {
         const auto& row = t.rows[r];
         auto flags = row_flags(t, style, used, r, R, C);
@@ -655,8 +665,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 std::swap(ms, me);
             }
             Flags f = flags_of(t, style, r, c, cb.span, R, C);
-            std::optional<para::CellText> layer;
-            if (style) layer = cell_text(*style, f);
+            const para::CellText* lay = text_of(f);
             cb.edges = cell_edges(t, style, cell, f, r, R, c, cb.span, C);
             cb.fill = cell_fill(style, cell, f);
             cb.left = lx;
@@ -674,7 +683,6 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 std::vector<std::uint32_t> cpath = path.ix;
                 cpath.push_back(std::uint32_t(r));
                 cpath.push_back(std::uint32_t(k));
-                const para::CellText* lay = layer ? &*layer : nullptr;
                 if (cell.props->textDirection == TextDirection::horizontal) {
                     Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
                     for (auto& it : box.items) it.translate(lx + ms, mt + cb.top_inset);
@@ -691,7 +699,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     tu.top = mt + cb.top_inset;
                     tu.path = std::move(cpath);
                     tu.blocks = &cell.blocks;
-                    tu.layer = layer;
+                    tu.layer = lay;
                     const auto& rp = row.props;
                     if (rp->heightRule == doc::props::HeightRule::exact && rp->height && *rp->height > 0) {
                         tu.length = std::clamp(fin(*rp->height + mb - allowance), 4.0f, 1584.0f);
@@ -800,8 +808,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     auto after = std::pair(ctx.counters, ctx.eq);
                     ctx.counters = tu.counters;
                     ctx.eq = tu.eq;
-                    Boxed box =
-                        layout_box(ctx, story, *tu.blocks, tu.path, len, depth, tu.layer ? &*tu.layer : nullptr);
+                    Boxed box = layout_box(ctx, story, *tu.blocks, tu.path, len, depth, tu.layer);
                     ctx.counters = std::move(after.first);
                     ctx.eq = after.second;
                     tu.length = len;

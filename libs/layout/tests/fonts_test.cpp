@@ -85,8 +85,9 @@ TEST(RealFonts, RunLanguageSelectsLocalizedForms) {
     }
 }
 
-// East Asian text in a run takes the run's East Asian language for its forms, and with the East
-// Asian hint the punctuation Latin and East Asian text share is set in the East Asian face.
+// East Asian text in a run takes the run's East Asian language for its forms; the East Asian
+// hint does not move the punctuation Latin and East Asian text share out of the run's face (only
+// East Asian and Hangul characters take the East Asian face).
 TEST(RealFonts, EastAsianLanguageAndHintReachEastAsianText) {
     test::RealFonts fonts;
     doc::Document d;
@@ -110,7 +111,7 @@ TEST(RealFonts, EastAsianLanguageAndHintReachEastAsianText) {
     auto hinted = gids(quoted, "", true);
     ASSERT_EQ(plain.size(), 3u);
     ASSERT_EQ(hinted.size(), 3u);
-    EXPECT_NE(plain[0], hinted[0]) << "the opening quotation mark changes face";
+    EXPECT_EQ(plain[0], hinted[0]) << "the opening quotation mark keeps the run's face";
     EXPECT_EQ(plain[1], hinted[1]);
 }
 

@@ -1055,6 +1055,12 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
     // 18 pt from the margin (the distance is not positive) plus the number's width.
     EXPECT_FLOAT_EQ(shown[0].second, 72 - 18 - 5);
     EXPECT_FLOAT_EQ(shown[1].second, 72 - 18 - 10);
+    // An endless distance counts as none too: taken as it is, every number would stand at an
+    // infinite x and none would be seen.
+    d.lastSection.lineNumbers = doc::section::LineNumbering{5, 0, std::numeric_limits<float>::infinity()};
+    shown = numbers_of(lay(d));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FLOAT_EQ(shown[0].second, 72 - 18 - 5);
     d.lastSection.lineNumbers = doc::section::LineNumbering{1, 3, 30};
     shown = numbers_of(lay(d));
     ASSERT_EQ(shown.size(), 11u);

@@ -152,6 +152,35 @@ TEST(PageHeaders, RelayoutAfterAnEditEqualsAFreshLayout) {
     }
 }
 
+// Measuring a header and a footer for the body's limits leaves the list counters as they were:
+// a numbered list in them, measured and counted on, numbered the body's items of the same list
+// from 3 on instead of 1.
+TEST(PageHeaders, ListsInHeadersAndFootersLeaveTheBodysNumbersAlone) {
+    Document d;
+    d.body.clear();
+    doc::numbering::Level lv;
+    lv.indent = 36;
+    lv.hanging = 18;
+    lv.text = "%1.";
+    const std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+    auto item = [&](std::string text) {
+        Paragraph p = flat10(std::move(text));
+        p.props.mut().numbering = doc::props::NumRef{list, 0};
+        return doc::para_block(std::move(p));
+    };
+    for (const char* text : {"one", "two", "three"}) d.body.push_back(item(text));
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, {item("in the header")});
+    d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, {item("in the footer")});
+    LayoutCache cache;
+    const DocLayout laid = layout(d, cache, {});
+    ASSERT_FALSE(laid.pages.empty());
+    std::vector<std::string> labels;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->para->label)
+            labels.push_back(l->para->label->text);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "3."}));
+}
+
 TEST(PageHeaders, PagesThatShowTheSameStoryAlikeShareItsItems) {
     Document d = sample();
     LayoutCache cache;
