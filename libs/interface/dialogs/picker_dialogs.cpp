@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
@@ -46,7 +47,7 @@ void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // The shortcut a listed command shows: the chord that leads to it now (the user's own once its
 // default chord went to another command); empty when none does.
 std::string command_keys(const engine::Session& session, std::string_view id);
-// The category whose English name is `name`, as the chips store it; none for all.
+// The category a name chooses: trimmed, its ASCII letters compared without case; none for all.
 std::optional<uint8_t> icon_category(std::string_view name);
 // Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
 // answered. Nothing happens while no icon is selected.
@@ -252,9 +253,10 @@ Json json(const IconsForm& f) { return Json{{"query", f.query}, {"category", f.c
 std::optional<Dialog> open_icons(DialogContext&, const OpenContext&) { return Dialog(IconsForm{}); }
 
 std::optional<uint8_t> detail::icon_category(std::string_view name) {
+    const std::string_view n = base::trim_white_space(name);
     const auto& names = render::icon_lib::kCategoryNames;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<uint8_t>(i);
+        if (base::ascii_iequal(names[i], n)) return static_cast<uint8_t>(i);
     return std::nullopt;
 }
 

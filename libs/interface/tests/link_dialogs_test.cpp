@@ -660,19 +660,18 @@ TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
 
 // ---- Icons ----
 
-TEST(IconsDialog, ACategoryIsChosenByItsEnglishNameExactly) {
+TEST(IconsDialog, ACategoryIsChosenByItsEnglishNameTrimmedInAnyLetterCase) {
     struct Case {
         const char* name;
         std::optional<uint8_t> category;
     };
     for (const Case& c : {Case{"", std::nullopt}, Case{"Arrows", 0}, Case{"Weather", 5}, Case{"Transport", 9},
-                          Case{"weather", std::nullopt}, Case{" Weather ", std::nullopt},
-                          Case{"TRANSPORT", std::nullopt}, Case{"Arrow", std::nullopt}})
+                          Case{"weather", 5}, Case{" Weather ", 5}, Case{"TRANSPORT", 9}, Case{"Arrow", std::nullopt},
+                          Case{"Weathers", std::nullopt}, Case{"   ", std::nullopt}})
         EXPECT_EQ(icon_category(c.name), c.category) << '"' << c.name << '"';
 }
 
-// A chip narrows the grid to its category and "All" widens it again; a name that is not a
-// chip's own (another letter case) narrows nothing.
+// A chip narrows the grid to its category and "All" widens it again.
 TEST(IconsDialog, TheChipsFilterTheGrid) {
     Shell s;
     DialogFrames frames;
@@ -696,9 +695,11 @@ TEST(IconsDialog, TheChipsFilterTheGrid) {
     frames.click(s.app, "category.");
     EXPECT_EQ(f.category, "");
     EXPECT_EQ(cells(), all);
-    f.category = "weather";
+    // A category in another letter case, with space around it, still filters the grid (no chip
+    // is its own).
+    f.category = " weather";
     frames(s.app);
-    EXPECT_EQ(cells(), all);
+    EXPECT_EQ(cells(), weather);
 }
 
 TEST(IconsDialog, InsertSendsTheStoredIdAndNothingWithoutOne) {
