@@ -32,8 +32,7 @@ namespace quirewell::interface::dialogs::detail {
 float heading_indent(const Json& level);
 // Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
 void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f);
-// Makes `target` (with its label) the pick. The text to display follows the pick while it is
-// empty or still the label of the former pick; a text the user typed stays.
+// Makes `target` (with its label) the pick; the text to display stays as it is.
 void choose_place(LinkForm& f, Json target, std::string label);
 // The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
 // with the text when it is not empty; none while a place is asked for and none is picked.
@@ -179,24 +178,25 @@ TEST(LinkDialog, HeadingRowsAreIndentedByLevelUpToTheNinth) {
     for (const auto& [level, indent] : cases) EXPECT_EQ(heading_indent(level), indent) << level.dump();
 }
 
-TEST(LinkDialog, TheTextToDisplayFollowsPicksUntilTheUserTypesOne) {
+// A pick replaces the one before and leaves the text to display alone, empty or typed: with it
+// empty, the link shows the place's own text (the command's choice).
+TEST(LinkDialog, APickReplacesTheLastOneAndLeavesTheTextToDisplay) {
     LinkForm f;
+    f.place = true;
     choose_place(f, Json{{"heading", 3}}, "Methods");
-    EXPECT_EQ(f.text, "Methods");
+    EXPECT_EQ(f.text, "");
     choose_place(f, Json{{"heading", 7}}, "Results");
-    EXPECT_EQ(f.text, "Results") << "a text taken from a pick follows the next pick";
+    EXPECT_EQ(f.text, "");
     ASSERT_TRUE(f.pick);
     EXPECT_EQ(f.pick->first, (Json{{"heading", 7}}));
+    EXPECT_EQ(f.pick->second, "Results");
+    EXPECT_EQ(link_args(f), (Json{{"heading", 7}})) << "no text: the command names the link";
 
     f.text = "see results";
     choose_place(f, Json{{"bookmark", "Intro"}}, "Intro");
     EXPECT_EQ(f.text, "see results") << "a typed text stays";
     EXPECT_EQ(f.pick->second, "Intro");
-
-    LinkForm typed;
-    typed.text = "here";
-    choose_place(typed, Json{{"top", true}}, "Top of the Document");
-    EXPECT_EQ(typed.text, "here");
+    EXPECT_EQ(link_args(f), (Json{{"bookmark", "Intro"}, {"text", "see results"}}));
 }
 
 TEST(LinkDialog, OkSendsTheAddressOrThePickedPlace) {
