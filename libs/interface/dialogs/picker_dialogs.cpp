@@ -41,8 +41,8 @@ bool command_matches(std::string_view query, const engine::CommandSpec& command)
 // What the dialog lists: the matching commands in registry order, or while the query is blank
 // the suggested ones the registry holds; at most 14.
 std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
-// Until the first key press without Alt, or the first typed text, after the dialog opened: the
-// text of this frame that the opening key typed is taken out of the frame.
+// Until the first key press that is not a held key's repeat, or the first typed text, after the
+// dialog opened: the text of this frame that the opening key typed is taken out of the frame.
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // The shortcut a listed command shows: the chord that leads to it now (the user's own once its
 // default chord went to another command); empty when none does.
@@ -185,7 +185,7 @@ std::vector<const engine::CommandSpec*> detail::listed_commands(const engine::Re
 
 void detail::swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
-        if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
+        if (it->kind == InputEvent::Kind::key && it->pressed && !it->repeat) {
             f.opened = false;
             break;
         }

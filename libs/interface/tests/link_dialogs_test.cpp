@@ -69,8 +69,8 @@ bool command_matches(std::string_view query, const engine::CommandSpec& command)
 // What the dialog lists: the matching commands in registry order, or while the query is blank
 // the suggested ones the registry holds; at most 14.
 std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
-// Until the first key press without Alt, or the first typed text, after the dialog opened: the
-// text of this frame that the opening key typed is taken out of the frame.
+// Until the first key press that is not a held key's repeat, or the first typed text, after the
+// dialog opened: the text of this frame that the opening key typed is taken out of the frame.
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // The shortcut a listed command shows: the chord that leads to it now (the user's own once its
 // default chord went to another command); empty when none does.
@@ -580,10 +580,10 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
     };
     const Case cases[] = {
         {"the opening chord's text alone", {text("q")}, "q", "", false},
-        {"a key held down without Alt repeats, then its text", {key(false, true), text("q")}, "q", "q", false},
+        {"the opening key held down, then its text", {key(false, true), text("q")}, "q", "", false},
         {"a held chord with Alt, then its text", {key(true, true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
         {"a new key press first", {key(false), text("q")}, "q", "q", false},
-        {"a press with Alt held first, then its text", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
+        {"a new press with Alt first (AltGr typing)", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "\xC3\xA9", false},
         {"no input yet", {}, "", "", true},
         {"two texts: only the first goes", {text("ab"), text("c")}, "abc", "c", false},
     };
