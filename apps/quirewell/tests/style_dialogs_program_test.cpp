@@ -1,8 +1,10 @@
 // The style dialogs in the real program under a display: opened by name, by the engine's request
 // and from one another, edited by scripted clicks, keys and typing, confirmed and cancelled, with
 // the document's styles checked afterwards and each dialog looked at in a screenshot.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -407,6 +409,39 @@ TEST(StyleDialogsProgram, StylesPaneOpensTheStyleDialogs) {
     const Json form = dialog(p);
     EXPECT_EQ(form["dialog"], "modifyStyle");
     EXPECT_EQ(form["id"], "Heading1");
+}
+
+// A row's menu acts on the style of that row, found by its id: "ABlue" here is one style's name
+// and another's id, and Delete on the style named so deletes that style, not the other one (asked
+// by name, the command would find the other style's id first and delete it).
+TEST(StyleDialogsProgram, AStyleRowsMenuDeletesThatRowsStyle) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const Json first = run(p, "styles.create", {{"name", "A Blue"}});
+    ASSERT_EQ(first["ok"], true) << first.dump();
+    const Json second = run(p, "styles.create", {{"name", "Red"}});
+    ASSERT_EQ(second["ok"], true) << second.dump();
+    const std::string first_id = first["result"]["id"].get<std::string>();
+    const std::string second_id = second["result"]["id"].get<std::string>();
+    ASSERT_EQ(first_id, "ABlue");
+    // Renamed, the second style's name is the first one's id (files can hold such names too).
+    ASSERT_EQ(run(p, "styles.modify", {{"style", second_id}, {"name", "ABlue"}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.pane")["ok"], true);
+    frames(p, 3);
+    const Json pane = styles_pane(p);
+    Json row = nullptr;
+    for (const Json& r : pane["rows"])
+        if (r["id"] == second_id) row = r;
+    ASSERT_TRUE(row.is_object()) << pane.dump();
+    EXPECT_EQ(row["name"], "ABlue");
+    click_at(p, row["rect"], "right");
+    click_at(p, styles_pane(p)["deleteItem"]);
+    const Json after = styles_pane(p);
+    std::vector<std::string> ids;
+    for (const Json& r : after["rows"]) ids.push_back(r["id"].get<std::string>());
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), second_id), 0) << "the row's own style is deleted";
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), first_id), 1) << "the style whose id is that name stays";
 }
 
 }  // namespace style_dialogs_program_test

@@ -27,8 +27,7 @@ namespace detail {
 float heading_indent(const Json& level);
 // Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
 void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f);
-// Makes `target` (with its label) the pick. The text to display follows the pick while it is
-// empty or still the label of the former pick; a text the user typed stays.
+// Makes `target` (with its label) the pick; the text to display stays as it is.
 void choose_place(LinkForm& f, Json target, std::string label);
 // The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
 // with the text when it is not empty; none while a place is asked for and none is picked.
@@ -167,7 +166,6 @@ void detail::fetch_targets(dialogs::DialogContext& ctx, LinkForm& f) {
 }
 
 void detail::choose_place(LinkForm& f, Json target, std::string label) {
-    if (f.text.empty() || (f.pick && f.text == f.pick->second)) f.text = label;
     f.pick = std::pair<Json, std::string>(std::move(target), std::move(label));
 }
 

@@ -8,6 +8,7 @@
 
 #include <imgui.h>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
@@ -40,13 +41,13 @@ bool command_matches(std::string_view query, const engine::CommandSpec& command)
 // What the dialog lists: the matching commands in registry order, or while the query is blank
 // the suggested ones the registry holds; at most 14.
 std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
-// Until the first key press without Alt, or the first typed text, after the dialog opened: the
-// text of this frame that the opening key typed is taken out of the frame.
+// Until the first key press that is not a held key's repeat, or the first typed text, after the
+// dialog opened: the text of this frame that the opening key typed is taken out of the frame.
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // The shortcut a listed command shows: the chord that leads to it now (the user's own once its
 // default chord went to another command); empty when none does.
 std::string command_keys(const engine::Session& session, std::string_view id);
-// The category whose English name is `name`, as the chips store it; none for all.
+// The category a name chooses: trimmed, its ASCII letters compared without case; none for all.
 std::optional<uint8_t> icon_category(std::string_view name);
 // Inserts the selected icon (its id as stored); true when the dialog closes, whatever the command
 // answered. Nothing happens while no icon is selected.
@@ -184,7 +185,7 @@ std::vector<const engine::CommandSpec*> detail::listed_commands(const engine::Re
 
 void detail::swallow_opening_text(DialogContext& ctx, CommandsForm& f) {
     for (auto it = ctx.frame_events.begin(); f.opened && it != ctx.frame_events.end();) {
-        if (it->kind == InputEvent::Kind::key && it->pressed && !it->mods.alt) {
+        if (it->kind == InputEvent::Kind::key && it->pressed && !it->repeat) {
             f.opened = false;
             break;
         }
@@ -252,9 +253,10 @@ Json json(const IconsForm& f) { return Json{{"query", f.query}, {"category", f.c
 std::optional<Dialog> open_icons(DialogContext&, const OpenContext&) { return Dialog(IconsForm{}); }
 
 std::optional<uint8_t> detail::icon_category(std::string_view name) {
+    const std::string_view n = base::trim_white_space(name);
     const auto& names = render::icon_lib::kCategoryNames;
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<uint8_t>(i);
+        if (base::ascii_iequal(names[i], n)) return static_cast<uint8_t>(i);
     return std::nullopt;
 }
 

@@ -79,12 +79,12 @@ RecipientFilter RecipientFilter::from_session(const engine::cmd::mailings::Merge
     return out;
 }
 
-std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> RecipientFilter::engine() const {
+std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> merge_forms(const RecipientFilter& form) {
     std::vector<mailings::FilterRule> out_rules;
-    for (const FilterRow& r : rules)
+    for (const FilterRow& r : form.rules)
         if (!r.field.empty()) out_rules.push_back({r.field, r.value, r.or_, r.op});
     std::vector<mailings::SortKey> keys;
-    for (const auto& [field, descending] : sort)
+    for (const auto& [field, descending] : form.sort)
         if (!field.empty()) keys.push_back({field, descending});
     return {std::move(out_rules), std::move(keys)};
 }
@@ -92,7 +92,7 @@ std::pair<std::vector<mailings::FilterRule>, std::vector<mailings::SortKey>> Rec
 Json RecipientFilter::params() const {
     // The conditions go under "rules", the member the filter command reads: under any other
     // name it would clear the filter and still answer success.
-    const auto [out_rules, keys] = engine();
+    const auto [out_rules, keys] = merge_forms(*this);
     return Json{{"rules", mailings::rules_json(out_rules)}, {"sort", mailings::sort_json(keys)}};
 }
 

@@ -32,10 +32,6 @@ struct RecipientFilter {
     std::array<std::pair<std::string, bool>, 3> sort{};  // field (empty: unused) and descending
 
     static RecipientFilter from_session(const engine::cmd::mailings::MergeState& merge);
-    // The conditions and slots that name a field, as the merge's rules and keys, in order.
-    std::pair<std::vector<::quirewell::engine::cmd::mailings::FilterRule>,
-              std::vector<::quirewell::engine::cmd::mailings::SortKey>>
-    engine() const;
     // {"rules": [...], "sort": [...]}: the conditions and slots that name a field, in order.
     nlohmann::json params() const;
 };

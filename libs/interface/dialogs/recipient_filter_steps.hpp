@@ -18,6 +18,9 @@ namespace quirewell::interface::dialogs {
 std::vector<std::string> offered_fields(const std::vector<std::string>& fields);
 // Draws the condition and sort grids over the form; fields are the names offered.
 void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields);
+// The conditions and slots that name a field, as the merge's rules and keys, in order.
+std::pair<std::vector<engine::cmd::mailings::FilterRule>, std::vector<engine::cmd::mailings::SortKey>> merge_forms(
+    const RecipientFilter& form);
 // Whether any condition or slot names a field (only then is the filter sent).
 bool names_a_field(const RecipientFilter& form);
 // {"open", "rules", "sort"}: the form as scripts read it.

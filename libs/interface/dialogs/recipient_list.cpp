@@ -211,7 +211,7 @@ std::expected<Json, UiError> recipient_table(const std::vector<std::string>& fie
 
 std::optional<std::vector<std::optional<std::size_t>>> detail::merge_numbers(const RecipientListForm& form) {
     if (!names_a_field(form.filter)) return std::nullopt;
-    const auto [rules, sort] = form.filter.engine();
+    const auto [rules, sort] = merge_forms(form.filter);
     std::vector<std::optional<std::size_t>> out(form.rows.size());
     const auto selected = mailings::select_records(form.fields, form.rows, rules, sort);
     for (std::size_t k = 0; k < selected.size(); ++k)

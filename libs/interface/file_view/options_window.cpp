@@ -355,11 +355,12 @@ void proofing(file_view::FileViewContext& ctx) {
                           ImVec2(0, std::min(180.0f, 24.0f * static_cast<float>(words.size()) + 2)))) {
         for (const auto& w : words) {
             ImGui::PushID(w.c_str());
-            // The word in its cell, 220 × 20, left-aligned and centred in the height; a longer
-            // word is cut off at the cell's end.
+            // The word in its cell, 220 × 20 and wider for a longer word, left-aligned and centred
+            // in the height.
             const ImVec2 cell = ImGui::GetCursorScreenPos();
-            ImGui::Dummy(ImVec2(220, 20));
-            ImGui::RenderTextClipped(cell, ImVec2(cell.x + 220, cell.y + 20), w.c_str(), nullptr, nullptr,
+            const float cell_width = std::max(220.0f, ImGui::CalcTextSize(w.c_str()).x);
+            ImGui::Dummy(ImVec2(cell_width, 20));
+            ImGui::RenderTextClipped(cell, ImVec2(cell.x + cell_width, cell.y + 20), w.c_str(), nullptr, nullptr,
                                      ImVec2(0, 0.5f));
             ImGui::SameLine();
             if (widgets::small_button(i18n::t("Remove").c_str()))

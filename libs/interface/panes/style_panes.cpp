@@ -442,6 +442,7 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
                 drawn["modifyItem"] = panes::item_rect();
                 if (widgets::selectable(i18n::t("Update to Match Selection").c_str())) chosen = Menu{e.id, 2};
                 if (widgets::selectable(i18n::t("Delete").c_str())) chosen = Menu{e.id, 3};
+                drawn["deleteItem"] = panes::item_rect();
                 ImGui::EndPopup();
             }
             drawn["rows"].push_back(

@@ -216,7 +216,6 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
     std::vector<doc::SharedBlock> body;
     body.reserve(blocks.size());
     for (doc::Block& b : blocks) body.push_back(doc::SharedBlock::make(std::move(b)));
-    if (body.empty()) body.push_back(doc::para_block(doc::para::Paragraph{}));
     scratch_doc.body = doc::Blocks(std::move(body));
     doc::section::SectionProps& page = scratch_doc.lastSection;
     page.pageW = width + 2 * pad;

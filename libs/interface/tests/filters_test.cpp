@@ -229,7 +229,7 @@ TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {
     dialogs::RecipientFilter form;
     EXPECT_EQ(form.params(), json::parse(R"({"rules": [], "sort": []})"));
     form.rules.push_back({"City", engine::cmd::mailings::FilterOp::equal, "", false});
-    const auto [rules, keys] = form.engine();
+    const auto [rules, keys] = dialogs::merge_forms(form);
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].value, "");
     EXPECT_TRUE(keys.empty());

@@ -32,8 +32,7 @@ namespace quirewell::interface::dialogs::detail {
 float heading_indent(const Json& level);
 // Runs `link.targets` once: while `targets` is absent; a failure leaves it absent.
 void fetch_targets(dialogs::DialogContext& ctx, LinkForm& f);
-// Makes `target` (with its label) the pick. The text to display follows the pick while it is
-// empty or still the label of the former pick; a text the user typed stays.
+// Makes `target` (with its label) the pick; the text to display stays as it is.
 void choose_place(LinkForm& f, Json target, std::string label);
 // The arguments of `insert.link` for OK: the address and the text as typed, or the picked place
 // with the text when it is not empty; none while a place is asked for and none is picked.
@@ -70,8 +69,8 @@ bool command_matches(std::string_view query, const engine::CommandSpec& command)
 // What the dialog lists: the matching commands in registry order, or while the query is blank
 // the suggested ones the registry holds; at most 14.
 std::vector<const engine::CommandSpec*> listed_commands(const engine::Registry& registry, std::string_view query);
-// Until the first key press without Alt, or the first typed text, after the dialog opened: the
-// text of this frame that the opening key typed is taken out of the frame.
+// Until the first key press that is not a held key's repeat, or the first typed text, after the
+// dialog opened: the text of this frame that the opening key typed is taken out of the frame.
 void swallow_opening_text(DialogContext& ctx, CommandsForm& f);
 // The shortcut a listed command shows: the chord that leads to it now (the user's own once its
 // default chord went to another command); empty when none does.
@@ -179,24 +178,25 @@ TEST(LinkDialog, HeadingRowsAreIndentedByLevelUpToTheNinth) {
     for (const auto& [level, indent] : cases) EXPECT_EQ(heading_indent(level), indent) << level.dump();
 }
 
-TEST(LinkDialog, TheTextToDisplayFollowsPicksUntilTheUserTypesOne) {
+// A pick replaces the one before and leaves the text to display alone, empty or typed: with it
+// empty, the link shows the place's own text (the command's choice).
+TEST(LinkDialog, APickReplacesTheLastOneAndLeavesTheTextToDisplay) {
     LinkForm f;
+    f.place = true;
     choose_place(f, Json{{"heading", 3}}, "Methods");
-    EXPECT_EQ(f.text, "Methods");
+    EXPECT_EQ(f.text, "");
     choose_place(f, Json{{"heading", 7}}, "Results");
-    EXPECT_EQ(f.text, "Results") << "a text taken from a pick follows the next pick";
+    EXPECT_EQ(f.text, "");
     ASSERT_TRUE(f.pick);
     EXPECT_EQ(f.pick->first, (Json{{"heading", 7}}));
+    EXPECT_EQ(f.pick->second, "Results");
+    EXPECT_EQ(link_args(f), (Json{{"heading", 7}})) << "no text: the command names the link";
 
     f.text = "see results";
     choose_place(f, Json{{"bookmark", "Intro"}}, "Intro");
     EXPECT_EQ(f.text, "see results") << "a typed text stays";
     EXPECT_EQ(f.pick->second, "Intro");
-
-    LinkForm typed;
-    typed.text = "here";
-    choose_place(typed, Json{{"top", true}}, "Top of the Document");
-    EXPECT_EQ(typed.text, "here");
+    EXPECT_EQ(link_args(f), (Json{{"bookmark", "Intro"}, {"text", "see results"}}));
 }
 
 TEST(LinkDialog, OkSendsTheAddressOrThePickedPlace) {
@@ -580,10 +580,10 @@ TEST(CommandSearch, TheOpeningKeysTextIsDroppedButALaterKeysIsKept) {
     };
     const Case cases[] = {
         {"the opening chord's text alone", {text("q")}, "q", "", false},
-        {"a key held down without Alt repeats, then its text", {key(false, true), text("q")}, "q", "q", false},
+        {"the opening key held down, then its text", {key(false, true), text("q")}, "q", "", false},
         {"a held chord with Alt, then its text", {key(true, true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
         {"a new key press first", {key(false), text("q")}, "q", "q", false},
-        {"a press with Alt held first, then its text", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "", false},
+        {"a new press with Alt first (AltGr typing)", {key(true), text("\xC3\xA9")}, "\xC3\xA9", "\xC3\xA9", false},
         {"no input yet", {}, "", "", true},
         {"two texts: only the first goes", {text("ab"), text("c")}, "abc", "c", false},
     };
@@ -660,19 +660,18 @@ TEST(CommandSearch, TheTitleBarsSearchOpensIt) {
 
 // ---- Icons ----
 
-TEST(IconsDialog, ACategoryIsChosenByItsEnglishNameExactly) {
+TEST(IconsDialog, ACategoryIsChosenByItsEnglishNameTrimmedInAnyLetterCase) {
     struct Case {
         const char* name;
         std::optional<uint8_t> category;
     };
     for (const Case& c : {Case{"", std::nullopt}, Case{"Arrows", 0}, Case{"Weather", 5}, Case{"Transport", 9},
-                          Case{"weather", std::nullopt}, Case{" Weather ", std::nullopt},
-                          Case{"TRANSPORT", std::nullopt}, Case{"Arrow", std::nullopt}})
+                          Case{"weather", 5}, Case{" Weather ", 5}, Case{"TRANSPORT", 9}, Case{"Arrow", std::nullopt},
+                          Case{"Weathers", std::nullopt}, Case{"   ", std::nullopt}})
         EXPECT_EQ(icon_category(c.name), c.category) << '"' << c.name << '"';
 }
 
-// A chip narrows the grid to its category and "All" widens it again; a name that is not a
-// chip's own (another letter case) narrows nothing.
+// A chip narrows the grid to its category and "All" widens it again.
 TEST(IconsDialog, TheChipsFilterTheGrid) {
     Shell s;
     DialogFrames frames;
@@ -696,9 +695,11 @@ TEST(IconsDialog, TheChipsFilterTheGrid) {
     frames.click(s.app, "category.");
     EXPECT_EQ(f.category, "");
     EXPECT_EQ(cells(), all);
-    f.category = "weather";
+    // A category in another letter case, with space around it, still filters the grid (no chip
+    // is its own).
+    f.category = " weather";
     frames(s.app);
-    EXPECT_EQ(cells(), all);
+    EXPECT_EQ(cells(), weather);
 }
 
 TEST(IconsDialog, InsertSendsTheStoredIdAndNothingWithoutOne) {

@@ -220,8 +220,8 @@ TEST(OptionsProofingPane, TheAddRowRemoveButtonsAndTheDictionariesFolder) {
     fs::remove_all(dir);
 }
 
-// Each word sits in a cell 220 points wide, its Remove button just after the cell whatever the
-// word's length; a word wider than the cell is cut off at its end, never drawn under the button.
+// Each word sits in a cell at least 220 points wide, its Remove button just after the cell: a
+// short word's cell is 220 wide, a longer word widens its cell and is drawn whole.
 TEST(OptionsProofingPane, EachWordSitsInItsCellBeforeItsRemoveButton) {
     for (const std::string& word : {std::string("zyxshort"), "zyx" + std::string(60, 'm')}) {
         ProofingFrames f;
@@ -245,20 +245,20 @@ TEST(OptionsProofingPane, EachWordSitsInItsCellBeforeItsRemoveButton) {
                 }
         ASSERT_TRUE(row) << word;
         const float spacing = ImGui::GetStyle().ItemSpacing.x;
-        EXPECT_NEAR(*button, add.left + 220 + spacing, 3) << word;
-        // Between the cell's end and the button nothing of the word is drawn.
+        const float text = ImGui::CalcTextSize(word.c_str()).x;
+        const float cell = std::max(220.0f, text);
+        EXPECT_NEAR(*button, add.left + cell + spacing, 3) << word;
+        // The word is drawn whole in its cell, up to its end.
         f.frame(ImVec2(-100, -100));
         const ImU32 ink = ImGui::GetColorU32(ImGuiCol_Text);
-        bool beyond = false, inside = false;
+        float last = 0;
         const ImDrawData* data = ImGui::GetDrawData();
         for (int l = 0; l < data->CmdListsCount; ++l)
-            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
-                if (v.col != ink || std::abs(v.pos.y - *row) > 10) continue;
-                if (v.pos.x > add.left + 1 && v.pos.x < add.left + 219) inside = true;
-                if (v.pos.x > add.left + 221 && v.pos.x < *button - 1) beyond = true;
-            }
-        EXPECT_TRUE(inside) << word << ": the word is drawn in its cell";
-        EXPECT_FALSE(beyond) << word << ": nothing of it past the cell";
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.col == ink && std::abs(v.pos.y - *row) <= 10 && v.pos.x < *button - 1)
+                    last = std::max(last, v.pos.x);
+        EXPECT_GT(last, add.left + text - 12) << word << ": drawn to its last letter";
+        EXPECT_LT(last, add.left + cell + 1) << word << ": inside its cell";
         (void)f.app->session->run("file.options", nlohmann::json{{"removeWords", {word}}});
     }
 }
