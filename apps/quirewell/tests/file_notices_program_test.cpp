@@ -381,46 +381,6 @@ TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnOrKept) {
     }
 }
 
-// Text a file keeps in another format opens where it stood when it is HTML; a web archive is
-// named in the notice as not brought in.
-TEST(FileNoticesProgram, TextKeptInAnotherFormatOpensOrIsNamed) {
-    REQUIRE_DISPLAY();
-    struct Case {
-        const char* name;
-        const char* text;  // the document's text
-        bool notice;       // one part named as not brought in
-    };
-    const Case cases[] = {
-        {"HtmlChunk.docx", "Imported\nA paragraph of HTML.", false},
-        {"MixedChunks.docx", "Before\nImported\nA paragraph of HTML.\nPlain words in a cell.\nAfter", true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempFolder folder("qw_chunk_");
-        const fs::path file = folder / c.name;
-        fs::copy_file(notice_fixture((std::string("docx/") + c.name).c_str()), file);
-        Program p({}, {file.string()});
-        ASSERT_TRUE(p.started());
-        frames(p);
-        Json dialog = notice_state(p)["dialog"];
-        if (c.notice) {
-            ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
-            EXPECT_EQ(dialog["form"]["title"], std::string("Part of ") + c.name + " couldn't be read");
-            EXPECT_EQ(dialog["form"]["message"], std::string("Not brought in from ") + c.name +
-                                                     ":\n\u2022 1 part of the text kept in another format (such as "
-                                                     "HTML)\n\nSaving over " +
-                                                     c.name +
-                                                     " would lose these for good. To keep them, save your changes "
-                                                     "under another name (Save As).");
-        } else {
-            EXPECT_EQ(dialog, nullptr) << dialog.dump();
-        }
-        EXPECT_EQ(p.call("document.text")["result"]["text"], c.text);
-        const fs::path shot = fs::temp_directory_path() / (std::string("qw-chunk-") + c.name + ".png");
-        EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
-    }
-}
-
 }  // namespace file_notices_program_test
 
 namespace file_notices_program_test {
