@@ -35,18 +35,15 @@ std::uint8_t channel_byte(double value) { return static_cast<std::uint8_t>(std::
 
 std::uint8_t byte_of(double fraction) { return channel_byte(fraction * 255.0); }
 
-// The luminance, saturation, tint and shade modifiers among the children of a colour element, in
-// order, each rounding to bytes; tint and shade work on the stored channels directly. Saturation is
-// scaled as other programs do (theme fills and gradients lean on it); other modifiers are passed over.
+// The luminance, tint and shade modifiers among the children of a colour element, in order, each
+// rounding to bytes; tint and shade work on the stored channels directly. Other modifiers
+// (opacity, saturation, hue and the rest) are passed over.
 Rgb apply_modifiers(Rgb c, const El& color) {
     for (const El* m : color.els()) {
         std::string_view n = m->name;
-        if (n != "a:tint" && n != "a:shade" && n != "a:lumMod" && n != "a:lumOff" && n != "a:satMod") continue;
+        if (n != "a:tint" && n != "a:shade" && n != "a:lumMod" && n != "a:lumOff") continue;
         double v = amount(*m);
-        if (n == "a:satMod") {
-            auto hsl = to_hsl(c);
-            c = from_hsl(hsl[0], std::clamp(hsl[1] * v, 0.0, 1.0), hsl[2]);
-        } else if (n == "a:tint") {
+        if (n == "a:tint") {
             auto f = [v](std::uint8_t x) { return channel_byte(x * v + (1 - v) * 255.0); };
             c = Rgb{f(c.r), f(c.g), f(c.b)};
         } else if (n == "a:shade") {
@@ -158,14 +155,9 @@ std::optional<Rgb> paint(const El& el, const std::vector<Rgb>& theme) {
         return gs ? color(*gs, theme) : std::nullopt;
     }
     if (n == "a:pattFill") {
+        // A pattern stands for its foreground colour.
         const El* fg = el.child("a:fgClr");
-        auto fore = fg ? color(*fg, theme) : std::nullopt;
-        // A percentage pattern shows as its foreground mixed into its background (white when
-        // absent) by that share; the line and figure patterns as their foreground.
-        std::string_view prst = el.attr("prst").value_or("");
-        if (!fore || !prst.starts_with("pct")) return fore;
-        const El* bg = el.child("a:bgClr");
-        return doc::props::shading_shown(prst, fore, bg ? color(*bg, theme) : std::nullopt);
+        return fg ? color(*fg, theme) : std::nullopt;
     }
     return color(el, theme);
 }

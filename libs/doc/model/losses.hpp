@@ -29,8 +29,7 @@ struct CutTable {
 // them), comments, the text of text boxes, pictures that stood at a position of their own with
 // the text wrapping around them and are in line with the text now, and pictures themselves (a
 // picture whose data could not be read, or any picture for a writer that keeps no picture data),
-// drawings of a kind the model does not draw (older vector drawings the reader passes over), and
-// content a document holds in another format for its text (an HTML, MHT, RTF or text part).
+// drawings of a kind the model does not draw (older vector drawings the reader passes over).
 // `entity`: a reference to an entity whose text the file's document type declares (or none
 // does), which no reader expands. `damagedText`: what follows the damage in a damaged file (its
 // XML cut short or out of step, a part that could not be read), counted once for the file.
@@ -48,7 +47,6 @@ enum class LeftOut : std::uint8_t {
     picture,
     entity,
     drawing,
-    otherFormat,
     damagedText,
     body,
     paragraphShading
@@ -56,9 +54,9 @@ enum class LeftOut : std::uint8_t {
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 14> names{
-        "header",  "footer", "footnote", "endnote",     "comment",     "textBox", "floatingPicture",
-        "picture", "entity", "drawing",  "otherFormat", "damagedText", "body",    "paragraphShading"};
+    static constexpr std::array<std::string_view, 13> names{
+        "header",  "footer", "footnote", "endnote",     "comment", "textBox",         "floatingPicture",
+        "picture", "entity", "drawing",  "damagedText", "body",    "paragraphShading"};
 };
 
 struct Losses {

@@ -375,7 +375,7 @@ public:
     // ---- drawings ----
     // A "w:drawing"; the depth counts text boxes around the story.
     std::optional<InlineObject> read_drawing(std::uint32_t depth, const El& el, const Rels& rels);
-    // The drawings of a "w:pict", each with its markup kept.
+    // The drawing of a "w:pict", with its markup kept.
     std::vector<InlineObject> read_pict(StoryCtx& ctx, const El& el, const Rels& rels);
     // An embedded object ("w:object") shown by its VML or DrawingML preview.
     std::optional<InlineObject> read_object(std::uint32_t depth, bool header, const El& el, const Rels& rels);
@@ -396,13 +396,10 @@ public:
 
     // A VML drawing of "w:pict" or "w:object"; in headers a text watermark goes to the settings.
     std::optional<InlineObject> read_vml(std::uint32_t depth, bool header, const El& el, const Rels& rels);
-    // One VML shape (not a group) of the size and placement given; `types` are the elements whose
+    // One VML shape of the size and placement given; `types` are the elements whose
     // "v:shapetype" children the shape may refer to, nearest first.
     std::optional<InlineObject> read_vml_shape(std::uint32_t depth, const El& shape, std::span<const El* const> types,
                                                const Rels& rels, float w, float h, doc::para::Float f);
-    // A VML group ("v:group") with its members, nested groups flattened.
-    std::optional<InlineObject> read_vml_group(std::uint32_t depth, const El& group, const El& pict, const Rels& rels,
-                                               float w, float h, doc::para::Float f);
     // What the last `read_vml` that gave nothing left out of the document, when it drew something.
     std::optional<doc::LeftOut> vml_lost;
     // Keeps the run that drew the document's watermark in the header being read.

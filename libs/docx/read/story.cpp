@@ -13,7 +13,6 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/clearing_break.hpp"
-#include "doc/model/foreign_chunk.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
@@ -325,20 +324,6 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     } else if (is(n, "w:moveFromRangeStart") || is(n, "w:moveFromRangeEnd") || is(n, "w:moveToRangeStart") ||
                is(n, "w:moveToRangeEnd")) {
         move_range(*c);
-    } else if (is(n, "w:altChunk")) {
-        // Text kept in another format (HTML, MHT, RTF, plain text or another document), in the
-        // part the relationship names. The part stands where the element stood for the opening
-        // to convert; it counts as left out until it is converted.
-        losses.leave_out(doc::LeftOut::otherFormat);
-        if (auto id = c->attr("r:id")) {
-            const Rel* rel = rels.by_id(*id);
-            const std::string* bytes =
-                rel && !rel->external && rel_is(rel->kind, "aFChunk") ? pkg.get(rel->target) : nullptr;
-            if (bytes) {
-                const std::string type(types().of(rel->target).value_or(""));
-                out.push_back(doc::para_block(doc::para::foreign_chunk_paragraph(type, *bytes)));
-            }
-        }
     }
 }
 

@@ -1,9 +1,10 @@
 // VML drawings of older documents ("w:pict", "w:object"): pictures, simple preset shapes, text
-// boxes and text watermarks; the placement properties of the VML style attribute.
+// boxes and text watermarks; the placement properties of the VML style attribute. Groups,
+// polylines, curves, arcs and shapes drawn by paths of their own are not drawn: they are named
+// among what the file loses.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <span>
 
 #include "base/ascii.hpp"
@@ -11,7 +12,6 @@
 #include "base/white_space.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "doc/drawing/connector_internal.hpp"
-#include "doc/drawing/freeform.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
@@ -32,7 +32,8 @@ namespace {
 bool is_off(std::optional<std::string_view> v) { return v && (*v == "false" || *v == "0" || *v == "f"); }
 
 // A horizontal rule (o:hr) spans o:hrpct tenths of a percent of the text width, or a percentage
-// written with "%"; 0, a missing or an unreadable value spans the whole width.
+// written with "%"; 0, a missing or an unreadable value spans the whole width. Read because the
+// rules are stored zero wide: without it drawing.docx's rules would not show at all.
 std::optional<float> rule_percent(const El& shape) {
     auto hr = shape.attr("o:hr");
     if (!hr || is_off(hr)) return std::nullopt;
@@ -464,447 +465,6 @@ const El* shape_type(std::string_view ref, std::span<const El* const> scopes) {
     return nullptr;
 }
 
-// Two numbers of an attribute written "x,y" (either may be left out), or the defaults.
-std::array<double, 2> number_pair(std::optional<std::string_view> v, std::array<double, 2> defaults) {
-    if (!v) return defaults;
-    std::string_view t = *v;
-    std::size_t comma = t.find(',');
-    auto x = units::decimal_number(base::trim_ascii_space(t.substr(0, comma)));
-    auto y = comma == std::string_view::npos ? std::nullopt
-                                             : units::decimal_number(base::trim_ascii_space(t.substr(comma + 1)));
-    return {x && std::isfinite(*x) ? *x : defaults[0], y && std::isfinite(*y) ? *y : defaults[1]};
-}
-
-// The numbers written after one path command: separated by commas or spaces, a left-out number
-// between two commas counting 0, a sign or a formula reference ("@3", the value of the shape's
-// fourth formula) beginning a new number. Nothing for a reference to no formula or another
-// character that is no number.
-std::optional<std::vector<double>> path_numbers(std::string_view text, std::span<const double> formulas) {
-    std::vector<double> out;
-    std::string current;
-    bool after_comma = false;
-    auto flush = [&]() -> bool {
-        if (current.empty()) return true;
-        if (current.front() == '@') {
-            auto n = u32_text(std::string_view(current).substr(1));
-            if (!n || *n >= formulas.size()) return false;
-            out.push_back(formulas[*n]);
-        } else {
-            auto n = units::decimal_number(current);
-            if (!n || !std::isfinite(*n)) return false;
-            out.push_back(*n);
-        }
-        current.clear();
-        return true;
-    };
-    for (char c : text) {
-        if (c == ',') {
-            if (current.empty() && (after_comma || out.empty())) out.push_back(0);
-            if (!flush()) return std::nullopt;
-            after_comma = true;
-        } else if (is_ascii_space(c)) {
-            if (!flush()) return std::nullopt;
-        } else if (c == '-' || c == '+' || c == '@') {
-            if (!flush()) return std::nullopt;
-            current += c;
-            after_comma = false;
-        } else if ((c >= '0' && c <= '9') || c == '.') {
-            current += c;
-            after_comma = false;
-        } else {
-            return std::nullopt;
-        }
-    }
-    if (!flush()) return std::nullopt;
-    if (after_comma) out.push_back(0);
-    return out;
-}
-
-// The values of a shape's formulas ("v:formulas", each "v:f" an operation on up to three
-// arguments: numbers, adjustments "#n", earlier results "@n" and the names of the shape's
-// coordinate box), in order; nothing when one of them does not read, so that a path using them
-// is not drawn wrongly.
-std::optional<std::vector<double>> vml_formulas(const El* formulas, std::span<const double> adj,
-                                                std::array<double, 2> origin, std::array<double, 2> size, float w,
-                                                float h, bool stroked, bool filled) {
-    std::vector<double> out;
-    if (!formulas) return out;
-    constexpr double kFd = std::numbers::pi / 180 / 65536;  // a fixed-point degree in radians
-    for (const El* f : formulas->children("v:f")) {
-        if (out.size() >= 1024) return std::nullopt;
-        std::string_view eqn = base::trim_ascii_space(f->attr("eqn").value_or(""));
-        std::vector<std::string_view> words;
-        while (!eqn.empty()) {
-            std::size_t sp = 0;
-            while (sp < eqn.size() && !is_ascii_space(eqn[sp])) ++sp;
-            words.push_back(eqn.substr(0, sp));
-            eqn = base::trim_ascii_space(eqn.substr(sp));
-        }
-        if (words.empty()) return std::nullopt;
-        double v[3] = {0, 0, 0};
-        for (std::size_t k = 1; k < words.size() && k <= 3; ++k) {
-            std::string_view a = words[k];
-            std::optional<double> x;
-            if (a.starts_with("#")) {
-                // An adjustment neither the shape nor its type gives is 0.
-                if (auto n = u32_text(a.substr(1)); n && *n < 10) x = *n < adj.size() ? adj[*n] : 0.0;
-            } else if (a.starts_with("@")) {
-                if (auto n = u32_text(a.substr(1)); n && *n < out.size()) x = out[*n];
-            } else if (a == "width") {
-                x = size[0];
-            } else if (a == "height") {
-                x = size[1];
-            } else if (a == "xcenter") {
-                x = origin[0] + size[0] / 2;
-            } else if (a == "ycenter") {
-                x = origin[1] + size[1] / 2;
-            } else if (a == "xrange" || a == "xlimo") {
-                x = size[0];
-            } else if (a == "yrange" || a == "ylimo") {
-                x = size[1];
-            } else if (a == "pixelWidth") {
-                x = w * 96.0 / 72;
-            } else if (a == "pixelHeight") {
-                x = h * 96.0 / 72;
-            } else if (a == "emuWidth") {
-                x = w * 12700.0;
-            } else if (a == "emuHeight") {
-                x = h * 12700.0;
-            } else if (a == "emuWidth2") {
-                x = w * 6350.0;
-            } else if (a == "emuHeight2") {
-                x = h * 6350.0;
-            } else if (a == "pixelLineWidth" || a == "lineDrawn") {
-                x = 1;
-            } else if (a == "hasStroke") {
-                x = stroked ? 1 : 0;
-            } else if (a == "hasFill") {
-                x = filled ? 1 : 0;
-            } else {
-                x = units::decimal_number(a);
-            }
-            if (!x || !std::isfinite(*x)) return std::nullopt;
-            v[k - 1] = *x;
-        }
-        const std::string_view op = words[0];
-        double r;
-        if (op == "val")
-            r = v[0];
-        else if (op == "sum")
-            r = v[0] + v[1] - v[2];
-        else if (op == "prod")
-            r = v[2] != 0 ? v[0] * v[1] / v[2] : 0;
-        else if (op == "mid")
-            r = (v[0] + v[1]) / 2;
-        else if (op == "abs")
-            r = std::abs(v[0]);
-        else if (op == "min")
-            r = std::min(v[0], v[1]);
-        else if (op == "max")
-            r = std::max(v[0], v[1]);
-        else if (op == "if")
-            r = v[0] > 0 ? v[1] : v[2];
-        else if (op == "mod")
-            r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        else if (op == "atan2")
-            r = std::atan2(v[1], v[0]) / kFd;
-        else if (op == "sin")
-            r = v[0] * std::sin(v[1] * kFd);
-        else if (op == "cos")
-            r = v[0] * std::cos(v[1] * kFd);
-        else if (op == "tan")
-            r = v[0] * std::tan(v[1] * kFd);
-        else if (op == "cosatan2")
-            r = v[0] * std::cos(std::atan2(v[2], v[1]));
-        else if (op == "sinatan2")
-            r = v[0] * std::sin(std::atan2(v[2], v[1]));
-        else if (op == "sqrt")
-            r = std::sqrt(std::max(v[0], 0.0));
-        else if (op == "sumangle")
-            r = v[0] + v[1] * 65536 - v[2] * 65536;
-        else if (op == "ellipse")
-            r = v[1] != 0 ? v[2] * std::sqrt(std::max(1 - (v[0] / v[1]) * (v[0] / v[1]), 0.0)) : 0;
-        else
-            return std::nullopt;
-        if (!std::isfinite(r)) return std::nullopt;
-        out.push_back(std::clamp(r, -1e9, 1e9));
-    }
-    return out;
-}
-
-// The outline a VML path draws ("m0,0l100,0,100,100xe"), its coordinates spanning `size` from
-// `origin` mapped onto a w × h box and its formula references taken from `formulas`; curves and
-// arcs are followed by short straight pieces. Nothing for a path that uses a command not drawn
-// here or that draws no line.
-std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::array<double, 2> origin,
-                                                std::array<double, 2> size, float w, float h,
-                                                std::span<const double> formulas) {
-    if (!(size[0] > 0) || !(size[1] > 0) || path.size() > 100000) return std::nullopt;
-    using doc::freeform::FreePath;
-    const double sx = w / size[0], sy = h / size[1];
-    std::vector<FreePath> paths;
-    double cx = 0, cy = 0;  // the current point, in path coordinates
-    double start_x = 0, start_y = 0;
-    bool open = false;
-    auto emit = [&](double x, double y) {
-        if (!open) {
-            paths.emplace_back();
-            paths.back().pts.push_back(
-                geom::Point{static_cast<float>((cx - origin[0]) * sx), static_cast<float>((cy - origin[1]) * sy)});
-            start_x = cx, start_y = cy;
-            open = true;
-        }
-        paths.back().pts.push_back(
-            geom::Point{static_cast<float>((x - origin[0]) * sx), static_cast<float>((y - origin[1]) * sy)});
-        cx = x, cy = y;
-    };
-    auto move = [&](double x, double y) {
-        open = false;
-        cx = x, cy = y;
-    };
-    auto cubic = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
-        const double x0 = cx, y0 = cy;
-        constexpr int kSteps = 12;
-        for (int i = 1; i <= kSteps; ++i) {
-            double t = double(i) / kSteps, u = 1 - t;
-            emit(u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
-                 u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
-        }
-    };
-    // An arc of the ellipse about (ex, ey) with radii (rx, ry) from angle a0 through a sweep (radians,
-    // increasing clockwise on the page); `join` draws a line to its start from an outline being
-    // drawn, otherwise the arc begins one.
-    auto arc = [&](double ex, double ey, double rx, double ry, double a0, double sweep, bool join) {
-        double x0 = ex + rx * std::cos(a0), y0 = ey + ry * std::sin(a0);
-        if (join && open)
-            emit(x0, y0);
-        else
-            move(x0, y0);
-        int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 16))), 1, 64);
-        for (int i = 1; i <= steps; ++i) {
-            double a = a0 + sweep * i / steps;
-            emit(ex + rx * std::cos(a), ey + ry * std::sin(a));
-        }
-    };
-    std::size_t i = 0;
-    while (i < path.size()) {
-        char c = ascii_lower(path[i]);
-        if (is_ascii_space(path[i])) {
-            ++i;
-            continue;
-        }
-        if (c < 'a' || c > 'z') return std::nullopt;
-        static constexpr std::string_view kPairs[] = {"nf", "ns", "ae", "al", "at", "ar", "wa", "wr", "qx", "qy", "qb"};
-        std::string_view cmd = path.substr(i, 1);
-        if (i + 1 < path.size())
-            for (std::string_view two : kPairs)
-                if (ascii_iequals(path.substr(i, 2), two)) cmd = two;
-        i += cmd.size();
-        std::size_t end = i;
-        while (end < path.size() && !((path[end] >= 'a' && path[end] <= 'z') || (path[end] >= 'A' && path[end] <= 'Z')))
-            ++end;
-        auto args = path_numbers(path.substr(i, end - i), formulas);
-        i = end;
-        if (!args) return std::nullopt;
-        const std::vector<double>& a = *args;
-        std::string key = ascii_lower(cmd);
-        if (key == "m" || key == "t") {
-            for (std::size_t k = 0; k + 1 < a.size(); k += 2) {
-                double x = a[k] + (key == "t" ? cx : 0), y = a[k + 1] + (key == "t" ? cy : 0);
-                if (k == 0)
-                    move(x, y);
-                else
-                    emit(x, y);
-            }
-        } else if (key == "l" || key == "r") {
-            for (std::size_t k = 0; k + 1 < a.size(); k += 2)
-                emit(a[k] + (key == "r" ? cx : 0), a[k + 1] + (key == "r" ? cy : 0));
-        } else if (key == "c" || key == "v") {
-            for (std::size_t k = 0; k + 5 < a.size(); k += 6) {
-                double ox = key == "v" ? cx : 0, oy = key == "v" ? cy : 0;
-                cubic(a[k] + ox, a[k + 1] + oy, a[k + 2] + ox, a[k + 3] + oy, a[k + 4] + ox, a[k + 5] + oy);
-            }
-        } else if (key == "x") {
-            if (open) {
-                paths.back().closed = true;
-                open = false;
-                cx = start_x, cy = start_y;
-            }
-        } else if (key == "e") {
-            open = false;
-        } else if (key == "nf" || key == "ns") {
-            // Fill and outline are the shape's own for every part of its path.
-        } else if (key == "ae" || key == "al") {
-            // Centre, radii, start angle and sweep in 1/65,536 degree, angles counter-clockwise.
-            for (std::size_t k = 0; k + 5 < a.size(); k += 6) {
-                constexpr double kDeg = std::numbers::pi / 180 / 65536;
-                arc(a[k], a[k + 1], a[k + 2], a[k + 3], -a[k + 4] * kDeg, -a[k + 5] * kDeg, key == "ae");
-            }
-        } else if (key == "at" || key == "ar" || key == "wa" || key == "wr") {
-            // The ellipse of a bounding box, from the angle of one point to that of another about its
-            // centre: against the clock ("at", "ar") or with it ("wa", "wr").
-            for (std::size_t k = 0; k + 7 < a.size(); k += 8) {
-                double ex = (a[k] + a[k + 2]) / 2, ey = (a[k + 1] + a[k + 3]) / 2;
-                double rx = std::abs(a[k + 2] - a[k]) / 2, ry = std::abs(a[k + 3] - a[k + 1]) / 2;
-                if (!(rx > 0) || !(ry > 0)) continue;
-                double a0 = std::atan2((a[k + 5] - ey) / ry, (a[k + 4] - ex) / rx);
-                double a1 = std::atan2((a[k + 7] - ey) / ry, (a[k + 6] - ex) / rx);
-                bool clockwise = key[0] == 'w';
-                double sweep = a1 - a0;
-                if (clockwise && sweep <= 0) sweep += 2 * std::numbers::pi;
-                if (!clockwise && sweep >= 0) sweep -= 2 * std::numbers::pi;
-                arc(ex, ey, rx, ry, a0, sweep, key == "at" || key == "wa");
-            }
-        } else if (key == "qb") {
-            // A quadratic spline: control points, the last one its end; between two controls
-            // the curve passes through their midpoint (as in TrueType outlines).
-            std::size_t n = a.size() / 2;
-            if (n == 1) emit(a[0], a[1]);
-            for (std::size_t k = 0; n >= 2 && k + 1 < n; ++k) {
-                const double qx = a[2 * k], qy = a[2 * k + 1];
-                const bool last = k + 2 == n;
-                const double ex = last ? a[2 * k + 2] : (qx + a[2 * k + 2]) / 2;
-                const double ey = last ? a[2 * k + 3] : (qy + a[2 * k + 3]) / 2;
-                const double x0 = cx, y0 = cy;
-                constexpr int kSteps = 8;
-                for (int st = 1; st <= kSteps; ++st) {
-                    double t = double(st) / kSteps, u = 1 - t;
-                    emit(u * u * x0 + 2 * u * t * qx + t * t * ex, u * u * y0 + 2 * u * t * qy + t * t * ey);
-                }
-            }
-        } else if (key == "qx" || key == "qy") {
-            // Quarters of ellipses, leaving the current point level ("qx") or upright ("qy"), the
-            // two alternating for further end points.
-            bool level = key == "qx";
-            for (std::size_t k = 0; k + 1 < a.size(); k += 2) {
-                double x = a[k], y = a[k + 1];
-                double ex = level ? cx : x, ey = level ? y : cy;
-                double x0 = cx, y0 = cy;
-                constexpr int kSteps = 8;
-                for (int s = 1; s <= kSteps; ++s) {
-                    double t = std::numbers::pi / 2 * s / kSteps;
-                    if (level)
-                        emit(ex + (x - ex) * std::sin(t), ey + (y0 - ey) * std::cos(t));
-                    else
-                        emit(ex + (x0 - ex) * std::cos(t), ey + (y - ey) * std::sin(t));
-                }
-                level = !level;
-            }
-        } else {
-            return std::nullopt;
-        }
-    }
-    std::erase_if(paths, [](const FreePath& p) { return p.pts.size() < 2; });
-    if (paths.empty()) return std::nullopt;
-    doc::freeform::Freeform ff;
-    ff.w = w;
-    ff.h = h;
-    ff.paths = std::move(paths);
-    ff = ff.sanitized();
-    if (ff.paths.empty()) return std::nullopt;
-    return ff;
-}
-
-// The drawing of a VML polyline, curve or arc, with the box it takes: for a polyline and a
-// curve the bounds of their points (in the coordinates the shape is placed in), by which the
-// shape moves and is sized; for an arc the shape's own box, in which it follows the ellipse.
-struct ElementOutline {
-    doc::freeform::Freeform ff;
-    float dx = 0, dy = 0, w = 0, h = 0;
-};
-
-// A point written "x,y" of two lengths (a bare number counts points); `defaults` for an absent
-// attribute or a left-out or refused length.
-std::array<double, 2> vml_point(std::optional<std::string_view> v, std::array<double, 2> defaults) {
-    if (!v) return defaults;
-    std::size_t comma = v->find(',');
-    auto x = units::measure(v->substr(0, comma), units::points);
-    auto y = comma == std::string_view::npos ? std::nullopt : units::measure(v->substr(comma + 1), units::points);
-    return {x && std::isfinite(*x) ? *x : defaults[0], y && std::isfinite(*y) ? *y : defaults[1]};
-}
-
-std::optional<ElementOutline> element_outline(const El& shape, float w, float h) {
-    using doc::freeform::FreePath;
-    constexpr double kLimit = 14400;
-    std::string_view local = shape.local();
-    std::vector<std::array<double, 2>> pts;
-    if (local == "polyline") {
-        // Lengths separated by commas or white space, taken two by two.
-        std::string_view text = shape.attr("points").value_or("0,0 10,10");
-        std::vector<double> values;
-        std::size_t i = 0;
-        while (i < text.size() && values.size() < 2 * doc::freeform::Freeform::kMaxPoints) {
-            while (i < text.size() && (text[i] == ',' || is_ascii_space(text[i]))) ++i;
-            std::size_t end = i;
-            while (end < text.size() && text[end] != ',' && !is_ascii_space(text[end])) ++end;
-            if (end == i) break;
-            auto v = units::measure(text.substr(i, end - i), units::points);
-            values.push_back(v && std::isfinite(*v) ? *v : 0.0);
-            i = end;
-        }
-        for (std::size_t k = 0; k + 1 < values.size(); k += 2) pts.push_back({values[k], values[k + 1]});
-    } else if (local == "curve") {
-        const auto p0 = vml_point(shape.attr("from"), {0, 0});
-        const auto p1 = vml_point(shape.attr("control1"), {10, 10});
-        const auto p2 = vml_point(shape.attr("control2"), {20, 0});
-        const auto p3 = vml_point(shape.attr("to"), {30, 20});
-        constexpr int kSteps = 24;
-        for (int k = 0; k <= kSteps; ++k) {
-            double t = double(k) / kSteps, u = 1 - t;
-            auto at = [&](int c) {
-                return u * u * u * p0[c] + 3 * u * u * t * p1[c] + 3 * u * t * t * p2[c] + t * t * t * p3[c];
-            };
-            pts.push_back({at(0), at(1)});
-        }
-    } else if (local == "arc") {
-        // Degrees clockwise from twelve o'clock on the ellipse inscribed in the box, from the
-        // start angle to the end angle.
-        auto angle = [&](std::string_view name, double fallback) {
-            auto v = shape.attr(name);
-            auto n = v ? units::decimal_number(base::trim_ascii_space(*v)) : std::nullopt;
-            return n && std::isfinite(*n) ? std::clamp(*n, -1e6, 1e6) : fallback;
-        };
-        const double a0 = angle("startangle", 0), a1 = angle("endangle", 90);
-        const double sweep = std::clamp(a1 - a0, -360.0, 360.0);
-        const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / 5)), 1, 72);
-        for (int k = 0; k <= steps; ++k) {
-            const double a = (a0 + sweep * k / steps) * std::numbers::pi / 180;
-            pts.push_back({w / 2.0 + w / 2.0 * std::sin(a), h / 2.0 - h / 2.0 * std::cos(a)});
-        }
-        ElementOutline out;
-        out.w = w, out.h = h;
-        FreePath path;
-        for (const auto& p : pts) path.pts.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
-        out.ff.w = w, out.ff.h = h;
-        out.ff.paths.push_back(std::move(path));
-        out.ff = out.ff.sanitized();
-        if (out.ff.paths.empty()) return std::nullopt;
-        return out;
-    } else {
-        return std::nullopt;
-    }
-    if (pts.size() < 2) return std::nullopt;
-    for (auto& p : pts) p = {std::clamp(p[0], -kLimit, kLimit), std::clamp(p[1], -kLimit, kLimit)};
-    double x0 = pts[0][0], y0 = pts[0][1], x1 = x0, y1 = y0;
-    for (const auto& p : pts)
-        x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
-    ElementOutline out;
-    out.dx = static_cast<float>(x0), out.dy = static_cast<float>(y0);
-    out.w = static_cast<float>(std::min(x1 - x0, kLimit)), out.h = static_cast<float>(std::min(y1 - y0, kLimit));
-    FreePath path;
-    // A polyline that ends where it began is a closed outline.
-    if (local == "polyline" && pts.size() > 2 && pts.front() == pts.back()) {
-        pts.pop_back();
-        path.closed = true;
-    }
-    for (const auto& p : pts) path.pts.push_back({static_cast<float>(p[0] - x0), static_cast<float>(p[1] - y0)});
-    out.ff.w = out.w, out.ff.h = out.h;
-    out.ff.paths.push_back(std::move(path));
-    out.ff = out.ff.sanitized();
-    if (out.ff.paths.empty()) return std::nullopt;
-    return out;
-}
-
 }  // namespace
 
 void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict) {
@@ -928,183 +488,20 @@ void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict)
         doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
 }
 
-namespace {
-
-// Where a VML group's coordinates land in the outermost group's: x' = x · sx + tx.
-struct VmlMap {
-    double tx = 0, ty = 0, sx = 1, sy = 1;
-};
-
-constexpr std::size_t kMaxVmlMembers = 1000;
-constexpr std::size_t kMaxUndrawnMarkup = 1 << 20;
-
-bool vml_member(std::string_view name) {
-    static constexpr std::string_view kinds[] = {"v:shape", "v:rect",  "v:roundrect", "v:oval",  "v:line",
-                                                 "v:image", "v:group", "v:polyline",  "v:curve", "v:arc"};
-    return std::find(std::begin(kinds), std::end(kinds), name) != std::end(kinds);
-}
-
-// A drawing that is not drawn here (a path that does not read, a kind of element not modelled),
-// kept as it was written so that a save gives it back; nothing for markup that refers to other
-// parts of the package, which it cannot take along, or that is very large.
-std::optional<InlineObject> undrawn_markup(const El& markup) {
-    if (refers_to_parts(markup, 0)) return std::nullopt;
-    std::string xml = markup.to_xml();
-    if (xml.size() > kMaxUndrawnMarkup) return std::nullopt;
-    return InlineObject(obj::Opaque{"docx", std::move(xml), ""});
-}
-
-}  // namespace
-
 std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
     std::vector<InlineObject> out;
-    std::vector<std::size_t> shapes;  // the element's drawings, by their place among its children
-    std::size_t at = 0;
-    for (const xml::Elem* c : el.els()) {
-        if (vml_member(c->name)) shapes.push_back(at);
-        ++at;
-    }
-    // One drawing, or a drawing kept as the fallback of other content (saved whole with its first
-    // shape, so that its further shapes are not read).
-    if (shapes.size() < 2 || alternate_el) {
-        auto o = read_vml(ctx.box_depth, ctx.header, el, rels);
-        if (!o && vml_lost == doc::LeftOut::drawing) {
-            // With the alternate content around it, unless a choice of that names a namespace
-            // no table knows, which could not be written back.
-            bool whole = alternate_el != nullptr;
-            if (alternate_el)
-                for (const El* choice : alternate_el->children("mc:Choice"))
-                    if (choice->attr("Requires").value_or("").find('?') != std::string_view::npos) whole = false;
-            o = undrawn_markup(whole ? *alternate_el : el);
-            if (o) vml_lost.reset();
-        }
-        if (!o && vml_lost) losses.leave_out(*vml_lost);
-        if (o && o->is<obj::Opaque>()) {
-            out.push_back(std::move(*o));
-            return out;
-        }
-        if (o) {
-            keep_source(*o, el, rels);
-            out.push_back(std::move(*o));
-        }
-        if (shapes.size() > 1) losses.leave_out(doc::LeftOut::drawing, shapes.size() - 1);
-        return out;
-    }
-    // Each shape is read as a drawing of its own, from a copy of the element that holds it alone
-    // beside the shape types, and keeps that copy as its markup.
-    for (std::size_t k = 0; k < shapes.size() && k < kMaxVmlMembers; ++k) {
-        xml::El copy = el.clone();
-        std::size_t index = 0;
-        std::erase_if(copy.nodes, [&](const xml::Node& n) {
-            const xml::El* c = n.el();
-            if (!c) return false;
-            const std::size_t here = index++;
-            return vml_member(c->name) && here != shapes[k];
-        });
-        const xml::Tree alone = xml::Tree::of(copy);
-        auto o = read_vml(ctx.box_depth, ctx.header, alone.root(), rels);
-        if (!o && vml_lost == doc::LeftOut::drawing)
-            if (auto kept = undrawn_markup(alone.root())) {
-                out.push_back(std::move(*kept));
-                continue;
-            }
-        if (!o) {
-            if (vml_lost) losses.leave_out(*vml_lost);
-            continue;
-        }
-        keep_source(*o, alone.root(), rels);
+    auto o = read_vml(ctx.box_depth, ctx.header, el, rels);
+    if (!o && vml_lost) losses.leave_out(*vml_lost);
+    if (o) {
+        keep_source(*o, el, rels);
         out.push_back(std::move(*o));
     }
-    if (shapes.size() > kMaxVmlMembers) losses.leave_out(doc::LeftOut::drawing, shapes.size() - kMaxVmlMembers);
+    // Only the first shape is read; the others are named as left out.
+    std::size_t shapes = 0;
+    for (const El* c : el.els())
+        if (c->name.starts_with("v:") && c->local() != "shapetype") ++shapes;
+    if (shapes > 1) losses.leave_out(doc::LeftOut::drawing, shapes - 1);
     return out;
-}
-
-std::optional<InlineObject> Reader::read_vml_group(std::uint32_t depth, const El& group, const El& pict,
-                                                   const Rels& rels, float w, float h, Float f) {
-    std::vector<doc::para::GroupChild> members;
-    std::size_t lost = 0;
-    auto length = [](const El& el, std::string_view name) {
-        auto v = story::vml_style(el.attr("style").value_or(""), name);
-        float n = v ? units::measure(*v, units::points).value_or(0) : 0.0f;
-        return std::isfinite(n) ? n : 0.0f;
-    };
-    auto limit = [](double v, double lo, double hi) {
-        return static_cast<float>(std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0);
-    };
-    // Members in document order; nested groups are flattened into the outer one's coordinates.
-    auto walk = [&](auto& self, const El& g, std::vector<const El*>& scopes, const VmlMap& map, int level) -> void {
-        scopes.insert(scopes.begin(), &g);
-        for (const El* c : g.els()) {
-            if (!vml_member(c->name)) continue;
-            if (members.size() >= kMaxVmlMembers) {
-                ++lost;
-                continue;
-            }
-            float left = length(*c, "left"), top = length(*c, "top");
-            float cw = length(*c, "width"), chh = length(*c, "height");
-            if (c->local() == "group") {
-                if (level >= limits::kMaxGroupNesting) {
-                    ++lost;
-                    continue;
-                }
-                auto size = number_pair(c->attr("coordsize"), {1000, 1000});
-                auto origin = number_pair(c->attr("coordorigin"), {0, 0});
-                double rx = size[0] > 0 ? cw / size[0] : 1, ry = size[1] > 0 ? chh / size[1] : 1;
-                VmlMap inner{(left - origin[0] * rx) * map.sx + map.tx, (top - origin[1] * ry) * map.sy + map.ty,
-                             rx * map.sx, ry * map.sy};
-                self(self, *c, scopes, inner, level + 1);
-                continue;
-            }
-            // A member's size and offsets are in the group's coordinates: it is read at them
-            // and mapped afterwards (a line's own end points move it likewise).
-            Float mf;
-            std::string style(c->attr("style").value_or(""));
-            mf.hidden = ascii_iequals(story::vml_style(style, "visibility").value_or(""), "hidden");
-            auto spin = story::vml_spin(style);
-            mf.rot = normal_angle(spin.rot);
-            mf.flipH = spin.flipH;
-            mf.flipV = spin.flipV;
-            mf.x = left;
-            mf.y = top;
-            vml_lost.reset();
-            auto o = read_vml_shape(depth, *c, scopes, rels, cw, chh, std::move(mf));
-            if (!o) {
-                if (vml_lost) ++lost;
-                continue;
-            }
-            Float* of = nullptr;
-            float *ow = nullptr, *oh = nullptr;
-            if (auto* s = o->as<obj::Shape>())
-                of = &s->float_, ow = &s->w, oh = &s->h;
-            else if (auto* img = o->as<obj::Image>())
-                of = &img->float_, ow = &img->w, oh = &img->h;
-            if (!of) continue;
-            doc::para::GroupChild gc;
-            gc.x = limit(of->x * map.sx + map.tx, -14400, 14400);
-            gc.y = limit(of->y * map.sy + map.ty, -14400, 14400);
-            *ow = limit(*ow * map.sx, 0, 14400);
-            *oh = limit(*oh * map.sy, 0, 14400);
-            of->x = of->y = 0;
-            gc.obj = std::move(*o);
-            members.push_back(std::move(gc));
-        }
-        scopes.erase(scopes.begin());
-    };
-    auto size = number_pair(group.attr("coordsize"), {1000, 1000});
-    auto origin = number_pair(group.attr("coordorigin"), {0, 0});
-    std::vector<const El*> scopes{&pict};
-    walk(walk, group, scopes, VmlMap{-origin[0], -origin[1], 1, 1}, 0);
-    vml_lost.reset();
-    if (lost) losses.leave_out(doc::LeftOut::drawing, lost);
-    if (members.empty()) return std::nullopt;
-    obj::Group g;
-    g.w = w;
-    g.h = h;
-    g.float_ = std::move(f);
-    g.ch_w = limit(size[0] > 0 ? size[0] : std::max(w, 1.0f), 1, 1e6);
-    g.ch_h = limit(size[1] > 0 ? size[1] : std::max(h, 1.0f), 1, 1e6);
-    g.children = std::move(members);
-    return InlineObject(std::move(g));
 }
 
 std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, const El& el, const Rels& rels) {
@@ -1130,7 +527,6 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
     };
     float w = size("width"), h = size("height");
     Float f = story::vml_float(*shape, style);
-    if (shape->local() == "group") return read_vml_group(depth, *shape, el, rels, w, h, std::move(f));
     const El* scopes[] = {&el};
     return read_vml_shape(depth, *shape, scopes, rels, w, h, std::move(f));
 }
@@ -1214,7 +610,8 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         auto fc = inherited(*shape, type, "fillcolor");
         s.fill = fc ? charts::shape_style::vml_color(*fc) : doc::props::Rgb{255, 255, 255};
         // A gradient fill (the shape's, else its type's) is painted in place of the colour, which
-        // becomes its first.
+        // becomes its first. Read, though a plain colour could stand for it: test_2003ml's cover
+        // backdrop, a page-high rectangle shaded from light to darker blue, would be flat.
         const El* fill = shape->child("v:fill");
         if (!fill && type) fill = type->child("v:fill");
         if (fill && s.fill)
@@ -1226,7 +623,6 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
 
     std::string_view local = shape->local();
     std::optional<ShapeKind> kind;
-    std::optional<doc::freeform::Freeform> outline;
     if (local == "rect")
         kind = ShapeKind::rectangle;
     else if (local == "roundrect")
@@ -1235,58 +631,11 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         kind = ShapeKind::ellipse;
     else if (local == "line")
         kind = ShapeKind::line;
-    else if (local == "polyline" || local == "curve" || local == "arc") {
-        if (auto drawn = element_outline(*shape, w, h)) {
-            f.x = std::clamp(f.x + drawn->dx, -14400.0f, 14400.0f);
-            f.y = std::clamp(f.y + drawn->dy, -14400.0f, 14400.0f);
-            s.w = drawn->w, s.h = drawn->h;
-            outline = std::move(drawn->ff);
-            kind = ShapeKind::freeform;
-        }
-    } else if (local == "shape") {
+    else if (local == "shape") {
         const El* path = shape->child("v:path");
         bool own_path = shape->attr("path") || (path && path->attr("v"));
         if (!own_path)
             if (auto spt = story::vml_spt(*shape, type, type_ref)) kind = charts::shape_style::vml_preset_kind(*spt);
-        // A path of its own (or its type's, where the type names no shape drawn here) is drawn as
-        // the free-form outline it is.
-        if (!kind) {
-            std::optional<std::string_view> d = shape->attr("path");
-            if (!d && path) d = path->attr("v");
-            if (!d && !own_path && type) d = type->attr("path");
-            if (d) {
-                auto size_of = [&](std::string_view name, std::array<double, 2> defaults) {
-                    auto v = shape->attr(name);
-                    if (!v && type) v = type->attr(name);
-                    return number_pair(v, defaults);
-                };
-                const auto origin = size_of("coordorigin", {0, 0}), box = size_of("coordsize", {1000, 1000});
-                // Adjustments: the shape's, where it gives one, else its type's.
-                auto adj_list = [](std::optional<std::string_view> v) {
-                    std::vector<std::optional<double>> out;
-                    std::string_view t = v.value_or("");
-                    while (v && out.size() < 10) {
-                        std::size_t comma = t.find(',');
-                        out.push_back(units::decimal_number(base::trim_ascii_space(t.substr(0, comma))));
-                        if (comma == std::string_view::npos) break;
-                        t = t.substr(comma + 1);
-                    }
-                    return out;
-                };
-                const auto own_adj = adj_list(shape->attr("adj"));
-                const auto type_adj = adj_list(type ? type->attr("adj") : std::nullopt);
-                std::vector<double> adj(std::max(own_adj.size(), type_adj.size()), 0.0);
-                for (std::size_t k = 0; k < adj.size(); ++k)
-                    adj[k] = k < own_adj.size() && own_adj[k]     ? *own_adj[k]
-                             : k < type_adj.size() && type_adj[k] ? *type_adj[k]
-                                                                  : 0.0;
-                const El* formulas = shape->child("v:formulas");
-                if (!formulas && type) formulas = type->child("v:formulas");
-                auto values = vml_formulas(formulas, adj, origin, box, w, h, s.stroke.has_value(), s.fill.has_value());
-                if (values) outline = vml_path(*d, origin, box, w, h, *values);
-                if (outline) kind = ShapeKind::freeform;
-            }
-        }
     }
 
     const El* tb = story::vml_textbox(*shape, 0);
@@ -1332,7 +681,6 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         bool plain =
             !kind || *kind == ShapeKind::rectangle || *kind == ShapeKind::line || doc::connector::is_connector(*kind);
         s.kind = plain ? ShapeKind::textBox : *kind;
-        if (s.kind == ShapeKind::freeform) s.freeform = base::Shared<doc::freeform::Freeform>(std::move(*outline));
         s.float_ = std::move(f);
         return InlineObject(std::move(s));
     }
@@ -1341,7 +689,6 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         return std::nullopt;
     }
     s.kind = *kind;
-    if (outline) s.freeform = base::Shared<doc::freeform::Freeform>(std::move(*outline));
     if (local == "rect") s.extra.rulePct = rule_percent(*shape);
     if (s.kind == ShapeKind::line) {
         if (const El* stroke = shape->child("v:stroke")) {

@@ -179,9 +179,9 @@ TEST(KeptFonts, EastAsianTextKeepsItsLanguageHintAndLatinSlots) {
     }
 }
 
-// A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
+// A shape filled with a percentage pattern shows the pattern's foreground colour, and keeps the
 // pattern on saving while unchanged.
-TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
+TEST(KeptShapeMarkup, PatternFillShowsItsForegroundAndComesBack) {
     std::string xml = boxed_shape("Boxed");
     const std::string gradient =
         xml.substr(xml.find("<a:gradFill>"), xml.find("</a:gradFill>") + 13 - xml.find("<a:gradFill>"));
@@ -191,7 +191,7 @@ TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
     doc::Document d = read_body(xml);
     obj::Shape* s = first_shape(d);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->fill, (doc::props::Rgb{0x7F, 0x7F, 0xBF}));
+    EXPECT_EQ(s->fill, (doc::props::Rgb{0, 0, 0x80}));
     EXPECT_EQ(count(saved_main(d), pattern), 1u);
 }
 

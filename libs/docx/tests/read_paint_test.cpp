@@ -59,10 +59,10 @@ TEST(DrawingColour, BaseColoursAndModifiers) {
         {R"(<a:srgbClr val="4472C4"><a:shade/></a:srgbClr>)", Rgb{0, 0, 0}},
         // Strict files give percentages with a sign.
         {R"(<a:srgbClr val="4472C4"><a:shade val="50%"/></a:srgbClr>)", Rgb{34, 57, 98}},
-        // Opacity and other modifiers leave the colour as it is; saturation is scaled.
+        // Opacity, saturation and the other modifiers leave the colour as it is.
         {R"(<a:srgbClr val="4472C4"><a:alpha val="10000"/><a:hueOff val="600000"/></a:srgbClr>)", Rgb{68, 114, 196}},
-        {R"(<a:srgbClr val="4472C4"><a:satMod val="0"/></a:srgbClr>)", Rgb{132, 132, 132}},
-        {R"(<a:srgbClr val="4472C4"><a:satMod val="100000"/></a:srgbClr>)", Rgb{68, 114, 196}},
+        {R"(<a:srgbClr val="4472C4"><a:satMod val="0"/></a:srgbClr>)", Rgb{68, 114, 196}},
+        {R"(<a:srgbClr val="4472C4"><a:satMod val="175000"/><a:lumMod val="75000"/></a:srgbClr>)", Rgb{47, 85, 151}},
         {R"(<a:srgbClr val="12345"/>)", std::nullopt},
         {R"(<a:schemeClr val="bg1"/>)", kTheme[1]},
         {R"(<a:schemeClr val="tx2"/>)", kTheme[2]},
@@ -107,13 +107,13 @@ TEST(DrawingColour, FillsStandForOneColour) {
         paint(
             R"(<a:pattFill><a:bgClr><a:srgbClr val="040506"/></a:bgClr><a:fgClr><a:srgbClr val="010203"/></a:fgClr></a:pattFill>)"),
         (Rgb{1, 2, 3}));
-    // A percentage pattern is its foreground mixed into its background (white without one).
+    // Percentage patterns too stand for their foreground, never their background.
     EXPECT_EQ(
         paint(
             R"(<a:pattFill prst="pct50"><a:fgClr><a:srgbClr val="000000"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)"),
-        (Rgb{0x7F, 0x7F, 0x7F}));
+        (Rgb{0, 0, 0}));
     EXPECT_EQ(paint(R"(<a:pattFill prst="pct25"><a:fgClr><a:srgbClr val="FF0000"/></a:fgClr></a:pattFill>)"),
-              (Rgb{0xFF, 0xBF, 0xBF}));
+              (Rgb{0xFF, 0, 0}));
     EXPECT_EQ(
         paint(
             R"(<a:pattFill prst="ltUpDiag"><a:fgClr><a:srgbClr val="010203"/></a:fgClr><a:bgClr><a:srgbClr val="FFFFFF"/></a:bgClr></a:pattFill>)"),

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "doc/model/block.hpp"
-#include "doc/model/foreign_chunk.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
@@ -1005,65 +1004,30 @@ TEST(ReadStory, ASecondBodyIsNamedInTheLossesWhenItHoldsAnything) {
     }
 }
 
-TEST(ReadStory, TextKeptInAnotherFormatIsNamedInTheLosses) {
-    // Word's "insert text from file" keeps an HTML page as a part of its own for the next program
-    // to convert; here it is not brought in, and the open says so.
-    const std::string html = "<html><body><p>Imported paragraph</p></body></html>";
-    const std::string body = R"(<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:altChunk r:id="rId5"/>)"
-                             R"(<w:tbl><w:tr><w:tc><w:altChunk r:id="rId5"/><w:p/></w:tc></w:tr></w:tbl>)";
-    Pkg pkg{body, {{"rId5", "aFChunk", "afchunk.htm"}}, {{"word/afchunk.htm", html}}};
-    read::Losses losses;
-    auto d = read::read_opened(pkg.build(), &losses);
-    ASSERT_TRUE(d);
-    EXPECT_EQ(losses.count(doc::LeftOut::otherFormat), 2u);
-    EXPECT_EQ(d->body.at(0)->para()->text, "Before");
-
-    // A document of nothing else opens empty, and not silently.
-    read::Losses alone;
-    auto empty = read::read_opened(Pkg{R"(<w:altChunk r:id="rId5"/>)", pkg.rels, pkg.parts}.build(), &alone);
-    ASSERT_TRUE(empty);
-    EXPECT_EQ(alone.count(doc::LeftOut::otherFormat), 1u);
-    EXPECT_FALSE(alone.empty());
-}
-
-TEST(ReadStory, TextKeptInAnotherFormatStandsWhereItWasAndIsSavedBack) {
+TEST(ReadStory, TextKeptInAnotherFormatIsPassedOver) {
+    // A part the text names for conversion (here an HTML page) is not read: the element leaves
+    // nothing in the body or in the cell, and is not written back.
     const std::string html = "<html><body><p>Imported paragraph</p></body></html>";
     const std::string body = R"(<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:altChunk r:id="rId5"/>)"
                              R"(<w:tbl><w:tr><w:tc><w:altChunk r:id="rId5"/><w:p/></w:tc></w:tr></w:tbl>)"
-                             R"(<w:altChunk r:id="rIdMissing"/>)";
+                             R"(<w:p><w:r><w:t>After</w:t></w:r></w:p>)";
     Pkg pkg{body, {{"rId5", "aFChunk", "afchunk.htm"}}, {{"word/afchunk.htm", html}}};
     auto d = read::read_opened(pkg.build());
     ASSERT_TRUE(d);
-    // The part stands in a paragraph of its own in the body and in the cell; one that names no
-    // part leaves nothing.
-    auto chunk_at = [](const doc::Blocks& blocks, std::size_t i) {
-        const auto* p = i < blocks.size() ? blocks[i]->para() : nullptr;
-        return p ? doc::para::foreign_chunk_of(*p) : std::nullopt;
-    };
-    auto check = [&](const doc::Document& doc) {
-        ASSERT_GE(doc.body.size(), 3u);
-        auto in_body = chunk_at(doc.body, 1);
-        ASSERT_TRUE(in_body);
-        EXPECT_EQ(in_body->bytes, html);
-        ASSERT_TRUE(doc.body[2]->table());
-        auto in_cell = chunk_at(doc.body[2]->table()->rows.at(0).cells.at(0).blocks, 0);
-        ASSERT_TRUE(in_cell);
-        EXPECT_EQ(in_cell->bytes, html);
-        EXPECT_EQ(in_cell->content_type, in_body->content_type);
-    };
-    check(*d);
-    // Saved back as parts of their own, one for each place, and read again the same.
+    ASSERT_EQ(d->body.size(), 3u);
+    EXPECT_EQ(d->body[0]->para()->text, "Before");
+    ASSERT_TRUE(d->body[1]->table());
+    const auto& cell = d->body[1]->table()->rows.at(0).cells.at(0).blocks;
+    ASSERT_EQ(cell.size(), 1u);
+    EXPECT_EQ(cell[0]->para()->text, "");
+    EXPECT_TRUE(cell[0]->para()->objects.empty());
+    EXPECT_EQ(d->body[2]->para()->text, "After");
     auto parts = write::write_parts(*d, Flavor::Document);
     ASSERT_TRUE(parts);
-    std::size_t chunks = 0;
-    for (const auto& [name, bytes] : *parts)
-        if (bytes == html) ++chunks;
-    EXPECT_EQ(chunks, 2u);
-    auto saved = write::write_as(*d, Flavor::Document);
-    ASSERT_TRUE(saved);
-    auto again = read::read(*saved);
-    ASSERT_TRUE(again);
-    check(*again);
+    for (const auto& [name, bytes] : *parts) {
+        EXPECT_NE(bytes, html) << name;
+        EXPECT_EQ(bytes.find("altChunk"), std::string::npos) << name;
+    }
 }
 
 TEST(ReadStory, ARealTableOfSixtyThreeColumnsLosesNothing) {

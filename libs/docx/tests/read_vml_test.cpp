@@ -23,21 +23,15 @@ std::string pict(const std::string& inner) { return "<w:p><w:r><w:pict>" + inner
 
 struct Read {
     doc::Document doc;
-    const doc::para::InlineObject* obj = nullptr;  // the first drawn object
-    const obj::Opaque* kept = nullptr;             // the first drawing kept as markup, not drawn
+    const doc::para::InlineObject* obj = nullptr;  // the first object
 };
 
 Read read_pict(const std::string& inner) {
     Read r{read_body(pict(inner))};
     for (const auto& b : r.doc.body)
         if (const auto* p = b->para())
-            for (const auto& o : p->objects) {
-                if (const auto* op = o.as<obj::Opaque>()) {
-                    if (!r.kept) r.kept = op;
-                } else if (!r.obj) {
-                    r.obj = &o;
-                }
-            }
+            for (const auto& o : p->objects)
+                if (!r.obj) r.obj = &o;
     return r;
 }
 
@@ -114,10 +108,9 @@ TEST(ReadVml, LinesAndShapeTypes) {
     EXPECT_EQ(s->kind, ShapeKind::diamond);
     EXPECT_EQ(s->fill, (Rgb{0, 0, 0x80}));
     EXPECT_FALSE(s->stroke);
-    // A path of its own outdoes the shape type; text along a path is a text box.
-    r = read_pict(R"(<v:shape path="m0,0l10,10e" o:spt="1"/>)");
-    ASSERT_TRUE(r.obj);
-    EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::freeform);
+    // A path of its own outdoes the shape type and gives nothing, unless the shape holds a text
+    // box; text along a path is a text box.
+    EXPECT_FALSE(read_pict(R"(<v:shape path="m0,0l10,10e" o:spt="1"/>)").obj);
     EXPECT_TRUE(read_pict(R"(<v:shape path="m0,0l10,10e">)" + kBox + "</v:shape>").obj);
     auto art = read_pict(R"(<v:shape o:spt="136"><v:textpath on="t" string="x"/></v:shape>)");
     ASSERT_TRUE(art.obj && art.obj->as<obj::Shape>());
@@ -509,10 +502,10 @@ TEST(ReadVml, StackingNumbersFromZIndex) {
     for (const auto& c : cases) EXPECT_EQ(stacking(c.style), c.want) << c.style;
 }
 
-// A document Word wrote with DrawingML objects and their VML fallbacks: reading only the
-// fallbacks gives every floating object the same layer and stacking number.
-TEST(ReadVml, FallbacksStackAsTheirDrawings) {
-    std::string flat = read_fixture("docx-flat/test_2006ml.xml");
+// A flat package with every alternate content's first choice taken out, so that the VML
+// fallbacks are what is read (as in the file's twin saved in the 2003 single-file XML, which has
+// only the VML).
+std::string vml_fallbacks_of(const std::string& flat) {
     std::string vml_only;
     for (std::size_t at = 0;;) {
         std::size_t open = flat.find("<mc:Choice", at);
@@ -525,12 +518,21 @@ TEST(ReadVml, FallbacksStackAsTheirDrawings) {
         std::size_t pos = open + 1;
         for (int depth = 1; depth > 0;) {
             std::size_t inner = flat.find("<mc:Choice", pos), close = flat.find("</mc:Choice>", pos);
-            ASSERT_NE(close, std::string::npos);
+            if (close == std::string::npos) return {};
             depth += inner < close ? 1 : -1;
             pos = (inner < close ? inner : close) + 1;
             if (depth == 0) at = close + std::string_view("</mc:Choice>").size();
         }
     }
+    return vml_only;
+}
+
+// A document Word wrote with DrawingML objects and their VML fallbacks: reading only the
+// fallbacks gives every floating object the same layer and stacking number.
+TEST(ReadVml, FallbacksStackAsTheirDrawings) {
+    std::string flat = read_fixture("docx-flat/test_2006ml.xml");
+    std::string vml_only = vml_fallbacks_of(flat);
+    ASSERT_FALSE(vml_only.empty());
     using Stack = std::pair<std::optional<std::uint32_t>, doc::para::Wrap>;
     auto stacks = [](const doc::Document& d) {
         std::vector<const doc::para::InlineObject*> objs;
@@ -554,425 +556,27 @@ TEST(ReadVml, FallbacksStackAsTheirDrawings) {
     }
 }
 
-// An organisation chart as Word keeps it: a group of text boxes and connecting lines in a
-// coordinate space of its own, with a nested group.
-const std::string kOrgChart =
-    R"(<v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" path="m,l,21600r21600,l21600,xe"/>)"
-    R"(<v:group id="_x0000_s1026" editas="orgchart" style="position:absolute;margin-left:10pt;margin-top:20pt;)"
-    R"(width:200pt;height:100pt;z-index:1" coordorigin="100,50" coordsize="1000,500">)"
-    R"(<o:lock v:ext="edit" aspectratio="t"/>)"
-    R"(<v:shape id="_x0000_s1027" type="#_x0000_t202" style="position:absolute;left:100;top:50;width:400;height:200">)"
-    R"(<v:textbox><w:txbxContent><w:p><w:r><w:t>Chief</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>)"
-    R"(<v:rect id="_x0000_s1028" style="position:absolute;left:600;top:300;width:300;height:150" fillcolor="#ff0">)"
-    R"(<v:textbox><w:txbxContent><w:p><w:r><w:t>Deputy</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect>)"
-    R"(<v:line id="_x0000_s1029" from="750,300" to="300,250" strokecolor="blue"/>)"
-    R"(<v:group id="_x0000_s1030" style="position:absolute;left:100;top:300;width:200;height:100" coordsize="20,10">)"
-    R"(<v:oval id="_x0000_s1031" style="position:absolute;left:10;top:5;width:10;height:5"/></v:group>)"
-    R"(</v:group>)";
-
-TEST(ReadVml, GroupsKeepTheirMembersAndTheirText) {
-    auto r = read_pict(kOrgChart);
-    ASSERT_TRUE(r.obj);
-    const auto* g = r.obj->as<obj::Group>();
-    ASSERT_TRUE(g);
-    EXPECT_FLOAT_EQ(g->w, 200);
-    EXPECT_FLOAT_EQ(g->h, 100);
-    EXPECT_FLOAT_EQ(g->ch_w, 1000);
-    EXPECT_FLOAT_EQ(g->ch_h, 500);
-    EXPECT_EQ(g->float_.wrap, doc::para::Wrap::inFrontOfText);
-    EXPECT_FLOAT_EQ(g->float_.x, 10);
-    EXPECT_FLOAT_EQ(g->float_.y, 20);
-    ASSERT_EQ(g->children.size(), 4u);
-
-    struct Want {
-        ShapeKind kind;
-        float x, y, w, h;
-        const char* text;
-    };
-    const Want want[] = {
-        {ShapeKind::textBox, 0, 0, 400, 200, "Chief"},
-        {ShapeKind::textBox, 500, 250, 300, 150, "Deputy"},
-        {ShapeKind::line, 200, 200, 450, 50, nullptr},
-        // The nested group's space (20 × 10 over 200 × 100 at 100, 300) scales its oval ten times.
-        {ShapeKind::ellipse, 100, 300, 100, 50, nullptr},
-    };
-    for (std::size_t i = 0; i < std::size(want); ++i) {
-        SCOPED_TRACE(i);
-        const auto& c = g->children[i];
-        const auto* s = c.obj.as<obj::Shape>();
-        ASSERT_TRUE(s);
-        EXPECT_EQ(s->kind, want[i].kind);
-        EXPECT_FLOAT_EQ(c.x, want[i].x);
-        EXPECT_FLOAT_EQ(c.y, want[i].y);
-        EXPECT_FLOAT_EQ(s->w, want[i].w);
-        EXPECT_FLOAT_EQ(s->h, want[i].h);
-        EXPECT_EQ(s->float_.wrap, doc::para::Wrap::inline_) << "members are placed by their group";
-        EXPECT_FLOAT_EQ(s->float_.x, 0);
-        if (want[i].text) {
-            ASSERT_TRUE(s->story);
-            EXPECT_EQ(r.doc.parts.at(*s->story).blocks.at(0)->para()->text, want[i].text);
-        } else {
-            EXPECT_FALSE(s->story);
-        }
-    }
-    EXPECT_EQ(g->children[1].obj.as<obj::Shape>()->fill, (Rgb{255, 255, 0}));
-    const auto* line = g->children[2].obj.as<obj::Shape>();
-    EXPECT_EQ(line->stroke, (Rgb{0, 0, 255}));
-    EXPECT_TRUE(line->float_.flipH) << "drawn from the lower right to the upper left";
-    EXPECT_TRUE(line->float_.flipV);
-}
-
-// Moves the first object of each body paragraph that holds one (a group or a shape) by dx, so
-// that a save writes it as the model holds it rather than from its kept markup.
-template <class Kind>
-void move_first_object(doc::Document& d, float dx) {
-    for (std::size_t i = 0; i < d.body.size(); ++i)
-        if (const auto* p = d.body.at(i)->para(); p && !p->objects.empty())
-            d.body.at(i).make_mut().para()->objects[0].template as<Kind>()->float_.x += dx;
-}
-
-TEST(ReadVml, GroupsAndTheirTextSurviveASave) {
-    for (bool moved : {false, true}) {
-        SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
-        auto r = read_pict(kOrgChart);
-        ASSERT_TRUE(r.obj && r.obj->as<obj::Group>());
-        if (moved) move_first_object<obj::Group>(r.doc, 5);
-        const doc::Document back = saved_and_reopened(r.doc);
-        std::vector<const doc::para::InlineObject*> objects;
-        objects_of(back.body, objects);
-        ASSERT_EQ(objects.size(), 1u);
-        const auto* g = objects[0]->as<obj::Group>();
-        ASSERT_TRUE(g);
-        EXPECT_FLOAT_EQ(g->float_.x, moved ? 15 : 10);
-        ASSERT_EQ(g->children.size(), 4u);
-        std::vector<std::string> texts;
-        for (const auto& c : g->children)
-            if (const auto* s = c.obj.as<obj::Shape>(); s && s->story)
-                texts.push_back(back.parts.at(*s->story).blocks.at(0)->para()->text);
-        EXPECT_EQ(texts, (std::vector<std::string>{"Chief", "Deputy"}));
-        EXPECT_EQ(g->children[3].obj.as<obj::Shape>()->kind, ShapeKind::ellipse);
-    }
-}
-
-TEST(ReadVml, PathsOfTheirOwnAreDrawnAsFreeforms) {
-    // A rectangle and an ellipse drawn by paths of their own, as other programs write them.
-    auto r = read_pict(R"(<v:shape style="width:100pt;height:50pt" coordsize="21600,21600" fillcolor="red" )"
-                       R"(path="m,l21600,r,21600l,21600xe"/>)");
-    ASSERT_TRUE(r.obj);
-    const auto* s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->kind, ShapeKind::freeform);
-    EXPECT_EQ(s->fill, (Rgb{255, 0, 0}));
-    ASSERT_TRUE(s->freeform);
-    const auto& ff = **s->freeform;
-    EXPECT_FLOAT_EQ(ff.w, 100);
-    EXPECT_FLOAT_EQ(ff.h, 50);
-    ASSERT_EQ(ff.paths.size(), 1u);
-    EXPECT_TRUE(ff.paths[0].closed);
-    const std::vector<geom::Point> corners{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
-    EXPECT_EQ(ff.paths[0].pts, corners);
-
-    for (const char* ellipse : {"wa0,0,1000,1000,1000,500,1000,500xe",  // clockwise whole turn
-                                "al500,500,500,500,0,23592960xe",       // 360 degrees from angle 0
-                                "m500,0qx1000,500qy500,1000qx0,500qy500,0xe",
-                                "m500,0c776,0,1000,224,1000,500,1000,776,776,1000,500,1000,224,1000,0,776,0,500,"
-                                "0,224,224,0,500,0xe"}) {
-        SCOPED_TRACE(ellipse);
-        r = read_pict(std::string(R"(<v:shape style="width:100pt;height:100pt" coordsize="1000,1000" path=")") +
-                      ellipse + R"("><v:path v="" /></v:shape>)");
-        ASSERT_TRUE(r.obj);
-        s = r.obj->as<obj::Shape>();
-        ASSERT_TRUE(s && s->freeform);
-        ASSERT_EQ((*s->freeform)->paths.size(), 1u);
-        const auto& pts = (*s->freeform)->paths[0].pts;
-        EXPECT_GE(pts.size(), 16u);
-        float left = 100, right = 0;
-        for (const auto& p : pts) {
-            EXPECT_NEAR(std::hypot(p.x - 50, p.y - 50), 50, 0.5) << p.x << "," << p.y;
-            left = std::min(left, p.x), right = std::max(right, p.x);
-        }
-        EXPECT_NEAR(left, 0, 0.5);
-        EXPECT_NEAR(right, 100, 0.5);
-    }
-
-    // A path referring to formulas the shape does not have is not drawn; a shape of a known
-    // type keeps its type.
-    EXPECT_EQ(read_pict(R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)").obj, nullptr);
-    r = read_pict(R"(<v:shape type="#_x0000_t4" style="width:10pt;height:10pt"/>)");
-    ASSERT_TRUE(r.obj);
-    EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::diamond);
-}
-
-// The points of a read freeform placed in its shape's box.
-std::vector<geom::Point> placed_points(const obj::Shape& s) {
-    std::vector<geom::Point> out;
-    for (const auto& p : (*s.freeform)->placed(0, 0, s.w, s.h))
-        for (const auto& pt : p.pts) out.push_back(pt);
-    return out;
-}
-
-TEST(ReadVml, PolylinesCurvesAndArcsAreDrawnAsFreeforms) {
-    // A polyline as Word writes it: absolute points in the anchor's coordinates; the shape is
-    // placed at their smallest x and y and sized by their bounds.
-    auto r = read_pict(R"(<v:polyline style="position:absolute;margin-left:5pt;margin-top:7pt;z-index:1" )"
-                       R"(filled="f" strokecolor="blue" points="20pt,10pt,60pt,40pt 100pt,10pt"/>)");
-    ASSERT_TRUE(r.obj);
-    const auto* s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->freeform);
-    EXPECT_EQ(s->kind, ShapeKind::freeform);
-    EXPECT_FALSE(s->fill);
-    EXPECT_EQ(s->stroke, (Rgb{0, 0, 255}));
-    EXPECT_FLOAT_EQ(s->float_.x, 25);
-    EXPECT_FLOAT_EQ(s->float_.y, 17);
-    EXPECT_FLOAT_EQ(s->w, 80);
-    EXPECT_FLOAT_EQ(s->h, 30);
-    ASSERT_EQ((*s->freeform)->paths.size(), 1u);
-    EXPECT_FALSE((*s->freeform)->paths[0].closed);
-    EXPECT_EQ(placed_points(*s), (std::vector<geom::Point>{{0, 0}, {40, 30}, {80, 0}}));
-
-    // Ending where it began, it is a closed outline and keeps its fill.
-    r = read_pict(R"(<v:polyline fillcolor="#ff0000" points="0,0,10,0,10,10,0,0"/>)");
-    ASSERT_TRUE(r.obj);
-    s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->freeform);
-    EXPECT_TRUE((*s->freeform)->paths[0].closed);
-    EXPECT_EQ(placed_points(*s), (std::vector<geom::Point>{{0, 0}, {10, 0}, {10, 10}}));
-    EXPECT_EQ(s->fill, (Rgb{255, 0, 0}));
-
-    // A curve from its start to its end, bulging towards its control points.
-    r = read_pict(
-        R"(<v:curve filled="f" from="10pt,10pt" control1="40pt,70pt" control2="70pt,70pt" to="100pt,10pt"/>)");
-    ASSERT_TRUE(r.obj);
-    s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->freeform);
-    EXPECT_FLOAT_EQ(s->float_.x, 10);
-    EXPECT_FLOAT_EQ(s->float_.y, 10);
-    EXPECT_FLOAT_EQ(s->w, 90);
-    EXPECT_NEAR(s->h, 45, 0.01) << "the curve's own depth, three quarters of the controls'";
-    auto pts = placed_points(*s);
-    ASSERT_GE(pts.size(), 8u);
-    EXPECT_EQ(pts.front(), (geom::Point{0, 0}));
-    EXPECT_EQ(pts.back(), (geom::Point{90, 0}));
-    EXPECT_NEAR(pts[pts.size() / 2].y, 45, 0.01);
-
-    // An arc on the ellipse of its box, in degrees clockwise from twelve o'clock: 90 to 270 is
-    // the lower half, from the right through the bottom to the left.
-    r = read_pict(R"(<v:arc style="width:100pt;height:50pt" filled="f" startangle="90" endangle="270"/>)");
-    ASSERT_TRUE(r.obj);
-    s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->freeform);
-    EXPECT_FLOAT_EQ(s->w, 100);
-    EXPECT_FLOAT_EQ(s->h, 50);
-    pts = placed_points(*s);
-    ASSERT_GE(pts.size(), 8u);
-    EXPECT_NEAR(pts.front().x, 100, 0.01);
-    EXPECT_NEAR(pts.front().y, 25, 0.01);
-    EXPECT_NEAR(pts[pts.size() / 2].x, 50, 0.01);
-    EXPECT_NEAR(pts[pts.size() / 2].y, 50, 0.01);
-    EXPECT_NEAR(pts.back().x, 0, 0.01);
-    for (const auto& p : pts) EXPECT_GE(p.y, 24.99) << "below the middle";
-    // Without angles the arc is the quarter from twelve to three o'clock.
-    r = read_pict(R"(<v:arc style="width:20pt;height:20pt"/>)");
-    ASSERT_TRUE(r.obj);
-    pts = placed_points(*r.obj->as<obj::Shape>());
-    EXPECT_NEAR(pts.front().x, 10, 0.01);
-    EXPECT_NEAR(pts.front().y, 0, 0.01);
-    EXPECT_NEAR(pts.back().x, 20, 0.01);
-    EXPECT_NEAR(pts.back().y, 10, 0.01);
-
-    // A quadratic spline of a path: through the midpoint between two control points.
-    r = read_pict(R"(<v:shape style="width:100pt;height:100pt" coordsize="100,100" filled="f" )"
-                  R"(path="m0,100qb0,0,100,0,100,100e"/>)");
-    ASSERT_TRUE(r.obj);
-    s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->freeform);
-    pts = placed_points(*s);
-    EXPECT_NE(std::find(pts.begin(), pts.end(), geom::Point{50, 0}), pts.end());
-    EXPECT_EQ(pts.back(), (geom::Point{100, 100}));
-    EXPECT_NE(std::find(pts.begin(), pts.end(), geom::Point{12.5f, 25}), pts.end()) << "halfway along the first piece";
-}
-
-TEST(ReadVml, PathsOfFormulasAreDrawnAtTheirValues) {
-    // A trapezoid whose top corners stand in by the adjustment: @0 = 5400, @1 = 21600 - 5400.
-    const std::string formulas =
-        R"(<v:formulas><v:f eqn="val #0"/><v:f eqn="sum width 0 #0"/><v:f eqn="prod @0 1 2"/></v:formulas>)";
-    struct Case {
-        std::string pict;
-        std::vector<geom::Point> corners;  // empty: not drawn
-    };
-    const Case cases[] = {
-        {R"(<v:shape style="width:100pt;height:100pt" coordsize="21600,21600" adj="5400" )"
-         R"(path="m@0,l@1,,21600,21600,,21600xe">)" +
-             formulas + "</v:shape>",
-         {{25, 0}, {75, 0}, {100, 100}, {0, 100}}},
-        // Formulas and adjustment of the shape type, the shape's own adjustment first.
-        {R"(<v:shapetype id="t" coordsize="21600,21600" adj="5400,99" path="m@0,l@1,,21600,21600,,21600xe">)" +
-             formulas + R"(</v:shapetype><v:shape type="#t" style="width:100pt;height:100pt"/>)",
-         {{25, 0}, {75, 0}, {100, 100}, {0, 100}}},
-        {R"(<v:shapetype id="t" coordsize="21600,21600" adj="5400" path="m@0,l@1,,21600,21600,,21600xe">)" + formulas +
-             R"(</v:shapetype><v:shape type="#t" adj="2700" style="width:100pt;height:100pt"/>)",
-         {{12.5f, 0}, {87.5f, 0}, {100, 100}, {0, 100}}},
-        {R"(<v:shape style="width:100pt;height:100pt" coordsize="21600,21600" adj="5400" )"
-         R"(path="m@2,l@1,,21600,21600,,21600xe">)" +
-             formulas + "</v:shape>",
-         {{12.5f, 0}, {75, 0}, {100, 100}, {0, 100}}},
-        {R"(<v:shape style="width:60pt;height:60pt" coordsize="21600,21600" fillcolor="#8064a2" )"
-         R"(path="m@0,l@1,21600,,21600xe"><v:formulas><v:f eqn="val #0"/><v:f eqn="sum 21600 0 #0"/>)"
-         R"(</v:formulas></v:shape>)",
-         {{0, 0}, {60, 60}, {0, 60}}},
-        // An operation that is not VML's, or a reference past the formulas, draws nothing.
-        {R"(<v:shape style="width:10pt;height:10pt" coordsize="10,10" path="m@0,l10,10xe">)"
-         R"(<v:formulas><v:f eqn="twice 5"/></v:formulas></v:shape>)",
-         {}},
-        {R"(<v:shape style="width:10pt;height:10pt" coordsize="10,10" path="m@1,l10,10xe">)"
-         R"(<v:formulas><v:f eqn="val 5"/></v:formulas></v:shape>)",
-         {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.pict);
-        auto r = read_pict(c.pict);
-        if (c.corners.empty()) {
-            EXPECT_EQ(r.obj, nullptr);
-            continue;
-        }
-        ASSERT_TRUE(r.obj);
-        const auto* s = r.obj->as<obj::Shape>();
-        ASSERT_TRUE(s && s->freeform);
-        const auto pts = placed_points(*s);
-        ASSERT_EQ(pts.size(), c.corners.size());
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            EXPECT_NEAR(pts[i].x, c.corners[i].x, 0.01);
-            EXPECT_NEAR(pts[i].y, c.corners[i].y, 0.01);
-        }
-    }
-
-    // Word's picture frame, whose path is all formulas, frames its box (from half a pixel outside it).
-    auto r = read_pict(R"(<v:shapetype id="_x0000_t75" coordsize="21600,21600" o:spt="75" o:preferrelative="t" )"
-                       R"(path="m@4@5l@4@11@9@11@9@5xe" filled="f" stroked="f"><v:formulas>)"
-                       R"(<v:f eqn="if lineDrawn pixelLineWidth 0"/><v:f eqn="sum @0 1 0"/><v:f eqn="sum 0 0 @1"/>)"
-                       R"(<v:f eqn="prod @2 1 2"/><v:f eqn="prod @3 21600 pixelWidth"/>)"
-                       R"(<v:f eqn="prod @3 21600 pixelHeight"/><v:f eqn="sum @0 0 1"/><v:f eqn="prod @6 1 2"/>)"
-                       R"(<v:f eqn="prod @7 21600 pixelWidth"/><v:f eqn="sum @8 21600 0"/>)"
-                       R"(<v:f eqn="prod @7 21600 pixelHeight"/><v:f eqn="sum @10 21600 0"/></v:formulas>)"
-                       R"(</v:shapetype><v:shape type="#_x0000_t75" strokecolor="red" stroked="t" )"
-                       R"(style="width:72pt;height:72pt"/>)");
-    ASSERT_TRUE(r.obj);
-    const auto* s = r.obj->as<obj::Shape>();
-    ASSERT_TRUE(s && s->freeform);
-    EXPECT_FALSE(s->fill);
-    const auto pts = placed_points(*s);
-    ASSERT_EQ(pts.size(), 4u);
-    EXPECT_NEAR(pts[0].x, -0.75, 0.01);
-    EXPECT_NEAR(pts[2].x, 72, 0.01);
-    EXPECT_NEAR(pts[2].y, 72, 0.01);
-}
-
-TEST(ReadVml, PolylinesCurvesAndArcsSurviveASave) {
-    const std::string drawings[] = {
-        R"(<v:polyline style="position:absolute;margin-left:5pt;margin-top:7pt;z-index:1" filled="f" )"
-        R"(strokecolor="blue" points="20pt,10pt,60pt,40pt,100pt,10pt"/>)",
-        R"(<v:curve style="position:absolute;z-index:1" filled="f" from="10pt,10pt" control1="40pt,70pt" )"
-        R"(control2="70pt,70pt" to="100pt,10pt"/>)",
-        R"(<v:arc style="position:absolute;width:100pt;height:50pt;z-index:1" filled="f" startangle="90" )"
-        R"(endangle="270"/>)",
-    };
-    for (const auto& drawing : drawings)
-        for (bool moved : {false, true}) {
-            SCOPED_TRACE(drawing);
-            SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
-            auto r = read_pict(drawing);
-            ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
-            const obj::Shape before = *r.obj->as<obj::Shape>();
-            if (moved) move_first_object<obj::Shape>(r.doc, 5);
-            const doc::Document back = saved_and_reopened(r.doc);
-            std::vector<const doc::para::InlineObject*> objects;
-            objects_of(back.body, objects);
-            ASSERT_EQ(objects.size(), 1u);
-            const auto* s = objects[0]->as<obj::Shape>();
-            ASSERT_TRUE(s && s->freeform);
-            EXPECT_NEAR(s->float_.x, before.float_.x + (moved ? 5 : 0), 0.05);
-            EXPECT_NEAR(s->w, before.w, 0.05);
-            EXPECT_NEAR(s->h, before.h, 0.05);
-            EXPECT_EQ(s->stroke, before.stroke);
-            const auto a = placed_points(before), b = placed_points(*s);
-            ASSERT_EQ(a.size(), b.size());
-            for (std::size_t i = 0; i < a.size(); ++i) {
-                EXPECT_NEAR(a[i].x, b[i].x, 0.05);
-                EXPECT_NEAR(a[i].y, b[i].y, 0.05);
-            }
-        }
-}
-
-// The shapes of one drawing element are each read, in order, and each is saved once.
-TEST(ReadVml, EveryShapeOfADrawingIsReadAndSavedOnce) {
-    const std::string drawing =
-        R"(<v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" path="m,l,21600r21600,l21600,xe"/>)"
-        R"(<v:rect style="position:absolute;margin-left:10pt;width:30pt;height:20pt;z-index:1" fillcolor="red"/>)"
-        R"(<v:oval style="position:absolute;margin-left:50pt;width:30pt;height:20pt;z-index:2" fillcolor="lime"/>)"
-        R"(<v:shape type="#_x0000_t202" style="position:absolute;margin-left:90pt;width:60pt;height:20pt;z-index:3">)" +
-        kBox + "</v:shape>";
-    auto kinds_of = [](const doc::Document& d) {
-        std::vector<const doc::para::InlineObject*> objects;
-        objects_of(d.body, objects);
-        std::vector<std::pair<ShapeKind, float>> out;
-        for (const auto* o : objects)
-            if (const auto* s = o->as<obj::Shape>()) out.emplace_back(s->kind, s->float_.x);
-        return out;
-    };
-    const std::vector<std::pair<ShapeKind, float>> want{
-        {ShapeKind::rectangle, 10}, {ShapeKind::ellipse, 50}, {ShapeKind::textBox, 90}};
-    auto r = read_pict(drawing);
-    EXPECT_EQ(kinds_of(r.doc), want);
-    for (bool moved : {false, true}) {
-        SCOPED_TRACE(moved ? "the oval moved: saved as the model holds it" : "unchanged: saved from its markup");
-        doc::Document d = r.doc;
-        if (moved)
-            for (std::size_t i = 0; i < d.body.size(); ++i)
-                if (const auto* p = d.body.at(i)->para(); p && p->objects.size() == 3)
-                    d.body.at(i).make_mut().para()->objects[1].as<obj::Shape>()->float_.x += 5;
-        const doc::Document back = saved_and_reopened(d);
-        auto w = want;
-        if (moved) w[1].second += 5;
-        EXPECT_EQ(kinds_of(back), w);
-        std::vector<const doc::para::InlineObject*> objects;
-        objects_of(back.body, objects);
-        ASSERT_EQ(objects.size(), 3u);
-        const auto* box = objects[2]->as<obj::Shape>();
-        ASSERT_TRUE(box && box->story);
-        EXPECT_EQ(back.parts.at(*box->story).blocks.at(0)->para()->text, "boxed");
-    }
-}
-
 TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
     struct Case {
         std::string pict;
         std::size_t drawings, pictures, boxes;
     };
     const Case cases[] = {
-        {kOrgChart, 0, 0, 0},
-        {R"(<v:rect style="width:10pt;height:10pt"/>)", 0, 0, 0},
-        {R"(<v:polyline points="0,0,10pt,10pt"/>)", 0, 0, 0},
-        // A drawing that is not drawn here is kept for the next save, unless it refers to another
-        // part, which its markup cannot take along.
-        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 0, 0, 0},
-        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"><v:fill o:relid="rId7" type="tile"/></v:shape>)",
-         1, 0, 0},
-        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"><v:fill r:id="rId7" type="tile"/></v:shape>)",
-         1, 0, 0},
-        {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
-        // Every shape of the element is read; of two, one that is not drawn here is kept or counted.
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 0, 0, 0},
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 0, 0,
-         0},
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e">)"
-         R"(<v:fill o:relid="rId7" type="frame"/></v:shape>)",
-         1, 0, 0},
-        // Members of a group that are not drawn here are counted one by one.
+        // Groups, polylines, curves, arcs and shapes drawn by paths of their own are not drawn.
         {R"(<v:group style="width:10pt;height:10pt" coordsize="10,10"><v:rect style="width:5;height:5"/>)"
-         R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/>)"
-         R"(<v:shape style="width:5;height:5" path="m@0,0l@1,@2xe"/><v:shape style="width:5;height:5" )"
-         R"(path="m0,0l@1,5e"/></v:group>)",
-         2, 0, 0},
+         R"(<v:oval style="width:5;height:5"/></v:group>)",
+         1, 0, 0},
+        {R"(<v:rect style="width:10pt;height:10pt"/>)", 0, 0, 0},
+        {R"(<v:polyline points="0,0,10pt,10pt"/>)", 1, 0, 0},
+        {R"(<v:curve from="0,0" to="10pt,10pt" control1="5pt,0" control2="5pt,10pt"/>)", 1, 0, 0},
+        {R"(<v:arc style="width:10pt;height:10pt" startangle="0" endangle="90"/>)", 1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt" path="m0,0l10,10xe"/>)", 1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt"><v:path v="m0,0l10,10xe"/></v:shape>)", 1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
+        // Only the first shape of the element is read; the others are named.
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 1, 0, 0},
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m0,0l9,9e"/>)", 1, 0,
+         0},
         // Nothing visible is not a loss.
         {R"(<v:rect filled="f" stroked="f" style="width:10pt;height:10pt"/>)", 0, 0, 0},
         {R"(<v:shapetype id="_x0000_t202" o:spt="202"/>)", 0, 0, 0},
@@ -988,8 +592,14 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
     }
 }
 
-}  // namespace
-}  // namespace quirewell::docx::testing
+// Moves the first object of each body paragraph that holds one (a group or a shape) by dx, so
+// that a save writes it as the model holds it rather than from its kept markup.
+template <class Kind>
+void move_first_object(doc::Document& d, float dx) {
+    for (std::size_t i = 0; i < d.body.size(); ++i)
+        if (const auto* p = d.body.at(i)->para(); p && !p->objects.empty())
+            d.body.at(i).make_mut().para()->objects[0].template as<Kind>()->float_.x += dx;
+}
 
 struct Stop {
     float pos;
@@ -1179,105 +789,36 @@ TEST(ReadVml, GradientFillsSurviveASave) {
         }
 }
 
-// The main part of the package a document saves as.
-std::string saved_main_part(const doc::Document& d) {
-    auto saved = write::write_as(d, Flavor::Document);
-    EXPECT_TRUE(saved.has_value());
-    if (!saved) return {};
-    auto p = Package::open(*saved);
-    EXPECT_TRUE(p.has_value());
-    const std::string* main = p ? p->get("word/document.xml") : nullptr;
-    return main ? *main : std::string();
-}
-
-std::size_t occurrences(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
-
-// A drawing that is not drawn here (its path names a formula it lacks) is kept as it was written:
-// a save gives it back, alone or beside the drawn shapes of its element, or with the alternate
-// content around it, and saves after that keep it again.
-TEST(ReadVml, DrawingsNotDrawnAreSavedAsTheyWere) {
-    const std::string undrawn =
-        R"(<v:shape id="kept1" style="position:absolute;width:40pt;height:20pt;z-index:1" coordsize="21600,21600" )"
-        R"(fillcolor="#f2dcdb" path="m@3,l21600,21600,,21600xe"/>)";
-    struct Case {
-        std::string run_content;         // inside the paragraph's run
-        std::size_t drawn;               // shapes drawn beside it
-        std::vector<std::string> saved;  // what the saved main part holds, each once
+// The cover page's backdrop of a real file, a rectangle behind the text, is drawn by its VML
+// fallback in a gradient from its light fill at the top to the darker blue at the bottom, as its
+// DrawingML form draws it (read alone, it would be a flat light blue).
+TEST(ReadVml, ARealBackdropKeepsItsGradient) {
+    const std::string flat = read_fixture("docx-flat/test_2006ml.xml");
+    const std::string vml_only = vml_fallbacks_of(flat);
+    ASSERT_FALSE(vml_only.empty());
+    auto backdrop = [](const doc::Document& d) -> const obj::Shape* {
+        std::vector<const doc::para::InlineObject*> objs;
+        objects_of(d.body, objs);
+        for (const auto* o : objs)
+            if (const auto* s = o->as<obj::Shape>(); s && s->h > 600 && s->float_.wrap == doc::para::Wrap::behindText)
+                return s;
+        return nullptr;
     };
-    const Case cases[] = {
-        {"<w:pict>" + undrawn + "</w:pict>", 0, {"<w:pict>" + undrawn + "</w:pict>"}},
-        {R"(<w:pict><v:shapetype id="t5" coordsize="21600,21600" o:spt="5"/>)" + undrawn + "</w:pict>",
-         0,
-         {R"(<v:shapetype id="t5" coordsize="21600,21600" o:spt="5"/>)" + undrawn}},
-        {R"(<w:pict><v:rect id="drawn1" style="width:10pt;height:10pt" fillcolor="red"/>)" + undrawn + "</w:pict>",
-         1,
-         {undrawn, R"(id="drawn1")"}},
-        {R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
-             "</w:pict></mc:Fallback></mc:AlternateContent>",
-         0,
-         {R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
-          "</w:pict></mc:Fallback></mc:AlternateContent>"}},
-        // A choice naming a namespace no table knows: the drawing alone.
-        {R"(<mc:AlternateContent><mc:Choice Requires="wpx"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
-             "</w:pict></mc:Fallback></mc:AlternateContent>",
-         0,
-         {"<w:r><w:pict>" + undrawn + "</w:pict></w:r>"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.run_content);
-        read::Losses losses;
-        auto d = read::read_opened(Pkg{"<w:p><w:r>" + c.run_content + "</w:r></w:p>"}.build(), &losses);
-        ASSERT_TRUE(d);
-        EXPECT_EQ(losses.count(doc::LeftOut::drawing), 0u);
-        doc::Document doc = std::move(*d);
-        for (int save = 1; save <= 2; ++save) {
-            SCOPED_TRACE("save " + std::to_string(save));
-            std::vector<const doc::para::InlineObject*> objects;
-            objects_of(doc.body, objects);
-            std::size_t drawn = 0, kept = 0;
-            for (const auto* o : objects) (o->is<obj::Opaque>() ? kept : drawn) += 1;
-            EXPECT_EQ(drawn, c.drawn);
-            EXPECT_EQ(kept, 1u);
-            const std::string main = saved_main_part(doc);
-            for (const auto& want : c.saved) EXPECT_EQ(occurrences(main, want), 1u) << want << "\nin\n" << main;
-            EXPECT_EQ(occurrences(main, R"(id="kept1")"), 1u);
-            doc = saved_and_reopened(doc);
-        }
-    }
+    auto drawing = read_xml(flat);
+    auto fallback = read_xml(vml_only);
+    ASSERT_TRUE(drawing && fallback);
+    const obj::Shape* want = backdrop(*drawing);
+    const obj::Shape* got = backdrop(*fallback);
+    ASSERT_TRUE(want && got);
+    ASSERT_TRUE(want->gradient);
+    ASSERT_TRUE(got->gradient);
+    const doc::fill::Gradient& g = got->gradient->get();
+    EXPECT_EQ(g.drawn_angle(), 90.0f);
+    EXPECT_EQ(g.drawn_angle(), want->gradient->get().drawn_angle());
+    ASSERT_EQ(g.stops.size(), 2u);
+    EXPECT_EQ(g.stops.front().color, (Rgb{0xDE, 0xEA, 0xF6}));
+    EXPECT_EQ(g.stops.back().color, (Rgb{0x9C, 0xC2, 0xE5}));
 }
 
-// The real file's shape whose path names a formula it lacks opens as nothing drawn, is named
-// nowhere as lost, and is in the re-saved file as it was written, where python-docx finds it.
-TEST(ReadVml, AShapeOfAMissingFormulaComesBackInARealFile) {
-    const std::string original = read_fixture("docx/VmlCurvesAndArcs.docx");
-    const std::string shape =
-        R"(<v:shape id="_x0000_s1067" style="width:40pt;height:20pt" coordsize="21600,21600" fillcolor="#f2dcdb" )"
-        R"(path="m@3,l21600,21600,,21600xe"/>)";
-    auto opened = Package::open(original);
-    ASSERT_TRUE(opened && opened->get("word/document.xml"));
-    ASSERT_EQ(occurrences(*opened->get("word/document.xml"), shape), 1u) << "the fixture's own markup";
-    read::Losses losses;
-    auto d = read::read_opened(*opened, &losses);
-    ASSERT_TRUE(d);
-    EXPECT_EQ(losses.count(doc::LeftOut::drawing), 0u);
-    auto saved = write::write_as(*d, Flavor::Document);
-    ASSERT_TRUE(saved);
-    auto back = Package::open(*saved);
-    ASSERT_TRUE(back && back->get("word/document.xml"));
-    EXPECT_EQ(occurrences(*back->get("word/document.xml"), shape), 1u);
-    if (tool_present(python_has("docx"), "python3-docx")) {
-        const std::string path = temp_file(*saved, ".docx");
-        auto [rc, out] =
-            run("/usr/bin/python3 -c 'import docx,sys\nbody = docx.Document(sys.argv[1]).element.body\n"
-                "for s in body.iter(\"{urn:schemas-microsoft-com:vml}shape\"):\n"
-                "    if s.get(\"id\") == \"_x0000_s1067\": print(s.get(\"path\"), s.get(\"fillcolor\"))' '" +
-                path + "'");
-        std::filesystem::remove(path);
-        EXPECT_EQ(rc, 0) << out;
-        EXPECT_EQ(out, "m@3,l21600,21600,,21600xe #f2dcdb\n");
-    }
-}
+}  // namespace
+}  // namespace quirewell::docx::testing

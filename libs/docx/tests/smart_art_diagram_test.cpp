@@ -198,6 +198,20 @@ TEST(DiagramRender, GradientFills) {
             EXPECT_EQ(s->fill, stops.front().color);
         }
     EXPECT_EQ(shapes, 5u);
+    // Their stops are the theme's first accent through the tint, shade and luminance steps the
+    // part writes; the saturation steps among them are passed over.
+    const std::vector<Rgb> block{{83, 125, 200}, {68, 114, 196}, {51, 87, 152}};
+    const std::vector<Rgb> arrow{{155, 179, 224}, {143, 170, 220}, {109, 131, 171}};
+    std::size_t blocks = 0, arrows = 0;
+    for (const auto& gradient : g->gradients) {
+        std::vector<Rgb> colours;
+        for (const auto& stop : gradient->stops) colours.push_back(stop.color);
+        blocks += colours == block;
+        arrows += colours == arrow;
+        EXPECT_TRUE(colours == block || colours == arrow);
+    }
+    EXPECT_EQ(blocks, 3u);
+    EXPECT_EQ(arrows, 2u);
 }
 
 TEST(DiagramRender, RotationAndFlips) {

@@ -7,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "base/white_space.hpp"
-#include "doc/model/foreign_chunk.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/sdt.hpp"
@@ -160,22 +159,6 @@ bool is_control_marker(const para::InlineObject& o) {
 
 // ---- block lists ----------------------------------------------------------------------------
 
-namespace {
-
-// The extension a part kept in another format is named with, by its content type.
-std::string_view chunk_extension(std::string_view content_type) {
-    if (content_type == "text/html") return ".htm";
-    if (content_type == "application/xhtml+xml") return ".xhtml";
-    if (content_type == "message/rfc822") return ".mht";
-    if (content_type == "application/rtf" || content_type == "text/rtf") return ".rtf";
-    if (content_type == "text/plain") return ".txt";
-    return ".bin";
-}
-
-constexpr std::string_view kRelChunk = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/aFChunk";
-
-}  // namespace
-
 void Writer::blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_level, std::size_t depth) {
     if (depth >= limits::kMaxWriteBlockDepth) {
         w.empty("w:p");
@@ -211,14 +194,7 @@ void Writer::blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_leve
             toc_end_here = i == span_last && field_pending;
         }
         const para::Paragraph* p = block.para();
-        if (auto chunk = p ? para::foreign_chunk_of(*p) : std::nullopt) {
-            // Text kept in another format goes back to a part of its own, where it stood.
-            const std::string name = embed.fresh("word/afchunk", chunk_extension(chunk->content_type));
-            const std::string content_type = chunk->content_type.empty() ? std::string("application/octet-stream")
-                                                                         : std::string(chunk->content_type);
-            embed.parts.push_back({name, std::string(chunk->bytes), content_type, PartRels{}});
-            w.empty("w:altChunk", {{"r:id", rels.add(kRelChunk, relative(names::part_main, name))}});
-        } else if (p) {
+        if (p) {
             inline_controls = plan.inline_in(i);
             para(w, *p, rels, top_level, depth);
         } else if (const doc::table::Table* t = block.table()) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +11,6 @@
 #include "base/try.hpp"
 #include "crypto/crypt.hpp"
 #include "doc/model/budget.hpp"
-#include "doc/model/foreign_chunk.hpp"
-#include "doc/model/table.hpp"
 #include "docbin/docbin.hpp"
 #include "docjson/docjson.hpp"
 #include "docx/common/fonts.hpp"
@@ -60,82 +57,11 @@ std::string can_not_open(std::string_view name, std::string_view why) {
     return std::string(name) + ": not a document Velmarrow Dore can open (" + std::string(why) + ")";
 }
 
-// The blocks a part kept in another format converts to: HTML and plain text are read by their
-// readers (what they leave out joins `losses`); nothing for the formats not read here.
-std::optional<std::vector<doc::SharedBlock>> converted_chunk(const doc::para::ForeignChunk& chunk,
-                                                             doc::Losses& losses) {
-    std::string type(chunk.content_type);
-    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (const std::size_t semi = type.find(';'); semi != std::string::npos) type.resize(semi);
-    while (!type.empty() && type.back() == ' ') type.pop_back();
-    doc::Document d;
-    if (type == "text/html" || type == "application/xhtml+xml") {
-        doc::Losses read_losses;
-        auto read = formats::html::read(formats::html::decode(chunk.bytes), &read_losses);
-        if (!read) return std::nullopt;
-        for (std::size_t i = 0; i < losses.left_out.size(); ++i) losses.left_out[i] += read_losses.left_out[i];
-        d = std::move(*read);
-    } else if (type == "text/plain") {
-        std::string over;
-        d = formats::txt::import(chunk.bytes, &over);
-        if (!over.empty()) return std::nullopt;
-    } else {
-        return std::nullopt;
-    }
-    std::vector<doc::SharedBlock> blocks(d.body.begin(), d.body.end());
-    // The reader's closing section is the chunk's page, not one of the document's.
-    if (!blocks.empty())
-        if (const doc::Block& last = *std::as_const(blocks.back()); last.para() && last.para()->section)
-            doc::unshare(blocks.back()).para()->section.reset();
-    return blocks;
-}
-
-// Puts in each chunk's place the blocks it converts to, in the list and in its tables' cells; a
-// chunk that does not convert is taken out and stays counted as left out.
-void bring_in_chunks(doc::Blocks& list, doc::Losses& losses, std::size_t depth) {
-    if (depth > 64) return;
-    bool found = false;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const doc::Block& b = *std::as_const(list)[i];
-        if (const doc::para::Paragraph* p = b.para()) {
-            if (doc::para::foreign_chunk_of(*p)) found = true;
-        } else if (b.table()) {
-            doc::table::Table& t = *doc::unshare(list[i]).table();
-            for (auto& row : t.rows)
-                for (auto& cell : row.cells) bring_in_chunks(cell.blocks, losses, depth + 1);
-        }
-    }
-    if (!found) return;
-    std::vector<doc::SharedBlock> out;
-    out.reserve(list.size());
-    for (const doc::SharedBlock& block : std::as_const(list)) {
-        const doc::para::Paragraph* p = block->para();
-        auto chunk = p ? doc::para::foreign_chunk_of(*p) : std::nullopt;
-        if (!chunk) {
-            out.push_back(block);
-            continue;
-        }
-        if (auto blocks = converted_chunk(*chunk, losses)) {
-            if (losses.count(doc::LeftOut::otherFormat) > 0)
-                --losses.left_out[static_cast<std::size_t>(doc::LeftOut::otherFormat)];
-            out.insert(out.end(), std::make_move_iterator(blocks->begin()), std::make_move_iterator(blocks->end()));
-        }
-    }
-    // A cell keeps at least one paragraph.
-    if (out.empty()) out.push_back(doc::para_block(doc::para::Paragraph::with_text({}, {})));
-    list = doc::Blocks(std::move(out));
-}
-
-Result with_chunks(Result r) {
-    if (r) bring_in_chunks(r->document.body, r->losses, 0);
-    return r;
-}
-
 Result package(std::string_view bytes, std::optional<std::string_view> password) {
     docx::read::Losses losses;
     auto d = docx::read::read_with_password(bytes, password, &losses);
     if (!d) return fail(d.error().message());
-    return with_chunks(Opened{std::move(*d), true, std::move(losses)});
+    return Opened{std::move(*d), true, std::move(losses)};
 }
 
 // A plain package; `name` words a failure as one of a file that is not a document when given.
@@ -143,7 +69,7 @@ Result plain_package(std::string_view bytes, std::optional<std::string_view> nam
     docx::read::Losses losses;
     auto d = docx::read::read_with_password(bytes, std::nullopt, &losses);
     if (!d) return fail(name ? can_not_open(*name, d.error().message()) : d.error().message());
-    return with_chunks(Opened{std::move(*d), false, std::move(losses)});
+    return Opened{std::move(*d), false, std::move(losses)};
 }
 
 // The font files kept inside a document join the process's fonts for the rest of the run.
@@ -209,7 +135,7 @@ Result open_json(std::string_view name, std::string_view bytes) {
 Result open_xml(std::string_view bytes) {
     auto d = docx::read_xml(bytes);
     if (!d) return fail(d.error().message());
-    return with_chunks(Opened{std::move(*d), false, {}});
+    return Opened{std::move(*d), false, {}};
 }
 
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,

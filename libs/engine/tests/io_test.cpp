@@ -652,34 +652,4 @@ TEST(IoRename, NeverReplacesAnotherFile) {
     EXPECT_FALSE(io::only_case_differs(dir / "C.docx", dir / "b.docx"));
 }
 
-// Text a package keeps in another format stands where it was kept: HTML and plain text read in,
-// in the body and in a table's cell; a web archive is left out and named in the losses.
-TEST(IoOpen, TextKeptInAnotherFormatIsReadInWhereItStood) {
-    struct Case {
-        const char* file;
-        std::vector<std::string> paragraphs;  // the body's, a table as "|" and its first cell's text
-        std::size_t left_out;
-    };
-    const Case cases[] = {
-        {"docx/HtmlChunk.docx", {"Imported", "A paragraph of HTML."}, 0},
-        {"docx/MixedChunks.docx",
-         {"Before", "Imported", "A paragraph of HTML.", "|Plain words in a cell.", "After"},
-         1},
-    };
-    for (const Case& c : cases) {
-        auto opened = io::open_path_in(fixture(c.file), std::nullopt, quirewell::geom::Region{});
-        ASSERT_TRUE(opened) << c.file;
-        std::vector<std::string> got;
-        for (const auto& block : opened->document.body) {
-            if (const auto* p = block->para()) got.push_back(p->plain_text());
-            if (const auto* t = block->table()) {
-                const auto& cell = t->rows.at(0).cells.at(0).blocks;
-                got.push_back("|" + (cell.empty() || !cell[0]->para() ? std::string() : cell[0]->para()->plain_text()));
-            }
-        }
-        EXPECT_EQ(got, c.paragraphs) << c.file;
-        EXPECT_EQ(opened->losses.count(quirewell::doc::LeftOut::otherFormat), c.left_out) << c.file;
-    }
-}
-
 }  // namespace

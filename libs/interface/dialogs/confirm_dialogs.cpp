@@ -139,8 +139,6 @@ std::span<const KindForms> detail::kind_forms() {
         {"entity", "The text of {count} entity reference (the file's own declarations are not read)",
          "The text of {count} entity references (the file's own declarations are not read)"},
         {"drawing", "{count} drawing", "{count} drawings"},
-        {"otherFormat", "{count} part of the text kept in another format (such as HTML)",
-         "{count} parts of the text kept in another format (such as HTML)"},
         {"body", "{count} further document body (a document has one; the first was read)",
          "{count} further document bodies (a document has one; the first was read)"},
         {"paragraphShading", "The shading of {count} paragraph", "The shading of {count} paragraphs"},

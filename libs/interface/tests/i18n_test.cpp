@@ -163,7 +163,7 @@ TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
 // The notices of what opening a file left out count each kind by number: every
 // kind has the plural forms its count needs in every language, so none of them shows in English.
 TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
-    ASSERT_GE(confirm::kind_forms().size(), 13u);
+    ASSERT_GE(confirm::kind_forms().size(), 12u);
     for (const auto& lang : i18n::LANGUAGES) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;

@@ -192,11 +192,6 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
     case doc::LeftOut::entity:
         return "the text of " + n + (one ? " entity reference was" : " entity references were") +
                " left out (the file's own declarations are not read)";
-    case doc::LeftOut::otherFormat:
-        return n +
-               (one ? " part of the text kept in another format (such as HTML) was"
-                    : " parts of the text kept in another format (such as HTML) were") +
-               " not read";
     case doc::LeftOut::damagedText:
         return "the file is damaged: what follows the damage was not read";
     case doc::LeftOut::body:
