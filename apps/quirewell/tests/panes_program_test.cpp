@@ -801,9 +801,10 @@ TEST(PanesProgram, RowsShowADocumentsTextWhole) {
     }
 }
 
-// The text a comment was about deleted, the pane shows that comment no more (nor its reply);
-// the text cut and pasted back brings its card back.
-TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {
+// The text a comment was about deleted, the pane still shows that comment and its reply, after
+// the comments anchored in the text, as `review.comments` lists them; the text cut and pasted
+// back anchors it again.
+TEST(PanesProgram, CommentsPaneKeepsCommentsWhoseTextWasDeleted) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -814,24 +815,33 @@ TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {
     ASSERT_EQ(run(p, "select.text", {{"text", "Second"}})["ok"], true);
     ASSERT_EQ(run(p, "review.newComment", {{"text", "about second"}})["ok"], true);
     ASSERT_EQ(run(p, "view.commentsPane", {{"value", true}})["ok"], true);
+    // The cards' ids in the pane's order, and the listed ids in the list's.
     const auto cards = [&] {
         std::vector<int> ids;
         const Json ui = p.inspect_after_frames(kSettleFrames);
         for (const Json& e : ui["panes"])
             if (e["id"] == "comments_pane")
                 for (const Json& c : e["cards"]) ids.push_back(c["id"].get<int>());
-        std::sort(ids.begin(), ids.end());
         return ids;
     };
-    EXPECT_EQ(cards(), (std::vector<int>{0, 1, 2}));
+    const auto listed = [&] {
+        std::vector<int> ids;
+        const Json list = run(p, "review.comments")["result"];
+        for (const Json& e : list) ids.push_back(e["id"].get<int>());
+        return ids;
+    };
+    EXPECT_EQ(cards(), (std::vector<int>{0, 2, 1}));
     const ClipboardTurn turn;  // the cut takes the display's clipboard
     const Json from{{"story", "body"}, {"path", {0}}, {"off", 0}}, to{{"story", "body"}, {"path", {0}}, {"off", 20}};
     ASSERT_EQ(run(p, "select.range", {{"anchor", from}, {"focus", to}})["ok"], true);
     ASSERT_EQ(run(p, "edit.cut")["ok"], true);
-    EXPECT_EQ(cards(), (std::vector<int>{2})) << "the comment and its reply went with the text";
+    EXPECT_EQ(listed(), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(cards(), listed()) << "the comment and its reply stay, after the anchored one";
+    EXPECT_TRUE(run(p, "review.comments")["result"][1]["anchor"].is_null());
     ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
     ASSERT_EQ(run(p, "edit.paste")["ok"], true);
-    EXPECT_EQ(cards(), (std::vector<int>{0, 1, 2})) << "the pasted text brings them back";
+    EXPECT_EQ(cards(), listed());
+    EXPECT_FALSE(run(p, "review.comments")["result"][1]["anchor"].is_null()) << "the pasted text anchors it again";
 }
 
 // A click on a heading of the Navigation pane brings that heading's line near the top of the
