@@ -624,6 +624,45 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
 
 // "New Style…" puts the New Style form in the dialog slot without running a command: the
 // status line keeps telling the last command's failure.
+// A file whose style is named with 100,000 characters: the pane names it by its first 255 and an
+// ellipsis, in its label and in its row, and the pane is drawn, buttons, rows and close button
+// alike (shown whole, the name took the pane past what one drawing can hold and left it blank).
+TEST(PanesProgram, StylesPaneDrawsAStyleNamedAtGreatLength) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "LongStyleName.docx",
+                      "long-style-name");
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("panes-long-style-name");
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    const Json sp = pane(p, "styles_pane");
+    ASSERT_TRUE(sp.is_object());
+    auto pic = shots.take(p, "pane");
+    ASSERT_TRUE(pic);
+    const auto ink_in = [&](const Json& r) {
+        int ink = 0;
+        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
+            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) ink += pic->ink(x, y);
+        return ink;
+    };
+    const Json r = sp["rect"];
+    // The header's title and close button, and the buttons under the label.
+    EXPECT_GT(ink_in(Json::array({r[0], r[1], r[2], 30})), 20) << "the header";
+    EXPECT_GT(ink_in(sp["newStyleButton"]), 20);
+    EXPECT_GT(ink_in(sp["manageButton"]), 20);
+    std::string shown;
+    for (int i = 0; i < 300; ++i) shown += "Long style name "[i % 16];
+    shown = shown.substr(0, 255) + "\u2026";
+    EXPECT_EQ(sp["current"], "LongOne");
+    EXPECT_EQ(sp["currentName"], shown);
+    const Json row = style_row(sp, shown);
+    ASSERT_TRUE(row.is_object()) << sp["rows"].dump();
+    EXPECT_EQ(row["selected"], true);
+    const Json normal = style_row(sp, "Normal");
+    ASSERT_TRUE(normal.is_object()) << sp["rows"].dump();
+    EXPECT_GT(ink_in(normal["rect"]), 20) << "the rows";
+}
+
 TEST(PanesProgram, NewStyleOpensItsFormWithoutACommand) {
     REQUIRE_DISPLAY();
     Program p;
