@@ -101,7 +101,7 @@ void BM_Edits10k(benchmark::State& state) {
 }
 BENCHMARK(BM_Edits10k)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The list of tracked changes (the Reviewing Pane's, and what Next and Previous search) of a
+// The list of tracked changes (`review.changes`, and what Next and Previous search) of a
 // document of 100,000 paragraphs with an inserted word in every hundredth, a footnote in every
 // thousandth and a header; with the argument 1 the last note holds an inserted word too, so the
 // list also asks which parts the document shows.

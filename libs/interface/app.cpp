@@ -428,11 +428,6 @@ void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     leftovers.print_relayout = std::exchange(file_view_state_->print_relayout, nullptr);
     if (pane_memory) {
         panes::Memory& m = *pane_memory;
-        m.changes_for.reset();
-        m.changes = Json::array();
-        m.change_cards = {};
-        m.change_cards_for.reset();
-        m.change_records_at.reset();
         for (const uint32_t id : std::set<uint32_t>(m.reply_kept)) panes::forget_boxes(m, id);
         m.comment_focus.reset();
     }
@@ -788,13 +783,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
          id == "file.exportPng"))
         confirm::tell_unencrypted_copy(*this, (*result)["path"].get<std::string>());
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
-    // From the window the change list is the Reviewing Pane: the command opens or closes it ({"value":
-    // true or false} says which, else it turns over). A script's request only reads the list.
-    if (result && id == "review.changes") {
-        bool& open = session->view.trackChangesPane;
-        const auto value = params.is_object() ? params.find("value") : params.end();
-        open = value != params.end() && value->is_boolean() ? value->get<bool>() : !open;
-    }
     return result;
 }
 

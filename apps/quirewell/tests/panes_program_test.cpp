@@ -624,6 +624,45 @@ TEST(PanesProgram, StylesPaneAppliesStylesAndTheInspectorClearsLevels) {
 
 // "New Style…" puts the New Style form in the dialog slot without running a command: the
 // status line keeps telling the last command's failure.
+// A file whose style is named with 100,000 characters: the pane names it by its first 255 and an
+// ellipsis, in its label and in its row, and the pane is drawn, buttons, rows and close button
+// alike (shown whole, the name took the pane past what one drawing can hold and left it blank).
+TEST(PanesProgram, StylesPaneDrawsAStyleNamedAtGreatLength) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "LongStyleName.docx",
+                      "long-style-name");
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("panes-long-style-name");
+    ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+    frames(p, 3);
+    const Json sp = pane(p, "styles_pane");
+    ASSERT_TRUE(sp.is_object());
+    auto pic = shots.take(p, "pane");
+    ASSERT_TRUE(pic);
+    const auto ink_in = [&](const Json& r) {
+        int ink = 0;
+        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
+            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) ink += pic->ink(x, y);
+        return ink;
+    };
+    const Json r = sp["rect"];
+    // The header's title and close button, and the buttons under the label.
+    EXPECT_GT(ink_in(Json::array({r[0], r[1], r[2], 30})), 20) << "the header";
+    EXPECT_GT(ink_in(sp["newStyleButton"]), 20);
+    EXPECT_GT(ink_in(sp["manageButton"]), 20);
+    std::string shown;
+    for (int i = 0; i < 300; ++i) shown += "Long style name "[i % 16];
+    shown = shown.substr(0, 255) + "\u2026";
+    EXPECT_EQ(sp["current"], "LongOne");
+    EXPECT_EQ(sp["currentName"], shown);
+    const Json row = style_row(sp, shown);
+    ASSERT_TRUE(row.is_object()) << sp["rows"].dump();
+    EXPECT_EQ(row["selected"], true);
+    const Json normal = style_row(sp, "Normal");
+    ASSERT_TRUE(normal.is_object()) << sp["rows"].dump();
+    EXPECT_GT(ink_in(normal["rect"]), 20) << "the rows";
+}
+
 TEST(PanesProgram, NewStyleOpensItsFormWithoutACommand) {
     REQUIRE_DISPLAY();
     Program p;
@@ -801,9 +840,10 @@ TEST(PanesProgram, RowsShowADocumentsTextWhole) {
     }
 }
 
-// The text a comment was about deleted, the pane shows that comment no more (nor its reply);
-// the text cut and pasted back brings its card back.
-TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {
+// The text a comment was about deleted, the pane still shows that comment and its reply, after
+// the comments anchored in the text, as `review.comments` lists them; the text cut and pasted
+// back anchors it again.
+TEST(PanesProgram, CommentsPaneKeepsCommentsWhoseTextWasDeleted) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -814,24 +854,33 @@ TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {
     ASSERT_EQ(run(p, "select.text", {{"text", "Second"}})["ok"], true);
     ASSERT_EQ(run(p, "review.newComment", {{"text", "about second"}})["ok"], true);
     ASSERT_EQ(run(p, "view.commentsPane", {{"value", true}})["ok"], true);
+    // The cards' ids in the pane's order, and the listed ids in the list's.
     const auto cards = [&] {
         std::vector<int> ids;
         const Json ui = p.inspect_after_frames(kSettleFrames);
         for (const Json& e : ui["panes"])
             if (e["id"] == "comments_pane")
                 for (const Json& c : e["cards"]) ids.push_back(c["id"].get<int>());
-        std::sort(ids.begin(), ids.end());
         return ids;
     };
-    EXPECT_EQ(cards(), (std::vector<int>{0, 1, 2}));
+    const auto listed = [&] {
+        std::vector<int> ids;
+        const Json list = run(p, "review.comments")["result"];
+        for (const Json& e : list) ids.push_back(e["id"].get<int>());
+        return ids;
+    };
+    EXPECT_EQ(cards(), (std::vector<int>{0, 2, 1}));
     const ClipboardTurn turn;  // the cut takes the display's clipboard
     const Json from{{"story", "body"}, {"path", {0}}, {"off", 0}}, to{{"story", "body"}, {"path", {0}}, {"off", 20}};
     ASSERT_EQ(run(p, "select.range", {{"anchor", from}, {"focus", to}})["ok"], true);
     ASSERT_EQ(run(p, "edit.cut")["ok"], true);
-    EXPECT_EQ(cards(), (std::vector<int>{2})) << "the comment and its reply went with the text";
+    EXPECT_EQ(listed(), (std::vector<int>{2, 0, 1}));
+    EXPECT_EQ(cards(), listed()) << "the comment and its reply stay, after the anchored one";
+    EXPECT_TRUE(run(p, "review.comments")["result"][1]["anchor"].is_null());
     ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
     ASSERT_EQ(run(p, "edit.paste")["ok"], true);
-    EXPECT_EQ(cards(), (std::vector<int>{0, 1, 2})) << "the pasted text brings them back";
+    EXPECT_EQ(cards(), listed());
+    EXPECT_FALSE(run(p, "review.comments")["result"][1]["anchor"].is_null()) << "the pasted text anchors it again";
 }
 
 // A click on a heading of the Navigation pane brings that heading's line near the top of the

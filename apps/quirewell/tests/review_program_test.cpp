@@ -497,275 +497,50 @@ TEST(ReviewProgram, ReplyInTheCommentsPaneAndOnTheCardSendsWhatIsTyped) {
     p.call("app.quit", {{"force", true}});
 }
 
-// The Reviewing Pane in the real program, on a file with a tracked insertion, deletions and a
-// formatting change: the ribbon's button opens it (a script's `review.changes` only reads the
-// list), its cards are the listed changes in their order with their kind, author and text, a
-// click on a card selects that change and brings it into view, accepting a change or undoing
-// that is followed, and the close button and the ribbon button both close it.
-TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
+// The Review tab's Reviewing Pane button in the real program, on a file with a tracked insertion,
+// deletions and a formatting change: it runs the change listing, which reads the document and
+// changes nothing. No column opens beside the pages (they keep their width), the view's
+// reviewing-pane flag stays off, the changes and the selection stay as they were, the document is
+// not marked edited and nothing is added to Undo; a second click does the same.
+TEST(ReviewProgram, ReviewingPaneButtonListsTheChangesAndOpensNothing) {
     REQUIRE_DISPLAY();
-    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Tika-792.docx", "changes-pane",
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Tika-792.docx", "changes-button",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.ready()) << p.opened().dump();
-    Shots shots("review-changes");
+    Shots shots("review-changes-button");
     const Json listed = run(p, "review.changes")["result"];
     std::set<std::string> kinds;
     for (const Json& e : listed) kinds.insert(e["kind"].get<std::string>());
     for (const char* kind : {"insert", "delete", "format"}) ASSERT_TRUE(kinds.count(kind)) << kind << listed.dump();
-    frames(p);
-    EXPECT_EQ(inspect(p)["view"]["trackChangesPane"], false) << "a script reading the list opens nothing";
-
-    auto pane = [&] {
-        const Json ui = inspect(p);
-        for (const Json& e : ui["panes"])
-            if (e["id"] == "changes_pane") return e;
-        return Json();
-    };
-    auto centre_click = [&](const Json& r) {
-        p.call("ui.click",
-               {{"x", r[0].get<float>() + r[2].get<float>() / 2}, {"y", r[1].get<float>() + r[3].get<float>() / 2}});
-        frames(p, 3);
-    };
-    auto ribbon_button = [&] {
-        const Json ui = inspect_after_frame(p);
-        for (const Json& c : ui["ribbon"]["controls"])
-            if (c["id"] == "review.changes") return c["rect"];
-        return Json();
-    };
-    // What a card shows of a change's text: line breaks as pilcrows.
-    auto shown = [](std::string text) {
-        std::string out;
-        for (char c : text) out += c == '\n' ? std::string("\u00B6") : std::string(1, c);
-        return out;
-    };
-    // The cards must be the listed changes, one for one and in order.
-    auto expect_cards = [&](const Json& cp, const Json& list) {
-        ASSERT_EQ(cp["count"], list.size()) << cp.dump();
-        ASSERT_EQ(cp["entries"].size(), list.size()) << cp.dump();
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const Json& card = cp["entries"][i];
-            const std::string kind = list[i]["kind"];
-            EXPECT_EQ(card["kind"], kind) << i;
-            EXPECT_EQ(card["author"], list[i]["author"].is_string() ? list[i]["author"] : Json("")) << i;
-            EXPECT_EQ(card["text"], shown(list[i]["text"].get<std::string>())) << i;
-            const std::string label = card["label"];
-            if (kind == "insert") {
-                EXPECT_EQ(label, "Inserted") << i;
-            } else if (kind == "delete") {
-                EXPECT_EQ(label, "Deleted") << i;
-            } else if (kind == "moveTo" || kind == "moveFrom") {
-                EXPECT_EQ(label, kind == "moveTo" ? "Moved to" : "Moved from") << i;
-            } else if (kind == "format") {
-                // The properties in the words of the margin balloons.
-                EXPECT_EQ(label.rfind("Formatted: ", 0), 0u) << label;
-                EXPECT_GT(label.size(), std::string("Formatted: ").size()) << label;
-            }
-        }
-    };
-
-    // Opened from the Review tab.
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
     frames(p, 3);
-    const Json button = ribbon_button();
-    ASSERT_TRUE(button.is_array());
-    centre_click(button);
-    EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], true);
-    Json cp = pane();
-    ASSERT_TRUE(cp.is_object()) << inspect(p)["panes"].dump();
-    expect_cards(cp, listed);
-    const Json rect = cp["rect"];
-    EXPECT_EQ(rect[2], 290);
-    EXPECT_EQ(rect[0].get<float>() + rect[2].get<float>(), inspect(p)["window"][0].get<float>());
-    auto pic = shots.take(p, "open");
-    ASSERT_TRUE(pic);
-    // Each card is drawn with its words, and its changed text (one character here) inside it.
-    auto ink_in = [&](const Json& r) {
-        int ink = 0;
-        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
-            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) ink += pic->ink(x, y, 450);
-        return ink;
-    };
-    for (const Json& card : cp["entries"]) {
-        EXPECT_GT(ink_in(card["rect"]), 60) << card.dump();
-        ASSERT_TRUE(card["textRect"].is_array()) << card.dump();
-        EXPECT_GT(ink_in(card["textRect"]), 0) << card.dump();
+    const Json before = inspect_after_frame(p);
+    Json button;
+    for (const Json& c : before["ribbon"]["controls"])
+        if (c["id"] == "review.changes") button = c["rect"];
+    ASSERT_TRUE(button.is_array()) << before["ribbon"].dump();
+    const Json selection = run(p, "document.selection")["result"];
+    const Json undo = run(p, "edit.undoHistory")["result"];
+    ASSERT_EQ(before["dirty"], false);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() / 2},
+                            {"y", button[1].get<float>() + button[3].get<float>() / 2}});
+        frames(p, 3);
+        const Json ui = inspect_after_frame(p);
+        EXPECT_EQ(ui["panes"], before["panes"]) << ui["panes"].dump();
+        EXPECT_EQ(ui["canvasRect"], before["canvasRect"]);
+        EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], false);
+        EXPECT_EQ(run(p, "review.changes")["result"], listed);
+        EXPECT_EQ(run(p, "document.selection")["result"], selection);
+        EXPECT_EQ(run(p, "edit.undoHistory")["result"], undo);
+        EXPECT_EQ(ui["dirty"], false);
     }
-
-    // Forty empty paragraphs typed before the changes, untracked: the cards follow the list, whose
-    // changes now lie further down.
-    ASSERT_EQ(run(p, "review.trackChanges", {{"value", false}})["ok"], true);
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
-    ASSERT_EQ(run(p, "text.insert", {{"text", std::string(40, '\n')}})["ok"], true);
-    frames(p);
-    const Json moved = run(p, "review.changes")["result"];
-    ASSERT_EQ(moved.size(), listed.size()) << moved.dump();
-    EXPECT_NE(moved[0]["start"], listed[0]["start"]) << moved.dump();
-    expect_cards(pane(), moved);
-
-    // With the pages at their top, a click on the last card selects that change and scrolls it
-    // into view; the cards of the changes with just that range are marked as current.
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
-    frames(p, 3);
-    const float scrolled = inspect(p)["scroll"][1].get<float>();
-    const std::size_t last = moved.size() - 1;
-    centre_click(pane()["entries"][last]["rect"]);
-    const Json sel = run(p, "document.selection")["result"];
-    EXPECT_EQ(sel["anchor"], moved[last]["start"]) << sel.dump();
-    EXPECT_EQ(sel["focus"], moved[last]["end"]) << sel.dump();
-    frames(p, 3);
-    const Json ui = inspect(p);
-    EXPECT_GT(ui["scroll"][1].get<float>(), scrolled + 100) << "the pages scrolled down to the change";
-    ASSERT_TRUE(ui["caret"].is_object()) << "the change is on screen";
-    const float cy = ui["caret"]["y"].get<float>();
-    EXPECT_GE(cy, ui["canvasRect"][1].get<float>());
-    EXPECT_LE(cy, ui["canvasRect"][1].get<float>() + ui["canvasRect"][3].get<float>());
-    const Json cards = pane()["entries"];
-    for (std::size_t i = 0; i < moved.size(); ++i) {
-        const bool same = moved[i]["start"] == moved[last]["start"] && moved[i]["end"] == moved[last]["end"];
-        EXPECT_EQ(cards[i]["current"], same) << i;
-    }
-    ASSERT_TRUE(shots.take(p, "went"));
-    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
-    frames(p);
-    expect_cards(pane(), listed);
-
-    // A click on the first card, then Accept: the list loses that change, and Undo brings it back.
-    centre_click(pane()["entries"][0]["rect"]);
-    ASSERT_EQ(run(p, "review.accept")["ok"], true);
-    frames(p);
-    const Json fewer = run(p, "review.changes")["result"];
-    ASSERT_EQ(fewer.size(), listed.size() - 1);
-    for (std::size_t i = 0; i < fewer.size(); ++i) EXPECT_EQ(fewer[i]["kind"], listed[i + 1]["kind"]) << i;
-    expect_cards(pane(), fewer);
-    ASSERT_TRUE(shots.take(p, "accepted"));
-    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
-    frames(p);
-    expect_cards(pane(), listed);
-
-    // The insertion's card, then Reject: the inserted text goes, and with it every change listed
-    // on it; Undo brings them back.
-    std::size_t inserted = 0;
-    while (inserted < listed.size() && listed[inserted]["kind"] != "insert") ++inserted;
-    ASSERT_LT(inserted, listed.size());
-    centre_click(pane()["entries"][inserted]["rect"]);
-    ASSERT_EQ(run(p, "review.reject")["ok"], true);
-    frames(p);
-    const Json rejected = run(p, "review.changes")["result"];
-    ASSERT_LT(rejected.size(), listed.size());
-    for (const Json& e : rejected) EXPECT_NE(e["kind"], "insert") << rejected.dump();
-    expect_cards(pane(), rejected);
-    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
-    frames(p);
-    expect_cards(pane(), listed);
-
-    // In the dark theme the column and its cards take the dark tokens; the cards still show.
-    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
-    pic = shots.take(p, "dark");
-    ASSERT_TRUE(pic);
-    const int right = rect[0].get<int>() + rect[2].get<int>(), bottom = rect[1].get<int>() + rect[3].get<int>();
-    EXPECT_EQ(pic->at(right - 6, bottom - 6), 0x262626u);
-    // Light letters on the dark cards.
-    const Json dark_cards = pane()["entries"];
-    for (const Json& card : dark_cards) {
-        const Json r = card["rect"];
-        int light = 0;
-        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
-            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) {
-                const uint32_t c = pic->at(x, y);
-                light += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450;
-            }
-        EXPECT_GT(light, 60) << card.dump();
-    }
-    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-
-    // The close button at the header's right end closes it, the ribbon button opens it again and
-    // closes it.
-    p.call("ui.click",
-           {{"x", rect[0].get<float>() + rect[2].get<float>() - 10 - 11}, {"y", rect[1].get<float>() + 10 + 11}});
-    frames(p, 3);
-    EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], false);
-    EXPECT_TRUE(pane().is_null());
-    centre_click(button);
-    EXPECT_TRUE(pane().is_object());
-    centre_click(button);
-    EXPECT_TRUE(pane().is_null());
-    EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], false);
+    ASSERT_TRUE(shots.take(p, "clicked"));
 }
 
 // The margin column and its cards stay light in the dark theme, so the cards' letters must be
 // dark there too: change balloons are white cards whatever the theme.
-// The Reviewing Pane over many more changes than it shows at once: it lists a card for each, the
-// cards scrolled into view are drawn, the list scrolls as far as its last card, and a click on
-// that card selects the last change.
-TEST(ReviewProgram, ReviewingPaneScrollsThroughManyChanges) {
-    REQUIRE_DISPLAY();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-    ASSERT_TRUE(p.started());
-    Shots shots("review-many-changes");
-    constexpr int kLines = 120;
-    std::string text;
-    for (int i = 0; i < kLines; ++i) text += (i ? "\n" : "") + std::string("line ") + std::to_string(i);
-    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
-    ASSERT_EQ(run(p, "review.trackChanges", {{"value", true}})["ok"], true);
-    for (int i = 0; i < kLines; ++i) {
-        const Json start{{"story", "body"}, {"path", {i}}, {"off", 0}};
-        const Json end{{"story", "body"}, {"path", {i}}, {"off", 4}};
-        ASSERT_EQ(run(p, "select.range", {{"anchor", start}, {"focus", end}})["ok"], true);
-        ASSERT_EQ(run(p, "format.bold")["ok"], true);
-    }
-    const Json listed = run(p, "review.changes")["result"];
-    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kLines));
-    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
-    // Opened from the Review tab's button.
-    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
-    frames(p, 3);
-    Json button;
-    const Json ribbon = inspect_after_frame(p)["ribbon"];
-    for (const Json& c : ribbon["controls"])
-        if (c["id"] == "review.changes") button = c["rect"];
-    ASSERT_TRUE(button.is_array());
-    p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() / 2},
-                        {"y", button[1].get<float>() + button[3].get<float>() / 2}});
-    frames(p, 3);
-    auto pane = [&] {
-        const Json panes = inspect_after_frame(p)["panes"];
-        for (const Json& e : panes)
-            if (e["id"] == "changes_pane") return e;
-        return Json();
-    };
-    Json cp = pane();
-    ASSERT_TRUE(cp.is_object());
-    ASSERT_EQ(cp["entries"].size(), listed.size());
-    const Json rect = cp["rect"];
-    const float pane_bottom = rect[1].get<float>() + rect[3].get<float>();
-    // The last card starts far below the pane before it is scrolled to.
-    EXPECT_GT(cp["entries"].back()["rect"][1].get<float>(), pane_bottom + 1000);
-    for (int i = 0; i < 40; ++i)
-        ASSERT_EQ(p.call("ui.wheel", {{"x", rect[0].get<float>() + 100},
-                                      {"y", rect[1].get<float>() + 300},
-                                      {"dy", -10},
-                                      {"unit", "page"}})["ok"],
-                  true);
-    frames(p, 4);
-    cp = pane();
-    const Json last = cp["entries"].back()["rect"];
-    EXPECT_GT(last[1].get<float>(), rect[1].get<float>());
-    EXPECT_LE(last[1].get<float>() + last[3].get<float>(), pane_bottom) << "the list scrolls to its last card";
-    EXPECT_EQ(cp["entries"].back()["current"], false);
-    auto pic = shots.take(p, "end");
-    ASSERT_TRUE(pic);
-    int ink = 0;
-    for (int y = last[1].get<int>(); y < last[1].get<int>() + last[3].get<int>(); ++y)
-        for (int x = last[0].get<int>(); x < last[0].get<int>() + last[2].get<int>(); ++x) ink += pic->ink(x, y);
-    EXPECT_GT(ink, 60) << "the last card is drawn once in view";
-    p.call("ui.click", {{"x", last[0].get<float>() + 40}, {"y", last[1].get<float>() + 10}});
-    frames(p, 3);
-    const Json sel = run(p, "document.selection")["result"];
-    EXPECT_EQ(sel["anchor"], listed.back()["start"]) << sel.dump();
-    EXPECT_EQ(sel["focus"], listed.back()["end"]) << sel.dump();
-    EXPECT_EQ(pane()["entries"].back()["current"], true);
-}
-
 TEST(ReviewProgram, MarginBalloonsShowDarkLettersOnTheirWhiteCardsInEitherTheme) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Tika-792.docx", "balloon-ink");
@@ -983,10 +758,10 @@ TEST(ReviewProgram, ACitationInsertedWhileTrackingShowsAsAnInsertion) {
 }
 
 // A file the office suite wrote with tracked changes in the body, the header and a footnote: the
-// Reviewing Pane and Next list the main text's change alone; the header's insertion is drawn
+// change list and Next give the main text's change alone; the header's insertion is drawn
 // marked on the page, and Reject with its text selected in the header takes it out (its colour
 // leaves the page); Accept All keeps the note's words and leaves nothing to review.
-TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettledWhereTheyAre) {
+TEST(ReviewProgram, ChangeListGivesTheMainTextsChangesAndTheHeadersAreSettledWhereTheyAre) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "NoteHeaderChangesOffice.docx", "changes-stories",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -996,12 +771,7 @@ TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettled
     const Json listed = run(p, "review.changes")["result"];
     ASSERT_EQ(listed.size(), 1u) << listed.dump();
     EXPECT_EQ(listed[0]["kind"], "delete");
-    auto pane = [&] {
-        const Json ui = inspect_after_frame(p);
-        for (const Json& e : ui["panes"])
-            if (e["id"] == "changes_pane") return e;
-        return Json();
-    };
+    EXPECT_EQ(listed[0]["author"], "Ann Body");
     auto click = [&](const Json& r) {
         p.call("ui.click",
                {{"x", r[0].get<float>() + r[2].get<float>() / 2}, {"y", r[1].get<float>() + r[3].get<float>() / 2}});
@@ -1028,13 +798,10 @@ TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettled
     };
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
     frames(p, 3);
-    Json button, next;
+    Json next;
     const Json ribbon = inspect_after_frame(p)["ribbon"];
-    for (const Json& c : ribbon["controls"]) {
-        if (c["id"] == "review.changes") button = c["rect"];
+    for (const Json& c : ribbon["controls"])
         if (c["id"] == "review.nextChange") next = c["rect"];
-    }
-    ASSERT_TRUE(button.is_array());
     ASSERT_TRUE(next.is_array());
     // The ribbon's Next comes back to the main text's one change.
     for (int i = 0; i < 2; ++i) {
@@ -1044,11 +811,6 @@ TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettled
         EXPECT_EQ(at["anchor"], listed[0]["start"]);
         EXPECT_EQ(at["focus"], listed[0]["end"]);
     }
-    click(button);
-    const Json cards = pane()["entries"];
-    ASSERT_EQ(cards.size(), 1u) << cards.dump();
-    EXPECT_EQ(cards[0]["label"], "Deleted");
-    EXPECT_EQ(cards[0]["author"], "Ann Body");
     EXPECT_GT(green("listed"), 100) << "the header's insertion is drawn marked";
 
     // The header's inserted words selected where they are; Reject takes that insertion out.
@@ -1065,7 +827,7 @@ TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettled
     ASSERT_EQ(run(p, "review.reject")["ok"], true);
     EXPECT_EQ(run(p, "document.text", {{"story", header_story}})["result"]["text"], "Header text  end");
     EXPECT_EQ(green("header-rejected"), 0) << "the header's insertion is gone";
-    EXPECT_EQ(pane()["entries"].size(), 1u);
+    EXPECT_EQ(run(p, "review.changes")["result"], listed);
 
     // Accept All: the note's words stay, and nothing is left to review.
     ASSERT_EQ(run(p, "review.acceptAll")["ok"], true);
@@ -1075,7 +837,6 @@ TEST(ReviewProgram, ReviewingPaneListsTheMainTextsChangesAndTheHeadersAreSettled
         if (part["kind"] == "footnote") note_text = part["text"];
     EXPECT_NE(note_text.find("Note text added in note here."), std::string::npos) << note_text;
     EXPECT_TRUE(run(p, "review.changes")["result"].empty());
-    EXPECT_TRUE(pane()["entries"].empty());
     ASSERT_TRUE(shots.take(p, "accepted"));
 }
 
@@ -1152,8 +913,7 @@ TEST(ReviewProgram, TheUserDictionaryFileIsReadAtStartAndWrittenOnEveryAddition)
 }
 
 // Typed key by key with Track Changes on, over more than one clock second, a sentence is one
-// insertion for each second it was typed in: the change list and the Reviewing Pane show one
-// change a second, each dated its own second, together the whole sentence; Accept This Change
+// insertion for each second it was typed in: the change list shows one change a second, each dated its own second, together the whole sentence; Accept This Change
 // with the caret inside one of them accepts that one alone.
 TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsAChangeForEachSecond) {
     REQUIRE_DISPLAY();
@@ -1187,22 +947,7 @@ TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsAChangeForEachSecond) {
         if (c["text"].get<std::string>().size() > changes[longest]["text"].get<std::string>().size()) longest = i;
     }
     EXPECT_EQ(together, " Hiring is planned.");
-    // The Reviewing Pane, opened from the ribbon, shows a card for each.
-    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
     frames(p, 3);
-    const Json ribbon = inspect_after_frame(p)["ribbon"];
-    Json button;
-    for (const Json& c : ribbon["controls"])
-        if (c["id"] == "review.changes") button = c["rect"];
-    ASSERT_TRUE(button.is_array());
-    p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() / 2},
-                        {"y", button[1].get<float>() + button[3].get<float>() / 2}});
-    frames(p, 3);
-    Json cards;
-    const Json panes = inspect_after_frame(p)["panes"];
-    for (const Json& e : panes)
-        if (e["id"] == "changes_pane") cards = e["entries"];
-    EXPECT_EQ(cards.size(), changes.size()) << panes.dump();
     shots.take(p, "typed");
     shots.keep("typed-insertion-", {"typed"});
 

@@ -165,13 +165,21 @@ TEST_F(Comments, DeletingTakesTheWholeThread) {
     EXPECT_EQ(run("review.deleteComment", {{"all", true}}), json({{"deleted", json::array()}}));
 }
 
-// A comment whose text was all deleted (without tracking) is unanchored, with its replies; a
-// save writes the document's comments as they are, and the file read back holds the loose ones
-// unanchored again. Cut and pasted back, the text brings it back. A comment whose text is only
+// A comment whose text was all deleted (without tracking) loses its anchor and is still listed,
+// after the anchored ones, as its reply is; a save writes the document's comments as they are,
+// and the file read back holds all three, the deleted text's comment and its reply without an
+// anchor. Cut and pasted back, the text brings the anchor back. A comment whose text is only
 // partly deleted, or deleted as a tracked change, stays anchored.
 TEST_F(Comments, ACommentWhoseTextWasDeletedIsUnanchored) {
     using Ids = std::set<uint32_t>;
-    const auto loose = [&] { return cmd::review::unanchored_comments(s.doc); };
+    // The comments listed without a position in the main text.
+    const auto loose_in = [](const doc::Document& d) {
+        Ids out;
+        for (const auto& [id, at] : cmd::review::comment_list(d))
+            if (!at) out.insert(id);
+        return out;
+    };
+    const auto loose = [&] { return loose_in(s.doc); };
     struct Case {
         const char* what;
         doc::Pos from, to;
@@ -188,18 +196,20 @@ TEST_F(Comments, ACommentWhoseTextWasDeletedIsUnanchored) {
         run("review.reply", {{"id", 0}, {"text", "a reply"}});
         s.selection = Selection{doc::Pos::body(2, 0), doc::Pos::body(2, 4)};
         run("review.newComment", {{"text", "about last"}});
-        ASSERT_EQ(loose(), Ids{});
+        ASSERT_EQ(loose(), Ids{1});
         s.doc.settings.trackChanges = c.tracked;
         s.selection = Selection{c.from, c.to};
         run("text.delete");
-        EXPECT_EQ(loose(), c.listed ? Ids{} : (Ids{0, 1})) << c.what;
+        EXPECT_EQ(loose(), c.listed ? Ids{1} : (Ids{0, 1})) << c.what;
+        EXPECT_EQ(run("review.comments").size(), 3u) << c.what;
 
         quirewell::testing::TempFolder dir;
         ASSERT_TRUE(s.run("file.saveAs", {{"path", (dir / "saved.docx").string()}}));
         auto back = docx::read::read(quirewell::testing::file_bytes(dir / "saved.docx"));
         ASSERT_TRUE(back) << back.error().message();
         EXPECT_EQ(back->comments.size(), 3u) << c.what;
-        EXPECT_EQ(cmd::review::unanchored_comments(*back), c.listed ? Ids{} : (Ids{0, 1})) << c.what;
+        // The file marks a reply's range where its comment's is.
+        EXPECT_EQ(loose_in(*back), c.listed ? Ids{} : (Ids{0, 1})) << c.what;
         EXPECT_EQ(s.doc.comments.size(), 3u) << c.what << ": the document itself keeps the records";
     }
     // Cut and pasted elsewhere, the text takes its comment along.

@@ -398,6 +398,25 @@ TEST_F(Review, TextWithTwoMarksIsListedAsBothChanges) {
               (std::vector<std::tuple<std::string, bool, std::string>>{{"move1", true, "a"}, {"move1", false, "a"}}));
 }
 
+// A file the office suite wrote: its "b" was inserted and then moved away, its "." moved in and
+// then deleted. Each mark is a change of its own, so the move's source is listed and both sides
+// of the move reach the margin; as the insertion alone, the struck-through, moved-away "b" would
+// be called an insertion and the "Moved to" entry would stand without its "Moved from".
+TEST_F(Review, ARealFilesMovedInsertionIsListedOnBothSidesOfTheMove) {
+    auto read = io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "Tika-792.docx");
+    ASSERT_TRUE(read) << read.error().message();
+    Session file{std::move(*read)};
+    const auto list = file.run("review.changes", json::object());
+    ASSERT_TRUE(list);
+    std::vector<std::string> listed;
+    for (const json& e : *list) listed.push_back(e["kind"].get<std::string>() + " " + e["text"].get<std::string>());
+    EXPECT_EQ(listed,
+              (std::vector<std::string>{"delete s", "moveTo .", "delete .", "insert b", "moveFrom b", "format b"}));
+    std::vector<std::pair<std::string, bool>> entries;
+    for (const auto& m : cmd::review::move_changes(file)) entries.emplace_back(m.name, m.from);
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, bool>>{{"move256509658", false}, {"move256509658", true}}));
+}
+
 // The list follows the walk of each paragraph: its property change, then run by run the run's
 // insertion or deletion and its format change, a format change going on the one listed just
 // before it only when nothing stands between them.

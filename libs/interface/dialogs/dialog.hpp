@@ -44,6 +44,9 @@ struct BordersForm;
 namespace dialogs_insert {
 struct InsertDialog;
 }  // namespace dialogs_insert
+namespace dialogs_notes {
+struct NoteForm;
+}
 }  // namespace quirewell::interface
 
 namespace quirewell::interface::dialogs {
@@ -131,7 +134,7 @@ using dialogs_lists::ListForm;
 struct ReviewDialog;
 using dialogs_controls::ControlForm;
 struct EncloseForm;
-struct NoteForm;
+using dialogs_notes::NoteForm;
 using dialogs_templates::OrganizerForm;
 using dialogs_templates::TemplatesForm;
 struct LayoutDialog;

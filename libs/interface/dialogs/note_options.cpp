@@ -14,7 +14,9 @@
 #include "interface/dialogs/openers.hpp"
 #include "interface/widgets/widgets.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_notes {
+
+using namespace dialogs;
 
 // Steps the tests reach as well (declared again in them).
 namespace detail {
@@ -119,15 +121,6 @@ Json NoteForm::params() const {
                 {"scope", whole ? "document" : "section"}};
 }
 
-Json json(const NoteForm& f) {
-    return Json{{"endnote", f.endnote}, {"pos", f.pos},   {"fmt", f.fmt},    {"start", f.start},
-                {"restart", f.restart}, {"mark", f.mark}, {"whole", f.whole}};
-}
-
-std::optional<Dialog> open_note_options(dialogs::DialogContext& ctx, const OpenContext&) {
-    return Dialog(NoteForm::read(ctx.session));
-}
-
 void choice(const char* id, std::string& value, const Items& items, bool translate, bool enabled) {
     auto shown = [&](const std::string& label) { return translate ? i18n::t(label) : label; };
     std::string face;
@@ -172,7 +165,7 @@ bool detail::note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, Not
     return true;
 }
 
-bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
+bool note_options(dialogs::DialogContext& ctx, NoteForm& f) {
     NoteAction action = NoteAction::none;
     std::string convert_to;
 
@@ -273,5 +266,20 @@ bool draw(dialogs::DialogContext& ctx, NoteForm& f) {
     }
     return note_outcome(ctx, f, action, convert_to);
 }
+
+}  // namespace quirewell::interface::dialogs_notes
+
+namespace quirewell::interface::dialogs {
+
+Json json(const dialogs_notes::NoteForm& f) {
+    return Json{{"endnote", f.endnote}, {"pos", f.pos},   {"fmt", f.fmt},    {"start", f.start},
+                {"restart", f.restart}, {"mark", f.mark}, {"whole", f.whole}};
+}
+
+std::optional<Dialog> open_note_options(dialogs::DialogContext& ctx, const OpenContext&) {
+    return Dialog(dialogs_notes::NoteForm::read(ctx.session));
+}
+
+bool draw(dialogs::DialogContext& ctx, dialogs_notes::NoteForm& f) { return dialogs_notes::note_options(ctx, f); }
 
 }  // namespace quirewell::interface::dialogs

@@ -15,7 +15,7 @@
 #include "engine/forward.hpp"
 #include "interface/dialogs/arm.hpp"
 
-namespace quirewell::interface::dialogs {
+namespace quirewell::interface::dialogs_notes {
 
 struct NoteForm {
     bool endnote = false;                 // the kind edited, written and inserted
@@ -29,7 +29,7 @@ struct NoteForm {
     // The options in effect at the caret; the defaults where the query gives nothing.
     static NoteForm read(engine::Session& session);
     // The arguments of `references.noteOptions` for the kind being edited.
-    Json params() const;
+    nlohmann::json params() const;
 };
 
 // A drop-down 170 points wide over a value: shows the label of the item with that value
@@ -38,7 +38,14 @@ struct NoteForm {
 void choice(const char* id, std::string& value, const std::vector<std::pair<std::string, std::string>>& items,
             bool translate, bool enabled = true);
 
-Json json(const NoteForm& f);
-bool draw(dialogs::DialogContext& ctx, NoteForm& f);
+// The dialog's body, each frame: draws and edits the form and runs what its buttons ask for. True
+// when the dialog is to close.
+bool note_options(dialogs::DialogContext& ctx, NoteForm& f);
 
+}  // namespace quirewell::interface::dialogs_notes
+
+// The dialog framework's own overloads for this form.
+namespace quirewell::interface::dialogs {
+nlohmann::json json(const dialogs_notes::NoteForm& f);
+bool draw(dialogs::DialogContext& ctx, dialogs_notes::NoteForm& f);
 }  // namespace quirewell::interface::dialogs

@@ -1,7 +1,6 @@
 #include "interface/panes/comments_pane.hpp"
 
 #include <algorithm>
-#include <set>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -9,7 +8,6 @@
 
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
-#include "engine/cmd/review/comments.hpp"
 #include "engine/session.hpp"
 #include "interface/canvas/context.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -279,20 +277,6 @@ void body(panes::PaneContext& ctx, const theme::Tokens& t) {
 
     Json list = Json::array();
     if (auto r = ctx.session.run("review.comments", Json::object()); r && r->is_array()) list = std::move(*r);
-    // A comment whose text was deleted stays in the document, so that the cut text pasted back
-    // brings it back, but it has nothing on the page to be about: it and its replies are not shown.
-    const bool loose = std::any_of(list.begin(), list.end(), [](const Json& e) {
-        return e.is_object() && e.value("anchor", Json()).is_null() && e.value("parent", Json()).is_null();
-    });
-    if (loose) {
-        const std::set<uint32_t> gone = engine::cmd::review::unanchored_comments(ctx.session.doc);
-        Json shown = Json::array();
-        for (Json& e : list)
-            if (!e.is_object() || !e.contains("id") || !e["id"].is_number_unsigned() ||
-                !gone.count(e["id"].get<uint32_t>()))
-                shown.push_back(std::move(e));
-        list = std::move(shown);
-    }
     if (ImGui::BeginChild("comments_list", ImVec2(0, 0), false)) {
         for (const Json& e : list)
             if (e.is_object()) card(ctx, t, e, drawn);

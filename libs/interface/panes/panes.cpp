@@ -20,7 +20,6 @@
 #include "interface/dialogs/restrict_pane_internal.hpp"
 #include "interface/panes/accessibility_list_internal.hpp"
 #include "interface/panes/alt_text_pane.hpp"
-#include "interface/panes/changes_pane.hpp"
 #include "interface/panes/clipboard_pane.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/context.hpp"
@@ -98,10 +97,6 @@ const std::vector<PaneRow>& pane_rows() {
          restrict_body},
         {"comments_pane", Side::right, 290.0f,
          [](const panes::PaneContext& ctx) { return ctx.session.view.commentsPane; }, comments_pane::body},
-        // The Reviewing Pane: without this row the view's "reviewing pane open" flag, which the
-        // Review tab's button turns on, would open nothing.
-        {"changes_pane", Side::right, 290.0f,
-         [](const panes::PaneContext& ctx) { return ctx.session.view.trackChangesPane; }, changes_pane::body},
     };
     return rows;
 }

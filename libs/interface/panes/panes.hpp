@@ -51,26 +51,6 @@ struct Memory {
     // The comment whose box takes the keyboard when its card is next drawn (one just made):
     // without it the first keys typed after New Comment went into the document, not the comment.
     std::optional<uint32_t> comment_focus;
-    // The Reviewing Pane: the tracked changes as last listed and the (document, edit) counters
-    // they were listed for.
-    std::optional<std::pair<uint64_t, uint64_t>> changes_for;
-    nlohmann::json changes = nlohmann::json::array();
-    // Its cards laid out for that list: each card's words and the sizes they take at a width,
-    // made again when the list, the width, the type size or the interface language changes, so that a frame draws only
-    // the cards in view however many changes there are.
-    struct ChangeCard {
-        std::string label, who, when, byline, text, kind;
-        float label_h = 0, by_h = 0, text_w = 0, text_h = 0, height = 0;
-        float top = 0;  // below the list's top
-    };
-    std::vector<ChangeCard> change_cards;
-    std::optional<std::pair<uint64_t, uint64_t>> change_cards_for;
-    float change_cards_width = -1, change_cards_type = -1;
-    const void* change_cards_language = nullptr;  // the interface language the words are in
-    // Where the cards' record in `drawn` was made for: the list's top left corner on screen and
-    // the selection's ends, so that a frame that moves nothing leaves the record as it is.
-    std::optional<std::pair<float, float>> change_records_at;
-    nlohmann::json change_records_selection;
     // What each pane body drew last (rows, buttons, cards), by pane id, for inspection.
     nlohmann::json drawn = nlohmann::json::object();
 };

@@ -300,8 +300,9 @@ const doc::styles::Style* find_style(const doc::Document& doc, std::string_view 
 }
 
 // However long a name a document gives a style, a row, a label or a menu shows (and sorts by) its
-// first 255 characters: a file's unbounded name would otherwise be laid out and lower-cased in
-// every frame, and the window would freeze (no word processor names a style longer).
+// first 255 characters: shown whole, a file's style name of 100,000 characters made the pane draw
+// 325,052 vertices, past what one drawing can index, and the whole pane, its close button
+// included, was drawn empty (no word processor names a style longer).
 constexpr std::size_t kNameChars = 255;
 
 std::string shown_name(const doc::styles::Style& style) {

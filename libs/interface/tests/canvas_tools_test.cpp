@@ -1640,7 +1640,7 @@ TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) 
 }
 
 // On a file Word wrote, with text inserted and then moved away and text moved in and then
-// deleted, every change card of the margin stands for a change the Reviewing Pane lists.
+// deleted, every change card of the margin stands for a change `review.changes` lists.
 TEST(MarkupBalloons, EveryCardOfARealFileIsAListedChange) {
     auto app = app_with(doc::Document::from_text(""), true);
     engine::Session& s = *app->session;

@@ -267,5 +267,35 @@ TEST(CommentsPane, DraftsAreCommittedAsTyped) {
     EXPECT_FALSE(memory::get<std::string>(text_draft(999)));
 }
 
+// Every comment `review.comments` lists has its card, in that order: one whose commented words
+// were deleted, and its reply, still show after the anchored ones, and their "Go to" leaves the
+// caret where it is.
+TEST(CommentsPane, ACommentWhoseTextWasDeletedKeepsItsCard) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("alpha beta\nlast")), Services{}, nullptr};
+    engine::Session& s = *app.session;
+    s.selection = engine::Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 10)};  // "beta"
+    ASSERT_TRUE(s.run("review.newComment", nlohmann::json{{"text", "about beta"}}));
+    ASSERT_TRUE(s.run("review.reply", nlohmann::json{{"id", 0}, {"text", "a reply"}}));
+    s.selection = engine::Selection{doc::Pos::body(1, 0), doc::Pos::body(1, 4)};
+    ASSERT_TRUE(s.run("review.newComment", nlohmann::json{{"text", "about last"}}));
+    s.selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 0)};
+    ASSERT_TRUE(s.run("text.delete", nlohmann::json::object()));
+    const auto listed = s.run("review.comments", nlohmann::json::object());
+    ASSERT_TRUE(listed && listed->size() == 3u) << (listed ? listed->dump() : "");
+    const nlohmann::json cards = drawn_cards(app);
+    ASSERT_EQ(cards.size(), 3u) << cards.dump();
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cards[i]["id"], (*listed)[i]["id"]) << cards.dump();
+    ASSERT_TRUE((*listed)[1]["anchor"].is_null()) << listed->dump();
+    // The caret at the end of "last", away from the one anchor left.
+    const doc::Pos end = doc::Pos::body(0, s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text.size());
+    s.selection = engine::Selection::caret(end);
+    click_in_pane(app, cards[1]["goTo"]);
+    EXPECT_EQ(s.selection.focus, end);
+    EXPECT_EQ(s.selection.anchor, end);
+    click_in_pane(app, cards[0]["goTo"]);
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 0)) << "the anchored comment's Go to does move it";
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -45,26 +45,26 @@ using detail::organizer_glyph;
 }  // namespace quirewell::interface::dialogs_templates
 
 // Steps of the dialog that its own interface cannot show on their own.
-namespace quirewell::interface::dialogs::detail {
+namespace quirewell::interface::dialogs_notes::detail {
 // What the buttons of a frame asked for.
 enum class NoteAction { none, convert, apply, insert, cancel };
 // Runs what a frame asked for; true when the dialog closes. `convert_to` is the convert menu's
 // pick for `NoteAction::convert`.
 bool note_outcome(dialogs::DialogContext& ctx, const NoteForm& form, NoteAction action,
                   std::string_view convert_to = {});
-}  // namespace quirewell::interface::dialogs::detail
-namespace quirewell::interface::dialogs {
+}  // namespace quirewell::interface::dialogs_notes::detail
+namespace quirewell::interface::dialogs_notes {
 using detail::note_outcome;
-}  // namespace quirewell::interface::dialogs
+}  // namespace quirewell::interface::dialogs_notes
 
 namespace quirewell::interface {
 namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
-using dialogs::NoteForm;
 using dialogs::OrganizerForm;
-using dialogs::detail::NoteAction;
+using dialogs_notes::NoteForm;
+using dialogs_notes::detail::NoteAction;
 
 // The note commands, recorded instead of run: each answers what `note_replies` holds (an empty
 // object by default) or fails with the text `note_failures` holds.
@@ -199,26 +199,26 @@ TEST(NoteOptionsDialog, ButtonsWriteTheOptionsInsertANoteOrConvert) {
     f.mark = "  *  ";
     const std::pair<std::string, Json> options{"references.noteOptions", f.params()};
 
-    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::cancel));
-    EXPECT_FALSE(dialogs::note_outcome(sh.app, f, NoteAction::none));
+    EXPECT_TRUE(dialogs_notes::note_outcome(sh.app, f, NoteAction::cancel));
+    EXPECT_FALSE(dialogs_notes::note_outcome(sh.app, f, NoteAction::none));
     EXPECT_TRUE(note_sent.empty()) << "Cancel sends nothing";
 
-    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::apply));
+    EXPECT_TRUE(dialogs_notes::note_outcome(sh.app, f, NoteAction::apply));
     EXPECT_EQ(note_sent, (std::vector<std::pair<std::string, Json>>{options}));
 
     note_sent.clear();
-    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::insert));
+    EXPECT_TRUE(dialogs_notes::note_outcome(sh.app, f, NoteAction::insert));
     EXPECT_EQ(note_sent,
               (std::vector<std::pair<std::string, Json>>{options, {"references.footnote", Json{{"mark", "*"}}}}));
 
     note_sent.clear();
-    EXPECT_FALSE(dialogs::note_outcome(sh.app, f, NoteAction::convert, "swap")) << "converting keeps the dialog";
+    EXPECT_FALSE(dialogs_notes::note_outcome(sh.app, f, NoteAction::convert, "swap")) << "converting keeps the dialog";
     EXPECT_EQ(note_sent, (std::vector<std::pair<std::string, Json>>{{"references.convertNotes", {{"to", "swap"}}}}));
 
     // Options refused: the dialog stays, nothing is inserted, the status line says why.
     note_sent.clear();
     note_failures["references.noteOptions"] = "endnotes can't start again on each page";
-    EXPECT_FALSE(dialogs::note_outcome(sh.app, f, NoteAction::insert));
+    EXPECT_FALSE(dialogs_notes::note_outcome(sh.app, f, NoteAction::insert));
     EXPECT_EQ(note_sent.size(), 1u);
     EXPECT_EQ(sh.app.status_message, "endnotes can't start again on each page");
 
@@ -228,7 +228,7 @@ TEST(NoteOptionsDialog, ButtonsWriteTheOptionsInsertANoteOrConvert) {
     note_failures["references.endnote"] = "no room";
     f.endnote = true;
     f.mark.clear();
-    EXPECT_TRUE(dialogs::note_outcome(sh.app, f, NoteAction::insert));
+    EXPECT_TRUE(dialogs_notes::note_outcome(sh.app, f, NoteAction::insert));
     ASSERT_EQ(note_sent.size(), 2u);
     EXPECT_EQ(note_sent[1], (std::pair<std::string, Json>{"references.endnote", Json{{"mark", ""}}}));
     EXPECT_EQ(sh.app.status_message, "no room");

@@ -50,35 +50,4 @@ std::vector<std::pair<uint32_t, std::optional<doc::Pos>>> comment_list(const doc
     return out;
 }
 
-std::set<uint32_t> unanchored_comments(const doc::Document& d) {
-    if (d.comments.empty()) return {};
-    std::set<uint32_t> marked;
-    const auto scan = [&](doc::StoryRef story) {
-        for (const doc::Path& path : d.para_paths(story)) {
-            const doc::para::Paragraph* p = d.para(story, path);
-            if (!p || p->objects.empty()) continue;
-            for (const auto& [off, o] : placed_objects(*p)) {
-                if (const auto* s = o->as<doc::para::obj::CommentStart>()) marked.insert(s->id);
-                if (const auto* e = o->as<doc::para::obj::CommentEnd>()) marked.insert(e->id);
-            }
-        }
-    };
-    scan(doc::StoryRef::Body());
-    for (const auto& [id, part] : d.parts) scan(doc::StoryRef::Part(id));
-    // A reply stands by the comment at the root of its thread; a loop of parents has no root.
-    const auto root_marked = [&](uint32_t id) {
-        for (std::size_t steps = 0; steps <= d.comments.size(); ++steps) {
-            if (marked.count(id)) return true;
-            const auto it = d.comments.find(id);
-            if (it == d.comments.end() || !it->second.parent) return false;
-            id = *it->second.parent;
-        }
-        return true;
-    };
-    std::set<uint32_t> out;
-    for (const auto& [id, comment] : d.comments)
-        if (!root_marked(id)) out.insert(id);
-    return out;
-}
-
 }  // namespace quirewell::engine::cmd::review
