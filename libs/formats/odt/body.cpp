@@ -597,10 +597,7 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     master = *name;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
-    // A master page for right or left pages only keeps its side: as the next page, the section
-    // would lose the blank page the office suite puts before it (and our own saves write it so).
-    using SS = doc::section::SectionStart;
-    if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
+    setup.start = doc::section::SectionStart::nextPage;
     return setup;
 }
 

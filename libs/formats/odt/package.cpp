@@ -944,8 +944,6 @@ std::optional<std::size_t> margin_slot(const Start& s) {
 
 struct Layout {
     AttrList page;
-    // "style:page-usage": the layout is for right (odd) or left (even) pages only.
-    std::optional<std::string> usage;
     std::optional<doc::section::Columns> columns;
     // The properties of its header area and of its footer area.
     std::optional<AttrList> header, footer;
@@ -959,7 +957,6 @@ Pages read_pages(std::string_view xml) {
     std::vector<std::tuple<std::string, std::string, MarginSlots>> masters;
     // The master page that follows each one on the next page, where it names another.
     std::map<std::string, std::string> next_of;
-    std::optional<std::string> usage;  // of the page layout being read
     bool in_master = false;
     // Within a page layout: 1 in its header's style, 2 in its footer's.
     int area_style = 0;
@@ -992,9 +989,8 @@ Pages read_pages(std::string_view xml) {
                 }
             if (ln == "page-layout" && s->name.starts_with("style:")) {
                 layout = get(s->attrs, "style:name");
-                usage = get(s->attrs, "style:page-usage");
             } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
-                layouts[*layout] = Layout{s->attrs, usage, std::nullopt, std::nullopt, std::nullopt};
+                layouts[*layout] = Layout{s->attrs, std::nullopt, std::nullopt, std::nullopt};
             } else if ((ln == "header-style" || ln == "footer-style") && layout) {
                 area_style = ln == "header-style" ? 1 : 2;
             } else if (ln == "header-footer-properties" && layout && area_style) {
@@ -1079,9 +1075,6 @@ Pages read_pages(std::string_view xml) {
         }
         // A first page of its own; where it has no header (or footer) of its own, it shows the
         // page's.
-        // A master page for right or left pages only begins its section on such a page.
-        if (page_layout.usage == std::optional<std::string>("right")) p.start = doc::section::SectionStart::oddPage;
-        if (page_layout.usage == std::optional<std::string>("left")) p.start = doc::section::SectionStart::evenPage;
         p.titlePage = slots[2] || slots[5];
         if (p.titlePage) {
             if (!p.headers.first) p.headers.first = p.headers.default_;
@@ -1097,10 +1090,6 @@ Pages read_pages(std::string_view xml) {
         auto it = pages.masters.find(name);
         auto then = pages.masters.find(next);
         if (it == pages.masters.end() || then == pages.masters.end() || it->second.titlePage) continue;
-        // An odd or even first page is followed by the pages of the same section.
-        if (it->second.start == doc::section::SectionStart::oddPage ||
-            it->second.start == doc::section::SectionStart::evenPage)
-            continue;
         doc::section::SectionProps& p = it->second;
         const doc::section::SectionProps& after = then->second;
         if (!after.headers.default_ && !after.footers.default_ && !after.headers.even && !after.footers.even) continue;

@@ -1386,13 +1386,8 @@ std::string automatic_styles(const Writer& w) {
 // The page layout of a section: its page, margins and columns, and the areas of its header and
 // footer, whose page margins are their distances from the edges; the text begins where the
 // section's margins put it unless they hold more.
-// The page layout "pm<k+1>" of a section, or with `usage` ("right", "left") the layout "pm<k+1>u"
-// of its first page, which is a right (odd) or a left (even) page.
-std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer,
-                        std::string_view usage = {}) {
-    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + (usage.empty() ? "" : "u") + "\"" +
-                      (usage.empty() ? std::string() : " style:page-usage=\"" + std::string(usage) + "\"") +
-                      "><style:page-layout-properties";
+std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer) {
+    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + "\"><style:page-layout-properties";
     out += " fo:page-width=\"" + pt(s.pageW) + "\" fo:page-height=\"" + pt(s.pageH) + "\"";
     const float top = header ? std::min(s.header, s.marginTop) : s.marginTop;
     const float bottom = footer ? std::min(s.footer, s.marginBottom) : s.marginBottom;
@@ -1775,7 +1770,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         inherit(footers, s.footers);
         using SS = doc::section::SectionStart;
         if (k != 0 && (s.start == SS::continuous || s.start == SS::nextColumn)) continue;
-        std::string areas, later_areas;  // later: of the pages after an odd or even first page
+        std::string areas;
         bool shown[2] = {false, false};
         for (int f = 0; f < 2; ++f) {
             const doc::section::HeaderSet& set = f ? footers : headers;
@@ -1784,27 +1779,13 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
             const bool even = facing && (set.even || set.default_);
             if (!set.default_ && !first && !even) continue;
             shown[f] = true;
-            std::string own = "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
-            if (even) own += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
-            later_areas += own;
-            if (first) own += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
-            areas += own;
+            areas += "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
+            if (even) areas += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
+            if (first) areas += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
         }
         layouts += page_layout(s, k, shown[0], shown[1]);
-        const std::string master = Writer::master_name(k), layout = "pm" + std::to_string(k + 1);
-        if (k != 0 && (s.start == SS::oddPage || s.start == SS::evenPage)) {
-            // A section that starts on an odd (right) or even (left) page: its first page has a
-            // master page of its own, whose layout is used for such pages only; the pages after it
-            // have the section's master page for every page.
-            layouts += page_layout(s, k, shown[0], shown[1], s.start == SS::oddPage ? "right" : "left");
-            masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout +
-                       "u\" style:next-style-name=\"" + master + "Next\">" + areas + "</style:master-page>";
-            masters += "<style:master-page style:name=\"" + master + "Next\" style:page-layout-name=\"" + layout +
-                       "\">" + later_areas + "</style:master-page>";
-            continue;
-        }
-        masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout + "\">" +
-                   areas + "</style:master-page>";
+        masters += "<style:master-page style:name=\"" + Writer::master_name(k) + "\" style:page-layout-name=\"pm" +
+                   std::to_string(k + 1) + "\">" + areas + "</style:master-page>";
     }
 
     std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +

@@ -468,8 +468,9 @@ TEST(OdtSections, MasterPagesStartSections) {
     EXPECT_TRUE(d->lastSection.landscape);
 }
 
-// A master page for right or left pages only starts its section on a page of that side.
-TEST(OdtSections, MasterPagesOfOnePageSideStartOnThatSide) {
+// The side a page layout is for ("style:page-usage") is not read: a master page for right or
+// left pages only starts its section on the next page, as every master page does.
+TEST(OdtSections, MasterPagesOfOnePageSideStartOnTheNextPage) {
     const std::string styles =
         std::string(kStylesRoot) +
         R"(<office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="612pt" fo:page-height="792pt"/></style:page-layout>)"
@@ -488,9 +489,9 @@ TEST(OdtSections, MasterPagesOfOnePageSideStartOnThatSide) {
     const auto sections = d->sections();
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(sections[1].second->pageW, 595);
-    EXPECT_EQ(sections[1].second->start, doc::section::SectionStart::oddPage);
+    EXPECT_EQ(sections[1].second->start, doc::section::SectionStart::nextPage);
     EXPECT_EQ(d->lastSection.pageW, 500);
-    EXPECT_EQ(d->lastSection.start, doc::section::SectionStart::evenPage);
+    EXPECT_EQ(d->lastSection.start, doc::section::SectionStart::nextPage);
 }
 
 // ---- writing ----
