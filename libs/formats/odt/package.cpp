@@ -49,12 +49,6 @@ constexpr std::string_view kNoMediaType = "ODT: not a valid package (its mimetyp
 constexpr std::string_view kUnreadablePart =
     " is not XML, so the file is damaged or encrypted with a password; nothing of it was opened";
 
-// A part's text as UTF-8: one written in UTF-16 (after its byte-order mark) transcoded.
-std::string part_text(std::string bytes) {
-    if (auto utf8 = xml::utf16_to_utf8(bytes)) return std::move(*utf8);
-    return bytes;
-}
-
 // Whether a part reads as XML at all: UTF-8 text whose markup the reader takes to its end, with
 // an element in it and nothing but white space before the first. Encrypted or random bytes never
 // do; the faults the reader forgives (an element left open, a prefix never declared) it may hold.
@@ -91,12 +85,12 @@ bool reads_as_xml(std::string_view text) {
 
 // Whether the manifest lists an entry as encrypted: the office suites store a password-protected
 // document's parts so, each with its `manifest:encryption-data`. Other writers spell the element
-// in another case or write the manifest in UTF-16; those count too.
+// in another case; that counts too.
 bool password_protected(const Package& pkg) {
     auto manifest = pkg.read_entry("META-INF/manifest.xml");
     if (!manifest) return false;
     bool found = false;
-    pump(part_text(std::move(*manifest)), [&](Ev& ev) {
+    pump(*manifest, [&](Ev& ev) {
         if (const auto* s = std::get_if<Start>(&ev); s && base::ascii_lower(local(s->name)) == "encryption-data")
             found = true;
     });
@@ -1309,11 +1303,9 @@ std::expected<Parsed, std::string> parse_tracked(std::string_view bytes) {
     Pages pages;
     // The parts that hold text must read as XML: encrypted bytes do not, and a part read as
     // nothing would open as an empty document that a save then writes over the file.
-    *content = part_text(std::move(*content));
     if (!reads_as_xml(*content)) return std::unexpected("ODT: content.xml" + std::string(kUnreadablePart));
     std::optional<std::string> style_part = pkg->read_entry("styles.xml");
     if (style_part) {
-        *style_part = part_text(std::move(*style_part));
         if (!reads_as_xml(*style_part)) return std::unexpected("ODT: styles.xml" + std::string(kUnreadablePart));
     }
     if (auto s = pkg->read_entry("settings.xml")) styles.read_settings(*s);
