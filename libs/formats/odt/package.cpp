@@ -1109,55 +1109,17 @@ Pages read_pages(std::string_view xml) {
     return pages;
 }
 
-namespace {
-
-// The kind a custom property of an OpenDocument value type is kept as: a whole number in 32
-// bits an "i4", another number an "r8", a truth value a "bool", a date a "filetime", anything
-// else (a string, a duration) text.
-std::string custom_kind(std::string_view value_type, std::string_view value) {
-    if (value_type == "float") {
-        long long n = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        const bool whole = ec == std::errc() && end == value.data() + value.size();
-        return whole && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()
-                   ? "i4"
-                   : "r8";
-    }
-    if (value_type == "boolean") return "bool";
-    if (value_type == "date") return "filetime";
-    return "lpwstr";
-}
-
-constexpr std::size_t kMaxCustomProps = 10'000;
-
-}  // namespace
-
 model::Meta read_meta(std::string_view xml) {
     model::Meta m;
     std::optional<std::string> current;
     std::string initial, creator, keyword;
     bool creator_done = false;
     std::vector<std::string> keywords;
-    // The user-defined property being read: its name and value type; its text gathers in `value`.
-    std::optional<std::pair<std::string, std::string>> custom;
-    std::string value;
     pump(xml, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev)) {
             current = s->name;
             if (s->name == "meta:keyword") keyword.clear();
-            if (s->name == "meta:user-defined") {
-                custom.reset();
-                value.clear();
-                if (auto name = get(s->attrs, "meta:name"); name && !name->empty())
-                    custom.emplace(std::move(*name), get(s->attrs, "meta:value-type").value_or("string"));
-            }
         } else if (auto* e = std::get_if<End>(&ev)) {
-            if (e->name == "meta:user-defined" && custom && m.custom.size() < kMaxCustomProps) {
-                std::string kind = custom_kind(custom->second, value);
-                m.custom.push_back({std::move(custom->first), std::move(kind), std::move(value)});
-                value.clear();
-            }
-            if (e->name == "meta:user-defined") custom.reset();
             if (e->name == "meta:keyword" && !keyword.empty()) keywords.push_back(keyword);
             if (e->name == "dc:creator" && !creator.empty()) creator_done = true;
             current.reset();
@@ -1170,7 +1132,6 @@ model::Meta read_meta(std::string_view xml) {
             if (*current == "meta:initial-creator") initial += t;
             if (*current == "dc:creator" && !creator_done) creator += t;
             if (*current == "meta:keyword") keyword += t;
-            if (*current == "meta:user-defined" && custom) value += t;
         }
     });
     m.author = !initial.empty() ? initial : creator;
@@ -1308,6 +1269,8 @@ std::expected<Parsed, std::string> parse_tracked(std::string_view bytes) {
     if (style_part) {
         if (!reads_as_xml(*style_part)) return std::unexpected("ODT: styles.xml" + std::string(kUnreadablePart));
     }
+    // The settings say whether paragraph spacing adds up and counts at cells' edges: read without
+    // them, compdocfileformat.odt takes 26 pages where the office suite that wrote it gives 25.
     if (auto s = pkg->read_entry("settings.xml")) styles.read_settings(*s);
     if (style_part) {
         styles.read(*style_part, false);

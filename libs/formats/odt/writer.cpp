@@ -33,25 +33,6 @@ using model::ParaKind;
 constexpr std::string_view kMono = "Courier New";
 constexpr unsigned kMaxTableDepth = 8;
 
-// The OpenDocument value type of a custom property of the kind given; empty for a value only the
-// full format can hold.
-std::string_view custom_value_type(std::string_view kind) {
-    static constexpr std::string_view kNumbers[] = {"i1",  "i2",  "i4",   "i8", "int", "ui1",     "ui2",
-                                                    "ui4", "ui8", "uint", "r4", "r8",  "decimal", "cy"};
-    if (std::find(std::begin(kNumbers), std::end(kNumbers), kind) != std::end(kNumbers)) return "float";
-    if (kind == "bool") return "boolean";
-    if (kind == "date" || kind == "filetime") return "date";
-    if (kind == "raw") return {};
-    return "string";
-}
-
-// Its value as that type writes it: a truth value as "true" or "false".
-std::string custom_value(const model::MetaProp& p) {
-    if (p.kind != "bool") return p.value;
-    const std::string_view v = base::trim_white_space(p.value);
-    return v == "1" || base::ascii_iequal(v, "true") ? "true" : "false";
-}
-
 constexpr std::string_view kNs =
     R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
     R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
@@ -1868,12 +1849,6 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     std::string date = m.date;
     while (!date.empty() && date.back() == 'Z') date.pop_back();
     if (!date.empty()) meta += "<meta:creation-date>" + x(date) + "</meta:creation-date>";
-    for (const auto& p : m.custom) {
-        const std::string_view type = custom_value_type(p.kind);
-        if (p.name.empty() || type.empty()) continue;
-        meta += "<meta:user-defined meta:name=\"" + x(p.name) + "\" meta:value-type=\"" + std::string(type) + "\">" +
-                x(custom_value(p)) + "</meta:user-defined>";
-    }
     meta += "</office:meta></office:document-meta>\n";
 
     std::string manifest =

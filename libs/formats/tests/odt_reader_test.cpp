@@ -501,17 +501,14 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
     }
 }
 
-// The custom properties the office suite writes as user-defined metadata come in with their
-// kinds, in their order.
-TEST(OdtReader, UserDefinedMetadataGivesTheCustomProperties) {
+// Of the metadata the office suite writes, the six texts are read; its user-defined fields
+// (six here) are not.
+TEST(OdtReader, UserDefinedMetadataIsNotRead) {
     auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "CustomPropsOffice.odt"));
     ASSERT_TRUE(d) << d.error();
-    EXPECT_EQ(d->customProps, (std::vector<doc::CustomProp>{{"AppVersion", "lpwstr", "12.0000"},
-                                                            {"DocSecurity", "i4", "4"},
-                                                            {"HyperlinksChanged", "bool", "false"},
-                                                            {"LinksUpToDate", "bool", "false"},
-                                                            {"ScaleCrop", "bool", "false"},
-                                                            {"ShareDoc", "bool", "false"}}));
+    EXPECT_TRUE(d->customProps.empty());
+    EXPECT_EQ(d->core.creator, "Michael McCandless");
+    EXPECT_EQ(d->core.created, "2011-09-05T11:00:00Z");
     EXPECT_EQ(d->core.subject, "Subject is here");
     EXPECT_EQ(d->core.keywords, "Keyword1, Keyword2");
 }
