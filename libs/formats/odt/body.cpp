@@ -416,14 +416,6 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
             if (break_section(std::move(*setup))) p.page_break_before = false;
         } else if (auto after = following_section(p.page_break_before)) {
             if (break_section(std::move(*after))) p.page_break_before = false;
-        } else if (!p.page_break_before && at_body_level() &&
-                   std::any_of(chain.begin(), chain.end(),
-                               [](const auto& c) { return c.second->automatic && c.second->column_break; })) {
-            // A column break at the body's level starts a section in the next column.
-            doc::section::SectionProps setup = page;
-            setup.start = doc::section::SectionStart::nextColumn;
-            setup.pageNumStart.reset();
-            break_section(std::move(setup));
         }
     }
     if (heading) {

@@ -670,8 +670,6 @@ void Styles::read(std::string_view xml, bool content) {
                 }
                 if (get(a, "fo:break-before") == std::optional<std::string>("page")) style->second.break_before = true;
                 if (auto v = get(a, "fo:break-before")) style->second.page_break = *v == "page";
-                if (get(a, "fo:break-before") == std::optional<std::string>("column"))
-                    style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
                 if (auto v = get(a, "fo:background-color")) {

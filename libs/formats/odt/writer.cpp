@@ -238,8 +238,6 @@ struct Writer {
     // starts: the first of a section that begins a page.
     std::optional<std::string> next_master;
     std::optional<std::uint32_t> next_page_number;
-    // The next paragraph starts a section in the next column.
-    bool column_break = false;
     // Per table: the attributes of its style element and its properties, where it starts a section.
     std::vector<std::pair<std::string, std::string>> table_masters;
     // The main story's sections in order (the last one the document's last section), the one
@@ -271,10 +269,7 @@ struct Writer {
         if (!sections || !section_pending || section >= sections->size()) return;
         section_pending = false;
         const doc::section::SectionProps& s = *(*sections)[section];
-        if (section != 0 && s.start == doc::section::SectionStart::nextColumn) {
-            // The next column of the page's columns, as the paragraph's own break.
-            column_break = true;
-        } else if (section != 0 && s.start == doc::section::SectionStart::continuous) {
+        if (section != 0 && s.start == doc::section::SectionStart::continuous) {
             text_sections.push_back(s.columns);
             const std::size_t n = text_sections.size();
             out += fmt::format(R"(<text:section text:style-name="Sect{0}" text:name="Section{0}">)", n);
@@ -391,10 +386,7 @@ struct Writer {
                                                  : "justify";
             props += std::string(" fo:text-align=\"") + v + "\"";
         }
-        if (p.page_break_before)
-            props += " fo:break-before=\"page\"";
-        else if (std::exchange(column_break, false))
-            props += " fo:break-before=\"column\"";
+        if (p.page_break_before) props += " fo:break-before=\"page\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
         // Spacing and indents the paragraph sets itself.
         auto length = [&](const char* name, const std::optional<float>& v) {
@@ -1750,7 +1742,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         inherit(headers, s.headers);
         inherit(footers, s.footers);
         using SS = doc::section::SectionStart;
-        if (k != 0 && (s.start == SS::continuous || s.start == SS::nextColumn)) continue;
+        if (k != 0 && s.start == SS::continuous) continue;
         std::string areas;
         bool shown[2] = {false, false};
         for (int f = 0; f < 2; ++f) {

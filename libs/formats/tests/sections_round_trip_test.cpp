@@ -623,9 +623,9 @@ TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
 }
 
 // Sections that start on an odd page, on an even page and in the next column keep those starts
-// through RTF; OpenDocument keeps the column break, and the odd and even pages' sections come
-// back starting on the next page (its page layouts are not read for the side they are for).
-TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBack) {
+// through RTF; through OpenDocument, whose page layouts are not read for the side they are for
+// and whose column breaks start no section, each comes back starting on the next page.
+TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBackThroughRtf) {
     auto starts = [](const doc::Document& doc) {
         std::vector<SectionStart> out;
         for (const auto& [at, s] : doc.sections()) out.push_back(s->start);
@@ -636,7 +636,7 @@ TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBack) {
                                             SectionStart::nextPage, SectionStart::nextColumn};
     ASSERT_EQ(starts(d), want);
     const std::vector<SectionStart> odt = {SectionStart::nextPage, SectionStart::nextPage, SectionStart::nextPage,
-                                           SectionStart::nextPage, SectionStart::nextColumn};
+                                           SectionStart::nextPage, SectionStart::nextPage};
     for (const char* ext : {"rtf", "odt"}) {
         SCOPED_TRACE(ext);
         const doc::Document back = through(ext, d);
