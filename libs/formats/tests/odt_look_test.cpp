@@ -275,6 +275,18 @@ TEST(OdtLook, ParagraphBordersOfStyles) {
     EXPECT_FALSE(read_back[0]->left);
     ASSERT_TRUE(read_back[1] && read_back[1]->bottom);
     EXPECT_EQ(read_back[1]->bottom->style, S::double_);
+
+    // A real file: compdocfileformat's examples stand in a light grey frame, wide at the sides.
+    d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::props::ParaProps* example = nullptr;
+    for (const auto& b : d->body)
+        if (const auto* p = b->para(); p && p->text.starts_with("This is an example.")) example = &*p->props;
+    ASSERT_TRUE(example);
+    ASSERT_TRUE(example->borders && example->borders->left && example->borders->top);
+    EXPECT_NEAR(example->borders->left->width, 0.176f * 72 / 2.54f, 0.01);
+    EXPECT_NEAR(example->borders->top->width, 0.035f * 72 / 2.54f, 0.01);
+    EXPECT_EQ(example->borders->left->color, std::optional(model::Rgb{0xE6, 0xE6, 0xE6}));
 }
 
 // Tab stops of the nearest style that has any, set from the paragraph's left indent, with
