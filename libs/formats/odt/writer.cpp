@@ -1777,17 +1777,6 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     const auto& dp = d.styles.defaultPara;
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + ">";
-    // The document's roman (serif) faces, declared so that a reader missing one shows a serif.
-    if (!d.settings.romanFonts.empty()) {
-        styles += "<office:font-face-decls>";
-        std::size_t n = 0;
-        for (const auto& f : d.settings.romanFonts) {
-            if (f.empty() || ++n > 2000) continue;
-            styles += "<style:font-face style:name=\"" + x(f) + "\" svg:font-family=\"'" + x(f) +
-                      "'\" style:font-family-generic=\"roman\"/>";
-        }
-        styles += "</office:font-face-decls>";
-    }
     styles += "<office:styles>";
     styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
               pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" + pt(dp.spaceAfter.value_or(0)) + "\"" +
