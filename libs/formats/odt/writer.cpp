@@ -1586,26 +1586,15 @@ std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float
     return out + "/>";
 }
 
-// The styles of a table of contents: its title's and one for each level's entries, with the
-// spacing the document's own contents styles give them.
-std::string contents_styles(const doc::styles::StyleSheet& sheet) {
-    auto spacing = [&](std::string_view id) {
-        std::string out;
-        if (const doc::styles::Style* st = sheet.get(std::string(id))) {
-            if (st->para.spaceBefore) out += " fo:margin-top=\"" + pt(*st->para.spaceBefore) + "\"";
-            if (st->para.spaceAfter) out += " fo:margin-bottom=\"" + pt(*st->para.spaceAfter) + "\"";
-        }
-        return out.empty() ? out : "<style:paragraph-properties" + out + "/>";
-    };
+// The styles of a table of contents: its title's and one for each level's entries.
+std::string contents_styles() {
     std::string out =
-        R"(<style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:class="index">)" +
-        spacing("TOCHeading") + R"(<style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>)";
+        R"(<style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:class="index">)"
+        R"(<style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>)";
     for (int l = 1; l <= 9; ++l)
-        out +=
-            fmt::format(
-                R"(<style:style style:name="Contents_20_{0}" style:display-name="Contents {0}" style:family="paragraph" style:parent-style-name="Standard" style:class="index">)",
-                l) +
-            spacing("TOC" + std::to_string(l)) + "</style:style>";
+        out += fmt::format(
+            R"(<style:style style:name="Contents_20_{0}" style:display-name="Contents {0}" style:family="paragraph" style:parent-style-name="Standard" style:class="index"/>)",
+            l);
     return out;
 }
 
@@ -1799,7 +1788,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
     styles += user_styles_xml(flow.styles);
-    if (w.contents_tables > 0 || margins.contents_tables > 0) styles += contents_styles(d.styles);
+    if (w.contents_tables > 0 || margins.contents_tables > 0) styles += contents_styles();
     const std::string margin_styles = automatic_styles(margins);
     styles += label_styles_xml(label_styles);
     for (std::size_t k = 0; k < date_styles.size(); ++k)
