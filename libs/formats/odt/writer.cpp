@@ -1044,6 +1044,8 @@ struct Writer {
         ins_close(open_insertion, out);
         tables.push_back(widths);
         std::string props;
+        // A section that begins with this table names its master page here: left for the next
+        // paragraph, the break before the table is lost and the two sections come back as one.
         const std::string attrs = take_master(props);
         table_masters.emplace_back(attrs, props);
         const std::size_t n = tables.size();

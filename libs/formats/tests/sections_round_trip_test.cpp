@@ -217,6 +217,35 @@ TEST(SectionsThroughRtfAndOdt, ASectionWithoutAPageOfItsOwn) {
     }
 }
 
+// A section that begins with a table (a landscape page for it) keeps the table: the table is the
+// first block on its pages, not the last of the portrait section before.
+TEST(SectionsThroughRtfAndOdt, ASectionThatBeginsWithATableKeepsIt) {
+    doc::Document d;
+    auto a = doc::para::Paragraph::with_text("portrait", {});
+    a.section = SectionProps{};
+    doc::table::Table t(1, 1, 468);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("cell", {}))});
+    d.body = doc::Blocks({doc::para_block(std::move(a)), doc::SharedBlock::make(t),
+                          doc::para_block(doc::para::Paragraph::with_text("after", {}))});
+    d.lastSection.pageW = 792;
+    d.lastSection.pageH = 612;
+    d.lastSection.landscape = true;
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        const auto sections = back.sections();
+        ASSERT_EQ(sections.size(), 2u);
+        // The first section ends with its paragraph; the table opens the landscape one.
+        ASSERT_TRUE(back.body[0]->para());
+        EXPECT_EQ(back.body[0]->para()->plain_text(), "portrait");
+        EXPECT_TRUE(back.body[0]->para()->section);
+        EXPECT_FALSE(sections[0].second->landscape);
+        EXPECT_TRUE(back.body[1]->is_table());
+        EXPECT_TRUE(back.lastSection.landscape);
+        EXPECT_EQ(back.lastSection.pageW, 792);
+    }
+}
+
 // A list that goes on from one page-starting section into the next stays one list.
 TEST(SectionsThroughRtfAndOdt, AListGoesOnAcrossASectionBreak) {
     model::Flow f;
