@@ -612,7 +612,8 @@ struct Writer {
                 out += "</draw:frame>";
                 space = false;
             } else if (const auto* eq = std::get_if<model::Equation>(&in)) {
-                // A formula object of its own in the package, its MathML keeping the linear text.
+                // A formula object of its own in the package, its MathML keeping the linear text;
+                // as that text, the office suite would show it instead of the drawn equation.
                 if (eq->linear.empty()) continue;
                 const std::string name = "Object " + prefix + std::to_string(formulas.size() + 1);
                 formulas.emplace_back(name, mathml::linear_to_mathml(eq->linear, eq->display));
@@ -1052,7 +1053,8 @@ struct Writer {
         out += fmt::format("<table:table table:name=\"{1}Table{0}\" table:style-name=\"{1}Table{0}\">", n, prefix);
         for (std::size_t j = 1; j <= c; ++j)
             out += fmt::format("<table:table-column table:style-name=\"{}Table{}.C{}\"/>", prefix, n, j);
-        // The rows that repeat on each page: a heading row that only looks like one does not.
+        // The rows that repeat on each page: a heading row that only looks like one does not
+        // (bib-chernigovka_17459.docx's table would repeat its first row on every page).
         std::size_t h = 0;
         for (const auto& row : t.rows) {
             if (row.empty() || !std::all_of(row.begin(), row.end(), [](const model::Cell& x) { return x.header; }))
@@ -1062,7 +1064,8 @@ struct Writer {
         if (t.repeated_rows) h = std::min<std::size_t>(h, *t.repeated_rows);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             if (h != 0 && r == 0) out += "<table:table-header-rows>";
-            // A row of a height of its own has a style that gives it.
+            // A row of a height of its own has a style that gives it (without, the office suite
+            // sets foreignElementSplit.odt re-saved on 2 pages for its 3).
             if (r < t.heights.size() && t.heights[r] && std::isfinite(t.heights[r]->value) && t.heights[r]->value > 0) {
                 std::size_t style = 0;
                 for (; style < row_styles.size(); ++style)
@@ -1238,6 +1241,8 @@ struct Writer {
         return out;
     }
 
+    // Without them the office suite shows a date field in its own short form (Strict01.docx:
+    // "1/5/27" for "Tuesday, January 5, 2027").
     // The date styles the document's date fields name ("N1", "N2"…), shared by the body and the
     // headers and footers: their parts.
     std::vector<std::string>* date_styles = nullptr;
@@ -1332,7 +1337,9 @@ std::string automatic_styles(const Writer& w) {
         out +=
             fmt::format(R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties)",
                         w.prefix, n + 1);
-        // Without margins of its own a cell keeps the padding it has always been given.
+        // Without margins of its own a cell keeps the padding it has always been given. Its own
+        // margins and lines: with 4 pt and a black line for every cell, the office suite sets
+        // bib-chernigovka_17459.docx re-saved on 14 pages for its 12.
         const auto& m = w.cell_styles[n].margins;
         if (!m)
             out += " fo:padding=\"4pt\"";
@@ -1567,7 +1574,8 @@ std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
 }
 
 // The paragraph and text properties of heading style `level` as the document's sheet has them;
-// `size` where the sheet gives none.
+// `size` where the sheet gives none. With fixed heading looks the office suite sets our files
+// out otherwise (compdocfileformat.odt re-saved: 25 pages for its 26).
 std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float size) {
     const doc::styles::Style* st = sheet.get("Heading" + std::to_string(level));
     const auto& dp = sheet.defaultPara;
@@ -1601,7 +1609,8 @@ std::string contents_styles() {
 }
 
 // The outline numbering of the headings: the levels of the list the first numbered heading is
-// numbered by; nothing when no heading is numbered.
+// numbered by; nothing when no heading is numbered. Without it the office suite shows the
+// headings of compdocfileformat.odt re-saved without their numbers ("1.1").
 std::string outline_style(const doc::Document& d, const model::Flow& flow) {
     std::optional<std::uint32_t> num;
     for (const auto& b : flow.blocks)
@@ -1769,6 +1778,8 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + ">";
     styles += "<office:styles>";
+    // The document's own defaults: with 8 pt below and 12 pt text for every document, the office
+    // suite sets equation-1.docx re-saved on 8 pages for its 6.
     styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
               pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" + pt(dp.spaceAfter.value_or(0)) + "\"" +
               line_height(dp.lineSpacing) + "/><style:text-properties fo:font-family=\"'" + x(font) +
