@@ -13,7 +13,10 @@
 # names the heading on it) and SectionStarts.docx (sections that start on an odd page, an even
 # page and in the next column, with the page number in the footer: the office suite lays out
 # the DOCX file's next-column start as a new page, so our files are checked for what the starts
-# give: "Two" on page 3, "Three" on page 4, and in OpenDocument both columns on the page after)
+# give: in RTF "Two" on page 3 and "Three" on page 4; OpenDocument page layouts are written for
+# every page and its sections start on a page of their own, so there "Two" is on page 2, "Three"
+# on page 3, and the next column's "Five" on the page after "Four", as the office suite lays out
+# the DOCX file)
 # and HeaderChanges.docx (a header with a tracked insertion and deletion, which the office suite
 # shows with the deleted text: a header written as if accepted loses "gone").
 #   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx...]
@@ -70,8 +73,8 @@ for file in "${files[@]}"; do
     elif [ "$name" = SectionStarts ] && [ "$kind" = rtf ]; then
       reads_like "the sections start on the pages they start on" "^2: Two|Page 3$" "^3: Three|Page 4$"
     elif [ "$name" = SectionStarts ] && [ "$kind" = odt ]; then
-      reads_like "the sections start on the pages and in the column they start in" \
-        "^2: Two|Page 3$" "^3: Three|Page 4$" "^4: Four, first column Five, next column|Page 5$"
+      reads_like "the sections start on next pages" \
+        "^2: Two|Page 2$" "^3: Three|Page 3$" "^4: Four, first column|Page 4$" "^5: Five, next column|Page 5$"
     elif [ "$kind" != docx ]; then
       if diff -q "$out/docx.pages" "$out/$kind.pages" > /dev/null; then
         echo "-- $kind: every page shows what the document's page shows"

@@ -416,14 +416,6 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
             if (break_section(std::move(*setup))) p.page_break_before = false;
         } else if (auto after = following_section(p.page_break_before)) {
             if (break_section(std::move(*after))) p.page_break_before = false;
-        } else if (!p.page_break_before && at_body_level() &&
-                   std::any_of(chain.begin(), chain.end(),
-                               [](const auto& c) { return c.second->automatic && c.second->column_break; })) {
-            // A column break at the body's level starts a section in the next column.
-            doc::section::SectionProps setup = page;
-            setup.start = doc::section::SectionStart::nextColumn;
-            setup.pageNumStart.reset();
-            break_section(std::move(setup));
         }
     }
     if (heading) {
@@ -597,10 +589,7 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     master = *name;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
-    // A master page for right or left pages only keeps its side: as the next page, the section
-    // would lose the blank page the office suite puts before it (and our own saves write it so).
-    using SS = doc::section::SectionStart;
-    if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
+    setup.start = doc::section::SectionStart::nextPage;
     return setup;
 }
 

@@ -86,7 +86,7 @@ struct StyleInfo {
     // "style:page-number": unset, present without a number (auto), or a first page number.
     std::optional<std::optional<std::uint32_t>> page_number;
     std::optional<std::uint8_t> outline_level;
-    bool automatic = false, break_before = false, column_break = false, bottom_border = false;
+    bool automatic = false, break_before = false, bottom_border = false;
     std::optional<doc::props::Align> align;
     // A graphic style's fo:clip: the lengths cut at top, right, bottom and left, in points.
     std::optional<std::array<float, 4>> clip;

@@ -49,12 +49,6 @@ constexpr std::string_view kNoMediaType = "ODT: not a valid package (its mimetyp
 constexpr std::string_view kUnreadablePart =
     " is not XML, so the file is damaged or encrypted with a password; nothing of it was opened";
 
-// A part's text as UTF-8: one written in UTF-16 (after its byte-order mark) transcoded.
-std::string part_text(std::string bytes) {
-    if (auto utf8 = xml::utf16_to_utf8(bytes)) return std::move(*utf8);
-    return bytes;
-}
-
 // Whether a part reads as XML at all: UTF-8 text whose markup the reader takes to its end, with
 // an element in it and nothing but white space before the first. Encrypted or random bytes never
 // do; the faults the reader forgives (an element left open, a prefix never declared) it may hold.
@@ -91,12 +85,12 @@ bool reads_as_xml(std::string_view text) {
 
 // Whether the manifest lists an entry as encrypted: the office suites store a password-protected
 // document's parts so, each with its `manifest:encryption-data`. Other writers spell the element
-// in another case or write the manifest in UTF-16; those count too.
+// in another case; that counts too.
 bool password_protected(const Package& pkg) {
     auto manifest = pkg.read_entry("META-INF/manifest.xml");
     if (!manifest) return false;
     bool found = false;
-    pump(part_text(std::move(*manifest)), [&](Ev& ev) {
+    pump(*manifest, [&](Ev& ev) {
         if (const auto* s = std::get_if<Start>(&ev); s && base::ascii_lower(local(s->name)) == "encryption-data")
             found = true;
     });
@@ -676,8 +670,6 @@ void Styles::read(std::string_view xml, bool content) {
                 }
                 if (get(a, "fo:break-before") == std::optional<std::string>("page")) style->second.break_before = true;
                 if (auto v = get(a, "fo:break-before")) style->second.page_break = *v == "page";
-                if (get(a, "fo:break-before") == std::optional<std::string>("column"))
-                    style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
                 if (auto v = get(a, "fo:background-color")) {
@@ -944,8 +936,6 @@ std::optional<std::size_t> margin_slot(const Start& s) {
 
 struct Layout {
     AttrList page;
-    // "style:page-usage": the layout is for right (odd) or left (even) pages only.
-    std::optional<std::string> usage;
     std::optional<doc::section::Columns> columns;
     // The properties of its header area and of its footer area.
     std::optional<AttrList> header, footer;
@@ -959,7 +949,6 @@ Pages read_pages(std::string_view xml) {
     std::vector<std::tuple<std::string, std::string, MarginSlots>> masters;
     // The master page that follows each one on the next page, where it names another.
     std::map<std::string, std::string> next_of;
-    std::optional<std::string> usage;  // of the page layout being read
     bool in_master = false;
     // Within a page layout: 1 in its header's style, 2 in its footer's.
     int area_style = 0;
@@ -992,9 +981,8 @@ Pages read_pages(std::string_view xml) {
                 }
             if (ln == "page-layout" && s->name.starts_with("style:")) {
                 layout = get(s->attrs, "style:name");
-                usage = get(s->attrs, "style:page-usage");
             } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
-                layouts[*layout] = Layout{s->attrs, usage, std::nullopt, std::nullopt, std::nullopt};
+                layouts[*layout] = Layout{s->attrs, std::nullopt, std::nullopt, std::nullopt};
             } else if ((ln == "header-style" || ln == "footer-style") && layout) {
                 area_style = ln == "header-style" ? 1 : 2;
             } else if (ln == "header-footer-properties" && layout && area_style) {
@@ -1079,9 +1067,6 @@ Pages read_pages(std::string_view xml) {
         }
         // A first page of its own; where it has no header (or footer) of its own, it shows the
         // page's.
-        // A master page for right or left pages only begins its section on such a page.
-        if (page_layout.usage == std::optional<std::string>("right")) p.start = doc::section::SectionStart::oddPage;
-        if (page_layout.usage == std::optional<std::string>("left")) p.start = doc::section::SectionStart::evenPage;
         p.titlePage = slots[2] || slots[5];
         if (p.titlePage) {
             if (!p.headers.first) p.headers.first = p.headers.default_;
@@ -1097,10 +1082,6 @@ Pages read_pages(std::string_view xml) {
         auto it = pages.masters.find(name);
         auto then = pages.masters.find(next);
         if (it == pages.masters.end() || then == pages.masters.end() || it->second.titlePage) continue;
-        // An odd or even first page is followed by the pages of the same section.
-        if (it->second.start == doc::section::SectionStart::oddPage ||
-            it->second.start == doc::section::SectionStart::evenPage)
-            continue;
         doc::section::SectionProps& p = it->second;
         const doc::section::SectionProps& after = then->second;
         if (!after.headers.default_ && !after.footers.default_ && !after.headers.even && !after.footers.even) continue;
@@ -1126,55 +1107,17 @@ Pages read_pages(std::string_view xml) {
     return pages;
 }
 
-namespace {
-
-// The kind a custom property of an OpenDocument value type is kept as: a whole number in 32
-// bits an "i4", another number an "r8", a truth value a "bool", a date a "filetime", anything
-// else (a string, a duration) text.
-std::string custom_kind(std::string_view value_type, std::string_view value) {
-    if (value_type == "float") {
-        long long n = 0;
-        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        const bool whole = ec == std::errc() && end == value.data() + value.size();
-        return whole && n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max()
-                   ? "i4"
-                   : "r8";
-    }
-    if (value_type == "boolean") return "bool";
-    if (value_type == "date") return "filetime";
-    return "lpwstr";
-}
-
-constexpr std::size_t kMaxCustomProps = 10'000;
-
-}  // namespace
-
 model::Meta read_meta(std::string_view xml) {
     model::Meta m;
     std::optional<std::string> current;
     std::string initial, creator, keyword;
     bool creator_done = false;
     std::vector<std::string> keywords;
-    // The user-defined property being read: its name and value type; its text gathers in `value`.
-    std::optional<std::pair<std::string, std::string>> custom;
-    std::string value;
     pump(xml, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev)) {
             current = s->name;
             if (s->name == "meta:keyword") keyword.clear();
-            if (s->name == "meta:user-defined") {
-                custom.reset();
-                value.clear();
-                if (auto name = get(s->attrs, "meta:name"); name && !name->empty())
-                    custom.emplace(std::move(*name), get(s->attrs, "meta:value-type").value_or("string"));
-            }
         } else if (auto* e = std::get_if<End>(&ev)) {
-            if (e->name == "meta:user-defined" && custom && m.custom.size() < kMaxCustomProps) {
-                std::string kind = custom_kind(custom->second, value);
-                m.custom.push_back({std::move(custom->first), std::move(kind), std::move(value)});
-                value.clear();
-            }
-            if (e->name == "meta:user-defined") custom.reset();
             if (e->name == "meta:keyword" && !keyword.empty()) keywords.push_back(keyword);
             if (e->name == "dc:creator" && !creator.empty()) creator_done = true;
             current.reset();
@@ -1187,7 +1130,6 @@ model::Meta read_meta(std::string_view xml) {
             if (*current == "meta:initial-creator") initial += t;
             if (*current == "dc:creator" && !creator_done) creator += t;
             if (*current == "meta:keyword") keyword += t;
-            if (*current == "meta:user-defined" && custom) value += t;
         }
     });
     m.author = !initial.empty() ? initial : creator;
@@ -1320,13 +1262,13 @@ std::expected<Parsed, std::string> parse_tracked(std::string_view bytes) {
     Pages pages;
     // The parts that hold text must read as XML: encrypted bytes do not, and a part read as
     // nothing would open as an empty document that a save then writes over the file.
-    *content = part_text(std::move(*content));
     if (!reads_as_xml(*content)) return std::unexpected("ODT: content.xml" + std::string(kUnreadablePart));
     std::optional<std::string> style_part = pkg->read_entry("styles.xml");
     if (style_part) {
-        *style_part = part_text(std::move(*style_part));
         if (!reads_as_xml(*style_part)) return std::unexpected("ODT: styles.xml" + std::string(kUnreadablePart));
     }
+    // The settings say whether paragraph spacing adds up and counts at cells' edges: read without
+    // them, compdocfileformat.odt takes 26 pages where the office suite that wrote it gives 25.
     if (auto s = pkg->read_entry("settings.xml")) styles.read_settings(*s);
     if (style_part) {
         styles.read(*style_part, false);

@@ -33,25 +33,6 @@ using model::ParaKind;
 constexpr std::string_view kMono = "Courier New";
 constexpr unsigned kMaxTableDepth = 8;
 
-// The OpenDocument value type of a custom property of the kind given; empty for a value only the
-// full format can hold.
-std::string_view custom_value_type(std::string_view kind) {
-    static constexpr std::string_view kNumbers[] = {"i1",  "i2",  "i4",   "i8", "int", "ui1",     "ui2",
-                                                    "ui4", "ui8", "uint", "r4", "r8",  "decimal", "cy"};
-    if (std::find(std::begin(kNumbers), std::end(kNumbers), kind) != std::end(kNumbers)) return "float";
-    if (kind == "bool") return "boolean";
-    if (kind == "date" || kind == "filetime") return "date";
-    if (kind == "raw") return {};
-    return "string";
-}
-
-// Its value as that type writes it: a truth value as "true" or "false".
-std::string custom_value(const model::MetaProp& p) {
-    if (p.kind != "bool") return p.value;
-    const std::string_view v = base::trim_white_space(p.value);
-    return v == "1" || base::ascii_iequal(v, "true") ? "true" : "false";
-}
-
 constexpr std::string_view kNs =
     R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
     R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
@@ -257,8 +238,6 @@ struct Writer {
     // starts: the first of a section that begins a page.
     std::optional<std::string> next_master;
     std::optional<std::uint32_t> next_page_number;
-    // The next paragraph starts a section in the next column.
-    bool column_break = false;
     // Per table: the attributes of its style element and its properties, where it starts a section.
     std::vector<std::pair<std::string, std::string>> table_masters;
     // The main story's sections in order (the last one the document's last section), the one
@@ -290,10 +269,7 @@ struct Writer {
         if (!sections || !section_pending || section >= sections->size()) return;
         section_pending = false;
         const doc::section::SectionProps& s = *(*sections)[section];
-        if (section != 0 && s.start == doc::section::SectionStart::nextColumn) {
-            // The next column of the page's columns, as the paragraph's own break.
-            column_break = true;
-        } else if (section != 0 && s.start == doc::section::SectionStart::continuous) {
+        if (section != 0 && s.start == doc::section::SectionStart::continuous) {
             text_sections.push_back(s.columns);
             const std::size_t n = text_sections.size();
             out += fmt::format(R"(<text:section text:style-name="Sect{0}" text:name="Section{0}">)", n);
@@ -410,10 +386,7 @@ struct Writer {
                                                  : "justify";
             props += std::string(" fo:text-align=\"") + v + "\"";
         }
-        if (p.page_break_before)
-            props += " fo:break-before=\"page\"";
-        else if (std::exchange(column_break, false))
-            props += " fo:break-before=\"column\"";
+        if (p.page_break_before) props += " fo:break-before=\"page\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
         // Spacing and indents the paragraph sets itself.
         auto length = [&](const char* name, const std::optional<float>& v) {
@@ -639,7 +612,8 @@ struct Writer {
                 out += "</draw:frame>";
                 space = false;
             } else if (const auto* eq = std::get_if<model::Equation>(&in)) {
-                // A formula object of its own in the package, its MathML keeping the linear text.
+                // A formula object of its own in the package, its MathML keeping the linear text;
+                // as that text, the office suite would show it instead of the drawn equation.
                 if (eq->linear.empty()) continue;
                 const std::string name = "Object " + prefix + std::to_string(formulas.size() + 1);
                 formulas.emplace_back(name, mathml::linear_to_mathml(eq->linear, eq->display));
@@ -1071,13 +1045,16 @@ struct Writer {
         ins_close(open_insertion, out);
         tables.push_back(widths);
         std::string props;
+        // A section that begins with this table names its master page here: left for the next
+        // paragraph, the break before the table is lost and the two sections come back as one.
         const std::string attrs = take_master(props);
         table_masters.emplace_back(attrs, props);
         const std::size_t n = tables.size();
         out += fmt::format("<table:table table:name=\"{1}Table{0}\" table:style-name=\"{1}Table{0}\">", n, prefix);
         for (std::size_t j = 1; j <= c; ++j)
             out += fmt::format("<table:table-column table:style-name=\"{}Table{}.C{}\"/>", prefix, n, j);
-        // The rows that repeat on each page: a heading row that only looks like one does not.
+        // The rows that repeat on each page: a heading row that only looks like one does not
+        // (bib-chernigovka_17459.docx's table would repeat its first row on every page).
         std::size_t h = 0;
         for (const auto& row : t.rows) {
             if (row.empty() || !std::all_of(row.begin(), row.end(), [](const model::Cell& x) { return x.header; }))
@@ -1087,7 +1064,8 @@ struct Writer {
         if (t.repeated_rows) h = std::min<std::size_t>(h, *t.repeated_rows);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             if (h != 0 && r == 0) out += "<table:table-header-rows>";
-            // A row of a height of its own has a style that gives it.
+            // A row of a height of its own has a style that gives it (without, the office suite
+            // sets foreignElementSplit.odt re-saved on 2 pages for its 3).
             if (r < t.heights.size() && t.heights[r] && std::isfinite(t.heights[r]->value) && t.heights[r]->value > 0) {
                 std::size_t style = 0;
                 for (; style < row_styles.size(); ++style)
@@ -1263,6 +1241,8 @@ struct Writer {
         return out;
     }
 
+    // Without them the office suite shows a date field in its own short form (Strict01.docx:
+    // "1/5/27" for "Tuesday, January 5, 2027").
     // The date styles the document's date fields name ("N1", "N2"…), shared by the body and the
     // headers and footers: their parts.
     std::vector<std::string>* date_styles = nullptr;
@@ -1357,7 +1337,9 @@ std::string automatic_styles(const Writer& w) {
         out +=
             fmt::format(R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties)",
                         w.prefix, n + 1);
-        // Without margins of its own a cell keeps the padding it has always been given.
+        // Without margins of its own a cell keeps the padding it has always been given. Its own
+        // margins and lines: with 4 pt and a black line for every cell, the office suite sets
+        // bib-chernigovka_17459.docx re-saved on 14 pages for its 12.
         const auto& m = w.cell_styles[n].margins;
         if (!m)
             out += " fo:padding=\"4pt\"";
@@ -1386,13 +1368,8 @@ std::string automatic_styles(const Writer& w) {
 // The page layout of a section: its page, margins and columns, and the areas of its header and
 // footer, whose page margins are their distances from the edges; the text begins where the
 // section's margins put it unless they hold more.
-// The page layout "pm<k+1>" of a section, or with `usage` ("right", "left") the layout "pm<k+1>u"
-// of its first page, which is a right (odd) or a left (even) page.
-std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer,
-                        std::string_view usage = {}) {
-    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + (usage.empty() ? "" : "u") + "\"" +
-                      (usage.empty() ? std::string() : " style:page-usage=\"" + std::string(usage) + "\"") +
-                      "><style:page-layout-properties";
+std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer) {
+    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + "\"><style:page-layout-properties";
     out += " fo:page-width=\"" + pt(s.pageW) + "\" fo:page-height=\"" + pt(s.pageH) + "\"";
     const float top = header ? std::min(s.header, s.marginTop) : s.marginTop;
     const float bottom = footer ? std::min(s.footer, s.marginBottom) : s.marginBottom;
@@ -1597,7 +1574,8 @@ std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
 }
 
 // The paragraph and text properties of heading style `level` as the document's sheet has them;
-// `size` where the sheet gives none.
+// `size` where the sheet gives none. With fixed heading looks the office suite sets our files
+// out otherwise (compdocfileformat.odt re-saved: 25 pages for its 26).
 std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float size) {
     const doc::styles::Style* st = sheet.get("Heading" + std::to_string(level));
     const auto& dp = sheet.defaultPara;
@@ -1618,31 +1596,21 @@ std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float
     return out + "/>";
 }
 
-// The styles of a table of contents: its title's and one for each level's entries, with the
-// spacing the document's own contents styles give them.
-std::string contents_styles(const doc::styles::StyleSheet& sheet) {
-    auto spacing = [&](std::string_view id) {
-        std::string out;
-        if (const doc::styles::Style* st = sheet.get(std::string(id))) {
-            if (st->para.spaceBefore) out += " fo:margin-top=\"" + pt(*st->para.spaceBefore) + "\"";
-            if (st->para.spaceAfter) out += " fo:margin-bottom=\"" + pt(*st->para.spaceAfter) + "\"";
-        }
-        return out.empty() ? out : "<style:paragraph-properties" + out + "/>";
-    };
+// The styles of a table of contents: its title's and one for each level's entries.
+std::string contents_styles() {
     std::string out =
-        R"(<style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:class="index">)" +
-        spacing("TOCHeading") + R"(<style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>)";
+        R"(<style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:class="index">)"
+        R"(<style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>)";
     for (int l = 1; l <= 9; ++l)
-        out +=
-            fmt::format(
-                R"(<style:style style:name="Contents_20_{0}" style:display-name="Contents {0}" style:family="paragraph" style:parent-style-name="Standard" style:class="index">)",
-                l) +
-            spacing("TOC" + std::to_string(l)) + "</style:style>";
+        out += fmt::format(
+            R"(<style:style style:name="Contents_20_{0}" style:display-name="Contents {0}" style:family="paragraph" style:parent-style-name="Standard" style:class="index"/>)",
+            l);
     return out;
 }
 
 // The outline numbering of the headings: the levels of the list the first numbered heading is
-// numbered by; nothing when no heading is numbered.
+// numbered by; nothing when no heading is numbered. Without it the office suite shows the
+// headings of compdocfileformat.odt re-saved without their numbers ("1.1").
 std::string outline_style(const doc::Document& d, const model::Flow& flow) {
     std::optional<std::uint32_t> num;
     for (const auto& b : flow.blocks)
@@ -1774,8 +1742,8 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         inherit(headers, s.headers);
         inherit(footers, s.footers);
         using SS = doc::section::SectionStart;
-        if (k != 0 && (s.start == SS::continuous || s.start == SS::nextColumn)) continue;
-        std::string areas, later_areas;  // later: of the pages after an odd or even first page
+        if (k != 0 && s.start == SS::continuous) continue;
+        std::string areas;
         bool shown[2] = {false, false};
         for (int f = 0; f < 2; ++f) {
             const doc::section::HeaderSet& set = f ? footers : headers;
@@ -1784,27 +1752,13 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
             const bool even = facing && (set.even || set.default_);
             if (!set.default_ && !first && !even) continue;
             shown[f] = true;
-            std::string own = "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
-            if (even) own += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
-            later_areas += own;
-            if (first) own += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
-            areas += own;
+            areas += "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
+            if (even) areas += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
+            if (first) areas += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
         }
         layouts += page_layout(s, k, shown[0], shown[1]);
-        const std::string master = Writer::master_name(k), layout = "pm" + std::to_string(k + 1);
-        if (k != 0 && (s.start == SS::oddPage || s.start == SS::evenPage)) {
-            // A section that starts on an odd (right) or even (left) page: its first page has a
-            // master page of its own, whose layout is used for such pages only; the pages after it
-            // have the section's master page for every page.
-            layouts += page_layout(s, k, shown[0], shown[1], s.start == SS::oddPage ? "right" : "left");
-            masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout +
-                       "u\" style:next-style-name=\"" + master + "Next\">" + areas + "</style:master-page>";
-            masters += "<style:master-page style:name=\"" + master + "Next\" style:page-layout-name=\"" + layout +
-                       "\">" + later_areas + "</style:master-page>";
-            continue;
-        }
-        masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout + "\">" +
-                   areas + "</style:master-page>";
+        masters += "<style:master-page style:name=\"" + Writer::master_name(k) + "\" style:page-layout-name=\"pm" +
+                   std::to_string(k + 1) + "\">" + areas + "</style:master-page>";
     }
 
     std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +
@@ -1823,18 +1777,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     const auto& dp = d.styles.defaultPara;
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + ">";
-    // The document's roman (serif) faces, declared so that a reader missing one shows a serif.
-    if (!d.settings.romanFonts.empty()) {
-        styles += "<office:font-face-decls>";
-        std::size_t n = 0;
-        for (const auto& f : d.settings.romanFonts) {
-            if (f.empty() || ++n > 2000) continue;
-            styles += "<style:font-face style:name=\"" + x(f) + "\" svg:font-family=\"'" + x(f) +
-                      "'\" style:font-family-generic=\"roman\"/>";
-        }
-        styles += "</office:font-face-decls>";
-    }
     styles += "<office:styles>";
+    // The document's own defaults: with 8 pt below and 12 pt text for every document, the office
+    // suite sets equation-1.docx re-saved on 8 pages for its 6.
     styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
               pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" + pt(dp.spaceAfter.value_or(0)) + "\"" +
               line_height(dp.lineSpacing) + "/><style:text-properties fo:font-family=\"'" + x(font) +
@@ -1856,7 +1801,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
     styles += user_styles_xml(flow.styles);
-    if (w.contents_tables > 0 || margins.contents_tables > 0) styles += contents_styles(d.styles);
+    if (w.contents_tables > 0 || margins.contents_tables > 0) styles += contents_styles();
     const std::string margin_styles = automatic_styles(margins);
     styles += label_styles_xml(label_styles);
     for (std::size_t k = 0; k < date_styles.size(); ++k)
@@ -1887,12 +1832,6 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     std::string date = m.date;
     while (!date.empty() && date.back() == 'Z') date.pop_back();
     if (!date.empty()) meta += "<meta:creation-date>" + x(date) + "</meta:creation-date>";
-    for (const auto& p : m.custom) {
-        const std::string_view type = custom_value_type(p.kind);
-        if (p.name.empty() || type.empty()) continue;
-        meta += "<meta:user-defined meta:name=\"" + x(p.name) + "\" meta:value-type=\"" + std::string(type) + "\">" +
-                x(custom_value(p)) + "</meta:user-defined>";
-    }
     meta += "</office:meta></office:document-meta>\n";
 
     std::string manifest =

@@ -275,6 +275,18 @@ TEST(OdtLook, ParagraphBordersOfStyles) {
     EXPECT_FALSE(read_back[0]->left);
     ASSERT_TRUE(read_back[1] && read_back[1]->bottom);
     EXPECT_EQ(read_back[1]->bottom->style, S::double_);
+
+    // A real file: compdocfileformat's examples stand in a light grey frame, wide at the sides.
+    d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::props::ParaProps* example = nullptr;
+    for (const auto& b : d->body)
+        if (const auto* p = b->para(); p && p->text.starts_with("This is an example.")) example = &*p->props;
+    ASSERT_TRUE(example);
+    ASSERT_TRUE(example->borders && example->borders->left && example->borders->top);
+    EXPECT_NEAR(example->borders->left->width, 0.176f * 72 / 2.54f, 0.01);
+    EXPECT_NEAR(example->borders->top->width, 0.035f * 72 / 2.54f, 0.01);
+    EXPECT_EQ(example->borders->left->color, std::optional(model::Rgb{0xE6, 0xE6, 0xE6}));
 }
 
 // Tab stops of the nearest style that has any, set from the paragraph's left indent, with
@@ -536,12 +548,13 @@ TEST(OdtLook, FacesOfTheRomanKindAreTheDocumentsRomanFonts) {
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->settings.romanFonts, (std::vector<std::string>{"Bitstream Charter", "Garamond"}));
 
-    // Our own file declares them again.
+    // Our own file declares no font faces: the office suite sets it out the same without them.
     auto bytes = export_(*d);
     ASSERT_TRUE(bytes) << bytes.error();
+    EXPECT_EQ(package_part(*bytes, "styles.xml").find("font-face"), std::string::npos);
     auto again = import(*bytes);
     ASSERT_TRUE(again) << again.error();
-    EXPECT_EQ(again->settings.romanFonts, d->settings.romanFonts);
+    EXPECT_TRUE(again->settings.romanFonts.empty());
 }
 
 // A title page's master page names the one the pages after it follow: compdocfileformat's title

@@ -180,8 +180,8 @@ std::string utf16le(std::string_view ascii) {
 }
 
 // A password-protected file whose manifest is not in the form the office suites write, and a
-// file whose text part is not XML, are refused, never opened as an empty document; a part
-// written in UTF-16 is read.
+// file whose text part is not XML (random bytes, plain text, UTF-16), are refused, never opened
+// as an empty document.
 TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
     const std::string suite = read_file(fs::path(testing::testdata_dir()) / "odt" / "testODTEncrypted.odt");
     const std::string manifest = *zip::Package::open(suite)->get("META-INF/manifest.xml");
@@ -203,7 +203,7 @@ TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
          std::string(kPasswordProtected)},
         {"manifest in UTF-16",
          repacked(suite, [&](zip::PartMap& p) { p["META-INF/manifest.xml"] = utf16le(manifest); }),
-         std::string(kPasswordProtected)},
+         "ODT: content.xml" + damaged},
         {"no manifest", repacked(suite, [](zip::PartMap& p) { p.erase("META-INF/manifest.xml"); }),
          "ODT: content.xml" + damaged},
         {"content of random bytes", repacked(plain, [&](zip::PartMap& p) { p["content.xml"] = noise; }),
@@ -220,7 +220,7 @@ TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
     }
     auto unchanged = import(plain);
     ASSERT_TRUE(unchanged) << unchanged.error();
-    // UTF-16 text parts read as their UTF-8 would.
+    // A text part in UTF-16 is not read as XML.
     auto wide = import(repacked(plain, [](zip::PartMap& p) {
         std::string& content = p["content.xml"];
         std::string out("\xFF\xFE", 2);
@@ -240,8 +240,8 @@ TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
         }
         content = out;
     }));
-    ASSERT_TRUE(wide) << wide.error();
-    EXPECT_EQ(paras(*wide), paras(*unchanged));
+    ASSERT_FALSE(wide) << "opened with " << paras(*wide).size() << " paragraphs";
+    EXPECT_EQ(wide.error(), "ODT: content.xml" + damaged);
 }
 
 // A mimetype entry that holds no media type (a picture's bytes, where a broken package's directory
@@ -501,17 +501,14 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
     }
 }
 
-// The custom properties the office suite writes as user-defined metadata come in with their
-// kinds, in their order.
-TEST(OdtReader, UserDefinedMetadataGivesTheCustomProperties) {
+// Of the metadata the office suite writes, the six texts are read; its user-defined fields
+// (six here) are not.
+TEST(OdtReader, UserDefinedMetadataIsNotRead) {
     auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "CustomPropsOffice.odt"));
     ASSERT_TRUE(d) << d.error();
-    EXPECT_EQ(d->customProps, (std::vector<doc::CustomProp>{{"AppVersion", "lpwstr", "12.0000"},
-                                                            {"DocSecurity", "i4", "4"},
-                                                            {"HyperlinksChanged", "bool", "false"},
-                                                            {"LinksUpToDate", "bool", "false"},
-                                                            {"ScaleCrop", "bool", "false"},
-                                                            {"ShareDoc", "bool", "false"}}));
+    EXPECT_TRUE(d->customProps.empty());
+    EXPECT_EQ(d->core.creator, "Michael McCandless");
+    EXPECT_EQ(d->core.created, "2011-09-05T11:00:00Z");
     EXPECT_EQ(d->core.subject, "Subject is here");
     EXPECT_EQ(d->core.keywords, "Keyword1, Keyword2");
 }

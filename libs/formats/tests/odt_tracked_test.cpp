@@ -435,7 +435,8 @@ TEST(OdtSections, MasterPagesStartSections) {
         R"(<style:style style:name="P0" style:family="paragraph" style:master-page-name="Standard"/>)"
         R"(<style:style style:name="P1" style:family="paragraph" style:master-page-name="Wide"><style:paragraph-properties style:page-number="5" fo:break-before="page"/></style:style>)"
         R"(<style:style style:name="P2" style:family="paragraph" style:master-page-name="Standard"><style:paragraph-properties style:page-number="auto"/></style:style>)"
-        R"(<style:style style:name="Tb" style:family="table" style:master-page-name="Wide"/>)";
+        R"(<style:style style:name="Tb" style:family="table" style:master-page-name="Wide"/>)"
+        R"(<style:style style:name="Col" style:family="paragraph"><style:paragraph-properties fo:break-before="column"/></style:style>)";
     const std::string table =
         "<table:table><table:table-row><table:table-cell><text:p text:style-name=\"P1\">in</text:p></table:table-cell>"
         "</table:table-row></table:table>";
@@ -453,6 +454,9 @@ TEST(OdtSections, MasterPagesStartSections) {
          R"(<text:p>a</text:p><table:table table:style-name="Tb"><table:table-row><table:table-cell>)"
          R"(<text:p>in</text:p></table:table-cell></table:table-row></table:table>)",
          {"0 page c1 w612", "2 page c3 w842"}},
+        {"a column break starts no section",
+         R"(<text:p text:style-name="P1">a</text:p><text:p text:style-name="Col">b</text:p><text:p>c</text:p>)",
+         {"2 page c3 w842 n5"}},
     };
     for (const auto& c : cases) {
         auto d = import(odt_of(automatic, c.body, styles));
@@ -468,8 +472,9 @@ TEST(OdtSections, MasterPagesStartSections) {
     EXPECT_TRUE(d->lastSection.landscape);
 }
 
-// A master page for right or left pages only starts its section on a page of that side.
-TEST(OdtSections, MasterPagesOfOnePageSideStartOnThatSide) {
+// The side a page layout is for ("style:page-usage") is not read: a master page for right or
+// left pages only starts its section on the next page, as every master page does.
+TEST(OdtSections, MasterPagesOfOnePageSideStartOnTheNextPage) {
     const std::string styles =
         std::string(kStylesRoot) +
         R"(<office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties fo:page-width="612pt" fo:page-height="792pt"/></style:page-layout>)"
@@ -488,9 +493,9 @@ TEST(OdtSections, MasterPagesOfOnePageSideStartOnThatSide) {
     const auto sections = d->sections();
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(sections[1].second->pageW, 595);
-    EXPECT_EQ(sections[1].second->start, doc::section::SectionStart::oddPage);
+    EXPECT_EQ(sections[1].second->start, doc::section::SectionStart::nextPage);
     EXPECT_EQ(d->lastSection.pageW, 500);
-    EXPECT_EQ(d->lastSection.start, doc::section::SectionStart::evenPage);
+    EXPECT_EQ(d->lastSection.start, doc::section::SectionStart::nextPage);
 }
 
 // ---- writing ----

@@ -178,37 +178,24 @@ TEST(OdtWriter, PicturesAreStoredAndEntriesCarryNoPermissions) {
     EXPECT_EQ(headers, archive->entries().size());
 }
 
-// Custom properties go into the metadata as user-defined fields of the value type their kind
-// has, and come back as they were; one whose value only the full format holds stays out.
-TEST(OdtWriter, CustomPropertiesAreUserDefinedMetadata) {
+// The metadata part holds the generator and the six texts, each only where it is not empty, in
+// their order; a document's custom properties are not written.
+TEST(OdtWriter, TheMetadataHoldsTheSixTextsInTheirOrder) {
     doc::Document d = sample();
-    d.customProps = {{"Client", "lpwstr", "A & <B>"},
-                     {"Count", "i4", "42"},
-                     {"Ratio", "r8", "2.5"},
-                     {"Checked", "bool", "1"},
-                     {"Due", "filetime", "2024-05-01T10:20:30Z"},
-                     {"Blob", "raw", "<vt:vector/>"},
-                     {"", "lpwstr", "nameless"}};
+    d.core.subject = "S";
+    d.core.description = "D";
+    d.core.created = "2024-05-01T10:20:30ZZ";
+    d.customProps = {{"Client", "lpwstr", "A & <B>"}, {"Count", "i4", "42"}};
     auto bytes = export_(d);
     ASSERT_TRUE(bytes) << bytes.error();
     const std::string text = package_part(*bytes, "meta.xml");
-    ASSERT_FALSE(text.empty());
-    for (const char* element :
-         {R"(<meta:user-defined meta:name="Client" meta:value-type="string">A &amp; &lt;B&gt;</meta:user-defined>)",
-          R"(<meta:user-defined meta:name="Count" meta:value-type="float">42</meta:user-defined>)",
-          R"(<meta:user-defined meta:name="Checked" meta:value-type="boolean">true</meta:user-defined>)",
-          R"(<meta:user-defined meta:name="Due" meta:value-type="date">2024-05-01T10:20:30Z</meta:user-defined>)"})
-        EXPECT_NE(text.find(element), std::string::npos) << element << " in " << text;
-    EXPECT_EQ(text.find("Blob"), std::string::npos);
-    EXPECT_EQ(text.find("nameless"), std::string::npos);
-
-    auto back = import(*bytes);
-    ASSERT_TRUE(back) << back.error();
-    EXPECT_EQ(back->customProps, (std::vector<doc::CustomProp>{{"Client", "lpwstr", "A & <B>"},
-                                                               {"Count", "i4", "42"},
-                                                               {"Ratio", "r8", "2.5"},
-                                                               {"Checked", "bool", "true"},
-                                                               {"Due", "filetime", "2024-05-01T10:20:30Z"}}));
+    ASSERT_NE(text.find("<office:meta>"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.find("<office:meta>")),
+              "<office:meta><meta:generator>Velmarrow Dore</meta:generator><dc:title>T &amp; U</dc:title>"
+              "<dc:subject>S</dc:subject><dc:description>D</dc:description>"
+              "<meta:initial-creator>A &lt;B&gt;</meta:initial-creator><dc:creator>A &lt;B&gt;</dc:creator>"
+              "<meta:keyword>a</meta:keyword><meta:keyword>b</meta:keyword><meta:keyword>c</meta:keyword>"
+              "<meta:creation-date>2024-05-01T10:20:30</meta:creation-date></office:meta></office:document-meta>\n");
 }
 
 // The white space a paragraph's text begins or ends with, and the spaces after tabs, line breaks
