@@ -1777,6 +1777,18 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     const auto& dp = d.styles.defaultPara;
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + ">";
+    // The document's roman (serif) faces, declared so that a reader missing one shows a serif:
+    // without them our own file, opened again, draws a missing serif face in a sans face.
+    if (!d.settings.romanFonts.empty()) {
+        styles += "<office:font-face-decls>";
+        std::size_t n = 0;
+        for (const auto& f : d.settings.romanFonts) {
+            if (f.empty() || ++n > 2000) continue;
+            styles += "<style:font-face style:name=\"" + x(f) + "\" svg:font-family=\"'" + x(f) +
+                      "'\" style:font-family-generic=\"roman\"/>";
+        }
+        styles += "</office:font-face-decls>";
+    }
     styles += "<office:styles>";
     // The document's own defaults: with 8 pt below and 12 pt text for every document, the office
     // suite sets equation-1.docx re-saved on 8 pages for its 6.

@@ -548,13 +548,12 @@ TEST(OdtLook, FacesOfTheRomanKindAreTheDocumentsRomanFonts) {
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->settings.romanFonts, (std::vector<std::string>{"Bitstream Charter", "Garamond"}));
 
-    // Our own file declares no font faces: the office suite sets it out the same without them.
+    // Our own file declares them again.
     auto bytes = export_(*d);
     ASSERT_TRUE(bytes) << bytes.error();
-    EXPECT_EQ(package_part(*bytes, "styles.xml").find("font-face"), std::string::npos);
     auto again = import(*bytes);
     ASSERT_TRUE(again) << again.error();
-    EXPECT_TRUE(again->settings.romanFonts.empty());
+    EXPECT_EQ(again->settings.romanFonts, d->settings.romanFonts);
 }
 
 // A title page's master page names the one the pages after it follow: compdocfileformat's title
