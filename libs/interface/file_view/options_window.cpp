@@ -420,10 +420,9 @@ void save(file_view::FileViewContext& ctx) {
     note("The document you are editing keeps the names and dates; only the saved file leaves them out.");
 }
 
-void language(file_view::FileViewContext& ctx) {
-    // The language names below include Chinese and Japanese ones.
-    ctx.cjk_wanted = true;
-    section("Interface language");
+// The language row: the label and a combo box of the automatic entry and every interface
+// language by its own name.
+void language_picker(file_view::FileViewContext& ctx) {
     const i18n::LangInfo& system = *i18n::system_lang::SYSTEM;
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});
     std::string current = auto_label;
@@ -440,6 +439,13 @@ void language(file_view::FileViewContext& ctx) {
                 (void)ctx.run("ui.language", Json{{"value", l.code}});
         widgets::combo_end();
     }
+}
+
+void language(file_view::FileViewContext& ctx) {
+    // The language names below include Chinese and Japanese ones.
+    ctx.cjk_wanted = true;
+    section("Interface language");
+    language_picker(ctx);
     note("Automatic follows your system's language. Menus and commands change; your documents don't.");
     gap();
     section("Proofing language");
