@@ -1049,9 +1049,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.closed_document = app.session->document_generation;
     }
     if (early) adopt_early_read(*app.session, *early, early->read.get());
+    // The files the desktop asked to open: a failure is the notice's, and the log's under the
+    // target of the desktop's open requests.
+    constexpr const char* kOpenTarget = "quirewell::apple_events";
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
-            QW_LOG_WARN(kTarget, "{}: {}", f, r.error().message());
+            QW_LOG_WARN(kOpenTarget, "{}: {}", f, r.error().message());
     }
     // A name that is not valid UTF-8 cannot travel in a command's text: the file's bytes go in
     // instead, under a readable name, and saving writes back to the real path.
@@ -1059,18 +1062,18 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const std::string shown = base::utf8::sanitize(raw);
         std::ifstream in(raw, std::ios::binary);
         if (!in) {
-            QW_LOG_WARN(kTarget, "{}: {}", shown, std::strerror(errno));
+            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
             continue;
         }
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) {
-            QW_LOG_WARN(kTarget, "{}: {}", shown, std::strerror(errno));
+            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
             continue;
         }
         auto r =
             app.run("file.open", nlohmann::json{{"path", shown}, {"data", engine::cmd::insert::base64_encode(bytes)}});
         if (!r) {
-            QW_LOG_WARN(kTarget, "{}: {}", shown, r.error().message());
+            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, r.error().message());
             continue;
         }
         if (r->is_object() && r->contains("pending")) continue;
