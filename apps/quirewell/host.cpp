@@ -959,7 +959,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         hooks.clipboard_picture = [pb] { return pb->picture(); };
         hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
         hooks.set_clipboard_html = [pb](const std::string& html, const std::string& text) {
-            return pb->set({text, platform::html_document(html), std::nullopt});
+            if (pb->set({text, platform::html_document(html), std::nullopt})) return true;
+            // The selection went to, or stayed with, another program.
+            QW_LOG_WARN("quirewell::clipboard",
+                        "clipboard: The native clipboard is not accessible due to being held by another party.");
+            return false;
         };
     } else {
         hooks.clipboard_text = []() -> std::optional<std::string> {
