@@ -83,9 +83,6 @@ public:
 
     // The copies in the store, this program's own ones included.
     std::vector<RecoveryInfo> documents;
-    // The copies offered for recovery: those of the store but the live copy of the document open
-    // here, which is no lost work (restoring it would bring back what is on the screen).
-    std::vector<RecoveryInfo> offered() const;
     std::optional<std::string> error;
     std::optional<std::string> record;
     std::optional<uint64_t> tracked_doc;
