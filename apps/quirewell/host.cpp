@@ -874,7 +874,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     std::signal(SIGPIPE, SIG_IGN);
     g_pasteboard = platform::X11Pasteboard::open();
     io.SetClipboardTextFn = [](void*, const char* text) {
-        if (!g_pasteboard || !g_pasteboard->set({text, std::nullopt, std::nullopt})) SDL_SetClipboardText(text);
+        if (!g_pasteboard || !g_pasteboard->set({text, std::nullopt})) SDL_SetClipboardText(text);
     };
     io.GetClipboardTextFn = [](void*) -> const char* {
         static std::string kept;
@@ -957,9 +957,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         hooks.clipboard_html = [pb] { return pb->read_html(); };
         hooks.clipboard_png = [pb] { return pb->read(platform::png_forms()); };
         hooks.clipboard_picture = [pb] { return pb->picture(); };
-        hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
+        hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt}); };
         hooks.set_clipboard_html = [pb](const std::string& html, const std::string& text) {
-            if (pb->set({text, platform::html_document(html), std::nullopt})) return true;
+            if (pb->set({text, platform::html_document(html)})) return true;
             // The selection went to, or stayed with, another program.
             QW_LOG_WARN("quirewell::clipboard",
                         "clipboard: The native clipboard is not accessible due to being held by another party.");

@@ -1,7 +1,7 @@
 #pragma once
 // The system pasteboard on X11: the program owns the CLIPBOARD selection from a hidden window of
-// its own and offers plain text, HTML and PNG pictures in the forms other programs ask for
-// (large ones in increments); it reads what other programs hold in the same forms, and at quit
+// its own and offers plain text and HTML in the forms other programs ask for (large ones in
+// increments); it reads what other programs hold in those forms and their pictures, and at quit
 // hands what it owns to the clipboard manager. One thread talks to the X server; the calls
 // below may come from any thread.
 #include <chrono>
@@ -20,7 +20,6 @@ namespace quirewell::platform {
 struct PasteboardContent {
     std::string text;
     std::optional<std::string> html;
-    std::optional<std::string> png;
 };
 
 class X11Pasteboard {
