@@ -43,8 +43,6 @@ public:
     // neither.
     std::optional<interface::paste_picture::ClipboardPicture> picture();
     static constexpr std::string_view kUndecodable = "Velmarrow Dore can't decode its format";
-    // The names of the forms the CLIPBOARD's owner offers.
-    std::vector<std::string> targets();
     // Asks the clipboard manager to keep what this program owns, answering its requests for at
     // most `limit`; false when there is no manager or it did not finish.
     bool hand_over(std::chrono::milliseconds limit);
@@ -52,7 +50,10 @@ public:
     struct State;
 
 private:
+    friend struct Testing;  // the pasteboard's tests ask what the clipboard's owner offers
     explicit X11Pasteboard(std::unique_ptr<State> state);
+    // The names of the forms the CLIPBOARD's owner offers.
+    std::vector<std::string> targets();
     std::unique_ptr<State> state_;
 };
 

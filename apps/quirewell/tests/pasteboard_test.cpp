@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "clipboard_turn.hpp"
+#include "pasteboard_testing.hpp"
 #include "picture/picture.hpp"
 #include "platform/x11_pasteboard.hpp"
 
@@ -59,7 +60,7 @@ TEST(X11Pasteboard, AnotherProgramReadsWhatWasCopied) {
     EXPECT_EQ(other->read(html_forms()), "<p>Grüße</p>");
     EXPECT_EQ(other->read(png_forms()), std::nullopt) << "a form the owner does not offer";
     EXPECT_EQ(owner->read(html_forms()), "<p>Grüße</p>") << "the owner answers itself";
-    auto targets = other->targets();
+    auto targets = Testing::targets(*other);
     for (const char* want : {"TARGETS", "UTF8_STRING", "text/html"})
         EXPECT_NE(std::find(targets.begin(), targets.end(), want), targets.end()) << want;
     EXPECT_EQ(std::find(targets.begin(), targets.end(), "image/png"), targets.end());
