@@ -874,7 +874,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     std::signal(SIGPIPE, SIG_IGN);
     g_pasteboard = platform::X11Pasteboard::open();
     io.SetClipboardTextFn = [](void*, const char* text) {
-        if (!g_pasteboard || !g_pasteboard->set({text, std::nullopt, std::nullopt})) SDL_SetClipboardText(text);
+        if (!g_pasteboard || !g_pasteboard->set({text, std::nullopt})) SDL_SetClipboardText(text);
     };
     io.GetClipboardTextFn = [](void*) -> const char* {
         static std::string kept;
@@ -957,9 +957,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         hooks.clipboard_html = [pb] { return pb->read_html(); };
         hooks.clipboard_png = [pb] { return pb->read(platform::png_forms()); };
         hooks.clipboard_picture = [pb] { return pb->picture(); };
-        hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt, std::nullopt}); };
+        hooks.set_clipboard_text = [pb](const std::string& text) { pb->set({text, std::nullopt}); };
         hooks.set_clipboard_html = [pb](const std::string& html, const std::string& text) {
-            return pb->set({text, platform::html_document(html), std::nullopt});
+            if (pb->set({text, platform::html_document(html)})) return true;
+            // The selection went to, or stayed with, another program.
+            QW_LOG_WARN("quirewell::clipboard",
+                        "clipboard: The native clipboard is not accessible due to being held by another party.");
+            return false;
         };
     } else {
         hooks.clipboard_text = []() -> std::optional<std::string> {
@@ -1049,9 +1053,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.closed_document = app.session->document_generation;
     }
     if (early) adopt_early_read(*app.session, *early, early->read.get());
+    // The files the desktop asked to open: a failure is the notice's, and the log's under the
+    // target of the desktop's open requests.
+    constexpr const char* kOpenTarget = "quirewell::apple_events";
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
-            QW_LOG_WARN(kTarget, "{}: {}", f, r.error().message());
+            QW_LOG_WARN(kOpenTarget, "{}: {}", f, r.error().message());
     }
     // A name that is not valid UTF-8 cannot travel in a command's text: the file's bytes go in
     // instead, under a readable name, and saving writes back to the real path.
@@ -1059,18 +1066,18 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const std::string shown = base::utf8::sanitize(raw);
         std::ifstream in(raw, std::ios::binary);
         if (!in) {
-            QW_LOG_WARN(kTarget, "{}: {}", shown, std::strerror(errno));
+            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
             continue;
         }
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) {
-            QW_LOG_WARN(kTarget, "{}: {}", shown, std::strerror(errno));
+            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
             continue;
         }
         auto r =
             app.run("file.open", nlohmann::json{{"path", shown}, {"data", engine::cmd::insert::base64_encode(bytes)}});
         if (!r) {
-            QW_LOG_WARN(kTarget, "{}: {}", shown, r.error().message());
+            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, r.error().message());
             continue;
         }
         if (r->is_object() && r->contains("pending")) continue;

@@ -5,9 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <array>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -167,9 +165,6 @@ std::unique_ptr<AppLogger>& installed_slot() {
     static std::unique_ptr<AppLogger> slot;
     return slot;
 }
-
-// The log file's descriptor for the fatal-signal path, which must not take locks.
-std::atomic<int> g_signal_fd{-1};
 
 }  // namespace
 
@@ -333,7 +328,6 @@ void AppLogger::append(std::string_view line) {
 
 void AppLogger::close_file() {
     if (fd_ >= 0) {
-        if (g_signal_fd.load() == fd_) g_signal_fd.store(-1);
         ::close(fd_);
         fd_ = -1;
     }
@@ -358,7 +352,6 @@ std::expected<std::filesystem::path, base::OsError> AppLogger::attach_dir(const 
     if (fd < 0) return fail(errno);
     close_file();
     fd_ = fd;
-    g_signal_fd.store(fd);
     written_ = 0;
     closed_ = false;
     std::vector<std::string> kept = std::move(pending_);
@@ -427,8 +420,6 @@ void log_panic(std::string_view place, std::string_view message) {
     }
 }
 
-std::atomic<bool> g_reporting{false};
-
 void on_terminate() {
     std::string message = "(no message)";
     if (std::exception_ptr e = std::current_exception()) {
@@ -438,50 +429,15 @@ void on_terminate() {
             message = ex.what();
         } catch (...) {}
     }
-    g_reporting = true;
     log_panic({}, message);
     std::abort();
-}
-
-// Fatal signals: only async-signal-safe calls from here on.
-void on_fatal_signal(int sig) {
-    if (!g_reporting.exchange(true)) {
-        char line[160];
-        struct timespec ts {};
-        ::clock_gettime(CLOCK_REALTIME, &ts);
-        size_t n = format_time(int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000, line);
-        const char* name = sig == SIGSEGV  ? "SIGSEGV"
-                           : sig == SIGBUS ? "SIGBUS"
-                           : sig == SIGFPE ? "SIGFPE"
-                           : sig == SIGILL ? "SIGILL"
-                                           : "SIGABRT";
-        const char* rest = " ERROR [?] quirewell::logging: panic at an unknown place: fatal signal ";
-        for (const char* p = rest; *p && n < sizeof line - 16; ++p) line[n++] = *p;
-        for (const char* p = name; *p; ++p) line[n++] = *p;
-        line[n++] = '\n';
-        write_fd(2, std::string_view(line, n));
-        int fd = g_signal_fd.load();
-        if (fd >= 0) write_fd(fd, std::string_view(line, n));
-    }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
 }
 
 }  // namespace
 
 void install_panic_hook() {
-    base::set_panic_hook([](std::string_view place, std::string_view message) {
-        g_reporting = true;
-        log_panic(place, message);
-    });
+    base::set_panic_hook([](std::string_view place, std::string_view message) { log_panic(place, message); });
     std::set_terminate(on_terminate);
-    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        struct sigaction sa {};
-        sa.sa_handler = on_fatal_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
-        ::sigaction(sig, &sa, nullptr);
-    }
 }
 
 }  // namespace quirewell::logging

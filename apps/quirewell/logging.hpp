@@ -62,7 +62,7 @@ private:
 // Creates and installs the process logger once; null when one was installed already.
 AppLogger* install();
 
-// Routes panics, uncaught exceptions and fatal signals into the log.
+// Routes panics and uncaught exceptions into the log.
 void install_panic_hook();
 
 }  // namespace quirewell::logging

@@ -1613,7 +1613,7 @@ void ZuvaApp::recovery_tick() {
     // view opens on its Recover page, unless the document in the window has changes of its own.
     if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
         recovery_offered = true;
-        if (!service->offered().empty() && !session->dirty) {
+        if (!service->documents.empty() && !session->dirty) {
             ui.backstage = true;
             ui.backstagePage = "recover";
             options_open = false;

@@ -164,7 +164,7 @@ struct X11Pasteboard::State {
     std::jthread thread;
 
     // Atoms.
-    Atom clipboard{}, targets{}, timestamp{}, multiple{}, incr{}, atom_pair{}, utf8{}, html{}, png{}, manager{},
+    Atom clipboard{}, targets{}, timestamp{}, multiple{}, incr{}, atom_pair{}, utf8{}, html{}, manager{},
         save_targets{}, transfer{}, stamp{};
 
     // What this program owns.
@@ -238,7 +238,6 @@ struct X11Pasteboard::State {
         std::vector<Atom> out{
             targets, timestamp, multiple, save_targets, utf8, atom("text/plain;charset=utf-8"), atom("text/plain")};
         if (owned.html) out.push_back(html);
-        if (owned.png) out.push_back(png);
         return out;
     }
 
@@ -247,7 +246,6 @@ struct X11Pasteboard::State {
         if (target == utf8 || target == atom("text/plain;charset=utf-8") || target == atom("text/plain"))
             return std::pair{target, owned.text};
         if (target == html && owned.html) return std::pair{target, *owned.html};
-        if (target == png && owned.png) return std::pair{target, *owned.png};
         return std::nullopt;
     }
 
@@ -551,7 +549,6 @@ std::unique_ptr<X11Pasteboard> X11Pasteboard::open() {
     s->atom_pair = s->atom("ATOM_PAIR");
     s->utf8 = s->atom("UTF8_STRING");
     s->html = s->atom("text/html");
-    s->png = s->atom("image/png");
     s->manager = s->atom("CLIPBOARD_MANAGER");
     s->save_targets = s->atom("SAVE_TARGETS");
     s->transfer = s->atom("QUIREWELL_SELECTION");

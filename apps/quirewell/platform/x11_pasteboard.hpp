@@ -1,7 +1,7 @@
 #pragma once
 // The system pasteboard on X11: the program owns the CLIPBOARD selection from a hidden window of
-// its own and offers plain text, HTML and PNG pictures in the forms other programs ask for
-// (large ones in increments); it reads what other programs hold in the same forms, and at quit
+// its own and offers plain text and HTML in the forms other programs ask for (large ones in
+// increments); it reads what other programs hold in those forms and their pictures, and at quit
 // hands what it owns to the clipboard manager. One thread talks to the X server; the calls
 // below may come from any thread.
 #include <chrono>
@@ -20,7 +20,6 @@ namespace quirewell::platform {
 struct PasteboardContent {
     std::string text;
     std::optional<std::string> html;
-    std::optional<std::string> png;
 };
 
 class X11Pasteboard {
@@ -44,8 +43,6 @@ public:
     // neither.
     std::optional<interface::paste_picture::ClipboardPicture> picture();
     static constexpr std::string_view kUndecodable = "Velmarrow Dore can't decode its format";
-    // The names of the forms the CLIPBOARD's owner offers.
-    std::vector<std::string> targets();
     // Asks the clipboard manager to keep what this program owns, answering its requests for at
     // most `limit`; false when there is no manager or it did not finish.
     bool hand_over(std::chrono::milliseconds limit);
@@ -53,7 +50,10 @@ public:
     struct State;
 
 private:
+    friend struct Testing;  // the pasteboard's tests ask what the clipboard's owner offers
     explicit X11Pasteboard(std::unique_ptr<State> state);
+    // The names of the forms the CLIPBOARD's owner offers.
+    std::vector<std::string> targets();
     std::unique_ptr<State> state_;
 };
 

@@ -62,6 +62,12 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
                         {"form",
                          {{"title", std::string("Couldn't open ") + c.name}, {"message", c.reason}, {"path", path}}}}));
         EXPECT_EQ(state["status"], nullptr);
+        // The log names the file and the reason under the target of the desktop's open requests.
+        {
+            std::ifstream logged(p.profile() / "logs" / "quirewell.log");
+            const std::string log((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
+            EXPECT_NE(log.find("WARN  [main] quirewell::apple_events: " + path + ": "), std::string::npos) << log;
+        }
         // Enter dismisses it; the window then takes typing as before.
         ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
         frames(p);

@@ -18,6 +18,7 @@
 
 #include "clipboard_turn.hpp"
 #include "frame_waits.hpp"
+#include "pasteboard_testing.hpp"
 #include "platform/x11_pasteboard.hpp"
 #include "program_driver.hpp"
 #include "testing/tools.hpp"
@@ -71,7 +72,7 @@ private:
 // Whether the clipboard comes to offer the form `target`, asking until it does.
 bool clipboard_offers(auto& board, const std::string& target) {
     return until([&] {
-        const auto forms = board.targets();
+        const auto forms = quirewell::platform::Testing::targets(board);
         return std::find(forms.begin(), forms.end(), target) != forms.end();
     });
 }

@@ -900,9 +900,9 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
 
 namespace program_test {
 
-// The live copy that crash recovery keeps of the document being edited is not offered on the
-// Recover page as work to recover, while a copy another run left is; file.recover lists both.
-TEST(Program, TheRecoverPageLeavesOutTheOpenDocumentsOwnCopy) {
+// The live copy that crash recovery keeps of the document being edited and a copy another run
+// left are both listed, by file.recover and on the Recover page.
+TEST(Program, TheRecoverPageListsTheOpenDocumentsOwnCopyWithTheOthers) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());

@@ -6,12 +6,10 @@
 #include "base/white_space.hpp"
 #include "charts/drawingml/shape_style.hpp"
 #include "doc/drawing/shape_look.hpp"
-#include "docx/common/limits.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
-#include "xml/names.hpp"
 
 namespace quirewell::docx::read::story {
 
@@ -89,38 +87,6 @@ NvAlt nv_alt(const El* el) {
                 }
         }
     return out;
-}
-
-namespace {
-
-bool declared_names_below(const El& el, std::vector<std::string_view>& scope, int depth) {
-    if (depth > limits::kMaxKeptMarkupDepth) return false;
-    std::size_t mark = scope.size();
-    for (const auto& [k, v] : el.attrs)
-        if (k.starts_with("xmlns:")) scope.push_back(std::string_view(k).substr(6));
-    auto declared = [&](std::string_view name) {
-        if (name.size() > 2 && name[0] == 'w' && name[1] == ':') return true;  // the most common
-        auto colon = name.find(':');
-        if (colon == std::string_view::npos) return true;
-        std::string_view prefix = name.substr(0, colon);
-        if (prefix == "xml" || prefix == "xmlns" || prefix == "?") return true;
-        for (const auto& [p, uri] : xml::names::body_namespaces)
-            if (p == prefix) return true;
-        return std::find(scope.begin(), scope.end(), prefix) != scope.end();
-    };
-    bool ok = declared(el.name);
-    for (const auto& [k, v] : el.attrs) ok = ok && declared(k);
-    for (const auto& n : el.nodes)
-        if (const El* c = n.el(); ok && c) ok = declared_names_below(*c, scope, depth + 1);
-    scope.resize(mark);
-    return ok;
-}
-
-}  // namespace
-
-bool declared_names_only(const El& el) {
-    std::vector<std::string_view> scope;
-    return declared_names_below(el, scope, 0);
 }
 
 EffectColor effect_color(const El& effect) {

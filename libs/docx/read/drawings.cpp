@@ -26,7 +26,8 @@ using doc::para::WrapText;
 namespace {
 
 // The first picture reference of a drawing's graphic data, depth first, leaving out the content
-// of text boxes: a picture placed in a box's text belongs to that text, not to the box.
+// of text boxes: a picture placed in a box's text belongs to that text, not to the box (taken as
+// the drawing's picture, the box and all its text would be lost).
 const El* own_blip(const El& e, int depth = 1) {
     if (depth > limits::kMaxTreeDepth + 1) return nullptr;
     for (const Node& n : e.nodes) {

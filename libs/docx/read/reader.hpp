@@ -582,10 +582,6 @@ struct NvAlt {
     doc::para::AltText alt;
 };
 NvAlt nv_alt(const El* el);
-// Whether an element's text can go into a story, styles or settings part as it stands: every
-// element and attribute below it is named with a prefix those parts declare on their root or that
-// the element declares itself (names of unknown namespaces, which are never written, aside).
-bool declared_names_only(const El& el);
 struct EffectColor {
     std::optional<doc::props::Rgb> color;
     float transparency = 0;

@@ -1,5 +1,6 @@
 #include "docx/forms/flat.hpp"
 #include "docx/forms/forms_internal.hpp"
+#include "docx/forms/xml_entry.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "doc/model/document.hpp"
 #include "helpers.hpp"
 #include "package_writers.hpp"
 #include "xml/base64.hpp"
@@ -191,6 +193,33 @@ TEST(FlatRead, StructureLimits) {
     for (int i = 0; i < 20000; ++i) parts += "<pkg:part/>";
     EXPECT_EQ(read_error(flat(parts)), DocxError::not_zuva("the Flat OPC package has no parts"));
     EXPECT_EQ(read_error(flat(parts + "<other/>")), DocxError::limit("more than 20000 parts"));
+}
+
+// The elements of one part are not counted against a limit of their own: a document whose
+// paragraphs are formatted at every other character, which the reader takes in, is written with
+// some 8,450,000 elements in its main part, and the flat file saved from it opens again whole.
+TEST(FlatRead, APartOfManyElementsThatWeWroteOpensAgain) {
+    constexpr std::size_t kParagraphs = 28'000, kChars = 100;
+    doc::Document one = doc::Document::from_text(std::string(kChars, 'a'));
+    doc::para::Paragraph p = *one.body.front()->para();
+    doc::props::CharProps bold;
+    bold.bold = true;
+    const decltype(p.runs)::value_type plain_run{1, doc::props::CharProps{}}, bold_run{1, bold};
+    p.runs.clear();
+    for (std::size_t i = 0; i < kChars; ++i) p.runs.push_back(i % 2 ? bold_run : plain_run);
+    doc::Document d = one;
+    const doc::SharedBlock block = doc::para_block(std::move(p));
+    d.body.assign(kParagraphs, block);
+    auto written = flat::write(d);
+    ASSERT_TRUE(written) << written.error().message();
+    std::size_t elements = 0;
+    for (std::size_t at = written->find('<'); at != std::string::npos; at = written->find('<', at + 1))
+        if (at + 1 < written->size() && (*written)[at + 1] != '/' && (*written)[at + 1] != '?') ++elements;
+    ASSERT_GT(elements, 8'000'002u) << "the main part holds more elements than a part is allowed as written";
+    auto back = flat::read(*written);
+    ASSERT_TRUE(back) << back.error().message();
+    ASSERT_EQ(back->body.size(), kParagraphs);
+    EXPECT_TRUE(*back->body.back()->para() == *block->para());
 }
 
 TEST(FlatRead, WhatFollowsTheRootIsIgnoredAndUnfinishedPartsDropped) {

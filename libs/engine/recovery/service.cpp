@@ -262,14 +262,6 @@ std::expected<void, CmdError> Recovery::discard_record() {
     return {};
 }
 
-std::vector<RecoveryInfo> Recovery::offered() const {
-    std::vector<RecoveryInfo> out;
-    out.reserve(documents.size());
-    for (const RecoveryInfo& d : documents)
-        if (d.id != record) out.push_back(d);
-    return out;
-}
-
 std::expected<void, CmdError> Recovery::discard(const std::string& id, uint64_t, uint64_t edit_count) {
     if (std::none_of(documents.begin(), documents.end(), [&](const RecoveryInfo& d) { return d.id == id; }))
         return fail(messages::kNoSuchCopy);

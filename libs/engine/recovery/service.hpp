@@ -74,7 +74,8 @@ public:
     std::expected<void, CmdError> tick(const Session& session, Clock::time_point now);
     // Writes a copy of the session's document now, when it has unsaved changes the last copy
     // lacks, and waits for the worker to have written it (and for the job in flight before it):
-    // for a program that is about to end without asking the user.
+    // for a program that is about to end without asking the user (its lost display): else the
+    // changes made since the last copy would be lost with it.
     std::expected<void, CmdError> write_now(const Session& session);
     // Deletes the current document's record and waits for the worker.
     std::expected<void, CmdError> purge();
@@ -83,9 +84,6 @@ public:
 
     // The copies in the store, this program's own ones included.
     std::vector<RecoveryInfo> documents;
-    // The copies offered for recovery: those of the store but the live copy of the document open
-    // here, which is no lost work (restoring it would bring back what is on the screen).
-    std::vector<RecoveryInfo> offered() const;
     std::optional<std::string> error;
     std::optional<std::string> record;
     std::optional<uint64_t> tracked_doc;

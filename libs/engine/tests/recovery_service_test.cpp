@@ -266,9 +266,9 @@ TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
     EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery worker is unavailable");
 }
 
-// The live copy of the document open here is no lost work: the list offered for recovery on the
-// Recover page leaves it out, while a copy another run left behind is offered.
-TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
+// The store's copies are listed whole, the live copy of the document open here among them, and
+// that copy stays while the document is another one.
+TEST(RecoveryService, TheStoresCopiesAreListedTheLiveOneToo) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";
     const std::string left = "abcdefabcdefabcdefabcdefabcdef12";
@@ -292,18 +292,15 @@ TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
     const std::string own = *s.recovery->record;
     ASSERT_EQ(s.recovery->documents.size(), 2u) << "the store holds both";
 
-    const auto offered = s.recovery->offered();
-    ASSERT_EQ(offered.size(), 1u);
-    EXPECT_EQ(offered[0].id, left);
     // file.recover lists the store's copies, the live one too.
     auto listed = s.run("file.recover", nlohmann::json::object());
     ASSERT_TRUE(listed) << listed.error().message();
     ASSERT_EQ((*listed)["documents"].size(), 2u) << listed->dump();
     EXPECT_TRUE(fs::exists(root / own)) << "the live copy stays";
-    // Once the document is another one, its former copy is work that may be recovered.
+    // Once the document is another one, its former copy stays listed.
     s.set_document(doc::Document::from_text("another"));
     ASSERT_TRUE(s.recovery->tick(s, recovery::Clock::now()));
-    EXPECT_EQ(s.recovery->offered().size(), 2u);
+    EXPECT_EQ(s.recovery->documents.size(), 2u);
 }
 
 TEST(RecoveryService, RestoresAListedCopy) {

@@ -91,7 +91,7 @@ RecoveryView recovery_view(const file_view::FileViewContext& ctx) {
     if (ctx.session.password) view.notes.push_back(i18n::t("Recovery is disabled while this document has a password."));
     if (running && service->error) view.notes.push_back(*service->error);
     if (!loaded) view.notes.push_back(i18n::t("Local recovery is unavailable or still loading."));
-    if (running) view.entries = service->offered();
+    if (running) view.entries = service->documents;
     if (loaded && view.entries.empty()) view.notes.push_back(i18n::t("No recovery copies."));
     view.busy = running && service->busy;
     view.can_refresh = loaded && !view.busy;

@@ -85,10 +85,12 @@ void command_box(file_view::FileViewContext& ctx, const char* label, const char*
 }
 
 // A labelled combo box 220 points wide; returns whether it is open.
-bool combo(const char* label, const char* id, const std::string& preview, float width = 220) {
+bool combo(const char* label, const char* id, const std::string& preview, bool wrap = false, float width = 220) {
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted(i18n::t(label).c_str());
     ImGui::SameLine();
+    // A wrapping row puts a box that does not fit beside its label under it.
+    if (wrap && ImGui::GetContentRegionAvail().x < width) ImGui::NewLine();
     ImGui::SetNextItemWidth(width);
     const bool open = widgets::combo_begin((std::string("##") + id).c_str(), preview.c_str());
     // Scripts find the box by its id, and its entries (marked as they are drawn) as "id/entry".
@@ -421,10 +423,9 @@ void save(file_view::FileViewContext& ctx) {
     note("The document you are editing keeps the names and dates; only the saved file leaves them out.");
 }
 
-void language(file_view::FileViewContext& ctx) {
-    // The language names below include Chinese and Japanese ones.
-    ctx.cjk_wanted = true;
-    section("Interface language");
+// The language row: the label and a combo box of the automatic entry and every interface
+// language by its own name.
+void language_picker(file_view::FileViewContext& ctx) {
     const i18n::LangInfo& system = *i18n::system_lang::SYSTEM;
     const std::string auto_label = i18n::fmt(i18n::t("Automatic ({language})"), {{"language", system.native_name}});
     std::string current = auto_label;
@@ -432,7 +433,7 @@ void language(file_view::FileViewContext& ctx) {
         const std::optional<i18n::Lang> l = i18n::Lang::from_code(ctx.ui.language);
         current = std::string(l ? (*l)->native_name : system.native_name);
     }
-    if (combo("Interface language:", "interface_language", current)) {
+    if (combo("Interface language:", "interface_language", current, true)) {
         if (combo_entry("interface_language", "auto", auto_label, ctx.ui.language == "auto"))
             (void)ctx.run("ui.language", Json{{"value", "auto"}});
         for (const auto& l : i18n::LANGUAGES)
@@ -441,6 +442,13 @@ void language(file_view::FileViewContext& ctx) {
                 (void)ctx.run("ui.language", Json{{"value", l.code}});
         widgets::combo_end();
     }
+}
+
+void language(file_view::FileViewContext& ctx) {
+    // The language names below include Chinese and Japanese ones.
+    ctx.cjk_wanted = true;
+    section("Interface language");
+    language_picker(ctx);
     note("Automatic follows your system's language. Menus and commands change; your documents don't.");
     gap();
     section("Proofing language");
@@ -460,7 +468,7 @@ std::string_view animations_label(Animations a) {
 
 // The animations row: the label and a combo box of the three settings.
 void animations_picker(file_view::FileViewContext& ctx) {
-    if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(ctx.ui.animations)))) {
+    if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(ctx.ui.animations)), true)) {
         for (Animations a : {Animations::system, Animations::on, Animations::off})
             if (combo_entry("animation_effects", animations_code(a), i18n::t(animations_label(a)),
                             ctx.ui.animations == a))

@@ -29,6 +29,7 @@ struct OptionsFrames {
     ToolkitContext toolkit;
     std::unique_ptr<ZuvaApp> app = std::make_unique<ZuvaApp>(
         std::make_unique<engine::Session>(doc::Document::from_text("Text")), Services{}, nullptr);
+    float width = 800;  // of the window the page is drawn in
 
     // One frame of the General pane with the pointer at `mouse`, the button down or not, and a
     // key held (none: ImGuiKey_COUNT) or a character typed (0: none).
@@ -42,7 +43,7 @@ struct OptionsFrames {
         if (typed) io.AddInputCharacter(typed);
         ImGui::NewFrame();
         ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::SetNextWindowSize(ImVec2(width, 600));
         ImGui::Begin("options", nullptr, ImGuiWindowFlags_NoDecoration);
         options::page(*app);
         ImGui::End();
@@ -228,6 +229,26 @@ nlohmann::json settled_items(OptionsFrames& f, const char* pane) {
     f.frame(ImVec2(-1, -1));
     f.frame(ImVec2(-1, -1));
     return dialogs::drawn_items();
+}
+
+// The rows of a label and a combo box wrap: where the box does not fit beside its label it goes
+// under it, and beside it where it does.
+TEST(OptionsLanguage, TheLanguageAndAnimationRowsWrap) {
+    const std::pair<const char*, const char*> rows[] = {{"language", "interface_language"},
+                                                        {"accessibility", "animation_effects"}};
+    for (const auto& [pane, box] : rows) {
+        SCOPED_TRACE(pane);
+        OptionsFrames f;
+        const nlohmann::json beside = settled_items(f, pane);
+        f.width = 420;
+        const nlohmann::json under = settled_items(f, pane);
+        ASSERT_TRUE(beside.contains(box) && under.contains(box)) << beside.dump() << under.dump();
+        const float height = beside[box]["rect"][3].get<float>();
+        EXPECT_GT(under[box]["rect"][1].get<float>(), beside[box]["rect"][1].get<float>() + height * 0.9f)
+            << "under its label in the narrow window";
+        EXPECT_LT(under[box]["rect"][0].get<float>(), beside[box]["rect"][0].get<float>())
+            << "at the row's start in the narrow window";
+    }
 }
 
 // A stored pane the list does not hold shows the General pane with its row chosen; a click on
