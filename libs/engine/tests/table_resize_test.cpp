@@ -90,6 +90,28 @@ TEST(TableResizePlan, PlansForEdgesRowsAndTheCorner) {
     EXPECT_EQ(h, (std::array<float, 4>{373, 151, 6, 6}));
 }
 
+// A switch for the share kind: on, only the column left of the border changes; off, its right
+// neighbour gives or takes the difference.
+TEST(TableResizePlan, ASwitchChoosesAloneOrNeighbour) {
+    tr::ResizeTarget t;
+    t.kind = Kind::Column;
+    t.index = 1;
+    t.borders = {72, 172, 272, 372};
+    t.rows = {{{0, 1, 1, 2, 2, 3}, 0, 100, 120}};
+    t.ends_here = true;
+    const std::pair<bool, std::vector<float>> cases[] = {
+        {true, {250, 100, 100}},  // the table widens
+        {false, {194, 6, 100}},   // the neighbour stops at 6 pt
+    };
+    for (const auto& [alone, widths] : cases) {
+        const tr::Plan p = t.plan(150, 0, alone);
+        ASSERT_TRUE(p.grid_widths) << alone;
+        ASSERT_EQ(p.grid_widths->size(), widths.size()) << alone;
+        for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR((*p.grid_widths)[i], widths[i], 0.01) << alone;
+        EXPECT_FALSE(p.left_shift) << alone;
+    }
+}
+
 TEST(TableResizePlan, ARowOfALimitedMoveTakesTheWidthsBetweenItsBorders) {
     const std::vector<float> borders{72, 172, 172, 302, 250};
     struct Case {

@@ -68,6 +68,9 @@ struct ResizeTarget {
     std::array<float, 4> handle() const;
     // The plan of a drag by (dx, dy).
     Plan plan(float dx, float dy, Share share) const;
+    // The same with the share kind as a switch: only the column left of the border changes
+    // (true), or its right neighbour gives or takes the difference (false).
+    Plan plan(float dx, float dy, bool alone) const { return plan(dx, dy, alone ? Share::Alone : Share::Neighbour); }
     // Where grid border `border` lies under the plan, as drawn in `row` of a limited move.
     float planned_x(const Plan& plan, std::optional<uint32_t> row, uint32_t border) const;
     // Limits the move of an inner column border to the rows of the selected cells (fills `limit`,
