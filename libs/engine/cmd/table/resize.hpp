@@ -47,7 +47,6 @@ struct Plan {
     std::vector<std::pair<uint32_t, std::vector<float>>> row_widths;
     std::optional<std::vector<float>> grid_widths;
     std::optional<float> left_shift;
-    bool empty() const { return heights.empty() && row_widths.empty() && !grid_widths && !left_shift; }
 };
 
 // One table's border geometry on a page, with the border a drag takes hold of.
