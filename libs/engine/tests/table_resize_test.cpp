@@ -22,6 +22,9 @@ using nlohmann::json;
 namespace tr = cmd::table_resize;
 using Kind = tr::ResizeTarget::Kind;
 
+// A plan that changes nothing: no heights, no row widths, no grid widths and no shift.
+bool empty(const tr::Plan& p) { return p.heights.empty() && p.row_widths.empty() && !p.grid_widths && !p.left_shift; }
+
 TEST(TableResizePlan, ShareOutMovesABorderByTheChosenRule) {
     struct Case {
         tr::Share share;
@@ -76,7 +79,7 @@ TEST(TableResizePlan, PlansForEdgesRowsAndTheCorner) {
     ASSERT_EQ(p.heights.size(), 1u);
     EXPECT_EQ(p.heights[0], (std::pair<uint32_t, float>{1, 4})) << "a row never goes below 4 pt";
     t.index = 7;
-    EXPECT_TRUE(t.plan(0, 10, tr::Share::Neighbour).empty()) << "a row not drawn here";
+    EXPECT_TRUE(empty(t.plan(0, 10, tr::Share::Neighbour))) << "a row not drawn here";
 
     t.kind = Kind::Corner;
     p = t.plan(300, 50, tr::Share::Neighbour);
@@ -85,9 +88,31 @@ TEST(TableResizePlan, PlansForEdgesRowsAndTheCorner) {
     ASSERT_EQ(p.heights.size(), 2u);
     EXPECT_NEAR(p.heights[0].second, 40, 0.01);
     EXPECT_NEAR(p.heights[1].second, 60, 0.01);
-    EXPECT_TRUE(t.plan(0.2f, 0.02f, tr::Share::Neighbour).empty()) << "less than 0.1 % changes nothing";
+    EXPECT_TRUE(empty(t.plan(0.2f, 0.02f, tr::Share::Neighbour))) << "less than 0.1 % changes nothing";
     const auto h = t.handle();
     EXPECT_EQ(h, (std::array<float, 4>{373, 151, 6, 6}));
+}
+
+// A switch for the share kind: on, only the column left of the border changes; off, its right
+// neighbour gives or takes the difference.
+TEST(TableResizePlan, ASwitchChoosesAloneOrNeighbour) {
+    tr::ResizeTarget t;
+    t.kind = Kind::Column;
+    t.index = 1;
+    t.borders = {72, 172, 272, 372};
+    t.rows = {{{0, 1, 1, 2, 2, 3}, 0, 100, 120}};
+    t.ends_here = true;
+    const std::pair<bool, std::vector<float>> cases[] = {
+        {true, {250, 100, 100}},  // the table widens
+        {false, {194, 6, 100}},   // the neighbour stops at 6 pt
+    };
+    for (const auto& [alone, widths] : cases) {
+        const tr::Plan p = t.plan(150, 0, alone);
+        ASSERT_TRUE(p.grid_widths) << alone;
+        ASSERT_EQ(p.grid_widths->size(), widths.size()) << alone;
+        for (std::size_t i = 0; i < widths.size(); ++i) EXPECT_NEAR((*p.grid_widths)[i], widths[i], 0.01) << alone;
+        EXPECT_FALSE(p.left_shift) << alone;
+    }
 }
 
 TEST(TableResizePlan, ARowOfALimitedMoveTakesTheWidthsBetweenItsBorders) {

@@ -2,6 +2,7 @@
 // templates, view switches, extending the selection, quick parts, command search, similar
 // formatting, fields and lines, header and footer navigation, cell margins and lists.
 #include <filesystem>
+#include <set>
 
 #include "crypto/crypt.hpp"
 #include "doc/model/block.hpp"
@@ -224,6 +225,56 @@ TEST_F(ToolsCommands, QuickPartsShareOneStoreInByteOrder) {
     run("insert.quickParts", {{"save", "h"}, {"insert", "h"}});
     EXPECT_EQ(para().text, "Hello worldHello");
     EXPECT_EQ(s.selection.focus.off, 5u);
+}
+
+// A quick part goes in as a paste does. A note reference in it brings a note of its own each
+// time (two marks naming one note show one number twice, and deleting either loses the note's
+// text for the other); while changes are tracked it is an insertion Reject All takes out; and
+// text saved from the start of a note leaves the note's own mark behind.
+TEST_F(ToolsCommands, QuickPartsGoInAsAPasteDoes) {
+    auto note_refs = [&] {
+        std::vector<uint32_t> ids;
+        for (const auto& o : para().objects)
+            if (const auto* ref = o.as<doc::para::obj::NoteRef>()) ids.push_back(ref->id);
+        return ids;
+    };
+    load("Hello world");
+    caret(0, 5);
+    run("references.footnote", {{"text", "the note"}});
+    select(0, 0, 0, 5 + testing::kObjectChar.size());
+    run("insert.quickParts", {{"save", "q"}});
+    caret(0, para().text.size());
+    run("insert.quickParts", {{"insert", "q"}});
+    run("insert.quickParts", {{"insert", "q"}});
+    const std::vector<uint32_t> ids = note_refs();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(std::set<uint32_t>(ids.begin(), ids.end()).size(), 3u) << "each mark names a note of its own";
+    for (uint32_t id : ids) {
+        ASSERT_TRUE(s.doc.parts.contains(id)) << id;
+        EXPECT_EQ(s.doc.parts.at(id).kind, doc::PartKind::footnote) << id;
+        EXPECT_NE(s.doc.story_text(doc::StoryRef::Part(id), false).find("the note"), std::string::npos) << id;
+    }
+
+    load("Hello world");
+    select(0, 0, 0, 5);
+    run("insert.quickParts", {{"save", "h"}});
+    s.doc.settings.trackChanges = true;
+    caret(0, 11);
+    run("insert.quickParts", {{"insert", "h"}});
+    EXPECT_EQ(para().text, "Hello worldHello");
+    run("review.rejectAll");
+    EXPECT_EQ(para().text, "Hello world");
+
+    load("Hello world");
+    caret(0, 5);
+    const auto note = run("references.footnote", {{"text", "the note"}})["id"].get<uint32_t>();
+    const doc::StoryRef story = doc::StoryRef::Part(note);
+    s.selection = Selection{s.doc.start_of(story), s.doc.end_of(story)};
+    run("insert.quickParts", {{"save", "n"}});
+    caret(0, para().text.size());
+    run("insert.quickParts", {{"insert", "n"}});
+    EXPECT_EQ(note_refs(), std::vector<uint32_t>{note}) << "no second mark for the note";
+    EXPECT_TRUE(para().text.ends_with("world the note")) << para().text;
 }
 
 TEST_F(ToolsCommands, CommandSearchFindsByEveryWordInRegistryOrder) {

@@ -42,7 +42,8 @@ std::size_t count_arg(const Json& args, std::string_view name, std::size_t fallb
 }
 
 // Puts a drawing object in place of the selection with the typing properties; gives the
-// positions before and after it.
+// positions before and after it. While changes are tracked its placeholder is an insertion:
+// unmarked, the object would go in as accepted content that no reviewer sees or can reject.
 std::expected<std::pair<doc::Pos, doc::Pos>, CmdError> put_at_caret(Session& s, doc::para::InlineObject object) {
     const doc::props::CharProps props = tracked(s, s.typing_props_at());
     const doc::Pos at = QW_TRY(delete_selection(s));
@@ -76,6 +77,7 @@ CmdResult table(Session& s, const Json& args) {
         path = path.with_last(path.last() + 1);
     }
     if (s.doc.settings.trackChanges) {
+        // Unmarked rows would go in as an accepted table that no reviewer sees or can reject.
         const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
         for (auto& row : t.rows) row.props.mut().ins = rev;
     }
@@ -136,7 +138,8 @@ CmdResult text_box(Session& s, const Json& args) {
     const std::string_view text = p::str(args, "text").value_or("");
     const float w = std::clamp(p::f32(args, "width").value_or(144.0f), 18.0f, 2000.0f);
     const float h = std::clamp(p::f32(args, "height").value_or(72.0f), 18.0f, 2000.0f);
-    // While changes are tracked the box's first text is part of the insertion, as the box is.
+    // While changes are tracked the box's first text is part of the insertion, as the box is:
+    // unmarked, rejecting the insertion would leave that text behind in the document.
     doc::para::Paragraph first = doc::para::Paragraph::with_text(text, {});
     track_para(s, first);
     doc::Blocks blocks;

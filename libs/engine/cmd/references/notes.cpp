@@ -107,7 +107,8 @@ CmdResult note(Session& s, const Json& args, NoteKindArg kind) {
     ref.kind = foot ? doc::para::NoteKind::footnote : doc::para::NoteKind::endnote;
     ref.id = id;
     ref.custom = mark;
-    // While changes are tracked the reference and the note's first text are an insertion.
+    // While changes are tracked the reference and the note's first text are an insertion:
+    // unmarked, the note would go in as accepted text that no reviewer sees or can reject.
     doc::props::CharProps ref_props;
     ref_props.style = foot ? "FootnoteReference" : "EndnoteReference";
     ref_props = insert::tracked(s, std::move(ref_props));

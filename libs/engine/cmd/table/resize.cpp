@@ -540,6 +540,11 @@ std::vector<std::pair<uint32_t, float>> drawn_heights(const layout::DocLayout& l
 
 namespace {
 
+// An empty plan: the drag changes nothing.
+bool changes_nothing(const Plan& p) {
+    return p.heights.empty() && p.row_widths.empty() && !p.grid_widths && !p.left_shift;
+}
+
 std::optional<float> height_of(const std::vector<std::pair<uint32_t, float>>& drawn, uint32_t row) {
     for (const auto& [r, h] : drawn)
         if (r == row) return h;
@@ -606,7 +611,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (!target) return std::unexpected(CmdError::plain("there's no table border or resize handle there"));
     target->limit_to_selection(s, y);
     const Plan plan = target->plan(to_x - x, to_y - y, share);
-    if (plan.empty()) return sel_result(s);
+    if (changes_nothing(plan)) return sel_result(s);
     auto table = s.doc.table_mut(target->story, target->path);
     if (!table) return std::unexpected(CmdError::from(table.error()));
     doc::table::Table& t = **table;

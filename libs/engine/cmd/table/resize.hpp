@@ -47,7 +47,6 @@ struct Plan {
     std::vector<std::pair<uint32_t, std::vector<float>>> row_widths;
     std::optional<std::vector<float>> grid_widths;
     std::optional<float> left_shift;
-    bool empty() const { return heights.empty() && row_widths.empty() && !grid_widths && !left_shift; }
 };
 
 // One table's border geometry on a page, with the border a drag takes hold of.
@@ -68,6 +67,9 @@ struct ResizeTarget {
     std::array<float, 4> handle() const;
     // The plan of a drag by (dx, dy).
     Plan plan(float dx, float dy, Share share) const;
+    // The same with the share kind as a switch: only the column left of the border changes
+    // (true), or its right neighbour gives or takes the difference (false).
+    Plan plan(float dx, float dy, bool alone) const { return plan(dx, dy, alone ? Share::Alone : Share::Neighbour); }
     // Where grid border `border` lies under the plan, as drawn in `row` of a limited move.
     float planned_x(const Plan& plan, std::optional<uint32_t> row, uint32_t border) const;
     // Limits the move of an inner column border to the rows of the selected cells (fills `limit`,

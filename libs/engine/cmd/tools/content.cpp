@@ -72,6 +72,8 @@ CmdResult quick_parts(Session& s, const Json& args) {
         const auto [start, end] = s.selection.ordered();
         if (start == end) return std::unexpected(CmdError::bad_params("select the content to save"));
         doc::edit::Fragment part = s.doc.copy_range(start, end);
+        // Text saved from the start of a note leaves the note's own mark behind: inserted, it
+        // would be a second mark naming that note.
         drop_own_note_mark(s.doc, start.story, part);
         s.quick_part_store[std::string(*name)] = std::move(part);
     }
