@@ -66,8 +66,8 @@ std::expected<bool, CmdError> read_bool(const Json& v, std::string_view name) {
 std::string found(const Json& v);
 
 // A value name, or an object whose one member is named by the value and holds null. The members
-// of the display records refuse other values with the JSON reader's texts, which name neither the
-// member nor the record; the other members say which member refused.
+// of the display records and the measurement unit refuse other values with the JSON reader's
+// texts, which name neither the member nor the record; the other members say which member refused.
 template <class E, std::size_t N>
 std::expected<E, CmdError> read_enum(const Json& v, std::string_view name, const std::array<std::string_view, N>& names,
                                      bool reader_texts = false) {
@@ -430,7 +430,8 @@ std::expected<session::Prefs, CmdError> session::Prefs::from_value(const Json& v
                 if (x.is_null())
                     p.measurementUnits.reset();
                 else
-                    p.measurementUnits = geom::Unit(QW_TRY(read_enum<geom::Unit::Value>(x, k, geom::Unit::keywords)));
+                    p.measurementUnits =
+                        geom::Unit(QW_TRY(read_enum<geom::Unit::Value>(x, k, geom::Unit::keywords, true)));
             } else if (k == "region") {
                 if (auto e = opt_text(x, k, p.region); !e) return e;
             } else if (k == "dictionariesFolder") {

@@ -695,16 +695,16 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"overtype": true, "overtype": false})", "duplicate field `overtype`"},
         {R"({"markup": {"ink": true, "ink": true}})", "duplicate field `ink`"},
         {R"({"countNotes": "yes"})", "invalid type for field `countNotes`: expected a boolean"},
+        // The unit, like the display records, refuses with the JSON reader's texts.
         {R"({"measurementUnits": "furlongs"})",
-         "unknown value `furlongs` for field `measurementUnits`, expected one of `inches`, `centimeters`, "
-         "`millimeters`, `points`, `picas`"},
+         "unknown variant `furlongs`, expected one of `inches`, `centimeters`, `millimeters`, `points`, `picas`"},
         {R"({"measurementUnits": "Points"})",
-         "unknown value `Points` for field `measurementUnits`, expected one of `inches`, `centimeters`, "
-         "`millimeters`, `points`, `picas`"},
-        {R"({"measurementUnits": {"points": 1}})", "invalid type for field `measurementUnits`: expected string or map"},
+         "unknown variant `Points`, expected one of `inches`, `centimeters`, `millimeters`, `points`, `picas`"},
+        {R"({"measurementUnits": {"points": 1}})", "invalid type: integer `1`, expected unit"},
         {R"({"measurementUnits": {"points": null, "picas": null}})",
-         "invalid value for field `measurementUnits`: map, expected map with a single key"},
-        {R"({"measurementUnits": 3})", "invalid type for field `measurementUnits`: expected string or map"},
+         "invalid value: map, expected map with a single key"},
+        {R"({"measurementUnits": 3})", "invalid type: integer `3`, expected string or map"},
+        {R"({"measurementUnits": [true]})", "invalid type: sequence, expected string or map"},
         // The two display records refuse with the JSON reader's texts.
         {R"({"marks": [true, true, true, true, true]})", "invalid length 5, expected fewer elements in array"},
         {R"({"markup": [true, true, true, true, "revisions", "margin", "underline", null, "strikethrough", null,

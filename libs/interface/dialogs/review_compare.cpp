@@ -267,7 +267,8 @@ bool compare_ui(dialogs::DialogContext& ctx, CompareForm& f) {
         f.message = r.error().message();
         return false;
     }
-    // Unsaved changes are asked about first: the comparison runs once they are answered.
+    // Unsaved changes are asked about first: the comparison runs once they are answered, so a
+    // count now ("Compared: 0 changes") would report a comparison that has not run.
     if (r->is_object() && r->contains("pending")) return true;
     const std::uint64_t changes = compared_changes(*r);
     // One change reads "Compared: 1 change": "1 changes" would be plainly wrong English.

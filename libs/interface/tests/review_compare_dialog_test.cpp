@@ -353,6 +353,25 @@ TEST(CompareDialog, OkMarksTheDifferencesAsTrackedChangesAndSaysHowMany) {
     EXPECT_EQ(app.status_message, "Compared: 1 change");
 }
 
+// A comparison whose result goes to a new document waits for the question about the unsaved
+// changes: nothing has been compared yet, so no count of changes may be reported.
+TEST(CompareDialog, AComparisonWaitingForTheUnsavedChangesQuestionReportsNoCount) {
+    ToolkitContext toolkit;
+    CompareFiles files;
+    const std::string revised = files.write("revised.txt", "The quick red fox");
+    ZuvaApp app = compare_app("The quick brown fox", compare_hooks());
+    app.session->dirty = true;
+    ASSERT_TRUE(dialogs::open_named(app, "compare"));
+    CompareForm& f = std::get<dialogs_review::CompareForm>(app.dialog->get<dialogs::ReviewDialog>()->form);
+    f.revised = revised;
+    ASSERT_EQ(f.showIn, "new");
+    const uint64_t generation = app.session->edit_generation;
+    click_with([&] { dialogs::show(app); }, "confirm");
+    EXPECT_TRUE(app.modal_open()) << "the unsaved changes are asked about first";
+    EXPECT_EQ(app.session->edit_generation, generation) << "nothing compared yet";
+    EXPECT_FALSE(app.status_message && app.status_message->starts_with("Compared")) << *app.status_message;
+}
+
 TEST(CompareDialog, ARefusedComparisonStaysOpenWithTheReasonAndCombineRunsItsCommand) {
     ToolkitContext toolkit;
     CompareFiles files;
