@@ -9,12 +9,13 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "doc/drawing/freeform.hpp"
-#include "doc/model/document.hpp"
+#include "doc/model/position.hpp"
+#include "engine/forward.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
 // The largest order number of the body's ink strokes plus one (1 without any), saturating.
-uint32_t next_order(const doc::Document& d);
+uint32_t next_order(const Session& s);
 
 // A stroke placed on a page, as the replay sees it.
 struct PlacedStroke {
