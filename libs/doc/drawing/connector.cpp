@@ -108,9 +108,14 @@ std::optional<geom::Point> glued_point(const std::vector<GlueTarget>& targets, c
     return site_point(t->kind, t->box, t->spin, end.site);
 }
 
-geom::Point finite_point(geom::Point p) { return {base::finite_or_zero(p.x), base::finite_or_zero(p.y)}; }
-
 }  // namespace
+
+Frame route(float start_x, float start_y, float end_x, float end_y) {
+    start_x = base::finite_or_zero(start_x), start_y = base::finite_or_zero(start_y);
+    end_x = base::finite_or_zero(end_x), end_y = base::finite_or_zero(end_y);
+    return Frame{std::min(start_x, end_x),   std::min(start_y, end_y), std::fabs(end_x - start_x),
+                 std::fabs(end_y - start_y), start_x > end_x,          start_y > end_y};
+}
 
 bool reroute_group(std::vector<para::GroupChild>& children) {
     std::vector<GlueTarget> targets;
@@ -131,22 +136,17 @@ bool reroute_group(std::vector<para::GroupChild>& children) {
             if (auto p = glued_point(targets, *s->extra.start)) start = *p;
         if (s->extra.end)
             if (auto p = glued_point(targets, *s->extra.end)) end = *p;
-        start = finite_point(start);
-        end = finite_point(end);
-
-        const float x = std::min(start.x, end.x), y = std::min(start.y, end.y);
-        const float w = std::abs(end.x - start.x), h = std::abs(end.y - start.y);
-        const bool flip_h = end.x < start.x, flip_v = end.y < start.y;
+        const Frame r = route(start.x, start.y, end.x, end.y);
         // Comparisons by value: a NaN member always counts as changed.
-        const bool same = child.x == x && child.y == y && s->w == w && s->h == h && f.flipH == flip_h &&
-                          f.flipV == flip_v && f.rot == 0;
+        const bool same = child.x == r.x && child.y == r.y && s->w == r.w && s->h == r.h && f.flipH == r.flip_h &&
+                          f.flipV == r.flip_v && f.rot == 0;
         if (same) continue;
-        child.x = x;
-        child.y = y;
-        s->w = w;
-        s->h = h;
-        f.flipH = flip_h;
-        f.flipV = flip_v;
+        child.x = r.x;
+        child.y = r.y;
+        s->w = r.w;
+        s->h = r.h;
+        f.flipH = r.flip_h;
+        f.flipV = r.flip_v;
         f.rot = 0;
         changed = true;
     }

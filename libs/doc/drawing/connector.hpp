@@ -38,6 +38,18 @@ struct NearestSite {
 std::optional<NearestSite> nearest_site(para::ShapeKind kind, const geom::Rect& box, const geom::Spin& spin,
                                         geom::Point p);
 
+// A connector's frame: its box and the flips that say which corner its start is at.
+struct Frame {
+    float x = 0, y = 0, w = 0, h = 0;
+    bool flip_h = false, flip_v = false;
+    bool operator==(const Frame&) const = default;
+};
+
+// The frame of a straight connector from (start_x, start_y) to (end_x, end_y): the box the two
+// points span, flipped where the start lies right of or below the end. A coordinate that is not
+// finite counts as 0.
+Frame route(float start_x, float start_y, float end_x, float end_y);
+
 // The path of a connector of the kind in its own w × h box, from its top-left (0, 0) to its
 // bottom-right (w, h); nothing for kinds that are not connectors.
 std::optional<std::vector<graphic::PathSeg>> connector_segs(para::ShapeKind kind, float w, float h);

@@ -38,8 +38,9 @@ struct TextBody {
     std::optional<std::uint32_t> next;                  // next box of a linked chain
     std::optional<std::array<std::uint32_t, 4>> inset;  // left, top, right, bottom in EMU
     bool autoFit = false;
-    // Lines as long as their content, not wrapped at the box's width. Kept beside the five: without
-    // it a box that does not wrap (test_2006ml's word art, 2 in wide) breaks its 36 pt line in four.
+    // Lines as long as their content, not wrapped at the box's width. Without it a box that does not
+    // wrap (test_2006ml.doc's word art, 2 in wide, one line where the office suite draws it) breaks
+    // its 36 pt line in four and squeezes its table's grid.
     bool noWrap = false;
     bool operator==(const TextBody&) const = default;
 };

@@ -190,6 +190,23 @@ void expect_placement(para::GroupChild& c, Placement want, const char* what) {
     EXPECT_EQ(s.float_.rot, 0) << what;
 }
 
+// The frame of two end points: the box they span, flipped towards the start; a coordinate that is
+// not finite counts as 0.
+TEST(ConnectorRoute, TheFrameSpansTheEndsAndFlipsTowardsTheStart) {
+    struct Case {
+        float sx, sy, ex, ey;
+        Frame want;
+    };
+    const Case cases[] = {
+        {10, 20, 110, 70, {10, 20, 100, 50, false, false}}, {110, 20, 10, 70, {10, 20, 100, 50, true, false}},
+        {10, 70, 110, 20, {10, 20, 100, 50, false, true}},  {110, 70, 10, 20, {10, 20, 100, 50, true, true}},
+        {30, 40, 30, 40, {30, 40, 0, 0, false, false}},  // both ends on one point: no flip
+        {kNaN, 40, 50, kInf, {0, 0, 50, 40, false, true}},  {-kInf, -20, -60, kNaN, {-60, -20, 60, 20, true, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(route(c.sx, c.sy, c.ex, c.ey), c.want) << c.sx << ", " << c.sy << " to " << c.ex << ", " << c.ey;
+}
+
 TEST(ConnectorReroute, GluedEndsFollowTheirShapes) {
     struct Case {
         const char* what;

@@ -133,7 +133,7 @@ TEST(Inspection, CellsPartsSectionsPages) {
 TEST(InkOrder, NumbersAndReplay) {
     Session s(doc::Document::from_text("a\nb"));
     doc::Document& d = s.doc;
-    EXPECT_EQ(draw::next_order(s.doc), 1u);
+    EXPECT_EQ(draw::next_order(s), 1u);
     auto stroke = [](std::optional<uint32_t> order, bool ink) {
         doc::para::obj::Shape s;
         doc::freeform::Freeform f;
@@ -151,12 +151,12 @@ TEST(InkOrder, NumbersAndReplay) {
     ASSERT_TRUE(cell.insert_object(0, stroke(9, true), {}));
     t.rows[0].cells[0].blocks = {doc::para_block(std::move(cell))};
     d.body.insert(d.body.begin() + 1, doc::SharedBlock(doc::Block(std::move(t))));
-    EXPECT_EQ(draw::next_order(s.doc), 10u);  // ink in a table cell of the body counts
+    EXPECT_EQ(draw::next_order(s), 10u);  // ink in a table cell of the body counts
     d.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph())});
     (void)d.para_mut(doc::StoryRef::Part(1), doc::Path{0}).value()->insert_object(0, stroke(99, true), {});
-    EXPECT_EQ(draw::next_order(s.doc), 10u);  // a header does not count
+    EXPECT_EQ(draw::next_order(s), 10u);  // a header does not count
     ASSERT_TRUE(p.insert_object(0, stroke(UINT32_MAX, true), {}));
-    EXPECT_EQ(draw::next_order(s.doc), UINT32_MAX);
+    EXPECT_EQ(draw::next_order(s), UINT32_MAX);
 
     // A replay entry counts the points of every path of the stroke (2 + 3 here).
     doc::freeform::Freeform drawn;

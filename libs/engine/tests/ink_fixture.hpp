@@ -23,11 +23,7 @@ protected:
         for (int i = 0; i < 30; ++i) text += "Line " + std::to_string(i) + " of the text under the ink.\n";
         load(text);
     }
-    std::vector<cmd::draw::PlacedInk> strokes(std::size_t page = 0) {
-        const auto laid = s.layout();
-        if (!laid || page >= laid->pages.size()) return {};
-        return cmd::draw::ink_on(s.doc, laid->pages[page].items);
-    }
+    std::vector<cmd::draw::PlacedInk> strokes(std::size_t page = 0) { return cmd::draw::ink_on(s, page); }
     // draw.stroke's arguments for a line on the first page through its middle point.
     nlohmann::json line(float x0, float y0, float x1, float y1, nlohmann::json extra = nlohmann::json::object()) {
         nlohmann::json a{{"page", 0}, {"points", {{x0, y0}, {(x0 + x1) / 2, (y0 + y1) / 2}, {x1, y1}}}};

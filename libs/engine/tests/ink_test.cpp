@@ -137,8 +137,8 @@ TEST_F(Ink, StrokeArguments) {
 TEST_F(Ink, TheEraserDeletesTheTopmostStrokeWithinReach) {
     run("draw.stroke", line(100, 200, 300, 200, {{"width", 2}}));
     // Reach: half the width and 3 pt.
-    EXPECT_TRUE(draw::ink_at(s, *s.layout(), 0, 200, 203.9f));
-    EXPECT_FALSE(draw::ink_at(s, *s.layout(), 0, 200, 204.1f));
+    EXPECT_TRUE(draw::ink_at(s, 0, 200, 203.9f));
+    EXPECT_FALSE(draw::ink_at(s, 0, 200, 204.1f));
     EXPECT_EQ(fails("draw.erase", {{"page", 0}, {"x", 200}, {"y", 204.1}}), "no ink stroke there");
     run("draw.stroke", line(100, 201, 300, 201, {{"width", 2}}));
     const auto two = strokes();
@@ -156,13 +156,32 @@ TEST_F(Ink, TheEraserDeletesTheTopmostStrokeWithinReach) {
     EXPECT_EQ(run("draw.eraser")["mode"], "eraser");
 }
 
+// The hit test and the page's strokes read the layout of the document as it is now, laying it out
+// again after an edit, and a page the layout lacks holds none.
+TEST_F(Ink, TheStrokesOfAPageAreThoseOfTheDocumentAsItIsNow) {
+    run("draw.stroke", line(100, 200, 300, 200, {{"width", 2}}));
+    const float top = strokes()[0].y;
+    run("text.newParagraph");  // at the start of the text: every paragraph, the stroke's too, moves down
+    EXPECT_FALSE(draw::ink_at(s, 0, 200, 200)) << "where the stroke lay before the edit";
+    const float shift = strokes()[0].y - top;
+    ASSERT_GT(shift, 8.0f);
+    EXPECT_TRUE(draw::ink_at(s, 0, 200, 200 + shift));
+    EXPECT_EQ(run("draw.erase", {{"page", 0}, {"x", 200}, {"y", 200 + shift}})["erased"]["off"], 0);
+
+    run("draw.stroke", line(100, 200, 300, 200, {{"width", 2}}));
+    const std::size_t pages = s.layout()->pages.size();
+    EXPECT_EQ(strokes(0).size(), 1u);
+    EXPECT_TRUE(strokes(pages).empty());
+    EXPECT_FALSE(draw::ink_at(s, pages, 200, 200));
+}
+
 // A turned or mirrored stroke is found where it shows on the page, and erasing it moves the
 // ends of the selection behind it back to the same characters.
 TEST_F(Ink, TheEraserFindsATurnedStrokeWhereItShowsAndKeepsTheCaretOnItsCharacter) {
     // An L: along y = 300 from x = 100 to 200, then down x = 200 to y = 400.
     run("draw.stroke", {{"page", 0}, {"points", {{100, 300}, {200, 300}, {200, 400}}}, {"width", 2}});
-    const auto pos = *draw::ink_at(s, *s.layout(), 0, 200, 380);
-    EXPECT_FALSE(draw::ink_at(s, *s.layout(), 0, 100, 380));
+    const auto pos = *draw::ink_at(s, 0, 200, 380);
+    EXPECT_FALSE(draw::ink_at(s, 0, 100, 380));
     auto select_stroke = [&] { s.selection = Selection{pos, doc::Pos{pos.story, pos.path, pos.off + 3}}; };
     struct Case {
         json turn;
@@ -176,9 +195,8 @@ TEST_F(Ink, TheEraserFindsATurnedStrokeWhereItShowsAndKeepsTheCaretOnItsCharacte
     for (const Case& c : cases) {
         select_stroke();
         run("arrange.rotation", c.turn);
-        const auto laid = s.layout();
-        EXPECT_EQ(draw::ink_at(s, *laid, 0, c.hit.first, c.hit.second), std::optional<doc::Pos>(pos)) << c.turn;
-        EXPECT_FALSE(draw::ink_at(s, *laid, 0, c.miss.first, c.miss.second)) << c.turn;
+        EXPECT_EQ(draw::ink_at(s, 0, c.hit.first, c.hit.second), std::optional<doc::Pos>(pos)) << c.turn;
+        EXPECT_FALSE(draw::ink_at(s, 0, c.miss.first, c.miss.second)) << c.turn;
         select_stroke();
         run("arrange.rotation", {{"degrees", 0}, {"flipH", false}, {"flipV", false}});
     }

@@ -405,7 +405,7 @@ bool pointer(canvas::CanvasContext& ctx, bool hovered, const layout::DocLayout& 
     if (fresh) c.eraser = canvas::Eraser::armed;
     if (io.MouseDown[0] && c.eraser != canvas::Eraser::idle && known)
         if (const auto p = on_page(c, laid, scale, at))
-            if (engine::cmd::draw::ink_at(s, laid, p->first, p->second.x, p->second.y)) {
+            if (engine::cmd::draw::ink_at(s, p->first, p->second.x, p->second.y)) {
                 if (c.eraser == canvas::Eraser::erased) s.join_previous = true;
                 const auto r = ctx.run(
                     "draw.erase", Json{{"page", p->first}, {"x", number(p->second.x)}, {"y", number(p->second.y)}});

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "doc/drawing/gradient.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "docbin/docbin.hpp"
 #include "docx/read/read.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/dump.hpp"
@@ -96,6 +98,15 @@ TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
 // A fixture of testdata/docx read.
 doc::Document fixture(const std::string& name) {
     auto doc = docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/docx/" + name));
+    EXPECT_TRUE(doc) << name;
+    return doc ? std::move(*doc) : doc::Document{};
+}
+
+// A fixture of testdata/docbin read.
+doc::Document binary_fixture(const std::string& name) {
+    const std::string bytes = slurp(std::string(quirewell::testing::testdata_dir()) + "/docbin/" + name);
+    auto doc = docbin::read_with_password(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                                          std::nullopt);
     EXPECT_TRUE(doc) << name;
     return doc ? std::move(*doc) : doc::Document{};
 }
@@ -360,33 +371,38 @@ TEST(PageCorpus, DropCapStoredAtItsDrawnSizeSpansThreeLines) {
     for (std::size_t n = 3; n < pl.lines.size(); ++n) EXPECT_EQ(pl.lines[n].left, 0) << n;
 }
 
-// test_2006ml's word art: a 2 in square text box (its body "wrap" none, growing to its text)
-// holding a 36 pt line and a table. Its lines are as long as their text, as the office suite
-// draws them: "This is some serious word art" is one line, and the table keeps its grid.
+// test_2006ml's word art: a 2 in square text box whose text does not wrap (growing to its text),
+// holding a 36 pt line and a table. Its lines are as long as their text, as the office suite draws
+// the .doc twin: "This is some serious word art" is one line, and the table keeps its grid. The
+// .docx's box says the same ("wrap" none in its body properties).
 TEST(PageCorpus, TheWordArtBoxThatDoesNotWrapKeepsItsLineWhole) {
     RealFonts fonts;
-    const doc::Document doc = fixture("test_2006ml.docx");
-    std::optional<std::uint32_t> box;
-    for (const auto& [id, part] : doc.parts)
-        if (part.kind == doc::PartKind::textBox && !part.blocks.empty())
-            if (const auto* p = part.blocks.front()->para(); p && p->plain_text() == "This is some serious word art")
-                box = id;
-    ASSERT_TRUE(box);
-    EXPECT_TRUE(doc.parts.at(*box).body.noWrap);
-    LayoutCache cache;
-    DocLayout laid = layout(doc, cache, LayoutOptions{});
-    std::vector<const placed::Lines*> first, in_table;
-    for (const auto& page : laid.pages)
-        for (const auto& it : page.items)
-            if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(*box)) {
-                if (l->path.size() == 1 && l->path.last() == 0) first.push_back(l);
-                if (l->path.size() > 1) in_table.push_back(l);
-            }
-    ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0]->para->lines.size(), 1u);
-    ASSERT_FALSE(in_table.empty());
-    // "Wordartr1c1" in the first cell, one line too.
-    EXPECT_EQ(in_table[0]->para->lines.size(), 1u);
+    const doc::Document twins[] = {fixture("test_2006ml.docx"), binary_fixture("test_2006ml.doc")};
+    for (const doc::Document& doc : twins) {
+        SCOPED_TRACE(&doc == &twins[0] ? "docx" : "doc");
+        std::optional<std::uint32_t> box;
+        for (const auto& [id, part] : doc.parts)
+            if (part.kind == doc::PartKind::textBox && !part.blocks.empty())
+                if (const auto* p = part.blocks.front()->para();
+                    p && p->plain_text() == "This is some serious word art")
+                    box = id;
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(doc.parts.at(*box).body.noWrap);
+        LayoutCache cache;
+        DocLayout laid = layout(doc, cache, LayoutOptions{});
+        std::vector<const placed::Lines*> first, in_table;
+        for (const auto& page : laid.pages)
+            for (const auto& it : page.items)
+                if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(*box)) {
+                    if (l->path.size() == 1 && l->path.last() == 0) first.push_back(l);
+                    if (l->path.size() > 1) in_table.push_back(l);
+                }
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(first[0]->para->lines.size(), 1u);
+        ASSERT_FALSE(in_table.empty());
+        // "Wordartr1c1" in the first cell, one line too.
+        EXPECT_EQ(in_table[0]->para->lines.size(), 1u);
+    }
 }
 
 // chart.docx ends the paragraph of its floating X-y chart with a line break that clears both

@@ -34,6 +34,7 @@ namespace {
 
 namespace obj = doc::para::obj;
 using doc::connector::ConnEnd;
+using doc::connector::Frame;
 using geom::Point;
 
 constexpr float kGlueReach = 12;
@@ -61,13 +62,6 @@ std::pair<Point, Point> ends_of(const geom::Rect& r, bool flip_h, bool flip_v) {
 bool reroutes_after(std::string_view id) {
     return id.starts_with("arrange.") || id.starts_with("shape.") || id.starts_with("picture.") ||
            id.starts_with("draw.") || id == "insert.shape";
-}
-
-Frame route(Point start, Point end) {
-    start = {finite_or_zero(start.x), finite_or_zero(start.y)};
-    end = {finite_or_zero(end.x), finite_or_zero(end.y)};
-    return Frame{std::min(start.x, end.x),   std::min(start.y, end.y), std::fabs(end.x - start.x),
-                 std::fabs(end.y - start.y), start.x > end.x,          start.y > end.y};
 }
 
 bool place(Session& s, const doc::Pos& at, const Frame& f, float placed_x, float placed_y, float ox, float oy) {
@@ -168,7 +162,8 @@ bool reroute(Session& s) {
         };
         follow(sh->extra.start, start);
         follow(sh->extra.end, end);
-        routed.push_back({at, route(start, end), hit->rect.x, hit->rect.y, hit->origin.x, hit->origin.y});
+        routed.push_back({at, doc::connector::route(start.x, start.y, end.x, end.y), hit->rect.x, hit->rect.y,
+                          hit->origin.x, hit->origin.y});
     }
     for (const Routed& r : routed) changed = place(s, r.at, r.frame, r.px, r.py, r.ox, r.oy) || changed;
     return changed;
@@ -292,7 +287,8 @@ CmdResult connect(Session& s, const Json& args) {
         if (glues[0]) sh->extra.start = *glues[0];
         if (glues[1]) sh->extra.end = *glues[1];
     }));
-    place(s, at, route(start, end), hit->rect.x, hit->rect.y, hit->origin.x, hit->origin.y);
+    place(s, at, doc::connector::route(start.x, start.y, end.x, end.y), hit->rect.x, hit->rect.y, hit->origin.x,
+          hit->origin.y);
     ++s.edit_generation;
     s.dirty = true;
     reroute(s);

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "doc/drawing/connector.hpp"
 #include "doc/model/position.hpp"
 #include "engine/command.hpp"
-#include "geom/geometry.hpp"
 
 namespace quirewell::engine {
 class Session;
@@ -16,17 +16,10 @@ class Session;
 
 namespace quirewell::engine::cmd::connectors {
 
-// A connector's frame: its box and the flips that say which corner its start is at.
-struct Frame {
-    float x = 0, y = 0, w = 0, h = 0;
-    bool flip_h = false, flip_v = false;
-};
-
-// The frame running from `start` to `end` (coordinates that are not finite count as 0).
-Frame route(geom::Point start, geom::Point end);
 // Writes the frame into the connector at `at`, shown at (placed_x, placed_y) with its offsets
 // counted from (ox, oy); false when nothing needed to change.
-bool place(Session& s, const doc::Pos& at, const Frame& frame, float placed_x, float placed_y, float ox, float oy);
+bool place(Session& s, const doc::Pos& at, const doc::connector::Frame& frame, float placed_x, float placed_y, float ox,
+           float oy);
 // Whether connectors are routed again after the command: the arrange, shape, picture and draw
 // families and `insert.shape`.
 bool reroutes_after(std::string_view id);

@@ -171,9 +171,12 @@ bool is_ink(const para::InlineObject& o) {
     return sh && sh->freeform && (*sh->freeform)->ink.has_value();
 }
 
-std::vector<PlacedInk> ink_on(const doc::Document& d, const layout::ItemList& items) {
+std::vector<PlacedInk> ink_on(Session& s, std::size_t page) {
     std::vector<PlacedInk> out;
-    for (const layout::Placed& item : items.get()) {
+    const auto laid = s.layout();
+    if (!laid || page >= laid->pages.size()) return out;
+    const doc::Document& d = s.doc;
+    for (const layout::Placed& item : laid->pages[page].items.get()) {
         const auto* placed = item.get<layout::placed::Object>();
         if (!placed) continue;
         const doc::Pos pos{placed->story, placed->path, placed->off};
@@ -187,9 +190,9 @@ std::vector<PlacedInk> ink_on(const doc::Document& d, const layout::ItemList& it
     return out;
 }
 
-std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y) {
-    if (!std::isfinite(x) || !std::isfinite(y) || s.view.hideInk || page >= laid.pages.size()) return std::nullopt;
-    const auto strokes = ink_on(s.doc, laid.pages[page].items);
+std::optional<doc::Pos> ink_at(Session& s, std::size_t page, float x, float y) {
+    if (!std::isfinite(x) || !std::isfinite(y) || s.view.hideInk) return std::nullopt;
+    const auto strokes = ink_on(s, page);
     for (auto it = strokes.rbegin(); it != strokes.rend(); ++it) {
         const float reach = std::isfinite(it->width) ? std::clamp(it->width, 0.0f, kMaxWidth) / 2 + 3 : 3.5f;
         const float deg =
@@ -284,7 +287,7 @@ CmdResult stroke(Session& s, const Json& args) {
     std::vector<geom::Point> pts =
         QW_TRY(points_param(args, std::max(pg.w, 1.0f), std::clamp(pg.h, 1.0f, kMaxPageHeight)));
     if (pts.empty()) return std::unexpected(CmdError::bad_params("`points` has no usable point"));
-    if (ink_on(s.doc, pg.items).size() >= kMaxStrokesPerPage)
+    if (ink_on(s, page).size() >= kMaxStrokesPerPage)
         return std::unexpected(CmdError::plain("page " + std::to_string(page) + " already has " +
                                                std::to_string(kMaxStrokesPerPage) + " ink strokes"));
     const float width = clamp_width(pen.width);
@@ -298,7 +301,7 @@ CmdResult stroke(Session& s, const Json& args) {
     const geom::Point first = pts[0];
     for (geom::Point& q : pts) q = {q.x - ox, q.y - oy};
     doc::freeform::Freeform drawing = doc::freeform::ink(tool, pts, bw, bh);
-    drawing.order = next_order(s.doc);
+    drawing.order = next_order(s);
     para::obj::Shape shape;
     shape.kind = para::ShapeKind::freeform;
     shape.w = bw;
@@ -328,7 +331,7 @@ CmdResult erase(Session& s, const Json& args) {
     const auto [page, laid] = QW_TRY(page_param(s, args));
     const float x = QW_TRY(p::req_f32(args, "x"));
     const float y = QW_TRY(p::req_f32(args, "y"));
-    const auto at = ink_at(s, *laid, page, x, y);
+    const auto at = ink_at(s, page, x, y);
     if (!at) return std::unexpected(CmdError::plain("no ink stroke there"));
     QW_TRY(delete_object(s, *at));
     return Json{{"erased", pos_json(*at)}};

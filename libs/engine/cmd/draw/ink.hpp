@@ -29,14 +29,12 @@ struct PlacedInk {
     std::vector<std::vector<geom::Point>> paths() const;
 };
 
-// The ink strokes among a page's placed items (its body item list), back to front. Given the item
-// list, as the ink rules list a page's strokes: the replay, the lasso, the eraser and the stroke
-// limit each hold the layout already, and the eraser's is the one the window drew.
-std::vector<PlacedInk> ink_on(const doc::Document& d, const layout::ItemList& items);
-// The topmost stroke within reach of a page point (half its width and 3 pt); none while ink is
-// hidden. Given the layout the window drew: the pointer means a stroke as shown, and the canvas
-// holds the session read-only while it draws, so no fresh layout can be made here.
-std::optional<doc::Pos> ink_at(const Session& s, const layout::DocLayout& laid, std::size_t page, float x, float y);
+// The ink strokes laid out on one page of the session's current layout (its body items), back to
+// front; none when there is no such page.
+std::vector<PlacedInk> ink_on(Session& s, std::size_t page);
+// The topmost stroke within reach of a point of a page of the session's current layout (half its
+// width and 3 pt); none while ink is hidden.
+std::optional<doc::Pos> ink_at(Session& s, std::size_t page, float x, float y);
 
 // The live lasso selection's page and the box round its objects as laid out.
 std::optional<std::pair<std::size_t, geom::Rect>> lasso_bounds(const Session& s, const layout::DocLayout& laid);

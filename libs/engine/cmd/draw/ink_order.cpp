@@ -7,10 +7,12 @@
 #include "doc/model/block.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/session.hpp"
 
 namespace quirewell::engine::cmd::draw {
 
-uint32_t next_order(const doc::Document& d) {
+uint32_t next_order(const Session& s) {
+    const doc::Document& d = s.doc;
     std::optional<uint32_t> largest;
     for (const auto& path : d.para_paths(doc::StoryRef::Body())) {
         const auto* p = d.para(doc::StoryRef::Body(), path);

@@ -105,7 +105,7 @@ CmdResult lasso(Session& s, const Json& args) {
     }
     if (loop.size() < 3) return std::unexpected(CmdError::bad_params("a lasso loop needs at least three points"));
     std::vector<doc::Pos> caught;
-    const auto strokes = ink_on(s.doc, pg.items);
+    const auto strokes = ink_on(s, page);
     for (const layout::Placed& item : pg.items.get()) {
         const auto* placed = item.get<layout::placed::Object>();
         if (!placed) continue;

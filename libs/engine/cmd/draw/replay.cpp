@@ -37,7 +37,7 @@ std::vector<std::pair<std::size_t, PlacedInk>> strokes_in_drawing_order(Session&
     const auto laid = s.layout();
     if (!laid) return out;
     for (std::size_t page = 0; page < laid->pages.size(); ++page)
-        for (PlacedInk& k : ink_on(s.doc, laid->pages[page].items)) out.emplace_back(page, std::move(k));
+        for (PlacedInk& k : ink_on(s, page)) out.emplace_back(page, std::move(k));
     // A stroke without a number counts as 0; equal numbers keep their page-by-page order.
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return a.second.drawing->order.value_or(0) < b.second.drawing->order.value_or(0);
