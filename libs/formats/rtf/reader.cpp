@@ -47,7 +47,6 @@ constexpr std::size_t kMaxFields = 100000;
 constexpr std::size_t kMaxCells = 63;
 constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxSections = 9999;
-constexpr std::int32_t kMaxNesting = 16;  // tables in cells deeper than this are read at this depth
 
 enum class Dest : std::uint8_t {
     Text,
@@ -89,8 +88,6 @@ struct St {
     InfoKind info_kind = InfoKind::None;
     bool hidden = false;
     bool in_table = false;
-    bool nest_props = false;  // inside \nesttableprops: the row properties of a nested table
-    std::int32_t itap = 0;    // the paragraph's table depth as the file gives it
     bool rev_inserted = false, rev_deleted = false;
     std::int32_t rev_author = 0, rev_author_del = 0, rev_time = 0, rev_time_del = 0;
     // paragraph part ("pard")
@@ -132,7 +129,6 @@ struct St {
         line = 0;
         line_multiple = in_table = page_break_before = contextual = shaded = false;
         list_level = 0;
-        itap = 0;
         code_page.reset();
     }
 };
@@ -145,8 +141,7 @@ struct CellDef {
     Merge hmerge = Merge::none;
 };
 
-// The table being read at one depth: its row definition, the cell and row being read, and the
-// rows read so far.
+// The table being read: its row definition, the cell and row being read, and the rows read so far.
 struct TableLevel {
     CellDef pending_cell;
     std::vector<CellDef> cell_defs;
@@ -167,7 +162,7 @@ struct Output {
     Para para;
     bool para_has_text = false;
     bool rule_flag = false;
-    std::vector<TableLevel> tables;  // [0] the outermost table, [1] a table in one of its cells, …
+    TableLevel table;
 };
 
 struct HeaderFooter {
@@ -420,7 +415,6 @@ enum class W : std::uint8_t {
     tq,
     tl,
     intbl,
-    itap,
     outlinelevel,
     ls,
     ilvl,
@@ -439,7 +433,6 @@ enum class W : std::uint8_t {
     par,
     nestcell,
     cell,
-    nestrow,
     row,
     sect,
     trowd,
@@ -532,7 +525,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         for (auto n : {"tqc", "tqr", "tqdec"}) add(n, W::tq);
         for (auto n : {"tldot", "tlhyph", "tlul", "tlth", "tlmdot", "tleq"}) add(n, W::tl);
         add("intbl", W::intbl);
-        add("itap", W::itap);
         add("outlinelevel", W::outlinelevel);
         add("ls", W::ls);
         add("ilvl", W::ilvl);
@@ -563,7 +555,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("par", W::par);
         add("nestcell", W::nestcell);
         add("cell", W::cell);
-        add("nestrow", W::nestrow);
         add("row", W::row);
         add("sect", W::sect);
         add("trowd", W::trowd);
@@ -617,25 +608,59 @@ std::string_view prop_kind(std::int32_t type) {
 constexpr std::size_t kMaxCustomProps = 10'000;
 
 bool is_skipped_destination(std::string_view n) {
-    static const auto* set = new std::unordered_map<std::string_view, bool>{
-        {"xe", 1},           {"tc", 1},           {"do", 1},
-        {"nonesttables", 1}, {"sp", 1},           {"pn", 1},
-        {"txe", 1},          {"vern", 1},         {"falt", 1},
-        {"atnid", 1},        {"pntext", 1},       {"object", 1},
-        {"buptim", 1},       {"edmins", 1},       {"docvar", 1},
-        {"panose", 1},       {"pgptbl", 1},       {"private", 1},
-        {"comment", 1},      {"shpinst", 1},      {"company", 1},
-        {"manager", 1},      {"printim", 1},      {"version", 1},
-        {"rsidtbl", 1},      {"mmathPr", 1},      {"filetbl", 1},
-        {"objdata", 1},      {"fontemb", 1},      {"htmltag", 1},
-        {"footnote", 1},     {"listtext", 1},     {"operator", 1},
-        {"category", 1},     {"nofpages", 1},     {"nofwords", 1},
-        {"nofchars", 1},     {"xmlnstbl", 1},     {"pgdsctbl", 1},
-        {"fontfile", 1},     {"mhtmltag", 1},     {"pnseclvl", 1},
-        {"atnauthor", 1},    {"hlinkbase", 1},    {"themedata", 1},
-        {"datastore", 1},    {"generator", 1},    {"userprops", 1},
-        {"annotation", 1},   {"nonshppict", 1},   {"background", 1},
-        {"listpicture", 1},  {"latentstyles", 1}, {"colorschememapping", 1}};
+    static const auto* set = new std::unordered_map<std::string_view, bool>{{"xe", 1},
+                                                                            {"tc", 1},
+                                                                            {"do", 1},
+                                                                            {"sp", 1},
+                                                                            {"pn", 1},
+                                                                            {"txe", 1},
+                                                                            {"vern", 1},
+                                                                            {"falt", 1},
+                                                                            {"atnid", 1},
+                                                                            {"pntext", 1},
+                                                                            {"object", 1},
+                                                                            {"buptim", 1},
+                                                                            {"edmins", 1},
+                                                                            {"docvar", 1},
+                                                                            {"panose", 1},
+                                                                            {"pgptbl", 1},
+                                                                            {"private", 1},
+                                                                            {"comment", 1},
+                                                                            {"shpinst", 1},
+                                                                            {"company", 1},
+                                                                            {"manager", 1},
+                                                                            {"printim", 1},
+                                                                            {"version", 1},
+                                                                            {"rsidtbl", 1},
+                                                                            {"mmathPr", 1},
+                                                                            {"filetbl", 1},
+                                                                            {"objdata", 1},
+                                                                            {"fontemb", 1},
+                                                                            {"htmltag", 1},
+                                                                            {"footnote", 1},
+                                                                            {"listtext", 1},
+                                                                            {"operator", 1},
+                                                                            {"category", 1},
+                                                                            {"nofpages", 1},
+                                                                            {"nofwords", 1},
+                                                                            {"nofchars", 1},
+                                                                            {"xmlnstbl", 1},
+                                                                            {"pgdsctbl", 1},
+                                                                            {"fontfile", 1},
+                                                                            {"mhtmltag", 1},
+                                                                            {"pnseclvl", 1},
+                                                                            {"atnauthor", 1},
+                                                                            {"hlinkbase", 1},
+                                                                            {"themedata", 1},
+                                                                            {"datastore", 1},
+                                                                            {"generator", 1},
+                                                                            {"userprops", 1},
+                                                                            {"annotation", 1},
+                                                                            {"nonshppict", 1},
+                                                                            {"background", 1},
+                                                                            {"listpicture", 1},
+                                                                            {"latentstyles", 1},
+                                                                            {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -685,17 +710,10 @@ private:
     Output swap_output(Output other);
     void start_header_footer(bool footer, std::uint8_t variant);
     void end_header_footer();
-    // The table depth of the paragraph being read: 0 outside tables.
-    std::size_t para_depth() const;
-    // The depth the row-definition words address: a nested table's inside \nesttableprops.
-    std::size_t row_def_depth() const;
-    TableLevel& table_at(std::size_t depth);
-    void end_para(std::size_t depth);
-    void end_cell(std::size_t depth);
-    void end_row(std::size_t depth);
-    // Ends the tables deeper than `depth`, each into the cell that holds it.
-    void close_table(std::size_t depth);
-    static model::FTable finish_table(TableLevel&& done);
+    void end_para(bool in_cell);
+    void end_cell();
+    void end_row();
+    void close_table();
     void end_section();
     void end_picture();
     void end_bookmark();
@@ -1017,8 +1035,8 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     flush_lead();
     end_header_footer();
     end_note();
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_table(0);
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
+    close_table();
     if (created_ && (*created_)[0] != 0) {
         const auto& c = *created_;
         meta_.date =
@@ -1439,10 +1457,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         return set(Dest::Picture);
     }
     if (name == "shppict") return true;
-    if (name == "nesttableprops") {
-        state_.nest_props = true;
-        return true;
-    }
     if (name == "fldinst") {
         if (!state_.field_index && field_insts_.size() < kMaxFields) {
             field_insts_.emplace_back();
@@ -1680,7 +1694,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     const bool on = toggle(has_param, param);
     Fmt& f = state_.fmt;
     auto border_side = [&]() -> std::optional<props::Border>* {
-        props::Borders& b = cell_side_ ? table_at(row_def_depth()).pending_cell.borders : state_.borders;
+        props::Borders& b = cell_side_ ? out_.table.pending_cell.borders : state_.borders;
         switch (cell_side_ ? cell_side_ : state_.border_side) {
         case 't':
             return &b.top;
@@ -1865,9 +1879,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::intbl:
         state_.in_table = true;
         return;
-    case W::itap:
-        state_.itap = std::clamp<std::int32_t>(p, 0, kMaxNesting);
-        return;
     case W::outlinelevel:
         state_.outline_level = static_cast<std::uint8_t>(std::clamp<std::int32_t>(p, 0, 9));
         return;
@@ -1925,25 +1936,23 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         state_.rev_time_del = p;
         return;
     case W::par:
-        end_para(para_depth());
+        end_para(false);
         return;
+    // A table in a cell is not built: its cells' paragraphs join the cell that holds it.
     case W::nestcell:
-        end_cell(std::max<std::size_t>(para_depth(), 2));
+        end_para(true);
         return;
     case W::cell:
-        end_cell(1);
-        return;
-    case W::nestrow:
-        end_row(std::max<std::size_t>(row_def_depth(), 2));
+        end_cell();
         return;
     case W::row:
-        end_row(1);
+        end_row();
         return;
     case W::sect:
         end_section();
         return;
     case W::trowd: {
-        TableLevel& t = table_at(row_def_depth());
+        TableLevel& t = out_.table;
         t.cell_defs.clear();
         t.pending_cell = {};
         t.header_row = false;
@@ -1951,31 +1960,31 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     }
     case W::trhdr:
-        table_at(row_def_depth()).header_row = true;
+        out_.table.header_row = true;
         return;
     // Read for RowHeightsOffice.rtf: without it its exact and at-least rows are drawn only as
     // tall as their text.
     case W::trrh: {
-        auto& height = table_at(row_def_depth()).row_height;
+        auto& height = out_.table.row_height;
         height.reset();
         if (p != 0 && p > -31680 && p < 31680)
             height = model::RowHeight{static_cast<float>(p < 0 ? -p : p) / 20.0f, p < 0};
         return;
     }
     case W::clmgf:
-        table_at(row_def_depth()).pending_cell.hmerge = Merge::first;
+        out_.table.pending_cell.hmerge = Merge::first;
         return;
     case W::clmrg:
-        table_at(row_def_depth()).pending_cell.hmerge = Merge::continue_;
+        out_.table.pending_cell.hmerge = Merge::continue_;
         return;
     case W::clvmgf:
-        table_at(row_def_depth()).pending_cell.vmerge = Merge::first;
+        out_.table.pending_cell.vmerge = Merge::first;
         return;
     case W::clvmrg:
-        table_at(row_def_depth()).pending_cell.vmerge = Merge::continue_;
+        out_.table.pending_cell.vmerge = Merge::continue_;
         return;
     case W::clcbpat:
-        table_at(row_def_depth()).pending_cell.shading = color_at(p);
+        out_.table.pending_cell.shading = color_at(p);
         return;
     case W::clbrdr:
         cell_side_ = info.side;
@@ -2055,7 +2064,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         }
     } else if (info.w == W::cellx) {
         cell_side_ = 0;
-        TableLevel& t = table_at(row_def_depth());
+        TableLevel& t = out_.table;
         CellDef def = std::exchange(t.pending_cell, {});
         def.right = p;
         if (t.cell_defs.size() < kMaxCells) t.cell_defs.push_back(std::move(def));
@@ -2496,8 +2505,8 @@ void Reader::end_note() {
         left_out_.leave_out(endnote ? doc::LeftOut::endnote : doc::LeftOut::footnote);
         return;
     }
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_table(0);
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
+    close_table();
     Output text = std::exchange(out_, std::move(*note_body_));
     note_body_.reset();
     // A note holds paragraphs only: those of a table in it follow one another.
@@ -2531,26 +2540,14 @@ void Reader::end_header_footer() {
     OpenHeaderFooter open = std::move(*header_footer_);
     header_footer_.reset();
     const HeaderFooter kind = open.kind;
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_table(0);
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
+    close_table();
     Output header = swap_output(std::move(*open.body));
     std::erase_if(section_parts_, [&](const auto& e) { return e.first == kind; });
     if (section_parts_.size() < 16) section_parts_.emplace_back(kind, std::move(header.blocks));
 }
 
-std::size_t Reader::para_depth() const {
-    return static_cast<std::size_t>(std::max(state_.itap, state_.in_table ? 1 : 0));
-}
-
-std::size_t Reader::row_def_depth() const { return state_.nest_props ? std::max<std::size_t>(para_depth(), 2) : 1; }
-
-TableLevel& Reader::table_at(std::size_t depth) {
-    depth = std::clamp<std::size_t>(depth, 1, kMaxNesting);
-    if (out_.tables.size() < depth) out_.tables.resize(depth);
-    return out_.tables[depth - 1];
-}
-
-void Reader::end_para(std::size_t depth) {
+void Reader::end_para(bool in_cell) {
     Para p = std::exchange(out_.para, Para{});
     std::optional<ParaKind> kind;
     std::uint8_t level = 0;
@@ -2639,7 +2636,7 @@ void Reader::end_para(std::size_t depth) {
     p.contextual = state_.contextual;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;
     if (p.kind == ParaKind::Normal && p.style.empty()) {
-        if (depth > 0 || state_.in_table) take_table_style(p);
+        if (in_cell || state_.in_table) take_table_style(p);
         leave_to_normal(p);
     }
     // A heading's text leaves to its level's heading style what it shows alike.
@@ -2681,17 +2678,17 @@ void Reader::end_para(std::size_t depth) {
     for (const auto& in : p.inlines)
         if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
     if (!budget_.paragraph(text)) return;
-    close_table(depth);
-    if (depth == 0)
+    if (!in_cell && !state_.in_table) {
+        close_table();
         out_.blocks.emplace_back(std::move(p));
-    else
-        table_at(depth).cell_blocks.emplace_back(std::move(p));
+    } else {
+        out_.table.cell_blocks.emplace_back(std::move(p));
+    }
 }
 
-void Reader::end_cell(std::size_t depth) {
-    depth = std::min<std::size_t>(depth, kMaxNesting);
-    end_para(depth);
-    TableLevel& t = table_at(depth);
+void Reader::end_cell() {
+    end_para(true);
+    TableLevel& t = out_.table;
     std::vector<FBlock> blocks = std::exchange(t.cell_blocks, {});
     ++t.row_cells_read;
     if (t.row_cells.size() >= kMaxCells) return;
@@ -2700,11 +2697,9 @@ void Reader::end_cell(std::size_t depth) {
     t.row_cells.push_back(std::move(c));
 }
 
-void Reader::end_row(std::size_t depth) {
-    depth = std::min<std::size_t>(depth, kMaxNesting);
-    if (out_.para_has_text) end_cell(depth);
-    close_table(depth);
-    TableLevel& t = table_at(depth);
+void Reader::end_row() {
+    if (out_.para_has_text) end_cell();
+    TableLevel& t = out_.table;
     std::vector<Cell> cells = std::exchange(t.row_cells, {});
     t.widest_row_read = std::max(t.widest_row_read, std::exchange(t.row_cells_read, 0));
     const std::vector<CellDef> defs = t.cell_defs;
@@ -2733,50 +2728,27 @@ void Reader::end_row(std::size_t depth) {
     t.row_edges.push_back(std::move(edges));
 }
 
-void Reader::close_table(std::size_t depth) {
-    while (out_.tables.size() > depth) {
-        const std::size_t at = out_.tables.size();
-        TableLevel& top = out_.tables.back();
-        if (!top.cell_blocks.empty()) {
-            Cell c;
-            c.blocks = std::exchange(top.cell_blocks, {});
-            top.row_cells.push_back(std::move(c));
-        }
-        if (!top.row_cells.empty()) end_row(at);
-        TableLevel done = std::move(out_.tables.back());
-        out_.tables.pop_back();
-        // The row definition of the outermost table outlives it: Word gives it before the
-        // paragraphs of a row, and a table may follow with none of its own.
-        if (at == 1) {
-            TableLevel& kept = table_at(1);
-            kept.cell_defs = std::move(done.cell_defs);
-            kept.pending_cell = std::move(done.pending_cell);
-            kept.header_row = done.header_row;
-            kept.row_height = done.row_height;
-        }
-        if (done.table_rows.empty()) {
-            if (at == 1) return;
-            continue;
-        }
-        FBlock table = finish_table(std::move(done));
-        if (at == 1) {
-            out_.blocks.push_back(std::move(table));
-            return;
-        }
-        out_.tables[at - 2].cell_blocks.push_back(std::move(table));
+void Reader::close_table() {
+    TableLevel& level = out_.table;
+    bool appended = false;
+    if (!level.cell_blocks.empty()) {
+        Cell c;
+        c.blocks = std::exchange(level.cell_blocks, {});
+        level.row_cells.push_back(std::move(c));
+        appended = true;
     }
-}
-
-model::FTable Reader::finish_table(TableLevel&& done) {
-    const std::size_t widest = done.widest_row_read;
+    if (!level.row_cells.empty() || appended) end_row();
+    const std::size_t widest = std::exchange(level.widest_row_read, 0);
+    if (level.table_rows.empty()) return;
     model::FTable t;
     if (widest > kMaxCells) t.columns_read = static_cast<std::uint32_t>(std::min<std::size_t>(widest, UINT32_MAX));
-    t.rows = std::move(done.table_rows);
-    if (std::any_of(done.row_heights.begin(), done.row_heights.end(), [](const auto& h) { return h.has_value(); })) {
-        t.heights = std::move(done.row_heights);
+    t.rows = std::exchange(level.table_rows, {});
+    auto heights = std::exchange(level.row_heights, {});
+    if (std::any_of(heights.begin(), heights.end(), [](const auto& h) { return h.has_value(); })) {
+        t.heights = std::move(heights);
         t.heights.resize(t.rows.size());
     }
-    const auto edges = std::move(done.row_edges);
+    const auto edges = std::exchange(level.row_edges, {});
     std::vector<std::int32_t> column_grid;
     for (const auto& row : edges)
         for (std::int32_t e : row)
@@ -2808,11 +2780,11 @@ model::FTable Reader::finish_table(TableLevel&& done) {
         }
     }
     t.borderless = true;
-    return t;
+    out_.blocks.emplace_back(std::move(t));
 }
 
 void Reader::end_section() {
-    end_para(para_depth());
+    end_para(false);
     if (header_footer_ || state_.in_table || sections_recorded_ >= kMaxSections) return;
     if (!out_.blocks.empty())
         if (Para* last = out_.blocks.back().para()) {

@@ -431,10 +431,10 @@ TEST(RtfRead, TableRowsCellsAndMerges) {
     EXPECT_EQ(all.find("c64"), std::string::npos) << all;
 }
 
-// A table in a cell (\itap2 paragraphs, \nestcell and the row properties in \nesttableprops
-// ended by \nestrow) stays in its cell; the outer table keeps its rows, cells and borders, and
-// the text for readers without nested tables (\nonesttables) is left out.
-TEST(RtfRead, NestedTablesStayInTheirCells) {
+// A table in a cell is read as paragraphs of the cell that holds it: \nestcell ends a paragraph
+// of that cell, the nested row's properties (\nesttableprops) and \nestrow are passed over, and
+// the outer rows keep their own definitions.
+TEST(RtfRead, NestedTablesBecomeParagraphsOfTheirCell) {
     const std::string inner_row = "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}";
     doc::Document d = read(
         "{\\rtf1 \\trowd\\clbrdrt\\brdrs\\cellx3000\\clbrdrt\\brdrs\\cellx6000"
@@ -447,23 +447,26 @@ TEST(RtfRead, NestedTablesStayInTheirCells) {
         "\\pard\\intbl B1\\cell\\pard\\intbl\\itap2 z\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}"
         "{\\nonesttables\\par}\\pard\\intbl\\cell\\row"
         "\\pard after\\par}");
-    EXPECT_EQ(texts(d), (std::vector<std::string>{"[A1|after inner]", "[B1|]", "after"}));
+    ASSERT_EQ(d.body.size(), 2u);
     const auto* t = d.body[0]->table();
     ASSERT_NE(t, nullptr);
+    EXPECT_EQ(d.body[1]->para()->plain_text(), "after");
     ASSERT_EQ(t->rows.size(), 2u);
+    auto paras = [&](std::size_t r, std::size_t c) {
+        std::vector<std::string> out;
+        for (const auto& b : t->rows[r].cells[c].blocks) {
+            EXPECT_EQ(b->table(), nullptr) << "row " << r << " cell " << c;
+            if (const auto* p = b->para()) out.push_back(p->plain_text());
+        }
+        return out;
+    };
     ASSERT_EQ(t->rows[0].cells.size(), 2u);
     ASSERT_EQ(t->rows[1].cells.size(), 2u);
-    const auto& holder = t->rows[0].cells[1].blocks;
-    ASSERT_EQ(holder.size(), 2u);
-    const auto* inner = holder[0]->table();
-    ASSERT_NE(inner, nullptr);
-    ASSERT_EQ(inner->rows.size(), 2u);
-    EXPECT_EQ(inner->rows[1].cells.size(), 2u);
-    EXPECT_EQ(inner->rows[1].cells[1].blocks[0]->para()->plain_text(), "y2");
-    EXPECT_EQ(inner->grid, (std::vector<float>{75, 75}));
-    EXPECT_EQ(holder[1]->para()->plain_text(), "after inner");
-    ASSERT_NE(t->rows[1].cells[1].blocks[0]->table(), nullptr);
-    EXPECT_EQ(t->rows[1].cells[1].blocks[0]->table()->rows[0].cells[0].blocks[0]->para()->plain_text(), "z");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(paras(0, 0), V{"A1"});
+    EXPECT_EQ(paras(0, 1), (V{"x1", "x2", "", "y1", "y2", "", "after inner"}));
+    EXPECT_EQ(paras(1, 0), V{"B1"});
+    EXPECT_EQ(paras(1, 1), (V{"z", "", ""}));
     EXPECT_EQ(t->grid, (std::vector<float>{150, 150}));
     for (const auto& c : t->rows[0].cells) {
         ASSERT_TRUE(c.props->borders);
