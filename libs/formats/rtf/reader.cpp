@@ -62,9 +62,7 @@ enum class Dest : std::uint8_t {
     BookmarkName,
     RevisionTable,
     FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
-    FormName,
-    ParaDefaults,  // the default paragraph properties (\defpap)
-    CharDefaults   // the default character properties (\defchp)
+    FormName
 };
 enum class InfoKind : std::uint8_t {
     None,
@@ -101,8 +99,6 @@ struct St {
     bool page_break_before = false;
     bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
     bool shaded = false;      // a background colour of its own (\cbpat), which the flow has no place for
-    // The table style of the cell it is in (\yts).
-    std::optional<std::int32_t> table_style;
     std::optional<props::Align> align;
     std::uint8_t list_level = 0;
     // The tab stops set so far, and the alignment and leader of the next one (\tqr, \tldot…).
@@ -122,7 +118,6 @@ struct St {
         first_indent.reset();
         outline_level.reset();
         align.reset();
-        table_style.reset();
         borders = {};
         border_side = 0;
         style_index = 0;
@@ -249,56 +244,6 @@ std::optional<props::LineSpacing> line_spacing_of(std::int32_t line, bool multip
     return std::nullopt;
 }
 
-// The default paragraph properties (\defpap), in twips, as the file gives them: what a paragraph
-// that sets none of its own shows where the style sheet has no entry for Normal.
-struct ParaDefaults {
-    std::optional<std::int32_t> space_before, space_after, indent_left, indent_right, indent_first;
-    std::int32_t line = 0;  // \sl: 0 for single spacing
-    bool line_multiple = false;
-    std::optional<props::Align> align;
-};
-
-// The look of Normal, in points. A style sheet's entry for Normal gives it in full, as word
-// processors write their entries (spelling out again what the defaults say), so what the entry
-// leaves out is the format's own: no space, single spacing, no indent, left aligned. Only a file
-// without that entry takes it from the default paragraph properties.
-struct NormalLook {
-    float before = 0, after = 0;
-    std::optional<float> left, right, first;
-    std::optional<props::LineSpacing> line;  // none for single spacing
-    std::optional<props::Align> align;
-};
-
-NormalLook normal_look(const ParaDefaults& pd, const HeadingLook* normal) {
-    const auto pts = [](std::optional<std::int32_t> v) {
-        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
-    };
-    NormalLook l;
-    if (!normal) {
-        l.before = pts(pd.space_before).value_or(0);
-        l.after = pts(pd.space_after).value_or(0);
-        l.left = pts(pd.indent_left);
-        l.right = pts(pd.indent_right);
-        l.first = pts(pd.indent_first);
-        l.line = line_spacing_of(pd.line, pd.line_multiple);
-        l.align = pd.align;
-        return l;
-    }
-    const HeadingLook& n = *normal;
-    // A default the entry leaves out goes back to the format's own.
-    const auto own = [](std::optional<float> entry, const std::optional<std::int32_t>& fallback) {
-        return entry ? entry : fallback ? std::optional(0.0f) : std::nullopt;
-    };
-    l.before = n.space_before.value_or(0);
-    l.after = n.space_after.value_or(0);
-    l.left = own(n.indent_left, pd.indent_left);
-    l.right = own(n.indent_right, pd.indent_right);
-    l.first = own(n.indent_first, pd.indent_first);
-    l.line = line_spacing_of(n.line, n.line_multiple);
-    l.align = n.align ? n.align : pd.align ? std::optional(props::Align::left) : std::nullopt;
-    return l;
-}
-
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
     std::array<std::optional<HeadingLook>, 6> headings;
@@ -306,9 +251,7 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
-    ParaDefaults para_defaults;
-    std::optional<float> default_size;  // of the text of Normal: its entry's, else \defchp's
-    std::optional<HeadingLook> normal;  // the look of the style sheet's Normal entry
+    std::optional<float> default_size;  // of the text of Normal, as its entry gives it
     bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
@@ -409,7 +352,6 @@ enum class W : std::uint8_t {
     slmult,
     pagebb,
     contextualspace,
-    yts,
     tx,
     tb,
     tq,
@@ -519,7 +461,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
         add("contextualspace", W::contextualspace);
-        add("yts", W::yts);
         add("tx", W::tx);
         add("tb", W::tb);
         for (auto n : {"tqc", "tqr", "tqdec"}) add(n, W::tq);
@@ -793,8 +734,6 @@ private:
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
     HeadingLook style_look_;  // the style entry's look read so far
-    ParaDefaults para_defaults_;
-    std::optional<float> default_size_;  // \defchp's \fs, in points
     // Every style entry's look, by its number (character styles' negative, as in `styles_`), and
     // the entries of the user's that paragraphs and text are in, in the order first met.
     std::map<std::int32_t, HeadingLook> style_looks_;
@@ -803,10 +742,7 @@ private:
     // of the kinds and those every document has.
     std::optional<std::string> user_style(std::int32_t number);
     std::optional<std::string> user_style_name(std::int32_t number) const;
-    void para_default_word(std::string_view name, bool has_param, std::int32_t param);
     std::vector<model::FStyle> user_style_list() const;
-    void leave_to_normal(Para& p) const;
-    void take_table_style(Para& p) const;
     std::optional<float> normal_size() const;
     std::string author_name_;
     std::vector<std::string> authors_;
@@ -1059,9 +995,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (out_.blocks.empty()) out_.blocks.emplace_back(Para{});
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
-    o.para_defaults = para_defaults_;
     o.default_size = normal_size();
-    if (const auto normal = style_looks_.find(0); normal != style_looks_.end()) o.normal = normal->second;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
@@ -1357,12 +1291,6 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             unicode_word(name, has_param, param);
         }
         break;
-    case Dest::ParaDefaults:
-        para_default_word(name, has_param, param);
-        break;
-    case Dest::CharDefaults:
-        if (name == "fs" && has_param && param > 0) default_size_ = static_cast<float>(std::min(param, 3276)) / 2;
-        break;
     case Dest::ListTable:
     case Dest::ListOverrideTable:
         list_word(name, param);
@@ -1511,8 +1439,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     }
     if (name == "object" && state_.dest == Dest::Text && !object_depth_) object_depth_ = depth();
     if (is_skipped_destination(name)) return set(Dest::Skip);
-    if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
-    if (star && group_start && name == "defchp") return set(Dest::CharDefaults);
     // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's, and so is
     // a table style's ("{\*\ts26\tsrowd … Table Grid;}"), whose look its cells' text takes.
     if (star && group_start && state_.dest == Dest::StyleSheet && (name == "cs" || name == "ts")) return false;
@@ -1851,9 +1777,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     }
     case W::contextualspace:
         state_.contextual = on;
-        return;
-    case W::yts:
-        state_.table_style = p;
         return;
     case W::tq:
         state_.tab_align = name == "tqc"   ? props::TabAlign::center
@@ -2242,8 +2165,6 @@ void Reader::text(std::string_view s) {
         return;
     case Dest::Skip:
     case Dest::ListOverrideTable:
-    case Dest::ParaDefaults:
-    case Dest::CharDefaults:
         return;
     }
 }
@@ -2262,30 +2183,6 @@ void Reader::commit_font() {
     }
 }
 
-void Reader::para_default_word(std::string_view name, bool has_param, std::int32_t param) {
-    ParaDefaults& d = para_defaults_;
-    const std::int32_t v = has_param ? std::clamp(param, -31680, 31680) : 0;
-    if (name == "sb")
-        d.space_before = std::max(v, 0);
-    else if (name == "sa")
-        d.space_after = std::max(v, 0);
-    else if (name == "li" || name == "lin")
-        d.indent_left = v;
-    else if (name == "ri" || name == "rin")
-        d.indent_right = v;
-    else if (name == "fi")
-        d.indent_first = v;
-    else if (name == "sl")
-        d.line = v;
-    else if (name == "slmult")
-        d.line_multiple = !has_param || param != 0;
-    else if (name == "ql" || name == "qc" || name == "qr" || name == "qj")
-        d.align = name == "qc"   ? props::Align::center
-                  : name == "qr" ? props::Align::right
-                  : name == "qj" ? props::Align::justify
-                                 : props::Align::left;
-}
-
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
     // A full table stores nothing more, not even a new name for a number it holds.
@@ -2298,53 +2195,13 @@ void Reader::commit_style() {
     style_looks_[style_number_] = style_look_;
 }
 
-// A paragraph of Normal leaves to it the spacing, line spacing and indents it repeats of Normal's
-// look (`normal_look`), as writers that spell the look out
-// on every paragraph give them; what it sets otherwise stays its own.
-void Reader::leave_to_normal(Para& p) const {
-    const auto entry = style_looks_.find(0);
-    const NormalLook n = normal_look(para_defaults_, entry != style_looks_.end() ? &entry->second : nullptr);
-    const std::optional<float> before = n.before, after = n.after, left = n.left.value_or(0),
-                               right = n.right.value_or(0), first = n.first.value_or(0);
-    const auto& line = n.line;
-    const auto leave = [](std::optional<float>& own, const std::optional<float>& normal) {
-        if (own && normal && *own == *normal) own.reset();
-    };
-    leave(p.space_before, before);
-    leave(p.space_after, after);
-    leave(p.indent_left, left);
-    leave(p.indent_right, right);
-    leave(p.indent_first, first);
-    if (p.line_spacing && line && p.line_spacing->rule == line->rule && p.line_spacing->value == line->value)
-        p.line_spacing.reset();
-    // Runs at Normal's size leave it to Normal.
-    if (const auto size = normal_size())
-        for (model::Inline& in : p.inlines)
-            if (auto* t = std::get_if<model::Text>(&in); t && t->fmt.size == size) t->fmt.size.reset();
-}
-
-// A paragraph of Normal in a table cell takes the spacing and line spacing it gives none of its
-// own from the table style it names (\yts): the style sheet's entry for it gives them in full, so
-// what the entry leaves out is no space and single spacing (tables of the word processor's
-// "Table Grid" set their text so, apart from the body text's spacing).
-void Reader::take_table_style(Para& p) const {
-    if (!state_.table_style) return;
-    const auto it = style_looks_.find(char_style_key(*state_.table_style));
-    if (it == style_looks_.end()) return;
-    const HeadingLook& look = it->second;
-    if (!p.space_before) p.space_before = look.space_before.value_or(0);
-    if (!p.space_after) p.space_after = look.space_after.value_or(0);
-    if (!p.line_spacing)
-        p.line_spacing = line_spacing_of(look.line, look.line_multiple)
-                             .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
-}
-
-// The size of Normal's text where the file gives one: Normal's entry's, else the default
-// character properties'.
+// The size of Normal's text where its entry gives one. Read for CustomPropsOffice.rtf and
+// ListGoogle.rtf: their runs leave the size to Normal (11 points), and without it all their text
+// is drawn at 12 points and runs onto more lines than the office suite draws.
 std::optional<float> Reader::normal_size() const {
     if (const auto it = style_looks_.find(0); it != style_looks_.end() && it->second.fmt.size)
         return it->second.fmt.size;
-    return default_size_;
+    return std::nullopt;
 }
 
 std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
@@ -2635,10 +2492,6 @@ void Reader::end_para(bool in_cell) {
     // whatever the style it comes to (a list item's) leaves out.
     p.contextual = state_.contextual;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;
-    if (p.kind == ParaKind::Normal && p.style.empty()) {
-        if (in_cell || state_.in_table) take_table_style(p);
-        leave_to_normal(p);
-    }
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =
         p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;
@@ -2938,17 +2791,11 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         d.lastSection.headers = sets[next].first;
         d.lastSection.footers = sets[next].second;
     }
-    // What a paragraph that sets nothing of its own shows: Normal's look (its entry, else the
-    // file's default paragraph properties), else none (single spacing, no space).
+    // RTF's own defaults: no paragraph spacing, single line spacing.
     auto& defaults = d.styles.defaultPara;
-    const NormalLook n = normal_look(o.para_defaults, o.normal ? &*o.normal : nullptr);
-    defaults.spaceBefore = n.before;
-    defaults.spaceAfter = n.after;
-    defaults.lineSpacing = n.line.value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
-    if (n.left) defaults.indentLeft = n.left;
-    if (n.right) defaults.indentRight = n.right;
-    if (n.first) defaults.indentFirst = n.first;
-    if (n.align) defaults.align = n.align;
+    defaults.spaceBefore = 0;
+    defaults.spaceAfter = 0;
+    defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     if (o.default_size) d.styles.defaultChr.size = o.default_size;
     d.settings.evenOddHeaders = o.facing_pages;

@@ -899,85 +899,29 @@ TEST(RtfRead, AWesternFontReadsWindows1252WhateverThePage) {
     EXPECT_EQ(run_at(*d.body[0]->para(), 0).font, "\uFF2D\uFF33");
 }
 
-// The default paragraph properties (\defpap) are what a paragraph that sets none of its own
-// shows: the word processor's file gives 10 points after and 1.15 lines; a paragraph's own
-// spacing goes over them; a file without them has none.
-TEST(RtfRead, TheDefaultParagraphPropertiesApply) {
+// A paragraph shows the spacing, indents and alignment its own words give, over RTF's own
+// defaults (no space, single spacing): neither the default paragraph properties (\defpap), nor
+// Normal's entry in the style sheet, nor a cell's table style (\yts) give it any. The word
+// processor's paragraphs spell theirs out: testRTFVarious.rtf's body text shows its 10 points after
+// and 1.15 lines, the cells of its table none and single spacing, as the office suite draws them.
+TEST(RtfRead, AParagraphShowsItsOwnSpacingOverRtfsDefaults) {
     using LS = doc::props::LineSpacing;
+    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
     const doc::Document word =
         read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFVarious.rtf"));
     EXPECT_EQ(word.styles.defaultPara.spaceBefore, 0);
-    EXPECT_EQ(word.styles.defaultPara.spaceAfter, 10);
-    EXPECT_EQ(word.styles.defaultPara.lineSpacing, (LS{LS::Rule::multiple, 276 / 240.0f}));
-    const doc::Document d = read(
-        "{\\rtf1\\ansi{\\*\\defpap \\sb60\\sa240\\sl360\\slmult1\\li360\\qc}"
-        "\\pard One\\par\\pard\\sa0\\li0\\ql Two\\par}");
-    ASSERT_EQ(d.body.size(), 2u);
-    const auto one = d.styles.resolve_para_in(*d.body[0]->para()->props);
-    EXPECT_EQ(one.spaceBefore, 3);
-    EXPECT_EQ(one.spaceAfter, 12);
-    EXPECT_EQ(one.lineSpacing, (LS{LS::Rule::multiple, 1.5f}));
-    EXPECT_EQ(one.indentLeft, 18);
-    EXPECT_EQ(one.align, doc::props::Align::center);
-    const auto two = d.styles.resolve_para_in(*d.body[1]->para()->props);
-    EXPECT_EQ(two.spaceBefore, 3);
-    EXPECT_EQ(two.spaceAfter, 0);
-    EXPECT_EQ(two.indentLeft, 0);
-    EXPECT_EQ(two.align, doc::props::Align::left);
-    const doc::Document plain = read("{\\rtf1\\ansi\\pard One\\par}");
-    const auto p = plain.styles.resolve_para_in(*plain.body[0]->para()->props);
-    EXPECT_EQ(p.spaceAfter, 0);
-    EXPECT_EQ(p.lineSpacing, (LS{LS::Rule::multiple, 1.0f}));
-}
-
-// A style sheet's entry for Normal gives its look in full: what it leaves out is no space and
-// single spacing, whatever the default paragraph properties say (the word processor spells the
-// defaults out in the entry when Normal has them). A file of it whose Normal has no spacing shows
-// its body text without any.
-TEST(RtfRead, NormalsEntryGoesBeforeTheDefaultParagraphProperties) {
-    using LS = doc::props::LineSpacing;
-    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
-    const doc::Document lists =
-        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFListDesktop.rtf"));
-    ASSERT_FALSE(lists.body.empty());
-    ASSERT_EQ(lists.body[0]->para()->text, "A short ordered list:");
-    const auto first = lists.styles.resolve_para_in(*lists.body[0]->para()->props);
-    EXPECT_EQ(first.spaceAfter, 0);
-    EXPECT_EQ(first.lineSpacing, single);
-    struct Case {
-        const char* sheet;  // the style sheet after "{\*\defpap\sa200\sl276\slmult1\li360}"
-        float after, left;
-        LS line;
-    };
-    const Case cases[] = {
-        {"", 10, 18, wide},
-        {"{\\stylesheet{\\ql Normal;}}", 0, 0, single},
-        {"{\\stylesheet{\\s0\\sa120\\li720 Normal;}}", 6, 36, single},
-        {"{\\stylesheet{\\sa200\\sl276\\slmult1\\li360 Normal;}}", 10, 18, wide},
-    };
-    for (const Case& c : cases) {
-        const doc::Document d = read(std::string("{\\rtf1\\ansi{\\*\\defpap\\sa200\\sl276\\slmult1\\li360}") + c.sheet +
-                                     "\\pard One\\par}");
-        ASSERT_FALSE(d.body.empty()) << c.sheet;
-        const auto p = d.styles.resolve_para_in(*d.body[0]->para()->props);
-        EXPECT_EQ(p.spaceAfter, c.after) << c.sheet;
-        EXPECT_EQ(p.indentLeft, c.left) << c.sheet;
-        EXPECT_EQ(p.lineSpacing, c.line) << c.sheet;
-    }
-}
-
-// A cell's paragraph of Normal takes what it leaves unsaid from the table style it names (\yts),
-// whose entry gives its look in full: the word processor's table of testRTFVarious.rtf, in
-// "Table Grid", sets its text with no space after and single spacing, while the body text around
-// it has 10 points after and 1.15 lines; a paragraph's own spacing still goes first.
-TEST(RtfRead, ACellParagraphTakesItsTableStylesSpacing) {
-    using LS = doc::props::LineSpacing;
-    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
-    const doc::Document word =
-        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFVarious.rtf"));
+    EXPECT_EQ(word.styles.defaultPara.spaceAfter, 0);
+    EXPECT_EQ(word.styles.defaultPara.lineSpacing, single);
     const doc::table::Table* table = nullptr;
-    for (const auto& b : word.body)
+    const doc::para::Paragraph* list_intro = nullptr;
+    for (const auto& b : word.body) {
         if (!table) table = b->table();
+        if (const auto* p = b->para(); p && p->plain_text() == "Here is a list:") list_intro = p;
+    }
+    ASSERT_NE(list_intro, nullptr);
+    const auto body = word.styles.resolve_para_in(*list_intro->props);
+    EXPECT_EQ(body.spaceAfter, 10);
+    EXPECT_EQ(body.lineSpacing, wide);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rows.size(), 2u);
     for (const auto& row : table->rows)
@@ -990,40 +934,66 @@ TEST(RtfRead, ACellParagraphTakesItsTableStylesSpacing) {
             EXPECT_EQ(r.spaceBefore, 0) << p->plain_text();
             EXPECT_EQ(r.lineSpacing, single) << p->plain_text();
         }
+    const doc::Document lists =
+        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFListDesktop.rtf"));
+    ASSERT_FALSE(lists.body.empty());
+    ASSERT_EQ(lists.body[0]->para()->text, "A short ordered list:");
+    const auto first = lists.styles.resolve_para_in(*lists.body[0]->para()->props);
+    EXPECT_EQ(first.spaceAfter, 0);
+    EXPECT_EQ(first.lineSpacing, single);
+
     struct Case {
-        const char* cell;  // the cell's paragraph words before its text
-        float after;
+        const char* head;  // what stands before the body
+        const char* para;  // the paragraph's words before its text
+        float before, after, left;
         LS line;
+        doc::props::Align align;
     };
+    using A = doc::props::Align;
+    const char* defaults = "{\\*\\defpap \\sb60\\sa240\\sl360\\slmult1\\li360\\qc}";
+    const char* sheet =
+        "{\\stylesheet{\\sa200\\sl276\\slmult1\\li360 Normal;}{\\*\\ts9\\tsrowd\\sa60\\sl280 Table Wide;}}";
     const Case cases[] = {
-        {"\\pard\\intbl\\yts9 ", 0, single},
-        {"\\pard\\intbl\\yts9\\sa120\\sl360\\slmult1 ", 6, LS{LS::Rule::multiple, 1.5f}},
-        {"\\pard\\intbl\\yts8 ", 3, LS{LS::Rule::atLeast, 14}},
-        // No table style, or one the style sheet does not have: the body text's.
-        {"\\pard\\intbl ", 10, wide},
-        {"\\pard\\intbl\\yts7 ", 10, wide},
+        {"", "\\pard ", 0, 0, 0, single, A::left},
+        {defaults, "\\pard ", 0, 0, 0, single, A::left},
+        {sheet, "\\pard ", 0, 0, 0, single, A::left},
+        {sheet, "\\pard\\intbl\\yts9 ", 0, 0, 0, single, A::left},
+        {defaults, "\\pard\\sb60\\sa240\\sl360\\slmult1\\li360\\qc ", 3, 12, 18, LS{LS::Rule::multiple, 1.5f},
+         A::center},
+        {sheet, "\\pard\\sa200\\sl276\\slmult1 ", 0, 10, 0, wide, A::left},
+        {"", "\\pard\\intbl\\sa120\\sl-240 ", 0, 6, 0, LS{LS::Rule::exactly, 12}, A::left},
     };
     for (const Case& c : cases) {
-        const doc::Document d =
-            read(std::string("{\\rtf1\\ansi{\\stylesheet{\\ql\\sa200\\sl276\\slmult1 Normal;}"
-                             "{\\*\\ts9\\tsrowd\\ql\\li0 Table Grid;}{\\*\\ts8\\tsrowd\\sa60\\sl280 Table Wide;}}"
-                             "\\trowd\\cellx2000 ") +
-                 c.cell + "A\\cell\\row\\pard After\\par}");
-        ASSERT_FALSE(d.body.empty()) << c.cell;
-        const auto* t = d.body[0]->table();
-        ASSERT_NE(t, nullptr) << c.cell;
-        const auto r = d.styles.resolve_para_in(*t->rows[0].cells[0].blocks[0]->para()->props);
-        EXPECT_EQ(r.spaceAfter, c.after) << c.cell;
-        EXPECT_EQ(r.lineSpacing, c.line) << c.cell;
-        ASSERT_GE(d.body.size(), 2u);
-        EXPECT_EQ(d.styles.resolve_para_in(*d.body[1]->para()->props).spaceAfter, 10) << c.cell;
+        const bool cell = std::string_view(c.para).find("intbl") != std::string_view::npos;
+        const std::string rtf = std::string("{\\rtf1\\ansi") + c.head + (cell ? "\\trowd\\cellx2000 " : "") + c.para +
+                                "One" + (cell ? "\\cell\\row}" : "\\par}");
+        const doc::Document d = read(rtf);
+        ASSERT_FALSE(d.body.empty()) << rtf;
+        const doc::para::Paragraph* p = d.body[0]->para();
+        if (const auto* t = d.body[0]->table()) p = t->rows[0].cells[0].blocks[0]->para();
+        ASSERT_NE(p, nullptr) << rtf;
+        const auto r = d.styles.resolve_para_in(*p->props);
+        EXPECT_EQ(r.spaceBefore, c.before) << rtf;
+        EXPECT_EQ(r.spaceAfter, c.after) << rtf;
+        EXPECT_EQ(r.indentLeft, c.left) << rtf;
+        EXPECT_EQ(r.lineSpacing, c.line) << rtf;
+        EXPECT_EQ(r.align, c.align) << rtf;
     }
 }
 
-// As word processors write it: the default character properties and Normal's entry give the
-// body text's size, and each paragraph repeats it; the runs leave it to Normal, and a run of
-// another size keeps it.
-TEST(RtfRead, TheDefaultCharacterSizeIsTheDocumentsAndRunsRepeatingItLeaveItToNormal) {
+// Normal's entry gives the body text's size: the office suite's CustomPropsOffice.rtf and
+// ListGoogle.rtf leave it to Normal (11 points) in their runs. A run keeps the size it gives
+// itself; the default character properties (\defchp) give none.
+TEST(RtfRead, NormalsEntryGivesTheTextsSize) {
+    for (const char* file : {"CustomPropsOffice.rtf", "ListGoogle.rtf"}) {
+        const doc::Document d =
+            read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / file));
+        EXPECT_EQ(d.styles.defaultChr.size, 11.0f) << file;
+        ASSERT_FALSE(d.body.empty()) << file;
+        const auto* p = d.body[0]->para();
+        ASSERT_NE(p, nullptr) << file;
+        EXPECT_EQ(d.styles.resolve_char_in(p->props->style, nullptr, run_at(*p, 0)).size, 11.0f) << file;
+    }
     const std::string file =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Calibri;}}{\\*\\defchp \\fs22}"
         "{\\stylesheet{\\ql \\fs22 \\snext0 Normal;}}"
@@ -1034,12 +1004,14 @@ TEST(RtfRead, TheDefaultCharacterSizeIsTheDocumentsAndRunsRepeatingItLeaveItToNo
     EXPECT_EQ(d.styles.defaultChr.size, 11.0f);
     ASSERT_EQ(d.body.size(), 1u);
     const auto& p = *d.body[0]->para();
-    EXPECT_FALSE(run_at(p, 0).size);
+    EXPECT_EQ(run_at(p, 0).size, 11.0f);
     EXPECT_EQ(run_at(p, p.text.find("large")).size, 16.0f);
-    // Only the default character properties give it: still the document's.
+    // Only the default character properties give it: the document keeps its own default.
     const auto bare = import("{\\rtf1\\ansi{\\*\\defchp\\fs20}\\pard\\plain Text\\par}");
     ASSERT_TRUE(bare) << bare.error();
-    EXPECT_EQ(bare->styles.defaultChr.size, 10.0f);
+    const auto plain = import("{\\rtf1\\ansi\\pard\\plain Text\\par}");
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(bare->styles.defaultChr.size, plain->styles.defaultChr.size);
 }
 
 }  // namespace

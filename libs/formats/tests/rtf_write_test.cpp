@@ -639,7 +639,7 @@ TEST(RtfWrite, NormalParagraphsKeepTheSpacingOfNormal) {
     EXPECT_EQ(resolved(0).lineSpacing.value, 1.5f);
     EXPECT_EQ(resolved(1).spaceAfter, 0.0f);
     EXPECT_EQ(resolved(3).spaceAfter, 10.0f);
-    EXPECT_FALSE(back->body[0]->para()->props->spaceAfter) << "left to Normal, not a copy of its own";
+    EXPECT_EQ(back->body[0]->para()->props->spaceAfter, 10.0f) << "the paragraph's own words";
     const auto* cell = back->body[2]->table()->rows[0].cells[0].blocks[0]->para();
     ASSERT_TRUE(cell);
     const auto* cell_before = d.body[2]->table()->rows[0].cells[0].blocks[0]->para();
@@ -686,8 +686,8 @@ TEST(RtfWrite, ABookmarkKeepsTheTextItMarks) {
 }
 
 // The document's default paragraph properties are written as the file's (\defpap) and with the
-// body text's style, and read back as the defaults: a paragraph without spacing of its own keeps
-// showing them.
+// body text's style, and each paragraph of Normal repeats them: read back, the paragraph shows
+// them by its own words.
 TEST(RtfWrite, TheDefaultParagraphPropertiesAreWrittenAndReadBack) {
     using LS = props::LineSpacing;
     doc::Document d = doc_of({para("Plain")});
@@ -700,17 +700,18 @@ TEST(RtfWrite, TheDefaultParagraphPropertiesAreWrittenAndReadBack) {
     const auto read = import(rtf);
     ASSERT_TRUE(read) << read.error();
     const doc::Document& back = *read;
-    EXPECT_EQ(back.styles.defaultPara.spaceBefore, 2);
-    EXPECT_EQ(back.styles.defaultPara.spaceAfter, 8);
-    EXPECT_EQ(back.styles.defaultPara.lineSpacing, (LS{LS::Rule::multiple, 1.15f}));
     ASSERT_EQ(back.body.size(), 1u);
-    EXPECT_FALSE(back.body[0]->para()->props->spaceAfter);
+    const auto shown = back.styles.resolve_para_in(*back.body[0]->para()->props);
+    EXPECT_EQ(shown.spaceBefore, 2);
+    EXPECT_EQ(shown.spaceAfter, 8);
+    EXPECT_NEAR(shown.lineSpacing.value, 1.15f, 0.001f);
+    EXPECT_EQ(shown.lineSpacing.rule, LS::Rule::multiple);
 }
 
 // Text of Normal at a size other than the format's own 12 points: the default character
 // properties, Normal's entry and each paragraph of Normal say so (readers that go by the
 // paragraph's own words would show 12 points); a heading keeps its own size. Read back, the
-// document's default has it and the runs leave it to Normal.
+// document's default has it from Normal's entry and the runs show it.
 TEST(RtfWrite, TheSizeOfNormalsTextIsWrittenAndReadBack) {
     props::CharProps big;
     big.size = 14;
@@ -738,7 +739,7 @@ TEST(RtfWrite, TheSizeOfNormalsTextIsWrittenAndReadBack) {
     const auto* p = back.body[0]->para();
     ASSERT_TRUE(p);
     ASSERT_EQ(p->runs.size(), 2u) << p->text;
-    EXPECT_FALSE(p->runs[0].props->size) << "left to Normal";
+    EXPECT_EQ(p->runs[0].props->size, 11.0f) << "the paragraph's own words";
     EXPECT_EQ(p->runs[1].props->size, 14.0f);
     EXPECT_EQ(back.styles.resolve_char_in("Normal", nullptr, *p->runs[0].props).size, 11.0f);
 
