@@ -224,12 +224,6 @@ std::int32_t char_style_key(std::int32_t number) {
 struct HeadingLook {
     model::Fmt fmt;
     std::optional<float> space_before, space_after;
-    // What else a style entry sets, kept for the styles of the user's.
-    std::optional<float> indent_left, indent_right, indent_first;
-    std::optional<props::Align> align;
-    std::optional<std::int32_t> based_on;
-    std::int32_t line = 0;  // \sl: 0 for single spacing
-    bool line_multiple = false;
 };
 
 // The line spacing of \sl and \slmult: none for single spacing (0).
@@ -319,7 +313,6 @@ bool toggle(bool has_param, std::int32_t param) { return !has_param || param != 
 enum class W : std::uint8_t {
     unknown,
     plain,
-    cs,
     b,
     i,
     ul,
@@ -414,7 +407,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         auto* m = new std::unordered_map<std::string_view, WordInfo>;
         auto add = [&](std::string_view n, W w) { (*m)[n] = WordInfo{w}; };
         add("plain", W::plain);
-        add("cs", W::cs);
         add("b", W::b);
         add("i", W::i);
         for (auto n : {"ul", "uld", "ulw", "uldb", "ulth", "ulthd", "uldash", "ulwave", "uldashd", "ulhwave", "ulldash",
@@ -733,17 +725,8 @@ private:
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
-    HeadingLook style_look_;  // the style entry's look read so far
-    // Every style entry's look, by its number (character styles' negative, as in `styles_`), and
-    // the entries of the user's that paragraphs and text are in, in the order first met.
-    std::map<std::int32_t, HeadingLook> style_looks_;
-    std::vector<std::int32_t> user_styles_;
-    // The name of a style of the user's by its number, noting it as used; none for the styles
-    // of the kinds and those every document has.
-    std::optional<std::string> user_style(std::int32_t number);
-    std::optional<std::string> user_style_name(std::int32_t number) const;
-    std::vector<model::FStyle> user_style_list() const;
-    std::optional<float> normal_size() const;
+    HeadingLook style_look_;            // the style entry's look read so far
+    std::optional<float> normal_size_;  // the size Normal's entry gives its text
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -995,13 +978,12 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (out_.blocks.empty()) out_.blocks.emplace_back(Para{});
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
-    o.default_size = normal_size();
+    o.default_size = normal_size_;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
     o.sections = std::move(done_sections_);
     model::settle_bookmarks(o.flow.blocks);
-    o.flow.styles = user_style_list();
     for (auto& section : o.sections)
         for (auto& part : section) model::settle_bookmarks(part.second);
     o.facing_pages = facing_pages_;
@@ -1261,30 +1243,6 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         } else if ((name == "sb" || name == "sa") && has_param) {
             (name == "sb" ? style_look_.space_before : style_look_.space_after) =
                 static_cast<float>(std::clamp(param, 0, 31680)) / 20;
-        } else if (name == "sl" && has_param) {
-            style_look_.line = param;
-        } else if (name == "slmult") {
-            style_look_.line_multiple = !has_param || param != 0;
-        } else if ((name == "li" || name == "lin" || name == "ri" || name == "rin" || name == "fi") && has_param) {
-            (name == "fi"            ? style_look_.indent_first
-             : name.starts_with("l") ? style_look_.indent_left
-                                     : style_look_.indent_right) =
-                static_cast<float>(std::clamp(param, -31680, 31680)) / 20;
-        } else if (name == "ql" || name == "qc" || name == "qr" || name == "qj") {
-            style_look_.align = name == "qc"   ? props::Align::center
-                                : name == "qr" ? props::Align::right
-                                : name == "qj" ? props::Align::justify
-                                               : props::Align::left;
-        } else if (name == "ul" || name == "ulnone") {
-            style_look_.fmt.underline = name == "ul" && toggle(has_param, param);
-        } else if (name == "strike") {
-            style_look_.fmt.strike = toggle(has_param, param);
-        } else if (name == "scaps") {
-            style_look_.fmt.small_caps = toggle(has_param, param);
-        } else if (name == "caps") {
-            style_look_.fmt.caps = toggle(has_param, param);
-        } else if (name == "sbasedon" && has_param) {
-            style_look_.based_on = param;
         } else {
             // A name's characters outside the file's page come as \u with a fallback, as in the
             // font table: without them the name would hold the fallback's "?" in their place.
@@ -1439,9 +1397,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     }
     if (name == "object" && state_.dest == Dest::Text && !object_depth_) object_depth_ = depth();
     if (is_skipped_destination(name)) return set(Dest::Skip);
-    // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's, and so is
-    // a table style's ("{\*\ts26\tsrowd … Table Grid;}"), whose look its cells' text takes.
-    if (star && group_start && state_.dest == Dest::StyleSheet && (name == "cs" || name == "ts")) return false;
     if (star && group_start) return set(Dest::Skip);
     return false;
 }
@@ -1654,12 +1609,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     }
     case W::b:
         f.bold = on;
-        return;
-    case W::cs:
-        if (auto name = user_style(char_style_key(p)))
-            f.style = std::move(*name);
-        else
-            f.style.clear();
         return;
     case W::i:
         f.italic = on;
@@ -2191,110 +2140,11 @@ void Reader::commit_style() {
     if (const std::string lower = base::ascii_lower(trim(name));
         style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
         headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
+    // Read for CustomPropsOffice.rtf and ListGoogle.rtf: their runs leave the size to Normal's
+    // entry (11 points), and without it all their text is drawn at 12 points, on more lines than
+    // the office suite draws.
+    if (style_number_ == 0 && style_look_.fmt.size) normal_size_ = style_look_.fmt.size;
     styles_[style_number_] = std::move(name);
-    style_looks_[style_number_] = style_look_;
-}
-
-// The size of Normal's text where its entry gives one. Read for CustomPropsOffice.rtf and
-// ListGoogle.rtf: their runs leave the size to Normal (11 points), and without it all their text
-// is drawn at 12 points and runs onto more lines than the office suite draws.
-std::optional<float> Reader::normal_size() const {
-    if (const auto it = style_looks_.find(0); it != style_looks_.end() && it->second.fmt.size)
-        return it->second.fmt.size;
-    return std::nullopt;
-}
-
-std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
-    const auto it = styles_.find(number);
-    if (it == styles_.end() || number == 0) return std::nullopt;
-    std::string name = trim(it->second);
-    const std::string lower = base::ascii_lower(name);
-    static constexpr std::string_view kCommon[] = {"normal",
-                                                   "default paragraph font",
-                                                   "hyperlink",
-                                                   "followedhyperlink",
-                                                   "followed hyperlink",
-                                                   "footnote reference",
-                                                   "endnote reference",
-                                                   "annotation reference",
-                                                   "page number",
-                                                   "line number",
-                                                   "title",
-                                                   "quote",
-                                                   "intense quote",
-                                                   "code",
-                                                   "plain text",
-                                                   "html preformatted"};
-    const bool contents_level =
-        lower.size() == 10 && lower.starts_with("contents ") && lower.back() >= '1' && lower.back() <= '9';
-    if (name.empty() || lower.starts_with("heading") || lower.starts_with("toc ") || contents_level ||
-        std::find(std::begin(kCommon), std::end(kCommon), lower) != std::end(kCommon))
-        return std::nullopt;
-    return name;
-}
-
-std::optional<std::string> Reader::user_style(std::int32_t number) {
-    auto name = user_style_name(number);
-    if (name && std::find(user_styles_.begin(), user_styles_.end(), number) == user_styles_.end() &&
-        user_styles_.size() < 4096)
-        user_styles_.push_back(number);
-    return name;
-}
-
-// Each style the text is in with its bases before it: what each entry sets, its bases' under it.
-std::vector<model::FStyle> Reader::user_style_list() const {
-    std::vector<model::FStyle> out;
-    std::vector<std::int32_t> done;
-    auto is_user = [&](std::int32_t n) { return user_style_name(n).has_value(); };
-    for (const std::int32_t used : user_styles_) {
-        // The chain of entries of the user's, nearest first: the style, then its bases while
-        // they are styles of the user's too.
-        std::vector<std::int32_t> chain{used};
-        while (chain.size() < 32) {
-            const auto it = style_looks_.find(chain.back());
-            if (it == style_looks_.end() || !it->second.based_on) break;
-            const std::int32_t base = used < 0 ? char_style_key(*it->second.based_on) : *it->second.based_on;
-            if (!is_user(base) || std::find(chain.begin(), chain.end(), base) != chain.end()) break;
-            chain.push_back(base);
-        }
-        for (std::size_t k = chain.size(); k-- > 0;) {
-            if (std::find(done.begin(), done.end(), chain[k]) != done.end()) continue;
-            done.push_back(chain[k]);
-            model::FStyle st;
-            st.name = trim(styles_.at(chain[k]));
-            st.character = chain[k] < 0;
-            if (k + 1 < chain.size()) st.base = trim(styles_.at(chain[k + 1]));
-            // Nearest first for each member; the character formatting from the farthest base up.
-            for (std::size_t i = chain.size(); i-- > k;) {
-                const auto it = style_looks_.find(chain[i]);
-                if (it == style_looks_.end()) continue;
-                const HeadingLook& l = it->second;
-                auto over = [](auto& to, const auto& from) {
-                    if (from) to = from;
-                };
-                if (!st.character) {
-                    over(st.space_before, l.space_before);
-                    over(st.space_after, l.space_after);
-                    over(st.indent_left, l.indent_left);
-                    over(st.indent_right, l.indent_right);
-                    over(st.indent_first, l.indent_first);
-                    over(st.align, l.align);
-                }
-                const model::Fmt& f = l.fmt;
-                st.fmt.bold = st.fmt.bold || f.bold;
-                st.fmt.italic = st.fmt.italic || f.italic;
-                st.fmt.underline = st.fmt.underline || f.underline;
-                st.fmt.strike = st.fmt.strike || f.strike;
-                st.fmt.small_caps = st.fmt.small_caps || f.small_caps;
-                st.fmt.caps = st.fmt.caps || f.caps;
-                over(st.fmt.font, f.font);
-                over(st.fmt.size, f.size);
-                over(st.fmt.color, f.color);
-            }
-            out.push_back(std::move(st));
-        }
-    }
-    return out;
 }
 
 void Reader::commit_author() {
@@ -2448,8 +2298,6 @@ void Reader::end_para(bool in_cell) {
     out_.rule_flag = false;
     p.kind = *kind;
     p.level = level;
-    if (p.kind == ParaKind::Normal || p.kind == ParaKind::Rule)
-        if (auto own = user_style(state_.style_index)) p.style = std::move(*own);
     // An entry of a table of contents, by its level's style: "toc 1" … "toc 9" as Word names
     // them, "Contents 1" … as the office suite does.
     if (auto it = styles_.find(state_.style_index); it != styles_.end() && p.kind == ParaKind::Normal) {

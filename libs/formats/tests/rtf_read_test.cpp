@@ -156,7 +156,7 @@ TEST(RtfRead, FontColourAndStyleTables) {
 TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     doc::Document d = read(
         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Foo\\'3bBar;}{\\f2 Baz\\u59?;}{\\f3 Courier New;}}"
-        "{\\stylesheet{\\s0 Normal;}{\\s1 draft\\'3bTitle;}{\\s2 heading 2;}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1 heading\\'3b3;}{\\s2 heading 2;}}"
         "{\\*\\revtbl {Unknown;}{Smith\\'3b Jones;}}"
         "\\pard\\s1 {\\f1 a}{\\f2 b}{\\f3 c}{\\revised\\revauth1 d}\\par\\pard\\s2 e\\par}");
     ASSERT_EQ(d.body.size(), 2u);
@@ -164,33 +164,22 @@ TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     EXPECT_EQ(run_at(p, 0).font, "Foo;Bar");
     EXPECT_EQ(run_at(p, 1).font, "Baz;");
     EXPECT_EQ(run_at(p, 2).font, "Courier New");
-    // "draft;Title" is a style of the user's under its whole name, not the built-in Title.
-    ASSERT_TRUE(p.props->style);
-    EXPECT_NE(*p.props->style, "Title");
-    const auto& styles = d.styles.styles.get();
-    const auto own =
-        std::find_if(styles.begin(), styles.end(), [&](const auto& st) { return st.id == *p.props->style; });
-    ASSERT_NE(own, styles.end());
-    EXPECT_EQ(own->name, "draft;Title");
+    // "heading;3" is no heading; cut at the escape it would be "heading", a heading of level 1.
+    EXPECT_FALSE(p.props->style && p.props->style->starts_with("Heading")) << *p.props->style;
     ASSERT_EQ(d.revisions.size(), 1u);
     EXPECT_EQ(d.revisions[0].author, "Smith; Jones");
     EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
 }
 
 // A style's name keeps the characters written as \u with their fallbacks, as a font's does: the
-// office suite writes those outside the file's page so.
+// office suite writes those outside the file's page so. Read whole, this one is "Heading 4".
 TEST(RtfRead, AStyleNameKeepsItsUnicodeCharacters) {
     doc::Document d = read(
         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 \\u1040\\'3fB;}}{\\stylesheet{\\s0 Normal;}"
-        "{\\s15\\sbasedon0 \\u1047\\'3f\\uc2\\u1072\\'3f\\'3fg;}}\\pard\\s15 {\\f0 text}\\par}");
+        "{\\s15\\sbasedon0 H\\u101\\'3f\\uc2\\u97\\'3f\\'3fding 4;}}\\pard\\s15 {\\f0 text}\\par}");
     const auto& p = *d.body[0]->para();
     EXPECT_EQ(run_at(p, 0).font, "\u0410B");
-    ASSERT_TRUE(p.props->style);
-    const auto& styles = d.styles.styles.get();
-    const auto own =
-        std::find_if(styles.begin(), styles.end(), [&](const auto& st) { return st.id == *p.props->style; });
-    ASSERT_NE(own, styles.end());
-    EXPECT_EQ(own->name, "\u0417\u0430g");
+    EXPECT_EQ(p.props->style, "Heading4");
 }
 
 // The font and style tables hold at most 4,096 entries; once full they take nothing more, not
