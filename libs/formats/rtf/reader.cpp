@@ -64,17 +64,7 @@ enum class Dest : std::uint8_t {
     FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
     FormName
 };
-enum class InfoKind : std::uint8_t {
-    None,
-    Title,
-    Author,
-    Subject,
-    Keywords,
-    Description,
-    Category,
-    PropName,
-    PropValue
-};
+enum class InfoKind : std::uint8_t { None, Title, Author, Subject, Keywords, Description };
 enum class Merge : std::uint8_t { none, first, continue_ };
 
 struct St {
@@ -521,25 +511,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
     return *table;
 }
 
-// The kind a custom property of an RTF property type is kept as: 3 a whole number, 5 a real
-// number, 7 a date, 11 a truth value; 30 (text) and any other type text.
-std::string_view prop_kind(std::int32_t type) {
-    switch (type) {
-    case 3:
-        return "i4";
-    case 5:
-        return "r8";
-    case 7:
-        return "filetime";
-    case 11:
-        return "bool";
-    default:
-        return "lpwstr";
-    }
-}
-
-constexpr std::size_t kMaxCustomProps = 10'000;
-
 bool is_skipped_destination(std::string_view n) {
     static const auto* set = new std::unordered_map<std::string_view, bool>{{"xe", 1},
                                                                             {"tc", 1},
@@ -731,10 +702,6 @@ private:
     std::vector<std::string> authors_;
 
     std::optional<std::size_t> info_depth_;
-    // The depth of the custom properties' group, and the name and type of the property being read.
-    std::optional<std::size_t> userprops_;
-    std::string prop_name_;
-    std::int32_t prop_type_ = 30;
     std::string info_text_;
     model::Meta meta_;
     std::optional<std::array<std::uint32_t, 5>> created_;
@@ -1045,7 +1012,6 @@ void Reader::close_group() {
         }
     }
     if (info_depth_ && depth() < *info_depth_) info_depth_.reset();
-    if (userprops_ && depth() < *userprops_) userprops_.reset();
 }
 
 std::optional<std::uint16_t> Reader::active_code_page() const {
@@ -1160,22 +1126,8 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             left_out_.leave_out(name == "pict" ? doc::LeftOut::floatingPicture : doc::LeftOut::textBox);
             shape_counted_ = true;
         }
-        // Inside the custom properties: each is a name, a type and a value.
-        if (userprops_ && depth() >= *userprops_) {
-            if (name == "proptype") {
-                prop_type_ = param;
-                return;
-            }
-            if (group_start && (name == "propname" || name == "staticval")) {
-                state_.info_kind = name == "propname" ? InfoKind::PropName : InfoKind::PropValue;
-                info_text_.clear();
-                state_.dest = Dest::InfoField;
-                return;
-            }
-        }
-        const bool info_word =
-            in_info() && (name == "title" || name == "author" || name == "subject" || name == "doccomm" ||
-                          name == "creatim" || name == "keywords" || name == "category");
+        const bool info_word = in_info() && (name == "title" || name == "author" || name == "subject" ||
+                                             name == "doccomm" || name == "creatim" || name == "keywords");
         if (!info_word) {
             if (creatim_) {
                 auto clamp = [&] { return static_cast<std::uint32_t>(std::clamp<std::int32_t>(param, 0, 9999)); };
@@ -1325,7 +1277,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         if (name == "subject") return info_field(InfoKind::Subject);
         if (name == "keywords") return info_field(InfoKind::Keywords);
         if (name == "doccomm") return info_field(InfoKind::Description);
-        if (name == "category") return info_field(InfoKind::Category);
         if (name == "creatim") {
             creatim_ = depth();
             return set(Dest::Skip);
@@ -1388,12 +1339,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     if (name == "shpinst" && !shape_depth_) {
         shape_depth_ = depth();
         shape_counted_ = false;
-    }
-    if (name == "userprops" && !userprops_) {
-        userprops_ = depth();
-        prop_name_.clear();
-        prop_type_ = 30;
-        return set(Dest::Skip);
     }
     if (name == "object" && state_.dest == Dest::Text && !object_depth_) object_depth_ = depth();
     if (is_skipped_destination(name)) return set(Dest::Skip);
@@ -2169,18 +2114,6 @@ void Reader::commit_info() {
         break;
     case InfoKind::Description:
         meta_.description = std::move(t);
-        break;
-    case InfoKind::Category:
-        meta_.category = std::move(t);
-        break;
-    case InfoKind::PropName:
-        prop_name_ = std::move(t);
-        break;
-    case InfoKind::PropValue:
-        // The type word comes between the name and the value; a value without a name is no property.
-        if (!prop_name_.empty() && meta_.custom.size() < kMaxCustomProps)
-            meta_.custom.push_back({std::exchange(prop_name_, {}), std::string(prop_kind(prop_type_)), std::move(t)});
-        prop_type_ = 30;
         break;
     case InfoKind::None:
         break;

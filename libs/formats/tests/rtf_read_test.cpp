@@ -221,38 +221,30 @@ TEST(RtfRead, InfoAndCreationDate) {
 }
 
 // The category in the information group and the user properties the office suite writes after
-// it come in as the document's category and custom properties, each of its type's kind.
-TEST(RtfRead, CategoryAndUserPropertiesAreRead) {
+// it are passed over with their text; the information around them is read.
+TEST(RtfRead, TheCategoryAndUserPropertiesArePassedOver) {
     const auto path = std::filesystem::path(testing::testdata_dir()) / "rtf" / "CustomPropsOffice.rtf";
     doc::Document d = read(testing::file_bytes(path));
-    EXPECT_EQ(d.customProps, (std::vector<doc::CustomProp>{{"AppVersion", "lpwstr", "12.0000"},
-                                                           {"DocSecurity", "i4", "4"},
-                                                           {"HyperlinksChanged", "bool", "0"},
-                                                           {"LinksUpToDate", "bool", "0"},
-                                                           {"ScaleCrop", "bool", "0"},
-                                                           {"ShareDoc", "bool", "0"}}));
+    EXPECT_TRUE(d.customProps.empty());
+    EXPECT_EQ(d.core.category, "");
     EXPECT_EQ(d.core.subject, "Subject is here");
-    struct Case {
-        const char* rtf;
-        std::string category;
-        std::vector<doc::CustomProp> custom;
-    };
-    const Case cases[] = {
-        {R"({\rtf1{\info{\title T}{\category  Reports }}{\*\userprops{\propname Due}\proptype7{\staticval 2024-05-01})"
-         R"({\propname Ratio}\proptype5{\staticval 2.5}{\propname Odd}\proptype64{\staticval x}}x})",
-         "Reports",
-         {{"Due", "filetime", "2024-05-01"}, {"Ratio", "r8", "2.5"}, {"Odd", "lpwstr", "x"}}},
-        // A value without a name is no property; the type is each property's own.
-        {R"({\rtf1{\*\userprops\proptype3{\staticval 1}{\propname A}{\staticval a}}x})", "", {{"A", "lpwstr", "a"}}},
-        // The category outside the information group is passed over, and so is its text.
-        {R"({\rtf1{\category Elsewhere}x})", "", {}},
-    };
-    for (const Case& c : cases) {
-        doc::Document one = read(c.rtf);
-        EXPECT_EQ(one.core.category, c.category) << c.rtf;
-        EXPECT_EQ(one.customProps, c.custom) << c.rtf;
-        EXPECT_EQ(texts(one), std::vector<std::string>{"x"}) << c.rtf;
+    for (const auto& t : texts(d)) {
+        EXPECT_EQ(t.find("12.0000"), std::string::npos) << t;
+        EXPECT_EQ(t.find("AppVersion"), std::string::npos) << t;
     }
+    const char* cases[] = {
+        R"({\rtf1{\info{\title T}{\category  Reports }}{\*\userprops{\propname Due}\proptype7{\staticval 2024-05-01})"
+        R"({\propname Ratio}\proptype5{\staticval 2.5}}x})",
+        R"({\rtf1{\*\userprops\proptype3{\staticval 1}{\propname A}{\staticval a}}x})",
+        R"({\rtf1{\info{\category C}{\author Au}}x})",
+    };
+    for (const char* rtf : cases) {
+        doc::Document one = read(rtf);
+        EXPECT_EQ(one.core.category, "") << rtf;
+        EXPECT_TRUE(one.customProps.empty()) << rtf;
+        EXPECT_EQ(texts(one), std::vector<std::string>{"x"}) << rtf;
+    }
+    EXPECT_EQ(read(cases[2]).core.creator, "Au");
 }
 
 TEST(RtfRead, RevisionTimeDoesNotReplaceTheCreationDate) {
