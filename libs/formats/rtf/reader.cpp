@@ -235,9 +235,9 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
-    std::optional<float> default_size;  // of the text of Normal, as its entry gives it
     bool facing_pages = false;
-    doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
+    std::optional<float> default_size;  // of the text of Normal, as its entry gives it
+    doc::Losses left_out;               // notes, comments, text boxes and placed pictures passed over
 };
 
 // The East Asian double-byte pages are read too: without them testRTF-ms932.rtf's Japanese title
@@ -1115,7 +1115,8 @@ void Reader::ch(char32_t c) {
 void Reader::word(std::string_view name, bool has_param, std::int32_t param, bool star, bool group_start) {
     if (note_ && name == "ftnalt") note_->second = true;
     if (state_.dest == Dest::Skip) {
-        // The result group directly inside an embedded object is read as body text.
+        // The result group directly inside an embedded object is read as body text. Read for
+        // testRTFEmbeddedLink.rtf: passed over with its object, all of that file's text is lost.
         if (object_depth_ && name == "result" && group_start && depth() == *object_depth_ + 1) {
             state_.dest = Dest::Text;
             return;
@@ -1686,7 +1687,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::tx:
     case W::tb:
-        // At most as many stops as a paragraph can hold, each within the widest page.
+        // Read for TocOffice.rtf: without its stops the contents lose their dotted leaders and
+        // their page numbers stand next to the titles. At most as many stops as a paragraph can
+        // hold, each within the widest page.
         if (state_.tabs.size() < 64 && p >= 0 && p <= 31680)
             state_.tabs.push_back({static_cast<float>(p) / 20,
                                    info.w == W::tb ? props::TabAlign::bar : state_.tab_align, state_.tab_leader});
@@ -1852,12 +1855,14 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     }
     if (name == "fldlock" && state_.field_index) {
-        // The field keeps the text it shows.
+        // The field keeps the text it shows. Read for ChapterDateOffice.rtf: without it, updating
+        // the fields replaces the header's locked date (05 March 2024) with today's.
         if (locked_fields_.size() < kMaxFields) locked_fields_.insert(*state_.field_index);
         return;
     }
     if (name == "facingp") {
-        // Odd and even pages have headers and footers of their own.
+        // Odd and even pages have headers and footers of their own. Read for our own files: the
+        // even pages of test_2006ml.docx saved as RTF and opened again would lose their header.
         facing_pages_ = toggle(has_param, param);
         return;
     }
@@ -2081,7 +2086,9 @@ void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
     // A full table stores nothing more, not even a new name for a number it holds.
     if (styles_.size() >= kMaxTable) return;
-    // A heading style's entry gives the document's heading style of its level its look.
+    // A heading style's entry gives the document's heading style of its level its look. Read for
+    // TocOffice.rtf: without it its small italic article headings are drawn large, in our own
+    // heading look, and its four pages become five.
     if (const std::string lower = base::ascii_lower(trim(name));
         style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
         headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
@@ -2269,7 +2276,8 @@ void Reader::end_para(bool in_cell) {
     p.page_break_before = state_.page_break_before;
     // Its shading is not read.
     if (state_.shaded) left_out_.leave_out(doc::LeftOut::paragraphShading);
-    // \pard sets it off: a paragraph without \contextualspace keeps the space to its neighbours,
+    // Read for CustomPropsOffice.rtf: without it its list items stand apart, where the office suite
+    // draws them close. \pard sets it off: a paragraph without \contextualspace keeps the space to its neighbours,
     // whatever the style it comes to (a list item's) leaves out.
     p.contextual = state_.contextual;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;

@@ -513,6 +513,34 @@ TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     EXPECT_TRUE(para(8)->props->borders->bottom);
 }
 
+// The office suite's files keep the looks they show: TocOffice.rtf's headings take its Heading 1
+// entry's look (12 points, italic, not bold), and CustomPropsOffice.rtf's list items leave out the
+// space between them (\contextualspace).
+TEST(RtfRead, TheOfficeSuitesHeadingLookAndCloseListItems) {
+    const auto dir = std::filesystem::path(testing::testdata_dir()) / "rtf";
+    const doc::Document toc = read(testing::file_bytes(dir / "TocOffice.rtf"));
+    const doc::para::Paragraph* article = nullptr;
+    for (const auto& b : toc.body)
+        if (const auto* p = b->para(); p && !article && p->plain_text().starts_with("Article 2") &&
+                                       p->plain_text().find('\t') == std::string::npos)
+            article = p;
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(article->props->style, "Heading1");
+    const auto look = toc.styles.resolve_char_in(article->props->style, nullptr, run_at(*article, 0));
+    EXPECT_EQ(look.size, 12.0f);
+    EXPECT_TRUE(look.italic);
+    EXPECT_FALSE(look.bold);
+
+    const doc::Document props = read(testing::file_bytes(dir / "CustomPropsOffice.rtf"));
+    std::size_t items = 0;
+    for (const auto& b : props.body)
+        if (const auto* p = b->para(); p && p->props->numbering) {
+            ++items;
+            EXPECT_TRUE(props.styles.resolve_para_in(*p->props).contextualSpacing) << p->plain_text();
+        }
+    EXPECT_GE(items, 6u);
+}
+
 // A list item leaves out the space to its neighbours only where it says so (\contextualspace):
 // \pard sets that off, so items without it keep their space after, although the style list
 // items come to leaves it out.
