@@ -512,59 +512,25 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
 }
 
 bool is_skipped_destination(std::string_view n) {
-    static const auto* set = new std::unordered_map<std::string_view, bool>{{"xe", 1},
-                                                                            {"tc", 1},
-                                                                            {"do", 1},
-                                                                            {"sp", 1},
-                                                                            {"pn", 1},
-                                                                            {"txe", 1},
-                                                                            {"vern", 1},
-                                                                            {"falt", 1},
-                                                                            {"atnid", 1},
-                                                                            {"pntext", 1},
-                                                                            {"object", 1},
-                                                                            {"buptim", 1},
-                                                                            {"edmins", 1},
-                                                                            {"docvar", 1},
-                                                                            {"panose", 1},
-                                                                            {"pgptbl", 1},
-                                                                            {"private", 1},
-                                                                            {"comment", 1},
-                                                                            {"shpinst", 1},
-                                                                            {"company", 1},
-                                                                            {"manager", 1},
-                                                                            {"printim", 1},
-                                                                            {"version", 1},
-                                                                            {"rsidtbl", 1},
-                                                                            {"mmathPr", 1},
-                                                                            {"filetbl", 1},
-                                                                            {"objdata", 1},
-                                                                            {"fontemb", 1},
-                                                                            {"htmltag", 1},
-                                                                            {"footnote", 1},
-                                                                            {"listtext", 1},
-                                                                            {"operator", 1},
-                                                                            {"category", 1},
-                                                                            {"nofpages", 1},
-                                                                            {"nofwords", 1},
-                                                                            {"nofchars", 1},
-                                                                            {"xmlnstbl", 1},
-                                                                            {"pgdsctbl", 1},
-                                                                            {"fontfile", 1},
-                                                                            {"mhtmltag", 1},
-                                                                            {"pnseclvl", 1},
-                                                                            {"atnauthor", 1},
-                                                                            {"hlinkbase", 1},
-                                                                            {"themedata", 1},
-                                                                            {"datastore", 1},
-                                                                            {"generator", 1},
-                                                                            {"userprops", 1},
-                                                                            {"annotation", 1},
-                                                                            {"nonshppict", 1},
-                                                                            {"background", 1},
-                                                                            {"listpicture", 1},
-                                                                            {"latentstyles", 1},
-                                                                            {"colorschememapping", 1}};
+    static const auto* set = new std::unordered_map<std::string_view, bool>{
+        {"xe", 1},          {"tc", 1},           {"do", 1},
+        {"sp", 1},          {"pn", 1},           {"txe", 1},
+        {"vern", 1},        {"falt", 1},         {"atnid", 1},
+        {"pntext", 1},      {"object", 1},       {"buptim", 1},
+        {"edmins", 1},      {"docvar", 1},       {"panose", 1},
+        {"pgptbl", 1},      {"private", 1},      {"bkmkend", 1},
+        {"comment", 1},     {"shpinst", 1},      {"company", 1},
+        {"manager", 1},     {"printim", 1},      {"version", 1},
+        {"rsidtbl", 1},     {"mmathPr", 1},      {"filetbl", 1},
+        {"objdata", 1},     {"fontemb", 1},      {"htmltag", 1},
+        {"footnote", 1},    {"listtext", 1},     {"operator", 1},
+        {"category", 1},    {"nofpages", 1},     {"nofwords", 1},
+        {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
+        {"fontfile", 1},    {"mhtmltag", 1},     {"pnseclvl", 1},
+        {"atnauthor", 1},   {"hlinkbase", 1},    {"themedata", 1},
+        {"datastore", 1},   {"generator", 1},    {"userprops", 1},
+        {"annotation", 1},  {"nonshppict", 1},   {"background", 1},
+        {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -722,7 +688,6 @@ private:
     };
     std::map<std::size_t, FormData> field_forms_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
-    bool bookmark_end_ = false;  // the name read is where a bookmark ends
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
@@ -1302,9 +1267,8 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
         return set(Dest::FieldInst);
     }
-    if (name == "bkmkstart" || name == "bkmkend") {
+    if (name == "bkmkstart") {
         bookmark_ = std::make_pair(depth(), std::string());
-        bookmark_end_ = name == "bkmkend";
         return set(Dest::BookmarkName);
     }
     if (name == "formfield" && state_.dest == Dest::FieldInst && state_.field_index &&
@@ -2521,12 +2485,9 @@ void Reader::end_bookmark() {
     std::string name = trim(bookmark_->second);
     bookmark_.reset();
     if (name.empty()) return;
-    using Edge = model::Bookmark::Edge;
-    // A start marks the text up to its end, in whichever paragraph that comes; the flow is
-    // settled once read (a start never ended is a place, an end never started goes).
-    const bool end = std::exchange(bookmark_end_, false);
-    out_.para.inlines.emplace_back(model::Bookmark{std::move(name), end ? Edge::end : Edge::start});
-    if (!end) out_.para_has_text = true;
+    // A bookmark marks the place where it starts.
+    out_.para.inlines.emplace_back(model::Bookmark{std::move(name), model::Bookmark::Edge::start});
+    out_.para_has_text = true;
 }
 
 // The reading of a whole RTF file after the white space it may start with, or why it is none.

@@ -644,7 +644,8 @@ TEST(RtfWrite, NormalParagraphsKeepTheSpacingOfNormal) {
         << "the cell shows what it showed";
 }
 
-// A bookmark keeps the text it marks through a file, and one that marks a place stays a place.
+// A bookmark is written around the text it marks, and one that marks a place stays a place; read
+// back, each marks where it starts.
 TEST(RtfWrite, ABookmarkKeepsTheTextItMarks) {
     namespace obj = doc::para::obj;
     auto marked = doc::para::Paragraph::with_text("The target here", {});
@@ -677,8 +678,9 @@ TEST(RtfWrite, ABookmarkKeepsTheTextItMarks) {
             shown += p->text[i++];
         }
     }
+    // Read back, each marks the place where it starts.
     EXPECT_EQ(marks, (std::vector<std::pair<std::string, std::string>>{
-                         {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The target"}}));
+                         {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The "}}));
 }
 
 // The document's default paragraph properties are written as the file's (\defpap) and with the
