@@ -47,7 +47,6 @@ constexpr std::size_t kMaxFields = 100000;
 constexpr std::size_t kMaxCells = 63;
 constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxSections = 9999;
-constexpr std::int32_t kMaxNesting = 16;  // tables in cells deeper than this are read at this depth
 
 enum class Dest : std::uint8_t {
     Text,
@@ -63,21 +62,9 @@ enum class Dest : std::uint8_t {
     BookmarkName,
     RevisionTable,
     FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
-    FormName,
-    ParaDefaults,  // the default paragraph properties (\defpap)
-    CharDefaults   // the default character properties (\defchp)
+    FormName
 };
-enum class InfoKind : std::uint8_t {
-    None,
-    Title,
-    Author,
-    Subject,
-    Keywords,
-    Description,
-    Category,
-    PropName,
-    PropValue
-};
+enum class InfoKind : std::uint8_t { None, Title, Author, Subject, Keywords, Description };
 enum class Merge : std::uint8_t { none, first, continue_ };
 
 struct St {
@@ -89,8 +76,6 @@ struct St {
     InfoKind info_kind = InfoKind::None;
     bool hidden = false;
     bool in_table = false;
-    bool nest_props = false;  // inside \nesttableprops: the row properties of a nested table
-    std::int32_t itap = 0;    // the paragraph's table depth as the file gives it
     bool rev_inserted = false, rev_deleted = false;
     std::int32_t rev_author = 0, rev_author_del = 0, rev_time = 0, rev_time_del = 0;
     // paragraph part ("pard")
@@ -104,8 +89,6 @@ struct St {
     bool page_break_before = false;
     bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
     bool shaded = false;      // a background colour of its own (\cbpat), which the flow has no place for
-    // The table style of the cell it is in (\yts).
-    std::optional<std::int32_t> table_style;
     std::optional<props::Align> align;
     std::uint8_t list_level = 0;
     // The tab stops set so far, and the alignment and leader of the next one (\tqr, \tldot…).
@@ -125,14 +108,12 @@ struct St {
         first_indent.reset();
         outline_level.reset();
         align.reset();
-        table_style.reset();
         borders = {};
         border_side = 0;
         style_index = 0;
         line = 0;
         line_multiple = in_table = page_break_before = contextual = shaded = false;
         list_level = 0;
-        itap = 0;
         code_page.reset();
     }
 };
@@ -145,8 +126,7 @@ struct CellDef {
     Merge hmerge = Merge::none;
 };
 
-// The table being read at one depth: its row definition, the cell and row being read, and the
-// rows read so far.
+// The table being read: its row definition, the cell and row being read, and the rows read so far.
 struct TableLevel {
     CellDef pending_cell;
     std::vector<CellDef> cell_defs;
@@ -167,7 +147,7 @@ struct Output {
     Para para;
     bool para_has_text = false;
     bool rule_flag = false;
-    std::vector<TableLevel> tables;  // [0] the outermost table, [1] a table in one of its cells, …
+    TableLevel table;
 };
 
 struct HeaderFooter {
@@ -234,12 +214,6 @@ std::int32_t char_style_key(std::int32_t number) {
 struct HeadingLook {
     model::Fmt fmt;
     std::optional<float> space_before, space_after;
-    // What else a style entry sets, kept for the styles of the user's.
-    std::optional<float> indent_left, indent_right, indent_first;
-    std::optional<props::Align> align;
-    std::optional<std::int32_t> based_on;
-    std::int32_t line = 0;  // \sl: 0 for single spacing
-    bool line_multiple = false;
 };
 
 // The line spacing of \sl and \slmult: none for single spacing (0).
@@ -254,56 +228,6 @@ std::optional<props::LineSpacing> line_spacing_of(std::int32_t line, bool multip
     return std::nullopt;
 }
 
-// The default paragraph properties (\defpap), in twips, as the file gives them: what a paragraph
-// that sets none of its own shows where the style sheet has no entry for Normal.
-struct ParaDefaults {
-    std::optional<std::int32_t> space_before, space_after, indent_left, indent_right, indent_first;
-    std::int32_t line = 0;  // \sl: 0 for single spacing
-    bool line_multiple = false;
-    std::optional<props::Align> align;
-};
-
-// The look of Normal, in points. A style sheet's entry for Normal gives it in full, as word
-// processors write their entries (spelling out again what the defaults say), so what the entry
-// leaves out is the format's own: no space, single spacing, no indent, left aligned. Only a file
-// without that entry takes it from the default paragraph properties.
-struct NormalLook {
-    float before = 0, after = 0;
-    std::optional<float> left, right, first;
-    std::optional<props::LineSpacing> line;  // none for single spacing
-    std::optional<props::Align> align;
-};
-
-NormalLook normal_look(const ParaDefaults& pd, const HeadingLook* normal) {
-    const auto pts = [](std::optional<std::int32_t> v) {
-        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
-    };
-    NormalLook l;
-    if (!normal) {
-        l.before = pts(pd.space_before).value_or(0);
-        l.after = pts(pd.space_after).value_or(0);
-        l.left = pts(pd.indent_left);
-        l.right = pts(pd.indent_right);
-        l.first = pts(pd.indent_first);
-        l.line = line_spacing_of(pd.line, pd.line_multiple);
-        l.align = pd.align;
-        return l;
-    }
-    const HeadingLook& n = *normal;
-    // A default the entry leaves out goes back to the format's own.
-    const auto own = [](std::optional<float> entry, const std::optional<std::int32_t>& fallback) {
-        return entry ? entry : fallback ? std::optional(0.0f) : std::nullopt;
-    };
-    l.before = n.space_before.value_or(0);
-    l.after = n.space_after.value_or(0);
-    l.left = own(n.indent_left, pd.indent_left);
-    l.right = own(n.indent_right, pd.indent_right);
-    l.first = own(n.indent_first, pd.indent_first);
-    l.line = line_spacing_of(n.line, n.line_multiple);
-    l.align = n.align ? n.align : pd.align ? std::optional(props::Align::left) : std::nullopt;
-    return l;
-}
-
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
     std::array<std::optional<HeadingLook>, 6> headings;
@@ -311,11 +235,9 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
-    ParaDefaults para_defaults;
-    std::optional<float> default_size;  // of the text of Normal: its entry's, else \defchp's
-    std::optional<HeadingLook> normal;  // the look of the style sheet's Normal entry
     bool facing_pages = false;
-    doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
+    std::optional<float> default_size;  // of the text of Normal, as its entry gives it
+    doc::Losses left_out;               // notes, comments, text boxes and placed pictures passed over
 };
 
 // The East Asian double-byte pages are read too: without them testRTF-ms932.rtf's Japanese title
@@ -381,7 +303,6 @@ bool toggle(bool has_param, std::int32_t param) { return !has_param || param != 
 enum class W : std::uint8_t {
     unknown,
     plain,
-    cs,
     b,
     i,
     ul,
@@ -414,13 +335,11 @@ enum class W : std::uint8_t {
     slmult,
     pagebb,
     contextualspace,
-    yts,
     tx,
     tb,
     tq,
     tl,
     intbl,
-    itap,
     outlinelevel,
     ls,
     ilvl,
@@ -439,7 +358,6 @@ enum class W : std::uint8_t {
     par,
     nestcell,
     cell,
-    nestrow,
     row,
     sect,
     trowd,
@@ -479,7 +397,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         auto* m = new std::unordered_map<std::string_view, WordInfo>;
         auto add = [&](std::string_view n, W w) { (*m)[n] = WordInfo{w}; };
         add("plain", W::plain);
-        add("cs", W::cs);
         add("b", W::b);
         add("i", W::i);
         for (auto n : {"ul", "uld", "ulw", "uldb", "ulth", "ulthd", "uldash", "ulwave", "uldashd", "ulhwave", "ulldash",
@@ -526,13 +443,11 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
         add("contextualspace", W::contextualspace);
-        add("yts", W::yts);
         add("tx", W::tx);
         add("tb", W::tb);
         for (auto n : {"tqc", "tqr", "tqdec"}) add(n, W::tq);
         for (auto n : {"tldot", "tlhyph", "tlul", "tlth", "tlmdot", "tleq"}) add(n, W::tl);
         add("intbl", W::intbl);
-        add("itap", W::itap);
         add("outlinelevel", W::outlinelevel);
         add("ls", W::ls);
         add("ilvl", W::ilvl);
@@ -563,7 +478,6 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("par", W::par);
         add("nestcell", W::nestcell);
         add("cell", W::cell);
-        add("nestrow", W::nestrow);
         add("row", W::row);
         add("sect", W::sect);
         add("trowd", W::trowd);
@@ -597,45 +511,26 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
     return *table;
 }
 
-// The kind a custom property of an RTF property type is kept as: 3 a whole number, 5 a real
-// number, 7 a date, 11 a truth value; 30 (text) and any other type text.
-std::string_view prop_kind(std::int32_t type) {
-    switch (type) {
-    case 3:
-        return "i4";
-    case 5:
-        return "r8";
-    case 7:
-        return "filetime";
-    case 11:
-        return "bool";
-    default:
-        return "lpwstr";
-    }
-}
-
-constexpr std::size_t kMaxCustomProps = 10'000;
-
 bool is_skipped_destination(std::string_view n) {
     static const auto* set = new std::unordered_map<std::string_view, bool>{
-        {"xe", 1},           {"tc", 1},           {"do", 1},
-        {"nonesttables", 1}, {"sp", 1},           {"pn", 1},
-        {"txe", 1},          {"vern", 1},         {"falt", 1},
-        {"atnid", 1},        {"pntext", 1},       {"object", 1},
-        {"buptim", 1},       {"edmins", 1},       {"docvar", 1},
-        {"panose", 1},       {"pgptbl", 1},       {"private", 1},
-        {"comment", 1},      {"shpinst", 1},      {"company", 1},
-        {"manager", 1},      {"printim", 1},      {"version", 1},
-        {"rsidtbl", 1},      {"mmathPr", 1},      {"filetbl", 1},
-        {"objdata", 1},      {"fontemb", 1},      {"htmltag", 1},
-        {"footnote", 1},     {"listtext", 1},     {"operator", 1},
-        {"category", 1},     {"nofpages", 1},     {"nofwords", 1},
-        {"nofchars", 1},     {"xmlnstbl", 1},     {"pgdsctbl", 1},
-        {"fontfile", 1},     {"mhtmltag", 1},     {"pnseclvl", 1},
-        {"atnauthor", 1},    {"hlinkbase", 1},    {"themedata", 1},
-        {"datastore", 1},    {"generator", 1},    {"userprops", 1},
-        {"annotation", 1},   {"nonshppict", 1},   {"background", 1},
-        {"listpicture", 1},  {"latentstyles", 1}, {"colorschememapping", 1}};
+        {"xe", 1},          {"tc", 1},           {"do", 1},
+        {"sp", 1},          {"pn", 1},           {"txe", 1},
+        {"vern", 1},        {"falt", 1},         {"atnid", 1},
+        {"pntext", 1},      {"object", 1},       {"buptim", 1},
+        {"edmins", 1},      {"docvar", 1},       {"panose", 1},
+        {"pgptbl", 1},      {"private", 1},      {"bkmkend", 1},
+        {"comment", 1},     {"shpinst", 1},      {"company", 1},
+        {"manager", 1},     {"printim", 1},      {"version", 1},
+        {"rsidtbl", 1},     {"mmathPr", 1},      {"filetbl", 1},
+        {"objdata", 1},     {"fontemb", 1},      {"htmltag", 1},
+        {"footnote", 1},    {"listtext", 1},     {"operator", 1},
+        {"category", 1},    {"nofpages", 1},     {"nofwords", 1},
+        {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
+        {"fontfile", 1},    {"mhtmltag", 1},     {"pnseclvl", 1},
+        {"atnauthor", 1},   {"hlinkbase", 1},    {"themedata", 1},
+        {"datastore", 1},   {"generator", 1},    {"userprops", 1},
+        {"annotation", 1},  {"nonshppict", 1},   {"background", 1},
+        {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -685,17 +580,10 @@ private:
     Output swap_output(Output other);
     void start_header_footer(bool footer, std::uint8_t variant);
     void end_header_footer();
-    // The table depth of the paragraph being read: 0 outside tables.
-    std::size_t para_depth() const;
-    // The depth the row-definition words address: a nested table's inside \nesttableprops.
-    std::size_t row_def_depth() const;
-    TableLevel& table_at(std::size_t depth);
-    void end_para(std::size_t depth);
-    void end_cell(std::size_t depth);
-    void end_row(std::size_t depth);
-    // Ends the tables deeper than `depth`, each into the cell that holds it.
-    void close_table(std::size_t depth);
-    static model::FTable finish_table(TableLevel&& done);
+    void end_para(bool in_cell);
+    void end_cell();
+    void end_row();
+    void close_table();
     void end_section();
     void end_picture();
     void end_bookmark();
@@ -774,30 +662,12 @@ private:
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
-    HeadingLook style_look_;  // the style entry's look read so far
-    ParaDefaults para_defaults_;
-    std::optional<float> default_size_;  // \defchp's \fs, in points
-    // Every style entry's look, by its number (character styles' negative, as in `styles_`), and
-    // the entries of the user's that paragraphs and text are in, in the order first met.
-    std::map<std::int32_t, HeadingLook> style_looks_;
-    std::vector<std::int32_t> user_styles_;
-    // The name of a style of the user's by its number, noting it as used; none for the styles
-    // of the kinds and those every document has.
-    std::optional<std::string> user_style(std::int32_t number);
-    std::optional<std::string> user_style_name(std::int32_t number) const;
-    void para_default_word(std::string_view name, bool has_param, std::int32_t param);
-    std::vector<model::FStyle> user_style_list() const;
-    void leave_to_normal(Para& p) const;
-    void take_table_style(Para& p) const;
-    std::optional<float> normal_size() const;
+    HeadingLook style_look_;            // the style entry's look read so far
+    std::optional<float> normal_size_;  // the size Normal's entry gives its text
     std::string author_name_;
     std::vector<std::string> authors_;
 
     std::optional<std::size_t> info_depth_;
-    // The depth of the custom properties' group, and the name and type of the property being read.
-    std::optional<std::size_t> userprops_;
-    std::string prop_name_;
-    std::int32_t prop_type_ = 30;
     std::string info_text_;
     model::Meta meta_;
     std::optional<std::array<std::uint32_t, 5>> created_;
@@ -818,7 +688,6 @@ private:
     };
     std::map<std::size_t, FormData> field_forms_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
-    bool bookmark_end_ = false;  // the name read is where a bookmark ends
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
@@ -1017,8 +886,8 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     flush_lead();
     end_header_footer();
     end_note();
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_table(0);
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
+    close_table();
     if (created_ && (*created_)[0] != 0) {
         const auto& c = *created_;
         meta_.date =
@@ -1041,15 +910,12 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (out_.blocks.empty()) out_.blocks.emplace_back(Para{});
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
-    o.para_defaults = para_defaults_;
-    o.default_size = normal_size();
-    if (const auto normal = style_looks_.find(0); normal != style_looks_.end()) o.normal = normal->second;
+    o.default_size = normal_size_;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
     o.sections = std::move(done_sections_);
     model::settle_bookmarks(o.flow.blocks);
-    o.flow.styles = user_style_list();
     for (auto& section : o.sections)
         for (auto& part : section) model::settle_bookmarks(part.second);
     o.facing_pages = facing_pages_;
@@ -1111,7 +977,6 @@ void Reader::close_group() {
         }
     }
     if (info_depth_ && depth() < *info_depth_) info_depth_.reset();
-    if (userprops_ && depth() < *userprops_) userprops_.reset();
 }
 
 std::optional<std::uint16_t> Reader::active_code_page() const {
@@ -1215,7 +1080,8 @@ void Reader::ch(char32_t c) {
 void Reader::word(std::string_view name, bool has_param, std::int32_t param, bool star, bool group_start) {
     if (note_ && name == "ftnalt") note_->second = true;
     if (state_.dest == Dest::Skip) {
-        // The result group directly inside an embedded object is read as body text.
+        // The result group directly inside an embedded object is read as body text. Read for
+        // testRTFEmbeddedLink.rtf: passed over with its object, all of that file's text is lost.
         if (object_depth_ && name == "result" && group_start && depth() == *object_depth_ + 1) {
             state_.dest = Dest::Text;
             return;
@@ -1226,22 +1092,8 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             left_out_.leave_out(name == "pict" ? doc::LeftOut::floatingPicture : doc::LeftOut::textBox);
             shape_counted_ = true;
         }
-        // Inside the custom properties: each is a name, a type and a value.
-        if (userprops_ && depth() >= *userprops_) {
-            if (name == "proptype") {
-                prop_type_ = param;
-                return;
-            }
-            if (group_start && (name == "propname" || name == "staticval")) {
-                state_.info_kind = name == "propname" ? InfoKind::PropName : InfoKind::PropValue;
-                info_text_.clear();
-                state_.dest = Dest::InfoField;
-                return;
-            }
-        }
-        const bool info_word =
-            in_info() && (name == "title" || name == "author" || name == "subject" || name == "doccomm" ||
-                          name == "creatim" || name == "keywords" || name == "category");
+        const bool info_word = in_info() && (name == "title" || name == "author" || name == "subject" ||
+                                             name == "doccomm" || name == "creatim" || name == "keywords");
         if (!info_word) {
             if (creatim_) {
                 auto clamp = [&] { return static_cast<std::uint32_t>(std::clamp<std::int32_t>(param, 0, 9999)); };
@@ -1309,41 +1161,11 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         } else if ((name == "sb" || name == "sa") && has_param) {
             (name == "sb" ? style_look_.space_before : style_look_.space_after) =
                 static_cast<float>(std::clamp(param, 0, 31680)) / 20;
-        } else if (name == "sl" && has_param) {
-            style_look_.line = param;
-        } else if (name == "slmult") {
-            style_look_.line_multiple = !has_param || param != 0;
-        } else if ((name == "li" || name == "lin" || name == "ri" || name == "rin" || name == "fi") && has_param) {
-            (name == "fi"            ? style_look_.indent_first
-             : name.starts_with("l") ? style_look_.indent_left
-                                     : style_look_.indent_right) =
-                static_cast<float>(std::clamp(param, -31680, 31680)) / 20;
-        } else if (name == "ql" || name == "qc" || name == "qr" || name == "qj") {
-            style_look_.align = name == "qc"   ? props::Align::center
-                                : name == "qr" ? props::Align::right
-                                : name == "qj" ? props::Align::justify
-                                               : props::Align::left;
-        } else if (name == "ul" || name == "ulnone") {
-            style_look_.fmt.underline = name == "ul" && toggle(has_param, param);
-        } else if (name == "strike") {
-            style_look_.fmt.strike = toggle(has_param, param);
-        } else if (name == "scaps") {
-            style_look_.fmt.small_caps = toggle(has_param, param);
-        } else if (name == "caps") {
-            style_look_.fmt.caps = toggle(has_param, param);
-        } else if (name == "sbasedon" && has_param) {
-            style_look_.based_on = param;
         } else {
             // A name's characters outside the file's page come as \u with a fallback, as in the
             // font table: without them the name would hold the fallback's "?" in their place.
             unicode_word(name, has_param, param);
         }
-        break;
-    case Dest::ParaDefaults:
-        para_default_word(name, has_param, param);
-        break;
-    case Dest::CharDefaults:
-        if (name == "fs" && has_param && param > 0) default_size_ = static_cast<float>(std::min(param, 3276)) / 2;
         break;
     case Dest::ListTable:
     case Dest::ListOverrideTable:
@@ -1421,7 +1243,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         if (name == "subject") return info_field(InfoKind::Subject);
         if (name == "keywords") return info_field(InfoKind::Keywords);
         if (name == "doccomm") return info_field(InfoKind::Description);
-        if (name == "category") return info_field(InfoKind::Category);
         if (name == "creatim") {
             creatim_ = depth();
             return set(Dest::Skip);
@@ -1439,10 +1260,6 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         return set(Dest::Picture);
     }
     if (name == "shppict") return true;
-    if (name == "nesttableprops") {
-        state_.nest_props = true;
-        return true;
-    }
     if (name == "fldinst") {
         if (!state_.field_index && field_insts_.size() < kMaxFields) {
             field_insts_.emplace_back();
@@ -1450,9 +1267,8 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
         return set(Dest::FieldInst);
     }
-    if (name == "bkmkstart" || name == "bkmkend") {
+    if (name == "bkmkstart") {
         bookmark_ = std::make_pair(depth(), std::string());
-        bookmark_end_ = name == "bkmkend";
         return set(Dest::BookmarkName);
     }
     if (name == "formfield" && state_.dest == Dest::FieldInst && state_.field_index &&
@@ -1489,19 +1305,8 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         shape_depth_ = depth();
         shape_counted_ = false;
     }
-    if (name == "userprops" && !userprops_) {
-        userprops_ = depth();
-        prop_name_.clear();
-        prop_type_ = 30;
-        return set(Dest::Skip);
-    }
     if (name == "object" && state_.dest == Dest::Text && !object_depth_) object_depth_ = depth();
     if (is_skipped_destination(name)) return set(Dest::Skip);
-    if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
-    if (star && group_start && name == "defchp") return set(Dest::CharDefaults);
-    // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's, and so is
-    // a table style's ("{\*\ts26\tsrowd … Table Grid;}"), whose look its cells' text takes.
-    if (star && group_start && state_.dest == Dest::StyleSheet && (name == "cs" || name == "ts")) return false;
     if (star && group_start) return set(Dest::Skip);
     return false;
 }
@@ -1680,7 +1485,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     const bool on = toggle(has_param, param);
     Fmt& f = state_.fmt;
     auto border_side = [&]() -> std::optional<props::Border>* {
-        props::Borders& b = cell_side_ ? table_at(row_def_depth()).pending_cell.borders : state_.borders;
+        props::Borders& b = cell_side_ ? out_.table.pending_cell.borders : state_.borders;
         switch (cell_side_ ? cell_side_ : state_.border_side) {
         case 't':
             return &b.top;
@@ -1714,12 +1519,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     }
     case W::b:
         f.bold = on;
-        return;
-    case W::cs:
-        if (auto name = user_style(char_style_key(p)))
-            f.style = std::move(*name);
-        else
-            f.style.clear();
         return;
     case W::i:
         f.italic = on;
@@ -1838,9 +1637,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::contextualspace:
         state_.contextual = on;
         return;
-    case W::yts:
-        state_.table_style = p;
-        return;
     case W::tq:
         state_.tab_align = name == "tqc"   ? props::TabAlign::center
                            : name == "tqr" ? props::TabAlign::right
@@ -1855,7 +1651,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::tx:
     case W::tb:
-        // At most as many stops as a paragraph can hold, each within the widest page.
+        // Read for TocOffice.rtf: without its stops the contents lose their dotted leaders and
+        // their page numbers stand next to the titles. At most as many stops as a paragraph can
+        // hold, each within the widest page.
         if (state_.tabs.size() < 64 && p >= 0 && p <= 31680)
             state_.tabs.push_back({static_cast<float>(p) / 20,
                                    info.w == W::tb ? props::TabAlign::bar : state_.tab_align, state_.tab_leader});
@@ -1864,9 +1662,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::intbl:
         state_.in_table = true;
-        return;
-    case W::itap:
-        state_.itap = std::clamp<std::int32_t>(p, 0, kMaxNesting);
         return;
     case W::outlinelevel:
         state_.outline_level = static_cast<std::uint8_t>(std::clamp<std::int32_t>(p, 0, 9));
@@ -1925,25 +1720,23 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         state_.rev_time_del = p;
         return;
     case W::par:
-        end_para(para_depth());
+        end_para(false);
         return;
+    // A table in a cell is not built: its cells' paragraphs join the cell that holds it.
     case W::nestcell:
-        end_cell(std::max<std::size_t>(para_depth(), 2));
+        end_para(true);
         return;
     case W::cell:
-        end_cell(1);
-        return;
-    case W::nestrow:
-        end_row(std::max<std::size_t>(row_def_depth(), 2));
+        end_cell();
         return;
     case W::row:
-        end_row(1);
+        end_row();
         return;
     case W::sect:
         end_section();
         return;
     case W::trowd: {
-        TableLevel& t = table_at(row_def_depth());
+        TableLevel& t = out_.table;
         t.cell_defs.clear();
         t.pending_cell = {};
         t.header_row = false;
@@ -1951,31 +1744,31 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     }
     case W::trhdr:
-        table_at(row_def_depth()).header_row = true;
+        out_.table.header_row = true;
         return;
     // Read for RowHeightsOffice.rtf: without it its exact and at-least rows are drawn only as
     // tall as their text.
     case W::trrh: {
-        auto& height = table_at(row_def_depth()).row_height;
+        auto& height = out_.table.row_height;
         height.reset();
         if (p != 0 && p > -31680 && p < 31680)
             height = model::RowHeight{static_cast<float>(p < 0 ? -p : p) / 20.0f, p < 0};
         return;
     }
     case W::clmgf:
-        table_at(row_def_depth()).pending_cell.hmerge = Merge::first;
+        out_.table.pending_cell.hmerge = Merge::first;
         return;
     case W::clmrg:
-        table_at(row_def_depth()).pending_cell.hmerge = Merge::continue_;
+        out_.table.pending_cell.hmerge = Merge::continue_;
         return;
     case W::clvmgf:
-        table_at(row_def_depth()).pending_cell.vmerge = Merge::first;
+        out_.table.pending_cell.vmerge = Merge::first;
         return;
     case W::clvmrg:
-        table_at(row_def_depth()).pending_cell.vmerge = Merge::continue_;
+        out_.table.pending_cell.vmerge = Merge::continue_;
         return;
     case W::clcbpat:
-        table_at(row_def_depth()).pending_cell.shading = color_at(p);
+        out_.table.pending_cell.shading = color_at(p);
         return;
     case W::clbrdr:
         cell_side_ = info.side;
@@ -2026,12 +1819,14 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     }
     if (name == "fldlock" && state_.field_index) {
-        // The field keeps the text it shows.
+        // The field keeps the text it shows. Read for ChapterDateOffice.rtf: without it, updating
+        // the fields replaces the header's locked date (05 March 2024) with today's.
         if (locked_fields_.size() < kMaxFields) locked_fields_.insert(*state_.field_index);
         return;
     }
     if (name == "facingp") {
-        // Odd and even pages have headers and footers of their own.
+        // Odd and even pages have headers and footers of their own. Read for our own files: the
+        // even pages of test_2006ml.docx saved as RTF and opened again would lose their header.
         facing_pages_ = toggle(has_param, param);
         return;
     }
@@ -2055,7 +1850,7 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         }
     } else if (info.w == W::cellx) {
         cell_side_ = 0;
-        TableLevel& t = table_at(row_def_depth());
+        TableLevel& t = out_.table;
         CellDef def = std::exchange(t.pending_cell, {});
         def.right = p;
         if (t.cell_defs.size() < kMaxCells) t.cell_defs.push_back(std::move(def));
@@ -2233,8 +2028,6 @@ void Reader::text(std::string_view s) {
         return;
     case Dest::Skip:
     case Dest::ListOverrideTable:
-    case Dest::ParaDefaults:
-    case Dest::CharDefaults:
         return;
     }
 }
@@ -2253,182 +2046,21 @@ void Reader::commit_font() {
     }
 }
 
-void Reader::para_default_word(std::string_view name, bool has_param, std::int32_t param) {
-    ParaDefaults& d = para_defaults_;
-    const std::int32_t v = has_param ? std::clamp(param, -31680, 31680) : 0;
-    if (name == "sb")
-        d.space_before = std::max(v, 0);
-    else if (name == "sa")
-        d.space_after = std::max(v, 0);
-    else if (name == "li" || name == "lin")
-        d.indent_left = v;
-    else if (name == "ri" || name == "rin")
-        d.indent_right = v;
-    else if (name == "fi")
-        d.indent_first = v;
-    else if (name == "sl")
-        d.line = v;
-    else if (name == "slmult")
-        d.line_multiple = !has_param || param != 0;
-    else if (name == "ql" || name == "qc" || name == "qr" || name == "qj")
-        d.align = name == "qc"   ? props::Align::center
-                  : name == "qr" ? props::Align::right
-                  : name == "qj" ? props::Align::justify
-                                 : props::Align::left;
-}
-
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
     // A full table stores nothing more, not even a new name for a number it holds.
     if (styles_.size() >= kMaxTable) return;
-    // A heading style's entry gives the document's heading style of its level its look.
+    // A heading style's entry gives the document's heading style of its level its look. Read for
+    // TocOffice.rtf: without it its small italic article headings are drawn large, in our own
+    // heading look, and its four pages become five.
     if (const std::string lower = base::ascii_lower(trim(name));
         style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
         headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
+    // Read for CustomPropsOffice.rtf and ListGoogle.rtf: their runs leave the size to Normal's
+    // entry (11 points), and without it all their text is drawn at 12 points, on more lines than
+    // the office suite draws.
+    if (style_number_ == 0 && style_look_.fmt.size) normal_size_ = style_look_.fmt.size;
     styles_[style_number_] = std::move(name);
-    style_looks_[style_number_] = style_look_;
-}
-
-// A paragraph of Normal leaves to it the spacing, line spacing and indents it repeats of Normal's
-// look (`normal_look`), as writers that spell the look out
-// on every paragraph give them; what it sets otherwise stays its own.
-void Reader::leave_to_normal(Para& p) const {
-    const auto entry = style_looks_.find(0);
-    const NormalLook n = normal_look(para_defaults_, entry != style_looks_.end() ? &entry->second : nullptr);
-    const std::optional<float> before = n.before, after = n.after, left = n.left.value_or(0),
-                               right = n.right.value_or(0), first = n.first.value_or(0);
-    const auto& line = n.line;
-    const auto leave = [](std::optional<float>& own, const std::optional<float>& normal) {
-        if (own && normal && *own == *normal) own.reset();
-    };
-    leave(p.space_before, before);
-    leave(p.space_after, after);
-    leave(p.indent_left, left);
-    leave(p.indent_right, right);
-    leave(p.indent_first, first);
-    if (p.line_spacing && line && p.line_spacing->rule == line->rule && p.line_spacing->value == line->value)
-        p.line_spacing.reset();
-    // Runs at Normal's size leave it to Normal.
-    if (const auto size = normal_size())
-        for (model::Inline& in : p.inlines)
-            if (auto* t = std::get_if<model::Text>(&in); t && t->fmt.size == size) t->fmt.size.reset();
-}
-
-// A paragraph of Normal in a table cell takes the spacing and line spacing it gives none of its
-// own from the table style it names (\yts): the style sheet's entry for it gives them in full, so
-// what the entry leaves out is no space and single spacing (tables of the word processor's
-// "Table Grid" set their text so, apart from the body text's spacing).
-void Reader::take_table_style(Para& p) const {
-    if (!state_.table_style) return;
-    const auto it = style_looks_.find(char_style_key(*state_.table_style));
-    if (it == style_looks_.end()) return;
-    const HeadingLook& look = it->second;
-    if (!p.space_before) p.space_before = look.space_before.value_or(0);
-    if (!p.space_after) p.space_after = look.space_after.value_or(0);
-    if (!p.line_spacing)
-        p.line_spacing = line_spacing_of(look.line, look.line_multiple)
-                             .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
-}
-
-// The size of Normal's text where the file gives one: Normal's entry's, else the default
-// character properties'.
-std::optional<float> Reader::normal_size() const {
-    if (const auto it = style_looks_.find(0); it != style_looks_.end() && it->second.fmt.size)
-        return it->second.fmt.size;
-    return default_size_;
-}
-
-std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
-    const auto it = styles_.find(number);
-    if (it == styles_.end() || number == 0) return std::nullopt;
-    std::string name = trim(it->second);
-    const std::string lower = base::ascii_lower(name);
-    static constexpr std::string_view kCommon[] = {"normal",
-                                                   "default paragraph font",
-                                                   "hyperlink",
-                                                   "followedhyperlink",
-                                                   "followed hyperlink",
-                                                   "footnote reference",
-                                                   "endnote reference",
-                                                   "annotation reference",
-                                                   "page number",
-                                                   "line number",
-                                                   "title",
-                                                   "quote",
-                                                   "intense quote",
-                                                   "code",
-                                                   "plain text",
-                                                   "html preformatted"};
-    const bool contents_level =
-        lower.size() == 10 && lower.starts_with("contents ") && lower.back() >= '1' && lower.back() <= '9';
-    if (name.empty() || lower.starts_with("heading") || lower.starts_with("toc ") || contents_level ||
-        std::find(std::begin(kCommon), std::end(kCommon), lower) != std::end(kCommon))
-        return std::nullopt;
-    return name;
-}
-
-std::optional<std::string> Reader::user_style(std::int32_t number) {
-    auto name = user_style_name(number);
-    if (name && std::find(user_styles_.begin(), user_styles_.end(), number) == user_styles_.end() &&
-        user_styles_.size() < 4096)
-        user_styles_.push_back(number);
-    return name;
-}
-
-// Each style the text is in with its bases before it: what each entry sets, its bases' under it.
-std::vector<model::FStyle> Reader::user_style_list() const {
-    std::vector<model::FStyle> out;
-    std::vector<std::int32_t> done;
-    auto is_user = [&](std::int32_t n) { return user_style_name(n).has_value(); };
-    for (const std::int32_t used : user_styles_) {
-        // The chain of entries of the user's, nearest first: the style, then its bases while
-        // they are styles of the user's too.
-        std::vector<std::int32_t> chain{used};
-        while (chain.size() < 32) {
-            const auto it = style_looks_.find(chain.back());
-            if (it == style_looks_.end() || !it->second.based_on) break;
-            const std::int32_t base = used < 0 ? char_style_key(*it->second.based_on) : *it->second.based_on;
-            if (!is_user(base) || std::find(chain.begin(), chain.end(), base) != chain.end()) break;
-            chain.push_back(base);
-        }
-        for (std::size_t k = chain.size(); k-- > 0;) {
-            if (std::find(done.begin(), done.end(), chain[k]) != done.end()) continue;
-            done.push_back(chain[k]);
-            model::FStyle st;
-            st.name = trim(styles_.at(chain[k]));
-            st.character = chain[k] < 0;
-            if (k + 1 < chain.size()) st.base = trim(styles_.at(chain[k + 1]));
-            // Nearest first for each member; the character formatting from the farthest base up.
-            for (std::size_t i = chain.size(); i-- > k;) {
-                const auto it = style_looks_.find(chain[i]);
-                if (it == style_looks_.end()) continue;
-                const HeadingLook& l = it->second;
-                auto over = [](auto& to, const auto& from) {
-                    if (from) to = from;
-                };
-                if (!st.character) {
-                    over(st.space_before, l.space_before);
-                    over(st.space_after, l.space_after);
-                    over(st.indent_left, l.indent_left);
-                    over(st.indent_right, l.indent_right);
-                    over(st.indent_first, l.indent_first);
-                    over(st.align, l.align);
-                }
-                const model::Fmt& f = l.fmt;
-                st.fmt.bold = st.fmt.bold || f.bold;
-                st.fmt.italic = st.fmt.italic || f.italic;
-                st.fmt.underline = st.fmt.underline || f.underline;
-                st.fmt.strike = st.fmt.strike || f.strike;
-                st.fmt.small_caps = st.fmt.small_caps || f.small_caps;
-                st.fmt.caps = st.fmt.caps || f.caps;
-                over(st.fmt.font, f.font);
-                over(st.fmt.size, f.size);
-                over(st.fmt.color, f.color);
-            }
-            out.push_back(std::move(st));
-        }
-    }
-    return out;
 }
 
 void Reader::commit_author() {
@@ -2453,18 +2085,6 @@ void Reader::commit_info() {
         break;
     case InfoKind::Description:
         meta_.description = std::move(t);
-        break;
-    case InfoKind::Category:
-        meta_.category = std::move(t);
-        break;
-    case InfoKind::PropName:
-        prop_name_ = std::move(t);
-        break;
-    case InfoKind::PropValue:
-        // The type word comes between the name and the value; a value without a name is no property.
-        if (!prop_name_.empty() && meta_.custom.size() < kMaxCustomProps)
-            meta_.custom.push_back({std::exchange(prop_name_, {}), std::string(prop_kind(prop_type_)), std::move(t)});
-        prop_type_ = 30;
         break;
     case InfoKind::None:
         break;
@@ -2496,8 +2116,8 @@ void Reader::end_note() {
         left_out_.leave_out(endnote ? doc::LeftOut::endnote : doc::LeftOut::footnote);
         return;
     }
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_table(0);
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
+    close_table();
     Output text = std::exchange(out_, std::move(*note_body_));
     note_body_.reset();
     // A note holds paragraphs only: those of a table in it follow one another.
@@ -2531,26 +2151,14 @@ void Reader::end_header_footer() {
     OpenHeaderFooter open = std::move(*header_footer_);
     header_footer_.reset();
     const HeaderFooter kind = open.kind;
-    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
-    close_table(0);
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(false);
+    close_table();
     Output header = swap_output(std::move(*open.body));
     std::erase_if(section_parts_, [&](const auto& e) { return e.first == kind; });
     if (section_parts_.size() < 16) section_parts_.emplace_back(kind, std::move(header.blocks));
 }
 
-std::size_t Reader::para_depth() const {
-    return static_cast<std::size_t>(std::max(state_.itap, state_.in_table ? 1 : 0));
-}
-
-std::size_t Reader::row_def_depth() const { return state_.nest_props ? std::max<std::size_t>(para_depth(), 2) : 1; }
-
-TableLevel& Reader::table_at(std::size_t depth) {
-    depth = std::clamp<std::size_t>(depth, 1, kMaxNesting);
-    if (out_.tables.size() < depth) out_.tables.resize(depth);
-    return out_.tables[depth - 1];
-}
-
-void Reader::end_para(std::size_t depth) {
+void Reader::end_para(bool in_cell) {
     Para p = std::exchange(out_.para, Para{});
     std::optional<ParaKind> kind;
     std::uint8_t level = 0;
@@ -2594,8 +2202,6 @@ void Reader::end_para(std::size_t depth) {
     out_.rule_flag = false;
     p.kind = *kind;
     p.level = level;
-    if (p.kind == ParaKind::Normal || p.kind == ParaKind::Rule)
-        if (auto own = user_style(state_.style_index)) p.style = std::move(*own);
     // An entry of a table of contents, by its level's style: "toc 1" … "toc 9" as Word names
     // them, "Contents 1" … as the office suite does.
     if (auto it = styles_.find(state_.style_index); it != styles_.end() && p.kind == ParaKind::Normal) {
@@ -2634,14 +2240,11 @@ void Reader::end_para(std::size_t depth) {
     p.page_break_before = state_.page_break_before;
     // Its shading is not read.
     if (state_.shaded) left_out_.leave_out(doc::LeftOut::paragraphShading);
-    // \pard sets it off: a paragraph without \contextualspace keeps the space to its neighbours,
+    // Read for CustomPropsOffice.rtf: without it its list items stand apart, where the office suite
+    // draws them close. \pard sets it off: a paragraph without \contextualspace keeps the space to its neighbours,
     // whatever the style it comes to (a list item's) leaves out.
     p.contextual = state_.contextual;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;
-    if (p.kind == ParaKind::Normal && p.style.empty()) {
-        if (depth > 0 || state_.in_table) take_table_style(p);
-        leave_to_normal(p);
-    }
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =
         p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;
@@ -2681,17 +2284,17 @@ void Reader::end_para(std::size_t depth) {
     for (const auto& in : p.inlines)
         if (const auto* t = std::get_if<model::Text>(&in)) text += t->text.size();
     if (!budget_.paragraph(text)) return;
-    close_table(depth);
-    if (depth == 0)
+    if (!in_cell && !state_.in_table) {
+        close_table();
         out_.blocks.emplace_back(std::move(p));
-    else
-        table_at(depth).cell_blocks.emplace_back(std::move(p));
+    } else {
+        out_.table.cell_blocks.emplace_back(std::move(p));
+    }
 }
 
-void Reader::end_cell(std::size_t depth) {
-    depth = std::min<std::size_t>(depth, kMaxNesting);
-    end_para(depth);
-    TableLevel& t = table_at(depth);
+void Reader::end_cell() {
+    end_para(true);
+    TableLevel& t = out_.table;
     std::vector<FBlock> blocks = std::exchange(t.cell_blocks, {});
     ++t.row_cells_read;
     if (t.row_cells.size() >= kMaxCells) return;
@@ -2700,11 +2303,9 @@ void Reader::end_cell(std::size_t depth) {
     t.row_cells.push_back(std::move(c));
 }
 
-void Reader::end_row(std::size_t depth) {
-    depth = std::min<std::size_t>(depth, kMaxNesting);
-    if (out_.para_has_text) end_cell(depth);
-    close_table(depth);
-    TableLevel& t = table_at(depth);
+void Reader::end_row() {
+    if (out_.para_has_text) end_cell();
+    TableLevel& t = out_.table;
     std::vector<Cell> cells = std::exchange(t.row_cells, {});
     t.widest_row_read = std::max(t.widest_row_read, std::exchange(t.row_cells_read, 0));
     const std::vector<CellDef> defs = t.cell_defs;
@@ -2733,50 +2334,27 @@ void Reader::end_row(std::size_t depth) {
     t.row_edges.push_back(std::move(edges));
 }
 
-void Reader::close_table(std::size_t depth) {
-    while (out_.tables.size() > depth) {
-        const std::size_t at = out_.tables.size();
-        TableLevel& top = out_.tables.back();
-        if (!top.cell_blocks.empty()) {
-            Cell c;
-            c.blocks = std::exchange(top.cell_blocks, {});
-            top.row_cells.push_back(std::move(c));
-        }
-        if (!top.row_cells.empty()) end_row(at);
-        TableLevel done = std::move(out_.tables.back());
-        out_.tables.pop_back();
-        // The row definition of the outermost table outlives it: Word gives it before the
-        // paragraphs of a row, and a table may follow with none of its own.
-        if (at == 1) {
-            TableLevel& kept = table_at(1);
-            kept.cell_defs = std::move(done.cell_defs);
-            kept.pending_cell = std::move(done.pending_cell);
-            kept.header_row = done.header_row;
-            kept.row_height = done.row_height;
-        }
-        if (done.table_rows.empty()) {
-            if (at == 1) return;
-            continue;
-        }
-        FBlock table = finish_table(std::move(done));
-        if (at == 1) {
-            out_.blocks.push_back(std::move(table));
-            return;
-        }
-        out_.tables[at - 2].cell_blocks.push_back(std::move(table));
+void Reader::close_table() {
+    TableLevel& level = out_.table;
+    bool appended = false;
+    if (!level.cell_blocks.empty()) {
+        Cell c;
+        c.blocks = std::exchange(level.cell_blocks, {});
+        level.row_cells.push_back(std::move(c));
+        appended = true;
     }
-}
-
-model::FTable Reader::finish_table(TableLevel&& done) {
-    const std::size_t widest = done.widest_row_read;
+    if (!level.row_cells.empty() || appended) end_row();
+    const std::size_t widest = std::exchange(level.widest_row_read, 0);
+    if (level.table_rows.empty()) return;
     model::FTable t;
     if (widest > kMaxCells) t.columns_read = static_cast<std::uint32_t>(std::min<std::size_t>(widest, UINT32_MAX));
-    t.rows = std::move(done.table_rows);
-    if (std::any_of(done.row_heights.begin(), done.row_heights.end(), [](const auto& h) { return h.has_value(); })) {
-        t.heights = std::move(done.row_heights);
+    t.rows = std::exchange(level.table_rows, {});
+    auto heights = std::exchange(level.row_heights, {});
+    if (std::any_of(heights.begin(), heights.end(), [](const auto& h) { return h.has_value(); })) {
+        t.heights = std::move(heights);
         t.heights.resize(t.rows.size());
     }
-    const auto edges = std::move(done.row_edges);
+    const auto edges = std::exchange(level.row_edges, {});
     std::vector<std::int32_t> column_grid;
     for (const auto& row : edges)
         for (std::int32_t e : row)
@@ -2808,11 +2386,11 @@ model::FTable Reader::finish_table(TableLevel&& done) {
         }
     }
     t.borderless = true;
-    return t;
+    out_.blocks.emplace_back(std::move(t));
 }
 
 void Reader::end_section() {
-    end_para(para_depth());
+    end_para(false);
     if (header_footer_ || state_.in_table || sections_recorded_ >= kMaxSections) return;
     if (!out_.blocks.empty())
         if (Para* last = out_.blocks.back().para()) {
@@ -2907,12 +2485,9 @@ void Reader::end_bookmark() {
     std::string name = trim(bookmark_->second);
     bookmark_.reset();
     if (name.empty()) return;
-    using Edge = model::Bookmark::Edge;
-    // A start marks the text up to its end, in whichever paragraph that comes; the flow is
-    // settled once read (a start never ended is a place, an end never started goes).
-    const bool end = std::exchange(bookmark_end_, false);
-    out_.para.inlines.emplace_back(model::Bookmark{std::move(name), end ? Edge::end : Edge::start});
-    if (!end) out_.para_has_text = true;
+    // A bookmark marks the place where it starts.
+    out_.para.inlines.emplace_back(model::Bookmark{std::move(name), model::Bookmark::Edge::start});
+    out_.para_has_text = true;
 }
 
 // The reading of a whole RTF file after the white space it may start with, or why it is none.
@@ -2966,17 +2541,11 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         d.lastSection.headers = sets[next].first;
         d.lastSection.footers = sets[next].second;
     }
-    // What a paragraph that sets nothing of its own shows: Normal's look (its entry, else the
-    // file's default paragraph properties), else none (single spacing, no space).
+    // RTF's own defaults: no paragraph spacing, single line spacing.
     auto& defaults = d.styles.defaultPara;
-    const NormalLook n = normal_look(o.para_defaults, o.normal ? &*o.normal : nullptr);
-    defaults.spaceBefore = n.before;
-    defaults.spaceAfter = n.after;
-    defaults.lineSpacing = n.line.value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
-    if (n.left) defaults.indentLeft = n.left;
-    if (n.right) defaults.indentRight = n.right;
-    if (n.first) defaults.indentFirst = n.first;
-    if (n.align) defaults.align = n.align;
+    defaults.spaceBefore = 0;
+    defaults.spaceAfter = 0;
+    defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     if (o.default_size) d.styles.defaultChr.size = o.default_size;
     d.settings.evenOddHeaders = o.facing_pages;

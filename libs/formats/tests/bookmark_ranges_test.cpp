@@ -51,11 +51,11 @@ std::vector<Edge> edges(const doc::Document& d) {
 }
 
 TEST(BookmarkRanges, TheOfficeSuitesFilesMarkTextAcrossParagraphs) {
-    // The third paragraph's "A " to the fourth's "A child"; from OpenDocument the place of its
-    // start.
+    // The third paragraph's "A " to the fourth's "A child"; from OpenDocument and RTF the place
+    // of its start.
     const std::pair<const char*, std::vector<Edge>> cases[] = {
         {"odt/NamedStylesOffice.odt", {{2, "start span", "A "}, {2, "end span", "A "}}},
-        {"rtf/NamedStylesOffice.rtf", {{2, "start span", "A "}, {3, "end span", "A child"}}},
+        {"rtf/NamedStylesOffice.rtf", {{2, "start span", "A "}, {2, "end span", "A "}}},
     };
     for (const auto& [file, want] : cases) {
         SCOPED_TRACE(file);
@@ -73,7 +73,7 @@ doc::para::Paragraph marked(std::string_view text, std::vector<std::pair<std::si
     return p;
 }
 
-TEST(BookmarkRanges, OursAreWrittenAndReadBackAsRanges) {
+TEST(BookmarkRanges, OursAreWrittenAndReadBackAsTheirPlaces) {
     doc::Document d;
     doc::table::Table t(1, 1, 468);
     t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Cell", {}))});
@@ -82,13 +82,9 @@ TEST(BookmarkRanges, OursAreWrittenAndReadBackAsRanges) {
         doc::SharedBlock::make(std::move(t)),
         doc::para_block(marked("Three four", {{0, obj::BookmarkEnd{"lost"}}, {5, obj::BookmarkEnd{"across"}}})),
     });
-    // "across" marks "two" to "Three", past the table; "open" never ends, so it marks its
-    // place; "lost" never started and goes.
-    const std::vector<Edge> want = {{0, "start across", "One "},
-                                    {0, "start open", "One two"},
-                                    {0, "end open", "One two"},
-                                    {1, "end across", "Three"}};
-    // OpenDocument brings each back as the place of its start.
+    // "across" marks "two" to "Three", past the table; "open" never ends; "lost" never started
+    // and goes.
+    // OpenDocument and RTF bring each back as the place of its start.
     const std::vector<Edge> places = {{0, "start across", "One "},
                                       {0, "end across", "One "},
                                       {0, "start open", "One two"},
@@ -99,7 +95,7 @@ TEST(BookmarkRanges, OursAreWrittenAndReadBackAsRanges) {
         ASSERT_TRUE(bytes && *bytes);
         const auto back = import(ext, **bytes);
         ASSERT_TRUE(back && *back);
-        EXPECT_EQ(edges(**back), std::string_view(ext) == "odt" ? places : want);
+        EXPECT_EQ(edges(**back), places);
     }
     // The flow pairs them the same way, the table's paragraph between.
     const model::Flow f = model::flow_of(d, false);

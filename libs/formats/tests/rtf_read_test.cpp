@@ -156,7 +156,7 @@ TEST(RtfRead, FontColourAndStyleTables) {
 TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     doc::Document d = read(
         "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Foo\\'3bBar;}{\\f2 Baz\\u59?;}{\\f3 Courier New;}}"
-        "{\\stylesheet{\\s0 Normal;}{\\s1 draft\\'3bTitle;}{\\s2 heading 2;}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1 heading\\'3b3;}{\\s2 heading 2;}}"
         "{\\*\\revtbl {Unknown;}{Smith\\'3b Jones;}}"
         "\\pard\\s1 {\\f1 a}{\\f2 b}{\\f3 c}{\\revised\\revauth1 d}\\par\\pard\\s2 e\\par}");
     ASSERT_EQ(d.body.size(), 2u);
@@ -164,33 +164,22 @@ TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     EXPECT_EQ(run_at(p, 0).font, "Foo;Bar");
     EXPECT_EQ(run_at(p, 1).font, "Baz;");
     EXPECT_EQ(run_at(p, 2).font, "Courier New");
-    // "draft;Title" is a style of the user's under its whole name, not the built-in Title.
-    ASSERT_TRUE(p.props->style);
-    EXPECT_NE(*p.props->style, "Title");
-    const auto& styles = d.styles.styles.get();
-    const auto own =
-        std::find_if(styles.begin(), styles.end(), [&](const auto& st) { return st.id == *p.props->style; });
-    ASSERT_NE(own, styles.end());
-    EXPECT_EQ(own->name, "draft;Title");
+    // "heading;3" is no heading; cut at the escape it would be "heading", a heading of level 1.
+    EXPECT_FALSE(p.props->style && p.props->style->starts_with("Heading")) << *p.props->style;
     ASSERT_EQ(d.revisions.size(), 1u);
     EXPECT_EQ(d.revisions[0].author, "Smith; Jones");
     EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
 }
 
 // A style's name keeps the characters written as \u with their fallbacks, as a font's does: the
-// office suite writes those outside the file's page so.
+// office suite writes those outside the file's page so. Read whole, this one is "Heading 4".
 TEST(RtfRead, AStyleNameKeepsItsUnicodeCharacters) {
     doc::Document d = read(
         "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 \\u1040\\'3fB;}}{\\stylesheet{\\s0 Normal;}"
-        "{\\s15\\sbasedon0 \\u1047\\'3f\\uc2\\u1072\\'3f\\'3fg;}}\\pard\\s15 {\\f0 text}\\par}");
+        "{\\s15\\sbasedon0 H\\u101\\'3f\\uc2\\u97\\'3f\\'3fding 4;}}\\pard\\s15 {\\f0 text}\\par}");
     const auto& p = *d.body[0]->para();
     EXPECT_EQ(run_at(p, 0).font, "\u0410B");
-    ASSERT_TRUE(p.props->style);
-    const auto& styles = d.styles.styles.get();
-    const auto own =
-        std::find_if(styles.begin(), styles.end(), [&](const auto& st) { return st.id == *p.props->style; });
-    ASSERT_NE(own, styles.end());
-    EXPECT_EQ(own->name, "\u0417\u0430g");
+    EXPECT_EQ(p.props->style, "Heading4");
 }
 
 // The font and style tables hold at most 4,096 entries; once full they take nothing more, not
@@ -232,38 +221,30 @@ TEST(RtfRead, InfoAndCreationDate) {
 }
 
 // The category in the information group and the user properties the office suite writes after
-// it come in as the document's category and custom properties, each of its type's kind.
-TEST(RtfRead, CategoryAndUserPropertiesAreRead) {
+// it are passed over with their text; the information around them is read.
+TEST(RtfRead, TheCategoryAndUserPropertiesArePassedOver) {
     const auto path = std::filesystem::path(testing::testdata_dir()) / "rtf" / "CustomPropsOffice.rtf";
     doc::Document d = read(testing::file_bytes(path));
-    EXPECT_EQ(d.customProps, (std::vector<doc::CustomProp>{{"AppVersion", "lpwstr", "12.0000"},
-                                                           {"DocSecurity", "i4", "4"},
-                                                           {"HyperlinksChanged", "bool", "0"},
-                                                           {"LinksUpToDate", "bool", "0"},
-                                                           {"ScaleCrop", "bool", "0"},
-                                                           {"ShareDoc", "bool", "0"}}));
+    EXPECT_TRUE(d.customProps.empty());
+    EXPECT_EQ(d.core.category, "");
     EXPECT_EQ(d.core.subject, "Subject is here");
-    struct Case {
-        const char* rtf;
-        std::string category;
-        std::vector<doc::CustomProp> custom;
-    };
-    const Case cases[] = {
-        {R"({\rtf1{\info{\title T}{\category  Reports }}{\*\userprops{\propname Due}\proptype7{\staticval 2024-05-01})"
-         R"({\propname Ratio}\proptype5{\staticval 2.5}{\propname Odd}\proptype64{\staticval x}}x})",
-         "Reports",
-         {{"Due", "filetime", "2024-05-01"}, {"Ratio", "r8", "2.5"}, {"Odd", "lpwstr", "x"}}},
-        // A value without a name is no property; the type is each property's own.
-        {R"({\rtf1{\*\userprops\proptype3{\staticval 1}{\propname A}{\staticval a}}x})", "", {{"A", "lpwstr", "a"}}},
-        // The category outside the information group is passed over, and so is its text.
-        {R"({\rtf1{\category Elsewhere}x})", "", {}},
-    };
-    for (const Case& c : cases) {
-        doc::Document one = read(c.rtf);
-        EXPECT_EQ(one.core.category, c.category) << c.rtf;
-        EXPECT_EQ(one.customProps, c.custom) << c.rtf;
-        EXPECT_EQ(texts(one), std::vector<std::string>{"x"}) << c.rtf;
+    for (const auto& t : texts(d)) {
+        EXPECT_EQ(t.find("12.0000"), std::string::npos) << t;
+        EXPECT_EQ(t.find("AppVersion"), std::string::npos) << t;
     }
+    const char* cases[] = {
+        R"({\rtf1{\info{\title T}{\category  Reports }}{\*\userprops{\propname Due}\proptype7{\staticval 2024-05-01})"
+        R"({\propname Ratio}\proptype5{\staticval 2.5}}x})",
+        R"({\rtf1{\*\userprops\proptype3{\staticval 1}{\propname A}{\staticval a}}x})",
+        R"({\rtf1{\info{\category C}{\author Au}}x})",
+    };
+    for (const char* rtf : cases) {
+        doc::Document one = read(rtf);
+        EXPECT_EQ(one.core.category, "") << rtf;
+        EXPECT_TRUE(one.customProps.empty()) << rtf;
+        EXPECT_EQ(texts(one), std::vector<std::string>{"x"}) << rtf;
+    }
+    EXPECT_EQ(read(cases[2]).core.creator, "Au");
 }
 
 TEST(RtfRead, RevisionTimeDoesNotReplaceTheCreationDate) {
@@ -431,10 +412,10 @@ TEST(RtfRead, TableRowsCellsAndMerges) {
     EXPECT_EQ(all.find("c64"), std::string::npos) << all;
 }
 
-// A table in a cell (\itap2 paragraphs, \nestcell and the row properties in \nesttableprops
-// ended by \nestrow) stays in its cell; the outer table keeps its rows, cells and borders, and
-// the text for readers without nested tables (\nonesttables) is left out.
-TEST(RtfRead, NestedTablesStayInTheirCells) {
+// A table in a cell is read as paragraphs of the cell that holds it: \nestcell ends a paragraph
+// of that cell, the nested row's properties (\nesttableprops) and \nestrow are passed over, and
+// the outer rows keep their own definitions.
+TEST(RtfRead, NestedTablesBecomeParagraphsOfTheirCell) {
     const std::string inner_row = "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}";
     doc::Document d = read(
         "{\\rtf1 \\trowd\\clbrdrt\\brdrs\\cellx3000\\clbrdrt\\brdrs\\cellx6000"
@@ -447,23 +428,26 @@ TEST(RtfRead, NestedTablesStayInTheirCells) {
         "\\pard\\intbl B1\\cell\\pard\\intbl\\itap2 z\\nestcell{\\*\\nesttableprops\\trowd\\cellx2000\\nestrow}"
         "{\\nonesttables\\par}\\pard\\intbl\\cell\\row"
         "\\pard after\\par}");
-    EXPECT_EQ(texts(d), (std::vector<std::string>{"[A1|after inner]", "[B1|]", "after"}));
+    ASSERT_EQ(d.body.size(), 2u);
     const auto* t = d.body[0]->table();
     ASSERT_NE(t, nullptr);
+    EXPECT_EQ(d.body[1]->para()->plain_text(), "after");
     ASSERT_EQ(t->rows.size(), 2u);
+    auto paras = [&](std::size_t r, std::size_t c) {
+        std::vector<std::string> out;
+        for (const auto& b : t->rows[r].cells[c].blocks) {
+            EXPECT_EQ(b->table(), nullptr) << "row " << r << " cell " << c;
+            if (const auto* p = b->para()) out.push_back(p->plain_text());
+        }
+        return out;
+    };
     ASSERT_EQ(t->rows[0].cells.size(), 2u);
     ASSERT_EQ(t->rows[1].cells.size(), 2u);
-    const auto& holder = t->rows[0].cells[1].blocks;
-    ASSERT_EQ(holder.size(), 2u);
-    const auto* inner = holder[0]->table();
-    ASSERT_NE(inner, nullptr);
-    ASSERT_EQ(inner->rows.size(), 2u);
-    EXPECT_EQ(inner->rows[1].cells.size(), 2u);
-    EXPECT_EQ(inner->rows[1].cells[1].blocks[0]->para()->plain_text(), "y2");
-    EXPECT_EQ(inner->grid, (std::vector<float>{75, 75}));
-    EXPECT_EQ(holder[1]->para()->plain_text(), "after inner");
-    ASSERT_NE(t->rows[1].cells[1].blocks[0]->table(), nullptr);
-    EXPECT_EQ(t->rows[1].cells[1].blocks[0]->table()->rows[0].cells[0].blocks[0]->para()->plain_text(), "z");
+    using V = std::vector<std::string>;
+    EXPECT_EQ(paras(0, 0), V{"A1"});
+    EXPECT_EQ(paras(0, 1), (V{"x1", "x2", "", "y1", "y2", "", "after inner"}));
+    EXPECT_EQ(paras(1, 0), V{"B1"});
+    EXPECT_EQ(paras(1, 1), (V{"z", "", ""}));
     EXPECT_EQ(t->grid, (std::vector<float>{150, 150}));
     for (const auto& c : t->rows[0].cells) {
         ASSERT_TRUE(c.props->borders);
@@ -527,6 +511,34 @@ TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     EXPECT_EQ(level_format(7), doc::NumFormat::bullet);
     ASSERT_TRUE(para(8)->props->borders);
     EXPECT_TRUE(para(8)->props->borders->bottom);
+}
+
+// The office suite's files keep the looks they show: TocOffice.rtf's headings take its Heading 1
+// entry's look (12 points, italic, not bold), and CustomPropsOffice.rtf's list items leave out the
+// space between them (\contextualspace).
+TEST(RtfRead, TheOfficeSuitesHeadingLookAndCloseListItems) {
+    const auto dir = std::filesystem::path(testing::testdata_dir()) / "rtf";
+    const doc::Document toc = read(testing::file_bytes(dir / "TocOffice.rtf"));
+    const doc::para::Paragraph* article = nullptr;
+    for (const auto& b : toc.body)
+        if (const auto* p = b->para(); p && !article && p->plain_text().starts_with("Article 2") &&
+                                       p->plain_text().find('\t') == std::string::npos)
+            article = p;
+    ASSERT_NE(article, nullptr);
+    EXPECT_EQ(article->props->style, "Heading1");
+    const auto look = toc.styles.resolve_char_in(article->props->style, nullptr, run_at(*article, 0));
+    EXPECT_EQ(look.size, 12.0f);
+    EXPECT_TRUE(look.italic);
+    EXPECT_FALSE(look.bold);
+
+    const doc::Document props = read(testing::file_bytes(dir / "CustomPropsOffice.rtf"));
+    std::size_t items = 0;
+    for (const auto& b : props.body)
+        if (const auto* p = b->para(); p && p->props->numbering) {
+            ++items;
+            EXPECT_TRUE(props.styles.resolve_para_in(*p->props).contextualSpacing) << p->plain_text();
+        }
+    EXPECT_GE(items, 6u);
 }
 
 // A list item leaves out the space to its neighbours only where it says so (\contextualspace):
@@ -896,85 +908,29 @@ TEST(RtfRead, AWesternFontReadsWindows1252WhateverThePage) {
     EXPECT_EQ(run_at(*d.body[0]->para(), 0).font, "\uFF2D\uFF33");
 }
 
-// The default paragraph properties (\defpap) are what a paragraph that sets none of its own
-// shows: the word processor's file gives 10 points after and 1.15 lines; a paragraph's own
-// spacing goes over them; a file without them has none.
-TEST(RtfRead, TheDefaultParagraphPropertiesApply) {
+// A paragraph shows the spacing, indents and alignment its own words give, over RTF's own
+// defaults (no space, single spacing): neither the default paragraph properties (\defpap), nor
+// Normal's entry in the style sheet, nor a cell's table style (\yts) give it any. The word
+// processor's paragraphs spell theirs out: testRTFVarious.rtf's body text shows its 10 points after
+// and 1.15 lines, the cells of its table none and single spacing, as the office suite draws them.
+TEST(RtfRead, AParagraphShowsItsOwnSpacingOverRtfsDefaults) {
     using LS = doc::props::LineSpacing;
+    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
     const doc::Document word =
         read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFVarious.rtf"));
     EXPECT_EQ(word.styles.defaultPara.spaceBefore, 0);
-    EXPECT_EQ(word.styles.defaultPara.spaceAfter, 10);
-    EXPECT_EQ(word.styles.defaultPara.lineSpacing, (LS{LS::Rule::multiple, 276 / 240.0f}));
-    const doc::Document d = read(
-        "{\\rtf1\\ansi{\\*\\defpap \\sb60\\sa240\\sl360\\slmult1\\li360\\qc}"
-        "\\pard One\\par\\pard\\sa0\\li0\\ql Two\\par}");
-    ASSERT_EQ(d.body.size(), 2u);
-    const auto one = d.styles.resolve_para_in(*d.body[0]->para()->props);
-    EXPECT_EQ(one.spaceBefore, 3);
-    EXPECT_EQ(one.spaceAfter, 12);
-    EXPECT_EQ(one.lineSpacing, (LS{LS::Rule::multiple, 1.5f}));
-    EXPECT_EQ(one.indentLeft, 18);
-    EXPECT_EQ(one.align, doc::props::Align::center);
-    const auto two = d.styles.resolve_para_in(*d.body[1]->para()->props);
-    EXPECT_EQ(two.spaceBefore, 3);
-    EXPECT_EQ(two.spaceAfter, 0);
-    EXPECT_EQ(two.indentLeft, 0);
-    EXPECT_EQ(two.align, doc::props::Align::left);
-    const doc::Document plain = read("{\\rtf1\\ansi\\pard One\\par}");
-    const auto p = plain.styles.resolve_para_in(*plain.body[0]->para()->props);
-    EXPECT_EQ(p.spaceAfter, 0);
-    EXPECT_EQ(p.lineSpacing, (LS{LS::Rule::multiple, 1.0f}));
-}
-
-// A style sheet's entry for Normal gives its look in full: what it leaves out is no space and
-// single spacing, whatever the default paragraph properties say (the word processor spells the
-// defaults out in the entry when Normal has them). A file of it whose Normal has no spacing shows
-// its body text without any.
-TEST(RtfRead, NormalsEntryGoesBeforeTheDefaultParagraphProperties) {
-    using LS = doc::props::LineSpacing;
-    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
-    const doc::Document lists =
-        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFListDesktop.rtf"));
-    ASSERT_FALSE(lists.body.empty());
-    ASSERT_EQ(lists.body[0]->para()->text, "A short ordered list:");
-    const auto first = lists.styles.resolve_para_in(*lists.body[0]->para()->props);
-    EXPECT_EQ(first.spaceAfter, 0);
-    EXPECT_EQ(first.lineSpacing, single);
-    struct Case {
-        const char* sheet;  // the style sheet after "{\*\defpap\sa200\sl276\slmult1\li360}"
-        float after, left;
-        LS line;
-    };
-    const Case cases[] = {
-        {"", 10, 18, wide},
-        {"{\\stylesheet{\\ql Normal;}}", 0, 0, single},
-        {"{\\stylesheet{\\s0\\sa120\\li720 Normal;}}", 6, 36, single},
-        {"{\\stylesheet{\\sa200\\sl276\\slmult1\\li360 Normal;}}", 10, 18, wide},
-    };
-    for (const Case& c : cases) {
-        const doc::Document d = read(std::string("{\\rtf1\\ansi{\\*\\defpap\\sa200\\sl276\\slmult1\\li360}") + c.sheet +
-                                     "\\pard One\\par}");
-        ASSERT_FALSE(d.body.empty()) << c.sheet;
-        const auto p = d.styles.resolve_para_in(*d.body[0]->para()->props);
-        EXPECT_EQ(p.spaceAfter, c.after) << c.sheet;
-        EXPECT_EQ(p.indentLeft, c.left) << c.sheet;
-        EXPECT_EQ(p.lineSpacing, c.line) << c.sheet;
-    }
-}
-
-// A cell's paragraph of Normal takes what it leaves unsaid from the table style it names (\yts),
-// whose entry gives its look in full: the word processor's table of testRTFVarious.rtf, in
-// "Table Grid", sets its text with no space after and single spacing, while the body text around
-// it has 10 points after and 1.15 lines; a paragraph's own spacing still goes first.
-TEST(RtfRead, ACellParagraphTakesItsTableStylesSpacing) {
-    using LS = doc::props::LineSpacing;
-    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
-    const doc::Document word =
-        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFVarious.rtf"));
+    EXPECT_EQ(word.styles.defaultPara.spaceAfter, 0);
+    EXPECT_EQ(word.styles.defaultPara.lineSpacing, single);
     const doc::table::Table* table = nullptr;
-    for (const auto& b : word.body)
+    const doc::para::Paragraph* list_intro = nullptr;
+    for (const auto& b : word.body) {
         if (!table) table = b->table();
+        if (const auto* p = b->para(); p && p->plain_text() == "Here is a list:") list_intro = p;
+    }
+    ASSERT_NE(list_intro, nullptr);
+    const auto body = word.styles.resolve_para_in(*list_intro->props);
+    EXPECT_EQ(body.spaceAfter, 10);
+    EXPECT_EQ(body.lineSpacing, wide);
     ASSERT_NE(table, nullptr);
     ASSERT_EQ(table->rows.size(), 2u);
     for (const auto& row : table->rows)
@@ -987,40 +943,66 @@ TEST(RtfRead, ACellParagraphTakesItsTableStylesSpacing) {
             EXPECT_EQ(r.spaceBefore, 0) << p->plain_text();
             EXPECT_EQ(r.lineSpacing, single) << p->plain_text();
         }
+    const doc::Document lists =
+        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFListDesktop.rtf"));
+    ASSERT_FALSE(lists.body.empty());
+    ASSERT_EQ(lists.body[0]->para()->text, "A short ordered list:");
+    const auto first = lists.styles.resolve_para_in(*lists.body[0]->para()->props);
+    EXPECT_EQ(first.spaceAfter, 0);
+    EXPECT_EQ(first.lineSpacing, single);
+
     struct Case {
-        const char* cell;  // the cell's paragraph words before its text
-        float after;
+        const char* head;  // what stands before the body
+        const char* para;  // the paragraph's words before its text
+        float before, after, left;
         LS line;
+        doc::props::Align align;
     };
+    using A = doc::props::Align;
+    const char* defaults = "{\\*\\defpap \\sb60\\sa240\\sl360\\slmult1\\li360\\qc}";
+    const char* sheet =
+        "{\\stylesheet{\\sa200\\sl276\\slmult1\\li360 Normal;}{\\*\\ts9\\tsrowd\\sa60\\sl280 Table Wide;}}";
     const Case cases[] = {
-        {"\\pard\\intbl\\yts9 ", 0, single},
-        {"\\pard\\intbl\\yts9\\sa120\\sl360\\slmult1 ", 6, LS{LS::Rule::multiple, 1.5f}},
-        {"\\pard\\intbl\\yts8 ", 3, LS{LS::Rule::atLeast, 14}},
-        // No table style, or one the style sheet does not have: the body text's.
-        {"\\pard\\intbl ", 10, wide},
-        {"\\pard\\intbl\\yts7 ", 10, wide},
+        {"", "\\pard ", 0, 0, 0, single, A::left},
+        {defaults, "\\pard ", 0, 0, 0, single, A::left},
+        {sheet, "\\pard ", 0, 0, 0, single, A::left},
+        {sheet, "\\pard\\intbl\\yts9 ", 0, 0, 0, single, A::left},
+        {defaults, "\\pard\\sb60\\sa240\\sl360\\slmult1\\li360\\qc ", 3, 12, 18, LS{LS::Rule::multiple, 1.5f},
+         A::center},
+        {sheet, "\\pard\\sa200\\sl276\\slmult1 ", 0, 10, 0, wide, A::left},
+        {"", "\\pard\\intbl\\sa120\\sl-240 ", 0, 6, 0, LS{LS::Rule::exactly, 12}, A::left},
     };
     for (const Case& c : cases) {
-        const doc::Document d =
-            read(std::string("{\\rtf1\\ansi{\\stylesheet{\\ql\\sa200\\sl276\\slmult1 Normal;}"
-                             "{\\*\\ts9\\tsrowd\\ql\\li0 Table Grid;}{\\*\\ts8\\tsrowd\\sa60\\sl280 Table Wide;}}"
-                             "\\trowd\\cellx2000 ") +
-                 c.cell + "A\\cell\\row\\pard After\\par}");
-        ASSERT_FALSE(d.body.empty()) << c.cell;
-        const auto* t = d.body[0]->table();
-        ASSERT_NE(t, nullptr) << c.cell;
-        const auto r = d.styles.resolve_para_in(*t->rows[0].cells[0].blocks[0]->para()->props);
-        EXPECT_EQ(r.spaceAfter, c.after) << c.cell;
-        EXPECT_EQ(r.lineSpacing, c.line) << c.cell;
-        ASSERT_GE(d.body.size(), 2u);
-        EXPECT_EQ(d.styles.resolve_para_in(*d.body[1]->para()->props).spaceAfter, 10) << c.cell;
+        const bool cell = std::string_view(c.para).find("intbl") != std::string_view::npos;
+        const std::string rtf = std::string("{\\rtf1\\ansi") + c.head + (cell ? "\\trowd\\cellx2000 " : "") + c.para +
+                                "One" + (cell ? "\\cell\\row}" : "\\par}");
+        const doc::Document d = read(rtf);
+        ASSERT_FALSE(d.body.empty()) << rtf;
+        const doc::para::Paragraph* p = d.body[0]->para();
+        if (const auto* t = d.body[0]->table()) p = t->rows[0].cells[0].blocks[0]->para();
+        ASSERT_NE(p, nullptr) << rtf;
+        const auto r = d.styles.resolve_para_in(*p->props);
+        EXPECT_EQ(r.spaceBefore, c.before) << rtf;
+        EXPECT_EQ(r.spaceAfter, c.after) << rtf;
+        EXPECT_EQ(r.indentLeft, c.left) << rtf;
+        EXPECT_EQ(r.lineSpacing, c.line) << rtf;
+        EXPECT_EQ(r.align, c.align) << rtf;
     }
 }
 
-// As word processors write it: the default character properties and Normal's entry give the
-// body text's size, and each paragraph repeats it; the runs leave it to Normal, and a run of
-// another size keeps it.
-TEST(RtfRead, TheDefaultCharacterSizeIsTheDocumentsAndRunsRepeatingItLeaveItToNormal) {
+// Normal's entry gives the body text's size: the office suite's CustomPropsOffice.rtf and
+// ListGoogle.rtf leave it to Normal (11 points) in their runs. A run keeps the size it gives
+// itself; the default character properties (\defchp) give none.
+TEST(RtfRead, NormalsEntryGivesTheTextsSize) {
+    for (const char* file : {"CustomPropsOffice.rtf", "ListGoogle.rtf"}) {
+        const doc::Document d =
+            read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / file));
+        EXPECT_EQ(d.styles.defaultChr.size, 11.0f) << file;
+        ASSERT_FALSE(d.body.empty()) << file;
+        const auto* p = d.body[0]->para();
+        ASSERT_NE(p, nullptr) << file;
+        EXPECT_EQ(d.styles.resolve_char_in(p->props->style, nullptr, run_at(*p, 0)).size, 11.0f) << file;
+    }
     const std::string file =
         "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Calibri;}}{\\*\\defchp \\fs22}"
         "{\\stylesheet{\\ql \\fs22 \\snext0 Normal;}}"
@@ -1031,12 +1013,14 @@ TEST(RtfRead, TheDefaultCharacterSizeIsTheDocumentsAndRunsRepeatingItLeaveItToNo
     EXPECT_EQ(d.styles.defaultChr.size, 11.0f);
     ASSERT_EQ(d.body.size(), 1u);
     const auto& p = *d.body[0]->para();
-    EXPECT_FALSE(run_at(p, 0).size);
+    EXPECT_EQ(run_at(p, 0).size, 11.0f);
     EXPECT_EQ(run_at(p, p.text.find("large")).size, 16.0f);
-    // Only the default character properties give it: still the document's.
+    // Only the default character properties give it: the document keeps its own default.
     const auto bare = import("{\\rtf1\\ansi{\\*\\defchp\\fs20}\\pard\\plain Text\\par}");
     ASSERT_TRUE(bare) << bare.error();
-    EXPECT_EQ(bare->styles.defaultChr.size, 10.0f);
+    const auto plain = import("{\\rtf1\\ansi\\pard\\plain Text\\par}");
+    ASSERT_TRUE(plain) << plain.error();
+    EXPECT_EQ(bare->styles.defaultChr.size, plain->styles.defaultChr.size);
 }
 
 }  // namespace
