@@ -279,7 +279,6 @@ void show(DialogContext& ctx) {
     const ImGuiID id = window_id(english);
     const std::string title = i18n::t(english) + "###dialog" + std::to_string(id);
     const bool anchor = place_dialog(id);
-    if (anchor) ImGui::SetNextWindowFocus();
     bool open = true;
     bool close = false;
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
