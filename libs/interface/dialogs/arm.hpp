@@ -36,10 +36,9 @@ std::pair<bool, bool> buttons(dialogs::DialogContext& ctx, const std::string& co
 // dialog is closed) and to its left `confirm` as the primary button, enabled by `enabled`, both
 // translated here and marked "cancel" and "confirm". Gives (confirmed, cancelled).
 std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confirm, const char* cancel, bool enabled);
-// Leaves 8 points, then "Close" at the right edge, marked "close"; true when it was clicked or
-// Escape pressed. `primary` draws it as the accent-filled button of a row whose Close is its
-// confirming button; a row that only cancels passes false for a plain one.
-bool close_button(bool primary = true);
+// Leaves 8 points, then the primary button "Close" at the right edge, marked "close"; true when it
+// was clicked or Escape pressed.
+bool close_button();
 // A row laid out from the right edge of the content leftwards: the first item placed is the
 // rightmost, each further one goes to the left of the previous one. The toolkit lays rows out
 // left to right only, so each item is measured first and the cursor put where it must start.

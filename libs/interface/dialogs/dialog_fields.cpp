@@ -128,7 +128,11 @@ bool field_row(dialogs::DialogContext& ctx, std::string& text, std::string_view 
             dl->AddRectFilled(ImVec2(a.x + 16.0f * static_cast<float>(i) / 3, a.y),
                               ImVec2(a.x + 16.0f * static_cast<float>(i + 1) / 3, b.y), packed(kStripes[i]));
     dl->AddRect(a, b, t.border_strong.packed(), 2.0f, 0, 1.0f);
-    ImGui::Dummy(ImVec2(16, ImGui::GetFrameHeight()));
+    // The square is an item that senses the pointer resting on it and nothing else.
+    const ImRect square(a, b);
+    const ImGuiID swatch = ImGui::GetID("swatch");
+    ImGui::ItemSize(ImVec2(16, 16));
+    if (ImGui::ItemAdd(square, swatch)) (void)ImGui::ItemHoverable(square, swatch);
     ImGui::SameLine();
     bool shown = false;
     // A row of an open menu: the toolkit's menus are pop-ups that are not modal.

@@ -179,11 +179,11 @@ std::pair<bool, bool> button_pair(dialogs::DialogContext& ctx, const char* confi
     return {enabled && confirmed, cancelled};
 }
 
-bool close_button(bool primary) {
+bool close_button() {
     widgets::space(8);
     bool close = escape_pressed();
     RightToLeft row;
-    if (primary ? row.primary(i18n::t("Close")) : row.button(i18n::t("Close"))) close = true;
+    if (row.primary(i18n::t("Close"))) close = true;
     mark_item("close");
     return close;
 }
@@ -279,7 +279,6 @@ void show(DialogContext& ctx) {
     const ImGuiID id = window_id(english);
     const std::string title = i18n::t(english) + "###dialog" + std::to_string(id);
     const bool anchor = place_dialog(id);
-    if (anchor) ImGui::SetNextWindowFocus();
     bool open = true;
     bool close = false;
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |

@@ -322,30 +322,34 @@ bool draw(dialogs::DialogContext& ctx, MergeRuleForm& f) {
 }
 
 bool draw(dialogs::DialogContext& ctx, MatchFieldsForm& f) {
-    if (f.fields.empty()) {
-        small_line(i18n::t("Select recipients first to match their fields."), false);
-    } else {
+    if (!f.fields.empty()) {
         ImGui::TextUnformatted(
             i18n::t("The recipient-list field that fills each part of an address block and greeting line.").c_str());
         widgets::space(4);
-        ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
-        if (ImGui::BeginTable("match_fields", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
-            for (const auto& [key, label] : kAddressParts) {
-                ImGui::TableNextRow();
-                ImGui::TableSetColumnIndex(0);
-                ImGui::TextUnformatted(i18n::t(label).c_str());
-                ImGui::TableSetColumnIndex(1);
-                const Json* value = nullptr;
-                if (f.address.is_object())
-                    if (const auto it = f.address.find(key); it != f.address.end()) value = &*it;
-                if (value && value->is_string())
-                    dialog_fields::strong_text(value->get_ref<const std::string&>());
-                else
-                    ImGui::TextDisabled("%s", i18n::t("(not matched)").c_str());
-            }
-            ImGui::EndTable();
+    }
+    // Every part is listed, with field names or without: a part nothing fills reads "(not matched)".
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(12, 3));
+    if (ImGui::BeginTable("match_fields", 2, ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_RowBg)) {
+        for (const auto& [key, label] : kAddressParts) {
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            ImGui::TextUnformatted(i18n::t(label).c_str());
+            ImGui::TableSetColumnIndex(1);
+            const Json* value = nullptr;
+            if (f.address.is_object())
+                if (const auto it = f.address.find(key); it != f.address.end()) value = &*it;
+            if (value && value->is_string())
+                dialog_fields::strong_text(value->get_ref<const std::string&>());
+            else
+                ImGui::TextDisabled("%s", i18n::t("(not matched)").c_str());
+            mark_item(std::string("part.") + key);
         }
-        ImGui::PopStyleVar();
+        ImGui::EndTable();
+    }
+    ImGui::PopStyleVar();
+    if (f.fields.empty()) {
+        small_line(i18n::t("Select recipients first to match their fields."), false);
+        mark_item("note");
     }
     const auto [ok, cancel] = buttons(ctx, i18n::t("Close"));
     return ok || cancel;

@@ -22,6 +22,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/options.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/context.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/dialogs/font.hpp"
@@ -404,10 +405,15 @@ std::optional<Dialog> open_paragraph(dialogs::DialogContext& ctx, const OpenCont
 }
 
 bool draw(dialogs::DialogContext& ctx, ParagraphForm& f) {
-    // The page buttons in one row; the window grows to hold it.
+    // The page buttons in a wrapping row. The window sizes itself to its content, the row
+    // included, so the room it may take is the screen's, less the margins the toolkit keeps
+    // around a window that fits its content; only there does a button go to the next line.
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float room = ImGui::GetIO().DisplaySize.x - 2 * (style.DisplaySafeAreaPadding.x + style.WindowPadding.x);
     const char* pages[] = {"Indents and Spacing", "Line and Page Breaks", "Asian Typography"};
     for (uint8_t page = 0; page < 3; ++page) {
-        if (page > 0) ImGui::SameLine();
+        if (page > 0)
+            widgets::wrap_same_line(widgets::button_width(i18n::t(pages[page])), std::max(kContentMinWidth, room));
         page_button(pages[page], page, f.tab);
     }
     ImGui::Separator();

@@ -188,6 +188,17 @@ SourceForm new_source(bool from_manager) {
     return f;
 }
 
+// The close row: 8 points, then the row's cancelling "Close" at the right edge, a plain button,
+// marked "close"; true when it was clicked or Escape pressed.
+bool close_row() {
+    widgets::space(8);
+    bool close = dialogs::escape_pressed();
+    dialogs::RightToLeft row;
+    if (row.button(i18n::t("Close"))) close = true;
+    dialogs::mark_item("close");
+    return close;
+}
+
 // The Source Manager: `next` receives the editor's form when New… or Edit… was clicked.
 SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& selected, SourceForm& next) {
     const std::vector<doc::Source>& sources = ctx.session.doc.sources;
@@ -200,8 +211,7 @@ SourcePage sources_ui(dialogs::DialogContext& ctx, std::optional<std::size_t>& s
     const bool edit = source_flow_button("Edit\u2026", chosen, "sources.edit", false, row_width);
     const bool remove = source_flow_button("Delete", chosen, "sources.delete", false, row_width);
     const bool cite = source_flow_button("Insert Citation", chosen, "sources.cite", false, row_width);
-    // The row holds only the cancelling Close: a plain button.
-    const bool close = dialogs::close_button(false);
+    const bool close = close_row();
     // Close and Escape win over a page asked for in the same frame.
     if (close) return SourcePage::close;
     if (add) {

@@ -399,9 +399,11 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
         return true;
     }
 
+    // Without a selection (an empty list) the entry is empty: a paragraph style's buttons, and
+    // "New Style…" still opens Create New Style, based on nothing.
+    const Json entry = selected ? *selected : Json::object();  // the list may be read again below
+    const std::string type = entry_text(entry, "type");
     if (selected) {
-        const Json entry = *selected;  // the list may be read again below
-        const std::string type = entry_text(entry, "type");
         widgets::space(6);
         previews::style_preview(ctx, f.selected, type, 388, type == "table" ? 64 : 40);
         mark_item("preview");
@@ -421,8 +423,9 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
         if (widgets::check(i18n::t("Hide from style lists").c_str(), &hidden))
             (void)ctx.run("styles.setVisibility", Json{{"style", f.selected}, {"hidden", hidden}});
         mark_item("hidden");
-        widgets::space(4);
-
+    }
+    widgets::space(4);
+    {
         const bool can_modify = type != "table";
         ImGui::BeginDisabled(!can_modify);
         const bool modify = widgets::button(i18n::t("Modify\u2026").c_str());
@@ -447,12 +450,9 @@ bool draw(dialogs::DialogContext& ctx, ManageStylesForm& f) {
             form.from_manage = true;
             ctx.dialog = Dialog(std::move(form));
         }
-        // The result is not looked at; the selection is let go, and the next frame selects the
-        // first entry of the list.
-        if (remove) {
-            (void)ctx.run("styles.delete", Json{{"style", f.selected}});
-            f.selected.clear();
-        }
+        // The result is not looked at: a deleted style is gone from the next frame's list, which
+        // then selects its first entry; a refused one stays selected.
+        if (remove) (void)ctx.run("styles.delete", Json{{"style", f.selected}});
     }
     // Handed over or closed: the next opening scrolls to its selection again. Kept, the id of the
     // last opening would leave a reopened list on the same style scrolled away from it.

@@ -108,8 +108,9 @@ void navigation(file_view::FileViewContext& ctx, float height, ImU32 fill) {
             clicked = entry.id;
         y += kEntryHeight;
     }
-    // Support, and under it, lowest, About.
-    const float about_y = height - 12 - kFooterRowHeight;
+    // Support, and under it, lowest, About: at the foot of the column, and always below the
+    // entries; a window too short for both runs them on past its bottom edge.
+    const float about_y = std::max(height - 12 - kFooterRowHeight, y + kFooterRowHeight);
     if (footer_row("backstage_support", "Support", about_y - kFooterRowHeight))
         (void)ctx.run("ui.discord", Json::object());
     if (footer_row("backstage_about", "About", about_y)) (void)ctx.run("ui.dialog", Json{{"name", "about"}});

@@ -562,6 +562,34 @@ TEST(FileView, AboutAndSupportRowsHaveWhiteThirteenPointLabels) {
     });
 }
 
+// The foot rows sit at the bottom of the column while there is room, and never over the entries:
+// in a short window Support follows Options and About follows Support.
+TEST(FileView, TheFootRowsStayBelowTheEntriesInAShortWindow) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    Shell s;
+    s.app.ui.backstagePage = "home";
+    struct Case {
+        float height;
+        bool at_the_foot;
+    };
+    for (const Case c : {Case{700, true}, Case{600, true}, Case{520, false}, Case{400, false}}) {
+        ImGui::GetIO().DisplaySize = ImVec2(760, c.height);
+        const auto rows = drawn_buttons(s.app, backstage::show);
+        ASSERT_TRUE(rows.contains("Options") && rows.contains("Support") && rows.contains("About")) << c.height;
+        const a11y::Bounds &options = rows.at("Options"), &support = rows.at("Support"), &about = rows.at("About");
+        EXPECT_GE(support.y0, options.y1 - 0.5f) << c.height << ": Support below Options";
+        EXPECT_NEAR(about.y0, support.y1, 0.5f) << c.height << ": About right under Support";
+        EXPECT_NEAR(about.y1 - about.y0, 32, 0.5f) << c.height;
+        if (c.at_the_foot) {
+            EXPECT_NEAR(about.y1, c.height - 12, 0.5f) << c.height << ": at the foot of the column";
+        } else {
+            EXPECT_NEAR(support.y0, options.y1, 0.5f) << c.height << ": straight after the entries";
+        }
+    }
+    ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+}
+
 // In a narrow page every column of the recovery grid is still at least 180 points wide, so the
 // row buttons start two such columns in.
 TEST(FileView, RecoveryGridColumnsAreAtLeast180Wide) {

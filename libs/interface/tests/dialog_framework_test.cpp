@@ -8,6 +8,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/all_forms.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/colors.hpp"
 
@@ -209,6 +210,43 @@ TEST(DialogKeys, TheKeypadEnterDoesNotConfirm) {
     keyed_frame(app, true, false);
     EXPECT_FALSE(app.dialog);
     EXPECT_FLOAT_EQ(app.session->view.zoom, 1.5f);
+}
+
+// A notice shown over a dialog takes the frame's Enter or Escape alone: the key dismisses the
+// notice, and the dialog beneath keeps what was typed into it instead of closing with it (applied
+// on Enter, lost on Escape). Once the notice is gone the keys act on the dialog again.
+TEST(DialogKeys, ANoticeOverADialogTakesItsKeysAlone) {
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "Escape");
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr};
+        DialogClicks clicks(app);
+        clicks.open("zoom");
+        app.dialog->get<ZoomForm>()->percent = 150;
+        app.notice = std::make_unique<confirm::NoticeForm>(
+            confirm::NoticeForm{"Couldn't open notes.docx", "This file is damaged.", "/tmp/notes.docx"});
+        const auto frame = [&](bool pressed) {
+            ImGuiIO& io = ImGui::GetIO();
+            io.DeltaTime = 1.0f / 60;
+            const ImGuiKey_ key = enter ? ImGuiKey_Enter : ImGuiKey_Escape;
+            io.KeysDown[io.KeyMap[key]] = pressed;
+            ImGui::NewFrame();
+            show(app);
+            confirm::show(app);
+            ImGui::Render();
+            io.KeysDown[io.KeyMap[key]] = false;
+        };
+        frame(false);
+        ASSERT_TRUE(app.notice);
+        frame(true);
+        EXPECT_FALSE(app.notice) << "the key dismissed the notice";
+        ASSERT_TRUE(app.dialog) << "and left the dialog open";
+        EXPECT_FLOAT_EQ(app.dialog->get<ZoomForm>()->percent, 150) << "with its input";
+        EXPECT_FLOAT_EQ(app.session->view.zoom, 1.0f) << "nothing applied";
+        frame(false);
+        frame(true);
+        EXPECT_FALSE(app.dialog) << "the next press acts on the dialog";
+        EXPECT_FLOAT_EQ(app.session->view.zoom, enter ? 1.5f : 1.0f);
+    }
 }
 
 // The Zoom dialog looks at OK before Cancel: Enter and Escape in one frame apply the percentage.

@@ -163,6 +163,52 @@ TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
     }
 }
 
+// The swatch is a 16 × 16 square that senses the pointer resting on it, and only on it: a press
+// on it takes no hold, and the row's height above and below the square is no part of it.
+TEST(ColorField, SwatchSensesHoveringOverItsSquareOnly) {
+    i18n::CURRENT = i18n::english();
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr};
+    std::string value = "FF8000";
+    ImVec2 row, button_min;
+    const auto frame = [&](ImVec2 at, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = at;
+        io.MouseDown[0] = down;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(10, 10));
+            ImGui::Begin("field");
+            row = ImGui::GetCursorScreenPos();
+            dialogs::color_field(app, value, "No Color", {});
+            button_min = ImGui::GetItemRectMin();
+            ImGui::End();
+        });
+    };
+    for (int i = 0; i < 3; ++i) frame(ImVec2(-100, -100), false);
+    const float top = row.y + (ImGui::GetFrameHeight() - 16) * 0.5f;
+    ASSERT_GT(top, row.y + 1) << "the row is taller than the square";
+    EXPECT_GE(button_min.x, row.x + 16) << "the button follows the square";
+    struct Case {
+        float dx, dy;
+        bool hovered;
+    };
+    for (const Case c :
+         {Case{8, 8, true}, Case{1, 1, true}, Case{15, 15, true}, Case{8, -1, false}, Case{8, 17, false}}) {
+        const ImVec2 at(row.x + c.dx, top + c.dy);
+        frame(at, false);
+        frame(at, false);
+        EXPECT_EQ(ImGui::GetHoveredID() != 0, c.hovered) << c.dx << ", " << c.dy;
+    }
+    const ImVec2 centre(row.x + 8, top + 8);
+    frame(centre, true);
+    EXPECT_EQ(ImGui::GetActiveID(), 0u) << "a press holds nothing";
+    frame(centre, false);
+    frame(centre, false);
+    EXPECT_FALSE(ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId)) << "and opens nothing";
+    EXPECT_EQ(value, "FF8000");
+    ImGui::GetIO().MousePos = ImVec2(-100, -100);
+}
+
 // The tracked-changes field tells whether its menu is shown; the menu's first entry, the
 // default's label, empties the text and closes the menu.
 TEST(ColorField, TrackedChangesFieldReportsItsMenuAndItsDefaultEmptiesTheText) {

@@ -787,6 +787,34 @@ TEST(ParagraphDialog, TheGeneralRowsPutTheirControlsBesideTheirCaptions) {
     EXPECT_FLOAT_EQ(items["align"]["rect"][0].get<float>(), left + alignment + spacing);
 }
 
+// The page buttons are a wrapping row in a window that sizes itself to its content: on a screen
+// with room for the row they stay on one line on every page, narrower pages included; on a
+// screen too narrow for the row the last button goes to the next line.
+TEST(ParagraphDialog, ThePageButtonsWrapOnlyWhereTheScreenHasNoRoomForThem) {
+    auto app = app_with("one");
+    const dialogs::ParagraphForm para = opened<dialogs::ParagraphForm>(*app, "paragraph");
+    ToolkitContext toolkit;
+    struct Case {
+        float screen;
+        bool wraps;
+    };
+    for (const Case c : {Case{800, false}, Case{330, true}})
+        for (const uint8_t tab : {uint8_t{0}, uint8_t{1}, uint8_t{2}}) {
+            ImGui::GetIO().DisplaySize = ImVec2(c.screen, 600);
+            dialogs::ParagraphForm form = para;
+            form.tab = tab;
+            app->dialog = dialogs::Dialog(form);
+            for (int i = 0; i < 4; ++i) frame_with(false, [&] { dialogs::show(*app); });
+            ASSERT_TRUE(app->dialog) << "still open";
+            const json items = dialogs::drawn_items();
+            ASSERT_TRUE(items.contains("page0") && items.contains("page2")) << items.dump();
+            const float first = items["page0"]["rect"][1].get<float>(), last = items["page2"]["rect"][1].get<float>();
+            EXPECT_EQ(last > first, c.wraps) << "screen " << c.screen << ", page " << int(tab);
+            EXPECT_EQ(items["page1"]["rect"][1].get<float>(), first) << "the second button fits beside the first";
+        }
+    ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+}
+
 // The Enclosure entries are the toolkit's selectable rows: each spans to the end of the window's
 // content, whatever the width of its label.
 TEST(EncloseDialog, TheEnclosureEntriesSpanTheirColumn) {

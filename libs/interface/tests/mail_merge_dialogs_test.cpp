@@ -602,6 +602,41 @@ TEST(MailMergeDialogs, TheCommandEntryOpensTheDialogs) {
     EXPECT_FALSE(s.app.dialog);
 }
 
+// Match Fields lists every address part, with the recipients' field names or without them;
+// without names the note to select recipients follows the list, and a part that a string fills
+// is never "(not matched)".
+TEST(MailMergeDialogs, MatchFieldsListsEveryPartWithOrWithoutFieldNames) {
+    ToolkitContext toolkit;
+    struct Case {
+        const char* reply;
+        bool note;
+    };
+    for (const Case& c : {Case{R"({"fields": [], "address": {"city": "Town"}})", true},
+                          Case{R"({"fields": [], "address": null})", true},
+                          Case{R"({"fields": ["Name", "Town"], "address": {"city": "Town"}})", false}}) {
+        MergeShell s(true);
+        merge_replies["mailings.matchFields"] = Json::parse(c.reply);
+        ASSERT_TRUE(s.app.run("mailings.matchFields", Json::object())) << c.reply;
+        ASSERT_EQ(s.name(), "matchFields") << c.reply;
+        for (int i = 0; i < 2; ++i) frame_with(false, [&] { dialogs::show(s.app); });
+        const Json items = dialogs::drawn_items();
+        float below = 0;
+        for (const char* part :
+             {"title", "firstName", "lastName", "company", "address", "city", "state", "postal", "country"}) {
+            const Json rect = items.value(std::string("part.") + part, Json())["rect"];
+            ASSERT_TRUE(rect.is_array()) << c.reply << " " << part << " " << items.dump();
+            EXPECT_GT(rect[1].get<float>(), below) << c.reply << " " << part << ": in the table's order";
+            below = rect[1].get<float>();
+        }
+        EXPECT_EQ(items.contains("note"), c.note) << c.reply;
+        if (c.note) {
+            EXPECT_GT(items["note"]["rect"][1].get<float>(), below) << "the note follows the list";
+        }
+        ASSERT_TRUE(items.contains("confirm"));
+        EXPECT_GT(items["confirm"]["rect"][1].get<float>(), below);
+    }
+}
+
 // Match Fields draws each matched recipient-list field in the semibold face and the labels and
 // "(not matched)" in the plain one: a glyph of the matched name is drawn from the semibold face.
 TEST(MailMergeDialogs, MatchFieldsDrawsTheMatchedNamesInTheStrongStyle) {

@@ -618,20 +618,61 @@ TEST(StyleDialogsHandOver, ManageStylesKeepsTheSelectionOnAStyle) {
     EXPECT_EQ(opened->to_json(), (Json{{"dialog", "manageStyles"}, {"alphabetical", false}, {"selected", "Normal"}}));
 }
 
-// A document without styles shows the sort row, an empty list and Close, and nothing to act on.
-TEST(StyleDialogsHandOver, ManageStylesOverAnEmptyListOffersOnlyClose) {
+// Frames of Manage Styles in a fixed window, with the mouse where a test puts it.
+struct ManageClicks {
+    ToolkitContext toolkit;
+    void frame(ZuvaApp& app, ManageStylesForm& form, std::optional<ImVec2> at = std::nullopt, bool down = false) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = at.value_or(ImVec2(-1, -1));
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_NoDecoration);
+        (void)dialogs::draw(app, form);
+        ImGui::End();
+        ImGui::EndFrame();
+    }
+    // Clicks the drawn item `name` (one press and release over its centre).
+    void click(ZuvaApp& app, ManageStylesForm& form, const std::string& name) {
+        frame(app, form);
+        const Json items = dialogs::drawn_items();
+        ASSERT_TRUE(items.contains(name)) << name << items.dump();
+        const Json& r = items[name]["rect"];
+        const ImVec2 centre(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+        frame(app, form, centre);
+        frame(app, form, centre, true);
+        frame(app, form, centre);
+        frame(app, form);
+    }
+};
+
+// A document without styles shows the sort row, an empty box, the buttons and Close; "New
+// Style…" still opens Create New Style, based on no style.
+TEST(StyleDialogsHandOver, ManageStylesOverAnEmptyListStillOffersNewStyle) {
     StyleShell s;
     s.app.session->doc.styles.styles.clear();
     ASSERT_TRUE(engine::cmd::para::manage_list(*s.app.session, false).empty());
-    StyleFrames f;
+    ManageClicks f;
     ManageStylesForm form{false, "Normal"};
-    EXPECT_FALSE(f.frame(s.app, form));
+    f.frame(s.app, form);
     EXPECT_EQ(form.selected, "");
     const Json items = dialogs::drawn_items();
-    for (const char* shown : {"sort", "list", "close"}) EXPECT_TRUE(items.contains(shown)) << shown << items.dump();
-    for (const char* absent : {"preview", "description", "gallery", "hidden", "modify", "newStyle", "delete"})
+    for (const char* shown : {"sort", "list", "modify", "newStyle", "delete", "close"})
+        EXPECT_TRUE(items.contains(shown)) << shown << items.dump();
+    for (const char* absent : {"preview", "description", "gallery", "hidden"})
         EXPECT_FALSE(items.contains(absent)) << absent << items.dump();
+    ASSERT_TRUE(items.contains("newStyle"));
+    EXPECT_TRUE(items["newStyle"]["enabled"].get<bool>());
     EXPECT_FALSE(s.app.dialog);
+    f.click(s.app, form, "newStyle");
+    ASSERT_TRUE(s.app.dialog);
+    const NewStyleForm* made = s.app.dialog->get<NewStyleForm>();
+    ASSERT_TRUE(made) << s.app.dialog->name();
+    EXPECT_EQ(made->name, "Style1");
+    EXPECT_EQ(made->based_on, "");
+    EXPECT_TRUE(made->from_manage);
 }
 
 // The list keeps the id it last scrolled to under "manage_styles_shown" while the dialog is open,
@@ -667,54 +708,31 @@ TEST(StyleDialogsHandOver, ManageStylesForgetsTheScrolledToIdWhenItCloses) {
     EXPECT_EQ(s.app.dialog->name(), "newStyle") << "the new dialog stays open";
 }
 
-// Delete runs the command and lets the selection go, whatever the command answered: refused (a
-// read-only document here) the style stays in the list, and the next frame selects the first
-// entry all the same.
-TEST(StyleDialogsHandOver, ManageStylesDeleteLetsTheSelectionGo) {
+// Delete runs the command without looking at its answer: refused (a read-only document here) the
+// style stays in the list and stays selected; allowed, the style is gone and the next frame
+// selects the first entry.
+TEST(StyleDialogsHandOver, ManageStylesDeleteKeepsARefusedStyleSelected) {
     StyleShell s;
     const auto made = s.app.session->run("styles.create", Json{{"name", "Mine"}});
     ASSERT_TRUE(made);
     const std::string id = (*made)["id"].get<std::string>();
     s.app.session->doc.settings.protection = std::string("readOnly");
-    ToolkitContext toolkit;
+    ManageClicks f;
     ManageStylesForm form{false, id};
-    auto frame = [&](std::optional<ImVec2> at, bool down) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = at.value_or(ImVec2(-1, -1));
-        io.MouseDown[0] = down;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(800, 600));
-        ImGui::Begin("dialog", nullptr, ImGuiWindowFlags_NoDecoration);
-        (void)dialogs::draw(s.app, form);
-        ImGui::End();
-        ImGui::EndFrame();
-    };
-    frame(std::nullopt, false);
+    f.frame(s.app, form);
     const Json items = dialogs::drawn_items();
     ASSERT_TRUE(items.contains("delete"));
     ASSERT_TRUE(items["delete"]["enabled"].get<bool>()) << "a style of the user's own";
-    const Json& r = items["delete"]["rect"];
-    const ImVec2 centre(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
-    frame(centre, false);
-    frame(centre, true);
-    frame(centre, false);
-    frame(std::nullopt, false);
+    f.click(s.app, form, "delete");
     ASSERT_TRUE(s.app.session->doc.styles.get(id)) << "the delete was refused";
     const Json before = engine::cmd::para::manage_list(*s.app.session, false);
     ASSERT_FALSE(before.empty());
     ASSERT_NE(before[0]["id"], id);
-    EXPECT_EQ(form.selected, before[0]["id"]) << "the selection moved to the first entry";
+    EXPECT_EQ(form.selected, id) << "a refused delete leaves the selection where it was";
 
     // Allowed, it deletes the style, and the next frame selects the first entry of the list.
     s.app.session->doc.settings.protection.reset();
-    form.selected = id;
-    frame(std::nullopt, false);
-    frame(centre, false);
-    frame(centre, true);
-    frame(centre, false);
-    frame(std::nullopt, false);
+    f.click(s.app, form, "delete");
     EXPECT_FALSE(s.app.session->doc.styles.get(id));
     const Json list = engine::cmd::para::manage_list(*s.app.session, false);
     ASSERT_FALSE(list.empty());
