@@ -212,6 +212,8 @@ struct Para {
     std::optional<doc::props::Align> align;
     // A paragraph of a table of contents: the title paragraph that holds the table's field (its
     // instruction, "TOC \o "1-3" \h"), or an entry at its level (1 to 9; 0 for other paragraphs).
+    // Kept: without them the office suite draws the RTF copy of toc.docx with its entries spaced
+    // otherwise (page 1 differs by 10.6 %), and our copy read back loses its contents again.
     doc::Box<std::string> toc;
     std::uint8_t toc_level = 0;
     // The paragraph style of the user's it is in, by its name (empty for none); its look is
