@@ -170,7 +170,10 @@ TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
         ASSERT_EQ(stories.lists.size(), 2u);  // the body and the header
         std::vector<const char*> passed;
         stories.passed = [&](const char* at) { passed.push_back(at); };
-        auto back = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(text)), &stories);
+        // Read where it lies, as a mapped file is, so that the places told are in the text itself.
+        std::string bytes = text;
+        auto back = docjson::snapshot_from_json(
+            std::make_unique<std::spanbuf>(std::span<char>(bytes.data(), bytes.size()), std::ios_base::in), &stories);
         ASSERT_TRUE(back) << back.error().text();
         // What was read stands, shared or not.
         EXPECT_EQ(back->document, written);
@@ -182,7 +185,8 @@ TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
         // Told after each block of a story (three of the body, one of the header), in order.
         ASSERT_EQ(passed.size(), 4u);
         EXPECT_TRUE(std::is_sorted(passed.begin(), passed.end()));
-        EXPECT_LT(passed.back(), text.data() + text.size());
+        EXPECT_GE(passed.front(), bytes.data());
+        EXPECT_LT(passed.back(), bytes.data() + bytes.size());
     }
     // Without story lists nothing is shared.
     auto alone = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(text)));
