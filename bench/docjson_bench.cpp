@@ -10,6 +10,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <spanstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -107,7 +109,8 @@ BENCHMARK(WriteSnapshot)->Unit(benchmark::kMillisecond);
 void ReadSnapshot(benchmark::State& state) {
     const auto& t = snapshot();
     for (auto _ : state) {
-        auto s = docjson::snapshot_from_json(t);
+        auto s = docjson::snapshot_from_json(
+            std::make_unique<std::spanbuf>(std::span<char>(const_cast<char*>(t.data()), t.size()), std::ios_base::in));
         if (!s) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(s);
     }

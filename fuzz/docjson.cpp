@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <sstream>
 #include <string_view>
 
 #include "docjson/docjson.hpp"
@@ -35,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A snapshot wraps the document one level deeper: it may refuse what a native file takes.
     auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *doc);
     if (snap) {
-        auto snap_back = docjson::snapshot_from_json(*snap);
+        auto snap_back = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(*snap)));
         if (!snap_back || !(snap_back->document == *doc)) std::abort();
     }
     return 0;

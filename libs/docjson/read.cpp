@@ -5,6 +5,10 @@
 #include "docjson/records.hpp"
 #include "docjson/snapshot.hpp"
 
+#include <algorithm>
+#include <spanstream>
+#include <system_error>
+
 namespace quirewell::docjson {
 
 namespace detail {
@@ -57,8 +61,26 @@ std::expected<doc::Document, Error> document_from_json(std::string_view text) {
     return doc;
 }
 
-std::expected<Snapshot, Error> snapshot_from_json(std::string_view text, StoryLists* stories) {
+std::expected<Snapshot, Error> snapshot_from_json(std::unique_ptr<std::streambuf> in, StoryLists* stories) {
+    std::string_view text;
+    std::string read;
+    try {
+        if (const auto* mapped = dynamic_cast<const std::spanbuf*>(in.get())) {
+            const auto at = in->pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+            const std::span<char> all = mapped->span();
+            const std::size_t from = at < 0 ? 0 : std::min(static_cast<std::size_t>(at), all.size());
+            text = std::string_view(all.data() + from, all.size() - from);
+        } else {
+            char buf[8192];
+            for (std::streamsize n; (n = in->sgetn(buf, sizeof buf)) > 0;)
+                read.append(buf, static_cast<std::size_t>(n));
+            text = read;
+        }
+    } catch (const std::system_error& e) {
+        return std::unexpected(Error{e.what()});
+    }
     auto snap = read_whole<Snapshot>(text, stories);
+    in.reset();
     if (snap) mend_snapshot(snap->document);
     return snap;
 }

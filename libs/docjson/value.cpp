@@ -3,46 +3,18 @@
 #include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wrap.hpp"
 #include "docjson/position_codec.hpp"
-#include "docjson/records.hpp"
-#include "docjson/value_builder.hpp"
+#include "docjson/value_form_internal.hpp"
 
 namespace quirewell::docjson {
 
 template <class T>
 nlohmann::json to_value(const T& record) {
-    ValueBuilder builder;
-    Writer w(builder);
-    detail::write_value(w, record);
-    return builder.take();
+    return detail::value_of(record);
 }
-
-namespace {
-
-// Values hold no position; the text of the value is read by the text reader.
-std::expected<std::string, Error> value_text(const nlohmann::json& value) {
-    try {
-        return value.dump();
-    } catch (const nlohmann::json::exception&) {
-        return std::unexpected(Error{"invalid unicode code point"});
-    }
-}
-
-}  // namespace
 
 template <class T>
 std::expected<T, Error> from_value(const nlohmann::json& value) {
-    auto text = value_text(value);
-    if (!text) return std::unexpected(std::move(text.error()));
-    try {
-        Reader r(*text);
-        r.set_value_form();
-        Reader::Hold held(r);
-        T out = detail::make_default<T>();
-        detail::read_value(r, out);
-        return out;
-    } catch (const detail::Failure& f) {
-        return std::unexpected(Error{f.message});
-    }
+    return detail::record_of<T>(value);
 }
 
 #define QW_VALUE_FORM(T)                           \

@@ -2,7 +2,9 @@
 // or as the one key of an object whose value is null; anything else ends the read with its
 // message. Native documents and recovery snapshots read them alike.
 #include <functional>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -81,9 +83,9 @@ std::string at(const std::string& json, const std::string& value) {
 // The document read both ways; both must agree on success and on the message.
 std::expected<doc::Document, std::string> read(const std::string& json) {
     auto native = docjson::document_from_json(json);
-    auto snap = docjson::snapshot_from_json(
+    auto snap = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(
         R"({"version": 1, "info": {"id": "x", "name": "n", "savedAt": "t"}, "generation": 1, "document": )" + json +
-        "}");
+        "}")));
     EXPECT_EQ(native.has_value(), snap.has_value()) << json;
     if (!native) {
         // A text cut short is cut short only in the native form; the snapshot closes after it.

@@ -2,6 +2,8 @@
 // equations without nodes, equation node tags) and what reading leaves as it stands.
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,7 @@ TEST(ReadingAsWritten, RunsAndObjectsStandAsRead) {
 
     auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, *d);
     ASSERT_TRUE(snap) << snap.error().text();
-    auto back = docjson::snapshot_from_json(*snap);
+    auto back = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(*snap)));
     ASSERT_TRUE(back) << back.error().text();
     const doc::Document& s = back->document;
     objects(s);

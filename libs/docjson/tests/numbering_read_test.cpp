@@ -1,5 +1,7 @@
 // The numbering member of the JSON form: list definitions and list instances with their start
 // and level overrides, read the same from a native document and from a recovery snapshot.
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,9 +18,9 @@ using namespace quirewell;
 std::expected<doc::numbering::Numbering, std::string> read_numbering(const std::string& numbering) {
     const std::string json = R"({"numbering": )" + numbering + "}";
     auto native = docjson::document_from_json(json);
-    auto snap = docjson::snapshot_from_json(
+    auto snap = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(
         R"({"version": 1, "info": {"id": "x", "name": "n", "savedAt": "t"}, "generation": 1, "document": )" + json +
-        "}");
+        "}")));
     EXPECT_EQ(native.has_value(), snap.has_value()) << numbering;
     if (!native) {
         if (!snap) {

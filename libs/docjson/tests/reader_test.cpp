@@ -1,4 +1,6 @@
 // Reading errors of the JSON form: exact texts and positions for malformed and hostile input.
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -1200,8 +1202,8 @@ TEST(ReadProperties, CoreAndCustomPropertiesInBothFormsAndBothReaders) {
     const std::string info = R"({"id": "x", "name": "n", "savedAt": "t"})";
     auto read_both = [&](const std::string& doc_text) {
         auto native = docjson::document_from_json(doc_text);
-        auto snap = docjson::snapshot_from_json(R"({"version": 1, "info": )" + info +
-                                                R"(, "generation": 1, "document": )" + doc_text + "}");
+        auto snap = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(
+            std::string(R"({"version": 1, "info": )" + info + R"(, "generation": 1, "document": )" + doc_text + "}")));
         if (native && snap) {
             EXPECT_EQ(*native, snap->document) << doc_text;
         } else if (!native && !snap) {

@@ -1,6 +1,8 @@
 // Comments and tracked changes read from the JSON form: every member may be left out, both the
 // object and the array form read, and a wrong value fails with its exact text. The native
 // document reader and the recovery snapshot reader agree on each case.
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,7 +20,8 @@ using namespace quirewell;
 std::expected<doc::Document, std::string> read_both(const std::string& root_members) {
     const std::string doc_text = "{" + root_members + "}";
     auto native = docjson::document_from_json(doc_text);
-    auto snap = docjson::snapshot_from_json(R"([1, ["i", "n", "t"], 2, )" + doc_text + "]");
+    auto snap = docjson::snapshot_from_json(
+        std::make_unique<std::stringbuf>(std::string(R"([1, ["i", "n", "t"], 2, )" + doc_text + "]")));
     EXPECT_EQ(native.has_value(), snap.has_value()) << root_members;
     if (!native) {
         if (!snap) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ TEST(RoundTrip, EveryDocxSurvivesTheNativeFormAndTheSnapshot) {
                                    "2026-01-01T00:00:00Z"};
         auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 42, *original);
         ASSERT_TRUE(snap) << snap.error().message;
-        auto snap_back = docjson::snapshot_from_json(*snap);
+        auto snap_back = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(*snap)));
         ASSERT_TRUE(snap_back) << snap_back.error().text();
         EXPECT_EQ(snap_back->version, 1u);
         EXPECT_EQ(snap_back->info, info);

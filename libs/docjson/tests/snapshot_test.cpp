@@ -3,8 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <spanstream>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,17 +34,19 @@ using namespace quirewell;
 const std::string kInfo = R"({"id": "x", "name": "n", "savedAt": "t"})";
 
 TEST(SnapshotRead, RequiredMembersInAnyOrderAndTheArrayForm) {
-    auto s = docjson::snapshot_from_json(R"({"document": {}, "other": [1, {"a": 2}], "generation": 18446744073709551615,
+    auto s = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(
+        std::string(R"({"document": {}, "other": [1, {"a": 2}], "generation": 18446744073709551615,
         "info": )" + kInfo +
-                                         R"(, "version": 4294967295}  )"
-                                         "\n\t");
+                    R"(, "version": 4294967295}  )"
+                    "\n\t")));
     ASSERT_TRUE(s) << s.error().text();
     EXPECT_EQ(s->version, 4294967295u);
     EXPECT_EQ(s->generation, 18446744073709551615u);
     EXPECT_EQ(s->info.name, "n");
     EXPECT_EQ(s->document, doc::Document());
 
-    auto a = docjson::snapshot_from_json(R"([1, ["i", "n", "t"], 2, {}])");
+    auto a =
+        docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(R"([1, ["i", "n", "t"], 2, {}])")));
     ASSERT_TRUE(a) << a.error().text();
     EXPECT_EQ(a->info.savedAt, "t");
 }
@@ -62,10 +69,45 @@ TEST(SnapshotRead, FailuresNameWhatIsWrong) {
         {"7", "invalid type: integer `7`, expected struct Snapshot"},
     };
     for (const auto& c : cases) {
-        auto s = docjson::snapshot_from_json(c.json);
+        auto s = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(c.json)));
         ASSERT_FALSE(s) << c.json;
         EXPECT_EQ(s.error().message, c.message) << c.json;
     }
+}
+
+// The stream handed over is closed before the read returns, whether it read or failed; a stream
+// that fails to read gives its failure's text, with no position; a mapped buffer is read from where
+// it stands.
+TEST(SnapshotRead, TheStreamIsClosedAndItsFailureReported) {
+    struct Watched : std::stringbuf {
+        Watched(std::string text, bool* closed, bool fail)
+            : std::stringbuf(std::move(text)), closed(closed), fail(fail) {}
+        ~Watched() override { *closed = true; }
+        int_type underflow() override {
+            if (fail && gptr() == egptr()) throw std::system_error(EIO, std::generic_category(), "disk");
+            return std::stringbuf::underflow();
+        }
+        bool* closed;
+        bool fail;
+    };
+    const std::string whole = R"({"version": 1, "info": )" + kInfo + R"(, "generation": 3, "document": {}})";
+    for (const bool fail : {false, true}) {
+        bool closed = false;
+        auto in = std::make_unique<Watched>(fail ? std::string() : whole, &closed, fail);
+        auto s = docjson::snapshot_from_json(std::move(in));
+        EXPECT_TRUE(closed) << fail;
+        ASSERT_EQ(s.has_value(), !fail) << fail;
+        if (fail)
+            EXPECT_EQ(s.error(), (docjson::Error{std::system_error(EIO, std::generic_category(), "disk").what()}));
+        else
+            EXPECT_EQ(s->generation, 3u);
+    }
+    std::string text = "  ]" + whole;
+    auto mapped = std::make_unique<std::spanbuf>(std::span<char>(text.data(), text.size()), std::ios_base::in);
+    mapped->pubseekoff(3, std::ios_base::beg, std::ios_base::in);
+    auto s = docjson::snapshot_from_json(std::move(mapped));
+    ASSERT_TRUE(s) << s.error().text();
+    EXPECT_EQ(s->generation, 3u);
 }
 
 TEST(SnapshotWrite, TheFileReceivesEveryByte) {
@@ -85,7 +127,7 @@ TEST(SnapshotWrite, TheFileReceivesEveryByte) {
     std::fclose(f);
     std::remove(name);
     EXPECT_EQ(bytes, *docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, info, 5, d));
-    auto back = docjson::snapshot_from_json(bytes);
+    auto back = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(bytes)));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->document, d);
 }
@@ -128,7 +170,10 @@ TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
         ASSERT_EQ(stories.lists.size(), 2u);  // the body and the header
         std::vector<const char*> passed;
         stories.passed = [&](const char* at) { passed.push_back(at); };
-        auto back = docjson::snapshot_from_json(text, &stories);
+        // Read where it lies, as a mapped file is, so that the places told are in the text itself.
+        std::string bytes = text;
+        auto back = docjson::snapshot_from_json(
+            std::make_unique<std::spanbuf>(std::span<char>(bytes.data(), bytes.size()), std::ios_base::in), &stories);
         ASSERT_TRUE(back) << back.error().text();
         // What was read stands, shared or not.
         EXPECT_EQ(back->document, written);
@@ -140,10 +185,11 @@ TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
         // Told after each block of a story (three of the body, one of the header), in order.
         ASSERT_EQ(passed.size(), 4u);
         EXPECT_TRUE(std::is_sorted(passed.begin(), passed.end()));
-        EXPECT_LT(passed.back(), text.data() + text.size());
+        EXPECT_GE(passed.front(), bytes.data());
+        EXPECT_LT(passed.back(), bytes.data() + bytes.size());
     }
     // Without story lists nothing is shared.
-    auto alone = docjson::snapshot_from_json(text);
+    auto alone = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(text)));
     ASSERT_TRUE(alone);
     EXPECT_FALSE(base::Shared<doc::Block>::ptr_eq(alone->document.body[0], written.body[0]));
     EXPECT_FALSE(doc::styles::StyleList::same(alone->document.styles.styles, written.styles.styles));
@@ -155,7 +201,7 @@ TEST(SnapshotReadBack, ACheckThatKeepsNothingFailsAsAWholeRead) {
         *docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 7, written);
     docjson::StoryLists looking;
     looking.keep = false;
-    auto checked = docjson::snapshot_from_json(text, &looking);
+    auto checked = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(text)), &looking);
     ASSERT_TRUE(checked) << checked.error().text();
     EXPECT_EQ(checked->generation, 7u);
     EXPECT_EQ(checked->info.name, "b");
@@ -169,9 +215,9 @@ TEST(SnapshotReadBack, ACheckThatKeepsNothingFailsAsAWholeRead) {
         const auto at = damaged.find(from);
         ASSERT_NE(at, std::string::npos) << from;
         damaged.replace(at, from.size(), to);
-        auto whole = docjson::snapshot_from_json(damaged);
+        auto whole = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(damaged)));
         looking.next = looking.next_styles = 0;
-        auto check = docjson::snapshot_from_json(damaged, &looking);
+        auto check = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(damaged)), &looking);
         ASSERT_FALSE(whole) << from;
         ASSERT_FALSE(check) << from;
         EXPECT_EQ(check.error().text(), whole.error().text());

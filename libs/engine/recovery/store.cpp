@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <spanstream>
+#include <system_error>
+#include <utility>
 
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
@@ -117,45 +120,25 @@ int sync_dir(const fs::path& folder) {
 
 namespace {
 
-// The text of a snapshot file, mapped where the system can map it: the pages read are then the
-// file's own, not the heap's, and leave the process's resident memory as the reader moves past
-// them (`drop_before`); one needed again (to word a failure, or a record read twice) is read from
-// the file again. Elsewhere the file is read into memory, through an 8 KiB buffer.
-// Read in so everywhere, a copy's write and check would peak 28 % higher resident (bug65649.docx;
-// 12 % for 5,000 pages) and take 9 % longer, and the start's scan of it 41 % (90 %) higher.
-class SnapshotText {
+// A snapshot file mapped where it lies: the pages read are then the file's own, not the heap's,
+// and leave the process's resident memory as the reader moves past them (`drop_before`); one
+// needed again (to word a failure, or a record read twice) is read from the file again. Where the
+// system cannot map the file it is read through an 8 KiB buffer (`SnapshotFile`).
+// Read through the buffer everywhere, a copy's write and check would peak 28 % higher resident
+// (bug65649.docx; 12 % for 5,000 pages) and take 9 % longer, and the start's scan of it 41 % (90 %)
+// higher.
+class MappedSnapshot : public std::spanbuf {
 public:
-    SnapshotText(const SnapshotText&) = delete;
-    SnapshotText& operator=(const SnapshotText&) = delete;
-    ~SnapshotText() {
-        if (base_) ::munmap(base_, size_);
+    MappedSnapshot(int fd, char* base, std::size_t size)
+        : std::spanbuf(std::span<char>(base, size), std::ios_base::in), fd_(fd), base_(base), size_(size) {}
+    MappedSnapshot(const MappedSnapshot&) = delete;
+    MappedSnapshot& operator=(const MappedSnapshot&) = delete;
+    ~MappedSnapshot() override {
+        ::munmap(base_, size_);
+        ::close(fd_);
     }
-    static std::expected<std::unique_ptr<SnapshotText>, CmdError> of(int fd, std::size_t size) {
-        std::unique_ptr<SnapshotText> t(new SnapshotText());
-        if (size == 0) return t;
-        if (void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); p != MAP_FAILED) {
-            t->base_ = static_cast<char*>(p);
-            t->size_ = size;
-            ::madvise(p, size, MADV_SEQUENTIAL);
-            return t;
-        }
-        t->read_.reserve(size);
-        char buf[8192];
-        while (t->read_.size() <= kMaxSnapshotFile) {
-            ssize_t n = ::read(fd, buf, sizeof buf);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return std::unexpected(sys(errno));
-            }
-            if (n == 0) break;
-            t->read_.append(buf, static_cast<std::size_t>(n));
-        }
-        return t;
-    }
-    std::string_view text() const { return base_ ? std::string_view(base_, size_) : std::string_view(read_); }
     // Lets the mapped pages wholly before `at`, but the last 64 KiB, go.
     void drop_before(const char* at) {
-        if (!base_) return;
         constexpr std::size_t kStep = std::size_t{1} << 20, kKeep = std::size_t{64} << 10;
         const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         const std::size_t read = static_cast<std::size_t>(at - base_);
@@ -166,11 +149,49 @@ public:
     }
 
 private:
-    SnapshotText() = default;
-    char* base_ = nullptr;
-    std::size_t size_ = 0;
+    int fd_;
+    char* base_;
+    std::size_t size_;
     std::size_t dropped_ = 0;
-    std::string read_;
+};
+
+// A failed read, worded as the system's other errors are.
+struct ReadFailure : std::system_error {
+    explicit ReadFailure(int err) : std::system_error(err, std::generic_category()), text(io::os_error(err)) {}
+    const char* what() const noexcept override { return text.c_str(); }
+    std::string text;
+};
+
+// A snapshot file read through an 8 KiB buffer, up to `limit` bytes; a failed read throws the
+// system's error.
+class SnapshotFile : public std::streambuf {
+public:
+    SnapshotFile(int fd, std::size_t limit) : fd_(fd), left_(limit) {}
+    SnapshotFile(const SnapshotFile&) = delete;
+    SnapshotFile& operator=(const SnapshotFile&) = delete;
+    ~SnapshotFile() override { ::close(fd_); }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        while (left_ > 0) {
+            const ssize_t n = ::read(fd_, buf_, std::min(sizeof buf_, left_));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw ReadFailure(errno);
+            }
+            if (n == 0) break;
+            left_ -= static_cast<std::size_t>(n);
+            setg(buf_, buf_, buf_ + n);
+            return traits_type::to_int_type(*gptr());
+        }
+        return traits_type::eof();
+    }
+
+private:
+    int fd_;
+    std::size_t left_;
+    char buf_[8192];
 };
 
 }  // namespace
@@ -190,11 +211,19 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, d
     // changes the file meanwhile.
     const auto size =
         static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kMaxSnapshotFile + 1));
-    auto text = QW_TRY(SnapshotText::of(f.fd, size));
     docjson::StoryLists alone;
     docjson::StoryLists& stories = written ? *written : alone;
-    stories.passed = [&](const char* at) { text->drop_before(at); };
-    auto snapshot = docjson::snapshot_from_json(text->text(), &stories);
+    std::unique_ptr<std::streambuf> in;
+    void* map = size == 0 ? MAP_FAILED : ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, f.fd, 0);
+    if (map != MAP_FAILED) {
+        ::madvise(map, size, MADV_SEQUENTIAL);
+        auto mapped = std::make_unique<MappedSnapshot>(std::exchange(f.fd, -1), static_cast<char*>(map), size);
+        stories.passed = [file = mapped.get()](const char* at) { file->drop_before(at); };
+        in = std::move(mapped);
+    } else {
+        in = std::make_unique<SnapshotFile>(std::exchange(f.fd, -1), kMaxSnapshotFile + 1);
+    }
+    auto snapshot = docjson::snapshot_from_json(std::move(in), &stories);
     stories.passed = nullptr;
     if (!snapshot) return std::unexpected(CmdError::plain(snapshot.error().text()));
     if (snapshot->version != 1 || !valid_id(snapshot->info.id)) return fail(messages::kUnsupported);

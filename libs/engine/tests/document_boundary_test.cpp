@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
@@ -52,7 +54,7 @@ TEST(DocumentBoundary, DocumentsEnterTheSessionWithFiniteFloats) {
     EXPECT_TRUE(docjson::write_native(s.doc));
     auto snap = docjson::detail::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"i", "n", "t"}, 1, s.doc);
     ASSERT_TRUE(snap);
-    auto back = docjson::snapshot_from_json(*snap);
+    auto back = docjson::snapshot_from_json(std::make_unique<std::stringbuf>(std::string(*snap)));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->document, s.doc);
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "crypto/crypt.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -635,6 +636,29 @@ TEST_F(OpenSave, RenameTakesDirectionMarksAndRightToLeftNames) {
     auto unnamed = s.run("file.rename", json{{"name", "x\u202Etxt.exe"}});
     ASSERT_TRUE(unnamed) << unnamed.error().message();
     EXPECT_EQ(s.display_name, "x\u202Etxt.exe");
+}
+
+// A file path that is no UTF-8 has no text for the rename's reply: the rename is refused and the
+// file keeps its name. A save to such a path goes through and answers with the path as text, its
+// invalid byte replaced.
+TEST_F(OpenSave, APathThatIsNoUtf8) {
+    const std::string folder = at("bad\xFF");
+    fs::create_directories(folder);
+    const std::string file = folder + "/plans.docx";
+    auto saved = s.run("file.save", json{{"path", file}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ((*saved)["path"], base::utf8::sanitize(file));
+    EXPECT_EQ((*saved)["saved"], true);
+    EXPECT_TRUE(fs::exists(file));
+    auto renamed = s.run("file.rename", json{{"name", "notes"}});
+    ASSERT_FALSE(renamed);
+    EXPECT_EQ(renamed.error().message(), "path contains invalid UTF-8 characters");
+    EXPECT_EQ(s.path, file);
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(folder + "/notes.docx"));
+    auto info = s.run("file.info", json::object());
+    ASSERT_TRUE(info);
+    EXPECT_EQ((*info)["path"], base::utf8::sanitize(file));
 }
 
 TEST_F(OpenSave, RenameAndEncrypt) {

@@ -52,6 +52,8 @@ struct RevMark {
 // A field that writers of formats with fields keep: page numbers and counts, dates, the text
 // of the nearest heading (a chapter's name) and a form's check box (its text the box it shows,
 // its data in `Fmt::form`). Its text is what it showed last; the other writers write that text.
+// Kept: read as plain text, the footer "Page 3 of 3" of PageFieldsOffice.rtf and .odt shows 3 on
+// every page.
 enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter, check_box };
 // The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
 FieldKind field_kind(std::string_view instr);
@@ -107,7 +109,9 @@ struct Img {
     SharedBytes data;
     float width = 0;  // pt, as shown: what the crop leaves of the picture
     float height = 0;
-    std::array<float, 4> crop{0, 0, 0, 0};  // fractions of the picture cut at left, top, right, bottom
+    // Fractions of the picture cut at left, top, right, bottom. Kept: without them the picture of
+    // CroppedPictureOffice.odt shows its clipped half too, squeezed into the frame.
+    std::array<float, 4> crop{0, 0, 0, 0};
     bool operator==(const Img&) const = default;
 };
 
@@ -134,7 +138,8 @@ struct Equation {
     bool operator==(const Equation&) const = default;
 };
 
-// A phonetic guide over its base text, in the formatting of the base text.
+// A phonetic guide over its base text, in the formatting of the base text. Kept: without it the
+// guide of PhoneticGuideOffice.rtf (an EQ field with an empty result) is lost with its base text.
 struct Ruby {
     doc::para::obj::Ruby guide;
     Fmt fmt;
@@ -142,7 +147,8 @@ struct Ruby {
 };
 
 struct Para;
-// A footnote or endnote at its reference mark, with its own paragraphs.
+// A footnote or endnote at its reference mark, with its own paragraphs. Kept: without it the
+// notes' text of footnote.odt, NoteMarksOffice.odt and testRTFVarious.rtf is lost.
 struct Note {
     std::vector<Para> paras;
     bool endnote = false;
@@ -154,7 +160,8 @@ struct Note {
 };
 
 // Where a comment's range starts, carrying the comment, or where it ends; `id` pairs the two
-// within one flow. Only writers that ask for comments are given them.
+// within one flow. Only writers that ask for comments are given them. Kept: without it the
+// comments' text of testComment.odt and NoteMarksOffice.odt is lost.
 struct CommentMark {
     std::uint32_t id = 0;
     bool end = false;
@@ -205,6 +212,8 @@ struct Para {
     std::optional<doc::props::Align> align;
     // A paragraph of a table of contents: the title paragraph that holds the table's field (its
     // instruction, "TOC \o "1-3" \h"), or an entry at its level (1 to 9; 0 for other paragraphs).
+    // Kept: without them the office suite draws the RTF copy of toc.docx with its entries spaced
+    // otherwise (page 1 differs by 10.6 %), and our copy read back loses its contents again.
     doc::Box<std::string> toc;
     std::uint8_t toc_level = 0;
     // The paragraph style of the user's it is in, by its name (empty for none); its look is
@@ -239,7 +248,9 @@ struct Cell {
     bool operator==(const Cell&) const;
 };
 
-// A row's height where it is given one: at least or exactly so many points.
+// A row's height where it is given one: at least or exactly so many points. Kept: without it
+// the 2 cm and 1 cm rows of RowHeightsOffice.rtf (and the exact rows of compdocfileformat.odt)
+// shrink to one line of text.
 struct RowHeight {
     float value = 0;
     bool exact = false;

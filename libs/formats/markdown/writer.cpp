@@ -47,11 +47,10 @@ std::string anchor_id(std::string_view name) {
         const std::size_t len = std::max<std::size_t>(d.len, 1);
         const auto c = static_cast<UChar32>(d.cp);
         const auto t = u_charType(c);
-        // Letters and numbers of any script, by general category (decimal digits, letter numbers
-        // such as Roman numerals, other numbers such as superscripts and fractions): symbols and
-        // marks that merely count as alphabetic (circled letters, vowel signs) are not part of an id.
-        const bool keep = u_isalpha(c) || t == U_DECIMAL_DIGIT_NUMBER || t == U_LETTER_NUMBER || t == U_OTHER_NUMBER ||
-                          d.cp == '-' || d.cp == '.' || d.cp == ':' || d.cp == '_';
+        // Letters and decimal digits of any script; other numbers (superscripts, fractions,
+        // Roman numerals) and marks are not part of an id.
+        const bool keep =
+            u_isalpha(c) || t == U_DECIMAL_DIGIT_NUMBER || d.cp == '-' || d.cp == '.' || d.cp == ':' || d.cp == '_';
         if (keep) out.append(name.substr(i, len));
         i += len;
     }

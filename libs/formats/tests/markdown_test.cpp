@@ -369,8 +369,8 @@ TEST(MarkdownWriter, MarksAndAnchors) {
                    {"\xE2\x92\xB6"
                     "a\xE0\xA4\xBF"
                     "b\xE2\x85\xA0",
-                    "ab\xE2\x85\xA0"},
-                   {"x\xC2\xB2\xC2\xBD\xE2\x91\xA0y", "x\xC2\xB2\xC2\xBD\xE2\x91\xA0y"},
+                    "ab"},
+                   {"x\xC2\xB2\xC2\xBD\xE2\x91\xA0y", "xy"},
                    {"\xE0\xA5\xAB\xE6\xBC\xA2\xCE\xA9", "\xE0\xA5\xAB\xE6\xBC\xA2\xCE\xA9"}};
     for (const auto& a : anchors)
         EXPECT_EQ(md_para({Bookmark{std::string(a.name)}, Text{"t", {}}}),

@@ -454,6 +454,10 @@ CmdResult rename(Session& s, const Json& args) {
     std::string file = from.filename().native();
     if (std::size_t dot = file.rfind('.'); dot != std::string::npos && dot != 0) next += file.substr(dot);
     fs::path to = from.parent_path() / next;
+    // The reply's path is the file's path as text; a path that is no UTF-8 has none, and is
+    // refused before the file is renamed, so that a renamed file is never answered with a failure.
+    if (!base::utf8::valid(to.native()))
+        return std::unexpected(CmdError::plain("path contains invalid UTF-8 characters"));
     if (to != from) {
         QW_TRY(io::rename_file(from, to));
         // The file whose tables were cut goes by its new name now.
@@ -461,7 +465,7 @@ CmdResult rename(Session& s, const Json& args) {
         if (s.disk_stamp && s.disk_stamp->path == *s.path) s.disk_stamp->path = to.string();
         s.path = to.string();
     }
-    return Json{{"name", name}, {"path", base::utf8::sanitize(*s.path)}};
+    return Json{{"name", name}, {"path", *s.path}};
 }
 
 CmdResult encrypt(Session& s, const Json& args) {
