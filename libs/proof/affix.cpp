@@ -12,6 +12,12 @@
 
 namespace quirewell::proof {
 
+namespace {
+
+bool has_flag(const FlagSet& s, std::uint16_t f) { return std::binary_search(s.begin(), s.end(), f); }
+
+}  // namespace
+
 bool Cond::matches(char32_t x) const {
     switch (kind) {
     case Kind::any:
@@ -395,6 +401,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     // Such files carry far more than 128 flags; each gets a 16-bit number instead of a bit.
     if (all.size() > 65535)
         return std::unexpected(std::to_string(all.size()) + " distinct flags; at most 65535 are supported");
+    d.flags_ = all;
     auto id_of = [&](std::uint32_t code) -> std::optional<std::uint16_t> {
         auto it = std::lower_bound(all.begin(), all.end(), code);
         if (it == all.end() || *it != code) return std::nullopt;
@@ -408,7 +415,8 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         s.erase(std::unique(s.begin(), s.end()), s.end());
         return s;
     };
-    if (forbidden_code) d.forbidden_ = id_of(*forbidden_code);
+    if (forbidden_code)
+        if (auto id = id_of(*forbidden_code)) d.forbidden_.push_back(*id);
     for (std::uint32_t c : not_alone_codes)
         if (auto id = id_of(c)) d.not_alone_.push_back(*id);
 
@@ -462,8 +470,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             ar.add = r.add;
             ar.conds = *parse_cond(r.cond);
             ar.cond_text = r.cond;
-            ar.flag = *id_of(r.flag);
+            ar.flag_bit = *id_of(r.flag);
             ar.cont_flags = set_of(b.codes(r.cont));
+            ar.flag = r.flag;
             ar.cross = r.cross;
             (r.prefix ? d.prefixes_ : d.suffixes_).push_back(std::move(ar));
         }
@@ -483,7 +492,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     d.end_nodes_.assign(1, {});
     for (std::uint32_t k = 0; k < d.suffixes_.size(); ++k) {
         const Rule& r = d.suffixes_[k];
-        if (r.flag < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag].push_back(k);
+        if (r.flag_bit < d.sfx_by_flag_.size()) d.sfx_by_flag_[r.flag_bit].push_back(k);
         std::uint32_t node = 0;
         for (std::size_t b = r.add.size(); b-- > 0;) {
             const auto byte = static_cast<unsigned char>(r.add[b]);
@@ -502,7 +511,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         auto g = std::find_if(groups.begin(), groups.end(), [&](const SfxGroup& x) { return x.strip == r.strip; });
         if (g == groups.end()) g = groups.insert(groups.end(), {r.strip, {}, false});
         g->rules.push_back(k);
-        g->continued = g->continued || (r.flag < d.continues_.size() && d.continues_[r.flag]);
+        g->continued = g->continued || (r.flag_bit < d.continues_.size() && d.continues_[r.flag_bit]);
         d.max_sfx_chars_ = std::max(d.max_sfx_chars_, base::utf8::count_chars(r.add));
     }
     d.end_nodes_.shrink_to_fit();
@@ -584,7 +593,8 @@ const FlagSet* AffixDict::stem_flags(std::string_view word) const {
         if (k >= stem_count() || stem(k) != word) continue;
         if (stem_set_[k] >= flag_sets_.size()) return nullptr;
         const FlagSet& f = flag_sets_[stem_set_[k]];
-        if (forbidden_ && has_flag(f, *forbidden_)) return nullptr;
+        for (std::uint16_t x : forbidden_)
+            if (has_flag(f, x)) return nullptr;
         return &f;
     }
     return nullptr;
@@ -666,7 +676,7 @@ bool AffixDict::form_has_flag(std::string_view word, std::uint16_t flag, std::si
             if (k >= suffixes_.size()) continue;
             const Rule& r = suffixes_[k];
             if (!has_flag(r.cont_flags, flag) || !cond_end(r, base)) continue;
-            if (const FlagSet* f = stem_flags(base); f && has_flag(*f, r.flag)) return true;
+            if (const FlagSet* f = stem_flags(base); f && has_flag(*f, r.flag_bit)) return true;
         }
         return false;
     });
@@ -679,7 +689,7 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
                 for (std::uint32_t k : g.rules) {
                     if (k >= suffixes_.size()) continue;
                     const Rule& r = suffixes_[k];
-                    if (has_flag(*f, r.flag) && (!required || r.cross) && cond_end(r, base)) return true;
+                    if (has_flag(*f, r.flag_bit) && (!required || r.cross) && cond_end(r, base)) return true;
                 }
             }
         if (!required) {
@@ -690,8 +700,8 @@ bool AffixDict::suffixed(std::string_view word, std::optional<std::uint16_t> req
                 const Rule& r = suffixes_[k];
                 // Only a flag that some rule continues with can be carried by an inner suffix; a
                 // stem carrying it was answered above.
-                const bool continued = r.flag < continues_.size() && continues_[r.flag];
-                if (continued && cond_end(r, base) && form_has_flag(base, r.flag, base_reach)) return true;
+                const bool continued = r.flag_bit < continues_.size() && continues_[r.flag_bit];
+                if (continued && cond_end(r, base) && form_has_flag(base, r.flag_bit, base_reach)) return true;
             }
         }
         return false;
@@ -714,9 +724,9 @@ bool AffixDict::contains(std::string_view word) const {
         if (!cond_start(r, root)) continue;
         const std::size_t root_reach = stem_reach(root);
         if (root_reach == root.size())
-            if (const FlagSet* f = stem_flags(root); f && has_flag(*f, r.flag)) return true;
-        if (form_has_flag(root, r.flag, root_reach)) return true;
-        if (r.cross && suffixed(root, r.flag, root_reach)) return true;
+            if (const FlagSet* f = stem_flags(root); f && has_flag(*f, r.flag_bit)) return true;
+        if (form_has_flag(root, r.flag_bit, root_reach)) return true;
+        if (r.cross && suffixed(root, r.flag_bit, root_reach)) return true;
     }
     return false;
 }
@@ -765,7 +775,7 @@ std::vector<std::string> AffixDict::forms(std::string_view stem) const {
             out.push_back(form.substr(0, form.size() - r.strip.size()) + r.add);
         }
     for (const Rule& r : prefixes_) {
-        if (!has_flag(*f, r.flag) || !stem.starts_with(r.strip) || !cond_start(r, stem)) continue;
+        if (!has_flag(*f, r.flag_bit) || !stem.starts_with(r.strip) || !cond_start(r, stem)) continue;
         out.push_back(r.add + std::string(stem.substr(r.strip.size())));
         if (!r.cross) continue;
         for (const std::string& c : cross)

@@ -54,27 +54,20 @@ private:
 };
 std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text);
 
-// A flag set: sorted, unique flag numbers.
+// A flag set: the numbers of its flags (their places in AffixDict's `flags_`), sorted and unique.
+// A mask of 128 bits, one a flag, would not hold the installed dictionaries' flags: the Croatian
+// one (two-character flags) writes 146 distinct flags and the Turkish one (numbers) 6,465, so the
+// words carrying the others would lose their forms.
 using FlagSet = std::vector<std::uint16_t>;
-inline bool has_flag(const FlagSet& s, std::uint16_t f) {
-    std::size_t lo = 0, hi = s.size();
-    while (lo < hi) {
-        std::size_t mid = (lo + hi) / 2;
-        if (s[mid] < f)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return lo < s.size() && s[lo] == f;
-}
 
 struct Rule {
     std::string strip;
     std::string add;
     std::vector<Cond> conds;
     std::string cond_text;
-    std::uint16_t flag = 0;  // the rule's flag number
-    FlagSet cont_flags;      // continuation flags
+    std::uint16_t flag_bit = 0;  // the rule's flag's number in the flag sets
+    FlagSet cont_flags;          // continuation flags
+    std::uint32_t flag = 0;      // the rule's flag as written: its character, pair or number
     bool cross = false;
 };
 
@@ -206,8 +199,8 @@ private:
     // instead took suggestions 14 to 63 % longer (SuggestMisspelt: it_IT 1.13 → 1.29 ms, pt_BR
     // 3.94 → 6.41 ms).
     std::vector<std::vector<std::uint32_t>> sfx_by_flag_;
-    std::vector<bool> continues_;  // by flag: whether some rule lists it among its continuation flags
-    std::optional<std::uint16_t> forbidden_;
+    std::vector<bool> continues_;           // by flag: whether some rule lists it among its continuation flags
+    FlagSet forbidden_;                     // the FORBIDDENWORD flag; empty when there is none or nothing uses it
     std::vector<std::uint16_t> not_alone_;  // NEEDAFFIX and ONLYINCOMPOUND flags
     std::size_t max_sfx_chars_ = 0;
     std::string stem_text_;
@@ -224,6 +217,7 @@ private:
     std::vector<std::uint32_t> stem_heads_;
     std::vector<FlagSet> flag_sets_;
     std::vector<std::uint32_t> stem_slots_{0xffffffffu, 0xffffffffu};
+    std::vector<std::uint32_t> flags_;  // the distinct flags as written, ascending; a flag's number is its place
     // Two bits set for each stem's hash (empty: no filter). It costs about 0.5 MiB a dictionary and
     // answers most strings that are no stem without the table: without it six suggestions took
     // 5 to 9 % longer (bench_proof SuggestMisspelt: it_IT 1.11 → 1.17 ms, pt_BR 3.87 → 4.17 ms).

@@ -4,28 +4,29 @@
 
 #include <algorithm>
 
-#include "base/log.hpp"
 #include "base/utf8.hpp"
 
 namespace quirewell::proof {
 
 std::pair<std::string, std::uint64_t> parse_hyphenated(std::string_view line) {
-    std::string letters;
-    letters.reserve(line.size());
-    std::uint64_t mask = 0;
+    std::pair<std::string, std::uint64_t> out;
+    auto& [letters, mask] = out;
     std::size_t count = 0;
     for (std::size_t i = 0; i < line.size();) {
-        auto d = base::utf8::decode(line, i);
-        const std::size_t len = d.len ? d.len : 1;
-        if (line[i] == '-') {
+        std::size_t len = 1;
+        if (static_cast<unsigned char>(line[i]) >= 0x80) {
+            const auto d = base::utf8::decode(line, i);
+            len = d.len ? d.len : 1;
+        } else if (line[i] == '-') {
             if (count > 0 && count < 64) mask |= std::uint64_t{1} << count;
-        } else {
-            letters.append(line.substr(i, len));
-            ++count;
+            ++i;
+            continue;
         }
+        letters.append(line, i, len);
+        ++count;
         i += len;
     }
-    return {std::move(letters), mask};
+    return out;
 }
 
 namespace {
@@ -66,64 +67,30 @@ std::expected<Dictionary, std::string> Dictionary::from_bytes(std::span<const st
     if (!inflated) return std::unexpected(inflated.error());
     const std::string& t = *inflated;
     if (t.size() < 8 || t.compare(0, 8, "DCHYPH1\n") != 0) return std::unexpected("hyphenation dictionary: bad header");
-    // Two walks over the records: the first checks them and counts the words and their letters'
-    // bytes, so that the second fills buffers of exactly that size (growing them as it went left
-    // up to half of each unused, for as long as the list lives). One line buffer serves every
-    // record.
-    std::string line;
-    std::size_t words = 0, letter_bytes = 0;
+    Dictionary d;
+    d.ends.push_back(0);
+    std::string line;  // the record before's full line, then this record's
     for (std::size_t pos = 8; pos < t.size();) {
         if (pos + 1 >= t.size()) return std::unexpected("hyphenation dictionary: truncated");
         const std::size_t p = static_cast<unsigned char>(t[pos]);
+        // Searched from the byte after the count: a count of 10 is no line end.
         const std::size_t nl = t.find('\n', pos + 1);
         if (nl == std::string::npos) return std::unexpected("hyphenation dictionary: truncated");
         if (p > line.size()) return std::unexpected("hyphenation dictionary: bad prefix");
         line.resize(p);
         line.append(t, pos + 1, nl - pos - 1);
         if (!base::utf8::valid(line)) return std::unexpected("hyphenation dictionary: bad utf-8");
-        ++words;
-        // In valid UTF-8 a hyphen-minus byte is always the character itself.
-        for (char c : line) letter_bytes += c != '-';
-        pos = nl + 1;
-    }
-    Dictionary d;
-    d.text.reserve(letter_bytes);
-    d.ends.reserve(words + 1);
-    d.masks.reserve(words);
-    d.ends.push_back(0);
-    line.clear();
-    for (std::size_t pos = 8; pos < t.size();) {
-        const std::size_t p = static_cast<unsigned char>(t[pos]);
-        const std::size_t nl = t.find('\n', pos + 1);
-        line.resize(p);
-        line.append(t, pos + 1, nl - pos - 1);
-        // The letters and break mask parse_hyphenated gives, appended in place: a character
-        // starts at every byte that is not a continuation byte.
-        std::uint64_t mask = 0;
-        std::size_t count = 0;
-        for (char c : line) {
-            if (c == '-') {
-                if (count > 0 && count < 64) mask |= std::uint64_t{1} << count;
-                continue;
-            }
-            d.text += c;
-            count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }
+        const auto [letters, mask] = parse_hyphenated(line);
+        d.text += letters;
         d.ends.push_back(static_cast<std::uint32_t>(d.text.size()));
         d.masks.push_back(mask);
         pos = nl + 1;
     }
+    // The list lives as long as the program: it keeps no room its growing left over.
+    d.text.shrink_to_fit();
+    d.ends.shrink_to_fit();
+    d.masks.shrink_to_fit();
     return d;
-}
-
-const Dictionary& Dictionary::en_us() {
-    static const Dictionary list = [] {
-        auto d = from_bytes(data::en_us_words());
-        if (d) return std::move(*d);
-        QW_LOG_ERROR("quirewell_proof::hyphen", "{}", d.error());
-        return Dictionary{};
-    }();
-    return list;
 }
 
 std::optional<std::uint64_t> Dictionary::get(std::string_view key) const {

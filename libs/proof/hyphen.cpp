@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "base/log.hpp"
 #include "proof/chars.hpp"
 #include "proof/dict.hpp"
 #include "proof/patterns.hpp"
@@ -85,6 +86,18 @@ std::vector<std::size_t> by_language(std::u32string_view s, ProofLang lang) {
 }
 
 }  // namespace
+
+// The built-in English word list, decoded on first use; a block that cannot be decoded is
+// logged and leaves the list empty, so that hyphenation falls back to patterns and rules.
+const Dictionary& Dictionary::en_us() {
+    static const Dictionary list = [] {
+        auto d = from_bytes(data::en_us_words());
+        if (d) return std::move(*d);
+        QW_LOG_ERROR("quirewell_proof::hyphen", "{}", d.error());
+        return Dictionary{};
+    }();
+    return list;
+}
 
 std::optional<std::vector<std::size_t>> core_breaks(std::u32string_view word) {
     const Dictionary& dict = Dictionary::en_us();

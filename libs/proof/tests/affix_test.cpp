@@ -241,6 +241,36 @@ TEST(AffixFile, NumericFlags) {
     EXPECT_FALSE(d.contains("evım"));
 }
 
+// Dictionaries with two-character or numeric flags use far more than 128 distinct flags (the
+// installed Croatian one 146, the Turkish one 6,465): the 200th flag of such a file is a flag of
+// its own, not the 72nd again, and a forbidden flag past the 128th still forbids.
+TEST(AffixFile, MoreThan128Flags) {
+    struct Case {
+        const char* mode;
+        std::string (*name)(int);
+    } cases[] = {{"num", [](int i) { return std::to_string(i + 1); }},
+                 {"long", [](int i) {
+                      return std::string{char('A' + i / 20), char('a' + i % 20)};
+                  }}};
+    for (const Case& c : cases) {
+        std::string aff = std::string("FLAG ") + c.mode + "\n";
+        for (int i = 0; i < 200; ++i)
+            aff += "SFX " + c.name(i) + " Y 1\nSFX " + c.name(i) + " 0 x" + std::to_string(i) + " .\n";
+        aff += "FORBIDDENWORD " + c.name(149) + "\n";
+        const std::string sep = std::string(c.mode) == "num" ? "," : "";
+        const std::string dic = "4\na/" + c.name(199) + "\nb/" + c.name(71) + "\nc/" + c.name(0) + sep + c.name(149) +
+                                "\nd/" + c.name(130) + sep + c.name(5) + "\n";
+        const AffixDict d = build(aff, dic);
+        for (std::string_view w : {"a", "ax199", "b", "bx71", "dx130", "dx5"})
+            EXPECT_TRUE(d.contains(w)) << c.mode << " " << w;
+        for (std::string_view w : {"ax71", "bx199", "c", "cx0", "cx149", "dx131"})
+            EXPECT_FALSE(d.contains(w)) << c.mode << " " << w;
+        EXPECT_EQ(d.forms("a"), (std::vector<std::string>{"a", "ax199"})) << c.mode;
+        EXPECT_EQ(d.forms("d"), (std::vector<std::string>{"d", "dx5", "dx130"})) << c.mode;
+        EXPECT_TRUE(d.forms("c").empty()) << c.mode;
+    }
+}
+
 TEST(HunspellFiles, DecodesByTheSetLine) {
     auto latin2 = hunspell::decode("\xEF\xBB\xBFSET ISO8859-2\n", "\xB1\n");
     ASSERT_TRUE(latin2);

@@ -183,7 +183,8 @@ TEST(WordList, RefusesDamagedBlocks) {
 TEST(WordList, BuiltInListLooksUpExactWords) {
     const Dictionary& d = Dictionary::en_us();
     EXPECT_GT(d.size(), 160000u);
-    // The list was hyphenated by the US patterns: hy-phen-ation, present without a break.
+    // The shipped list was hyphenated by the US patterns (scripts/gen-proof-data without a list of
+    // exact hyphenations): hy-phen-ation, where a dictionary has hy-phen-a-tion; present unbroken.
     EXPECT_EQ(d.get("hyphenation"), (std::uint64_t{1} << 2) | (std::uint64_t{1} << 6));
     EXPECT_EQ(d.get("present"), std::uint64_t{0});
     EXPECT_FALSE(d.get("walkedx"));
