@@ -10,6 +10,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "docjson/error.hpp"
+#include "docjson/value.hpp"
 #include "engine/cmd_error_internal.hpp"
 #include "engine/json_util.hpp"
 
@@ -93,8 +94,6 @@ std::expected<E, CmdError> read_enum(const Json& v, std::string_view name, const
     return fail("unknown value `" + key + "` for field `" + std::string(name) + "`, expected one of " + listed);
 }
 
-constexpr std::string_view kColourForms = "`[r, g, b]`";
-
 // A value as the reading errors name what they found.
 std::string found(const Json& v) {
     switch (v.type()) {
@@ -116,34 +115,14 @@ std::string found(const Json& v) {
     }
 }
 
-// One byte of a colour: an integer from 0 to 255, written without fraction or exponent.
-std::expected<uint8_t, CmdError> read_byte(const Json& x, std::string_view name) {
-    const std::string field = " for field `" + std::string(name) + "`: ";
-    if (!x.is_number_integer()) return fail("invalid type" + field + found(x) + ", expected u8");
-    const bool in_range =
-        x.is_number_unsigned() ? x.get<uint64_t>() <= 255 : x.get<int64_t>() >= 0 && x.get<int64_t>() <= 255;
-    if (!in_range) return fail("invalid value" + field + found(x) + ", expected u8");
-    return static_cast<uint8_t>(x.get<int64_t>());
-}
-
-// A revision-mark colour: null for none, else the array [r, g, b].
-std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v, std::string_view name) {
+// A revision-mark colour: null for none, else a colour in the JSON form of colours (the text
+// RRGGBB with or without "#", white space around it ignored, or the array [r, g, b]), refused
+// with the JSON reader's texts.
+std::expected<std::optional<doc::props::Rgb>, CmdError> read_color(const Json& v) {
     if (v.is_null()) return std::optional<doc::props::Rgb>{};
-    const std::string field = " for field `" + std::string(name) + "`: ";
-    const std::string expected = ", expected " + std::string(kColourForms);
-    if (!v.is_array()) return fail("invalid type" + field + found(v) + expected);
-    auto wrong_length = [&](std::size_t n) {
-        return fail("invalid length " + std::to_string(n) + " for field `" + std::string(name) + "`: expected " +
-                    std::string(kColourForms));
-    };
-    uint8_t c[3];
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (i >= v.size()) return wrong_length(i);
-        c[i] = QW_TRY(read_byte(v[i], name));
-    }
-    // A fourth element fails whatever it holds.
-    if (v.size() > 3) return wrong_length(4);
-    return std::optional<doc::props::Rgb>(doc::props::Rgb{c[0], c[1], c[2]});
+    auto c = docjson::from_value<doc::props::Rgb>(v);
+    if (!c) return fail(c.error().message);
+    return std::optional<doc::props::Rgb>(*c);
 }
 
 Json color_json(const std::optional<doc::props::Rgb>& c) {
@@ -224,15 +203,15 @@ std::expected<MarkupOptions, CmdError> read_markup(const Json& v) {
                            else if (k == "insertMark")
                                m.insertMark = QW_TRY((display_enum<InsertMark>(x, k)));
                            else if (k == "insertColor")
-                               m.insertColor = QW_TRY(read_color(x, k));
+                               m.insertColor = QW_TRY(read_color(x));
                            else if (k == "deleteMark")
                                m.deleteMark = QW_TRY((display_enum<DeleteMark>(x, k)));
                            else if (k == "deleteColor")
-                               m.deleteColor = QW_TRY(read_color(x, k));
+                               m.deleteColor = QW_TRY(read_color(x));
                            else if (k == "changedLines")
                                m.changedLines = QW_TRY((display_enum<ChangeBar>(x, k)));
                            else if (k == "changedLinesColor")
-                               m.changedLinesColor = QW_TRY(read_color(x, k));
+                               m.changedLinesColor = QW_TRY(read_color(x));
                            else if (k == "trackFormatting")
                                m.trackFormatting = QW_TRY(read_bool(x, k));
                            return {};

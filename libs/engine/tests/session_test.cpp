@@ -613,8 +613,8 @@ TEST(Selection, WholeStoryAndClamp) {
     EXPECT_FALSE(s.math);  // no equation there
 }
 
-TEST(Prefs, RevisionColoursComeAsAByteTriple) {
-    const std::string forms = "`[r, g, b]`";
+TEST(Prefs, RevisionColoursReadAsTextOrAByteTriple) {
+    const std::string forms = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
     struct Case {
         const char* value;
         std::optional<doc::props::Rgb> colour;  // what reads, when it reads
@@ -623,29 +623,24 @@ TEST(Prefs, RevisionColoursComeAsAByteTriple) {
     const doc::props::Rgb blue{0, 112, 192};
     const Case cases[] = {
         {"[0, 112, 192]", blue, ""},
-        // Hex text is the command's form, not the stored one.
-        {R"("#0070C0")", std::nullopt,
-         "invalid type for field `changedLinesColor`: string \"#0070C0\", expected " + forms},
-        {R"("0070c0")", std::nullopt,
-         "invalid type for field `changedLinesColor`: string \"0070c0\", expected " + forms},
-        {R"("  0070C0 ")", std::nullopt,
-         "invalid type for field `changedLinesColor`: string \"  0070C0 \", expected " + forms},
-        {R"("0070C")", std::nullopt, "invalid type for field `changedLinesColor`: string \"0070C\", expected " + forms},
-        {"[]", std::nullopt, "invalid length 0 for field `changedLinesColor`: expected " + forms},
-        {"[0, 112]", std::nullopt, "invalid length 2 for field `changedLinesColor`: expected " + forms},
-        {"[0, 112, 192, 0]", std::nullopt, "invalid length 4 for field `changedLinesColor`: expected " + forms},
-        {R"([0, 112, 192, "x", 5])", std::nullopt, "invalid length 4 for field `changedLinesColor`: expected " + forms},
-        {"[0, 112, 300]", std::nullopt, "invalid value for field `changedLinesColor`: integer `300`, expected u8"},
-        {"[0, -1, 192]", std::nullopt, "invalid value for field `changedLinesColor`: integer `-1`, expected u8"},
-        {"[0, 112.0, 192]", std::nullopt,
-         "invalid type for field `changedLinesColor`: floating point `112.0`, expected u8"},
-        {"[0, 1e2, 192]", std::nullopt,
-         "invalid type for field `changedLinesColor`: floating point `100.0`, expected u8"},
+        {R"("#0070C0")", blue, ""},
+        {R"("0070c0")", blue, ""},
+        {R"("  0070C0 ")", blue, ""},
+        {R"("0070C")", std::nullopt, "invalid value: string \"0070C\", expected " + forms},
+        {R"("blue")", std::nullopt, "invalid value: string \"blue\", expected " + forms},
+        {"[]", std::nullopt, "invalid length 0, expected " + forms},
+        {"[0, 112]", std::nullopt, "invalid length 2, expected " + forms},
+        {"[0, 112, 192, 0]", std::nullopt, "invalid length 4, expected " + forms},
+        {R"([0, 112, 192, "x", 5])", std::nullopt, "invalid length 4, expected " + forms},
+        {"[0, 112, 300]", std::nullopt, "invalid value: integer `300`, expected u8"},
+        {"[0, -1, 192]", std::nullopt, "invalid value: integer `-1`, expected u8"},
+        {"[0, 112.0, 192]", std::nullopt, "invalid type: floating point `112.0`, expected u8"},
+        {"[0, 1e2, 192]", std::nullopt, "invalid type: floating point `100.0`, expected u8"},
         // The first element that fails is the one reported, before a missing one.
-        {R"([0, "7"])", std::nullopt, "invalid type for field `changedLinesColor`: string \"7\", expected u8"},
-        {R"({"r": 0})", std::nullopt, "invalid type for field `changedLinesColor`: map, expected " + forms},
-        {"true", std::nullopt, "invalid type for field `changedLinesColor`: boolean `true`, expected " + forms},
-        {"7", std::nullopt, "invalid type for field `changedLinesColor`: integer `7`, expected " + forms},
+        {R"([0, "7"])", std::nullopt, "invalid type: string \"7\", expected u8"},
+        {R"({"r": 0})", std::nullopt, "invalid type: map, expected " + forms},
+        {"true", std::nullopt, "invalid type: boolean `true`, expected " + forms},
+        {"7", std::nullopt, "invalid type: integer `7`, expected " + forms},
     };
     for (const Case& c : cases) {
         const std::string text = std::string(R"({"markup": {"changedLinesColor": )") + c.value + "}}";
@@ -677,15 +672,22 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_FALSE(p->autocorrect.dashes);
     EXPECT_TRUE(p->autocorrect.smartQuotes);
     EXPECT_TRUE(p->countNotes);
-    // Every colour member reads the byte triple or null; a hex text fails the whole read.
+    // Every colour member reads the byte triple, the hexadecimal text or null.
     auto triples = detail::prefs_from_text(R"({"markup": {"insertColor": [161, 178, 195], "deleteColor": [10, 11, 12],
                                                    "changedLinesColor": null}})");
     ASSERT_TRUE(triples) << triples.error().message();
     EXPECT_EQ(triples->markup.insertColor, (doc::props::Rgb{0xA1, 0xB2, 0xC3}));
     EXPECT_EQ(triples->markup.deleteColor, (doc::props::Rgb{10, 11, 12}));
     EXPECT_FALSE(triples->markup.changedLinesColor);
-    for (const char* member : {"insertColor", "deleteColor", "changedLinesColor"})
-        EXPECT_FALSE(detail::prefs_from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})")) << member;
+    for (const char* member : {"insertColor", "deleteColor", "changedLinesColor"}) {
+        auto hex = detail::prefs_from_text(std::string(R"({"markup": {")") + member + R"(": "#a1B2c3"}})");
+        ASSERT_TRUE(hex) << member << ": " << hex.error().message();
+        const layout::display::MarkupOptions& m = hex->markup;
+        const auto& read = std::string_view(member) == "insertColor"   ? m.insertColor
+                           : std::string_view(member) == "deleteColor" ? m.deleteColor
+                                                                       : m.changedLinesColor;
+        EXPECT_EQ(read, (doc::props::Rgb{0xA1, 0xB2, 0xC3})) << member;
+    }
 
     struct Bad {
         const char* text;
@@ -724,10 +726,9 @@ TEST(Prefs, ReadingAndWriting) {
         {R"({"markup": {"deleteMark": {"bold": null, "italic": null}}})",
          "invalid value: map, expected map with a single key"},
         {R"({"markup": {"insertColor": "red"}})",
-         "invalid type for field `insertColor`: string \"red\", expected `[r, g, b]`"},
-        {R"({"markup": {"deleteColor": [1, 2, 256]}})",
-         "invalid value for field `deleteColor`: integer `256`, expected u8"},
-        {R"({"markup": {"deleteColor": [1, 2]}})", "invalid length 2 for field `deleteColor`: expected `[r, g, b]`"},
+         "invalid value: string \"red\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+        {R"({"markup": {"deleteColor": [1, 2, 256]}})", "invalid value: integer `256`, expected u8"},
+        {R"({"markup": {"deleteColor": [1, 2]}})", "invalid length 2, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
     };
     for (const auto& b : bad) {
         auto r = detail::prefs_from_text(b.text);

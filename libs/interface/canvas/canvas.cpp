@@ -76,10 +76,9 @@ std::optional<std::size_t> gap_below(const Geometry& g, float x, float y);
 std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
     const std::vector<std::pair<doc::Pos, doc::Pos>>& segments, const layout::DocLayout& laid, const doc::Document& d,
     std::size_t hint_page);
-// Grid line positions across an area: origin + i × spacing for i from `start` up to `end`
-// (excluded) while at most origin + extent + 0.01; none unless the origin and pitch are finite, the
-// pitch positive and the extent finite and not negative.
-std::vector<float> grid_positions(float origin, float extent, float spacing, std::size_t start, std::size_t end);
+// Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
+// the first position that is not at most `limit` (a position that is no number stops too).
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
 PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
 // The click count of a press: one more than the last press's (at most 3) when it came within the
 // double-click delay and the click distance, else 1.
@@ -481,11 +480,11 @@ void page_decorations(ImDrawList* dl, const theme::Tokens& t, const engine::Sess
                 for (int i = 0; *pitch && **pitch * ps < 4 && i < 16; ++i) **pitch *= 2;
         const ImU32 grid = scaled(t.blue, 0.22f);
         if (column)
-            for (const float x : grid_positions(body.x, body.w, *column, 0, kGridLines))
+            for (const float x : grid_positions(body.x, *column, body.x + body.w + 0.01f, 0, kGridLines))
                 dl->AddLine(ImVec2(r.x + ps * x, r.y + ps * body.y), ImVec2(r.x + ps * x, r.y + ps * (body.y + body.h)),
                             grid, 1.0f);
         if (row)
-            for (const float y : grid_positions(body.y, body.h, *row, 0, kGridLines))
+            for (const float y : grid_positions(body.y, *row, body.y + body.h + 0.01f, 0, kGridLines))
                 dl->AddLine(ImVec2(r.x + ps * body.x, r.y + ps * y), ImVec2(r.x + ps * (body.x + body.w), r.y + ps * y),
                             grid, 1.0f);
     }
@@ -1096,12 +1095,9 @@ std::vector<std::pair<std::size_t, geom::Rect>> detail::column_block_rects(
     return out;
 }
 
-std::vector<float> detail::grid_positions(float origin, float extent, float spacing, std::size_t start,
+std::vector<float> detail::grid_positions(float origin, float spacing, float limit, std::size_t start,
                                           std::size_t end) {
     std::vector<float> out;
-    if (!std::isfinite(origin) || !std::isfinite(spacing) || spacing <= 0 || !std::isfinite(extent) || extent < 0)
-        return out;
-    const float limit = origin + extent + 0.01f;
     for (std::size_t i = start; i < end; ++i) {
         const float at = origin + static_cast<float>(i) * spacing;
         if (!(at <= limit)) break;

@@ -1032,8 +1032,7 @@ void append(std::string& o, const layout::Placed& item) {
             .f("l1", a->l1)
             .f("x", a->x)
             .f("y", a->y)
-            .f("turn", a->turn)
-            .f("objects_placed", a->objects_placed);
+            .f("turn", a->turn);
     } else if (const auto* f = item.get<p::Fill>()) {
         Record(o, "Fill").f("rect", f->rect).f("color", f->color);
     } else if (const auto* r = item.get<p::Rule>()) {
@@ -1058,6 +1057,8 @@ void append(std::string& o, const layout::Placed& item) {
             .f("effects", s->effects)
             .f("spin", s->spin)
             .f("extra", s->extra)
+            // The shape's gradient is painted in place of its fill: left out, a grouped shape whose
+            // gradient alone changed would keep its old page picture.
             .f("gradient", s->gradient);
     } else if (const auto* g = item.get<p::Graphic>()) {
         Record(o, "Graphic")

@@ -136,7 +136,7 @@ std::vector<std::pair<std::size_t, geom::Rect>> column_block_rects(
     std::size_t hint_page);
 // Grid line positions: origin + i × spacing for i from `start` up to `end` (excluded), stopping at
 // the first position that is not at most `limit` (a position that is no number stops too).
-std::vector<float> grid_positions(float origin, float extent, float spacing, std::size_t start, std::size_t end);
+std::vector<float> grid_positions(float origin, float spacing, float limit, std::size_t start, std::size_t end);
 PressStory press_story(const CanvasContext& ctx, const layout::DocLayout& laid, const PagePoint& at, bool zone);
 // Whether the caret is in a header or footer, or in a text box anchored in one: the body is then
 // drawn dimmed, else the headers and footers are.
@@ -1995,32 +1995,37 @@ TEST(CanvasGrid, LinePositionsRunAcrossTheTextArea) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     struct Case {
-        float origin, extent, spacing;
+        float origin, spacing, limit;
         std::size_t start, end;
         std::size_t count;
-        float last;
+        float first, last;
     };
+    // The drawing grid passes the area's far edge plus 0.01 point as the limit.
     const Case cases[] = {
-        {72, 100, 10, 0, 2000, 11, 172},  // a 100-point area: both edges
-        {0, 1000, 0.001f, 0, 2000, 2000, 1.999f},
-        {0, 100, 10, 5, 5, 0, 0},   // start not below end
-        {0, 100, 10, 3, 6, 3, 50},  // from the start index
-        // An area or pitch that is no number, infinite, negative or zero draws no line.
-        {nan, 100, 10, 0, 2000, 0, 0},
-        {-inf, 100, 10, 0, 2000, 0, 0},
-        {0, inf, 10, 0, 2000, 0, 0},
-        {0, -0.005f, 10, 0, 2000, 0, 0},
-        {0, 100, 0, 0, 2000, 0, 0},
-        {0, 100, nan, 0, 2000, 0, 0},
-        {0, 0, 10, 0, 2000, 1, 0},  // an empty area has its one edge
+        {72, 10, 172.01f, 0, 2000, 11, 72, 172},  // a 100-point area: both edges
+        {0, 0.001f, 1000.01f, 0, 2000, 2000, 0, 1.999f},
+        {0, 10, 100.01f, 5, 5, 0, 0, 0},    // start not below end
+        {0, 10, 100.01f, 3, 6, 3, 30, 50},  // from the start index
+        {0, 10, 0.01f, 0, 2000, 1, 0, 0},   // an empty area has its one edge
+        {0, 10, -0.5f, 0, 2000, 0, 0, 0},   // the first position already lies beyond the limit
+        // Only a position past the limit, or one that is no number, ends the list early.
+        {nan, 10, 100, 0, 2000, 0, 0, 0},
+        {0, 10, nan, 0, 2000, 0, 0, 0},
+        {0, nan, 100, 0, 2000, 0, 0, 0},
+        {0, inf, 100, 0, 2000, 0, 0, 0},  // 0 × inf is no number
+        {5, inf, 100, 1, 2000, 0, 0, 0},
+        {0, 10, inf, 0, 2000, 2000, 0, 19990},
+        {3, 0, 100, 0, 2000, 2000, 3, 3},
+        {50, -10, 100, 0, 4, 4, 50, 20},
     };
     for (const Case& c : cases) {
-        const std::vector<float> at = canvas::grid_positions(c.origin, c.extent, c.spacing, c.start, c.end);
-        ASSERT_EQ(at.size(), c.count) << c.origin << " " << c.extent << " " << c.spacing;
+        const std::vector<float> at = canvas::grid_positions(c.origin, c.spacing, c.limit, c.start, c.end);
+        ASSERT_EQ(at.size(), c.count) << c.origin << " " << c.spacing << " " << c.limit;
         if (c.count == 0) continue;
-        EXPECT_FLOAT_EQ(at.front(), c.origin + static_cast<float>(c.start) * c.spacing);
+        EXPECT_FLOAT_EQ(at.front(), c.first);
         EXPECT_NEAR(at.back(), c.last, 1e-3f);
-        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+        for (std::size_t i = 0; i < at.size(); ++i)
+            EXPECT_FLOAT_EQ(at[i], c.origin + static_cast<float>(c.start + i) * c.spacing);
     }
 }
 

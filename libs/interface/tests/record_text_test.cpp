@@ -383,6 +383,31 @@ TEST(InspectionText, PlacedItemsWriteEveryFieldAndNestedGroupsInFull) {
                       "extra: ShapeExtra { id: 0, "))
         << s;
 
+    // A group whose shape changes only its gradient is drawn anew: the gradient takes the fill's place.
+    placed::Shape shaded = shape;
+    doc::fill::Gradient ramp;
+    ramp.stops = {{0, doc::props::Rgb{255, 0, 0}, 1}, {100, doc::props::Rgb{0, 0, 255}, 1}};
+    shaded.gradient = base::Shared<doc::fill::Gradient>(ramp);
+    placed::Shape reshaded = shaded;
+    ramp.stops[1].color = doc::props::Rgb{0, 128, 0};
+    reshaded.gradient = base::Shared<doc::fill::Gradient>(ramp);
+    auto group_of = [](const placed::Shape& s) {
+        placed::Clip c;
+        c.items.push_back(s);
+        return text_of(layout::Placed(c));
+    };
+    EXPECT_NE(group_of(shape), group_of(shaded));
+    EXPECT_NE(group_of(shaded), group_of(reshaded));
+    // A paragraph piece writes the eight fields of its kind, in order, and no others.
+    placed::Lines piece;
+    piece.l1 = 3;
+    piece.x = 72;
+    piece.y = 90;
+    piece.objects_placed = true;
+    const std::string lines = text_of(layout::Placed(piece));
+    EXPECT_TRUE(lines.starts_with("Lines { story: Body, path: Path([]), para: ParaLayout { ")) << lines;
+    EXPECT_TRUE(lines.ends_with(", l0: 0, l1: 3, x: 72.0, y: 90.0, turn: Horizontal }")) << lines;
+
     std::string plain;
     for (float v : {72.0f, 0.5f, 1e20f, -3.25f, 1.5e-7f, 0.0f}) {
         append_plain(plain, v);
