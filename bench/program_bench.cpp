@@ -1476,8 +1476,7 @@ BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 // quit asked for next waited for), `export_ms` and `quit_ms` from the quit asked for until the
 // process has ended; `peak_mib` the most the program held resident. Each the median of the iterations. The office suite's conversion of the
 // same file stands beside it in bench/program_compare.sh, on a profile warmed by a run it does
-// not count: the program's starts share one cache folder too, which a start that is not counted
-// fills first (the interface's glyphs a user's second start takes up).
+// not count: the program's starts follow one that is not counted too.
 // Whether the window came to show the document's first page drawn as it is now, within twenty
 // seconds.
 bool first_page_drawn(Program& p) {
