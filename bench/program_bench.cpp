@@ -1257,9 +1257,6 @@ BENCHMARK(BM_ResidentMemoryAfterFourOpens)->Unit(benchmark::kSecond)->Iterations
 // what closing gives back. Then the same file is opened once more: a second open should need no
 // more than the first. The heap's own count of the bytes it has handed out (where the program
 // reports it) stands beside each figure: what is still held, apart from what the heap keeps free.
-// The program's heap grows in large pages where the system gives them, and a large page the heap
-// keeps in part stays resident whole; QUIREWELL_NO_LARGE_PAGES=1 in the benchmark's environment
-// reaches the program and sets the small-page figure beside it.
 void BM_ResidentMemoryAfterClose(benchmark::State& state) {
     if (!have_display(state)) return;
     for (auto _ : state) {

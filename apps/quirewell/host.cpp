@@ -47,7 +47,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_write.hpp"
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "cli.hpp"
@@ -1301,10 +1301,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                                     switches_after.preempted - switches_before.preempted};
         app.frame_presented();
         // Between this frame and the next, with the window's textures left alone a while: the
-        // texture the next page image will want; and the heap's top in memory, should this frame
-        // have moved its end.
+        // texture the next page image will want.
         make_spare_texture();
-        base::ready_heap_top();
         if (!first_shown) first_shown = Clock::now();
         shown_since_release = true;
 
