@@ -5,8 +5,8 @@
 // ReadOnce reads it once in a fresh process, the measure bench/docx_read_compare.sh pairs with a
 // peer's fresh process. The phases are timed alone too: opening the package (inflating every part),
 // parsing the body a block at a time as the reader does, and parsing the style sheet whole
-// (both into the read-only trees the reader walks). It starts as the program does (its heap in
-// large pages, bench/program_start.hpp), so that a fresh process's read is the program's.
+// (both into the read-only trees the reader walks). It starts as the program does (its heap's
+// thresholds, bench/program_start.hpp), so that a fresh process's read is the program's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>

@@ -1,8 +1,8 @@
 // PDF export of a real document: read → lay out → PDF in one go, with the size of the file.
 // The whole process (its time and peak memory) is compared with an office suite's conversion
 // by bench/pdf_export_compare.sh. QW_PDF_BENCH_FILE picks another document; QW_PDF_BENCH_OUT
-// names a file that receives the PDF made, to look at. It starts as the program does (its heap in
-// large pages, bench/program_start.hpp), so that its memory is the program's. ExportBigPictures
+// names a file that receives the PDF made, to look at. It starts as the program does (its heap's
+// thresholds, bench/program_start.hpp), so that its memory is the program's. ExportBigPictures
 // exports documents of 1, 2 and 4 pictures of 11,500 × 11,500 pixels (bench/gen_docx_big_pictures.py).
 #include <benchmark/benchmark.h>
 

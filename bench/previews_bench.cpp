@@ -1,7 +1,7 @@
 // The preview cache on a document of 200 styles: the styles key the first time and again, and a
 // gallery's first frame (nine style samples laid out and rendered) against a frame that finds
 // all of them cached; a frame of a scrolling font list whose names are drawn in their faces; and
-// the interface's glyph atlas rasterised, and taken up from the cache folder.
+// the interface's glyph atlas rasterised.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -54,22 +54,6 @@ void BM_InterfaceAtlas(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(interface::fonts::prebuild(lang, 1.0f, "Document1"));
 }
 BENCHMARK(BM_InterfaceAtlas)->Unit(benchmark::kMillisecond);
-
-// The same atlas taken up from the cache folder, as the program's next start does (kept once
-// before the timing; the faces are chosen and the key made as at every start).
-void BM_InterfaceAtlasKept(benchmark::State& state) {
-    const interface::i18n::LangInfo& lang = interface::i18n::english();
-    const auto folder = std::filesystem::temp_directory_path() / ("qw-kept-glyphs-" + std::to_string(::getpid()));
-    const interface::fonts::KeptAtlases kept { folder, "bench" };
-    (void)interface::fonts::prebuild(lang, 1.0f, "Document1", &kept);
-    for (auto _ : state) {
-        auto built = interface::fonts::prebuild(lang, 1.0f, "Document1", &kept);
-        if (!built.kept) state.SkipWithError("the kept atlas was not taken up");
-        benchmark::DoNotOptimize(built);
-    }
-    std::filesystem::remove_all(folder);
-}
-BENCHMARK(BM_InterfaceAtlasKept)->Unit(benchmark::kMillisecond);
 
 void BM_StylesKeyFirstTime(benchmark::State& state) {
     engine::Session& s = two_hundred_styles();

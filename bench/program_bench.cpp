@@ -1257,9 +1257,6 @@ BENCHMARK(BM_ResidentMemoryAfterFourOpens)->Unit(benchmark::kSecond)->Iterations
 // what closing gives back. Then the same file is opened once more: a second open should need no
 // more than the first. The heap's own count of the bytes it has handed out (where the program
 // reports it) stands beside each figure: what is still held, apart from what the heap keeps free.
-// The program's heap grows in large pages where the system gives them, and a large page the heap
-// keeps in part stays resident whole; QUIREWELL_NO_LARGE_PAGES=1 in the benchmark's environment
-// reaches the program and sets the small-page figure beside it.
 void BM_ResidentMemoryAfterClose(benchmark::State& state) {
     if (!have_display(state)) return;
     for (auto _ : state) {
@@ -1476,8 +1473,7 @@ BENCHMARK(BM_IdleResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
 // quit asked for next waited for), `export_ms` and `quit_ms` from the quit asked for until the
 // process has ended; `peak_mib` the most the program held resident. Each the median of the iterations. The office suite's conversion of the
 // same file stands beside it in bench/program_compare.sh, on a profile warmed by a run it does
-// not count: the program's starts share one cache folder too, which a start that is not counted
-// fills first (the interface's glyphs a user's second start takes up).
+// not count: the program's starts follow one that is not counted too.
 // Whether the window came to show the document's first page drawn as it is now, within twenty
 // seconds.
 bool first_page_drawn(Program& p) {

@@ -16,7 +16,7 @@
 //
 // This is the engine's memory alone; bench_program's BM_TypingResidentMemory reads the running
 // program's own while bug65649.docx is typed into (the interface, its caches and the crash-recovery
-// copies included). It starts as the program does (its heap in large pages,
+// copies included). It starts as the program does (its heap's thresholds,
 // bench/program_start.hpp).
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -21,7 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"

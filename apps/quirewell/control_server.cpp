@@ -22,7 +22,7 @@
 
 #include "base/error.hpp"
 #include "base/file_write.hpp"
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"

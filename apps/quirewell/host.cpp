@@ -47,7 +47,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_write.hpp"
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "cli.hpp"
@@ -77,7 +77,6 @@
 #include "interface/widgets/typing_undo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "loop_wake.hpp"
-#include "platform/cache_folder.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
@@ -715,21 +714,6 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error().message());
 }
 
-namespace {
-
-// The program as its kept files know it: its version and build, and its file's size, time and
-// place on disk, which change with every new build of the same version.
-std::string program_identity() {
-    std::string id = std::string(app::kVersion) + " " + std::string(app::build_id());
-    struct stat st {};
-    if (::stat("/proc/self/exe", &st) == 0)
-        id += " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-              std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-    return id;
-}
-
-}  // namespace
-
 int run(app::StartupOptions options, const std::optional<std::filesystem::path>& settings, bool no_prefs) {
     // Saved settings: read once for the window geometry and once for the interface.
     std::optional<interface::UiState> stored;
@@ -762,15 +746,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     const interface::i18n::LangInfo& lang = chosen ? **chosen : *interface::i18n::system_lang::SYSTEM;
     const float scale = stored && stored->uiScale.percent ? static_cast<float>(*stored->uiScale.percent) / 100.0f
                                                           : platform::desktop_scale();
-    // Glyphs an earlier run rasterised for the same faces and scale are taken up from the cache
-    // folder instead.
-    std::optional<interface::fonts::KeptAtlases> kept;
-    if (auto folder = platform::cache_dir()) kept = interface::fonts::KeptAtlases {
-            *folder, program_identity()
-        };
-    auto atlas_job = std::async(std::launch::async, [&lang, scale, &kept] {
-        return interface::fonts::prebuild(lang, scale, "Document1", kept ? &*kept : nullptr);
-    });
+    auto atlas_job =
+        std::async(std::launch::async, [&lang, scale] { return interface::fonts::prebuild(lang, scale, "Document1"); });
     // The built-in word list the spelling check reads is decoded meanwhile too when a file is named,
     // so that its first page laid out does not wait for it in the frame that shows it. A blank
     // document checks no word until one is typed: the idle blank window does not hold the list
@@ -855,7 +832,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     IMGUI_CHECKVERSION();
     interface::fonts::Prebuilt fonts = atlas_job.get();
-    QW_LOG_INFO(kTarget, "interface glyphs: {}", fonts.kept ? "taken up from the cache folder" : "rasterised");
     ImGui::CreateContext(fonts.atlas.get());
     interface::widgets::group_typing_undo(ImGui::GetCurrentContext());
     interface::fonts::adopt(fonts);
@@ -1325,10 +1301,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                                     switches_after.preempted - switches_before.preempted};
         app.frame_presented();
         // Between this frame and the next, with the window's textures left alone a while: the
-        // texture the next page image will want; and the heap's top in memory, should this frame
-        // have moved its end.
+        // texture the next page image will want.
         make_spare_texture();
-        base::ready_heap_top();
         if (!first_shown) first_shown = Clock::now();
         shown_since_release = true;
 

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "base/log.hpp"
 #include "cli.hpp"
 #include "control_key/control_key.hpp"
@@ -41,13 +41,9 @@ int main(int argc, char** argv) {
     using namespace quirewell;
     // A stop signal that comes during start-up waits until the program can quit for it.
     host::hold_stop_signals();
-    // First of all, before any thread or file: the heap that holds the documents grows in large
-    // pages (the program runs itself again once for that).
-    const base::HeapStart heap = base::large_page_heap(argv);
-    // Then, still before any thread: what the heap holds follows what the program uses.
+    // Before any thread: what the heap holds follows what the program uses.
     base::bound_heap_retention(std::thread::hardware_concurrency());
-    // The updater looks for a newer version beside us, once per run (after the heap's second
-    // start above, still before any thread).
+    // The updater looks for a newer version beside us, once per run (still before any thread).
     app::start_updater();
     host::catch_stop_signals();
     logging::set_thread_name("main");
@@ -74,7 +70,6 @@ int main(int argc, char** argv) {
             QW_LOG_WARN(kTarget, "no log file: {}", path.error().message());
         }
     }
-    QW_LOG_INFO(kTarget, "heap: {}", base::describe(heap));
 
     // The fonts the user added, from the settings folder's `fonts` folder.
     if (settings && !no_prefs) {

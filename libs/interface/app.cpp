@@ -23,7 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "base/log.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"

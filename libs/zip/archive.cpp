@@ -12,7 +12,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include "base/large_page_heap.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "xml/reader.hpp"
@@ -303,10 +302,6 @@ bool large_pages_allowed() {
 // one holding its last (a hint: nothing changes where the system gives none). Where the room is
 // memory mapped for it alone at a large page's start (see reserve_more), all of it can be.
 void prefer_large_pages(std::string& s) {
-    // The allocator asked for them itself before it wrote the room's first bytes: that first large
-    // page is one already, and a collapse would only cost a walk over it (a millisecond or more
-    // where the system's memory is fragmented).
-    if (base::allocator_asks_large_pages()) return;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto base = reinterpret_cast<std::uintptr_t>(s.data());
     const std::uintptr_t from = base / page * page;

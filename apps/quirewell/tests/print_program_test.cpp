@@ -332,45 +332,4 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     EXPECT_GT(kept["pages"].get<int>(), 700);
 }
 
-// The program runs itself again at its start so that its heap grows in large pages, and the
-// programs it starts (here the spooler's) get the environment it was given, without the setting
-// or the mark of the restart; QUIREWELL_NO_LARGE_PAGES keeps it to one start.
-TEST(PrintProgram, ProgramsItStartsGetTheEnvironmentItWasGiven) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    const std::string thp = slurp("/sys/kernel/mm/transparent_hugepage/enabled");
-#if defined(__SANITIZE_ADDRESS__)
-    const bool available = false;  // the heap is the sanitizer's
-#else
-    const bool available = thp.find("[always]") != std::string::npos || thp.find("[madvise]") != std::string::npos;
-#endif
-    struct Case {
-        std::vector<std::string> env;
-        const char* heap;  // the log's account of the start
-    } cases[] = {
-        {{}, available ? "heap: large pages" : "heap: small pages (no large pages here)"},
-        {{"QUIREWELL_NO_LARGE_PAGES=1"}, "heap: small pages (switched off by QUIREWELL_NO_LARGE_PAGES)"},
-    };
-    const char* given = std::getenv("GLIBC_TUNABLES");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.heap);
-        Spooler spooler;
-        std::vector<std::string> env = c.env;
-        env.push_back(spooler.path_env());
-        Program p(env);
-        ASSERT_TRUE(p.started());
-        EXPECT_NE(slurp(p.profile() / "logs" / "quirewell.log").find(c.heap), std::string::npos);
-        ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
-        settings_until(p, [](const Json& r) { return r["discovering"] == false && r["ready"] == true; });
-        const std::string seen = "\n" + slurp(spooler.dir / "lpstat.env");
-        ASSERT_NE(seen.find("PATH=" + spooler.dir.string()), std::string::npos) << seen;
-        EXPECT_EQ(seen.find("QUIREWELL_HEAP_RESTART"), std::string::npos) << seen;
-        if (given) {
-            EXPECT_NE(seen.find("\nGLIBC_TUNABLES=" + std::string(given) + "\n"), std::string::npos) << seen;
-        } else {
-            EXPECT_EQ(seen.find("GLIBC_TUNABLES"), std::string::npos) << seen;
-        }
-        for (const auto& e : c.env) EXPECT_NE(seen.find(e), std::string::npos) << e;
-    }
-}
-
 }  // namespace print_program_test

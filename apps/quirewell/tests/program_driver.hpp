@@ -260,7 +260,7 @@ private:
             ::setpgid(0, 0);
             ::setenv("QUIREWELL_PROFILE_DIR", profile_.c_str(), 1);
             ::setenv("QUIREWELL_LANGUAGE", "en", 1);
-            // What the program keeps in its cache folder stays in the test's own folder too.
+            // What the program's libraries keep in a cache folder stays in the test's own folder too.
             ::setenv("XDG_CACHE_HOME", (profile_ / "cache").c_str(), 1);
             // The tests find their way by everything the window drew, not only what a script sees.
             ::setenv("QUIREWELL_TESTING", "1", 1);

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "base/file_write.hpp"
-#include "base/large_page_heap.hpp"
+#include "base/heap_retention.hpp"
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
 #include "base/utf8.hpp"

@@ -8,25 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
-
 #include <imgui.h>
 
-#include "base/file_write.hpp"
 #include "base/log.hpp"
-#include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "fonts/compiled.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/sfnt.hpp"
-#include "interface/chrome/atlas_file.hpp"
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/fallback_faces_internal.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -369,64 +363,10 @@ std::vector<Source> plan_atlas(const FontDefinitions& definitions, float scale) 
     return plan;
 }
 
-// Whether the bytes are a font file compiled into the program.
-bool compiled_in(std::span<const uint8_t> bytes) {
-    namespace compiled = ::quirewell::fonts::compiled;
-    for (const auto& file : compiled::builtin_files())
-        if (file.bytes.data() == bytes.data()) return true;
-    for (const auto row : {compiled::shippori_mincho, compiled::bizud_pgothic, compiled::bizud_pgothic_bold,
-                           compiled::bizud_mincho, compiled::noto_sans_cjk_sc})
-        if (row().data() == bytes.data()) return true;
-    return bytes.data() == toolkit_face().data();
-}
-
-// What an atlas of `plan` for `ranges` is made from, as text: the program (whose compiled-in
-// faces it names by their size), the layout of the atlas's families, the characters, and each
-// face's name, size in pixels and oversampling, its place in its file and the file: the compiled-in
-// ones by name, the others by their length and a hash of all their bytes. Empty when the plan has
-// a family drawn with the toolkit's own font.
-std::string atlas_key(std::string_view program, const std::vector<Source>& plan, const std::vector<ImWchar>& ranges,
-                      float scale) {
-    std::string key = "interface atlas\nprogram ";
-    key.append(program);
-    char line[160];
-    std::snprintf(line, sizeof line, "\nscale %a\nslots %d\nranges %zu\n", double(scale), kAtlasFonts, ranges.size());
-    key += line;
-    key.append(reinterpret_cast<const char*>(ranges.data()), ranges.size() * sizeof(ImWchar));
-    for (const Source& s : plan) {
-        if (s.bytes.empty()) return {};
-        std::snprintf(line, sizeof line, "\n%d %d %a %d %u %zu ", s.slot, int(s.merge), double(s.size), s.oversample_h,
-                      s.index, s.bytes.size());
-        key += line;
-        key += s.name;
-        if (compiled_in(s.bytes)) {
-            key += " compiled";
-        } else {
-            std::snprintf(line, sizeof line, " %016llx",
-                          static_cast<unsigned long long>(base::siphash13(
-                              {}, std::string_view(reinterpret_cast<const char*>(s.bytes.data()), s.bytes.size()))));
-            key += line;
-        }
-    }
-    return key;
-}
-
-// The file that keeps the atlas of a language at a scale.
-std::filesystem::path kept_file(const KeptAtlases& kept, const i18n::LangInfo& lang, float scale) {
-    char name[96];
-    std::snprintf(name, sizeof name, "interface-glyphs-%.*s-%d.bin", static_cast<int>(lang.code.size()),
-                  lang.code.data(), static_cast<int>(std::lround(scale * 100)));
-    return kept.folder / name;
-}
-
 // Fills an atlas with the families of the definitions for the characters at `scale` pixels per
-// point, or, given a
-// folder of kept atlases, takes up the one kept there for the same faces, characters and scale
-// (and keeps the one it made when there was none). True when the atlas was taken up. Uses no
-// toolkit context, so it may run on any thread.
-bool build_atlas(ImFontAtlas& atlas, const FontDefinitions& definitions, const std::set<ImWchar>& chars,
-                 std::vector<ImWchar>& ranges, float scale, const i18n::LangInfo& lang, ImFont* (&out)[kAtlasFonts],
-                 const KeptAtlases* kept = nullptr) {
+// point. Uses no toolkit context, so it may run on any thread.
+void build_atlas(ImFontAtlas& atlas, const FontDefinitions& definitions, const std::set<ImWchar>& chars,
+                 std::vector<ImWchar>& ranges, float scale, ImFont* (&out)[kAtlasFonts]) {
     ranges.clear();
     for (ImWchar c : chars) {
         ranges.push_back(c);
@@ -434,16 +374,6 @@ bool build_atlas(ImFontAtlas& atlas, const FontDefinitions& definitions, const s
     }
     ranges.push_back(0);
     const std::vector<Source> plan = plan_atlas(definitions, scale);
-
-    const std::string key = kept ? atlas_key(kept->program, plan, ranges, scale) : std::string();
-    const std::filesystem::path file = key.empty() ? std::filesystem::path() : kept_file(*kept, lang, scale);
-    if (!key.empty()) {
-        int slots[kAtlasFonts];
-        if (const auto bytes = base::read_file(file); bytes && atlas_file::read(*bytes, key, atlas, slots)) {
-            for (int i = 0; i < kAtlasFonts; ++i) out[i] = atlas.Fonts[slots[i]];
-            return true;
-        }
-    }
 
     atlas.Clear();
     // The texture is as tall as its glyphs need, not the next power of two: past 1,024 rows that
@@ -470,25 +400,6 @@ bool build_atlas(ImFontAtlas& atlas, const FontDefinitions& definitions, const s
         if (!s.merge) out[s.slot] = added;
     }
     atlas.Build();
-
-    if (!key.empty()) {
-        int slots[kAtlasFonts];
-        for (int i = 0; i < kAtlasFonts; ++i) {
-            slots[i] = -1;
-            for (int f = 0; f < atlas.Fonts.Size; ++f)
-                if (atlas.Fonts[f] == out[i]) slots[i] = f;
-        }
-        if (const std::string bytes = atlas_file::write(atlas, key, slots); !bytes.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(kept->folder, ec);
-            base::WriteOptions options;
-            options.durable = false;  // a lost file is only made again
-            options.temp_name = file.filename().string() + "." + std::to_string(::getpid()) + ".tmp";
-            if (auto written = base::write_file_atomic(file, bytes, options); !written)
-                QW_LOG_DEBUG("quirewell_ui::theme", "interface glyphs not kept: {}", written.error().message());
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -520,7 +431,7 @@ FontDefinitions definitions_for(const std::set<ImWchar>& chars, bool chinese, bo
 
 }  // namespace
 
-Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra, const KeptAtlases* kept) {
+Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra) {
     Prebuilt p;
     p.atlas = std::make_unique<ImFontAtlas>();
     p.scale = std::isfinite(scale) && scale > 0 ? std::clamp(scale, 0.25f, 8.0f) : 1.0f;
@@ -529,8 +440,7 @@ Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extr
     p.system_cjk = i18n::has_cjk_name(lang.native_name) || asks_cjk(p.chars, extra);
     gather(p.chars, seen, lang, extra);
     p.lang = &lang;
-    p.kept = build_atlas(*p.atlas, definitions_for(p.chars, lang.chinese, p.system_cjk), p.chars, p.ranges, p.scale,
-                         lang, p.fonts, kept);
+    build_atlas(*p.atlas, definitions_for(p.chars, lang.chinese, p.system_cjk), p.chars, p.ranges, p.scale, p.fonts);
     return p;
 }
 
@@ -576,7 +486,7 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra, bool cjk_wanted)
     ImGuiIO& io = ImGui::GetIO();
     g_stack.clear();
     build_atlas(*io.Fonts, definitions_for(g_chars, lang.chinese, system_cjk), g_chars, g_ranges, g_pixels_per_point,
-                lang, g_fonts);
+                g_fonts);
     // Sizes are in points: the atlas holds pixels.
     io.FontGlobalScale = 1.0f / g_pixels_per_point;
     return true;

@@ -67,14 +67,6 @@ struct FontDefinitions {
 
 // The display's pixels per interface point; the atlas is rasterised for it on the next `ensure`.
 void set_pixels_per_point(float scale);
-// Where atlases are kept from one run to the next, so that a start takes up the glyphs an earlier
-// run rasterised (one file for each language and scale, written over when the faces, the
-// characters or the program change): the folder, and the program's identity, which stands for
-// its compiled-in faces.
-struct KeptAtlases {
-    std::filesystem::path folder;
-    std::string program;
-};
 // An atlas built ahead of the toolkit's context, on any thread, while the window is made.
 struct Prebuilt {
     std::unique_ptr<ImFontAtlas> atlas;  // handed to the toolkit's context, which then shares it
@@ -83,13 +75,9 @@ struct Prebuilt {
     const i18n::LangInfo* lang = nullptr;
     float scale = 1.0f;
     ImFont* fonts[kFamilies + 1] = {};  // each family's, then the proportional one at the toolkit's own size
-    bool kept = false;                  // taken up from a kept atlas, not rasterised
     bool system_cjk = false;            // the system East Asian face was wanted
 };
-// With `kept`, an atlas kept there for the same faces, characters, scale and program is taken up
-// instead of rasterised, and one rasterised is kept there (a kept file that does not match, or is
-// damaged, is made again).
-Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra, const KeptAtlases* kept = nullptr);
+Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra);
 // Takes over a prebuilt atlas (the toolkit context must use `built.atlas`); the next `ensure`
 // rebuilds only when it needs more characters or another scale.
 void adopt(Prebuilt& built);
