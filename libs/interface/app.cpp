@@ -854,9 +854,12 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(SaveChoice choice) {
         return Json{{"done", false}};
     }
     if (choice == SaveChoice::DontSave) {
-        // The user chose to lose the changes: a command that would refuse over them may go on.
+        // The user chose to lose the changes. The commands that put another document in place
+        // of this one refuse over unsaved changes unless told to discard them: without it,
+        // Don't Save would end in that refusal and nothing would happen. (`file.recover` reads
+        // its `discard` as the recovery copy to throw away.)
         Json args = prompt->args;
-        if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
+        if (args.is_object() && prompt->then != "file.recover") args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
     if (!services.download && !session->path) {
