@@ -716,10 +716,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
     }
-    // A status message tells of the last thing the user did: their next command takes it away
-    // (and may leave its own); left, it would tell of an earlier command as if of this one. A
-    // script's requests, which come through `execute`, leave it.
-    if (!id.starts_with("ui.")) status_message.reset();
     // A save over a file whose tables were cut on opening, or that another program changed
     // since, would lose what the file holds: the user is asked first.
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
