@@ -228,15 +228,6 @@ Json for_scripts(Json all, Json open_dialog) {
     return out;
 }
 
-// The pause in the edits the status bar's word count waits for: QUIREWELL_WORD_COUNT_PAUSE_MS
-// (whole milliseconds up to 10 s; 0 counts after every edit) or the usual one.
-std::chrono::milliseconds word_count_pause() {
-    const char* text = std::getenv("QUIREWELL_WORD_COUNT_PAUSE_MS");
-    if (!text || !*text || std::strlen(text) > 5 || std::strspn(text, "0123456789") != std::strlen(text))
-        return chrome::WordCountCache::kPause;
-    return std::chrono::milliseconds(std::min(std::atoi(text), 10000));
-}
-
 // The locale the system runs the program in: what its locale environment names for numbers
 // (LC_ALL, LC_NUMERIC, then LANG, as the regional defaults read them), else the process's own
 // locale; empty when none is chosen. The process locale itself is left as it is.
@@ -264,14 +255,7 @@ std::vector<std::string> current_user_font_families() {
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services hooks, Host* h)
     : session(std::move(s)),
       services(std::move(hooks)),
-      host(h),
-      word_count(
-          [this] {
-              if (host) host->request_repaint();
-          },
-          {}, word_count_pause(),
-          word_count_pause().count() ? std::max(word_count_pause(), chrome::WordCountCache::kLongest)
-                                     : std::chrono::milliseconds(0)) {
+      host(h) {
     // The system locale is recorded once for the whole process: digit shapes and code pages
     // follow it wherever a document or a command does not say otherwise.
     if (const std::string tag = platform_locale(); !tag.empty()) engine::session::set_system_locale(tag);
@@ -852,10 +836,11 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(SaveChoice choice) {
     if (choice == SaveChoice::DontSave) {
         // The user chose to lose the changes. The commands that put another document in place
         // of this one refuse over unsaved changes unless told to discard them: without it,
-        // Don't Save would end in that refusal and nothing would happen. (`file.recover` reads
-        // its `discard` as the recovery copy to throw away.)
+        // Don't Save would end in that refusal and nothing would happen. The other file commands
+        // read no such member (`file.recover` reads its `discard` as the copy to throw away).
         Json args = prompt->args;
-        if (args.is_object() && prompt->then != "file.recover") args["discard"] = true;
+        const bool guarded = prompt->then == "file.newFromTemplate" || !prompt->then.starts_with("file.");
+        if (args.is_object() && guarded) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
     if (!services.download && !session->path) {
