@@ -253,9 +253,7 @@ std::vector<std::string> current_user_font_families() {
 }  // namespace
 
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services hooks, Host* h)
-    : session(std::move(s)),
-      services(std::move(hooks)),
-      host(h) {
+    : session(std::move(s)), services(std::move(hooks)), host(h) {
     // The system locale is recorded once for the whole process: digit shapes and code pages
     // follow it wherever a document or a command does not say otherwise.
     if (const std::string tag = platform_locale(); !tag.empty()) engine::session::set_system_locale(tag);
