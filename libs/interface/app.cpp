@@ -478,33 +478,8 @@ void ZuvaApp::status(std::string message) {
     if (host) host->request_repaint(6100);
 }
 
-namespace {
-
-// A refusal of a protected document in a person's words; none for any other failure. The
-// command's own text names the command and is meant for scripts.
-std::optional<std::string> protection_words(std::string_view error) {
-    if (error.ends_with(": the document is protected (read only)"))
-        return i18n::t(
-            "This document is protected, so it can't be changed. Review › Restrict Editing shows "
-            "what may be changed.");
-    if (error.ends_with(": only the editable regions of this protected document can change"))
-        return i18n::t("This part of the document is protected. Only the regions marked as editable can be changed.");
-    if (error.ends_with(": only comments are allowed in this document"))
-        return i18n::t("This document is protected, so only comments can be added to it.");
-    if (error.ends_with(": formatting is limited to the document's styles"))
-        return i18n::t("This document is protected, so only its allowed styles can be applied.");
-    return std::nullopt;
-}
-
-}  // namespace
-
 void ZuvaApp::tell_failure(std::string_view error) {
-    std::string text = protection_words(error).value_or(std::string(error));
-    if (status_tells_failure && status_message == text && chrome::message_shows(now_ms(), status_time_ms)) {
-        status_time_ms = now_ms();  // it stays while the attempts go on
-        return;
-    }
-    status(std::move(text));
+    status(std::string(error));
     status_tells_failure = true;
 }
 
@@ -1057,7 +1032,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return std::unexpected(std::move(message));
     }
     // What the status line said of a failure before is no longer so once something else is
-    // done; a query of the document's state does nothing.
+    // done: left for its six seconds, it would say a save failed just after the save worked. A
+    // query of the document's state does nothing.
     const bool query = (id.starts_with("document.") && id != "document.setText") || id == "format.state";
     if (status_tells_failure && !query) {
         status_message.reset();
