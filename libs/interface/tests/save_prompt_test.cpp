@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -184,12 +184,12 @@ TEST(SavePrompt, NotSavingLetsEachCommandThatReplacesTheDocumentGoOn) {
         Json args;
         const char* shown;  // a member of the command's own result
     };
-    for (const Case& c : {Case{"file.newFromTemplate", Json{{"path", letter}}, "focus"},
-                          Case{"review.compare", Json{{"text", "the first words, revised"}, {"original", original}},
-                               "changes"},
-                          Case{"mailings.envelopes", Json{{"size", "c5"}}, "width"},
-                          Case{"mailings.labels", Json{{"product", "letter-3x10"}}, "labels"},
-                          Case{"mailings.finish", Json::object(), "records"}}) {
+    for (const Case& c :
+         {Case{"file.newFromTemplate", Json{{"path", letter}}, "focus"},
+          Case{"review.compare", Json{{"text", "the first words, revised"}, {"original", original}}, "changes"},
+          Case{"mailings.envelopes", Json{{"size", "c5"}}, "width"},
+          Case{"mailings.labels", Json{{"product", "letter-3x10"}}, "labels"},
+          Case{"mailings.finish", Json::object(), "records"}}) {
         SCOPED_TRACE(c.id);
         Shell s;
         if (std::string_view(c.id) == "mailings.finish") {
@@ -210,6 +210,22 @@ TEST(SavePrompt, NotSavingLetsEachCommandThatReplacesTheDocumentGoOn) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// A failure told in the status line is no longer so once the next command works: a save that
+// failed and then worked leaves no word of the failure.
+TEST(SavePrompt, ASaveThatWorksAfterAFailedOneTakesTheFailureAway) {
+    Shell s;
+    const auto failed = s.app.execute("file.saveAs", Json{{"path", "/nonexistent-qw-folder/Document1.docx"}});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(s.app.inspect()["status"], failed.error().message());
+    ASSERT_TRUE(s.app.execute("document.inspect", Json::object()));
+    EXPECT_EQ(s.app.inspect()["status"], failed.error().message()) << "a question about the document is no action";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qw-save-prompt-" + std::to_string(::getpid()) + ".docx")).string();
+    ASSERT_TRUE(s.app.execute("file.saveAs", Json{{"path", path}}));
+    EXPECT_EQ(s.app.inspect()["status"], nullptr);
+    std::filesystem::remove(path);
 }
 
 TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {
