@@ -50,8 +50,7 @@ struct LossForm {
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.
 // Kept as notices: opens and saves are mostly started from the File view, which hides the status
-// bar, and a file named on the command line that fails is told nowhere else, so a failure told
-// only in the status line went unseen.
+// bar, so a failure told only in the status line went unseen.
 void after_open(dialogs::DialogContext& ctx, const std::string& path,
                 const std::expected<nlohmann::json, UiError>& result);
 // After a person's file.save or file.saveAs that failed: the notice names the file and says why;
