@@ -49,7 +49,9 @@ struct LossForm {
 
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables or left things out shows the notice naming them (what a
-// reader cannot carry is told to the person). Nothing when neither.
+// reader cannot carry is told to the person). Nothing when neither. The failure is a notice: a
+// file dropped on the window while the File view shows leaves the File view open, which hides the
+// status bar, so a failure told only there was told nowhere to be seen.
 void after_open(dialogs::DialogContext& ctx, const std::string& path,
                 const std::expected<nlohmann::json, UiError>& result);
 // After a person's file.save or file.saveAs that failed: the notice names the file and says why;
