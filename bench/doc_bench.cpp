@@ -8,6 +8,7 @@
 #include "doc/edit/edit.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/word_count_memo.hpp"
+#include "five_hundred_pages.hpp"
 
 namespace {
 
@@ -83,6 +84,42 @@ void BM_WordCountAfterAnEdit(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WordCountAfterAnEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The status bar's word total of some 5,000 pages (100,000 paragraphs of about two lines):
+// counted whole, as on opening or without the memo after each edit (0), and after an edit of one
+// paragraph through the memo (1).
+void BM_WordTotalOfFiveThousandPages(benchmark::State& state) {
+    Document d = quirewell::bench::five_thousand_pages();
+    WordCountMemo memo;
+    WordCountMemo* use = state.range(0) ? &memo : nullptr;
+    auto count = [&] {
+        benchmark::DoNotOptimize(d.story_zuva_count(StoryRef::Body(), use));
+        if (use) use->end_count();
+    };
+    count();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        d.body[(i++ * 7919) % d.body.size()] = para_block(para::Paragraph::with_text("An edited paragraph", {}));
+        count();
+    }
+}
+BENCHMARK(BM_WordTotalOfFiveThousandPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same total when the text is one paragraph of some 4,000,000 characters (about 2,000
+// pages), counted again after each letter typed into it: the memo cannot spare that paragraph.
+void BM_WordTotalOfOneLongParagraph(benchmark::State& state) {
+    std::string text;
+    while (text.size() < 4'000'000) text += "the quick brown fox jumps over the lazy dog and then sleeps ";
+    Document d = Document::from_text(text);
+    WordCountMemo memo;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        d.body[0] = para_block(para::Paragraph::with_text(text.substr(0, text.size() - (i++ % 7)), {}));
+        benchmark::DoNotOptimize(d.story_zuva_count(StoryRef::Body(), &memo));
+        memo.end_count();
+    }
+}
+BENCHMARK(BM_WordTotalOfOneLongParagraph)->Unit(benchmark::kMillisecond);
 
 // The paths of all paragraphs, as caret movement and range queries list them.
 void BM_ParaPaths(benchmark::State& state) {

@@ -228,15 +228,6 @@ Json for_scripts(Json all, Json open_dialog) {
     return out;
 }
 
-// The pause in the edits the status bar's word count waits for: QUIREWELL_WORD_COUNT_PAUSE_MS
-// (whole milliseconds up to 10 s; 0 counts after every edit) or the usual one.
-std::chrono::milliseconds word_count_pause() {
-    const char* text = std::getenv("QUIREWELL_WORD_COUNT_PAUSE_MS");
-    if (!text || !*text || std::strlen(text) > 5 || std::strspn(text, "0123456789") != std::strlen(text))
-        return chrome::WordCountCache::kPause;
-    return std::chrono::milliseconds(std::min(std::atoi(text), 10000));
-}
-
 // The locale the system runs the program in: what its locale environment names for numbers
 // (LC_ALL, LC_NUMERIC, then LANG, as the regional defaults read them), else the process's own
 // locale; empty when none is chosen. The process locale itself is left as it is.
@@ -262,16 +253,7 @@ std::vector<std::string> current_user_font_families() {
 }  // namespace
 
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, Services hooks, Host* h)
-    : session(std::move(s)),
-      services(std::move(hooks)),
-      host(h),
-      word_count(
-          [this] {
-              if (host) host->request_repaint();
-          },
-          {}, word_count_pause(),
-          word_count_pause().count() ? std::max(word_count_pause(), chrome::WordCountCache::kLongest)
-                                     : std::chrono::milliseconds(0)) {
+    : session(std::move(s)), services(std::move(hooks)), host(h) {
     // The system locale is recorded once for the whole process: digit shapes and code pages
     // follow it wherever a document or a command does not say otherwise.
     if (const std::string tag = platform_locale(); !tag.empty()) engine::session::set_system_locale(tag);
@@ -496,33 +478,8 @@ void ZuvaApp::status(std::string message) {
     if (host) host->request_repaint(6100);
 }
 
-namespace {
-
-// A refusal of a protected document in a person's words; none for any other failure. The
-// command's own text names the command and is meant for scripts.
-std::optional<std::string> protection_words(std::string_view error) {
-    if (error.ends_with(": the document is protected (read only)"))
-        return i18n::t(
-            "This document is protected, so it can't be changed. Review › Restrict Editing shows "
-            "what may be changed.");
-    if (error.ends_with(": only the editable regions of this protected document can change"))
-        return i18n::t("This part of the document is protected. Only the regions marked as editable can be changed.");
-    if (error.ends_with(": only comments are allowed in this document"))
-        return i18n::t("This document is protected, so only comments can be added to it.");
-    if (error.ends_with(": formatting is limited to the document's styles"))
-        return i18n::t("This document is protected, so only its allowed styles can be applied.");
-    return std::nullopt;
-}
-
-}  // namespace
-
 void ZuvaApp::tell_failure(std::string_view error) {
-    std::string text = protection_words(error).value_or(std::string(error));
-    if (status_tells_failure && status_message == text && chrome::message_shows(now_ms(), status_time_ms)) {
-        status_time_ms = now_ms();  // it stays while the attempts go on
-        return;
-    }
-    status(std::move(text));
+    status(std::string(error));
     status_tells_failure = true;
 }
 
@@ -581,7 +538,7 @@ void ZuvaApp::apply_prefs(UiState s) {
     legacy_scale.reset();
     if (!s.uiScale.percent && s.interfaceSize && s.interfaceSize->get().is_number()) {
         double v = s.interfaceSize->get().get<double>();
-        if (std::isfinite(v) && std::fabs(v - 100.0) >= 0.5) legacy_scale = v / 100.0;
+        if (std::isfinite(v) && std::fabs(v - 100.0) >= 0.5) legacy_scale = v;
     }
     s.interfaceSize.reset();
     // The members the session owns from here on leave the record.
@@ -716,10 +673,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
     }
-    // A status message tells of the last thing the user did: their next command takes it away
-    // (and may leave its own); left, it would tell of an earlier command as if of this one. A
-    // script's requests, which come through `execute`, leave it.
-    if (!id.starts_with("ui.")) status_message.reset();
     // A save over a file whose tables were cut on opening, or that another program changed
     // since, would lose what the file holds: the user is asked first.
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
@@ -854,9 +807,13 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(SaveChoice choice) {
         return Json{{"done", false}};
     }
     if (choice == SaveChoice::DontSave) {
-        // The user chose to lose the changes: a command that would refuse over them may go on.
+        // The user chose to lose the changes. The commands that put another document in place
+        // of this one refuse over unsaved changes unless told to discard them: without it,
+        // Don't Save would end in that refusal and nothing would happen. The other file commands
+        // read no such member (`file.recover` reads its `discard` as the copy to throw away).
         Json args = prompt->args;
-        if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
+        const bool guarded = prompt->then == "file.newFromTemplate" || !prompt->then.starts_with("file.");
+        if (args.is_object() && guarded) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
     if (!services.download && !session->path) {
@@ -1075,7 +1032,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return std::unexpected(std::move(message));
     }
     // What the status line said of a failure before is no longer so once something else is
-    // done; a query of the document's state does nothing.
+    // done: left for its six seconds, it would say a save failed just after the save worked. A
+    // query of the document's state does nothing.
     const bool query = (id.starts_with("document.") && id != "document.setText") || id == "format.state";
     if (status_tells_failure && !query) {
         status_message.reset();
@@ -1547,7 +1505,7 @@ void ZuvaApp::logic() {
     }
     // An interface size stored in the older form becomes a percentage of the display's pixels.
     if (legacy_scale) {
-        const double v = static_cast<double>(native_scale) * *legacy_scale * 100.0;
+        const double v = static_cast<double>(native_scale) * *legacy_scale;
         ui.uiScale.percent =
             std::isfinite(v)
                 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(std::clamp(std::round(v), 50.0, 300.0)))
@@ -1583,6 +1541,8 @@ void ZuvaApp::logic() {
     user_fonts_tick();
     // Kept: the pixel buffers and heap pages a closed or large document left are given back to the
     // system; otherwise the window would hold the largest document's memory for the rest of the run.
+    // 5,228 pages: 278 MiB open and 80 MiB once closed, against 355 and 173 MiB without
+    // (bench_program BM_ResidentMemoryAfterClose, QW_PDF_BENCH_FILE).
     memory_tick();
     recovery_tick();
     autosave_tick();

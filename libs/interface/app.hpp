@@ -506,8 +506,7 @@ public:
     UiState prefs() const;
     void apply_prefs(UiState state);
     void status(std::string text) override;
-    // Shows why a command failed in the status line; the same failure again while it shows is
-    // not told anew (a key held down in a protected part of a document).
+    // Shows why a command failed in the status line.
     void tell_failure(std::string_view error);
     // The desktop could not open a web or mail address that the user followed.
     void link_not_opened(const std::string& address, const std::string& reason);

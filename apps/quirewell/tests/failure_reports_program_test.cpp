@@ -1,5 +1,5 @@
-// The real program under a display: what goes wrong is told in the status line in words a
-// person understands, once, and goes when the next thing done works. Typing into a protected
+// The real program under a display: what goes wrong is told in the status line, once, and goes
+// when the next thing done works. Typing into a protected
 // document, a command that fails (its dialog still opens), and a web link the desktop cannot
 // open.
 #include <filesystem>
@@ -43,8 +43,7 @@ bool status_bar_shows_text(Program& p, const fs::path& file) {
 }
 
 // Typing into a protected document changes nothing and says why in the status line, once for
-// all the keys typed, in a person's words rather than the command's; the next thing that works
-// takes the message away.
+// all the keys typed; the next thing that works takes the message away.
 TEST(FailureReportsProgram, TypingIntoAProtectedDocumentSaysWhyAndChangesNothing) {
     REQUIRE_DISPLAY();
     struct Case {
@@ -57,16 +56,15 @@ TEST(FailureReportsProgram, TypingIntoAProtectedDocumentSaysWhyAndChangesNothing
         {"read only",
          {{"mode", "readOnly"}},
          false,
-         "This document is protected, so it can't be changed. Review \u203a Restrict Editing shows what may be "
-         "changed."},
+         "not available: text.insert: the document is protected (read only)"},
         {"comments only",
          {{"mode", "comments"}},
          false,
-         "This document is protected, so only comments can be added to it."},
+         "not available: text.insert: only comments are allowed in this document"},
         {"outside the editable region",
          {{"mode", "readOnly"}},
          true,
-         "This part of the document is protected. Only the regions marked as editable can be changed."},
+         "not available: text.insert: only the editable regions of this protected document can change"},
     };
     const fs::path dir = fs::temp_directory_path() / ("qw-protected-typing-" + std::to_string(::getpid()));
     fs::create_directories(dir);

@@ -13,10 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
-#include "base/heap_retention.hpp"
 #include "base/log.hpp"
-#include "base/panic.hpp"
-#include "base/thread_entry.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/word_count_memo.hpp"
@@ -87,21 +84,6 @@ bool one_object_selected(const engine::Session& session) {
            (part->second.kind == doc::PartKind::header || part->second.kind == doc::PartKind::footer);
 }
 
-// A document so short that counting all of it is quick: a few hundred blocks in all its stories,
-// and not much text in its body's (one paragraph may hold megabytes).
-bool short_text(const doc::Document& d) {
-    constexpr std::size_t kShort = 200;
-    constexpr std::size_t kShortBytes = 256 * 1024;
-    std::size_t blocks = d.body.size();
-    for (const auto& [id, part] : d.parts)
-        if ((blocks += part.blocks.size()) > kShort) return false;
-    if (blocks > kShort) return false;
-    std::size_t bytes = 0;
-    for (const auto& block : d.body)
-        if (const auto* p = block->para(); p && (bytes += p->text.size()) > kShortBytes) return false;
-    return true;
-}
-
 // The page number shown (from 1), in every view where the caret is: with the whole story
 // selected, the caret's page hint kept within the pages; otherwise the page holding the
 // selection's focus, 1 when it is not laid out. Turning pages in read mode leaves it alone.
@@ -117,12 +99,11 @@ std::size_t shown_page(engine::Session& session) {
 
 }  // namespace
 
-WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, std::chrono::milliseconds pause,
-                               std::chrono::milliseconds longest, std::chrono::milliseconds quick)
-    : counted_(std::move(counted)), counter_(std::move(counter)), pause_(pause), longest_(longest), quick_(quick) {
+WordCountCache::WordCountCache(Counter counter) : counter_(std::move(counter)) {
     if (!counter_) {
-        // Counts after an edit read again only the paragraphs it made. The first count runs on
-        // the caller's thread and the rest there or on the worker, one at a time, never together.
+        // Counts after an edit read again only the paragraphs it made: some 5,000 pages are
+        // counted in 2.5 ms after an edit of one paragraph, against 15.8 ms read whole
+        // (bench_doc BM_WordTotalOfFiveThousandPages).
         auto memo = std::make_shared<doc::WordCountMemo>();
         counter_ = [memo](const doc::Document& doc, bool include_notes) -> uint64_t {
             const uint64_t words = include_notes ? doc.zuva_count_including_notes(memo.get())
@@ -133,137 +114,17 @@ WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, s
     }
 }
 
-WordCountCache::~WordCountCache() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
-}
-
 uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool include_notes) {
-    bool here = false;
-    {
-        std::lock_guard lock(mutex_);
-        if (key_ && *key_ == key) newest_ = key;  // a count still running for another key is dropped
-        if (key_ && newest_ == key) return count_;
-        // Counted now when nothing is counted or waits (so the worker stays idle: only this
-        // thread asks) and the count will be quick: the last one was, or the document is short
-        // (a text that replaced a long one); always for the first total, when nothing shows yet.
-        here = !key_ || (quick_.count() > 0 && !busy_ && !waiting_ && (last_cost_ < quick_ || short_text(doc)));
-        if (here) {
-            busy_ = true;
-            newest_ = key;
-        }
-    }
-    if (here) {
-        const auto start = Clock::now();
-        std::optional<uint64_t> count;
-        try {
-            count = counter_(doc, include_notes);
-        } catch (...) {
-            std::lock_guard lock(mutex_);
-            busy_ = false;
-            idle_.notify_all();
-            throw;
-        }
-        std::lock_guard lock(mutex_);
-        busy_ = false;
-        last_cost_ = Clock::now() - start;
+    if (key != key_) {
+        count_ = counter_(doc, include_notes);
         key_ = key;
-        count_ = *count;
-        idle_.notify_all();
-        return count_;
     }
-    // The request is made before locking and swapped in; one the worker had not taken yet (its
-    // copy of the document) is let go after unlocking.
-    std::optional<Request> request = Request{key, include_notes, std::make_shared<const doc::Document>(doc)};
-    const auto now = Clock::now();
-    std::lock_guard lock(mutex_);
-    newest_ = key;
-    asked_at_ = now;
-    waiting_.swap(request);
-    if (!worker_.joinable())
-        worker_ = std::thread([this] {
-            base::thread_entry(
-                "word count", [this] { work(); },
-                [this]() noexcept {
-                    // The total shown stays, as after a count that failed; nobody waits for the worker.
-                    std::lock_guard lock(mutex_);
-                    busy_ = false;
-                    waiting_.reset();
-                    idle_.notify_all();
-                });
-        });
-    wake_.notify_one();
     return count_;
 }
 
-void WordCountCache::take(uint64_t key, uint64_t count, Clock::duration cost) {
-    std::lock_guard lock(mutex_);
-    if (busy_ || waiting_ || (key_ && *key_ == key)) return;
+void WordCountCache::take(uint64_t key, uint64_t count) {
     key_ = key;
-    newest_ = key;
     count_ = count;
-    last_cost_ = cost;
-}
-
-void WordCountCache::wait_idle() {
-    std::unique_lock lock(mutex_);
-    ++hurried_;
-    wake_.notify_all();
-    idle_.wait(lock, [&] { return !busy_ && !waiting_; });
-    --hurried_;
-}
-
-void WordCountCache::work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || waiting_; });
-        // The edits' pause: each newer request (which notifies) moves the end of the wait on,
-        // up to `longest_` after this one was first seen.
-        const auto first_seen = Clock::now();
-        for (;;) {
-            if (stopping_ || hurried_ > 0 || !waiting_) break;
-            const auto until = std::min(asked_at_ + pause_, first_seen + longest_);
-            if (Clock::now() >= until) break;
-            wake_.wait_until(lock, until);
-        }
-        if (stopping_) return;
-        if (!waiting_) continue;
-        Request request = std::move(*waiting_);
-        waiting_.reset();
-        busy_ = true;
-        lock.unlock();
-        std::optional<uint64_t> count;
-        const auto start = Clock::now();
-        try {
-            count = counter_(*request.doc, request.include_notes);
-        } catch (const std::exception& e) {
-            base::report_panic({}, std::string("word count: ") + e.what());
-        }
-        const auto cost = Clock::now() - start;
-        request.doc.reset();
-        // What the count took stays free in this thread's arena until the next count.
-        base::give_back_thread_heap_top();
-        lock.lock();
-        if (count) last_cost_ = cost;
-        const bool fresh = count && request.key == newest_;
-        if (fresh) {
-            key_ = request.key;
-            count_ = *count;
-        }
-        // The frame request goes out before the worker counts as idle: whoever waits for it
-        // finds the new total and its frame asked for.
-        if (fresh && counted_) {
-            lock.unlock();
-            counted_();
-            lock.lock();
-        }
-        busy_ = false;
-        if (!waiting_) idle_.notify_all();
-    }
 }
 
 std::string detail::words_text(const engine::Session& session, WordCountCache& cache) {
@@ -272,7 +133,7 @@ std::string detail::words_text(const engine::Session& session, WordCountCache& c
     // A total the opening of the file counted is this document's: not counted a second time.
     if (const auto& known = session.word_total;
         known && known->generation == session.edit_generation && known->include_notes == include)
-        cache.take(key, known->words, known->cost);
+        cache.take(key, known->words);
     const uint64_t total_count = cache.total(session.doc, key, include);
     const std::string total = std::to_string(total_count);
     if (session.selection.is_caret() || one_object_selected(session))

@@ -48,13 +48,15 @@ struct LossForm {
 };
 
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
-// the log), an opening that cut tables shows the notice naming them. Nothing when neither.
-// Kept as notices: opens and saves are mostly started from the File view, which hides the status
-// bar, and a status text goes with the next key typed, so a failure told only there went unseen.
+// the log), an opening that cut tables or left things out shows the notice naming them (what a
+// reader cannot carry is told to the person). Nothing when neither. The failure is a notice: a
+// file dropped on the window while the File view shows leaves the File view open, which hides the
+// status bar, so a failure told only there was told nowhere to be seen.
 void after_open(dialogs::DialogContext& ctx, const std::string& path,
                 const std::expected<nlohmann::json, UiError>& result);
 // After a person's file.save or file.saveAs that failed: the notice names the file and says why;
-// the failure text goes to the log.
+// the failure text goes to the log. Kept as a notice: a save from the File view that fails leaves
+// the File view open, which hides the status bar, so the failure was told nowhere to be seen.
 void after_save(dialogs::DialogContext& ctx, const std::string& path, const UiError& error);
 // After a person's copy of a document that has a password in a file that cannot be encrypted
 // (any save but a Dore document's, a PDF, a picture of a page): once per document and format, a

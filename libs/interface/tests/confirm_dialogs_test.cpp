@@ -452,18 +452,19 @@ TEST(FileNotice, EnterDismissesItOnlyOnceItIsShown) {
     EXPECT_FALSE(s.app.notice);
 }
 
-TEST(FileNotice, AStatusMessageGoesWithTheNextCommand) {
+// A status message stays for its time whatever is done meanwhile, until a newer one takes its
+// place: a failing command leaves its own reason there.
+TEST(FileNotice, AStatusMessageStaysUntilANewerOneReplacesIt) {
     Shell s;
     s.app.status("Exported copy.pdf");
     EXPECT_EQ(s.app.inspect()["status"], "Exported copy.pdf");
-    EXPECT_TRUE(s.app.run("ui.tab", Json{{"tab", "Insert"}}));  // looking around is no action
-    EXPECT_TRUE(s.app.execute("file.info", Json::object()));    // nor is a script's question
-    EXPECT_EQ(s.app.inspect()["status"], "Exported copy.pdf");
+    EXPECT_TRUE(s.app.run("ui.tab", Json{{"tab", "Insert"}}));
+    EXPECT_TRUE(s.app.execute("file.info", Json::object()));
     ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "typed"}}));
-    EXPECT_EQ(s.app.inspect()["status"], nullptr);
-    // A failing command leaves its own reason.
-    EXPECT_FALSE(s.app.run("document.setText", Json{{"text", 5}}));
-    EXPECT_NE(s.app.inspect()["status"], nullptr);
+    EXPECT_EQ(s.app.inspect()["status"], "Exported copy.pdf");
+    const auto failed = s.app.run("document.setText", Json{{"text", 5}});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(s.app.inspect()["status"], failed.error().message());
 }
 
 // A document with a header, a footnote and a comment besides its text.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/session.hpp"
@@ -160,6 +163,69 @@ TEST(SavePrompt, CompareIntoANewDocumentAsksFirst) {
     const auto r = s.app.run("review.compare", Json{{"text", "unsaved words, revised"}, {"showIn", "original"}});
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_EQ((*r)["changes"], 1);
+}
+
+// The commands that put another document in place of the open one refuse over unsaved changes
+// by themselves; answered Don't Save, each goes on and the unsaved words are let go.
+TEST(SavePrompt, NotSavingLetsEachCommandThatReplacesTheDocumentGoOn) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-save-prompt-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string original = (dir / "first.docx").string();
+    const std::string letter = (dir / "letter.dotx").string();
+    {
+        Shell files;
+        ASSERT_TRUE(files.app.execute("document.setText", Json{{"text", "the first words"}}));
+        ASSERT_TRUE(files.app.execute("file.saveAs", Json{{"path", original}}));
+        ASSERT_TRUE(files.app.execute("file.saveTemplate", Json{{"path", letter}}));
+    }
+    struct Case {
+        const char* id;
+        Json args;
+        const char* shown;  // a member of the command's own result
+    };
+    for (const Case& c :
+         {Case{"file.newFromTemplate", Json{{"path", letter}}, "focus"},
+          Case{"review.compare", Json{{"text", "the first words, revised"}, {"original", original}}, "changes"},
+          Case{"mailings.envelopes", Json{{"size", "c5"}}, "width"},
+          Case{"mailings.labels", Json{{"product", "letter-3x10"}}, "labels"},
+          Case{"mailings.finish", Json::object(), "records"}}) {
+        SCOPED_TRACE(c.id);
+        Shell s;
+        if (std::string_view(c.id) == "mailings.finish") {
+            ASSERT_TRUE(s.app.execute("mailings.recipients", Json{{"csv", "Name\nAnn\n"}}));
+            s.app.session->dirty = true;
+        }
+        const uint64_t before = s.app.session->document_generation;
+        EXPECT_EQ(*s.app.run(c.id, c.args), (Json{{"pending", "saveChanges"}}));
+        const Json done = s.answer("dontSave");
+        ASSERT_TRUE(done.is_object()) << done.dump();
+        EXPECT_EQ(done["done"], true);
+        EXPECT_TRUE(done["result"].contains(c.shown)) << done.dump();
+        EXPECT_NE(s.app.session->document_generation, before) << "another document is in its place";
+        // A merge's output repeats the main document's text for each recipient.
+        if (std::string_view(c.id) != "mailings.finish") {
+            EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false).find("unsaved words"),
+                      std::string::npos);
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A failure told in the status line is no longer so once the next command works: a save that
+// failed and then worked leaves no word of the failure.
+TEST(SavePrompt, ASaveThatWorksAfterAFailedOneTakesTheFailureAway) {
+    Shell s;
+    const auto failed = s.app.execute("file.saveAs", Json{{"path", "/nonexistent-qw-folder/Document1.docx"}});
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(s.app.inspect()["status"], failed.error().message());
+    ASSERT_TRUE(s.app.execute("document.inspect", Json::object()));
+    EXPECT_EQ(s.app.inspect()["status"], failed.error().message()) << "a question about the document is no action";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("qw-save-prompt-" + std::to_string(::getpid()) + ".docx")).string();
+    ASSERT_TRUE(s.app.execute("file.saveAs", Json{{"path", path}}));
+    EXPECT_EQ(s.app.inspect()["status"], nullptr);
+    std::filesystem::remove(path);
 }
 
 TEST(SavePrompt, AFailedSaveKeepsTheDocumentAndAsksAgain) {

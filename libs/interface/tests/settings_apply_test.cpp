@@ -42,6 +42,30 @@ TEST(SettingsApplied, TheInterfaceLanguageSetsTheEditingLanguage) {
     i18n::CURRENT = i18n::english();
 }
 
+// An interface size stored in the older form is kept as it was written and becomes a fixed
+// percentage of the display's pixels in the next frame: the stored value times the display's
+// scale, rounded and kept within 50 and 300.
+TEST(SettingsApplied, AnOlderInterfaceSizeBecomesAPercentageOfTheDisplaysScale) {
+    struct Case {
+        double stored;
+        float native;
+        int percent;
+    };
+    ToolkitContext toolkit;
+    for (const Case& c : {Case{150, 2.0f, 300}, Case{200, 2.0f, 300}, Case{20, 1.0f, 50}, Case{125, 1.0f, 125},
+                          Case{112.5, 1.0f, 113}, Case{80, 1.5f, 120}}) {
+        SCOPED_TRACE(c.stored);
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), Services{}, nullptr);
+        app.apply_prefs(*UiState::from_json(Json{{"interfaceSize", c.stored}}.dump()));
+        EXPECT_EQ(app.legacy_scale, std::optional<double>(c.stored));
+        app.native_scale = c.native;
+        frame_with(false, [&] { app.logic(); });
+        EXPECT_EQ(app.ui.uiScale.percent, std::optional<std::uint16_t>(c.percent));
+        EXPECT_FALSE(app.legacy_scale);
+    }
+    i18n::CURRENT = i18n::english();
+}
+
 TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
     app.session->author = "Kept Author";

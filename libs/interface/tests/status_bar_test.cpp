@@ -3,16 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -60,13 +56,7 @@ using detail::step_target;
 }  // namespace quirewell::interface::chrome
 
 namespace quirewell::interface {
-namespace chrome {
-struct WordCountSteps {
-    static void wait_idle(WordCountCache& cache) { cache.wait_idle(); }
-};
-}  // namespace chrome
 namespace {
-using chrome::WordCountSteps;
 
 doc::Pos at(uint64_t off, doc::StoryRef story = doc::StoryRef::Body()) { return doc::Pos{story, {0}, off}; }
 
@@ -109,26 +99,17 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     s.selection = engine::Selection::caret(at(0));
     EXPECT_EQ(chrome::detail::words_text(s, cache), "3 words");
     ++s.edit_generation;
-    // Counts of this size are quick: the frame that shows the edit shows its total.
+    // The frame that shows the edit shows its total.
     EXPECT_EQ(chrome::detail::words_text(s, cache), "5 words");
-    {
-        SCOPED_TRACE("counts too slow to make at once");
-        chrome::WordCountCache slow({}, {}, chrome::WordCountCache::kPause, chrome::WordCountCache::kLongest,
-                                    std::chrono::milliseconds(0));
-        EXPECT_EQ(chrome::detail::words_text(s, slow), "5 words");  // the first total, counted at once
-        s.doc = doc::Document::from_text("a b");
-        ++s.edit_generation;
-        EXPECT_EQ(chrome::detail::words_text(s, slow), "5 words");  // counted on the worker meanwhile
-        WordCountSteps::wait_idle(slow);
-        EXPECT_EQ(chrome::detail::words_text(s, slow), "2 words");
-    }
+    s.prefs.countNotes = true;
+    s.doc = doc::Document::from_text("a b");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), "2 words") << "the include choice is part of the key";
+    s.prefs.countNotes = false;
     // Counts over 999 have no separators.
     std::string many;
     for (int i = 0; i < 1200; ++i) many += "w ";
     s.doc = doc::Document::from_text(many);
     ++s.edit_generation;
-    (void)chrome::detail::words_text(s, cache);
-    WordCountSteps::wait_idle(cache);
     EXPECT_EQ(chrome::detail::words_text(s, cache), "1200 words");
     // One word is one word, in the document as in the selection's total; the catalogue of a
     // language that keeps the message as one text gives that text for every count.
@@ -196,200 +177,28 @@ TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileCounted) {
 }
 
 // The total that opening the file counted is the one shown, without counting the document a
-// second time; after an edit the next count is made on the worker when that count was slow, as
-// any slow count's successor is, and on the interface thread when it was quick.
+// second time; the frame after an edit counts it once, on the interface thread.
 TEST(StatusBar, TheTotalOpeningCountedIsShownWithoutCountingAgain) {
     i18n::CURRENT = i18n::english();
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
-    for (const bool slow : {true, false}) {
-        SCOPED_TRACE(slow ? "a slow count at the opening" : "a quick one");
-        engine::Session s(doc::Document::from_text(""));
-        s.prefs.countNotes = true;
-        auto opened = s.run("file.open", nlohmann::json{{"path", path}});
-        ASSERT_TRUE(opened) << opened.error().message();
-        ASSERT_TRUE(s.word_total);
-        s.word_total->cost = slow ? std::chrono::seconds(1) : std::chrono::microseconds(1);
-        std::mutex m;
-        std::vector<std::thread::id> threads;
-        chrome::WordCountCache cache({}, [&](const doc::Document& d, bool notes) -> uint64_t {
-            std::lock_guard lock(m);
-            threads.push_back(std::this_thread::get_id());
-            return (notes ? d.zuva_count_including_notes() : d.story_zuva_count(doc::StoryRef::Body()));
-        });
-        const uint64_t words = s.word_total->words;
-        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
-        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
-        {
-            std::lock_guard lock(m);
-            EXPECT_TRUE(threads.empty());
-        }
-        ASSERT_TRUE(s.run("text.insert", nlohmann::json{{"text", "extra words "}}));
-        const std::string now = chrome::detail::words_text(s, cache);
-        WordCountSteps::wait_idle(cache);
-        EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words + 2) + " words");
-        EXPECT_EQ(now, std::to_string(slow ? words : words + 2) + " words");
-        std::lock_guard lock(m);
-        ASSERT_EQ(threads.size(), 1u);
-        EXPECT_EQ(threads[0] == std::this_thread::get_id(), !slow);
-    }
-}
-
-// A counter the test lets through one count at a time, recording what it counted.
-struct GatedCounter {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool gated = false;
-    int started = 0;
-    int released = 0;
-    std::vector<std::size_t> counted;
-
-    chrome::WordCountCache::Counter counter() {
-        return [this](const doc::Document& d, bool) -> uint64_t {
-            const std::size_t n = d.story_zuva_count(doc::StoryRef::Body());
-            std::unique_lock lock(mutex);
-            const int turn = ++started;
-            changed.notify_all();
-            if (gated) changed.wait(lock, [&] { return released >= turn - 1; });
-            counted.push_back(n);
-            return n;
-        };
-    }
-    void wait_started(int n) {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return started >= n; });
-    }
-    void release() {
-        std::lock_guard lock(mutex);
-        ++released;
-        changed.notify_all();
-    }
-};
-
-TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
-    GatedCounter gate;
-    std::atomic<int> repaints = 0;
-    chrome::WordCountCache cache([&] { ++repaints; }, gate.counter(), chrome::WordCountCache::kPause,
-                                 chrome::WordCountCache::kLongest, std::chrono::milliseconds(0));
-    auto words = [](int n) {
-        std::string text;
-        for (int i = 0; i < n; ++i) text += "w ";
-        return doc::Document::from_text(text);
-    };
-    // The first total is counted at once.
-    EXPECT_EQ(cache.total(words(3), 1, false), 3u);
-    gate.gated = true;  // the first count did not wait, so this needs no lock
-
-    // An edit: the old total shows while the worker counts.
-    EXPECT_EQ(cache.total(words(5), 2, false), 3u);
-    gate.wait_started(2);
-    // Two more edits while it counts: the second replaces the first, which is never counted.
-    EXPECT_EQ(cache.total(words(7), 3, false), 3u);
-    EXPECT_EQ(cache.total(words(9), 4, false), 3u);
-    EXPECT_EQ(cache.total(words(9), 4, false), 3u);  // asked for already: no second count
-    gate.release();
-    gate.wait_started(3);
-    // The count for edit 2 finished but is stale: dropped, the old total still shows.
-    EXPECT_EQ(cache.total(words(9), 4, false), 3u);
-    EXPECT_EQ(repaints.load(), 0);
-    gate.release();
-    WordCountSteps::wait_idle(cache);
-    EXPECT_EQ(cache.total(words(9), 4, false), 9u);
-    EXPECT_EQ(repaints.load(), 1);
-    EXPECT_EQ(gate.counted, (std::vector<std::size_t>{3, 5, 9}));
-
-    // Back to the counted edit while a newer count runs: that count is dropped.
-    EXPECT_EQ(cache.total(words(11), 5, false), 9u);
-    gate.wait_started(4);
-    EXPECT_EQ(cache.total(words(9), 4, false), 9u);
-    gate.release();
-    WordCountSteps::wait_idle(cache);
-    EXPECT_EQ(cache.total(words(9), 4, false), 9u);
-    EXPECT_EQ(repaints.load(), 1);
-}
-
-// A document of few paragraphs is counted on the interface thread only when its text is short:
-// one paragraph of hundreds of kilobytes, whose count was slow, is counted on the worker while
-// the old total shows, as a long document is.
-TEST(StatusBar, AFewLongParagraphsAreCountedOffTheInterfaceThread) {
-    using namespace std::chrono_literals;
-    std::mutex m;
-    std::vector<std::thread::id> threads;
-    chrome::WordCountCache cache({}, [&](const doc::Document& d, bool notes) -> uint64_t {
-        std::this_thread::sleep_for(10ms);  // slower than a quick count
-        std::lock_guard lock(m);
-        threads.push_back(std::this_thread::get_id());
+    engine::Session s(doc::Document::from_text(""));
+    s.prefs.countNotes = true;
+    auto opened = s.run("file.open", nlohmann::json{{"path", path}});
+    ASSERT_TRUE(opened) << opened.error().message();
+    ASSERT_TRUE(s.word_total);
+    int counts = 0;
+    chrome::WordCountCache cache([&](const doc::Document& d, bool notes) -> uint64_t {
+        ++counts;
         return (notes ? d.zuva_count_including_notes() : d.story_zuva_count(doc::StoryRef::Body()));
     });
-    auto text = [](std::size_t words) {
-        std::string t;
-        for (std::size_t i = 0; i < words; ++i) t += "word ";
-        return doc::Document::from_text(t);
-    };
-    EXPECT_EQ(cache.total(text(3), 1, false), 3u);  // the first total: here, at once
-    // A few short paragraphs are still quick to count here.
-    EXPECT_EQ(cache.total(doc::Document::from_text("a b\nc d e"), 2, false), 5u);
-    // One paragraph of 400 KB: the old total shows while the worker counts it.
-    EXPECT_EQ(cache.total(text(80'000), 3, false), 5u);
-    WordCountSteps::wait_idle(cache);
-    EXPECT_EQ(cache.total(text(80'000), 3, false), 80'000u);
-    std::lock_guard lock(m);
-    ASSERT_EQ(threads.size(), 3u);
-    EXPECT_EQ(threads[1], std::this_thread::get_id());
-    EXPECT_NE(threads[2], std::this_thread::get_id());
-}
-
-// Counts asked for while edits come in quick succession: the worker waits for a pause in them
-// (or for the longest wait) and counts only the newest; waiting for it starts the count at once.
-TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
-    using namespace std::chrono_literals;
-    auto words = [](int n) {
-        std::string text;
-        for (int i = 0; i < n; ++i) text += "w ";
-        return doc::Document::from_text(text);
-    };
-    // Eventually, not by a deadline: a bound only so that a broken cache ends the test.
-    auto eventually = [](auto done) {
-        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(5ms);
-        return done();
-    };
-    {
-        SCOPED_TRACE("no pause: twenty edits, one count when it is waited for");
-        GatedCounter gate;
-        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), std::chrono::hours(1), 0ms);
-        EXPECT_EQ(cache.total(words(1), 1, false), 1u);
-        for (int key = 2; key <= 21; ++key) EXPECT_EQ(cache.total(words(key), key, false), 1u);
-        std::this_thread::sleep_for(20ms);  // room for a count that should not start
-        {
-            std::lock_guard lock(gate.mutex);
-            EXPECT_EQ(gate.started, 1) << "a count ran while the edits went on";
-        }
-        WordCountSteps::wait_idle(cache);
-        EXPECT_EQ(cache.total(words(21), 21, false), 21u);
-        EXPECT_EQ(gate.counted, (std::vector<std::size_t>{1, 21}));
-    }
-    {
-        SCOPED_TRACE("the edits pause: the newest is counted without being waited for");
-        GatedCounter gate;
-        std::atomic<int> repaints = 0;
-        chrome::WordCountCache cache([&] { ++repaints; }, gate.counter(), 10ms, std::chrono::hours(1), 0ms);
-        EXPECT_EQ(cache.total(words(2), 1, false), 2u);
-        for (int key = 2; key <= 6; ++key) (void)cache.total(words(key * 2), key, false);
-        EXPECT_TRUE(eventually([&] { return cache.total(words(12), 6, false) == 12u; }));
-        EXPECT_GE(repaints.load(), 1);
-    }
-    {
-        SCOPED_TRACE("edits that never pause are still counted after the longest wait");
-        GatedCounter gate;
-        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), 20ms, 0ms);
-        EXPECT_EQ(cache.total(words(1), 1, false), 1u);
-        uint64_t key = 1;
-        EXPECT_TRUE(eventually([&] {
-            ++key;
-            (void)cache.total(words(static_cast<int>(key)), key, false);
-            std::lock_guard lock(gate.mutex);
-            return gate.counted.size() >= 2;
-        }));
-    }
+    const uint64_t words = s.word_total->words;
+    EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words) + " words");
+    EXPECT_EQ(counts, 0);
+    ASSERT_TRUE(s.run("text.insert", nlohmann::json{{"text", "extra words "}}));
+    EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words + 2) + " words");
+    EXPECT_EQ(chrome::detail::words_text(s, cache), std::to_string(words + 2) + " words");
+    EXPECT_EQ(counts, 1);
 }
 
 // What the status bar shows after typing, new paragraphs and undoing them, in a file with
@@ -413,8 +222,6 @@ TEST(StatusBar, TheTotalAfterEditsAndUndoIsAFreshCount) {
         for (const auto& [command, params] : steps) {
             SCOPED_TRACE(command);
             ASSERT_TRUE(s.run(command, params));
-            (void)chrome::detail::words_text(s, cache);
-            WordCountSteps::wait_idle(cache);
             EXPECT_EQ(chrome::detail::words_text(s, cache),
                       std::to_string((include ? s.doc.zuva_count_including_notes()
                                               : s.doc.story_zuva_count(doc::StoryRef::Body()))) +
