@@ -293,8 +293,7 @@ std::string detail::glyph_key(std::string_view font, char32_t c, float scale) {
     return "symbol:" + std::string(font) + ":" + hex + ":" + density;
 }
 
-std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::string_view font, char32_t c,
-                                      float scale) {
+std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale) {
     doc::props::CharProps chars;
     chars.font = std::string(font);
     chars.size = 16;
@@ -307,7 +306,7 @@ std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::s
     std::vector<doc::Block> blocks;
     blocks.emplace_back(std::move(p));
     const doc::Document blank;
-    auto image = previews::snippet_blocks(services_of, blank, std::move(blocks), false, kGlyphBox, kGlyphBox, scale, 0);
+    auto image = previews::snippet_blocks(blank, std::move(blocks), false, kGlyphBox, kGlyphBox, scale, 0);
     if (!image || image->rgba.empty() || image->rgba.size() < std::size_t(image->width) * image->height * 4)
         return std::nullopt;
     // A mask: each pixel's distance in lightness from the top-left one, the background.
@@ -329,7 +328,7 @@ std::optional<previews::Texture> glyph_texture(dialogs::DialogContext& ctx, cons
     if (!ctx.host) return std::nullopt;
     return ctx.widgets.previews.get_or(*ImGui::GetCurrentContext(), glyph_key(font, c, scale),
                                        [&]() -> std::optional<previews::Image> {
-                                           auto image = glyph_image(ctx.session, font, c, scale);
+                                           auto image = glyph_image(font, c, scale);
                                            if (!image) return std::nullopt;
                                            return previews::Image{image->width, image->height, std::move(image->rgba)};
                                        });

@@ -72,14 +72,12 @@ void remember_symbol(UiState& ui, const std::string& ch, const std::string& font
 
 // A 28 × 28 point grey coverage mask of the character in the font at `scale` pixels per point
 // (every byte of a pixel the same), or none when nothing can be drawn: the character as a
-// centred paragraph of a new document, laid out and drawn with the services of `services_of`
-// as the document's pages would show it, its difference from the background kept. The session
-// carries the font services: the program has no process-wide set of them to reach otherwise.
+// centred paragraph of a new document, laid out and drawn as the document's pages would show
+// it, its difference from the background kept.
 struct GlyphImage {
     std::vector<uint8_t> rgba;
     uint32_t width = 0, height = 0;
 };
-std::optional<GlyphImage> glyph_image(const engine::Session& services_of, std::string_view font, char32_t c,
-                                      float scale);
+std::optional<GlyphImage> glyph_image(std::string_view font, char32_t c, float scale);
 
 }  // namespace quirewell::interface::dialogs_insert

@@ -228,7 +228,7 @@ void style_set_gallery(ribbon::RibbonContext& ctx) {
             blocks.emplace_back(sample_para(title ? std::string(*title) : std::string("Title"), "Title"));
             blocks.emplace_back(sample_para(i18n::t("Heading 1"), "Heading1"));
             blocks.emplace_back(sample_para(i18n::t("Body text in a short paragraph to show spacing."), ""));
-            return snippet_blocks(ctx.session, scratch.doc, std::move(blocks), false, 120, 110, ppp * 0.42f, 6);
+            return snippet_blocks(scratch.doc, std::move(blocks), false, 120, 110, ppp * 0.42f, 6);
         });
         if (texture) {
             const ImVec2 at(a.x + 3, a.y + 3);
@@ -269,7 +269,7 @@ bool table_style_tile(ribbon::RibbonContext& ctx, const std::string& style_id) {
         std::vector<doc::Block> blocks;
         blocks.emplace_back(std::move(table));
         blocks.emplace_back(doc::para::Paragraph{});
-        return snippet_blocks(ctx.session, ctx.session.doc, std::move(blocks), false, 104, 70, ppp * 0.48f, 4);
+        return snippet_blocks(ctx.session.doc, std::move(blocks), false, 104, 70, ppp * 0.48f, 4);
     });
     if (texture) {
         const float w = std::min(54.0f, static_cast<float>(texture->width) / ppp);
@@ -343,7 +343,7 @@ void style_preview(widgets::WidgetContext& ctx, const std::string& style_id, std
         } else {
             blocks.emplace_back(sample_para("AaBbCcYyZz", style_id));
         }
-        return snippet_blocks(ctx.session, ctx.session.doc, std::move(blocks), false, width - 12, height - 8, ppp, 4);
+        return snippet_blocks(ctx.session.doc, std::move(blocks), false, width - 12, height - 8, ppp, 4);
     });
     if (texture) draw_cropped(*texture, ImVec2(a.x + 2, a.y + 2), ImVec2(width - 4, height - 4), ppp, paper);
 }

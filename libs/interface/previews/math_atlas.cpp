@@ -144,7 +144,7 @@ std::optional<Image> detail::math_picture(const engine::Session& services_of, co
     page.pageH = 2000;
     page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 0;
     return render_scratch(
-        services_of, std::move(scratch_doc),
+        services_of.services, std::move(scratch_doc),
         [&](const doc::Document& laid_doc, const layout::Page& first) -> std::optional<Image> {
             float top = 0;
             if (!first.items.empty()) {

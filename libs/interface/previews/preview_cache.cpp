@@ -16,6 +16,7 @@
 #include "doc/styles/resolve.hpp"
 #include "docjson/docjson.hpp"
 #include "engine/command.hpp"
+#include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
@@ -196,20 +197,19 @@ void unpremultiply(std::span<std::uint8_t> rgba) {
     }
 }
 
-std::optional<Image> render_scratch(const engine::Session& services_of, doc::Document scratch_doc,
+std::optional<Image> render_scratch(const engine::Services& services, doc::Document scratch_doc,
                                     const ScratchDraw& draw) {
     // Laid out and drawn only: no command runs in it, and building the registry of every command
     // for each picture cost a tenth of a millisecond.
-    engine::Session scratch(std::move(scratch_doc), engine::Registry{}, services_of.services);
+    engine::Session scratch(std::move(scratch_doc), engine::Registry{}, services);
     scratch.view.proofing = false;  // a sample is no text to check
     const auto laid = scratch.layout();
     if (!laid || laid->pages.empty()) return std::nullopt;
     return draw(scratch.doc, laid->pages[0]);
 }
 
-std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
-                                    std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
-                                    float pad) {
+std::optional<Image> snippet_blocks(const doc::Document& styles_of, std::vector<doc::Block> blocks, bool dark,
+                                    float width, float height, float scale, float pad) {
     doc::Document scratch_doc;
     scratch_doc.styles = styles_of.styles;
     scratch_doc.numbering = styles_of.numbering;
@@ -224,7 +224,13 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
     page.marginBottom = 0;
     page.marginLeft = pad;
     page.marginRight = pad;
-    return render_scratch(services_of, std::move(scratch_doc),
+    // The scratch document is laid out by the page layout itself, whatever session asks.
+    static const engine::Services page_services = [] {
+        engine::Services s;
+        s.layout = engine::page_layout_service();
+        return s;
+    }();
+    return render_scratch(page_services, std::move(scratch_doc),
                           [&](const doc::Document& laid_doc, const layout::Page& first) -> std::optional<Image> {
                               const auto [w, h] = snippet_pixels(width, height, pad, scale);
                               const double s = std::isfinite(scale) && scale > 0 ? scale : 1.0;
@@ -261,7 +267,7 @@ std::optional<Image> snippet(const engine::Session& source, std::string_view sty
     }
     std::vector<doc::Block> blocks;
     blocks.emplace_back(std::move(p));
-    return snippet_blocks(source, source.doc, std::move(blocks), dark, width, height, scale, pad);
+    return snippet_blocks(source.doc, std::move(blocks), dark, width, height, scale, pad);
 }
 
 }  // namespace quirewell::interface::previews

@@ -140,18 +140,17 @@ std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height
 inline constexpr std::uint32_t kMaxPreviewSide = 16000;
 // Premultiplied RGBA bytes to unmultiplied ones in place (alpha 0 and 255 stay as they are).
 void unpremultiply(std::span<std::uint8_t> rgba);
-// `scratch_doc` laid out with the services of `services_of` (proofing off) and its first page
-// drawn by `draw`; nothing when it lays out to no page.
+// `scratch_doc` laid out with `services` (proofing off) and its first page drawn by `draw`;
+// nothing when it lays out to no page.
 using ScratchDraw = std::function<std::optional<Image>(const doc::Document&, const layout::Page&)>;
-std::optional<Image> render_scratch(const engine::Session& services_of, doc::Document scratch_doc,
+std::optional<Image> render_scratch(const engine::Services& services, doc::Document scratch_doc,
                                     const ScratchDraw& draw);
 // `blocks` as the body of a new document that has the styles and lists of `styles_of` (nothing
 // else of it: theme, settings and sections are a new document's), laid out on a page `width` + 2
 // `pad` wide with `pad` left, right and above, and the top `height` points below the margin
 // rendered at `scale` pixels per point; nothing when it lays out to no page.
-std::optional<Image> snippet_blocks(const engine::Session& services_of, const doc::Document& styles_of,
-                                    std::vector<doc::Block> blocks, bool dark, float width, float height, float scale,
-                                    float pad);
+std::optional<Image> snippet_blocks(const doc::Document& styles_of, std::vector<doc::Block> blocks, bool dark,
+                                    float width, float height, float scale, float pad);
 // `text` as one paragraph of the style `style_id` (none when empty) shown with the styles of
 // `source`; a hanging first line starts at the left edge (the style's own left indent is not
 // shown), and so does the text of a style aligned otherwise or running right to left; the text

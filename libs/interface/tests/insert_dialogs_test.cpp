@@ -454,14 +454,12 @@ TEST(SymbolSubsets, MatchUnicodeBlocks) {
 }
 
 TEST(SymbolCells, GlyphKeysAndImages) {
-    const auto laid = laid_out_session("");
-    const engine::Session& services = *laid;
     EXPECT_EQ(dialogs_insert::glyph_key("Aptos", 0xA9, 2.0f), "symbol:Aptos:a9:2");
     EXPECT_EQ(dialogs_insert::glyph_key("Symbol", 0x2192, 1.5f), "symbol:Symbol:2192:1.5");
     EXPECT_EQ(dialogs_insert::glyph_key("Symbol", 0x2192, 1.0f), "symbol:Symbol:2192:1");
     EXPECT_EQ(dialogs_insert::glyph_key("X", 0x41, 1.1f), "symbol:X:41:1.1");
     for (float scale : {1.0f, 2.0f}) {
-        const auto image = dialogs_insert::glyph_image(services, "DejaVu Sans", U'A', scale);
+        const auto image = dialogs_insert::glyph_image("DejaVu Sans", U'A', scale);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, static_cast<uint32_t>(28 * scale));
         EXPECT_EQ(image->height, image->width);
@@ -481,7 +479,7 @@ TEST(SymbolCells, GlyphKeysAndImages) {
         }
         EXPECT_LT(std::abs(left - right), (left + right) / 5);
     }
-    const auto space = dialogs_insert::glyph_image(services, "DejaVu Sans", U' ', 1.0f);
+    const auto space = dialogs_insert::glyph_image("DejaVu Sans", U' ', 1.0f);
     ASSERT_TRUE(space);
     for (uint8_t b : space->rgba) ASSERT_EQ(b, 0) << "a blank rendering gives a clear mask";
 }
@@ -491,9 +489,7 @@ TEST(SymbolCells, GlyphKeysAndImages) {
 // (a missing-glyph box would leave the centre column clear between its two edges), and the
 // line sits below a small space before it, as in a page.
 TEST(SymbolCells, AMissingCharacterShowsInTheFaceTheLayoutFallsBackTo) {
-    const auto laid = laid_out_session("");
-    const engine::Session& services = *laid;
-    const auto image = dialogs_insert::glyph_image(services, "DejaVu Sans", U'\u4E2D', 2.0f);
+    const auto image = dialogs_insert::glyph_image("DejaVu Sans", U'\u4E2D', 2.0f);
     ASSERT_TRUE(image);
     ASSERT_EQ(image->width, 56u);
     ASSERT_EQ(image->height, 56u);

@@ -198,10 +198,8 @@ TEST(SnippetPictures, ASnippetIsRenderedWithTheDocumentsStyles) {
 // The sample is drawn with revision markup shown, as on the page: text marked deleted in a
 // sample block is struck through, not left out.
 TEST(SnippetPictures, ASnippetShowsTrackedDeletions) {
+    // A session without services of its own: the preview is laid out by the page layout.
     engine::Session s(doc::Document::from_text("x"));
-    engine::Services services;
-    services.layout = engine::page_layout_service();
-    s.set_services(std::move(services));
     // Pixels clearly off the white paper, in whatever colour the markup gives the text.
     auto inked = [](const Image& image) {
         std::size_t n = 0;
@@ -214,7 +212,7 @@ TEST(SnippetPictures, ASnippetShowsTrackedDeletions) {
         if (deleted) props.del = 1;
         std::vector<doc::Block> blocks;
         blocks.emplace_back(doc::para::Paragraph::with_text("Struck words", props));
-        const auto image = previews::snippet_blocks(s, s.doc, std::move(blocks), false, 220, 30, 2, 1);
+        const auto image = previews::snippet_blocks(s.doc, std::move(blocks), false, 220, 30, 2, 1);
         ASSERT_TRUE(image) << deleted;
         EXPECT_GT(inked(*image), 20u) << (deleted ? "the deleted text is drawn" : "the text is drawn");
     }

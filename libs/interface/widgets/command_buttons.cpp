@@ -224,14 +224,11 @@ Response small(WidgetContext& ctx, std::string_view icon, std::optional<std::str
     const Response r = reserve(std::string(name).c_str(), w, 22);
     keytip_badge(r.rect, id, name);
     const bool enabled = widgets::enabled(ctx, id);
-    a11y::note(r.id, a11y::Role::button, title, r.rect, enabled, checked);
+    a11y::note(r.id, a11y::Role::button, title, r.rect, enabled, false);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 22), r.hovered, r.pressed, checked, t);
     const float cy = r.rect.y + 11;
-    // A command without a drawing of its own keeps the icon's room empty: painted with no name,
-    // the icon would be the missing-icon box, drawn on every such button.
-    if (!icon.empty())
-        icons::paint(dl, icons::IconRect{r.rect.x + 12 - 8.5f, cy - 8.5f, r.rect.x + 12 - 8.5f + 17, cy - 8.5f + 17},
-                     icon, enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
+    icons::paint(dl, icons::IconRect{r.rect.x + 12 - 8.5f, cy - 8.5f, r.rect.x + 12 - 8.5f + 17, cy - 8.5f + 17}, icon,
+                 enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
     if (shown) {
         fonts::push(fonts::Family::proportional, kLabelSize);
         const ImVec2 ts = ImGui::CalcTextSize(shown->c_str());

@@ -92,13 +92,12 @@ struct Anchored {
 Anchored anchor_floats(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& p, std::size_t keep,
                        const para::LabelIn* label, float y, float space_before);
 
-// The placed items of the objects anchored in lines l0..l1: (behind the text, in front of it);
-// the floating objects anchored before the offset `floats_from` are left out (placed already),
-// and with `floats_only` the objects in the lines.
-std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(
-    Ctx& ctx, doc::StoryRef story, float x0, float y0, const doc::Path& path, const doc::para::Paragraph& p,
-    const para::ParaLayout& pl, std::size_t l0, std::size_t l1, const AnchorFrame& anchor, const RectMap& rects,
-    std::size_t depth, std::size_t floats_from = 0, bool floats_only = false);
+// The placed items of the objects anchored in lines l0..l1: (behind the text, in front of it).
+std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc::StoryRef story, float x0, float y0,
+                                                                  const doc::Path& path, const doc::para::Paragraph& p,
+                                                                  const para::ParaLayout& pl, std::size_t l0,
+                                                                  std::size_t l1, const AnchorFrame& anchor,
+                                                                  const RectMap& rects, std::size_t depth);
 // Puts the floating objects of an item list in stacking order: the items of each object with a
 // stacking number change places with those of the other numbered objects of its layer so that
 // higher numbers come later; everything else keeps its place. A list in order is left as it is.

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 #include "base/numeric.hpp"
 #include "doc/model/paragraph_internal.hpp"
@@ -24,6 +25,19 @@ using para::LineEnd;
 constexpr float kTol = 0.01f;
 
 bool sets_text_box(const doc::para::InlineObject& o) { return !o.text_boxes().empty(); }
+
+// A copy of the paragraph whose objects anchored in the layout's clusters `hide` picks (by the
+// object and its anchor offset) are hidden: placed with it, they draw nothing and take no frame.
+template <class Hide>
+Paragraph hiding(const Paragraph& p, const para::ParaLayout& pl, Hide hide) {
+    Paragraph shown = p;
+    for (const auto& cl : pl.clusters) {
+        if (cl.kind.tag != para::ClKind::Object || cl.kind.object >= shown.objects.size()) continue;
+        doc::para::Float* f = shown.objects[cl.kind.object].float_();
+        if (f && hide(*f, cl.start)) f->hidden = true;
+    }
+    return shown;
+}
 
 // A layout of the paragraph with the running equation number it started with; the number
 // then stands after the paragraph's numbered equations, however often it was laid out.
@@ -146,8 +160,14 @@ void place_piece(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     push_para(items, doc::StoryRef::Body(), path, pl, x, y, w0, l0, e, true);
     // 6. Anchored objects.
     AnchorFrame anchor{x, w0, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, b.continuous ? y : para_top};
+    // The floating objects anchored before `floats_from` stand on an earlier page already.
+    const std::optional<Paragraph> rest =
+        floats_from == 0 ? std::nullopt
+                         : std::optional<Paragraph>(hiding(p, *pl, [&](const doc::para::Float& f, std::size_t at) {
+                               return f.wrap != doc::para::Wrap::inline_ && at < floats_from;
+                           }));
     auto [behind, front] =
-        place_objects(ctx, doc::StoryRef::Body(), x, y, path, p, *pl, l0, e, anchor, rects, 0, floats_from);
+        place_objects(ctx, doc::StoryRef::Body(), x, y, path, rest ? *rest : p, *pl, l0, e, anchor, rects, 0);
     for (auto& it : front) items.push_back(std::move(it));
     // 7. Line numbers.
     const auto& ln = b.sect->lineNumbers;
@@ -720,9 +740,12 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             if (below_floats) {
                 const float x = b.column_x();
                 AnchorFrame anchor{x, width, nullptr, PageFrame{b.sect, 0, 0, b.number, ctx.mirror}, para_top};
+                // The floats of the first line stay here; its inline objects go on with the text.
+                const Paragraph floats = hiding(
+                    p, *pl, [](const doc::para::Float& f, std::size_t) { return f.wrap == doc::para::Wrap::inline_; });
                 auto [behind, front] =
-                    place_objects(ctx, doc::StoryRef::Body(), x, b.y + lead, doc::Path::top(std::uint32_t(index)), p,
-                                  *pl, 0, 1, anchor, cur.rects, 0, 0, true);
+                    place_objects(ctx, doc::StoryRef::Body(), x, b.y + lead, doc::Path::top(std::uint32_t(index)),
+                                  floats, *pl, 0, 1, anchor, cur.rects, 0);
                 b.commit(behind, front);
                 floats_from = lines[0].stop;
                 went_below_floats = true;

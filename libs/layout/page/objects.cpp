@@ -108,8 +108,7 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
                                                                   const doc::Path& path, const Paragraph& p,
                                                                   const para::ParaLayout& pl, std::size_t l0,
                                                                   std::size_t l1, const AnchorFrame& anchor,
-                                                                  const RectMap& rects, std::size_t depth,
-                                                                  std::size_t floats_from, bool floats_only) {
+                                                                  const RectMap& rects, std::size_t depth) {
     std::pair<std::vector<Placed>, std::vector<Placed>> out;
     auto& [behind, front] = out;
     if (l0 >= pl.lines.size() || p.objects.empty()) return out;
@@ -125,7 +124,6 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             const auto& o = p.objects[k];
             const Float* fl = o.float_();
             if (!fl || fl->hidden) continue;
-            if (fl->wrap == Wrap::inline_ ? floats_only : cl.start < floats_from) continue;
             Rect r;
             if (fl->wrap == Wrap::inline_) {
                 std::size_t i = c - line.c0;
