@@ -89,7 +89,9 @@ std::size_t count_words(std::string_view text) {
 namespace {
 
 // The list a paragraph's style gives it, by its properties record: paragraphs share records, so
-// the style is resolved once a count for each record met (the entries hold their records).
+// the style is resolved once a count for each record met (the entries hold their records). Resolved
+// afresh for every paragraph, a count of 100,000 paragraphs took 9.5 ms instead of 4.8 (bench_doc,
+// BM_WordCountAfterAnEdit/0).
 using StyleLists =
     std::unordered_map<const props::ParaProps*, std::pair<Cow<props::ParaProps>, std::optional<props::NumRef>>>;
 

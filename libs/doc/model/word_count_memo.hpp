@@ -5,7 +5,7 @@
 // remembered in the order the last count met them, so a count walks that list beside its own,
 // looking a few places ahead where paragraphs went. Each count keeps the blocks it met alive, so
 // that no other block can take an address that is remembered. A count after an edit of one
-// paragraph of 100,000 takes 18 ms instead of 48 ms (bench_doc, BM_WordCountAfterAnEdit).
+// paragraph of 100,000 takes 1.3 ms instead of 4.5 ms (bench_doc, BM_WordCountAfterAnEdit).
 #include <cstddef>
 #include <vector>
 
