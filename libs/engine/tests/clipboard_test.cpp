@@ -753,6 +753,25 @@ TEST_F(Clipboard, ACopyPastedIntoAnotherDocumentBringsWhatItRefersTo) {
         }
 }
 
+// Pasted RTF that holds footnotes brings them along under ids of this document: its references
+// name the pasted notes, never a note or text box of this document that has the same number.
+TEST_F(Clipboard, PastedMarkupBringsItsNotes) {
+    load("own text");
+    s.selection = Selection::caret(doc::Pos::body(0, 3));
+    run("references.footnote", {{"text", "Own note."}});
+    const std::vector<std::string> before = references_in(s.doc);
+    ASSERT_EQ(before.size(), 1u);
+    s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+    run("edit.paste",
+        {{"text", "AB"},
+         {"rtf", R"({\rtf1\ansi A{\super\chftn}{\footnote\pard\plain{\super\chftn} Pasted note.}B\par})"}});
+    const std::vector<std::string> got = references_in(s.doc);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], before[0]);
+    EXPECT_NE(got[1].find("Pasted note."), std::string::npos) << got[1];
+    EXPECT_EQ(got[1].rfind("note ", 0), 0u) << got[1];
+}
+
 }  // namespace
 
 namespace {

@@ -78,7 +78,7 @@ TEST(ChangeListing, Entries) {
     EXPECT_EQ(m["date"], "");  // empty stays empty
     move.kind = "moveFrom";
     EXPECT_EQ(review::detail::change_entry(d, move, nullptr)["description"], "Moved from");
-    move.rev = 7;  // out of range
+    move.revision = 7;  // out of range
     json lost = review::detail::change_entry(d, move, nullptr);
     EXPECT_TRUE(lost["author"].is_null());
     EXPECT_FALSE(lost.contains("move"));

@@ -241,11 +241,12 @@ TEST(TablePointer, NewTableRectangle) {
 }
 
 TEST(ItemLists, ChartNumbersAndSeries) {
-    auto values = json::parse(R"([1, "2.5", " 3 ", "x", null, true, "1e3", "inf", ".5", "-"])");
+    // A number's text starts with its digits: a fraction alone (".5", "-.5") reads as no number.
+    auto values = json::parse(R"([1, "2.5", " 3 ", "x", null, true, "1e3", "inf", ".5", "-", "-.5", "-0.5"])");
     std::vector<std::optional<double>> got;
     for (const auto& v : values) got.push_back(chart::number(v));
     EXPECT_EQ(got, (std::vector<std::optional<double>>{1.0, 2.5, 3.0, std::nullopt, std::nullopt, std::nullopt, 1000.0,
-                                                       std::nullopt, 0.5, std::nullopt}));
+                                                       std::nullopt, std::nullopt, std::nullopt, std::nullopt, -0.5}));
     json many = json::array();
     for (int i = 0; i < 300; ++i) many.push_back({{"name", "s"}, {"values", json::array({1})}});
     auto s = chart::series_list(many);

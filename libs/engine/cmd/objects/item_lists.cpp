@@ -12,17 +12,17 @@
 namespace quirewell::engine::cmd {
 namespace {
 
-// Optional sign, digits with an optional fraction (or a fraction alone), optional exponent.
+// Optional sign, digits with an optional fraction, optional exponent.
 bool decimal_syntax(std::string_view s) {
     std::size_t i = 0, n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t int_digits = 0, frac_digits = 0;
+    std::size_t int_digits = 0;
     while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++int_digits;
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i, ++frac_digits;
+        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
     }
-    if (int_digits + frac_digits == 0) return false;
+    if (int_digits == 0) return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < n && (s[i] == '+' || s[i] == '-')) ++i;

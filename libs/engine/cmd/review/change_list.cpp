@@ -99,7 +99,7 @@ namespace review::detail {
 // "move"?, "props"?, "start", "text"}.
 Json change_entry(const doc::Document& d, const Change& c, Describe describe) {
     const doc::Revision* rev = nullptr;
-    if (c.rev && *c.rev < d.revisions.size()) rev = &d.revisions[*c.rev];
+    if (c.revision && *c.revision < d.revisions.size()) rev = &d.revisions[*c.revision];
     Json e = Json::object();
     e["kind"] = c.kind;
     e["start"] = pos_json(c.start);
@@ -128,7 +128,7 @@ Json review::change_list(const doc::Document& d, const std::vector<Change>& chan
 std::vector<review::FormatBalloon> review::format_changes(const doc::Document& d, std::vector<Change> changes) {
     std::vector<FormatBalloon> out;
     for (Change& c : changes)
-        if (c.kind == "format") out.push_back({c.start, author_of(d, c.rev), std::move(c.props)});
+        if (c.kind == "format") out.push_back({c.start, author_of(d, c.revision), std::move(c.props)});
     return out;
 }
 

@@ -25,9 +25,9 @@ namespace review {
 struct Change {
     doc::Pos start;
     doc::Pos end;
-    std::vector<Json> props;      // the diff items of a formatting change
-    std::optional<uint32_t> rev;  // index of its revision in the document's list
-    std::string kind;             // "insert", "delete", "moveFrom", "moveTo" or "format"
+    std::vector<Json> props;           // the diff items of a formatting change
+    std::optional<uint32_t> revision;  // index of its revision in the document's list
+    std::string kind;                  // "insert", "delete", "moveFrom", "moveTo" or "format"
 };
 
 // A tracked formatting change as its margin balloon shows it.

@@ -230,7 +230,7 @@ std::vector<review::Change> review::changes(const Session& s) {
                 std::vector<Json> diff = fmt_revisions::char_diff(run.props);
                 const uint32_t rev = run.props->fmt_change->rev;
                 review::Change* last = out.empty() ? nullptr : &out.back();
-                if (last && last->kind == "format" && last->rev == rev && last->end == a && last->props == diff)
+                if (last && last->kind == "format" && last->revision == rev && last->end == a && last->props == diff)
                     last->end = b;
                 else
                     out.push_back({a, b, std::move(diff), rev, "format"});
@@ -257,7 +257,8 @@ std::vector<review::MoveEntry> review::move_changes(const Session& s) {
     for (const Change& c : changes(s)) {
         if (c.kind != "moveTo" && c.kind != "moveFrom") continue;
         const bool from = c.kind == "moveFrom";
-        const doc::Revision* rev = c.rev && *c.rev < s.doc.revisions.size() ? &s.doc.revisions[*c.rev] : nullptr;
+        const doc::Revision* rev =
+            c.revision && *c.revision < s.doc.revisions.size() ? &s.doc.revisions[*c.revision] : nullptr;
         std::string name = rev && rev->move_name ? *rev->move_name : std::string();
         if (seen.emplace(name, from).second) out.push_back({c.start, std::move(name), rev ? rev->author : "", from});
     }
@@ -442,7 +443,7 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
                     }
                     off += run.len;
                 }
-                if (!tracked_here || at_caret == rc->rev || review::same_change(s.doc, rc->rev, at_caret)) {
+                if (!tracked_here || at_caret == rc->revision || review::same_change(s.doc, rc->revision, at_caret)) {
                     start = rc->start;
                     end = rc->end;
                     caret = false;

@@ -58,8 +58,6 @@ CmdResult tab(Session& s, const Json&) {
     const doc::StoryRef story = s.selection.focus.story;
     if (auto at = cell_of_focus(s)) {
         if (const doc::table::Table* table = s.doc.table(story, at->table)) {
-            // A focus in a row the table lacks leaves no row to copy for the row Tab adds.
-            if (at->row >= table->rows.size()) return std::unexpected(CmdError::plain("no such table row"));
             auto next = next_open_cell(*table, at->row, at->cell + 1);
             if (!next) {
                 auto t = s.doc.table_mut(story, at->table);
