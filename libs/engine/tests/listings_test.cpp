@@ -23,8 +23,6 @@
 // The borders a drawn row offers, which the pointer's answers show only one at a time.
 namespace quirewell::engine::cmd::tools::detail {
 nlohmann::json macro_listing(const std::map<std::string, Steps>& macros);
-std::string fix_two_initial_caps(std::string_view word);
-std::string fix_caps_lock(std::string_view word);
 }  // namespace quirewell::engine::cmd::tools::detail
 namespace quirewell::engine::cmd::table_mouse::detail {
 std::vector<BorderAt> drawn_borders(const std::vector<float>& borders, const std::vector<table_resize::DrawnRow>& rows);
@@ -332,14 +330,6 @@ TEST(ToolListings, MacrosVersionsIcons) {
 TEST(ToolListings, ListItems) {
     EXPECT_EQ(controls::list_item_record("Red", "").dump(), R"({"display":"Red","value":"Red"})");
     EXPECT_EQ(controls::list_item_record("Red", "r").dump(), R"({"display":"Red","value":"r"})");
-}
-
-TEST(ToolListings, CaseFixes) {
-    EXPECT_EQ(tools::detail::fix_two_initial_caps("THe"), "The");
-    EXPECT_EQ(tools::detail::fix_two_initial_caps("IDs"), "Ids");
-    EXPECT_EQ(tools::detail::fix_two_initial_caps("AB"), "Ab");
-    EXPECT_EQ(tools::detail::fix_caps_lock("hELLO"), "Hello");
-    EXPECT_EQ(tools::detail::fix_caps_lock("éCOLE"), "École");
 }
 
 TEST(ToolListings, ParityRecords) {

@@ -4,42 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/utf8.hpp"
 #include "engine/command.hpp"
-#include "engine/text/unicode.hpp"
 
 namespace quirewell::engine::cmd {
-
-namespace {
-std::vector<std::string> chars_of(std::string_view word) {
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < word.size();) {
-        auto d = base::utf8::decode(word, i);
-        out.emplace_back(word.substr(i, d.len));
-        i += d.len;
-    }
-    return out;
-}
-}  // namespace
-
-namespace tools::detail {
-
-// The AutoCorrect case fixes of a word: TWo INitial CApitals and cAPS LOCK.
-std::string fix_two_initial_caps(std::string_view word) {
-    auto cs = chars_of(word);
-    std::string out;
-    for (std::size_t i = 0; i < cs.size(); ++i) out += i == 1 ? unicode::to_lower(cs[i]) : cs[i];
-    return out;
-}
-
-std::string fix_caps_lock(std::string_view word) {
-    auto cs = chars_of(word);
-    std::string out;
-    for (std::size_t i = 0; i < cs.size(); ++i) out += i == 0 ? unicode::to_upper(cs[i]) : unicode::to_lower(cs[i]);
-    return out;
-}
-
-}  // namespace tools::detail
 
 Json controls::list_item_record(std::string_view display, std::string_view value) {
     return {{"display", display}, {"value", value.empty() ? display : value}};
