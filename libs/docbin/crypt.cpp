@@ -327,18 +327,23 @@ crypto::SecureBytes Cipher::block_key(std::uint32_t block) const {
     if (xor_form) return {};
     const std::uint8_t n[4] = {static_cast<std::uint8_t>(block), static_cast<std::uint8_t>(block >> 8),
                                static_cast<std::uint8_t>(block >> 16), static_cast<std::uint8_t>(block >> 24)};
+    // The key is digested with the block number as two pieces, and the result is sized once:
+    // the block key is the only buffer a block's key costs.
     if (!crypto_api) {
-        crypto::SecureBytes in(key.begin(), key.end());
-        in.insert(in.end(), n, n + 4);
-        auto d = md5(in);
+        Md5 m;
+        m.update(ByteView(key));
+        m.update(ByteView(n, 4));
+        auto d = m.finish();
         crypto::SecureBytes out(d.begin(), d.end());
         crypto::secure_wipe(d.data(), d.size());
         return out;
     }
     auto d = sha1({ByteView(key), ByteView(n, 4)});
-    crypto::SecureBytes out(d.begin(), d.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(key_len, 20)));
+    const std::size_t take = std::min<std::size_t>(key_len, 20);
+    // A 40-bit key is padded with zeros to 16 bytes.
+    crypto::SecureBytes out(key_len == 5 ? 16 : take, 0);
+    std::copy_n(d.begin(), take, out.begin());
     crypto::secure_wipe(d.data(), d.size());
-    if (key_len == 5) out.resize(16, 0);
     return out;
 }
 
