@@ -1053,12 +1053,24 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.closed_document = app.session->document_generation;
     }
     if (early) adopt_early_read(*app.session, *early, early->read.get());
-    // The files the desktop asked to open: a failure is the notice's, and the log's under the
-    // target of the desktop's open requests.
+    // The files the desktop asked to open. A failure goes to the log under the target of the
+    // desktop's open requests and to the status line; the notice a person's own open shows is
+    // not this open's. An opened document shows in place of the File view.
     constexpr const char* kOpenTarget = "quirewell::apple_events";
+    const auto not_opened = [&](const std::string& path, const std::string& error) {
+        QW_LOG_WARN(kOpenTarget, "{}: {}", path, error);
+        if (app.notice && app.notice->path == path) app.notice.reset();
+        app.status(interface::i18n::fmt(interface::i18n::t("Couldn't open {path}: {error}"),
+                                        {{"path", path}, {"error", error}}));
+    };
+    const auto opened = [&app](const nlohmann::json& result) {
+        if (!(result.is_object() && result.contains("pending"))) app.ui.backstage = false;
+    };
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
-            QW_LOG_WARN(kOpenTarget, "{}: {}", f, r.error().message());
+            not_opened(f, r.error().message());
+        else
+            opened(*r);
     }
     // A name that is not valid UTF-8 cannot travel in a command's text: the file's bytes go in
     // instead, under a readable name, and saving writes back to the real path.
@@ -1066,20 +1078,21 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const std::string shown = base::utf8::sanitize(raw);
         std::ifstream in(raw, std::ios::binary);
         if (!in) {
-            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
+            not_opened(shown, std::strerror(errno));
             continue;
         }
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) {
-            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
+            not_opened(shown, std::strerror(errno));
             continue;
         }
         auto r =
             app.run("file.open", nlohmann::json{{"path", shown}, {"data", engine::cmd::insert::base64_encode(bytes)}});
         if (!r) {
-            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, r.error().message());
+            not_opened(shown, r.error().message());
             continue;
         }
+        opened(*r);
         if (r->is_object() && r->contains("pending")) continue;
         app.session->path = raw;
     }
