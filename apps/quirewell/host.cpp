@@ -117,6 +117,7 @@ public:
     std::mutex mutex;
     std::optional<Clock::time_point> wake_at;  // under mutex
     std::vector<uint64_t> screenshots;         // ids to take after the next render
+    std::vector<interface::Screenshot> taken;  // pictures for the next frame's input
     Presenter presenter;
     // Whether SDL's size of the window may differ from the server's: after a window event or a
     // change the program asked for, until a frame finds the two the same. Asking the server is
@@ -148,6 +149,7 @@ public:
         if (!wake_at || at < *wake_at) wake_at = at;
     }
     void request_screenshot(uint64_t id) override { screenshots.push_back(id); }
+    std::vector<interface::Screenshot> take_screenshots() override { return std::exchange(taken, {}); }
     void set_title(const std::string& title) override {
         SDL_SetWindowTitle(window, title.c_str());
         // SDL converts the title through the process's locale, which is "C" here: a title
@@ -1321,10 +1323,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             app.frame_times.before_driver = part_clock.since(frame_clock);
             app.charge_frame_part(interface::FramePart::render, render);
             if (!host.screenshots.empty()) {
-                std::vector<uint8_t> pixels = read_back(dw, dh);
+                const auto pixels = std::make_shared<const std::vector<uint8_t>>(read_back(dw, dh));
                 std::vector<uint64_t> ids = std::move(host.screenshots);
                 host.screenshots.clear();
-                for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
+                for (uint64_t id : ids) host.taken.push_back({id, dw, dh, pixels});
             }
             if (shown == Presenter::Shown::swap) SDL_GL_SwapWindow(host.window);
             app.charge_frame_part(interface::FramePart::swap, part_clock.lap());
