@@ -116,6 +116,7 @@ public:
     std::mutex mutex;
     std::optional<Clock::time_point> wake_at;  // under mutex
     std::vector<uint64_t> screenshots;         // ids to take after the next render
+    std::vector<interface::Screenshot> taken;  // pictures for the next frame's input
     Presenter presenter;
     // Whether SDL's size of the window may differ from the server's: after a window event or a
     // change the program asked for, until a frame finds the two the same. Asking the server is
@@ -147,6 +148,7 @@ public:
         if (!wake_at || at < *wake_at) wake_at = at;
     }
     void request_screenshot(uint64_t id) override { screenshots.push_back(id); }
+    std::vector<interface::Screenshot> take_screenshots() override { return std::exchange(taken, {}); }
     void set_title(const std::string& title) override {
         SDL_SetWindowTitle(window, title.c_str());
         // SDL converts the title through the process's locale, which is "C" here: a title
@@ -1029,12 +1031,24 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.closed_document = app.session->document_generation;
     }
     if (early) adopt_early_read(*app.session, *early, early->read.get());
-    // The files the desktop asked to open: a failure is the notice's, and the log's under the
-    // target of the desktop's open requests.
+    // The files the desktop asked to open. A failure goes to the log under the target of the
+    // desktop's open requests and to the status line; the notice a person's own open shows is
+    // not this open's. An opened document shows in place of the File view.
     constexpr const char* kOpenTarget = "quirewell::apple_events";
+    const auto not_opened = [&](const std::string& path, const std::string& error) {
+        QW_LOG_WARN(kOpenTarget, "{}: {}", path, error);
+        if (app.notice && app.notice->path == path) app.notice.reset();
+        app.status(interface::i18n::fmt(interface::i18n::t("Couldn't open {path}: {error}"),
+                                        {{"path", path}, {"error", error}}));
+    };
+    const auto opened = [&app](const nlohmann::json& result) {
+        if (!(result.is_object() && result.contains("pending"))) app.ui.backstage = false;
+    };
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
-            QW_LOG_WARN(kOpenTarget, "{}: {}", f, r.error().message());
+            not_opened(f, r.error().message());
+        else
+            opened(*r);
     }
     // A name that is not valid UTF-8 cannot travel in a command's text: the file's bytes go in
     // instead, under a readable name, and saving writes back to the real path.
@@ -1042,20 +1056,21 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         const std::string shown = base::utf8::sanitize(raw);
         std::ifstream in(raw, std::ios::binary);
         if (!in) {
-            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
+            not_opened(shown, std::strerror(errno));
             continue;
         }
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         if (in.bad()) {
-            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, std::strerror(errno));
+            not_opened(shown, std::strerror(errno));
             continue;
         }
         auto r =
             app.run("file.open", nlohmann::json{{"path", shown}, {"data", engine::cmd::insert::base64_encode(bytes)}});
         if (!r) {
-            QW_LOG_WARN(kOpenTarget, "{}: {}", shown, r.error().message());
+            not_opened(shown, r.error().message());
             continue;
         }
+        opened(*r);
         if (r->is_object() && r->contains("pending")) continue;
         app.session->path = raw;
     }
@@ -1284,10 +1299,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             app.frame_times.before_driver = part_clock.since(frame_clock);
             app.charge_frame_part(interface::FramePart::render, render);
             if (!host.screenshots.empty()) {
-                std::vector<uint8_t> pixels = read_back(dw, dh);
+                const auto pixels = std::make_shared<const std::vector<uint8_t>>(read_back(dw, dh));
                 std::vector<uint64_t> ids = std::move(host.screenshots);
                 host.screenshots.clear();
-                for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
+                for (uint64_t id : ids) host.taken.push_back({id, dw, dh, pixels});
             }
             if (shown == Presenter::Shown::swap) SDL_GL_SwapWindow(host.window);
             app.charge_frame_part(interface::FramePart::swap, part_clock.lap());

@@ -124,6 +124,45 @@ SecureBytes Hash::hash(std::initializer_list<ByteView> pieces) const {
     return out;
 }
 
+void sha1_block(std::array<std::uint32_t, 5>& state, const std::uint8_t* block) noexcept {
+    const auto rol = [](std::uint32_t x, int c) { return (x << c) | (x >> (32 - c)); };
+    std::uint32_t w[80];
+    for (int t = 0; t < 16; ++t)
+        w[t] = std::uint32_t{block[4 * t]} << 24 | std::uint32_t{block[4 * t + 1]} << 16 |
+               std::uint32_t{block[4 * t + 2]} << 8 | std::uint32_t{block[4 * t + 3]};
+    for (int t = 16; t < 80; ++t) w[t] = rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
+    std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
+    for (int t = 0; t < 80; ++t) {
+        std::uint32_t f, k;
+        if (t < 20) {
+            f = (b & c) | (~b & d);
+            k = 0x5A827999;
+        } else if (t < 40) {
+            f = b ^ c ^ d;
+            k = 0x6ED9EBA1;
+        } else if (t < 60) {
+            f = (b & c) | (b & d) | (c & d);
+            k = 0x8F1BBCDC;
+        } else {
+            f = b ^ c ^ d;
+            k = 0xCA62C1D6;
+        }
+        const std::uint32_t next = rol(a, 5) + f + e + k + w[t];
+        e = d;
+        d = c;
+        c = rol(b, 30);
+        b = a;
+        a = next;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+    state[4] += e;
+    // The schedule is derived from the block, which may hold key material.
+    secure_wipe(w, sizeof w);
+}
+
 CryptoResult<SecureBytes> Hash::hmac(ByteView key, ByteView data) const {
     static const std::uint8_t kNone = 0;
     SecureBytes out(digest_size());

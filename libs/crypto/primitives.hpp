@@ -82,6 +82,11 @@ CryptoResult<SecureBytes> cbc_decrypt(ByteView key, ByteView iv, ByteView data);
 // The mirror of cbc_decrypt; checks the key, then the IV, then the data length.
 CryptoResult<Bytes> cbc_encrypt(ByteView key, ByteView iv, ByteView data);
 
+// The SHA-1 compression (FIPS 180-4, 6.1.2) of one 64-byte block into the five working words
+// `state`: the step a piecewise SHA-1 that keeps its own buffer and padding calls per block.
+// Works on the caller's memory alone (no buffer, no context, no library to load).
+void sha1_block(std::array<std::uint32_t, 5>& state, const std::uint8_t* block) noexcept;
+
 // A copy of `data` followed by zero bytes up to the next multiple of 16.
 SecureBytes padded(ByteView data);
 

@@ -121,9 +121,42 @@ std::array<std::uint8_t, 16> md5(ByteView bytes) {
 }
 
 std::array<std::uint8_t, 20> sha1(std::initializer_list<ByteView> pieces) {
-    std::array<std::uint8_t, 20> out{};
-    const crypto::SecureBytes digest = crypto::Hash(crypto::Hash::SHA1).hash(pieces);
-    std::copy(digest.begin(), digest.end(), out.begin());
+    // One running state and a 64-byte buffer on the stack: a digest per block key costs no
+    // allocation.
+    std::array<std::uint32_t, 5> h = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
+    std::uint8_t buf[64];
+    std::uint64_t len = 0;
+    const auto feed = [&](ByteView in) {
+        while (!in.empty()) {
+            const std::size_t used = len % 64;
+            if (used == 0 && in.size() >= 64) {
+                crypto::sha1_block(h, in.data());
+                len += 64;
+                in = in.subspan(64);
+                continue;
+            }
+            const std::size_t take = std::min(in.size(), 64 - used);
+            std::memcpy(buf + used, in.data(), take);
+            len += take;
+            in = in.subspan(take);
+            if (len % 64 == 0) crypto::sha1_block(h, buf);
+        }
+    };
+    for (ByteView p : pieces) feed(p);
+    // Padding: a one bit, zeros up to 56 bytes into a block, then the bit count big-endian.
+    const std::uint64_t bits = len * 8;
+    const std::uint8_t one = 0x80;
+    static constexpr std::uint8_t kZeros[64] = {};
+    feed(ByteView(&one, 1));
+    feed(ByteView(kZeros, (120 - len % 64) % 64));
+    std::uint8_t count[8];
+    for (int k = 0; k < 8; ++k) count[k] = static_cast<std::uint8_t>(bits >> (56 - 8 * k));
+    feed(ByteView(count, 8));
+    std::array<std::uint8_t, 20> out;
+    for (int w = 0; w < 5; ++w)
+        for (int k = 0; k < 4; ++k) out[4 * w + k] = static_cast<std::uint8_t>(h[w] >> (24 - 8 * k));
+    crypto::secure_wipe(buf, sizeof buf);
+    crypto::secure_wipe(h.data(), sizeof h);
     return out;
 }
 

@@ -1880,8 +1880,8 @@ void ZuvaApp::handle_request(ControlRequest request) {
         }
         const uint64_t id = ++screenshot_seq;
         const double now = now_ms();
-        screenshot_queue.push_back({id, now + 120, 0});
-        screenshot_waits.push_back(
+        screenshots_due.push_back({id, now + 120, 0});
+        screenshot_replies.push_back(
             {id, path, std::make_shared<ReplySender>(std::move(request.reply)), now + 8000, std::move(file)});
         return;
     }
@@ -2385,26 +2385,28 @@ void ZuvaApp::frame_presented() {
     t = {};
 }
 
-void ZuvaApp::screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba) {
-    auto it = std::find_if(screenshot_waits.begin(), screenshot_waits.end(),
-                           [&](const ScreenshotWait& r) { return r.id == id; });
-    if (it == screenshot_waits.end()) return;
-    ScreenshotWait waiting = std::move(*it);
-    screenshot_waits.erase(it);
-    waiting.reply->send(engine::JsonBox(control::save_screenshot(width, height, rgba, waiting.path, waiting.file)));
-}
-
 void ZuvaApp::poll_screenshots() {
-    if (!screenshot_waits.empty()) collect_screenshots(now_ms());
+    std::vector<Screenshot> arrived;
+    if (host) arrived = host->take_screenshots();
+    if (!screenshot_replies.empty()) collect_screenshots(now_ms(), arrived);
     issue_screenshots(now_ms());
-    if ((!screenshot_queue.empty() || !screenshot_waits.empty()) && host) host->request_repaint(16);
+    if ((!screenshots_due.empty() || !screenshot_replies.empty()) && host) host->request_repaint(16);
 }
 
-void ZuvaApp::collect_screenshots(double now) {
-    for (auto it = screenshot_waits.begin(); it != screenshot_waits.end();) {
+void ZuvaApp::collect_screenshots(double now, const std::vector<Screenshot>& arrived) {
+    for (const Screenshot& shot : arrived) {
+        auto it = std::find_if(screenshot_replies.begin(), screenshot_replies.end(),
+                               [&](const ScreenshotWait& r) { return r.id == shot.id; });
+        if (it == screenshot_replies.end() || !shot.rgba) continue;
+        ScreenshotWait waiting = std::move(*it);
+        screenshot_replies.erase(it);
+        waiting.reply->send(
+            engine::JsonBox(control::save_screenshot(shot.width, shot.height, *shot.rgba, waiting.path, waiting.file)));
+    }
+    for (auto it = screenshot_replies.begin(); it != screenshot_replies.end();) {
         if (it->asked && now >= it->deadline_ms) {
             it->reply->send(engine::JsonBox(control::err("no frame was presented (window hidden?); use ui.render")));
-            it = screenshot_waits.erase(it);
+            it = screenshot_replies.erase(it);
         } else {
             ++it;
         }
@@ -2412,12 +2414,12 @@ void ZuvaApp::collect_screenshots(double now) {
 }
 
 void ZuvaApp::issue_screenshots(double now) {
-    for (auto it = screenshot_queue.begin(); it != screenshot_queue.end();) {
+    for (auto it = screenshots_due.begin(); it != screenshots_due.end();) {
         if (++it->frames >= 3 && now >= it->not_before_ms) {
             if (host) host->request_screenshot(it->id);
-            for (ScreenshotWait& w : screenshot_waits)
+            for (ScreenshotWait& w : screenshot_replies)
                 if (w.id == it->id) w.asked = true;
-            it = screenshot_queue.erase(it);
+            it = screenshots_due.erase(it);
         } else {
             ++it;
         }

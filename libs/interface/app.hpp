@@ -167,8 +167,8 @@ public:
     std::optional<std::string> change_picture;   // the media a pending Change Picture replaces
     std::optional<std::string> picked_template;  // the template file picked for the templates dialog
     std::shared_ptr<RequestChannel> control_requests;
-    std::vector<ScreenshotQueued> screenshot_queue;  // in order of arrival
-    std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival
+    std::vector<ScreenshotQueued> screenshots_due;   // in order of arrival
+    std::vector<ScreenshotWait> screenshot_replies;  // in order of arrival
     InputQueue scripted_input;
     std::vector<keytips::Badge> keytip_targets;  // this frame's tab-level key-tip badges
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
@@ -417,8 +417,6 @@ public:
     void ui_frame();
     // Whether the window may close now.
     bool close_requested() override;
-    // The picture of a presented frame: RGBA rows from the top, straight alpha.
-    void screenshot_taken(uint64_t id, int width, int height, const std::vector<uint8_t>& rgba);
 
     // ---- commands ----
     // The interface's command entry: command result or error text.
@@ -536,10 +534,12 @@ public:
 
     // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
     static double now_ms();
-    // Answers with the time-out each waiting request whose capture was asked for and whose
-    // deadline is not later than `now`. A capture is only asked for once a frame is drawn, so a
-    // long frame before that (a large document laid out just after opening) fails no picture.
-    void collect_screenshots(double now);
+    // Matches the pictures of this frame's input to the waiting requests by id (the first
+    // waiting one; a picture none waits for is dropped) and answers them; then answers with the
+    // time-out each waiting request whose capture was asked for and whose deadline is not later
+    // than `now`. A capture is only asked for once a frame is drawn, so a long frame before that
+    // (a large document laid out just after opening) fails no picture.
+    void collect_screenshots(double now, const std::vector<Screenshot>& arrived);
     // Counts this frame for each queued request and asks the host for the capture of those in
     // their third frame at least and not before their time (the frame of arrival is the first).
     void issue_screenshots(double now);
@@ -595,7 +595,8 @@ private:
     void wait_let_go();
     // Answers or queues one request of a script.
     void handle_request(ControlRequest request);
-    // Once a frame, late in it: `collect_screenshots` while a request waits, then
+    // Once a frame, late in it: `collect_screenshots` with the pictures the host hands over
+    // while a request waits (else they are dropped), then
     // `issue_screenshots`, each at the time then; frames keep coming while a request is open.
     void poll_screenshots();
     // Takes every answer of the desktop-appearance watcher waiting now; the last of them counts:

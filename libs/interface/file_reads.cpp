@@ -211,13 +211,10 @@ void finish(ZuvaApp& app, Reading& r) {
             r.reply->send(engine::JsonBox(result ? control::ok(Json{{"done", true}, {"result", std::move(*result)}})
                                                  : control::err(result.error().message())));
     } else {
-        const std::string path = r.args["path"].get<std::string>();
+        // As when the window opened it at once: a failure is the notice's alone.
         auto result = app.run("file.open", r.args);
         engine::wipe_passwords(r.args);
-        if (!result)
-            app.status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
-                                 {{"path", path}, {"error", result.error().message()}}));
-        else if (!(result->is_object() && result->contains("pending")))
+        if (result && !(result->is_object() && result->contains("pending")))
             app.ui.backstage = false;  // the opened document shows
     }
     // The document read is the session's: the markup column's look at it is done.

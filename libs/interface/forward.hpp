@@ -10,6 +10,7 @@ struct ImVec2;
 namespace quirewell::interface {
 class ZuvaApp;
 class Host;
+struct Screenshot;
 struct UiState;
 struct ScreenRect;
 struct Mods;

@@ -2,22 +2,37 @@
 // What the interface asks of the window it is drawn in. The desktop host implements it; the
 // calls marked as such may come from any thread.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct ImDrawList;
 struct ImDrawCmd;
 
 namespace quirewell::interface {
 
+// A picture of a presented frame, tagged with the id it was asked for under: RGBA rows from
+// the top, straight alpha (requests taken in one frame share the pixels).
+struct Screenshot {
+    uint64_t id = 0;
+    int width = 0;
+    int height = 0;
+    std::shared_ptr<const std::vector<uint8_t>> rgba;
+};
+
 class Host {
 public:
     virtual ~Host() = default;
     // Asks for a frame soon, or after `ms` milliseconds. Any thread.
     virtual void request_repaint(uint32_t ms = 0) = 0;
-    // Asks for a picture of the next presented frame, delivered through `ZuvaApp::screenshot_taken`.
+    // Asks for a picture of the next presented frame, tagged with `id`; it comes in the input of
+    // a later frame (`take_screenshots`).
     virtual void request_screenshot(uint64_t id) = 0;
+    // The pictures of the frames presented since the last call, in the order they were taken:
+    // this frame's input. Each picture is handed over once.
+    virtual std::vector<Screenshot> take_screenshots() = 0;
     virtual void set_title(const std::string& title) = 0;
     virtual void set_inner_size(float width, float height) = 0;
     virtual void focus_window() = 0;

@@ -25,6 +25,7 @@ fs::path notice_fixture(const char* relative) { return fs::path(testdata_dir()) 
 
 Json notice_state(Program& p) { return p.call("ui.inspect")["result"]; }
 
+// A person's open, through the program's own browser, of a file it cannot open.
 TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
     REQUIRE_DISPLAY();
     TempFolder folder("qw_notices_");
@@ -51,23 +52,16 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (folder / c.name).string();
-        Program p({}, {path});
+        Program p({"QUIREWELL_FILE_DIALOG=builtin"});
         ASSERT_TRUE(p.started());
-        frames(p);
+        const Json state = open_in_browser(p, path);
         EXPECT_TRUE(shots.take(p, c.name));
-        const Json state = notice_state(p);
         EXPECT_EQ(state["dialog"],
                   (Json{{"name", "notice"},
                         {"dialog", "notice"},
                         {"form",
                          {{"title", std::string("Couldn't open ") + c.name}, {"message", c.reason}, {"path", path}}}}));
-        EXPECT_EQ(state["status"], nullptr);
-        // The log names the file and the reason under the target of the desktop's open requests.
-        {
-            std::ifstream logged(p.profile() / "logs" / "quirewell.log");
-            const std::string log((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
-            EXPECT_NE(log.find("WARN  [main] quirewell::apple_events: " + path + ": "), std::string::npos) << log;
-        }
+        EXPECT_EQ(state["status"], nullptr) << "the library's text stays out of the status line";
         // Enter dismisses it; the window then takes typing as before.
         ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
         frames(p);
@@ -76,6 +70,58 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
         frames(p);
         const Json after = notice_state(p);
         EXPECT_EQ(after["status"], nullptr);
+        EXPECT_EQ(p.call("document.text")["result"]["text"], "typed");
+    }
+}
+
+// A file the program was started with (the desktop's open) that it cannot open: the status line
+// says so with the reader's own words, no notice waits to be dismissed, and the log names the
+// file under the target of the desktop's open requests. The empty document takes typing.
+TEST(FileNoticesProgram, AFileTheDesktopAskedForIsToldOfInTheStatusLine) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_desktop_open_");
+    Shots shots("desktop-open");
+    const std::string whole = file_bytes(notice_fixture("docx/equation.docx"));
+    std::ofstream(folder / "Report.docx", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    // A name that is not UTF-8 goes in by its bytes, under its readable name.
+    std::ofstream(folder / "caf\xE9.docx") << "Shopping list: eggs, milk\n";
+    struct Case {
+        std::string file;   // as given to the program
+        std::string shown;  // as the status line and the log name it
+    };
+    const Case cases[] = {
+        {(folder / "Report.docx").string(), (folder / "Report.docx").string()},
+        {(folder / "missing.docx").string(), (folder / "missing.docx").string()},
+        {(folder / "caf\xE9.docx").string(), (folder / "caf\uFFFD.docx").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Program p({}, {c.file});
+        ASSERT_TRUE(p.started());
+        frames(p);
+        EXPECT_TRUE(shots.take(p, fs::path(c.shown).filename().string()));
+        const Json state = notice_state(p);
+        EXPECT_EQ(state["dialog"], nullptr) << state["dialog"].dump();
+        ASSERT_TRUE(state["status"].is_string()) << state.dump();
+        const std::string status = state["status"].get<std::string>();
+        const std::string head = "Couldn't open " + c.shown + ": ";
+        ASSERT_TRUE(status.starts_with(head)) << status;
+        const std::string error = status.substr(head.size());
+        EXPECT_FALSE(error.empty());
+        // The reader's own words: what the same open tells a script.
+        if (c.file == c.shown) {
+            const Json again = p.call("file.open", {{"path", c.file}});
+            ASSERT_EQ(again["ok"], false) << again.dump();
+            EXPECT_EQ(again["error"], error);
+        }
+        {
+            std::ifstream logged(p.profile() / "logs" / "quirewell.log");
+            const std::string log((std::istreambuf_iterator<char>(logged)), std::istreambuf_iterator<char>());
+            EXPECT_NE(log.find("WARN  [main] quirewell::apple_events: " + c.shown + ": " + error), std::string::npos)
+                << log;
+        }
+        ASSERT_EQ(p.call("ui.text", {{"text", "typed"}})["ok"], true);
+        frames(p);
         EXPECT_EQ(p.call("document.text")["result"]["text"], "typed");
     }
 }
@@ -122,9 +168,9 @@ TEST(FileNoticesProgram, AWideTableIsNamedAndSavingOverItsFileAsksFirst) {
     EXPECT_NE(file_bytes(file), bytes);
 }
 
-// Files the readers refuse or read in part by their content: a password-protected OpenDocument
-// file and ones past the reading budget (Markdown, a package, plain text) are told of in a
-// message naming why; a wide table of a
+// Files the readers refuse or read in part by their content, opened through the program's own
+// browser: a password-protected OpenDocument file and ones past the reading budget (Markdown, a
+// package, plain text) are told of in a message naming why; a wide table of a
 // lightweight format is named as a package's is; a 2003 XML document under a .doc name and an
 // empty file open. The same answers come back to a script through file.open.
 TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
@@ -170,11 +216,10 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = (folder / c.name).string();
-        Program p({}, {path});
+        Program p({"QUIREWELL_FILE_DIALOG=builtin"});
         ASSERT_TRUE(p.started());
-        frames(p);
+        const Json dialog = open_in_browser(p, path)["dialog"];
         EXPECT_TRUE(shots.take(p, c.name));
-        const Json dialog = notice_state(p)["dialog"];
         if (c.title) {
             ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
             EXPECT_EQ(dialog["form"]["title"], c.title);

@@ -53,6 +53,21 @@ inline void pick_typed_name(Program& p, const std::string& name) {
     p.call("ui.key", {{"key", "Enter"}});
 }
 
+// Opens `path` as a person does, through the program's own file browser (the program started
+// with QUIREWELL_FILE_DIALOG=builtin): the state once the browser closed and the open has
+// answered (the file read, or a notice or dialog shown).
+inline Json open_in_browser(Program& p, const std::string& path) {
+    EXPECT_EQ(p.call("ui.fileBrowser", {{"purpose", "open"}})["result"]["open"], true);
+    EXPECT_TRUE(browser_drawn(p).is_object());
+    pick_typed_name(p, path);
+    Json state;
+    EXPECT_TRUE(until([&] {
+        state = inspect_after_frame(p);
+        return state["fileBrowser"].is_null() && (!state["dialog"].is_null() || state["title"] != "Document1");
+    })) << state.dump();
+    return state;
+}
+
 // Until the pages hold the keyboard, as they do once the window is up: before that, in a slow
 // start, a text field may hold it, and a key a test sends (F10, say) is the field's.
 inline void pages_hold_keys(Program& p) {

@@ -1076,11 +1076,19 @@ TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
     std::ofstream(unread) << "not for scripts";
     Json direct_open = p.call("file.open", {{"path", unread.string()}});
     ASSERT_EQ(direct_open["ok"], false);
+    EXPECT_NE(direct_open["error"].get<std::string>().find("automation path rejected"), std::string::npos)
+        << direct_open.dump();
     after = pick_in_browser("document", unread);
+    EXPECT_TRUE(quirewell::testing::until([&] {
+        after = quirewell::testing::inspect_after_frame(p);
+        return !after["dialog"].is_null();
+    }));
     EXPECT_EQ(after["title"], "scripted");
-    ASSERT_TRUE(after["status"].is_string()) << after["status"];
-    EXPECT_NE(after["status"].get<std::string>().find(direct_open["error"].get<std::string>()), std::string::npos)
-        << after["status"];
+    // As the save's: the notice says why in words; the status line stays clear.
+    EXPECT_EQ(after["dialog"]["name"], "notice") << after["dialog"];
+    EXPECT_EQ(after["dialog"]["form"]["title"], "Couldn't open notes.txt");
+    EXPECT_EQ(after["dialog"]["form"]["message"], "Scripts may not open files in this folder.");
+    EXPECT_EQ(after["status"], nullptr);
     fs::remove_all(top);
 }
 

@@ -86,7 +86,7 @@ TEST(SavingProgram, AScriptSavesAFileWhoseNameIsNotUtf8UnderItsOwnName) {
 }
 
 // An OpenDocument file whose parts are encrypted with no manifest to say so, or whose text part
-// is not XML, is refused with a notice, never opened as an empty document that a save then
+// is not XML, opened through the program's own browser, is refused with a notice, never opened as an empty document that a save then
 // writes over the file.
 TEST(SavingProgram, AnUnreadableOpenDocumentFileIsRefusedAndNeverSavedOver) {
     REQUIRE_DISPLAY();
@@ -96,9 +96,9 @@ TEST(SavingProgram, AnUnreadableOpenDocumentFileIsRefusedAndNeverSavedOver) {
         const fs::path file = dir / name;
         fs::copy_file(fs::path(testdata_dir()) / "odt" / name, file);
         const std::string bytes = file_bytes(file);
-        Program p({}, {file.string()});
+        Program p({"QUIREWELL_FILE_DIALOG=builtin"});
         ASSERT_TRUE(p.started());
-        const Json dialog = inspect_after_frame(p)["dialog"];
+        const Json dialog = open_in_browser(p, file.string())["dialog"];
         EXPECT_EQ(dialog["name"], "notice") << dialog.dump();
         EXPECT_EQ(dialog["form"]["title"], std::string("Couldn't open ") + name);
         EXPECT_EQ(dialog["form"]["message"],

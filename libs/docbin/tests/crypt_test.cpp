@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "crypto/primitives.hpp"
 #include "docbin/crypt.hpp"
 #include "docbin/tests/bytes_builder.hpp"
 
@@ -13,8 +14,8 @@ using namespace quirewell::docbin;
 using namespace quirewell::docbin::crypt;
 using qw_docbin_test::Le;
 
-template <std::size_t N>
-std::string hex(const std::array<std::uint8_t, N>& d) {
+template <class Bytes>
+std::string hex(const Bytes& d) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string s;
     for (auto b : d) s += {digits[b >> 4], digits[b & 15]};
@@ -33,8 +34,35 @@ TEST(DocbinCrypt, Digests) {
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57edf4a22be3c955ac49da2e2107b67a"}};
     for (auto [in, out] : rfc1321) EXPECT_EQ(hex(md5(view(in))), out) << in;
-    EXPECT_EQ(hex(sha1({view("abc")})), "a9993e364706816aba3e25717850c26c9cd0d89d");
+    const std::string million(1000000, 'a');
+    const std::pair<std::string_view, const char*> fips180[] = {
+        {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
+        {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq", "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+        {million, "34aa973cd4c4daa4f61eeb2bdbad27316534016f"}};
+    for (auto [in, out] : fips180) EXPECT_EQ(hex(sha1({view(in)})), out) << in.size() << " bytes";
     EXPECT_EQ(sha1({view("ab"), view("c")}), sha1({view("abc")}));
+}
+
+// The pieces are fed through one buffer: every length around the padding's boundaries (55, 56,
+// 63, 64 bytes and their next blocks), cut anywhere into two or three pieces, gives the
+// digest of the whole text.
+TEST(DocbinCrypt, Sha1PiecesAcrossBlockBoundaries) {
+    std::string text;
+    for (int k = 0; k < 200; ++k) text.push_back(static_cast<char>('!' + (k * 7) % 90));
+    for (std::size_t n = 0; n <= 200; ++n) {
+        const std::string_view whole = std::string_view(text).substr(0, n);
+        const std::string want_hex = hex(quirewell::crypto::Hash(quirewell::crypto::Hash::SHA1).hash({view(whole)}));
+        ASSERT_EQ(hex(sha1({view(whole)})), want_hex) << n;
+        for (std::size_t cut = 0; cut <= n; cut += 13) {
+            ASSERT_EQ(hex(sha1({view(whole.substr(0, cut)), view(whole.substr(cut))})), want_hex) << n << " / " << cut;
+            const std::size_t third = std::min(n, cut + 64);
+            ASSERT_EQ(hex(sha1({view(whole.substr(0, cut)), view(whole.substr(cut, third - cut)),
+                                view(whole.substr(third))})),
+                      want_hex)
+                << n << " / " << cut << " / " << third;
+        }
+    }
 }
 
 TEST(DocbinCrypt, Rc4KeystreamContinues) {

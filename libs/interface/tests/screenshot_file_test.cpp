@@ -25,6 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+Screenshot picture(uint64_t id, int width, std::vector<uint8_t> rgba) {
+    return {id, width, 1, std::make_shared<const std::vector<uint8_t>>(std::move(rgba))};
+}
+
 std::string contents_of(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream s;
@@ -56,7 +60,7 @@ TEST(ScreenshotFile, ALinkPutAtTheCheckedPathIsReplacedNotFollowed) {
     auto channel = answer(shot);
     ASSERT_FALSE(channel->try_recv()) << "the answer waits for the frame";
     fs::create_symlink(outside, shot);  // swapped in after the check
-    app.screenshot_taken(app.screenshot_waits.back().id, 1, 1, {255, 0, 0, 255});
+    app.collect_screenshots(ZuvaApp::now_ms(), {picture(app.screenshot_replies.back().id, 1, {255, 0, 0, 255})});
     auto reply = channel->try_recv();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->get()["ok"], true) << reply->get().dump();
@@ -73,11 +77,14 @@ TEST(ScreenshotFile, ALinkPutAtTheCheckedPathIsReplacedNotFollowed) {
     fs::remove_all(base);
 }
 
-// A host that records the pictures it is asked for and shows no frame.
+// A host that records the pictures it is asked for and hands over, in the next frame's input,
+// those the test says were presented.
 struct ShotHost final : Host {
     std::vector<uint64_t> asked;
+    std::vector<Screenshot> presented;
     void request_repaint(uint32_t) override {}
     void request_screenshot(uint64_t id) override { asked.push_back(id); }
+    std::vector<Screenshot> take_screenshots() override { return std::exchange(presented, {}); }
     void set_title(const std::string&) override {}
     void set_inner_size(float, float) override {}
     void focus_window() override {}
@@ -102,8 +109,8 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
     };
     // Every wait is over at once, as after a frame that laid out a large document for seconds.
     auto long_frames = [&] {
-        for (ScreenshotQueued& d : app.screenshot_queue) d.not_before_ms = 0;
-        for (ScreenshotWait& r : app.screenshot_waits) r.deadline_ms = 0;
+        for (ScreenshotQueued& d : app.screenshots_due) d.not_before_ms = 0;
+        for (ScreenshotWait& r : app.screenshot_replies) r.deadline_ms = 0;
     };
 
     // Presented: the picture is taken from the first frame drawn after the host was asked.
@@ -117,7 +124,11 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
     AppSteps::poll_screenshots(app);
     ASSERT_EQ(host.asked.size(), 1u) << "the third frame is asked for";
     EXPECT_FALSE(shown->try_recv());
-    app.screenshot_taken(host.asked.back(), 1, 1, {255, 0, 0, 255});
+    // The frame is presented after the deadline passed; its picture comes in the next frame's
+    // input, which matches it before it gives up on anything.
+    host.presented.push_back(picture(host.asked.back(), 1, {255, 0, 0, 255}));
+    EXPECT_FALSE(shown->try_recv()) << "not before the next frame";
+    AppSteps::poll_screenshots(app);
     auto reply = shown->try_recv();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->get()["ok"], true) << reply->get().dump();
@@ -133,9 +144,11 @@ TEST(ScreenshotWait, ALongFrameDoesNotFailThePictureOnlyAFrameNeverPresentedDoes
     reply = hidden->try_recv();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->get()["ok"], false);
-    EXPECT_TRUE(app.screenshot_waits.empty());
-    app.screenshot_taken(host.asked.back(), 1, 1, {255, 0, 0, 255});  // a frame shown too late is let go
-    EXPECT_FALSE(hidden->try_recv());
+    EXPECT_TRUE(app.screenshot_replies.empty());
+    host.presented.push_back(picture(host.asked.back(), 1, {255, 0, 0, 255}));  // a frame shown too late
+    AppSteps::poll_screenshots(app);
+    EXPECT_FALSE(hidden->try_recv()) << "is let go";
+    EXPECT_TRUE(host.presented.empty()) << "taken with its frame";
 }
 
 TEST(ScreenshotWait, RequestsAreAskedForByFrameAndTimeAndAnsweredByTheirNumber) {
@@ -148,16 +161,16 @@ TEST(ScreenshotWait, RequestsAreAskedForByFrameAndTimeAndAnsweredByTheirNumber) 
     };
     auto first = shoot(nlohmann::json::object());
     auto second = shoot({{"path", 7}});  // a path that is not a text is no path
-    ASSERT_EQ(app.screenshot_queue.size(), 2u);
-    ASSERT_EQ(app.screenshot_waits.size(), 2u);
-    EXPECT_EQ(app.screenshot_queue[0].id, 1u) << "the first request of a run";
-    EXPECT_EQ(app.screenshot_queue[1].id, 2u);
-    EXPECT_FALSE(app.screenshot_waits[1].path);
-    const ScreenshotQueued queued = app.screenshot_queue[0];
-    const ScreenshotWait& waiting = app.screenshot_waits[0];
+    ASSERT_EQ(app.screenshots_due.size(), 2u);
+    ASSERT_EQ(app.screenshot_replies.size(), 2u);
+    EXPECT_EQ(app.screenshots_due[0].id, 1u) << "the first request of a run";
+    EXPECT_EQ(app.screenshots_due[1].id, 2u);
+    EXPECT_FALSE(app.screenshot_replies[1].path);
+    const ScreenshotQueued queued = app.screenshots_due[0];
+    const ScreenshotWait& waiting = app.screenshot_replies[0];
     EXPECT_EQ(queued.frames, 0u);
     EXPECT_DOUBLE_EQ(waiting.deadline_ms - queued.not_before_ms, 8000 - 120);
-    const double t0 = app.screenshot_queue[1].not_before_ms;  // the later one's time
+    const double t0 = app.screenshots_due[1].not_before_ms;  // the later one's time
 
     // Long past 120 ms but only the second frame: not yet; the third frame, exactly at the later
     // one's time: both asked for, in order of arrival.
@@ -166,40 +179,39 @@ TEST(ScreenshotWait, RequestsAreAskedForByFrameAndTimeAndAnsweredByTheirNumber) 
     EXPECT_TRUE(host.asked.empty());
     app.issue_screenshots(t0);
     EXPECT_EQ(host.asked, (std::vector<uint64_t>{1, 2}));
-    EXPECT_TRUE(app.screenshot_queue.empty());
+    EXPECT_TRUE(app.screenshots_due.empty());
 
     // However many frames run, not before 120 ms.
     auto third = shoot(nlohmann::json::object());
-    const double t3 = app.screenshot_queue[0].not_before_ms;
+    const double t3 = app.screenshots_due[0].not_before_ms;
     for (int frame = 0; frame < 10; ++frame) app.issue_screenshots(t3 - 1);
     EXPECT_EQ(host.asked.size(), 2u);
     app.issue_screenshots(t3);
     EXPECT_EQ(host.asked.back(), 3u);
 
     // Pictures are matched by number in the order they come; an unknown number is dropped.
-    app.screenshot_taken(99, 1, 1, {0, 0, 0, 255});
-    app.screenshot_taken(2, 2, 1, {0, 0, 0, 255, 0, 0, 0, 255});
+    app.collect_screenshots(t0, {picture(99, 1, {0, 0, 0, 255}), picture(2, 2, {0, 0, 0, 255, 0, 0, 0, 255})});
     EXPECT_FALSE(first->try_recv());
     auto answer = second->try_recv();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->get()["result"]["width"], 2);
     EXPECT_EQ(answer->get()["result"].size(), 3u) << "png, width and height";
     EXPECT_FALSE(answer->get().contains("id")) << "the control server adds it";
-    EXPECT_EQ(app.screenshot_waits.size(), 2u);
-    EXPECT_EQ(app.screenshot_waits[0].id, 1u) << "the others keep their order";
+    EXPECT_EQ(app.screenshot_replies.size(), 2u);
+    EXPECT_EQ(app.screenshot_replies[0].id, 1u) << "the others keep their order";
 
     // Time-outs: one waiting until its deadline stays, at its deadline it is answered.
-    const double deadline = app.screenshot_waits[0].deadline_ms;
-    app.screenshot_waits[1].deadline_ms = deadline + 1;
-    app.collect_screenshots(deadline - 0.5);
+    const double deadline = app.screenshot_replies[0].deadline_ms;
+    app.screenshot_replies[1].deadline_ms = deadline + 1;
+    app.collect_screenshots(deadline - 0.5, {});
     EXPECT_FALSE(first->try_recv());
-    app.collect_screenshots(deadline);
+    app.collect_screenshots(deadline, {});
     answer = first->try_recv();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->get(),
               (nlohmann::json{{"error", "no frame was presented (window hidden?); use ui.render"}, {"ok", false}}));
-    ASSERT_EQ(app.screenshot_waits.size(), 1u);
-    app.screenshot_taken(1, 1, 1, {0, 0, 0, 255});  // too late: no second answer
+    ASSERT_EQ(app.screenshot_replies.size(), 1u);
+    app.collect_screenshots(deadline, {picture(1, 1, {0, 0, 0, 255})});  // too late: no second answer
     EXPECT_FALSE(first->try_recv());
     EXPECT_FALSE(third->try_recv());
 }

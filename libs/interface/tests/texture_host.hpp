@@ -29,6 +29,7 @@ struct TextureHost : Host {
     std::optional<bool> full_screen() const override { return full_screen_report; }
     void set_full_screen(bool on) override { full_screen_asked.push_back(on); }
     void request_screenshot(uint64_t) override {}
+    std::vector<Screenshot> take_screenshots() override { return {}; }
     void set_title(const std::string&) override {}
     void set_inner_size(float, float) override {}
     void focus_window() override {}
