@@ -116,12 +116,12 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
     }
 
     // 5. Macro recording; the command's own password is never remembered.
-    if (macro_recording && !never_recorded(id) && (changes || starts(id, "caret.") || starts(id, "select.")))
-        macro_recording->second.emplace_back(id, without_password_member(args));
+    if (recording && !never_recorded(id) && (changes || starts(id, "caret.") || starts(id, "select.")))
+        recording->second.emplace_back(id, without_password_member(args));
 
     // 6. Repeat.
     if (changes && id != "edit.undo" && id != "edit.redo" && id != "edit.repeat")
-        repeat_command = MacroStep{id, without_password_member(args)};
+        repeat = MacroStep{id, without_password_member(args)};
 
     // 7. Leaving an equation.
     if (math && (starts(id, "text.") || starts(id, "caret.") || starts(id, "select.") || starts(id, "edit.paste"))) {
