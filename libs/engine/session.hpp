@@ -206,7 +206,7 @@ public:
         std::uint64_t count = 0;
     };
     std::optional<CountedNote> status_count;
-    std::vector<uint32_t> created_hf;    // the headers and footers made while editing them, in order
+    std::vector<uint32_t> hf_list;       // the headers and footers made while editing them, in order
     std::vector<SharedUndo> undo_stack;  // oldest first, at most 500 steps and `max_history_bytes`
     std::vector<SharedUndo> redo_stack;
     // What the undo steps but the newest may hold of their own; the oldest go past it. A step holds
@@ -248,8 +248,8 @@ public:
     std::shared_ptr<cmd::file::OpenRead> read_open;
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
-    std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy
-    // The document (its `document_generation`) the copy in `clip_fragment` was taken from; 0 when
+    std::optional<doc::edit::Fragment> clipboard;  // the last non-empty copy
+    // The document (its `document_generation`) the copy in `clipboard` was taken from; 0 when
     // it was not taken from one here.
     uint64_t clip_document = 0;
     // A copy taken from a document that has since been replaced keeps what its references need:
@@ -263,15 +263,15 @@ public:
     std::optional<ClipSource> clip_source;
     std::optional<cmd::moves::PendingMove> pending_move;
     std::shared_ptr<layout::LayoutCache> layout_cache;
-    std::optional<MacroStep> repeat_command;
-    std::optional<std::pair<std::string, Steps>> macro_recording;
+    std::optional<MacroStep> repeat;
+    std::optional<std::pair<std::string, Steps>> recording;
     std::optional<std::string> editing_language;
     std::optional<MathEdit> math;
     std::optional<Password>& password;
     std::optional<ColumnBlock> column_block;
     std::optional<Widened> widened;
     std::optional<doc::props::CharProps> typing_props;
-    std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter_props;  // picked formatting
+    std::optional<std::pair<doc::props::CharProps, doc::props::ParaProps>> painter;  // picked formatting
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry>& cached_layout;
@@ -331,17 +331,17 @@ public:
     // having come near the size a part may have: writing the package costs a whole save, and the
     // tests hold edits to it only near the limit by this count.
     uint64_t package_measures = 0;
-    std::map<std::string, Steps> macro_store;
-    std::map<std::string, doc::edit::Fragment> quick_part_store;
+    std::map<std::string, Steps> macros;
+    std::map<std::string, doc::edit::Fragment> quick_parts;
     std::vector<SavedVersion> version_list;  // oldest first, at most 50; kept when the document is replaced
     KeyMap& keymap;
     std::size_t go_back_cursor = 0;
     bool dirty = false;
     bool typing_run = false;
     bool join_previous = false;
-    bool autosave_enabled = true;  // AutoSave is on
-    bool math_latex_input = false;
-    bool math_normal_text = false;
+    bool autosave = true;  // AutoSave is on
+    bool equation_latex = false;
+    bool equation_normal_text = false;
     bool column_mode = false;
 
     // ---- lifecycle and preferences ----

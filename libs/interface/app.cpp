@@ -1638,7 +1638,7 @@ void ZuvaApp::take_delivered() {
 }
 
 void ZuvaApp::autosave_tick() {
-    if (!session->autosave_enabled || autosave_block() || !session->dirty || !document_open()) return;
+    if (!session->autosave || autosave_block() || !session->dirty || !document_open()) return;
     // What the answer would discard is not written meanwhile.
     if (changes_in_question()) return;
     const double now = now_ms();
@@ -1665,12 +1665,11 @@ std::optional<AutoSaveBlock> ZuvaApp::autosave_block() const {
 std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
     const std::optional<AutoSaveBlock> block = autosave_block();
     const auto value = args.is_object() ? args.find("value") : args.end();
-    const bool on =
-        value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave_enabled && !block);
+    const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave && !block);
     if (on && block) return std::unexpected(block->reason());
     // The session's AutoSave switch is the window's too, not a copy of it: a copy would leave a
     // macro's own file.autosave answered {"value": true} while the timed save stays off.
-    session->autosave_enabled = on;
+    session->autosave = on;
     if (host) host->request_repaint();
     return Json{{"value", on}};
 }

@@ -500,7 +500,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     const std::optional<AutoSaveBlock> why = app.autosave_block();
     const std::optional<std::string> block = why ? std::optional(why->reason()) : std::nullopt;
     const bool blocked = block.has_value();
-    const bool on = app.session->autosave_enabled && !blocked;
+    const bool on = app.session->autosave && !blocked;
     fonts::push(fonts::Family::proportional, 11.5f);
     std::string label = i18n::t(std::string("AutoSave"));
     ImVec2 ls = ImGui::CalcTextSize(label.c_str());

@@ -306,6 +306,8 @@ void mark_tracked_split(Session& s, const doc::Pos& at, const doc::Pos& next, st
     const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
     if (auto first = s.doc.para_mut(at.story, at.path)) {
         (*first)->mark.mut().ins = rev;
+        // The mark the break puts in is new: a deletion of the old mark has gone on with the
+        // second half, and left here as well Accept All would remove the typed break too.
         (*first)->mark.mut().del.reset();
         (*first)->touch();
     }

@@ -94,8 +94,8 @@ void Session::set_services(Services svc) {
 }
 
 void Session::set_document(doc::Document document, bool prepared) {
-    if (clip_fragment && clip_document == document_generation)
-        clip_source = ClipSource{document_generation, cmd::paste::clip_source_of(std::move(doc), *clip_fragment)};
+    if (clipboard && clip_document == document_generation)
+        clip_source = ClipSource{document_generation, cmd::paste::clip_source_of(std::move(doc), *clipboard)};
     ++document_generation;
     edit_counts = {};
     citation_style = citation_style_of(document);
@@ -118,7 +118,7 @@ void Session::set_document(doc::Document document, bool prepared) {
     widened.reset();
     math.reset();  // left set, the next typing would leave the gone equation for its place in this document
     column_mode = false;
-    created_hf.clear();
+    hf_list.clear();
     go_back_cursor = 0;
     view.outline.collapsed.clear();
     // The found matches were positions in the document that is gone.

@@ -110,14 +110,14 @@ bool Session::selects_whole_story() const {
 }
 
 std::optional<CellRange> Session::cell_range() const {
-    if (!column_block || column_block->made_for != selection || !column_block->cell_range) return std::nullopt;
-    return column_block->cell_range;
+    if (!column_block || column_block->made_for != selection || !column_block->cells) return std::nullopt;
+    return column_block->cells;
 }
 
 std::optional<std::vector<std::pair<doc::Pos, doc::Pos>>> Session::column_segments() const {
     if (!column_block || column_block->made_for != selection) return std::nullopt;
-    if (column_block->cell_range && column_block->cell_range->rows) return std::nullopt;
-    return column_block->rows;
+    if (column_block->cells && column_block->cells->rows) return std::nullopt;
+    return column_block->segments;
 }
 
 doc::props::CharProps Session::typing_props_at() const {

@@ -42,10 +42,10 @@ struct CellRange {
 // the focus's x rather than a left and right edge, because extending the block from the keyboard
 // needs to know which corner the anchor is.
 struct ColumnBlock {
-    Selection made_for;                               // counts only while the session's selection still equals it
-    std::vector<std::pair<doc::Pos, doc::Pos>> rows;  // one per laid-out line, top to bottom
-    std::optional<CellRange> cell_range;              // set when the table code selects cells
-    float anchor_x = 0, focus_x = 0;                  // the corners' x on the page, in points
+    Selection made_for;                                   // counts only while the session's selection still equals it
+    std::vector<std::pair<doc::Pos, doc::Pos>> segments;  // one per laid-out line, top to bottom
+    std::optional<CellRange> cells;                       // set when the table code selects cells
+    float anchor_x = 0, focus_x = 0;                      // the corners' x on the page, in points
     friend bool operator==(const ColumnBlock&, const ColumnBlock&) = default;
 };
 

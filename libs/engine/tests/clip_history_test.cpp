@@ -151,7 +151,7 @@ TEST_F(Clips, PaneCommandsAndIndexes) {
         EXPECT_EQ(r ? text() : r.error().message(), c.pasted_or_error) << c.args.dump();
     }
     // Pasting leaves the session's own copy in place.
-    ASSERT_TRUE(s.clip_fragment);
+    ASSERT_TRUE(s.clipboard);
     EXPECT_EQ(s.clip_text, "C");
     // Paste All pastes the oldest first, each after the one before.
     load("");
@@ -492,7 +492,7 @@ TEST_F(Clips, FormatPainter) {
     // Between the bold run and the plain one, the plain run is picked.
     s.selection = Selection::caret(at(0, 4));
     run("edit.copyFormat");
-    EXPECT_FALSE(s.painter_props->first.bold);
+    EXPECT_FALSE(s.painter->first.bold);
     // A caret inside a word paints the word and its paragraph; one-shot forgets the formatting.
     s.selection = Selection::caret(at(0, 1));
     run("edit.copyFormat");

@@ -82,7 +82,7 @@ TEST_F(Clipboard, PasteboardTextAndHtml) {
     // HTML goes in as its plain text; an own copy is ignored when HTML comes without text.
     load("");
     select(0, 0, 0, 0);
-    s.clip_fragment = doc::edit::Fragment::from_text("own");
+    s.clipboard = doc::edit::Fragment::from_text("own");
     s.clip_text = "own";
     run("edit.paste", {{"html", "<html><head><style>p{}</style></head><body><p>first &amp; best</p><p>second</p>"}});
     EXPECT_EQ(text(0), "first & best");
@@ -257,7 +257,7 @@ TEST_F(Clipboard, NotesInPastedHtmlComeBackAsTheListThePageShows) {
     s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
     json copied = run("edit.copy");
     ASSERT_FALSE(copied.contains("html"));
-    copied["html"] = formats::html::export_fragment(cmd::paste::clip_source_of(s.doc, *s.clip_fragment));
+    copied["html"] = formats::html::export_fragment(cmd::paste::clip_source_of(s.doc, *s.clipboard));
 
     for (const char* command : {"edit.paste", "edit.pasteMerge"}) {
         SCOPED_TRACE(command);

@@ -143,7 +143,7 @@ TEST_F(Column, CommandsOverABlock) {
     }
     // Any other change (here the format painter) collapses the block to its first row's start.
     digits_block();
-    s.painter_props.emplace();
+    s.painter.emplace();
     run("edit.pasteFormat");
     EXPECT_EQ(s.selection, Selection::caret(body_pos(0, 2)));
     EXPECT_FALSE(s.column_block);

@@ -1,6 +1,8 @@
 // The shared editing helpers of commands: typed text, deletion, paragraph breaks, revisions.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "doc/model/block.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/clock_internal.hpp"
@@ -148,6 +150,24 @@ TEST(TrackedEditing, OwnInsertedParagraphMarksJoin) {
     ASSERT_EQ(texts(s).size(), 1u);
     EXPECT_EQ(para(s, 0).text, "onetwothreefour");
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 1)));
+}
+
+// A tracked break in a paragraph whose mark someone else deleted: the deleted mark goes on with
+// the second half, and the mark the break put in is only inserted, so accepting every change
+// keeps the break the author typed.
+TEST(TrackedEditing, BreakInAParagraphWhoseMarkIsDeleted) {
+    Session s(doc::Document::from_text("one two\nnext"));
+    s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "Someone Else", "2020-01-01T00:00:00Z", {}});
+    para_mut(s, 0).mark.mut().del = 0u;
+    s.doc.settings.trackChanges = true;
+    auto at = cmd::split_para_as(s, doc::Pos::body(0, 3), false);
+    ASSERT_TRUE(at);
+    ASSERT_EQ(texts(s), (std::vector<std::string>{"one", " two", "next"}));
+    ASSERT_TRUE(para(s, 0).mark->ins);
+    EXPECT_FALSE(para(s, 0).mark->del);
+    EXPECT_EQ(para(s, 1).mark->del, 0u);
+    ASSERT_TRUE(s.run("review.acceptAll", nlohmann::json::object()));
+    EXPECT_EQ(texts(s), (std::vector<std::string>{"one", " twonext"}));
 }
 
 TEST(InsertText, DirectionOfAnEmptyParagraph) {

@@ -200,7 +200,7 @@ TEST_F(HeadersFooters, EditingByPageWithADifferentFirstPage) {
     EXPECT_NE(first, running);
     EXPECT_EQ(s.doc.lastSection.headers.first, first);
     EXPECT_EQ(s.doc.lastSection.headers.default_, running);
-    EXPECT_EQ(s.created_hf, std::vector<std::uint32_t>{first});
+    EXPECT_EQ(s.hf_list, std::vector<std::uint32_t>{first});
     EXPECT_EQ(s.caret_page, 0u);
     ASSERT_EQ(s.undo_stack.size(), steps + 1);
     EXPECT_EQ(s.undo_stack.back()->name, "Header");
@@ -229,7 +229,7 @@ TEST_F(HeadersFooters, ClosingRemovesOnlyTheEmptyNewOnes) {
     const std::uint32_t kept = story(run("insert.createFooter"));
     run("text.insert", {{"text", "typed"}});
     const std::uint32_t empty = story(run("insert.createHeader"));
-    EXPECT_EQ(s.created_hf, (std::vector<std::uint32_t>{kept, empty}));
+    EXPECT_EQ(s.hf_list, (std::vector<std::uint32_t>{kept, empty}));
     EXPECT_EQ(cmd::insert::new_empty_headers(s), std::vector<std::uint32_t>{empty});
     const std::size_t steps = s.undo_stack.size();
 
@@ -245,7 +245,7 @@ TEST_F(HeadersFooters, ClosingRemovesOnlyTheEmptyNewOnes) {
     EXPECT_TRUE(s.doc.parts.contains(empty));
 
     // Nothing made and empty: nothing changes, and no step is taken.
-    s.created_hf.clear();
+    s.hf_list.clear();
     const doc::Document before = s.doc;
     const std::size_t now = s.undo_stack.size();
     run("insert.closeHeader");

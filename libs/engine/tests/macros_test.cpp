@@ -90,8 +90,8 @@ TEST_F(Macros, RunPasswordsAreNotKeptButDefinedStepsAre) {
     (void)s.run("file.protect", {{"mode", "readOnly"}, {"password", "top"}, {"deep", {{"password", "nested"}}}});
     run("tools.recordMacro");
     // The nested run of review.restrict is recorded and remembered as well, with "mode" alone.
-    ASSERT_TRUE(s.repeat_command);
-    EXPECT_EQ(s.repeat_command->second.get(), (json{{"mode", "readOnly"}}));
+    ASSERT_TRUE(s.repeat);
+    EXPECT_EQ(s.repeat->second.get(), (json{{"mode", "readOnly"}}));
     EXPECT_EQ(run("tools.macros")["p"], json::parse(R"([{"command": "file.protect",
         "params": {"deep": {}, "mode": "readOnly"}},
         {"command": "review.restrict", "params": {"mode": "readOnly"}}])"));
@@ -115,9 +115,9 @@ TEST(MacroRecording, CaretAndSelectionCommandsAreExactlyTheRecordedOnes) {
     ASSERT_TRUE(s.run("caret.right", json::object()));
     ASSERT_TRUE(s.run("select.all", json::object()));
     ASSERT_TRUE(s.run("edit.copy", json::object()));
-    ASSERT_TRUE(s.macro_recording);
+    ASSERT_TRUE(s.recording);
     std::vector<std::string> ids;
-    for (const auto& step : s.macro_recording->second) ids.push_back(step.first);
+    for (const auto& step : s.recording->second) ids.push_back(step.first);
     EXPECT_EQ(ids, (std::vector<std::string>{"caret.right", "select.all"}));
 }
 

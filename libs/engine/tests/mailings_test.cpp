@@ -47,7 +47,8 @@ TEST(LabelSheets, ProductsAndLookup) {
     ASSERT_EQ(LabelProduct::all().size(), 9u);
     const LabelProduct* p = LabelProduct::by_id("a4-3x7");
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->pitch_x, 187.2f);
+    // 66.04 mm and 15.15 mm, each times 72/25.4 in single precision.
+    EXPECT_EQ(p->pitch_x, 187.20001f);
     EXPECT_EQ(p->top, 42.94488f);
     EXPECT_EQ(p->columns, 3u);
     EXPECT_EQ(p->rows, 7u);
@@ -58,6 +59,33 @@ TEST(LabelSheets, ProductsAndLookup) {
     EXPECT_EQ(l->kind, "return");
     EXPECT_EQ(l->left, 21.6f);
     EXPECT_EQ(LabelProduct::all().back().id, "a4-2x4");
+}
+
+// Every A4 length is the sheet's millimetre measure times 72/25.4, both in single precision.
+TEST(LabelSheets, A4MeasuresAreMillimetresInPoints) {
+    struct Case {
+        const char* id;
+        float width, height, top, left, pitch_x, pitch_y;  // millimetres
+    } cases[] = {
+        {"a4-3x7", 63.5f, 38.1f, 15.15f, 7.21f, 66.04f, 38.1f},
+        {"a4-2x7", 99.1f, 38.1f, 15.15f, 4.65f, 101.6f, 38.1f},
+        {"a4-3x8", 63.5f, 33.9f, 12.9f, 7.21f, 66.04f, 33.9f},
+        {"a4-2x4", 99.1f, 67.7f, 13.1f, 4.65f, 101.6f, 67.7f},
+    };
+    volatile float per_mm = 72.0f / 25.4f;  // worked out at run time, in single precision
+    auto pt = [&](float v) { return static_cast<float>(v * per_mm); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const LabelProduct* p = LabelProduct::by_id(c.id);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->paper, "A4");
+        EXPECT_EQ(p->width, pt(c.width));
+        EXPECT_EQ(p->height, pt(c.height));
+        EXPECT_EQ(p->top, pt(c.top));
+        EXPECT_EQ(p->left, pt(c.left));
+        EXPECT_EQ(p->pitch_x, pt(c.pitch_x));
+        EXPECT_EQ(p->pitch_y, pt(c.pitch_y));
+    }
 }
 
 TEST(MatchColumn, FirstMatchingColumnWins) {

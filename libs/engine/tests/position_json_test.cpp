@@ -114,13 +114,13 @@ TEST(CommandTargets, SelectionResultAndSelectedParagraphs) {
                                  10};
     EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{3}, Path{1}}));
     // Whole rows are acted on as the plain range.
-    s.column_block->cell_range->rows = true;
+    s.column_block->cells->rows = true;
     EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}, Path{2}, Path{3}}));
     // A block that is not a cell range does not count either.
-    s.column_block->cell_range.reset();
+    s.column_block->cells.reset();
     EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}, Path{2}, Path{3}}));
     // Once the selection moves the block lapses.
-    s.column_block->cell_range = CellRange{StoryRef::Body(), Path{0}, 0, 1, 0, 0, false};
+    s.column_block->cells = CellRange{StoryRef::Body(), Path{0}, 0, 1, 0, 0, false};
     s.selection = Selection{Pos::body(1, 1), Pos::body(2, 1)};
     EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{1}, Path{2}}));
 }

@@ -96,17 +96,17 @@ TEST_F(Restrict, ModesFormattingAndStopping) {
 
 TEST_F(Restrict, APasswordGuardsTheProtection) {
     const char* secret = "open sesame";
-    s.macro_recording = std::pair{std::string("recorded"), Steps{}};
+    s.recording = std::pair{std::string("recorded"), Steps{}};
     const json st = run({{"mode", "readOnly"}, {"password", secret}});
     EXPECT_EQ(st["password"], true);
     EXPECT_EQ(st.dump().find(secret), std::string::npos);
     // Neither the repeat step nor a macro being recorded keeps the password, nor the settings.
-    ASSERT_TRUE(s.repeat_command);
-    EXPECT_EQ(s.repeat_command->second.get().dump().find(secret), std::string::npos);
-    ASSERT_EQ(s.macro_recording->second.size(), 1u);
-    EXPECT_EQ(s.macro_recording->second[0].second.get().dump().find(secret), std::string::npos);
+    ASSERT_TRUE(s.repeat);
+    EXPECT_EQ(s.repeat->second.get().dump().find(secret), std::string::npos);
+    ASSERT_EQ(s.recording->second.size(), 1u);
+    EXPECT_EQ(s.recording->second[0].second.get().dump().find(secret), std::string::npos);
     for (const auto& [name, value] : s.doc.settings.protectHash) EXPECT_EQ(value.find(secret), std::string::npos);
-    s.macro_recording.reset();
+    s.recording.reset();
 
     // Undo does not take the protection back.
     (void)s.run("edit.undo", json::object());

@@ -78,7 +78,7 @@ TEST(Protection, ProtectedDocumentsRefuseWhatTheirModeForbids) {
             EXPECT_EQ(s.doc, before);
             EXPECT_TRUE(s.undo_stack.empty());
             EXPECT_FALSE(s.dirty);
-            EXPECT_FALSE(s.repeat_command);
+            EXPECT_FALSE(s.repeat);
         } else if (!r) {
             // Protection let it through; only the command's own module may not be built yet.
             EXPECT_FALSE(r.error().message().starts_with(refused_prefix)) << r.error().message();

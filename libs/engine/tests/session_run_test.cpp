@@ -146,7 +146,7 @@ TEST_F(RunTest, EnabledTestRefusesBeforeAnythingHappens) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "not available: x.guarded: no reason to run");
     EXPECT_TRUE(s.undo_stack.empty());
-    EXPECT_FALSE(s.repeat_command);
+    EXPECT_FALSE(s.repeat);
     EXPECT_FALSE(s.join_previous);  // the only change
     EXPECT_EQ(s.message, "");
 }
@@ -204,8 +204,8 @@ TEST_F(RunTest, FailureRollsBackTheDocumentAndItsHistory) {
     EXPECT_EQ(s.dropped_steps, 0u);
     EXPECT_EQ(s.edit_generation, gen);
     // The repeat memory keeps the failed command.
-    ASSERT_TRUE(s.repeat_command);
-    EXPECT_EQ(s.repeat_command->first, "x.fail");
+    ASSERT_TRUE(s.repeat);
+    EXPECT_EQ(s.repeat->first, "x.fail");
 }
 
 TEST_F(RunTest, AtMost500Steps) {
@@ -221,21 +221,21 @@ TEST_F(RunTest, AtMost500Steps) {
 // The command's own "password" member is dropped from what is recorded and repeated; members of
 // nested objects stay as given, whatever their names.
 TEST_F(RunTest, TheCommandsPasswordIsNeverRemembered) {
-    s.macro_recording = std::make_pair(std::string("m"), Steps{});
+    s.recording = std::make_pair(std::string("m"), Steps{});
     json args = {{"password", "top"},
                  {"keep", 1},
                  {"nested", {{"password", "deep"}, {"other", {"a", {{"password", "x"}, {"b", 2}}}}}}};
     ASSERT_TRUE(run("x.change", args));
-    ASSERT_EQ(s.macro_recording->second.size(), 1u);
-    const json& recorded = s.macro_recording->second[0].second.get();
+    ASSERT_EQ(s.recording->second.size(), 1u);
+    const json& recorded = s.recording->second[0].second.get();
     EXPECT_EQ(recorded, json::parse(R"({"keep": 1, "nested": {"password": "deep",
         "other": ["a", {"password": "x", "b": 2}]}})"));
-    EXPECT_EQ(s.repeat_command->second.get(), recorded);
+    EXPECT_EQ(s.repeat->second.get(), recorded);
     EXPECT_EQ(recorded.dump().find("top"), std::string::npos);
 }
 
 TEST_F(RunTest, MacroRecordingTakesChangesAndSelectionCommands) {
-    s.macro_recording = std::make_pair(std::string("m"), Steps{});
+    s.recording = std::make_pair(std::string("m"), Steps{});
     ASSERT_TRUE(run("x.insert"));
     ASSERT_TRUE(run("caret.move"));
     ASSERT_TRUE(run("select.range"));
@@ -243,7 +243,7 @@ TEST_F(RunTest, MacroRecordingTakesChangesAndSelectionCommands) {
     ASSERT_TRUE(run("edit.undo"));
     ASSERT_TRUE(run("tools.macros"));
     std::vector<std::string> ids;
-    for (const auto& [id, a] : s.macro_recording->second) ids.push_back(id);
+    for (const auto& [id, a] : s.recording->second) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<std::string>{"x.insert", "caret.move", "select.range"}));
 }
 

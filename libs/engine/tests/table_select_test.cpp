@@ -67,7 +67,7 @@ protected:
     std::vector<std::string> segment_texts() {
         std::vector<std::string> out;
         if (!s.column_block) return out;
-        for (const auto& [a, b] : s.column_block->rows) out.push_back(s.doc.para(a.story, a.path)->text);
+        for (const auto& [a, b] : s.column_block->segments) out.push_back(s.doc.para(a.story, a.path)->text);
         return out;
     }
 };

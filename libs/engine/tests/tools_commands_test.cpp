@@ -157,7 +157,7 @@ TEST_F(ToolsCommands, ADocumentFromATemplateIsNew) {
 }
 
 TEST_F(ToolsCommands, SwitchesAndViews) {
-    EXPECT_TRUE(s.autosave_enabled) << "on in a new session";
+    EXPECT_TRUE(s.autosave) << "on in a new session";
     EXPECT_EQ(run("file.autosave"), (json{{"value", false}}));
     EXPECT_EQ(run("file.autosave", {{"value", "yes"}}), (json{{"value", true}}));  // not a bool: toggles
     EXPECT_EQ(run("file.autosave", {{"value", true}}), (json{{"value", true}}));

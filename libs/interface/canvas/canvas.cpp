@@ -1040,7 +1040,7 @@ void text_mouse(CanvasContext& ctx, const layout::DocLayout& laid, bool hovered)
     if (io.MouseReleased[0]) {
         // The painter paints what the press and drag selected; a plain click selects nothing.
         c.cancel_text_drag();
-        if (s.painter_props && !s.selection.is_caret()) (void)ctx.run("edit.pasteFormat", Json::object());
+        if (s.painter && !s.selection.is_caret()) (void)ctx.run("edit.pasteFormat", Json::object());
     }
 }
 

@@ -243,8 +243,8 @@ void key_press(canvas::CanvasContext& ctx, const InputEvent& e) {
     engine::Session& s = ctx.session;
     canvas::CanvasState& c = ctx.canvas;
     const bool escape = e.key == SDL_SCANCODE_ESCAPE;
-    if (escape && s.painter_props) {
-        s.painter_props.reset();
+    if (escape && s.painter) {
+        s.painter.reset();
         s.painter_sticky = false;
         return;
     }

@@ -151,7 +151,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             if (r) {
                 ui.backstage = false;
                 canvas.focus_request = true;
-                if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave_enabled = true;
+                if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) session->autosave = true;
             }
             return r;
         }
@@ -168,7 +168,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         // A failed save has told why through the command entry (its notice names the file).
         if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
         if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {
-            if (done) session->autosave_enabled = true;
+            if (done) session->autosave = true;
             return Json{{"saved", done}};
         }
         auto& then = std::get<after_save::ThenRun>(save->then);

@@ -398,10 +398,10 @@ void save(file_view::FileViewContext& ctx) {
     // why; any other reason it waits for leaves the switch to the user, as file.autosave does.
     const auto block = arrivals::autosave_block(ctx.session.path, ctx.user_saved_path, static_cast<bool>(ctx.download));
     const bool impossible = block && block->kind == arrivals::AutoSaveBlock::Kind::browser;
-    bool on = ctx.session.autosave_enabled && !impossible;
+    bool on = ctx.session.autosave && !impossible;
     ImGui::BeginDisabled(impossible);
     if (widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &on) && !impossible) {
-        ctx.session.autosave_enabled = on;
+        ctx.session.autosave = on;
         if (ctx.host) ctx.host->request_repaint();
     }
     dialogs::mark_item("autosave", !impossible);

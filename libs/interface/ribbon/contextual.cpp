@@ -649,7 +649,7 @@ using namespace ribbon;  // the tab layout and the menu fillers of the ribbon
 
 void show(ribbon::Flow& f) {
     engine::Session& session = f.ctx.session;
-    const bool latex = session.math_latex_input;
+    const bool latex = session.equation_latex;
     // A button whose face is a typeset equation, noted as the menu button it is.
     auto math_button = [&](std::string_view face, std::string_view label, std::string_view id, MenuFn menu) {
         f.place();
@@ -669,7 +669,7 @@ void show(ribbon::Flow& f) {
         });
         f.stack([&] {
             f.small("case", "Normal Text", "Type normal (non-math) text in the equation", "equation.normalText",
-                    Json::object(), session.math_normal_text);
+                    Json::object(), session.equation_normal_text);
         });
     });
     widgets::group(f, "Symbols", "", [&](ribbon::Flow&, ribbon::RibbonContext&) {

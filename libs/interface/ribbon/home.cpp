@@ -90,7 +90,7 @@ void home(Flow& f) {
             f.small("cut", "Cut", "Cut", "edit.cut");
             f.small("copy", "Copy", "Copy", "edit.copy");
             f.small("painter", "Format", "Format Painter", "edit.formatPainter", Json::object(),
-                    ctx.session.painter_props.has_value());
+                    ctx.session.painter.has_value());
         });
     });
 

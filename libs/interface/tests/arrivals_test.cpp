@@ -563,7 +563,7 @@ TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), Services{}, nullptr);
-    app.session->autosave_enabled = true;
+    app.session->autosave = true;
     app.session->path = "/nonexistent-folder/report.docx";
     app.user_saved_path = app.session->path;
     app.session->dirty = true;
@@ -606,7 +606,7 @@ TEST(Arrivals, TheSessionsStatusReachesTheStatusLineAfterTheNextCommand) {
 TEST(Arrivals, AutoSaveIsOnFromTheStartAndWritesWhatFollowsASaveAs) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
-    EXPECT_TRUE(app.session->autosave_enabled) << "on when the program starts";
+    EXPECT_TRUE(app.session->autosave) << "on when the program starts";
     const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_FALSE(app.autosave_block()) << "saved to its own file";
@@ -624,7 +624,7 @@ TEST(Arrivals, AutoSaveIsOnFromTheStartAndWritesWhatFollowsASaveAs) {
     EXPECT_EQ(written(), "typed kept");
     EXPECT_FALSE(app.session->dirty);
     ASSERT_TRUE(app.run("file.autosave", Json::object()));
-    EXPECT_FALSE(app.session->autosave_enabled);
+    EXPECT_FALSE(app.session->autosave);
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "trying "}}));
     idle_tick();
     EXPECT_EQ(written(), "typed kept") << "written with AutoSave off";
@@ -666,7 +666,7 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
 TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), Services{}, nullptr);
-    app.session->autosave_enabled = true;
+    app.session->autosave = true;
     const std::string path = (folder / "report.odt").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
@@ -694,7 +694,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
     const std::string never_saved = "Save the document to turn on AutoSave";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), Services{}, nullptr);
     ASSERT_EQ(app.autosave_block().transform(&AutoSaveBlock::reason), never_saved);
-    ASSERT_TRUE(app.session->autosave_enabled) << "on when the program starts";
+    ASSERT_TRUE(app.session->autosave) << "on when the program starts";
     struct Step {
         Json args;
         std::optional<bool> value;  // the reply's value; none: the block's reason
@@ -710,7 +710,7 @@ TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
                 ASSERT_FALSE(r) << s.args.dump() << ": " << r->dump();
                 EXPECT_EQ(r.error().message(), never_saved) << s.args.dump();
             }
-            EXPECT_EQ(app.session->autosave_enabled, s.after) << s.args.dump();
+            EXPECT_EQ(app.session->autosave, s.after) << s.args.dump();
         }
     };
     // On but blocked counts as off: turning it over tries to switch it on.

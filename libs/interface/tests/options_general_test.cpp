@@ -302,7 +302,7 @@ TEST(OptionsSave, TheAutoSaveBoxIsOffWhereNoFileCanBeWritten) {
                 return {};
             };
         f.app->ui.optionsPane = "save";
-        f.app->session->autosave_enabled = true;
+        f.app->session->autosave = true;
         f.frame(ImVec2(-1, -1));
         f.frame(ImVec2(-1, -1));
         const nlohmann::json box = dialogs::drawn_items()["autosave"];
@@ -312,7 +312,7 @@ TEST(OptionsSave, TheAutoSaveBoxIsOffWhereNoFileCanBeWritten) {
         f.frame(at, true);
         f.frame(at, false);
         f.frame(at, false);
-        EXPECT_EQ(f.app->session->autosave_enabled, download) << "a click turns it off only where it can be changed";
+        EXPECT_EQ(f.app->session->autosave, download) << "a click turns it off only where it can be changed";
     }
 }
 

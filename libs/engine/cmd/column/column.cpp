@@ -168,7 +168,7 @@ CmdResult copy(Session& s, const Rows& rows) {
     std::string text;
     for (std::size_t i = 0; i < texts.size(); ++i) text += (i ? "\n" : "") + texts[i];
     s.clip_text = std::move(text);
-    s.clip_fragment = std::move(out);
+    s.clipboard = std::move(out);
     s.clip_document = s.document_generation;
     s.clip_source.reset();
     return edit::copy_result(s);

@@ -119,13 +119,13 @@ std::expected<std::size_t, CmdError> edit::clip_index(const Json& args, std::siz
 }
 
 CmdResult edit::paste_clip(Session& s, doc::edit::Fragment fragment) {
-    std::optional<doc::edit::Fragment> own = std::exchange(s.clip_fragment, std::move(fragment));
+    std::optional<doc::edit::Fragment> own = std::exchange(s.clipboard, std::move(fragment));
     CmdResult result = [&]() -> CmdResult {
         auto f = QW_TRY(paste::paste_fragment(s, Json::object()));
         QW_TRY(paste::insert(s, std::move(f)));
         return sel_result(s);
     }();
-    s.clip_fragment = std::move(own);
+    s.clipboard = std::move(own);
     return result;
 }
 

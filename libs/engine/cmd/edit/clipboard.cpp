@@ -307,7 +307,7 @@ doc::Document paste::clip_source_of(doc::Document from, const doc::edit::Fragmen
 }
 
 doc::edit::Fragment paste::clip_for_pasting(Session& s) {
-    const doc::edit::Fragment& f = *s.clip_fragment;
+    const doc::edit::Fragment& f = *s.clipboard;
     if (!s.clip_source || s.clip_source->document != s.clip_document || s.clip_document == s.document_generation)
         return f;
     const auto& body = s.clip_source->doc.body;
@@ -366,9 +366,9 @@ std::optional<doc::edit::Fragment> paste::rich_fragment(Session& s, const Json& 
 std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, const Json& args) {
     std::optional<std::string> text;
     if (const std::string* t = string_arg(args, "text")) text = replace_all(*t, "\r\n", "\n");
-    if (s.clip_fragment) {
+    if (s.clipboard) {
         const bool rich = string_arg(args, "html") || string_arg(args, "rtf");
-        if (text ? *text == fragment_text(*s.clip_fragment, true) : !rich) return clip_for_pasting(s);
+        if (text ? *text == fragment_text(*s.clipboard, true) : !rich) return clip_for_pasting(s);
     }
     if (auto rich = rich_fragment(s, args)) return std::move(*rich);
     if (text && !text->empty()) return doc::edit::Fragment::from_text(*text);
@@ -418,8 +418,8 @@ Json edit::copy_result(Session& s) {
     // A copy holding an equation also goes out as HTML, where other programs find the equation as
     // MathML.
     s.clip_html.clear();
-    if (s.clip_fragment && holds_equation(*s.clip_fragment))
-        s.clip_html = formats::html::export_fragment(s.clip_fragment->to_document());
+    if (s.clipboard && holds_equation(*s.clipboard))
+        s.clip_html = formats::html::export_fragment(s.clipboard->to_document());
     Json r{{"text", s.clip_text}};
     if (!s.clip_html.empty()) r["html"] = s.clip_html;
     return r;
@@ -434,7 +434,7 @@ CmdResult edit::copy(Session& s, const Json&) {
     drop_own_note_mark(s.doc, start.story, f);
     s.clip_text = paste::fragment_text(f, true);
     offer_copy(s.clip_history, f, s.clip_text);
-    s.clip_fragment = std::move(f);
+    s.clipboard = std::move(f);
     s.clip_document = s.document_generation;
     s.clip_source.reset();
     return copy_result(s);
@@ -465,8 +465,8 @@ CmdResult edit::paste_text(Session& s, const Json& args) {
     std::string text;
     if (const std::string* t = string_arg(args, "text"))
         text = *t;
-    else if (s.clip_fragment)
-        text = paste::fragment_text(*s.clip_fragment, false);
+    else if (s.clipboard)
+        text = paste::fragment_text(*s.clipboard, false);
     if (text.empty()) return std::unexpected(CmdError::plain("the clipboard is empty"));
     text = replace_all(replace_all(text, "\r\n", "\r"), "\n", "\r");
     QW_TRY(insert_text(s, text, false));

@@ -14,16 +14,16 @@ void painter_pick(Session& s) {
     const doc::Pos start = s.selection.ordered().first;
     const doc::para::Paragraph* p = s.doc.para(start.story, start.path);
     if (!p) {
-        s.painter_props.emplace();
+        s.painter.emplace();
         return;
     }
     // The run after the offset (at a run boundary the following one); the mark at the end.
-    s.painter_props.emplace(doc::para::props_of_byte(*p, static_cast<std::size_t>(start.off)), p->props);
+    s.painter.emplace(doc::para::props_of_byte(*p, static_cast<std::size_t>(start.off)), p->props);
 }
 
 CmdResult painter(Session& s, const Json& args) {
-    if (s.painter_props) {
-        s.painter_props.reset();
+    if (s.painter) {
+        s.painter.reset();
         return Json{{"active", false}};
     }
     painter_pick(s);
@@ -38,8 +38,8 @@ CmdResult copy_format(Session& s, const Json&) {
 }
 
 CmdResult paste_format(Session& s, const Json&) {
-    if (!s.painter_props) return std::unexpected(CmdError::plain("no formatting copied"));
-    const auto [chars, para] = *s.painter_props;
+    if (!s.painter) return std::unexpected(CmdError::plain("no formatting copied"));
+    const auto [chars, para] = *s.painter;
     const auto [start, end] = s.selection.ordered();
     auto paint = [&](doc::props::CharProps& c) {
         c = c.cleared();
@@ -66,7 +66,7 @@ CmdResult paste_format(Session& s, const Json&) {
         if (auto r = s.doc.format_paragraphs(start, start, set_para); !r)
             return std::unexpected(CmdError::from(r.error()));
     }
-    if (!s.painter_sticky) s.painter_props.reset();
+    if (!s.painter_sticky) s.painter.reset();
     return sel_result(s);
 }
 

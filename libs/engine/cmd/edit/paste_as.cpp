@@ -66,7 +66,7 @@ std::string cr(std::string_view t) {
 // The pasteboard text, else the raw text of the session's own copy.
 std::optional<std::string> fallback(const Session& s, const Json& args) {
     if (const std::string* t = string_arg(args, "text")) return lf(*t);
-    if (s.clip_fragment) return fragment_text(*s.clip_fragment, false);
+    if (s.clipboard) return fragment_text(*s.clipboard, false);
     return std::nullopt;
 }
 
@@ -80,9 +80,9 @@ CmdResult insert_document(Session& s, doc::Document d) {
 std::optional<std::string> source(const Session& s, const Json& args, Format format) {
     switch (format) {
     case Format::formatted: {
-        if (!s.clip_fragment) return std::nullopt;
+        if (!s.clipboard) return std::nullopt;
         const std::string* t = string_arg(args, "text");
-        if (t && lf(*t) != fragment_text(*s.clip_fragment, true)) return std::nullopt;
+        if (t && lf(*t) != fragment_text(*s.clipboard, true)) return std::nullopt;
         return std::string();
     }
     case Format::rtf: {
@@ -109,8 +109,8 @@ std::optional<std::string> source(const Session& s, const Json& args, Format for
     case Format::text: {
         if (const std::string* t = string_arg(args, "text"))
             return t->empty() ? std::nullopt : std::optional<std::string>(lf(*t));
-        if (s.clip_fragment)
-            if (std::string raw = fragment_text(*s.clip_fragment, false); !raw.empty()) return raw;
+        if (s.clipboard)
+            if (std::string raw = fragment_text(*s.clipboard, false); !raw.empty()) return raw;
         return std::nullopt;
     }
     }

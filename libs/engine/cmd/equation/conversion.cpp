@@ -73,7 +73,7 @@ std::expected<std::size_t, CmdError> convert_all(Session& s, bool professional) 
                 const doc::para::InlineObject* o = p->object_at(off);
                 if (!o || !o->is<Equation>()) continue;
                 Opened opened = QW_TRY(open(s, doc::Pos{story, path, off}));
-                convert_math(opened.eq->math, professional, s.math_latex_input);
+                convert_math(opened.eq->math, professional, s.equation_latex);
                 opened.refresh();
                 p = opened.para;
                 ++count;
@@ -99,20 +99,20 @@ CmdResult convert(Session& s, const Json& args) {
         return Json{{"converted", count}};
     }
     Opened o = QW_TRY(open_near(s));
-    convert_math(o.eq->math, professional, s.math_latex_input);
+    convert_math(o.eq->math, professional, s.equation_latex);
     o.refresh();
     set_caret(s, MathPos{{}, me::units(o.nodes())});
     return result(s);
 }
 
 CmdResult input_format(Session& s, const Json& args) {
-    if (auto format = p::str(args, "format")) s.math_latex_input = ascii_lower(*format) == "latex";
-    return Json{{"format", s.math_latex_input ? "latex" : "unicode"}};
+    if (auto format = p::str(args, "format")) s.equation_latex = ascii_lower(*format) == "latex";
+    return Json{{"format", s.equation_latex ? "latex" : "unicode"}};
 }
 
 CmdResult normal_text(Session& s, const Json& args) {
-    s.math_normal_text = p::bool_(args, "value").value_or(!s.math_normal_text);
-    return Json{{"normalText", s.math_normal_text}};
+    s.equation_normal_text = p::bool_(args, "value").value_or(!s.equation_normal_text);
+    return Json{{"normalText", s.equation_normal_text}};
 }
 
 CmdResult set_display(Session& s, const Json& args) {
@@ -143,7 +143,7 @@ CmdResult number(Session& s, const Json& args) {
     // no longer one run of text, it would come back empty when built up, the equation lost.
     const bool linear = o.eq->math.linear;
     const doc::math::Math typed = o.eq->math;
-    if (linear) convert_math(o.eq->math, true, s.math_latex_input);
+    if (linear) convert_math(o.eq->math, true, s.equation_latex);
     doc::math::Row& nodes = o.nodes();
     const bool has = numbered(nodes);
     const bool want = p::bool_(args, "value").value_or(!has);
@@ -162,7 +162,7 @@ CmdResult number(Session& s, const Json& args) {
         o.eq->display = true;
     }
     if (linear && changes)
-        convert_math(o.eq->math, false, s.math_latex_input);
+        convert_math(o.eq->math, false, s.equation_latex);
     else if (linear)
         o.eq->math = typed;
     o.refresh();

@@ -191,7 +191,7 @@ CmdResult enter(Session& s, const Json&) {
     bool applied = false;
     if (!o.eq->math.linear) {
         if (auto c = doc::math_edit::autocorrect(nodes, caret)) caret = *c, applied = true;
-        if (auto c = doc::math_edit::build_up(nodes, caret, s.math_latex_input)) caret = *c, applied = true;
+        if (auto c = doc::math_edit::build_up(nodes, caret, s.equation_latex)) caret = *c, applied = true;
         if (doc::math_edit::number_equation(nodes)) {
             caret = MathPos{{}, doc::math_edit::units(nodes)};
             applied = true;

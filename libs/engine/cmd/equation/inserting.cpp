@@ -102,7 +102,7 @@ CmdResult insert_symbol(Session& s, const Json& args) {
     const std::string_view chars = QW_TRY(p::req_str(args, "char"));
     if (!s.math) return insert_nodes_as_equation(s, doc::math_linear::parse(chars), Json::object());
     Opened o = QW_TRY(open_edited(s));
-    set_caret(s, me::insert_text(o.nodes(), s.math->caret, chars, s.math_normal_text));
+    set_caret(s, me::insert_text(o.nodes(), s.math->caret, chars, s.equation_normal_text));
     if (o.eq->math.linear) mark_literal(o.nodes());
     o.refresh();
     return result(s);

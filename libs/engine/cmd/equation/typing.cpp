@@ -89,7 +89,7 @@ CmdResult type_text(Session& s, const Json& args) {
         caret = me::insert_text(nodes, caret, text, false);
         mark_literal(nodes);
     } else {
-        const bool normal = s.math_normal_text;
+        const bool normal = s.equation_normal_text;
         std::string pending;  // characters that build nothing, inserted together
         auto flush = [&] {
             if (!pending.empty()) caret = me::insert_text(nodes, caret, pending, normal);
@@ -108,7 +108,7 @@ CmdResult type_text(Session& s, const Json& args) {
             flush();
             bool changed = false;
             if (auto c = me::autocorrect(nodes, caret)) caret = *c, changed = true;
-            if (auto c = me::build_up(nodes, caret, s.math_latex_input)) caret = *c, changed = true;
+            if (auto c = me::build_up(nodes, caret, s.equation_latex)) caret = *c, changed = true;
             if (d.cp == U' ' && changed) continue;
             caret = me::insert_text(nodes, caret, ch, normal);
         }
@@ -129,13 +129,13 @@ CmdResult move_caret(Session& s, const Json& args) {
     const Equation* eq = equation_at(s, edit.at);
     if (!eq) return fail("no equation there");
     // Leaving the pending text builds it up, as an undo step of its own.
-    if (!eq->math.linear && !s.math_normal_text) {
+    if (!eq->math.linear && !s.equation_normal_text) {
         const doc::math::Row stored = nodes_of(*eq);
         doc::math::Row nodes = stored;
         MathPos caret = edit.caret;
         bool applied = false;
         if (auto c = me::autocorrect(nodes, caret)) caret = *c, applied = true;
-        if (auto c = me::build_up(nodes, caret, s.math_latex_input)) caret = *c, applied = true;
+        if (auto c = me::build_up(nodes, caret, s.equation_latex)) caret = *c, applied = true;
         if (applied && nodes != stored) QW_TRY(build_up_on_move(s, edit.at, std::move(nodes), caret, args));
     }
 

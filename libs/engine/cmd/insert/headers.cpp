@@ -238,12 +238,12 @@ CmdResult create_hf(Session& s, const Json& args, bool header) {
             // sections that have no entry of their own.
             const std::size_t first_end = s.doc.sections().front().first;
             slot_of(hf_set(s.doc.section_mut(first_end), header), slot) = id;
-            s.created_hf.push_back(id);
+            s.hf_list.push_back(id);
         }
     } else {
         const std::size_t parts = s.doc.parts.size();
         id = QW_TRY(hf_part(s, header));
-        if (s.doc.parts.size() > parts) s.created_hf.push_back(id);
+        if (s.doc.parts.size() > parts) s.hf_list.push_back(id);
     }
     return enter_at_end(s, id);
 }
@@ -267,7 +267,7 @@ CmdResult edit_hf(Session& s, const Json& args, bool header) {
 
 std::vector<std::uint32_t> new_empty_headers(const Session& s) {
     std::vector<std::uint32_t> out;
-    for (const std::uint32_t id : s.created_hf) {
+    for (const std::uint32_t id : s.hf_list) {
         const auto it = s.doc.parts.find(id);
         if (it == s.doc.parts.end()) continue;
         const doc::Part& part = it->second;

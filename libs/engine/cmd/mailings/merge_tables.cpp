@@ -68,7 +68,15 @@ std::optional<FilterOp> FilterOp::parse(std::string_view text) {
     return it->second;
 }
 
-// The A4 sheets are measured in millimetres; their lengths are those measures in points.
+namespace {
+
+// The A4 sheets are measured in millimetres; each length is its measure in points, worked out in
+// single precision as the table holds it.
+constexpr float kPointsPerMm = 72.0f / 25.4f;
+constexpr float mm(float v) { return v * kPointsPerMm; }
+
+}  // namespace
+
 const std::vector<LabelProduct>& LabelProduct::all() {
     static const std::vector<LabelProduct> products = {
         {"letter-3x10", "address", "Letter", 3, 10, 189, 72, 36, 13.5f, 198, 72},
@@ -76,10 +84,10 @@ const std::vector<LabelProduct>& LabelProduct::all() {
         {"letter-2x7", "address", "Letter", 2, 7, 288, 96, 60, 11.25f, 301.5f, 96},
         {"letter-2x5", "shipping", "Letter", 2, 5, 288, 144, 36, 11.25f, 301.5f, 144},
         {"letter-4x20", "return", "Letter", 4, 20, 126, 36, 36, 21.6f, 147.6f, 36},
-        {"a4-3x7", "address", "A4", 3, 7, 180, 108, 42.944881f, 20.437796f, 187.2f, 108},
-        {"a4-2x7", "address", "A4", 2, 7, 280.913391f, 108, 42.944881f, 13.181103f, 288, 108},
-        {"a4-3x8", "address", "A4", 3, 8, 180, 96.094498f, 36.566929f, 20.437796f, 187.2f, 96.094498f},
-        {"a4-2x4", "shipping", "A4", 2, 4, 280.913391f, 191.905502f, 37.133862f, 13.181103f, 288, 191.905502f},
+        {"a4-3x7", "address", "A4", 3, 7, mm(63.5f), mm(38.1f), mm(15.15f), mm(7.21f), mm(66.04f), mm(38.1f)},
+        {"a4-2x7", "address", "A4", 2, 7, mm(99.1f), mm(38.1f), mm(15.15f), mm(4.65f), mm(101.6f), mm(38.1f)},
+        {"a4-3x8", "address", "A4", 3, 8, mm(63.5f), mm(33.9f), mm(12.9f), mm(7.21f), mm(66.04f), mm(33.9f)},
+        {"a4-2x4", "shipping", "A4", 2, 4, mm(99.1f), mm(67.7f), mm(13.1f), mm(4.65f), mm(101.6f), mm(67.7f)},
     };
     return products;
 }

@@ -88,7 +88,7 @@ std::expected<bool, CmdError> cut_tracked(Session& s) {
     const doc::Pos caret = QW_TRY(track_delete_as(s, start, end, revision));
     s.selection = Selection::caret(caret);
     if (in_use(s, revision))
-        s.pending_move = PendingMove{s.clip_fragment.value_or(doc::edit::Fragment{}), s.author, revision};
+        s.pending_move = PendingMove{s.clipboard.value_or(doc::edit::Fragment{}), s.author, revision};
     return true;
 }
 

@@ -75,19 +75,19 @@ CmdResult quick_parts(Session& s, const Json& args) {
         // Text saved from the start of a note leaves the note's own mark behind: inserted, it
         // would be a second mark naming that note.
         drop_own_note_mark(s.doc, start.story, part);
-        s.quick_part_store[std::string(*name)] = std::move(part);
+        s.quick_parts[std::string(*name)] = std::move(part);
     }
-    if (auto name = p::str(args, "delete")) s.quick_part_store.erase(std::string(*name));
+    if (auto name = p::str(args, "delete")) s.quick_parts.erase(std::string(*name));
     if (auto name = p::str(args, "insert")) {
-        const auto it = s.quick_part_store.find(std::string(*name));
-        if (it == s.quick_part_store.end())
+        const auto it = s.quick_parts.find(std::string(*name));
+        if (it == s.quick_parts.end())
             return std::unexpected(CmdError::bad_params("no Quick Part `" + std::string(*name) + "`"));
         // Inserted as a paste is: a part inserted twice would otherwise give two marks one note or
         // comment, and with changes tracked its text would go in unrecorded.
         QW_TRY(paste::insert(s, it->second));
     }
     Json names = Json::array();
-    for (const auto& [name, fragment] : s.quick_part_store) names.push_back(name);
+    for (const auto& [name, fragment] : s.quick_parts) names.push_back(name);
     return Json{{"parts", std::move(names)}};
 }
 

@@ -117,8 +117,8 @@ CmdResult save_template(Session& s, const Json& args) {
 }
 
 CmdResult autosave(Session& s, const Json& args) {
-    s.autosave_enabled = p::bool_(args, "value").value_or(!s.autosave_enabled);
-    return Json{{"value", s.autosave_enabled}};
+    s.autosave = p::bool_(args, "value").value_or(!s.autosave);
+    return Json{{"value", s.autosave}};
 }
 
 CmdResult compatibility(Session& s, const Json&) {

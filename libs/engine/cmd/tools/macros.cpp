@@ -30,21 +30,21 @@ Json macro_listing(const std::map<std::string, Steps>& macros) {
 }  // namespace detail
 
 CmdResult repeat(Session& s, const Json&) {
-    if (!s.repeat_command) return std::unexpected(CmdError::plain("nothing to repeat"));
-    const MacroStep step = *s.repeat_command;
+    if (!s.repeat) return std::unexpected(CmdError::plain("nothing to repeat"));
+    const MacroStep step = *s.repeat;
     return s.run(step.first, step.second.get());
 }
 
 CmdResult record_macro(Session& s, const Json& args) {
-    if (!s.macro_recording) {
+    if (!s.recording) {
         const std::string name(p::str(args, "name").value_or("Macro1"));
-        s.macro_recording.emplace(name, Steps{});
+        s.recording.emplace(name, Steps{});
         return Json{{"name", name}, {"recording", true}};
     }
-    auto [name, steps] = std::move(*s.macro_recording);
-    s.macro_recording.reset();
+    auto [name, steps] = std::move(*s.recording);
+    s.recording.reset();
     const std::size_t count = steps.size();
-    s.macro_store[name] = std::move(steps);
+    s.macros[name] = std::move(steps);
     return Json{{"recording", false}, {"saved", name}, {"steps", count}};
 }
 
@@ -59,13 +59,13 @@ CmdResult macros(Session& s, const Json& args) {
                 const Json* params = p::member(e, "params");
                 steps.emplace_back(std::string(*id), params ? *params : Json::object());
             }
-        s.macro_store[name] = std::move(steps);
+        s.macros[name] = std::move(steps);
     }
-    if (auto name = p::str(args, "delete")) s.macro_store.erase(std::string(*name));
+    if (auto name = p::str(args, "delete")) s.macros.erase(std::string(*name));
     if (auto run = p::str(args, "run")) {
         const std::string name(*run);
-        const auto it = s.macro_store.find(name);
-        if (it == s.macro_store.end()) return std::unexpected(CmdError::bad_params("no macro `" + name + "`"));
+        const auto it = s.macros.find(name);
+        if (it == s.macros.end()) return std::unexpected(CmdError::bad_params("no macro `" + name + "`"));
         const Steps steps = it->second;
         for (std::size_t i = 0; i < steps.size() && i < kMaxMacroSteps; ++i) {
             const auto& [id, params] = steps[i];
@@ -74,7 +74,7 @@ CmdResult macros(Session& s, const Json& args) {
         }
         return Json{{"ran", name}, {"steps", steps.size()}};
     }
-    return detail::macro_listing(s.macro_store);
+    return detail::macro_listing(s.macros);
 }
 
 }  // namespace quirewell::engine::cmd::tools

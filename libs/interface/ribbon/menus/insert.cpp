@@ -160,7 +160,7 @@ void page_number_items(ribbon::RibbonContext& ctx) {
 
 void quick_parts_items(ribbon::RibbonContext& ctx) {
     menus::min_width(200);
-    for (const auto& [name, content] : ctx.session.quick_part_store) {
+    for (const auto& [name, content] : ctx.session.quick_parts) {
         (void)content;
         const Json args{{"insert", name}};
         if (menus::plain(ctx, name, "insert.quickParts", args)) {
