@@ -1360,14 +1360,22 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
             doc::numbering::Level& lv = list_levels_.back();
             using NF = doc::NumFormat;
             if (name == "levelnfc" || name == "levelnfcn") {
+                // The format itself, not only numbered or bulleted. Read for our own files:
+                // feature_bullets_numbering.odt saved as RTF and opened again would number its
+                // lettered items "1.", "2." where the office suite draws "a.", "b.".
                 lv.format = p >= 0 && p <= 7 ? NF(static_cast<NF::Value>(p))
                             : p == 22        ? NF(NF::decimalZero)
                             : p == 23        ? NF(NF::bullet)
                             : p == 255       ? NF(NF::none)
                                              : NF(NF::decimal);
             } else if (name == "levelstartat") {
+                // Read for our own files: feature_bullets_numbering.odt saved as RTF and opened again
+                // would number its list that starts at 5 from 1, and testRTFListDesktop.rtf saved again
+                // would count its nested items after the list between them from 1 again.
                 lv.start = static_cast<std::uint32_t>(std::max(p, 0));
             } else if (name == "leveltext") {
+                // Read for testRTFListDesktop.rtf and testRTFVarious.rtf: without the label the file
+                // gives, the en dash and hyphen bullets show as round ones and "1)" shows as "1.".
                 level_text_depth_ = depth();
                 level_text_.clear();
             } else if (name == "levelfollow") {

@@ -11,6 +11,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
+#include "formats/odt/odt.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -221,6 +222,26 @@ TEST(RtfLists, TheDesktopFilesListsSurviveASaveAsRtf) {
         if (!label.empty()) labels.push_back(label);
     EXPECT_EQ(labels,
               (std::vector<std::string>{"1.", "2.", "3.", "\u2013", "\u2013", "\u2013", "1.", "-", "-", "2.", "3."}));
+}
+
+// The lettered items and the list that starts at 5 of an OpenDocument file the office suite
+// wrote keep their letters and numbers when we save it as RTF and open that again.
+TEST(RtfLists, TheOfficeSuitesLettersAndStartsSurviveASaveAsRtf) {
+    const auto odt_path = std::filesystem::path(testing::testdata_dir()) / "odt" / "feature_bullets_numbering.odt";
+    auto odt = odt::import(testing::file_bytes(odt_path));
+    ASSERT_TRUE(odt);
+    auto saved = import(export_(*odt));
+    ASSERT_TRUE(saved);
+    const std::vector<Item> before = labelled(*odt), after = labelled(*saved);
+    ASSERT_EQ(after.size(), before.size());
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string& label = before[i].second;
+        if (label != "a." && label != "b." && label != "5." && label != "6.") continue;
+        EXPECT_EQ(after[i], before[i]) << i;
+        ++checked;
+    }
+    EXPECT_GE(checked, 4u);
 }
 
 // The "1)" of the numbered list stays "1)" through a save as RTF.
