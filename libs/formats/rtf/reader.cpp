@@ -1783,17 +1783,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     default:
         break;
     }
-    if (name == "chpgn" && state_.dest == Dest::Text) {
-        // The current page's number, as older writers put it in headers and footers.
-        const auto field = std::exchange(state_.fmt.field, model::FieldKind::page);
-        const auto num = std::exchange(state_.fmt.field_num, model::FieldNum::none);
-        field_text_of_.reset();  // a field of its own, whatever is next to it
-        text("1");
-        field_text_of_.reset();
-        state_.fmt.field = field;
-        state_.fmt.field_num = num;
-        return;
-    }
     if (name == "fldlock" && state_.field_index) {
         // The field keeps the text it shows. Read for ChapterDateOffice.rtf: without it, updating
         // the fields replaces the header's locked date (05 March 2024) with today's.
