@@ -623,20 +623,13 @@ private:
     SecFmt doc_page_, section_page_, scratch_page_;
     char cell_side_ = 0;
 
-    // The lists of the list table: each level's number format, label, start and indents.
+    // The lists of the list table: each level's number format, label and start.
     std::vector<doc::numbering::Level> list_levels_;
     std::int32_t list_id_ = 0;
     std::map<std::int32_t, std::vector<doc::numbering::Level>> lists_;
-    // The list overrides (\ls numbers): the list each names and the levels it starts afresh.
-    struct ListOverride {
-        std::int32_t list = 0;
-        std::vector<std::pair<std::uint8_t, std::uint32_t>> starts;
-    };
+    // The list overrides (\ls numbers): the list each names.
     std::int32_t override_list_id_ = 0;
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> override_starts_;
-    std::size_t override_levels_ = 0;  // the \lfolevel groups of the override being read
-    bool override_start_at_ = false;   // the current \lfolevel said \listoverridestartat
-    std::map<std::int32_t, ListOverride> overrides_;
+    std::map<std::int32_t, std::int32_t> overrides_;
     // The open \leveltext group (its depth) and the characters read in it.
     std::optional<std::size_t> level_text_depth_;
     std::u32string level_text_;
@@ -1360,48 +1353,32 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
             doc::numbering::Level& lv = list_levels_.back();
             using NF = doc::NumFormat;
             if (name == "levelnfc" || name == "levelnfcn") {
+                // The format itself, not only numbered or bulleted. Read for our own files:
+                // feature_bullets_numbering.odt saved as RTF and opened again would number its
+                // lettered items "1.", "2." where the office suite draws "a.", "b.".
                 lv.format = p >= 0 && p <= 7 ? NF(static_cast<NF::Value>(p))
                             : p == 22        ? NF(NF::decimalZero)
                             : p == 23        ? NF(NF::bullet)
                             : p == 255       ? NF(NF::none)
                                              : NF(NF::decimal);
             } else if (name == "levelstartat") {
+                // Read for our own files: feature_bullets_numbering.odt saved as RTF and opened again
+                // would number its list that starts at 5 from 1, and testRTFListDesktop.rtf saved again
+                // would count its nested items after the list between them from 1 again.
                 lv.start = static_cast<std::uint32_t>(std::max(p, 0));
             } else if (name == "leveltext") {
+                // Read for testRTFListDesktop.rtf and testRTFVarious.rtf: without the label the file
+                // gives, the en dash and hyphen bullets show as round ones and "1)" shows as "1.".
                 level_text_depth_ = depth();
                 level_text_.clear();
-            } else if (name == "levelfollow") {
-                using S = doc::numbering::LevelSuffix;
-                lv.suffix = p == 1 ? S::space : p == 2 ? S::nothing : S::tab;
-            } else if (name == "leveljc" || name == "leveljcn") {
-                lv.align = p == 1 ? props::Align::center : p == 2 ? props::Align::right : props::Align::left;
-            } else if (name == "levelnorestart") {
-                lv.restart = false;
-            } else if (name == "levellegal") {
-                lv.legal = p != 0;
-            } else if (name == "li" || name == "lin") {
-                lv.indent = static_cast<float>(std::clamp(p, -31680, 31680)) / 20;
-            } else if (name == "fi") {
-                lv.hanging = static_cast<float>(-std::clamp(p, -31680, 31680)) / 20;
             }
         }
         return;
     }
-    if (name == "listoverride") {
-        override_starts_.clear();
-        override_levels_ = 0;
-    } else if (name == "listid") {
+    if (name == "listid") {
         override_list_id_ = p;
-    } else if (name == "lfolevel") {
-        ++override_levels_;
-        override_start_at_ = false;
-    } else if (name == "listoverridestartat") {
-        override_start_at_ = true;
-    } else if (name == "levelstartat" && override_start_at_ && override_levels_ > 0 && override_levels_ <= 9) {
-        override_starts_.emplace_back(static_cast<std::uint8_t>(override_levels_ - 1),
-                                      static_cast<std::uint32_t>(std::max(p, 0)));
     } else if (name == "ls") {
-        if (overrides_.size() < kMaxTable) overrides_[p] = ListOverride{override_list_id_, override_starts_};
+        if (overrides_.size() < kMaxTable) overrides_[p] = override_list_id_;
     }
 }
 
@@ -1453,7 +1430,7 @@ std::uint32_t Reader::list_instance(std::int32_t override_number) {
     if (auto it = instances_.find(override_number); it != instances_.end()) return it->second;
     const auto o = overrides_.find(override_number);
     if (o == overrides_.end()) return 0;
-    const auto l = lists_.find(o->second.list);
+    const auto l = lists_.find(o->second);
     if (l == lists_.end() || l->second.empty()) return 0;
     auto a = list_abstracts_.find(l->first);
     if (a == list_abstracts_.end()) {
@@ -1466,7 +1443,6 @@ std::uint32_t Reader::list_instance(std::int32_t override_number) {
     doc::numbering::Num n;
     n.id = static_cast<std::uint32_t>(flow_lists_.nums.size() + 1);
     n.abstractId = a->second;
-    n.startOverrides = o->second.starts;
     flow_lists_.nums.mut().push_back(n);
     instances_.emplace(override_number, n.id);
     return n.id;
@@ -1806,17 +1782,6 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     default:
         break;
-    }
-    if (name == "chpgn" && state_.dest == Dest::Text) {
-        // The current page's number, as older writers put it in headers and footers.
-        const auto field = std::exchange(state_.fmt.field, model::FieldKind::page);
-        const auto num = std::exchange(state_.fmt.field_num, model::FieldNum::none);
-        field_text_of_.reset();  // a field of its own, whatever is next to it
-        text("1");
-        field_text_of_.reset();
-        state_.fmt.field = field;
-        state_.fmt.field_num = num;
-        return;
     }
     if (name == "fldlock" && state_.field_index) {
         // The field keeps the text it shows. Read for ChapterDateOffice.rtf: without it, updating
@@ -2226,8 +2191,7 @@ void Reader::end_para(bool in_cell) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
         const doc::numbering::Level* level = nullptr;
         if (auto o = overrides_.find(*state_.list_override); o != overrides_.end())
-            if (auto l = lists_.find(o->second.list); l != lists_.end() && lv < l->second.size())
-                level = &l->second[lv];
+            if (auto l = lists_.find(o->second); l != lists_.end() && lv < l->second.size()) level = &l->second[lv];
         // A level that shows no label (as headings' outline numbering often has) makes no list item.
         const bool unlabelled = level && level->format == doc::NumFormat::none && base::is_blank(level->text);
         if (!unlabelled) {
