@@ -79,6 +79,8 @@ struct StyleInfo {
     FmtDelta fmt;
     std::optional<model::Rgb> cell_background;
     // A table cell's padding ("fo:padding", "fo:padding-top"…): top, left, bottom, right, points.
+    // With the lines below. Without them foreignElementSplit.odt's form loses every line the
+    // office suite draws and compdocfileformat.odt's tables move (OdtCells.ARealFilesCells…).
     std::array<std::optional<float>, 4> cell_padding;
     // A table cell's lines ("fo:border", "fo:border-top"…), when the style says any.
     std::optional<doc::props::Borders> cell_borders;
@@ -89,44 +91,60 @@ struct StyleInfo {
     bool automatic = false, break_before = false, bottom_border = false;
     std::optional<doc::props::Align> align;
     // A graphic style's fo:clip: the lengths cut at top, right, bottom and left, in points.
+    // Without it CroppedPictureOffice.odt's picture shows whole where the office suite shows the
+    // half left by its crop (PictureForms.TheClipOfAnOpenDocumentFrameIsThePicturesCrop).
     std::optional<std::array<float, 4>> clip;
-    // "fo:break-before": whether it starts a page ("page") or not (any other value).
+    // "fo:break-before": whether it starts a page ("page") or not (any other value). Without it
+    // compdocfileformat.odt's chapters run on and it takes 21 pages to the office suite's 25
+    // (engine OdtPages.RealFilesTakeTheOfficeSuitesPageCount).
     std::optional<bool> page_break;
     // The paragraph's "fo:background-color": whether it is shaded (a colour that shows on the white
     // page) or not ("transparent", white), which the reader does not carry.
     std::optional<bool> shaded;
     // The paragraph's spacing and indents, in points, and its line height (a multiple of a
-    // single line, or at least or exactly so many points).
+    // single line, or at least or exactly so many points). Without them compdocfileformat.odt
+    // takes 23 pages to the office suite's 25 (engine OdtPages.RealFilesTakeTheOfficeSuitesPageCount).
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
     // Whether the paragraph stays on the page of the next one ("fo:keep-with-next") and keeps its
-    // lines together ("fo:keep-together"): "always" or "auto".
+    // lines together ("fo:keep-together"): "always" or "auto". Without them excelfileformat.odt's
+    // lead-ins stand at a page's foot apart from their tables: 240 pages, 246 with, the suite's 247.
     std::optional<bool> keep_next, keep_lines;
     // Whether the space between it and a paragraph of its style is left out
-    // ("style:contextual-spacing").
+    // ("style:contextual-spacing"). Without it foreignElementSplit.odt's list items ran together
+    // where the office suite sets them 6 points apart (OdtReader.ListItemsKeepTheSpace…).
     std::optional<bool> contextual;
     // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
+    // Without them compdocfileformat.odt's examples lose their grey frame (OdtLook.ParagraphBorders…).
     std::optional<doc::props::Borders> borders;
-    // "style:tab-stops": positions from the paragraph's left indent.
+    // "style:tab-stops": positions from the paragraph's left indent. Without them the page
+    // numbers of compdocfileformat.odt's contents lose their dotted right stop (OdtLook.TabStops…).
     std::optional<std::vector<doc::props::TabStop>> tabs;
-    // A table column's width: in points, and relative to the other columns of its table.
+    // A table column's width: in points, and relative to the other columns of its table. Without
+    // it compdocfileformat.odt takes 28 pages and foreignElementSplit.odt 3 to the office suite's
+    // 25 and 2 (engine OdtPages.RealFilesTakeTheOfficeSuitesPageCount; OdtLook.TableColumnWidths…).
     std::optional<float> column_width, rel_column_width;
     // A table's place between the margins ("table:align" left, center or right; unset for
-    // "margins") and its distance from the left margin ("fo:margin-left"), points.
+    // "margins") and its distance from the left margin ("fo:margin-left"), points. Without them
+    // compdocfileformat.odt's centred tables stood at the left margin (OdtReader.TablesStand…).
     std::optional<doc::props::Align> table_align;
     std::optional<float> table_indent;
-    // A table row's height: at least or exactly so many points.
+    // A table row's height: at least or exactly so many points. Without it foreignElementSplit.odt's
+    // and compdocfileformat.odt's rows shrink to their text (OdtKeptLooks.RowsKeepTheirHeights).
     std::optional<model::RowHeight> row_height;
 };
 
 struct Styles {
     std::map<std::string, StyleInfo> infos;
     // The default paragraph style ("style:default-style" of the paragraph family): what every
-    // paragraph style starts from.
+    // paragraph style starts from. Without it compdocfileformat.odt's text is not in its Thorndale
+    // 12 pt, nor feature_bullets_numbering.odt's in Cambria (OdtLook.TheDefaultParagraphStyle…).
     StyleInfo paragraph_default;
     std::map<std::string, std::array<bool, 10>> list_levels;
     // What each level of a list style shows: its number's form and the text around it (or
-    // its bullet), where it starts, and the indents of its paragraphs (points).
+    // its bullet), where it starts, and the indents of its paragraphs (points). Without them
+    // feature_bullets_numbering.odt's labels (➢, ✓, I., i., 1.2.1.) come out as plain bullets and
+    // "1." (OdtLook.ListLabelsAsTheListStylesGiveThem).
     struct ListLevel {
         bool numbered = false;
         std::string format, prefix, suffix, bullet;
@@ -146,18 +164,26 @@ struct Styles {
     std::map<std::string, std::array<std::optional<ListLevel>, 10>> list_defs;
     // The numbering of headings by outline level, 1 to 10: the number's form ("1", "i", "A", or
     // empty for none), the text around it, how many levels it shows and where it starts.
+    // Without it compdocfileformat.odt's headings lose their numbers "1", "1.1", "1.1.1"
+    // (OdtLook.HeadingsKeepTheirStylesAndOutlineNumbers).
     struct OutlineLevel {
         std::string format, prefix, suffix;
         std::uint32_t display = 1, start = 1;
         std::string followed = "listtab";  // what follows the number: listtab, space or nothing
     };
     std::array<std::optional<OutlineLevel>, 10> outline;
-    // The font faces declared, by name: the family each names ("'Times New Roman'").
+    // The font faces declared, by name: the family each names ("'Times New Roman'"). Without them
+    // compdocfileformat.odt's text asks for fonts named as its faces ("Thorndale1", "Cumberland1",
+    // "StarSymbol1"), which none is, and its code loses its fixed pitch (OdtLook.TheDefault…).
     std::map<std::string, std::string> font_faces;
-    // The families of the faces declared of the roman kind ("style:font-family-generic").
+    // The families of the faces declared of the roman kind ("style:font-family-generic"). Without
+    // them compdocfileformat.odt's missing Thorndale is drawn sans serif, not in a serif
+    // (OdtLook.FacesOfTheRomanKindAreTheDocumentsRomanFonts).
     std::vector<std::string> roman_faces;
     // How footnotes and endnotes are numbered ("text:notes-configuration"): the number's form
     // and, for footnotes, where the count starts again; none where the file says nothing of it.
+    // Without it NoteSettingsOffice.odt's notes (a, b… afresh on each page; I, II…) show 1, 2, 3
+    // through the document (OdtNotes.NotesAreNumberedAsTheFileSays).
     struct NoteNumbering {
         std::optional<doc::NumFormat> format;
         std::optional<doc::section::NoteRestart> restart;
@@ -175,7 +201,8 @@ struct Styles {
     std::optional<doc::props::Borders> cell_borders(std::string_view name) const;
     // Whether the space above a cell's first paragraph and below its last one counts; the
     // document's settings ("AddParaTableSpacingAtStart", "AddParaSpacingToTableCells") can
-    // leave them out.
+    // leave them out. Without these and `spacing_adds`, compdocfileformat.odt takes 26 pages to
+    // the office suite's 25 (engine OdtPages; OdtCells.ARealFilesCellsHaveTheirPaddingAndLines).
     bool cell_space_above = true, cell_space_below = true;
     // "AddParaTableSpacing": whether the space below a paragraph and above the next add up.
     std::optional<bool> spacing_adds;

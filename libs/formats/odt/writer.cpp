@@ -264,7 +264,9 @@ struct Writer {
         return sections->back()->start;
     }
 
-    // Before a block of the main story: the start of the section it opens.
+    // Before a block of the main story: the start of the section it opens. A section without a
+    // page of its own is a text section: without one its break and columns are lost through
+    // .odt (SectionsThroughRtfAndOdt.ASectionWithoutAPageOfItsOwn; test_2006ml.docx's columns).
     void start_unit(std::string& out) {
         if (!sections || !section_pending || section >= sections->size()) return;
         section_pending = false;
@@ -849,11 +851,14 @@ struct Writer {
                 continue;
             }
             const Para& p = *b.para();
+            // As an index: written as plain paragraphs, the office suite draws toc.docx's re-saved
+            // contents page differently (10.6 % of page 1; OdtKeptLooks.TheOfficeSuiteKeepsThem).
             if (p.toc && blocks[i].group.empty()) {
                 i = contents(blocks, i, out, main);
                 continue;
             }
-            // A numbered heading is numbered by the outline, not by a list.
+            // A numbered heading is numbered by the outline, not by a list: inside one, our re-read of
+            // compdocfileformat.odt's re-save numbers "1.1.2" as "1.a.2" (OdtLook.OurOwnFileReadsBack…).
             if (!p.list || p.kind == ParaKind::Heading) {
                 para_in(p, blocks[i].group, out);
                 out += '\n';
@@ -872,8 +877,12 @@ struct Writer {
             for (; end < blocks.size(); ++end) {
                 const Para* q = blocks[end].block->para();
                 if (!q || !q->list || q->kind == ParaKind::Heading) break;
+                // Running on, feature_bullets_numbering.odt's re-save reads back "2.", "3." for its
+                // "5.", "6." (OdtLabels.OurOwnFileKeepsTheLabelsLook).
                 if (run.breaks(*q->list) && end > i) break;
-                // A list ends with a section that is a text section, and before one.
+                // A list ends with a section that is a text section, and before one: running on, its
+                // text:section would open in one list item and close in another, not well-formed
+                // (SectionsThroughRtfAndOdt.AListEndsAtATextSection).
                 if (main && end > i && last_of(end - 1) && last_of(end - 1)->section &&
                     (last_of(end - 1)->section->start == doc::section::SectionStart::continuous ||
                      next_start(blocks, end) == doc::section::SectionStart::continuous))
@@ -883,7 +892,12 @@ struct Writer {
                 if (!seen[lvl]) {
                     seen[lvl] = true;
                     style.numbered[lvl] = q->list->ordered;
+                    // Without the start, compdocfileformat.odt's re-save reads back "1)" for its
+                    // "2)", "3)" (OdtLook.OurOwnFileReadsBackTheSame).
                     if (q->list->ordered && q->list->number != 0) style.start[lvl] = q->list->number;
+                    // The levels' own forms: without them the office suite draws the re-save of
+                    // feature_bullets_numbering.odt with other labels (8-10 % of each page), and
+                    // without its picture bullets bullet-picture.docx's (3 %; OdtLabels.OurOwn…).
                     if (numbering && q->list->num)
                         if (auto l = numbering->level(q->list->num, static_cast<std::uint8_t>(lvl));
                             l && (l->format == doc::NumFormat::bullet) != q->list->ordered) {
