@@ -66,10 +66,9 @@ void BM_WalkReadingOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkReadingOrder)->Unit(benchmark::kMicrosecond);
 
-// The status bar's word total after each edit of one paragraph of 100,000: counted afresh (0) or
-// through the memo the status bar keeps (1), which reads only the edited paragraph again.
-void BM_WordCountAfterAnEdit(benchmark::State& state) {
-    Document d = hundred_thousand();
+// Counts the body's words, then edits one paragraph and counts again each round, through the
+// memo (1) or without it (0).
+void count_after_edits(benchmark::State& state, Document d) {
     WordCountMemo memo;
     WordCountMemo* use = state.range(0) ? &memo : nullptr;
     auto count = [&] {
@@ -83,25 +82,17 @@ void BM_WordCountAfterAnEdit(benchmark::State& state) {
         count();
     }
 }
+
+// The status bar's word total after each edit of one paragraph of 100,000: counted afresh (0) or
+// through the memo the status bar keeps (1), which reads only the edited paragraph again.
+void BM_WordCountAfterAnEdit(benchmark::State& state) { count_after_edits(state, hundred_thousand()); }
 BENCHMARK(BM_WordCountAfterAnEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The status bar's word total of some 5,000 pages (100,000 paragraphs of about two lines):
 // counted whole, as on opening or without the memo after each edit (0), and after an edit of one
 // paragraph through the memo (1).
 void BM_WordTotalOfFiveThousandPages(benchmark::State& state) {
-    Document d = quirewell::bench::five_thousand_pages();
-    WordCountMemo memo;
-    WordCountMemo* use = state.range(0) ? &memo : nullptr;
-    auto count = [&] {
-        benchmark::DoNotOptimize(d.story_zuva_count(StoryRef::Body(), use));
-        if (use) use->end_count();
-    };
-    count();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        d.body[(i++ * 7919) % d.body.size()] = para_block(para::Paragraph::with_text("An edited paragraph", {}));
-        count();
-    }
+    count_after_edits(state, quirewell::bench::five_thousand_pages());
 }
 BENCHMARK(BM_WordTotalOfFiveThousandPages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
