@@ -288,6 +288,35 @@ TEST(Names, AddedFilesKeepEveryListedFace) {
     EXPECT_EQ(db->face_count(), before + listed);
 }
 
+// A collection of 4,000 members that all point at the one table directory of a font of 300
+// named instances is a file of some 30 KB that would list 1,200,000 faces: the listing stops
+// soon after 256.
+TEST(Names, CollectionOverOneDirectoryListsABoundedNumberOfFaces) {
+    const uint32_t members = 4000;
+    auto font = many_instances_font();
+    const uint32_t at = 12 + 4 * members;
+    std::vector<uint8_t> ttc(at, 0);
+    ttc[0] = 't', ttc[1] = 't', ttc[2] = 'c', ttc[3] = 'f', ttc[5] = 1;
+    put32(ttc, 8, members);
+    for (uint32_t i = 0; i < members; ++i) put32(ttc, 12 + 4 * size_t(i), at);
+    // Member offsets are relative to the file: shift the font's table offsets along.
+    const size_t tables = (size_t(font[4]) << 8) | font[5];
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t rec = 12 + 16 * i;
+        const uint32_t off = (uint32_t(font[rec + 8]) << 24) | (uint32_t(font[rec + 9]) << 16) |
+                             (uint32_t(font[rec + 10]) << 8) | font[rec + 11];
+        put32(font, rec + 8, off + at);
+    }
+    ttc.insert(ttc.end(), font.begin(), font.end());
+    auto data = FontBytes::from_vector(ttc);
+    ASSERT_EQ(face_count(data), members);
+    const auto faces = enumerate_faces(data, members);
+    EXPECT_GT(faces.size(), 256u);
+    EXPECT_LE(faces.size(), 257u);
+    EXPECT_EQ(faces.front().style, "W\u4E00");
+    EXPECT_EQ(faces.front().index, 0u);
+}
+
 TEST(Names, FaceCountsOfDamagedData) {
     std::vector<uint8_t> short_ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0};
     EXPECT_EQ(face_count(FontBytes::from_vector(short_ttc)), 0u);
