@@ -181,6 +181,32 @@ TEST(VerticalPages, AVerticalSectionIsLaidOutTurnedInPrintAndUprightOnScreen) {
     }
 }
 
+// A vertical section that starts continuously after a horizontal one needs a page of its own
+// where pages are turned (print), but joins the page in every screen view, read included: there
+// text direction does not separate sections.
+TEST(VerticalPages, AContinuousVerticalSectionJoinsThePageOnlyInScreenViews) {
+    doc::Document d;
+    auto first = para10("upright words");
+    first.section = letter(TextDirection::horizontal);
+    d.body = {doc::para_block(std::move(first)), doc::para_block(para10("turned words"))};
+    d.lastSection = letter(TextDirection::down);
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    struct Case {
+        ViewMode mode;
+        std::size_t pages;
+    };
+    for (const Case& c : {Case{ViewMode::print, 2}, Case{ViewMode::read, 1}, Case{ViewMode::web, 1}}) {
+        SCOPED_TRACE(int(c.mode));
+        LayoutCache cache;
+        LayoutOptions o;
+        o.mode = c.mode;
+        o.width = 612;
+        o.height = 792;
+        DocLayout laid = layout(d, cache, o);
+        EXPECT_EQ(laid.pages.size(), c.pages);
+    }
+}
+
 TEST(VerticalPages, CaretHitAndSelectionFollowTheTurnedLines) {
     for (TextDirection dir : {TextDirection::down, TextDirection::up}) {
         SCOPED_TRACE(int(dir));
