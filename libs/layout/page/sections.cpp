@@ -194,7 +194,7 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
             SectionProps upright = screen_view(o) ? screen_ : *sections[i].second;
             upright.textDirection = sections[i].second->textDirection;
             if (upright.textDirection == TextDirection::horizontal) continue;
-            float top = screen_view(o) ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
+            float top = body_top(i, upright, effective(i, false).default_);
             unturned_[i] = vertical::unturned_sect(upright, top);
         }
     // The sections of the notes matter only where a section places its endnotes at its end:

@@ -207,6 +207,33 @@ TEST(VerticalPages, AContinuousVerticalSectionJoinsThePageOnlyInScreenViews) {
     }
 }
 
+// In read view a vertical section is laid out in its unturned screen geometry, whose top is
+// measured with the section's default header as on paper.
+TEST(VerticalPages, TheReadViewsTurnedTopLeavesRoomForTheHeader) {
+    // The highest turned line: its top is the unturned geometry's left margin, the upright top.
+    auto text_top = [](const doc::Document& d) {
+        LayoutCache cache;
+        LayoutOptions o;
+        o.mode = ViewMode::read;
+        o.width = 612;
+        o.height = 792;
+        DocLayout laid = layout(d, cache, o);
+        float top = 1e9f;
+        if (!laid.pages.empty())
+            for (const auto& it : laid.pages[0].items)
+                if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->turn == TextDirection::down)
+                    top = std::min(top, l->y);
+        return top;
+    };
+    doc::Document with = vertical_doc(TextDirection::down);
+    doc::Document without = with;
+    without.lastSection.headers.default_.reset();
+    const float bare = text_top(without);
+    ASSERT_LT(bare, 1e9f) << "the text turned";
+    EXPECT_NEAR(bare, 18, 0.01f) << "the screen page's own margin";
+    EXPECT_GT(text_top(with), bare + 20) << "below the header, 36 pt down and a line high";
+}
+
 TEST(VerticalPages, CaretHitAndSelectionFollowTheTurnedLines) {
     for (TextDirection dir : {TextDirection::down, TextDirection::up}) {
         SCOPED_TRACE(int(dir));
