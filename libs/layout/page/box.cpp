@@ -87,6 +87,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         path.push_back(std::uint32_t(i));
         if (i + 1 == blocks.size()) last_top = y;
         if (const auto* t = blocks[i]->table()) {
+            // Tables are drawn as deep as the model's walks reach (16 levels): stopped at nine, the
+            // cells of a file's deeper tables, which the readers keep, would show none of their text.
             if (depth >= limits::kTableDepth) {
                 last_top = kNoTop;
                 continue;

@@ -194,7 +194,7 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
             SectionProps upright = screen_view(o) ? screen_ : *sections[i].second;
             upright.textDirection = sections[i].second->textDirection;
             if (upright.textDirection == TextDirection::horizontal) continue;
-            float top = screen_view(o) ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
+            float top = body_top(i, upright, effective(i, false).default_);
             unturned_[i] = vertical::unturned_sect(upright, top);
         }
     // The sections of the notes matter only where a section places its endnotes at its end:
@@ -641,7 +641,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         start = resumed->second;
         if (start > 0) {
             first_block = sections_[start - 1].first + 1;
-            prev_dir = unturned_[start - 1] ? sections_[start - 1].second->textDirection : TextDirection::horizontal;
+            prev_dir = unturned_[start - 1] && !screen_view(o) ? sections_[start - 1].second->textDirection
+                                                               : TextDirection::horizontal;
         }
     }
     // The body top of the later pages of the section walked last: where the pages that the
@@ -678,7 +679,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         later_top = top_later;
         ctx_.grid = para::Grid::of(d, s);
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
-        TextDirection dir = unturned_[i] ? own.textDirection : TextDirection::horizontal;
+        // Screen views do not part sections by their text direction.
+        TextDirection dir = unturned_[i] && !screen_view(o) ? own.textDirection : TextDirection::horizontal;
         if (again) ctx_.fields.page = (*checkpoints_).back().field_page;
         if (!again) {
             if (own.lineNumbers && own.lineNumbers->restart == doc::section::LineNumberRestart::section) b_.line_no = 0;

@@ -181,6 +181,59 @@ TEST(VerticalPages, AVerticalSectionIsLaidOutTurnedInPrintAndUprightOnScreen) {
     }
 }
 
+// A vertical section that starts continuously after a horizontal one needs a page of its own
+// where pages are turned (print), but joins the page in every screen view, read included: there
+// text direction does not separate sections.
+TEST(VerticalPages, AContinuousVerticalSectionJoinsThePageOnlyInScreenViews) {
+    doc::Document d;
+    auto first = para10("upright words");
+    first.section = letter(TextDirection::horizontal);
+    d.body = {doc::para_block(std::move(first)), doc::para_block(para10("turned words"))};
+    d.lastSection = letter(TextDirection::down);
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    struct Case {
+        ViewMode mode;
+        std::size_t pages;
+    };
+    for (const Case& c : {Case{ViewMode::print, 2}, Case{ViewMode::read, 1}, Case{ViewMode::web, 1}}) {
+        SCOPED_TRACE(int(c.mode));
+        LayoutCache cache;
+        LayoutOptions o;
+        o.mode = c.mode;
+        o.width = 612;
+        o.height = 792;
+        DocLayout laid = layout(d, cache, o);
+        EXPECT_EQ(laid.pages.size(), c.pages);
+    }
+}
+
+// In read view a vertical section is laid out in its unturned screen geometry, whose top is
+// measured with the section's default header as on paper.
+TEST(VerticalPages, TheReadViewsTurnedTopLeavesRoomForTheHeader) {
+    // The highest turned line: its top is the unturned geometry's left margin, the upright top.
+    auto text_top = [](const doc::Document& d) {
+        LayoutCache cache;
+        LayoutOptions o;
+        o.mode = ViewMode::read;
+        o.width = 612;
+        o.height = 792;
+        DocLayout laid = layout(d, cache, o);
+        float top = 1e9f;
+        if (!laid.pages.empty())
+            for (const auto& it : laid.pages[0].items)
+                if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->turn == TextDirection::down)
+                    top = std::min(top, l->y);
+        return top;
+    };
+    doc::Document with = vertical_doc(TextDirection::down);
+    doc::Document without = with;
+    without.lastSection.headers.default_.reset();
+    const float bare = text_top(without);
+    ASSERT_LT(bare, 1e9f) << "the text turned";
+    EXPECT_NEAR(bare, 18, 0.01f) << "the screen page's own margin";
+    EXPECT_GT(text_top(with), bare + 20) << "below the header, 36 pt down and a line high";
+}
+
 TEST(VerticalPages, CaretHitAndSelectionFollowTheTurnedLines) {
     for (TextDirection dir : {TextDirection::down, TextDirection::up}) {
         SCOPED_TRACE(int(dir));
